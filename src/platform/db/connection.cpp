@@ -1,0 +1,267 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/error.h"
+#include "platform/db/valuetext.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+constexpr int busyTimeoutMs = 8000;
+constexpr int statementCacheLimit = 256;
+
+QString engineMessage(sqlite3* handle) {
+    return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString("database is not open");
+}
+} // namespace
+
+Connection::~Connection() { close(); }
+
+void Connection::requireOpen(const QString& statement) const {
+    if (!handle_) throw DbError(DbError::Kind::Statement, "database is not open", statement);
+}
+
+void Connection::open(const QString& path, const QString& password, OpenMode mode) {
+    close();
+    const QString shown = QFileInfo(path).fileName();
+    if (mode == OpenMode::Existing && !QFileInfo::exists(path))
+        throw DbError(DbError::Kind::FileUnreadable, QString("could not find file '%1'.").arg(path));
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* handle = nullptr;
+    const QByteArray file = path.toUtf8();
+    int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = engineMessage(handle);
+        sqlite3_close(handle);
+        throw DbError(DbError::Kind::FileUnreadable, QString("%1: %2").arg(path, message));
+    }
+    auto failOpen = [&](const QString& step) {
+        const QString message = engineMessage(handle);
+        sqlite3_close(handle);
+        throw DbError(DbError::Kind::FileUnreadable,
+                      QString("cannot read database %1 (%2): %3").arg(path, step, message));
+    };
+    if (!password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        if (sqlite3_key(handle, key.constData(), key.size()) != SQLITE_OK) failOpen("key");
+    }
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
+    // The first read shows a wrong password or a file that is not a database.
+    if (sqlite3_exec(handle, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        failOpen("first read");
+    if (sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        failOpen("journal mode");
+    if (sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        failOpen("synchronous");
+    Q_UNUSED(shown);
+    handle_ = handle;
+    path_ = path;
+    transactionDepth_ = 0;
+}
+
+void Connection::finalizeCache() {
+    for (sqlite3_stmt* stmt : std::as_const(cache_)) sqlite3_finalize(stmt);
+    cache_.clear();
+}
+
+void Connection::close() {
+    if (!handle_) return;
+    finalizeCache();
+    if (transactionDepth_ > 0) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(handle_);
+    handle_ = nullptr;
+    transactionDepth_ = 0;
+}
+
+void Connection::fail(const QString& statement, int code) {
+    const QString message = engineMessage(handle_);
+    const int primary = code & 0xff;
+    DbError::Kind kind = DbError::Kind::Statement;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) kind = DbError::Kind::Busy;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) kind = DbError::Kind::FileUnreadable;
+    if (kind == DbError::Kind::FileUnreadable)
+        throw DbError(kind, QString("%1: %2").arg(path_, message), statement);
+    throw DbError(kind, message, statement);
+}
+
+sqlite3_stmt* Connection::prepare(const Statement& statement) {
+    requireOpen(statement.sql);
+    auto found = cache_.find(statement.sql);
+    if (found != cache_.end()) {
+        sqlite3_stmt* stmt = found.value();
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return stmt;
+    }
+    const QByteArray text = statement.sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(handle_, text.constData(), text.size(), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        fail(statement.sql, rc);
+    }
+    if (!stmt) throw DbError(DbError::Kind::Usage, "empty statement", statement.sql);
+    if (tail && *tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt);
+        throw DbError(DbError::Kind::Usage, "one statement at a time", statement.sql);
+    }
+    if (cache_.size() >= statementCacheLimit) finalizeCache();
+    cache_.insert(statement.sql, stmt);
+    return stmt;
+}
+
+void Connection::bindValues(sqlite3_stmt* stmt, const Statement& statement) {
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != statement.values.size())
+        throw DbError(DbError::Kind::Usage,
+                      QString("statement has %1 placeholders but %2 values").arg(expected).arg(statement.values.size()),
+                      statement.sql);
+    for (int i = 0; i < statement.values.size(); ++i) {
+        const QVariant& v = statement.values[i];
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, at);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, at, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, at, roundToStorage(v.toDouble()));
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, at, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, at, text.constData(), text.size(), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) fail(statement.sql, rc);
+    }
+}
+
+void Connection::exec(const Statement& statement) {
+    sqlite3_stmt* stmt = prepare(statement);
+    bindValues(stmt, statement);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        fail(statement.sql, rc);
+    }
+    sqlite3_reset(stmt);
+    // Schema changes make cached statements stale.
+    const QString head = statement.sql.trimmed().left(6).toLower();
+    if (head == "create" || head == "drop t" || head.startsWith("alter")) finalizeCache();
+}
+
+ResultSet Connection::select(const Statement& statement) {
+    sqlite3_stmt* stmt = prepare(statement);
+    bindValues(stmt, statement);
+    const int count = sqlite3_column_count(stmt);
+    QVector<ResultSet::Column> columns(count);
+    for (int i = 0; i < count; ++i) {
+        columns[i].name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        const char* declared = sqlite3_column_decltype(stmt, i);
+        columns[i].declaredType = declared ? QString::fromUtf8(declared) : QString();
+    }
+    QVector<QVector<QVariant>> rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QVector<QVariant> row(count);
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                row[i] = qlonglong(sqlite3_column_int64(stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                row[i] = sqlite3_column_double(stmt, i);
+                break;
+            case SQLITE_TEXT:
+                row[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                           sqlite3_column_bytes(stmt, i));
+                break;
+            case SQLITE_BLOB:
+                row[i] = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                    sqlite3_column_bytes(stmt, i));
+                break;
+            default:
+                break; // NULL stays an invalid QVariant
+            }
+        }
+        rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        fail(statement.sql, rc);
+    }
+    sqlite3_reset(stmt);
+    return ResultSet(std::move(columns), std::move(rows));
+}
+
+void Connection::execScript(const QString& sql) {
+    requireOpen(sql);
+    char* error = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_exec(handle_, text.constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(error);
+        fail(sql, rc);
+    }
+    finalizeCache();
+}
+
+qint64 Connection::lastInsertId() const { return handle_ ? sqlite3_last_insert_rowid(handle_) : 0; }
+int Connection::changes() const { return handle_ ? sqlite3_changes(handle_) : 0; }
+
+bool Connection::tableExists(const QString& table) {
+    const ResultSet found =
+        select(Statement("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)", {table}));
+    return found.value(0).toLongLong() > 0;
+}
+
+QVector<ResultSet::Column> Connection::tableColumns(const QString& table) {
+    // PRAGMA table_info takes no bound value; the name is checked against the catalogue first.
+    QVector<ResultSet::Column> columns;
+    if (!tableExists(table)) return columns;
+    const ResultSet exact = select(
+        Statement("select name from sqlite_master where type='table' and lower(name)=lower(?)", {table}));
+    const QString name = exact.text(0);
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() || c == '_')) throw DbError(DbError::Kind::Usage, "unexpected table name " + name);
+    ResultSet info = select(Statement(QString("PRAGMA table_info(%1)").arg(name)));
+    for (info.first(); !info.eof(); info.next()) columns.append({info.text("name"), info.text("type")});
+    return columns;
+}
+
+bool Connection::columnExists(const QString& table, const QString& column) {
+    for (const auto& c : tableColumns(table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QStringList Connection::tableNames() {
+    QStringList names;
+    ResultSet all = select(Statement("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
+    for (all.first(); !all.eof(); all.next()) names << all.text(0);
+    return names;
+}
+
+} // namespace db

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <initializer_list>
+
+namespace db {
+
+// SQL text with '?' placeholders and the values bound to them, in order. Values from users,
+// files or stored rows always travel as bound values, never inside the text.
+struct Statement {
+    QString sql;
+    QVariantList values;
+
+    Statement() = default;
+    Statement(const char* text) : sql(QString::fromUtf8(text)) {}
+    Statement(const QString& text) : sql(text) {}
+    Statement(const QString& text, QVariantList bound) : sql(text), values(std::move(bound)) {}
+    Statement(const char* text, QVariantList bound) : sql(QString::fromUtf8(text)), values(std::move(bound)) {}
+
+    Statement& bind(const QVariant& value) {
+        values.append(value);
+        return *this;
+    }
+};
+
+} // namespace db

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+class Connection;
+
+// Scoped transaction: rolls back when it leaves scope without commit(). Nested guards become
+// savepoints, so an inner failure that travels out rolls back the whole outer action.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Connection& connection_;
+    int level_;
+    bool done_ = false;
+};
+
+} // namespace db

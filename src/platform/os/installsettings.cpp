@@ -1,0 +1,40 @@
+#include "platform/os/installsettings.h"
+
+#include "platform/os/programfolder.h"
+
+#include <QFile>
+#include <QSettings>
+
+namespace os {
+
+namespace {
+constexpr const char* passwordKey = "database/password";
+
+void restrictToOwner(const QString& path) {
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+} // namespace
+
+QString InstallSettings::filePath() { return programPath("settings.ini"); }
+
+QString InstallSettings::databasePassword() {
+    const QString path = filePath();
+    if (!QFile::exists(path)) setDatabasePassword(defaultDatabasePassword);
+    QSettings settings(path, QSettings::IniFormat);
+    return settings.value(passwordKey, QString(defaultDatabasePassword)).toString();
+}
+
+void InstallSettings::setDatabasePassword(const QString& password) {
+    const QString path = filePath();
+    {
+        QFile touch(path);
+        if (!touch.exists() && touch.open(QIODevice::WriteOnly)) touch.close();
+        restrictToOwner(path);
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(passwordKey, password);
+    settings.sync();
+    restrictToOwner(path);
+}
+
+} // namespace os

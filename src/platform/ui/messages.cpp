@@ -1,0 +1,54 @@
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace ui {
+
+namespace {
+MessageSink* sink = nullptr;
+
+bool present(MessageKind kind, const QString& text) {
+    const QString title = titleOf(kind);
+    if (sink) return sink->show(kind, title, text);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qWarning("%s: %s", qPrintable(title), qPrintable(text));
+        return false;
+    }
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (kind) {
+    case MessageKind::Info:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Refusal:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Plain:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MessageKind::Question:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return true;
+}
+} // namespace
+
+QString titleOf(MessageKind kind) { return kind == MessageKind::Question ? "信息提醒" : "系统提示"; }
+
+void showInfo(const QString& text) { present(MessageKind::Info, text); }
+void showRefusal(const QString& text) { present(MessageKind::Refusal, text); }
+void showPlain(const QString& text) { present(MessageKind::Plain, text); }
+bool askYesNo(const QString& text) { return present(MessageKind::Question, text); }
+
+void installMessageSink(MessageSink* newSink) { sink = newSink; }
+MessageSink* installedMessageSink() { return sink; }
+
+} // namespace ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace ui {
+
+// Every message box and question of both programs goes through these functions.
+// Information, refusals and errors are titled "系统提示" with one OK; questions are titled
+// "信息提醒" with Yes and No, and No (or closing the box) answers false.
+enum class MessageKind { Info, Refusal, Plain, Question };
+
+void showInfo(const QString& text);
+void showRefusal(const QString& text);
+void showPlain(const QString& text); // no icon
+bool askYesNo(const QString& text);
+
+QString titleOf(MessageKind kind);
+
+// Where messages go instead of boxes (tests install a script). nullptr restores the boxes.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    // Returns the answer to a question; ignored for the other kinds.
+    virtual bool show(MessageKind kind, const QString& title, const QString& text) = 0;
+};
+void installMessageSink(MessageSink* sink);
+MessageSink* installedMessageSink();
+
+} // namespace ui

@@ -1,0 +1,160 @@
+#include "schema/datamodule.h"
+
+#include "platform/db/error.h"
+#include "platform/os/installsettings.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/messages.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace schema {
+
+TF_DataModule* F_DataModule = nullptr;
+
+const char* const databaseFormatMessage = "数据库格式不可识别！\r\n\r\n系统将退出！";
+
+namespace {
+
+TF_DataModule& module() {
+    if (!F_DataModule) throw db::DbError(db::DbError::Kind::Usage, "the data module has not been created");
+    return *F_DataModule;
+}
+
+bool isPlainName(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() || c == '_')) return false;
+    return true;
+}
+
+// File names inside data/ only: no folders, no way out of it.
+void requireFileName(const QString& fileName) {
+    if (fileName.isEmpty() || fileName.contains('/') || fileName.contains('\\') || fileName.startsWith('.'))
+        throw db::DbError(db::DbError::Kind::Usage, "not a file name inside data/: " + fileName);
+}
+
+} // namespace
+
+TF_DataModule::TF_DataModule()
+    : QueryTmp("QueryTmp", &ADOConn), QueryTmp2("QueryTmp2", &ADOConn), QuerySelect("QuerySelect", &ADOConn),
+      QueryXtzt("QueryXtzt", &ADOConnZT, "select * from jxc_xtzt order by id"),
+      QueryTmpZT("QueryTmpZT", &ADOConnZT), Q_Excel("Q_Excel"),
+      ADOQueryGoodsClass("ADOQueryGoodsClass", &ADOConn, "select * from jxc_goodsclass order by id"),
+      ADOQueryGoodsClass2("ADOQueryGoodsClass2", &ADOConn, "select * from jxc_goodsclass where gc_pid<>0 order by id"),
+      QueryGoodsFilter("QueryGoodsFilter", &ADOConn, "select g_name from jxc_goods") {
+    for (const QString& name : sharedQueryNames())
+        sharedQueries_.insert(name, std::make_shared<db::Query>(name, &ADOConn));
+    cxStyleRed = {"Tahoma", 11, QColor(Qt::red)};
+    F_DataModule = this;
+}
+
+TF_DataModule::~TF_DataModule() {
+    if (F_DataModule == this) F_DataModule = nullptr;
+}
+
+db::Query& TF_DataModule::query(const QString& name) {
+    auto found = sharedQueries_.find(name);
+    if (found == sharedQueries_.end())
+        throw db::DbError(db::DbError::Kind::Usage, "the data module has no query " + name);
+    return *found.value();
+}
+
+bool TF_DataModule::hasQuery(const QString& name) const { return sharedQueries_.contains(name); }
+
+void TF_DataModule::DataModuleCreate() { connectDatabase("jxc.mdb"); }
+
+void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
+    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+    const QString message = dbError ? dbError->message() : QString::fromUtf8(error.what());
+    const QString lower = message.toLower();
+    const bool unreadable = dbError && dbError->kind() == db::DbError::Kind::FileUnreadable;
+    if (lower.contains("jxc.mdb") || unreadable) {
+        fatalErrorShown_ = true;
+        ui::showPlain(databaseFormatMessage);
+        QCoreApplication::exit(1);
+        return;
+    }
+    ui::showPlain(lower);
+}
+
+void setQuerySQL(db::Query& query, const db::Statement& statement) { query.setStatement(statement); }
+
+QString getValue(const db::Statement& select) {
+    db::Query& query = module().QueryTmp;
+    setQuerySQL(query, select);
+    query.open();
+    const QString text = query.isEmpty() || query.data().columnCount() == 0 ? QString() : query.data().text(0);
+    query.close();
+    return text;
+}
+
+QString getValueZT(const db::Statement& select) {
+    db::Query& query = module().QueryTmpZT;
+    setQuerySQL(query, select);
+    query.open();
+    const QString text = query.isEmpty() || query.data().columnCount() == 0 ? QString() : query.data().text(0);
+    query.close();
+    return text;
+}
+
+void execSQL(const db::Statement& statement) {
+    db::Query& query = module().QueryTmp;
+    setQuerySQL(query, statement);
+    query.execSQL();
+}
+
+void openSelect(const db::Statement& select) { openQuery(module().QuerySelect, select); }
+
+void openQuery(db::Query& query, const db::Statement& select) {
+    setQuerySQL(query, select);
+    query.open();
+}
+
+void dropTableIfExists(const QString& table) {
+    if (!isPlainName(table)) throw db::DbError(db::DbError::Kind::Usage, "not a table name: " + table);
+    // Reading the catalogue raises on a busy database instead of taking it for a missing table.
+    if (!module().ADOConn.tableExists(table)) return;
+    execSQL(QString("drop table %1").arg(table));
+}
+
+void connectDatabase(const QString& fileName) {
+    requireFileName(fileName);
+    TF_DataModule& dm = module();
+    dm.QueryTmp.close();
+    dm.QueryTmp2.close();
+    dm.QuerySelect.close();
+    dm.ADOConn.close();
+    dm.ADOConn.open(os::programPath("data/" + fileName), os::InstallSettings::databasePassword());
+}
+
+void connectCatalog() {
+    TF_DataModule& dm = module();
+    dm.QueryXtzt.close();
+    dm.QueryTmpZT.close();
+    dm.ADOConnZT.close();
+    dm.ADOConnZT.open(os::programPath("data/codeinfo.dll"), os::InstallSettings::databasePassword());
+}
+
+void closeCatalog() {
+    TF_DataModule& dm = module();
+    dm.QueryXtzt.close();
+    dm.QueryTmpZT.close();
+    dm.ADOConnZT.close();
+}
+
+void openExcelConnection(const QString& path) {
+    TF_DataModule& dm = module();
+    closeExcelConnection();
+    dm.XLSConn.path = path;
+    dm.XLSConn.format = QFileInfo(path).suffix().toLower() == "xls" ? SheetConnection::Format::Xls
+                                                                     : SheetConnection::Format::Xlsx;
+}
+
+void closeExcelConnection() {
+    TF_DataModule& dm = module();
+    dm.Q_Excel.close();
+    dm.XLSConn.connected = false;
+}
+
+} // namespace schema

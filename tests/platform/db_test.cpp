@@ -1,0 +1,196 @@
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/like.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/db/valuetext.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using db::Connection;
+using db::DbError;
+using db::Statement;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.path() + "/test.mdb";
+        conn.open(file, QString(), Connection::OpenMode::CreateIfMissing);
+        conn.exec("create table jxc_t (id integer constraint StatePrimary primary key autoincrement, "
+                  "t_name nvarchar(32) null, t_je real null, t_sl integer null, t_on bit null)");
+    }
+    int count() { return conn.select("select count(*) from jxc_t").value(0).toInt(); }
+
+    QTemporaryDir dir;
+    QString file;
+    Connection conn;
+};
+
+TEST_F(ConnectionTest, BoundValuesWithQuotesChineseAndNullReadBackUnchanged) {
+    const QString tricky = "O'Brien \"引号\" -- ; drop table jxc_t; 中文";
+    conn.exec(Statement("insert into jxc_t (t_name, t_je, t_sl, t_on) values (?, ?, ?, ?)",
+                        {tricky, 12.3456789, 7, QVariant()}));
+    db::ResultSet rs = conn.select(Statement("select t_name, t_je, t_sl, t_on from jxc_t where t_name = ?", {tricky}));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text("t_name"), tricky);
+    EXPECT_EQ(rs.text("t_je"), "12.345679") << "amounts keep six places when written";
+    EXPECT_EQ(rs.text("t_sl"), "7");
+    EXPECT_TRUE(rs.value("t_on").isNull());
+    EXPECT_EQ(rs.text("t_on"), "");
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(ConnectionTest, TextFormsOfBitNumberAndNull) {
+    conn.exec(Statement("insert into jxc_t (t_je, t_sl, t_on) values (?, ?, ?)", {0.1 + 0.2, 100, 1}));
+    conn.exec(Statement("insert into jxc_t (t_je, t_sl, t_on) values (?, ?, ?)", {1e12, 0, 0}));
+    conn.exec(Statement("insert into jxc_t (t_je, t_sl, t_on) values (?, ?, ?)", {-2.5, -3, QVariant()}));
+    db::ResultSet rs = conn.select("select t_je, t_sl, t_on, t_je / 4 as quarter from jxc_t order by id");
+    const char* expected[3][4] = {{"0.3", "100", "True", "0.075"},
+                                  {"1000000000000", "0", "False", "250000000000"},
+                                  {"-2.5", "-3", "", "-0.625"}};
+    int row = 0;
+    for (rs.first(); !rs.eof(); rs.next(), ++row)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(rs.text(c), expected[row][c]) << "row " << row << " col " << c;
+    EXPECT_EQ(row, 3);
+    // A whole amount still divides as a decimal.
+    conn.exec(Statement("update jxc_t set t_je = ? where id = 1", {10}));
+    EXPECT_EQ(conn.select("select t_je / 4 from jxc_t where id = 1").text(0), "2.5");
+}
+
+TEST(ValueText, PlainNumbers) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"}, {-0.0, "0"}, {1.5, "1.5"}, {1e20, "100000000000000000000"}, {0.000001, "0.000001"}, {-12.34, "-12.34"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(db::plainNumber(value), text) << value;
+    EXPECT_EQ(db::valueText(QVariant(QString("True")), "bit"), "True");
+    EXPECT_EQ(db::valueText(QVariant(qlonglong(0)), "bit"), "False");
+}
+
+TEST_F(ConnectionTest, ErrorCarriesMessageAndStatementToTheCaller) {
+    try {
+        conn.exec("insert into jxc_missing (a) values (1)");
+        FAIL() << "no error";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::Statement);
+        EXPECT_TRUE(error.message().contains("jxc_missing"));
+        EXPECT_EQ(error.statement(), "insert into jxc_missing (a) values (1)");
+    }
+    EXPECT_THROW(conn.exec(Statement("insert into jxc_t (t_name) values (?)", {})), DbError)
+        << "a missing bound value is refused, not bound as NULL";
+}
+
+TEST_F(ConnectionTest, NestedTransactionThatFailsRollsBackAllOfIt) {
+    try {
+        db::Transaction outer(conn);
+        conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"outer"}));
+        {
+            db::Transaction inner(conn);
+            conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"inner"}));
+            conn.exec("insert into jxc_nothing values (1)");
+            inner.commit();
+        }
+        outer.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(conn.transactionDepth(), 0);
+
+    // An inner failure caught inside keeps the outer work; a committed pair stays.
+    {
+        db::Transaction outer(conn);
+        conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"kept"}));
+        try {
+            db::Transaction inner(conn);
+            conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"undone"}));
+            throw std::runtime_error("step failed");
+        } catch (const std::runtime_error&) {
+        }
+        outer.commit();
+    }
+    db::ResultSet rs = conn.select("select t_name from jxc_t");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text(0), "kept");
+}
+
+TEST_F(ConnectionTest, SchemaLookupsReadTheCatalogue) {
+    EXPECT_TRUE(conn.tableExists("JXC_T"));
+    EXPECT_FALSE(conn.tableExists("jxc_none"));
+    const auto columns = conn.tableColumns("jxc_t");
+    ASSERT_EQ(columns.size(), 5);
+    EXPECT_EQ(columns[4].name, "t_on");
+    EXPECT_EQ(columns[4].declaredType, "bit");
+    EXPECT_TRUE(conn.columnExists("jxc_t", "T_JE"));
+    EXPECT_FALSE(conn.columnExists("jxc_t", "t_zz"));
+}
+
+TEST_F(ConnectionTest, ResultSetScrollsBothWaysEditsAndAppends) {
+    for (const char* name : {"a", "b", "c"}) conn.exec(Statement("insert into jxc_t (t_name) values (?)", {name}));
+    db::Query query("Q_T", &conn);
+    query.setStatement("select * from jxc_t order by id");
+    query.open();
+    query.last();
+    EXPECT_EQ(query.text("t_name"), "c");
+    query.prior();
+    EXPECT_EQ(query.text("t_name"), "b");
+    query.edit();
+    query.setValue("t_je", 3.5);
+    query.post();
+    query.append();
+    query.setValue("t_name", "d");
+    query.post();
+    EXPECT_EQ(query.text("id"), "4");
+    EXPECT_EQ(query.recordCount(), 4);
+    query.first();
+    query.prior();
+    EXPECT_TRUE(query.bof());
+    EXPECT_EQ(conn.select("select t_je from jxc_t where t_name = 'b'").text(0), "3.5");
+    EXPECT_EQ(conn.select("select count(*) from jxc_t where t_name = 'd'").text(0), "1");
+    // A result over a join has no single table to post to.
+    query.setStatement("select a.* from jxc_t a join jxc_t b on a.id = b.id");
+    query.open();
+    query.edit();
+    query.setValue("t_name", "x");
+    EXPECT_THROW(query.post(), DbError);
+}
+
+TEST_F(ConnectionTest, LikePatternsMatchTypedWildcardsAsCharacters) {
+    for (const char* name : {"a_b", "axb", "50%", "500"}) conn.exec(Statement("insert into jxc_t (t_name) values (?)", {name}));
+    auto matches = [&](const QString& pattern) {
+        return conn.select(Statement("select count(*) from jxc_t where t_name like ? escape '\\'", {pattern})).value(0).toInt();
+    };
+    EXPECT_EQ(matches(db::likeContains("_")), 1);
+    EXPECT_EQ(matches(db::likeStartsWith("50%")), 1);
+    EXPECT_EQ(matches(db::likeEndsWith("b")), 2);
+}
+
+TEST(ConnectionPassword, WrongOrMissingPasswordIsAClearErrorNamingTheFile) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/jxc.mdb";
+    {
+        Connection conn;
+        conn.open(file, "secret", Connection::OpenMode::CreateIfMissing);
+        conn.exec("create table jxc_a (id integer)");
+    }
+    for (const QString& password : {QString("wrong"), QString()}) {
+        Connection conn;
+        try {
+            conn.open(file, password);
+            FAIL() << "opened with " << password.toStdString();
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.kind(), DbError::Kind::FileUnreadable);
+            EXPECT_TRUE(error.message().contains("jxc.mdb"));
+        }
+        EXPECT_FALSE(conn.isOpen());
+    }
+    Connection conn;
+    conn.open(file, "secret");
+    EXPECT_TRUE(conn.tableExists("jxc_a"));
+    Connection missing;
+    EXPECT_THROW(missing.open(dir.path() + "/none.mdb", "secret"), DbError);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/none.mdb")) << "opening never creates an account file";
+}
+
+} // namespace

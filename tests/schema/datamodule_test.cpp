@@ -1,0 +1,136 @@
+#include "platform/db/error.h"
+#include "platform/os/installsettings.h"
+#include "platform/ui/application.h"
+#include "schema/datamodule.h"
+#include "support/fixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+using namespace schema;
+using testing_support::DatabaseTest;
+using testing_support::ProgramFolderTest;
+
+namespace {
+
+class DataModuleTest : public DatabaseTest {};
+
+TEST_F(DataModuleTest, GetValueReadsFirstColumnOfFirstRowAsText) {
+    EXPECT_EQ(getValue(db::Statement("select a_name from jxc_admin where a_sn = ?", {"100001"})), "admin");
+    EXPECT_EQ(getValue(db::Statement("select a_name from jxc_admin where a_sn = ?", {"999999"})), "");
+    EXPECT_EQ(getValue("select c_address from jxc_company"), "") << "NULL reads as empty text";
+    EXPECT_EQ(getValue("select cs_xgdj from jxc_xtcs"), "True");
+    EXPECT_EQ(getValue("select cs_ysdh from jxc_xtcs"), "False");
+    EXPECT_FALSE(F_DataModule->QueryTmp.isOpen());
+}
+
+TEST_F(DataModuleTest, ExecAndOpenSelectShareTheirScratchQueries) {
+    execSQL(db::Statement("insert into jxc_log (log_time, a_name, log_note) values (?, ?, ?)",
+                          {"2026-12-15 10:00:00", "admin", "登录系统"}));
+    openSelect("select * from jxc_log");
+    EXPECT_EQ(F_DataModule->QuerySelect.recordCount(), 1);
+    EXPECT_EQ(F_DataModule->QuerySelect.text("log_note"), "登录系统");
+    db::Query& log = F_DataModule->query("Q_Log");
+    openQuery(log, "select * from jxc_log");
+    EXPECT_EQ(log.text("a_name"), "admin");
+    EXPECT_THROW(F_DataModule->query("Q_NoSuchList"), db::DbError);
+    EXPECT_EQ(sharedQueryNames().size(), 439);
+    // A failing statement travels to the caller and leaves the query closed.
+    EXPECT_THROW(openSelect("select * from jxc_nothing"), db::DbError);
+    EXPECT_FALSE(F_DataModule->QuerySelect.isOpen());
+}
+
+TEST_F(DataModuleTest, DropTableIfExists) {
+    execSQL("create table jxc_scratch (id integer)");
+    execSQL("insert into jxc_scratch values (1)");
+    dropTableIfExists("jxc_scratch");
+    EXPECT_FALSE(connection().tableExists("jxc_scratch"));
+    EXPECT_NO_THROW(dropTableIfExists("jxc_scratch"));
+    EXPECT_TRUE(messages_.shown().isEmpty());
+    EXPECT_THROW(dropTableIfExists("jxc_log; drop table jxc_admin"), db::DbError);
+    EXPECT_TRUE(connection().tableExists("jxc_admin"));
+}
+
+TEST_F(DataModuleTest, ConnectDatabaseStaysInsideTheDataFolder) {
+    connectDatabase("jxc.mdb");
+    EXPECT_TRUE(connection().isOpen());
+    for (const char* name : {"../jxc.mdb", "/etc/passwd", "sub/jxc.mdb", ""})
+        EXPECT_THROW(connectDatabase(name), db::DbError) << name;
+}
+
+TEST_F(DataModuleTest, ExcelConnectionChoosesTheReaderByExtension) {
+    const std::pair<const char*, SheetConnection::Format> cases[] = {{"/x/a.xls", SheetConnection::Format::Xls},
+                                                                     {"/x/A.XLS", SheetConnection::Format::Xls},
+                                                                     {"/x/a.xlsx", SheetConnection::Format::Xlsx},
+                                                                     {"/x/a.csv", SheetConnection::Format::Xlsx}};
+    for (const auto& [path, format] : cases) {
+        openExcelConnection(path);
+        EXPECT_EQ(F_DataModule->XLSConn.format, format) << path;
+    }
+    closeExcelConnection();
+    EXPECT_NO_THROW(closeExcelConnection());
+    EXPECT_NO_THROW(closeCatalog());
+}
+
+TEST_F(DataModuleTest, ErrorHandlerEndsOnlyForTheDatabaseFile) {
+    F_DataModule->ApplicationEvents1Exception(std::runtime_error("Syntax Error in FROM Clause"));
+    ASSERT_EQ(messages_.texts(), QStringList{"syntax error in from clause"});
+    EXPECT_EQ(messages_.shown()[0].title, "系统提示");
+    EXPECT_FALSE(F_DataModule->fatalErrorShown());
+    messages_.clear();
+    F_DataModule->ApplicationEvents1Exception(std::runtime_error("Could not use 'D:\\DATA\\JXC.MDB'"));
+    EXPECT_EQ(messages_.texts(), QStringList{databaseFormatMessage});
+    EXPECT_TRUE(F_DataModule->fatalErrorShown());
+}
+
+TEST_F(DataModuleTest, ErrorsThrownInsideEventHandlersReachTheHandler) {
+    ui::setErrorHandler([](const std::exception& e) { F_DataModule->ApplicationEvents1Exception(e); });
+    QTimer::singleShot(0, [] { execSQL("select * from jxc_nowhere"); });
+    QTimer::singleShot(10, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    ui::setErrorHandler(nullptr);
+    ASSERT_EQ(messages_.texts().size(), 1);
+    EXPECT_TRUE(messages_.texts()[0].contains("no such table: jxc_nowhere"));
+}
+
+class UnreadableDatabaseTest : public ProgramFolderTest {};
+
+TEST_F(UnreadableDatabaseTest, AnAccountDatabaseThatCannotBeReadEndsWithTheFormatMessage) {
+    testing_support::ScriptedMessages messages;
+    QFile garbage(path("data/jxc.mdb"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(8192, 'x'));
+    garbage.close();
+    TF_DataModule module;
+    try {
+        module.DataModuleCreate();
+        FAIL() << "opened a file that is not a database";
+    } catch (const std::exception& error) {
+        module.ApplicationEvents1Exception(error);
+    }
+    EXPECT_TRUE(module.fatalErrorShown());
+    EXPECT_EQ(messages.texts(), QStringList{databaseFormatMessage});
+
+    // The same for another account set, whose file name is not jxc.mdb.
+    QFile::copy(path("data/jxc.mdb"), path("data/jxc_100002.mdb"));
+    messages.clear();
+    TF_DataModule other;
+    try {
+        connectDatabase("jxc_100002.mdb");
+        FAIL();
+    } catch (const std::exception& error) {
+        other.ApplicationEvents1Exception(error);
+    }
+    EXPECT_EQ(messages.texts(), QStringList{databaseFormatMessage});
+}
+
+TEST_F(UnreadableDatabaseTest, PasswordSettingIsCreatedWithTheDefaultAndReadableByItsOwnerOnly) {
+    QFile::remove(os::InstallSettings::filePath());
+    EXPECT_EQ(os::InstallSettings::databasePassword(), "qv7315");
+    const auto permissions = QFile::permissions(os::InstallSettings::filePath());
+    EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+} // namespace
