@@ -15,7 +15,8 @@ const QHash<QString, DefaultRowsMaker>& defaultsByTable() {
     static const QHash<QString, DefaultRowsMaker> all = [] {
         QHash<QString, DefaultRowsMaker> map;
         for (const auto* group : {&systemTableDefaults()})
-            for (const TableDefaults& entry : *group) map.insert(entry.table, entry.rows);
+            for (const TableDefaults& entry : *group)
+                map.insert(entry.table, entry.rows);
         return map;
     }();
     return all;
@@ -34,7 +35,8 @@ void appendThroughSelect(const TableLayout& layout, const DefaultRows& rows) {
         openSelect(QString("select * from %1 where 1>2").arg(layout.name));
         db::Query& select = F_DataModule->QuerySelect;
         select.append();
-        for (const auto& [column, value] : row) select.setValue(column, value);
+        for (const auto& [column, value] : row)
+            select.setValue(column, value);
         select.post();
         select.close();
     }
@@ -52,7 +54,8 @@ QString storageType(const char* declaredType) {
 const TableLayout* findTableLayout(const QString& table) {
     static const QHash<QString, const TableLayout*> byName = [] {
         QHash<QString, const TableLayout*> map;
-        for (const TableLayout& layout : tableLayouts()) map.insert(QString(layout.name), &layout);
+        for (const TableLayout& layout : tableLayouts())
+            map.insert(QString(layout.name), &layout);
         return map;
     }();
     return byName.value(table.toLower(), nullptr);
@@ -89,9 +92,9 @@ void createTable(const QString& table) {
                 marks << "?";
                 values << value;
             }
-            execSQL(db::Statement(
-                QString("insert into %1 (%2) values (%3)").arg(layout.name, names.join(", "), marks.join(", ")),
-                values));
+            execSQL(db::Statement(QString("insert into %1 (%2) values (%3)")
+                                      .arg(layout.name, names.join(", "), marks.join(", ")),
+                                  values));
         }
     }
     transaction.commit();

@@ -41,7 +41,8 @@ TF_DataModule::TF_DataModule()
       QueryXtzt("QueryXtzt", &ADOConnZT, "select * from jxc_xtzt order by id"),
       QueryTmpZT("QueryTmpZT", &ADOConnZT), Q_Excel("Q_Excel"),
       ADOQueryGoodsClass("ADOQueryGoodsClass", &ADOConn, "select * from jxc_goodsclass order by id"),
-      ADOQueryGoodsClass2("ADOQueryGoodsClass2", &ADOConn, "select * from jxc_goodsclass where gc_pid<>0 order by id"),
+      ADOQueryGoodsClass2("ADOQueryGoodsClass2", &ADOConn,
+                          "select * from jxc_goodsclass where gc_pid<>0 order by id"),
       QueryGoodsFilter("QueryGoodsFilter", &ADOConn, "select g_name from jxc_goods") {
     for (const QString& name : sharedQueryNames())
         sharedQueries_.insert(name, std::make_shared<db::Query>(name, &ADOConn));
@@ -60,9 +61,13 @@ db::Query& TF_DataModule::query(const QString& name) {
     return *found.value();
 }
 
-bool TF_DataModule::hasQuery(const QString& name) const { return sharedQueries_.contains(name); }
+bool TF_DataModule::hasQuery(const QString& name) const {
+    return sharedQueries_.contains(name);
+}
 
-void TF_DataModule::DataModuleCreate() { connectDatabase("jxc.mdb"); }
+void TF_DataModule::DataModuleCreate() {
+    connectDatabase("jxc.mdb");
+}
 
 void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
     const auto* dbError = dynamic_cast<const db::DbError*>(&error);
@@ -78,13 +83,16 @@ void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
     ui::showPlain(lower);
 }
 
-void setQuerySQL(db::Query& query, const db::Statement& statement) { query.setStatement(statement); }
+void setQuerySQL(db::Query& query, const db::Statement& statement) {
+    query.setStatement(statement);
+}
 
 QString getValue(const db::Statement& select) {
     db::Query& query = module().QueryTmp;
     setQuerySQL(query, select);
     query.open();
-    const QString text = query.isEmpty() || query.data().columnCount() == 0 ? QString() : query.data().text(0);
+    const QString text =
+        query.isEmpty() || query.data().columnCount() == 0 ? QString() : query.data().text(0);
     query.close();
     return text;
 }
@@ -93,7 +101,8 @@ QString getValueZT(const db::Statement& select) {
     db::Query& query = module().QueryTmpZT;
     setQuerySQL(query, select);
     query.open();
-    const QString text = query.isEmpty() || query.data().columnCount() == 0 ? QString() : query.data().text(0);
+    const QString text =
+        query.isEmpty() || query.data().columnCount() == 0 ? QString() : query.data().text(0);
     query.close();
     return text;
 }
@@ -104,7 +113,9 @@ void execSQL(const db::Statement& statement) {
     query.execSQL();
 }
 
-void openSelect(const db::Statement& select) { openQuery(module().QuerySelect, select); }
+void openSelect(const db::Statement& select) {
+    openQuery(module().QuerySelect, select);
+}
 
 void openQuery(db::Query& query, const db::Statement& select) {
     setQuerySQL(query, select);
@@ -148,7 +159,7 @@ void openExcelConnection(const QString& path) {
     closeExcelConnection();
     dm.XLSConn.path = path;
     dm.XLSConn.format = QFileInfo(path).suffix().toLower() == "xls" ? SheetConnection::Format::Xls
-                                                                     : SheetConnection::Format::Xlsx;
+                                                                    : SheetConnection::Format::Xlsx;
 }
 
 void closeExcelConnection() {

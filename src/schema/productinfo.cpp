@@ -19,6 +19,8 @@ void setProductInfo() {
     info.webAddress = "https://halvik.example";
 }
 
-const ProductInfo& productInfo() { return values(); }
+const ProductInfo& productInfo() {
+    return values();
+}
 
 } // namespace schema

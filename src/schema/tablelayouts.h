@@ -8,7 +8,8 @@ namespace schema {
 
 struct ColumnDef {
     const char* name;
-    const char* type; // as declared in the table's layout: varchar(n), nvarchar(n), text, numeric(28,6), int, integer, bit
+    const char* type; // as declared in the table's layout: varchar(n), nvarchar(n), text, numeric(28,6), int,
+                      // integer, bit
 };
 
 enum class TableGroup { System, MasterData, Documents, Stock, Ledgers, Production, Till, Working };

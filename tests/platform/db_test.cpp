@@ -34,7 +34,8 @@ TEST_F(ConnectionTest, BoundValuesWithQuotesChineseAndNullReadBackUnchanged) {
     const QString tricky = "O'Brien \"引号\" -- ; drop table jxc_t; 中文";
     conn.exec(Statement("insert into jxc_t (t_name, t_je, t_sl, t_on) values (?, ?, ?, ?)",
                         {tricky, 12.3456789, 7, QVariant()}));
-    db::ResultSet rs = conn.select(Statement("select t_name, t_je, t_sl, t_on from jxc_t where t_name = ?", {tricky}));
+    db::ResultSet rs =
+        conn.select(Statement("select t_name, t_je, t_sl, t_on from jxc_t where t_name = ?", {tricky}));
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.text("t_name"), tricky);
     EXPECT_EQ(rs.text("t_je"), "12.345679") << "amounts keep six places when written";
@@ -54,7 +55,8 @@ TEST_F(ConnectionTest, TextFormsOfBitNumberAndNull) {
                                   {"-2.5", "-3", "", "-0.625"}};
     int row = 0;
     for (rs.first(); !rs.eof(); rs.next(), ++row)
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(rs.text(c), expected[row][c]) << "row " << row << " col " << c;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(rs.text(c), expected[row][c]) << "row " << row << " col " << c;
     EXPECT_EQ(row, 3);
     // A whole amount still divides as a decimal.
     conn.exec(Statement("update jxc_t set t_je = ? where id = 1", {10}));
@@ -63,8 +65,10 @@ TEST_F(ConnectionTest, TextFormsOfBitNumberAndNull) {
 
 TEST(ValueText, PlainNumbers) {
     const std::pair<double, const char*> cases[] = {
-        {0, "0"}, {-0.0, "0"}, {1.5, "1.5"}, {1e20, "100000000000000000000"}, {0.000001, "0.000001"}, {-12.34, "-12.34"}};
-    for (const auto& [value, text] : cases) EXPECT_EQ(db::plainNumber(value), text) << value;
+        {0, "0"},          {-0.0, "0"}, {1.5, "1.5"}, {1e20, "100000000000000000000"}, {0.000001, "0.000001"},
+        {-12.34, "-12.34"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(db::plainNumber(value), text) << value;
     EXPECT_EQ(db::valueText(QVariant(QString("True")), "bit"), "True");
     EXPECT_EQ(db::valueText(QVariant(qlonglong(0)), "bit"), "False");
 }
@@ -127,7 +131,8 @@ TEST_F(ConnectionTest, SchemaLookupsReadTheCatalogue) {
 }
 
 TEST_F(ConnectionTest, ResultSetScrollsBothWaysEditsAndAppends) {
-    for (const char* name : {"a", "b", "c"}) conn.exec(Statement("insert into jxc_t (t_name) values (?)", {name}));
+    for (const char* name : {"a", "b", "c"})
+        conn.exec(Statement("insert into jxc_t (t_name) values (?)", {name}));
     db::Query query("Q_T", &conn);
     query.setStatement("select * from jxc_t order by id");
     query.open();
@@ -157,9 +162,12 @@ TEST_F(ConnectionTest, ResultSetScrollsBothWaysEditsAndAppends) {
 }
 
 TEST_F(ConnectionTest, LikePatternsMatchTypedWildcardsAsCharacters) {
-    for (const char* name : {"a_b", "axb", "50%", "500"}) conn.exec(Statement("insert into jxc_t (t_name) values (?)", {name}));
+    for (const char* name : {"a_b", "axb", "50%", "500"})
+        conn.exec(Statement("insert into jxc_t (t_name) values (?)", {name}));
     auto matches = [&](const QString& pattern) {
-        return conn.select(Statement("select count(*) from jxc_t where t_name like ? escape '\\'", {pattern})).value(0).toInt();
+        return conn.select(Statement("select count(*) from jxc_t where t_name like ? escape '\\'", {pattern}))
+            .value(0)
+            .toInt();
     };
     EXPECT_EQ(matches(db::likeContains("_")), 1);
     EXPECT_EQ(matches(db::likeStartsWith("50%")), 1);

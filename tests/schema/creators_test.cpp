@@ -8,8 +8,8 @@
 #include "support/fixture.h"
 
 #include <QFile>
-#include <sqlite3.h>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 using namespace schema;
 using testing_support::DatabaseTest;
@@ -35,7 +35,8 @@ TEST_F(CreatorTest, EveryTableHasItsLayoutInOrder) {
     const auto admin = connection().tableColumns("jxc_admin");
     const QStringList expected = {"id", "a_sn", "a_name", "r_sn", "a_zreoje", "a_pwd", "a_fdmc"};
     QStringList names;
-    for (const auto& c : admin) names << c.name;
+    for (const auto& c : admin)
+        names << c.name;
     EXPECT_EQ(names, expected);
 }
 
@@ -59,9 +60,11 @@ TEST_F(CreatorTest, SystemTablesHoldTheirDefaultRows) {
                                                   {"jxc_skin", 1},   {"jxc_company", 1}, {"jxc_fd", 1},
                                                   {"jxc_tmdy", 1},   {"jxc_txdisp", 1},  {"jxc_log", 0},
                                                   {"jxc_backup", 0}, {"jxc_bqjl", 0},    {"jxc_tx", 0}};
-    for (const auto& [table, count] : counts) EXPECT_EQ(rows(table), count) << table;
+    for (const auto& [table, count] : counts)
+        EXPECT_EQ(rows(table), count) << table;
 
-    EXPECT_EQ(getValue("select b_name || '|' || b_file from jxc_bbgl where b_sn = '100001'"), "采购进货单|cgjh.fr3");
+    EXPECT_EQ(getValue("select b_name || '|' || b_file from jxc_bbgl where b_sn = '100001'"),
+              "采购进货单|cgjh.fr3");
     EXPECT_EQ(getValue("select b_name || '|' || b_file from jxc_bbgl where b_sn = '900012'"),
               "生产计划查询配料明细表|scjhplmxb.fr3");
     EXPECT_EQ(getValue("select id from jxc_bbgl where b_sn = '900012'"), "231");
@@ -84,9 +87,11 @@ TEST_F(CreatorTest, SettingsTableHoldsOneRowOfDefaultsWithEmptyTextNotNull) {
         EXPECT_EQ(row.text(column), "") << column;
     }
     const std::pair<const char*, const char*> values[] = {
-        {"cs_xgdj", "True"}, {"cs_ysdh", "False"}, {"cs_cbjs", "2"}, {"cs_xsws", "2"}, {"cs_xsjgts", "1"},
-        {"cs_activatets", "1"}, {"cs_posfkws", "2"}, {"cs_tax", "0"}, {"cs_poshooktoday", "True"}};
-    for (const auto& [column, text] : values) EXPECT_EQ(row.text(column), text) << column;
+        {"cs_xgdj", "True"}, {"cs_ysdh", "False"}, {"cs_cbjs", "2"},
+        {"cs_xsws", "2"},    {"cs_xsjgts", "1"},   {"cs_activatets", "1"},
+        {"cs_posfkws", "2"}, {"cs_tax", "0"},      {"cs_poshooktoday", "True"}};
+    for (const auto& [column, text] : values)
+        EXPECT_EQ(row.text(column), text) << column;
     // Every column but id holds a value.
     for (int c = 0; c < row.data().columnCount(); ++c)
         EXPECT_FALSE(row.data().value(c).isNull()) << row.data().columns()[c].name.toStdString();
@@ -111,7 +116,8 @@ TEST_F(CreatorTest, RunningACreatorAgainRestoresItsDefaultsNumberedFromOne) {
 
 // Refuses inserts into one table, so that a creator fails after its drop and creation.
 int refuseInsertInto(void* table, int action, const char* name, const char*, const char*, const char*) {
-    return action == SQLITE_INSERT && name && QString(name) == *static_cast<QString*>(table) ? SQLITE_DENY : SQLITE_OK;
+    return action == SQLITE_INSERT && name && QString(name) == *static_cast<QString*>(table) ? SQLITE_DENY
+                                                                                             : SQLITE_OK;
 }
 
 TEST_F(CreatorTest, ACreatorThatFailsLeavesItsTableAsItWas) {
@@ -135,7 +141,8 @@ TEST(ShippedDatabase, OpensOnlyWithThePasswordAndHoldsTheSystemTables) {
     EXPECT_THROW(without.open(copy, QString()), db::DbError);
     db::Connection with;
     with.open(copy, os::InstallSettings::defaultDatabasePassword);
-    for (const TableLayout& layout : tableLayouts()) EXPECT_TRUE(with.tableExists(layout.name)) << layout.name;
+    for (const TableLayout& layout : tableLayouts())
+        EXPECT_TRUE(with.tableExists(layout.name)) << layout.name;
     EXPECT_EQ(with.select("select count(*) from jxc_bbgl").text(0), "231");
     EXPECT_EQ(with.select("select cs_employdate from jxc_xtcs").text(0), "");
 }

@@ -60,10 +60,11 @@ TEST_F(DataModuleTest, ConnectDatabaseStaysInsideTheDataFolder) {
 }
 
 TEST_F(DataModuleTest, ExcelConnectionChoosesTheReaderByExtension) {
-    const std::pair<const char*, SheetConnection::Format> cases[] = {{"/x/a.xls", SheetConnection::Format::Xls},
-                                                                     {"/x/A.XLS", SheetConnection::Format::Xls},
-                                                                     {"/x/a.xlsx", SheetConnection::Format::Xlsx},
-                                                                     {"/x/a.csv", SheetConnection::Format::Xlsx}};
+    const std::pair<const char*, SheetConnection::Format> cases[] = {
+        {"/x/a.xls", SheetConnection::Format::Xls},
+        {"/x/A.XLS", SheetConnection::Format::Xls},
+        {"/x/a.xlsx", SheetConnection::Format::Xlsx},
+        {"/x/a.csv", SheetConnection::Format::Xlsx}};
     for (const auto& [path, format] : cases) {
         openExcelConnection(path);
         EXPECT_EQ(F_DataModule->XLSConn.format, format) << path;

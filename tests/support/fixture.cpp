@@ -29,9 +29,14 @@ void ProgramFolderTest::TearDown() {
     folder_.reset();
 }
 
-QString ProgramFolderTest::path(const QString& relative) const { return folder_->path() + "/" + relative; }
+QString ProgramFolderTest::path(const QString& relative) const {
+    return folder_->path() + "/" + relative;
+}
 
 QString templateDatabase() {
+#ifdef TEMPLATE_DATABASE
+    if (QFile::exists(TEMPLATE_DATABASE)) return TEMPLATE_DATABASE;
+#endif
     static QTemporaryDir holder;
     static const QString file = [] {
         const QString path = holder.path() + "/template.mdb";
@@ -40,7 +45,8 @@ QString templateDatabase() {
         {
             schema::TF_DataModule maker;
             maker.ADOConn.open(path, QString(), db::Connection::OpenMode::CreateIfMissing);
-            for (const schema::TableLayout& layout : schema::tableLayouts()) schema::createTable(layout.name);
+            for (const schema::TableLayout& layout : schema::tableLayouts())
+                schema::createTable(layout.name);
             maker.ADOConn.execScript("PRAGMA journal_mode=DELETE");
             maker.ADOConn.close();
         }

@@ -2,9 +2,13 @@
 
 namespace testing_support {
 
-ScriptedMessages::ScriptedMessages() : previous_(ui::installedMessageSink()) { ui::installMessageSink(this); }
+ScriptedMessages::ScriptedMessages() : previous_(ui::installedMessageSink()) {
+    ui::installMessageSink(this);
+}
 
-ScriptedMessages::~ScriptedMessages() { ui::installMessageSink(previous_); }
+ScriptedMessages::~ScriptedMessages() {
+    ui::installMessageSink(previous_);
+}
 
 bool ScriptedMessages::show(ui::MessageKind kind, const QString& title, const QString& text) {
     shown_.append({kind, title, text});
@@ -14,7 +18,8 @@ bool ScriptedMessages::show(ui::MessageKind kind, const QString& title, const QS
 
 QStringList ScriptedMessages::texts() const {
     QStringList all;
-    for (const Shown& s : shown_) all << s.text;
+    for (const Shown& s : shown_)
+        all << s.text;
     return all;
 }
 

@@ -13,19 +13,21 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: makedb <database file>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: makedb <database file> [password, default the shipped one]\n");
         return 2;
     }
+    const QString password =
+        argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString(os::InstallSettings::defaultDatabasePassword);
     const QString target = QString::fromLocal8Bit(argv[1]);
     const QString partial = target + ".partial";
     QFile::remove(partial);
     try {
         schema::setProductInfo();
         schema::TF_DataModule dataModule;
-        dataModule.ADOConn.open(partial, os::InstallSettings::defaultDatabasePassword,
-                                db::Connection::OpenMode::CreateIfMissing);
-        for (const schema::TableLayout& layout : schema::tableLayouts()) schema::createTable(layout.name);
+        dataModule.ADOConn.open(partial, password, db::Connection::OpenMode::CreateIfMissing);
+        for (const schema::TableLayout& layout : schema::tableLayouts())
+            schema::createTable(layout.name);
         dataModule.ADOConn.execScript("PRAGMA journal_mode=DELETE");
         dataModule.ADOConn.close();
     } catch (const std::exception& error) {

@@ -17,7 +17,9 @@ QString engineMessage(sqlite3* handle) {
 }
 } // namespace
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::requireOpen(const QString& statement) const {
     if (!handle_) throw DbError(DbError::Kind::Statement, "database is not open", statement);
@@ -63,7 +65,8 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
 }
 
 void Connection::finalizeCache() {
-    for (sqlite3_stmt* stmt : std::as_const(cache_)) sqlite3_finalize(stmt);
+    for (sqlite3_stmt* stmt : std::as_const(cache_))
+        sqlite3_finalize(stmt);
     cache_.clear();
 }
 
@@ -117,9 +120,10 @@ sqlite3_stmt* Connection::prepare(const Statement& statement) {
 void Connection::bindValues(sqlite3_stmt* stmt, const Statement& statement) {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != statement.values.size())
-        throw DbError(DbError::Kind::Usage,
-                      QString("statement has %1 placeholders but %2 values").arg(expected).arg(statement.values.size()),
-                      statement.sql);
+        throw DbError(
+            DbError::Kind::Usage,
+            QString("statement has %1 placeholders but %2 values").arg(expected).arg(statement.values.size()),
+            statement.sql);
     for (int i = 0; i < statement.values.size(); ++i) {
         const QVariant& v = statement.values[i];
         const int at = i + 1;
@@ -228,12 +232,16 @@ void Connection::execScript(const QString& sql) {
     finalizeCache();
 }
 
-qint64 Connection::lastInsertId() const { return handle_ ? sqlite3_last_insert_rowid(handle_) : 0; }
-int Connection::changes() const { return handle_ ? sqlite3_changes(handle_) : 0; }
+qint64 Connection::lastInsertId() const {
+    return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
+}
+int Connection::changes() const {
+    return handle_ ? sqlite3_changes(handle_) : 0;
+}
 
 bool Connection::tableExists(const QString& table) {
-    const ResultSet found =
-        select(Statement("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)", {table}));
+    const ResultSet found = select(
+        Statement("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)", {table}));
     return found.value(0).toLongLong() > 0;
 }
 
@@ -245,9 +253,11 @@ QVector<ResultSet::Column> Connection::tableColumns(const QString& table) {
         Statement("select name from sqlite_master where type='table' and lower(name)=lower(?)", {table}));
     const QString name = exact.text(0);
     for (const QChar c : name)
-        if (!(c.isLetterOrNumber() || c == '_')) throw DbError(DbError::Kind::Usage, "unexpected table name " + name);
+        if (!(c.isLetterOrNumber() || c == '_'))
+            throw DbError(DbError::Kind::Usage, "unexpected table name " + name);
     ResultSet info = select(Statement(QString("PRAGMA table_info(%1)").arg(name)));
-    for (info.first(); !info.eof(); info.next()) columns.append({info.text("name"), info.text("type")});
+    for (info.first(); !info.eof(); info.next())
+        columns.append({info.text("name"), info.text("type")});
     return columns;
 }
 
@@ -259,8 +269,10 @@ bool Connection::columnExists(const QString& table, const QString& column) {
 
 QStringList Connection::tableNames() {
     QStringList names;
-    ResultSet all = select(Statement("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
-    for (all.first(); !all.eof(); all.next()) names << all.text(0);
+    ResultSet all = select(Statement(
+        "select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
+    for (all.first(); !all.eof(); all.next())
+        names << all.text(0);
     return names;
 }
 

@@ -12,8 +12,14 @@ QString escapeLike(const QString& text) {
     return out;
 }
 
-QString likeContains(const QString& text) { return '%' + escapeLike(text) + '%'; }
-QString likeStartsWith(const QString& text) { return escapeLike(text) + '%'; }
-QString likeEndsWith(const QString& text) { return '%' + escapeLike(text); }
+QString likeContains(const QString& text) {
+    return '%' + escapeLike(text) + '%';
+}
+QString likeStartsWith(const QString& text) {
+    return escapeLike(text) + '%';
+}
+QString likeEndsWith(const QString& text) {
+    return '%' + escapeLike(text);
+}
 
 } // namespace db

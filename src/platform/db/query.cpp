@@ -39,16 +39,20 @@ void Query::execSQL() {
 }
 
 ResultSet& Query::data() {
-    if (!open_) throw DbError(DbError::Kind::Usage, QString("query %1 is not open").arg(name_), statement_.sql);
+    if (!open_)
+        throw DbError(DbError::Kind::Usage, QString("query %1 is not open").arg(name_), statement_.sql);
     return data_;
 }
 
 const ResultSet& Query::data() const {
-    if (!open_) throw DbError(DbError::Kind::Usage, QString("query %1 is not open").arg(name_), statement_.sql);
+    if (!open_)
+        throw DbError(DbError::Kind::Usage, QString("query %1 is not open").arg(name_), statement_.sql);
     return data_;
 }
 
-void Query::post() { data().post(requireConnection()); }
+void Query::post() {
+    data().post(requireConnection());
+}
 
 QString Query::baseTableOf(const QString& sql) {
     static const QRegularExpression plain(

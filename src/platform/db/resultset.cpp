@@ -143,8 +143,10 @@ void ResultSet::post(Connection& connection) {
             insert.sql = QString("insert into %1 default values").arg(baseTable_);
         } else {
             QStringList marks;
-            for (int i = 0; i < names.size(); ++i) marks << "?";
-            insert.sql = QString("insert into %1 (%2) values (%3)").arg(baseTable_, names.join(','), marks.join(','));
+            for (int i = 0; i < names.size(); ++i)
+                marks << "?";
+            insert.sql =
+                QString("insert into %1 (%2) values (%3)").arg(baseTable_, names.join(','), marks.join(','));
             insert.values = values;
         }
         connection.exec(insert);
@@ -152,12 +154,15 @@ void ResultSet::post(Connection& connection) {
         rows_.append(editBuffer_);
         position_ = int(rows_.size()) - 1;
     } else {
-        if (idIndex < 0) throw DbError(DbError::Kind::Usage, "a row is posted by its id, which this result lacks");
+        if (idIndex < 0)
+            throw DbError(DbError::Kind::Usage, "a row is posted by its id, which this result lacks");
         if (!names.isEmpty()) {
             QStringList sets;
-            for (const QString& name : names) sets << name + "=?";
+            for (const QString& name : names)
+                sets << name + "=?";
             values << editBuffer_[idIndex];
-            connection.exec(Statement(QString("update %1 set %2 where id=?").arg(baseTable_, sets.join(',')), values));
+            connection.exec(
+                Statement(QString("update %1 set %2 where id=?").arg(baseTable_, sets.join(',')), values));
         }
         rows_[position_] = editBuffer_;
     }

@@ -17,7 +17,8 @@ struct Statement {
     Statement(const char* text) : sql(QString::fromUtf8(text)) {}
     Statement(const QString& text) : sql(text) {}
     Statement(const QString& text, QVariantList bound) : sql(text), values(std::move(bound)) {}
-    Statement(const char* text, QVariantList bound) : sql(QString::fromUtf8(text)), values(std::move(bound)) {}
+    Statement(const char* text, QVariantList bound)
+        : sql(QString::fromUtf8(text)), values(std::move(bound)) {}
 
     Statement& bind(const QVariant& value) {
         values.append(value);

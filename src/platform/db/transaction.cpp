@@ -8,10 +8,13 @@
 namespace db {
 
 namespace {
-void run(Connection& connection, const QString& sql) { connection.execScript(sql); }
+void run(Connection& connection, const QString& sql) {
+    connection.execScript(sql);
+}
 } // namespace
 
-Transaction::Transaction(Connection& connection) : connection_(connection), level_(connection.transactionDepth()) {
+Transaction::Transaction(Connection& connection)
+    : connection_(connection), level_(connection.transactionDepth()) {
     // IMMEDIATE takes the write lock at once, so two programs never deadlock on an upgrade of a
     // read lock; the busy timeout waits for the other one.
     run(connection_, level_ == 0 ? QString("BEGIN IMMEDIATE") : QString("SAVEPOINT level%1").arg(level_));

@@ -4,7 +4,9 @@
 
 namespace db {
 
-bool isBitType(const QString& declaredType) { return declaredType.compare("bit", Qt::CaseInsensitive) == 0; }
+bool isBitType(const QString& declaredType) {
+    return declaredType.compare("bit", Qt::CaseInsensitive) == 0;
+}
 
 double roundToStorage(double value) {
     if (!std::isfinite(value)) return value;
@@ -16,7 +18,8 @@ QString plainNumber(double value) {
     // Ten places hide the binary noise of sums of six-place values.
     QString text = QString::number(value, 'f', 10);
     if (text.contains('.')) {
-        while (text.endsWith('0')) text.chop(1);
+        while (text.endsWith('0'))
+            text.chop(1);
         if (text.endsWith('.')) text.chop(1);
     }
     if (text == "-0") text = "0";

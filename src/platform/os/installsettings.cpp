@@ -15,7 +15,9 @@ void restrictToOwner(const QString& path) {
 }
 } // namespace
 
-QString InstallSettings::filePath() { return programPath("settings.ini"); }
+QString InstallSettings::filePath() {
+    return programPath("settings.ini");
+}
 
 QString InstallSettings::databasePassword() {
     const QString path = filePath();

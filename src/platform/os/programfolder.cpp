@@ -15,6 +15,8 @@ QString programFolder() {
     return folder;
 }
 
-QString programPath(const QString& relative) { return programFolder() + relative; }
+QString programPath(const QString& relative) {
+    return programFolder() + relative;
+}
 
 } // namespace os

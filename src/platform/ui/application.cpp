@@ -16,7 +16,9 @@ public:
 };
 } // namespace
 
-void setErrorHandler(ErrorHandler handler) { installed() = std::move(handler); }
+void setErrorHandler(ErrorHandler handler) {
+    installed() = std::move(handler);
+}
 
 void handleError(const std::exception& error) {
     if (installed())

@@ -41,14 +41,28 @@ bool present(MessageKind kind, const QString& text) {
 }
 } // namespace
 
-QString titleOf(MessageKind kind) { return kind == MessageKind::Question ? "信息提醒" : "系统提示"; }
+QString titleOf(MessageKind kind) {
+    return kind == MessageKind::Question ? "信息提醒" : "系统提示";
+}
 
-void showInfo(const QString& text) { present(MessageKind::Info, text); }
-void showRefusal(const QString& text) { present(MessageKind::Refusal, text); }
-void showPlain(const QString& text) { present(MessageKind::Plain, text); }
-bool askYesNo(const QString& text) { return present(MessageKind::Question, text); }
+void showInfo(const QString& text) {
+    present(MessageKind::Info, text);
+}
+void showRefusal(const QString& text) {
+    present(MessageKind::Refusal, text);
+}
+void showPlain(const QString& text) {
+    present(MessageKind::Plain, text);
+}
+bool askYesNo(const QString& text) {
+    return present(MessageKind::Question, text);
+}
 
-void installMessageSink(MessageSink* newSink) { sink = newSink; }
-MessageSink* installedMessageSink() { return sink; }
+void installMessageSink(MessageSink* newSink) {
+    sink = newSink;
+}
+MessageSink* installedMessageSink() {
+    return sink;
+}
 
 } // namespace ui
