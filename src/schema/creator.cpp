@@ -3,6 +3,7 @@
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
+#include "schema/indexes.h"
 #include "schema/tablelayouts.h"
 
 #include <QHash>
@@ -14,7 +15,8 @@ namespace {
 const QHash<QString, DefaultRowsMaker>& defaultsByTable() {
     static const QHash<QString, DefaultRowsMaker> all = [] {
         QHash<QString, DefaultRowsMaker> map;
-        for (const auto* group : {&systemTableDefaults()})
+        for (const auto* group :
+             {&systemTableDefaults(), &masterDataTableDefaults(), &ledgerTableDefaults(), &tillTableDefaults()})
             for (const TableDefaults& entry : *group)
                 map.insert(entry.table, entry.rows);
         return map;
@@ -62,7 +64,10 @@ const TableLayout* findTableLayout(const QString& table) {
 }
 
 QString creationStatement(const QString& table) {
-    const TableLayout& layout = requireLayout(table);
+    return creationStatement(requireLayout(table));
+}
+
+QString creationStatement(const TableLayout& layout) {
     QStringList parts;
     parts << "id integer constraint StatePrimary primary key autoincrement";
     for (const ColumnDef& column : layout.columns)
@@ -81,6 +86,8 @@ void createTable(const QString& table) {
     db::Transaction transaction(F_DataModule->ADOConn);
     dropTableIfExists(layout.name);
     execSQL(creationStatement(layout.name));
+    for (const QString& index : indexStatementsOf(layout.name))
+        execSQL(index);
     if (QString(layout.name) == "jxc_xtcs") {
         appendThroughSelect(layout, rows);
     } else {

@@ -310,7 +310,7 @@ void createJxcZcmx() {
 void createJxcYsyfk() {
     createTable("jxc_ysyfk");
 }
-void createJxcYsyfk_dj() {
+void createJxcYsyfkDj() {
     createTable("jxc_ysyfk_dj");
 }
 void createJxcFpdjb() {

@@ -107,7 +107,7 @@ void createJxcKhhtgl();
 void createJxcGdzc();
 void createJxcZcmx();
 void createJxcYsyfk();
-void createJxcYsyfk_dj();
+void createJxcYsyfkDj();
 void createJxcFpdjb();
 void createJxcPlxx();
 void createJxcScjgd();
