@@ -7,7 +7,6 @@
 #include "schema/tablelayouts.h"
 
 #include <QDate>
-#include <QSet>
 
 namespace schema {
 

@@ -1,4 +1,5 @@
 #include "platform/db/error.h"
+#include "platform/os/installsettings.h"
 #include "schema/creator.h"
 #include "schema/datamodule.h"
 #include "schema/tablelayouts.h"
@@ -6,6 +7,7 @@
 #include "support/fixture.h"
 
 #include <QDate>
+#include <QFile>
 #include <QMap>
 #include <QSet>
 
@@ -317,6 +319,22 @@ TEST_F(UpgradeTest, FreshDatabaseWithRowsIsLeftAsItIs) {
     Contents again = contents();
     if (!defaultRowsOf("jxc_kdgs").empty()) again["jxc_kdgs"].removeLast();
     EXPECT_EQ(again, before);
+}
+
+TEST_F(UpgradeTest, ShippedDatabaseKeepsItsLayoutAndRows) {
+    dataModule_->ADOConn.close();
+    QFile::remove(path("data/jxc.mdb"));
+    ASSERT_TRUE(QFile::copy(SHIPPED_DATABASE, path("data/jxc.mdb")));
+    QFile::setPermissions(path("data/jxc.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    os::InstallSettings::setDatabasePassword(os::InstallSettings::defaultDatabasePassword);
+    connectDatabase("jxc.mdb");
+    const Contents before = contents();
+
+    upgrade();
+
+    EXPECT_EQ(layoutDifferences(), "");
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(stamp(), "2016-08-08");
 }
 
 TEST_F(UpgradeTest, ReCreatedTablesContinueTheirIdNumbering) {
