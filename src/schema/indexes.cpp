@@ -1,0 +1,83 @@
+#include "schema/indexes.h"
+
+#include <QHash>
+
+namespace schema {
+
+namespace {
+
+struct TableIndex {
+    const char* table;
+    const char* name;
+    const char* columns;
+};
+
+// Running balances walk one partner or account in date order; the stock ledger one goods item
+// in one warehouse; the stocktaking lock and the document rules read lines by document number.
+const TableIndex indexes[] = {
+    {"jxc_ysyfk", "ix_ysyfk_partner", "k_ghskh, k_type, k_rq, id"},
+    {"jxc_fpdjb", "ix_fpdjb_partner", "fp_ghskh, fp_type, fp_rq, id"},
+    {"jxc_xjyh", "ix_xjyh_account", "xj_kmmc, xj_rq, id"},
+    {"jxc_goodslist", "ix_goodslist_goods", "g_sn, ck_sn, gl_kdrq, id"},
+    {"jxc_goodslist", "ix_goodslist_bill", "gl_djh"},
+    {"jxc_kcsp", "ix_kcsp_goods", "g_sn, ck_sn"},
+    {"jxc_kcsp", "ix_kcsp_warehouse", "ck_sn"},
+    {"jxc_kcjs", "ix_kcjs_warehouse", "ck_sn, js_rq"},
+    {"jxc_kcpd", "ix_kcpd_warehouse", "ck_sn, pd_status, pd_rq"},
+    {"jxc_kcpdsp", "ix_kcpdsp_bill", "gl_djh, g_sn"},
+    {"jxc_jhd", "ix_jhd_bill", "j_sn"},
+    {"jxc_jhsp", "ix_jhsp_bill", "j_sn"},
+    {"jxc_thd", "ix_thd_bill", "gl_djh"},
+    {"jxc_thsp", "ix_thsp_bill", "gl_djh"},
+    {"jxc_lsxsd", "ix_lsxsd_bill", "gl_djh"},
+    {"jxc_lsxssp", "ix_lsxssp_bill", "gl_djh"},
+    {"jxc_xsthd", "ix_xsthd_bill", "gl_djh"},
+    {"jxc_xsthsp", "ix_xsthsp_bill", "gl_djh"},
+    {"jxc_xshhd", "ix_xshhd_bill", "gl_djh"},
+    {"jxc_xshhsp", "ix_xshhsp_bill", "gl_djh"},
+    {"jxc_kcdbd", "ix_kcdbd_bill", "gl_djh"},
+    {"jxc_dbsp", "ix_dbsp_bill", "gl_djh"},
+    {"jxc_cfd", "ix_cfd_bill", "gl_djh"},
+    {"jxc_cfsp", "ix_cfsp_bill", "gl_djh"},
+    {"jxc_kbd", "ix_kbd_bill", "gl_djh"},
+    {"jxc_kbsp", "ix_kbsp_bill", "gl_djh"},
+    {"jxc_bsd", "ix_bsd_bill", "gl_djh"},
+    {"jxc_bssp", "ix_bssp_bill", "gl_djh"},
+    {"jxc_byd", "ix_byd_bill", "gl_djh"},
+    {"jxc_bysp", "ix_bysp_bill", "gl_djh"},
+    {"jxc_khjh", "ix_khjh_bill", "gl_djh"},
+    {"jxc_khjhsp", "ix_khjhsp_bill", "gl_djh"},
+    {"jxc_scjgd", "ix_scjgd_bill", "gl_djh"},
+    {"jxc_scjgdlb", "ix_scjgdlb_bill", "gl_djh"},
+    {"jxc_scjgdpl", "ix_scjgdpl_bill", "gl_djh, ck_sn"},
+    {"jxc_scrkd", "ix_scrkd_bill", "gl_djh"},
+    {"jxc_scrksp", "ix_scrksp_bill", "gl_djh"},
+    {"jxc_bmlyd", "ix_bmlyd_bill", "gl_djh"},
+    {"jxc_bmlysp", "ix_bmlysp_bill", "gl_djh"},
+    {"jxc_wfjgd", "ix_wfjgd_bill", "gl_djh"},
+    {"jxc_wfjgdpl", "ix_wfjgdpl_bill", "gl_djh, ck_sn"},
+    {"jxc_wfshd", "ix_wfshd_bill", "gl_djh"},
+    {"jxc_wftzd", "ix_wftzd_bill", "gl_djh"},
+    {"jxc_wftzdpl", "ix_wftzdpl_bill", "gl_djh, ck_sn"},
+    {"jxc_rkd", "ix_rkd_bill", "gl_djh"},
+    {"jxc_rksp", "ix_rksp_bill", "gl_djh"},
+    {"jxc_ckd", "ix_ckd_bill", "gl_djh"},
+    {"jxc_cksp", "ix_cksp_bill", "gl_djh"},
+    {"jxc_jgrkd", "ix_jgrkd_bill", "gl_djh"},
+    {"jxc_jgrksp", "ix_jgrksp_bill", "gl_djh"},
+};
+
+} // namespace
+
+QStringList indexStatementsOf(const QString& table) {
+    static const QHash<QString, QStringList> byTable = [] {
+        QHash<QString, QStringList> map;
+        for (const TableIndex& index : indexes)
+            map[index.table]
+                << QString("create index %1 on %2 (%3)").arg(index.name, index.table, index.columns);
+        return map;
+    }();
+    return byTable.value(table.toLower());
+}
+
+} // namespace schema
