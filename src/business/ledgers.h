@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace business {
+
+// Running balances of the receivable/payable ledger (per partner), the invoice ledger (per
+// partner) and the cash and bank journal (per account). Rows of a key are ordered by their date
+// text, then by id. The recomputes run inside the caller's transaction.
+
+// Balance of the partner's latest row on or before the date; with an id other than "0" (empty
+// counts as "0") only rows below that id count. "0" when there is none.
+QString getLedgerBalanceAt(const QString& partnerCode, const QString& type, const QString& id,
+                           const QString& date);
+// Balance of the partner's latest row, rounded to 2 places; "0" when there is none.
+QString getLedgerBalance(const QString& partnerCode, const QString& type);
+// Recomputes the balance of the partner's rows dated on or after the date and stores the final
+// balance on the customer ("kh") or supplier ("ghs").
+void recalcLedger(const QString& partnerCode, const QString& type, const QString& date);
+
+QString getInvoiceBalanceAt(const QString& partnerCode, const QString& type, const QString& id,
+                            const QString& date);
+void recalcInvoiceLedger(const QString& partnerCode, const QString& type, const QString& date);
+
+QString getAccountBalance(const QString& accountName);
+void recalcAccountLedger(const QString& accountName, const QString& date);
+
+} // namespace business

@@ -1,0 +1,226 @@
+#include "business/stock.h"
+
+#include "business/rounding.h"
+#include "business/stockplaces.h"
+#include "platform/db/error.h"
+#include "platform/db/transaction.h"
+#include "schema/datamodule.h"
+
+#include <QDate>
+#include <QStringList>
+#include <optional>
+
+namespace business {
+
+namespace {
+
+db::Connection& connection() {
+    return schema::F_DataModule->ADOConn;
+}
+
+// The first value of the first row as text; empty when there is no row or the value is NULL.
+QString firstText(const db::Statement& select) {
+    const db::ResultSet found = connection().select(select);
+    return found.isEmpty() ? QString() : found.textAt(0, 0);
+}
+
+double roundedCost(double cost) {
+    return roundTo(cost, amountPlaces());
+}
+
+double goodsAverageCost(const QString& goods) {
+    return firstText(db::Statement("select g_pjjj from jxc_goods where g_sn=? order by id limit 1", {goods}))
+        .toDouble();
+}
+
+// Where each kind of document keeps its warehouse and the goods it moves.
+struct StocktakingSource {
+    const char* kind;
+    const char* header;
+    const char* number;    // the number column of header and lines
+    const char* warehouse; // column of the header
+    const char* lines;     // lines table, or nullptr
+    bool headerGoods;      // the header's own goods item counts too
+    const char* materials; // materials table (pl_gsn by number and warehouse), or nullptr
+};
+
+const StocktakingSource stocktakingSources[] = {
+    {"CJ", "jxc_jhd", "j_sn", "ck_sn", "jxc_jhsp", false, nullptr},
+    {"CT", "jxc_thd", "gl_djh", "ck_sn", "jxc_thsp", false, nullptr},
+    {"XS", "jxc_lsxsd", "gl_djh", "ck_sn", "jxc_lsxssp", false, nullptr},
+    {"XT", "jxc_xsthd", "gl_djh", "ck_sn", "jxc_xsthsp", false, nullptr},
+    {"XH", "jxc_xshhd", "gl_djh", "ck_sn", "jxc_xshhsp", false, nullptr},
+    {"DB", "jxc_kcdbd", "gl_djh", "ck_out", "jxc_dbsp", false, nullptr},
+    {"CF", "jxc_cfd", "gl_djh", "ck_sn", "jxc_cfsp", true, nullptr},
+    {"KB", "jxc_kbd", "gl_djh", "ck_sn", "jxc_kbsp", true, nullptr},
+    {"BS", "jxc_bsd", "gl_djh", "ck_sn", "jxc_bssp", false, nullptr},
+    {"BY", "jxc_byd", "gl_djh", "ck_sn", "jxc_bysp", false, nullptr},
+    {"JH", "jxc_khjh", "gl_djh", "ck_sn", "jxc_khjhsp", false, nullptr},
+    {"HH", "jxc_khjh", "gl_djh", "ck_sn", "jxc_khjhsp", false, nullptr},
+    {"JG", "jxc_scjgd", "gl_djh", "ck_sn", "jxc_scjgdlb", false, "jxc_scjgdpl"},
+    {"SC", "jxc_scrkd", "gl_djh", "ck_sn", "jxc_scrksp", false, nullptr},
+    {"ST", "jxc_scrkd", "gl_djh", "ck_sn", "jxc_scrksp", false, nullptr},
+    {"LY", "jxc_bmlyd", "gl_djh", "ck_sn", "jxc_bmlysp", false, nullptr},
+    {"LT", "jxc_bmlyd", "gl_djh", "ck_sn", "jxc_bmlysp", false, nullptr},
+    {"WF", "jxc_wfjgd", "gl_djh", "ck_sn", nullptr, true, "jxc_wfjgdpl"},
+    {"WS", "jxc_wfshd", "gl_djh", "ck_sn", nullptr, true, nullptr},
+    {"WT", "jxc_wftzd", "gl_djh", "ck_sn", nullptr, false, "jxc_wftzdpl"},
+    {"RK", "jxc_rkd", "gl_djh", "ck_sn", "jxc_rksp", false, nullptr},
+    {"CK", "jxc_ckd", "gl_djh", "ck_sn", "jxc_cksp", false, nullptr},
+    {"JR", "jxc_jgrkd", "gl_djh", "ck_sn", "jxc_jgrksp", false, nullptr},
+};
+
+const StocktakingSource& stocktakingSourceOf(const QString& billNo) {
+    const QString kind = billNo.left(2).toUpper();
+    for (const StocktakingSource& source : stocktakingSources)
+        if (kind == source.kind) return source;
+    throw db::DbError(db::DbError::Kind::Usage, "no stocktaking lock for document " + billNo);
+}
+
+// The goods of the document as one subquery, with the values it binds.
+db::Statement goodsOfDocument(const StocktakingSource& source, const QString& billNo,
+                              const QString& warehouse) {
+    QStringList parts;
+    QVariantList values;
+    if (source.lines) {
+        parts << QString("select g_sn from %1 where %2=?").arg(source.lines, source.number);
+        values << billNo;
+    }
+    if (source.headerGoods) {
+        parts << QString("select g_sn from %1 where %2=?").arg(source.header, source.number);
+        values << billNo;
+    }
+    if (source.materials) {
+        parts << QString("select pl_gsn from %1 where gl_djh=? and ck_sn=?").arg(source.materials);
+        values << billNo << warehouse;
+    }
+    return db::Statement(parts.join(" union "), values);
+}
+
+// Whether a stocktaking of the state, dated as the condition says, counts any of the goods;
+// without a warehouse, whether there is any such stocktaking at all.
+bool stocktakingFound(const char* dateCondition, int status, const QString& billDate,
+                      const QString& warehouse, const db::Statement& goods) {
+    if (warehouse.isEmpty()) {
+        const QString sql =
+            QString("select id from jxc_kcpd where pd_status=? and pd_rq%1? limit 1").arg(dateCondition);
+        return !connection().select(db::Statement(sql, {status, billDate})).isEmpty();
+    }
+    const QString sql =
+        QString("select p.id from jxc_kcpd p where p.ck_sn=? and p.pd_status=? and p.pd_rq%1? "
+                "and exists (select 1 from jxc_kcpdsp s where s.gl_djh=p.gl_djh "
+                "and s.g_sn in (%2)) limit 1")
+            .arg(dateCondition, goods.sql);
+    QVariantList values{warehouse, status, billDate};
+    values << goods.values;
+    return !connection().select(db::Statement(sql, values)).isEmpty();
+}
+
+// Writes the current stock quantity and value to the month's totals row of every warehouse
+// with stock rows, or of the one warehouse given (0 when it has none).
+void writeMonthTotals(const QString& month, const std::optional<QString>& onlyWarehouse) {
+    db::Connection& db = connection();
+    QString sql = "select ck_sn, coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from jxc_kcsp";
+    QVariantList values;
+    if (onlyWarehouse) {
+        sql += " where ck_sn=?";
+        values << *onlyWarehouse;
+    }
+    sql += " group by ck_sn";
+    const db::ResultSet sums = db.select(db::Statement(sql, values));
+    if (onlyWarehouse && sums.isEmpty()) {
+        db.exec(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?",
+                              {0.0, 0.0, *onlyWarehouse, month}));
+        return;
+    }
+    for (int row = 0; row < sums.recordCount(); ++row)
+        db.exec(db::Statement(
+            "update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?",
+            {sums.valueAt(row, 1).toDouble(), sums.valueAt(row, 2).toDouble(), sums.valueAt(row, 0), month}));
+}
+
+} // namespace
+
+QString getStockQty(const QString& warehouse, const QString& goods) {
+    const QString quantity = firstText(db::Statement(
+        "select kc_sl from jxc_kcsp where ck_sn=? and g_sn=? order by id limit 1", {warehouse, goods}));
+    return quantity.isEmpty() ? QString("0") : quantity;
+}
+
+double getStockCost(const QString& goods, const QString& warehouse) {
+    const QString cost = firstText(db::Statement(
+        "select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1", {goods, warehouse}));
+    return roundedCost(cost.isEmpty() ? goodsAverageCost(goods) : cost.toDouble());
+}
+
+double getCostAtDate(const QString& goods, const QString& warehouse, const QString& date) {
+    QString cost;
+    if (date.left(10) != QDate::currentDate().toString("yyyy-MM-dd")) {
+        cost = firstText(
+            db::Statement("select gl_pjjj from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<=? "
+                          "order by gl_kdrq desc, id desc limit 1",
+                          {goods, warehouse, date}));
+        if (cost.isEmpty())
+            cost = firstText(
+                db::Statement("select gl_pjjj from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>? "
+                              "order by gl_kdrq, id limit 1",
+                              {goods, warehouse, date}));
+    }
+    if (cost.isEmpty() || cost == "0")
+        cost = firstText(db::Statement(
+            "select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1", {goods, warehouse}));
+    return roundedCost(cost.isEmpty() ? goodsAverageCost(goods) : cost.toDouble());
+}
+
+void ensureStockRows(const QString& month) {
+    db::Connection& db = connection();
+    db::Transaction transaction(db);
+    db.exec(db::Statement("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, kc_zsl, g_sn, ck_sn) "
+                          "select distinct 0, 0, 0, 0, ?, c.ck_sn from jxc_ckxx c where not exists "
+                          "(select 1 from jxc_kcsp k where k.ck_sn=c.ck_sn and k.g_sn=?)",
+                          {reservedGoodsCode, reservedGoodsCode}));
+    db.exec(db::Statement("insert into jxc_kcjs (js_rq, js_sl, js_zje, js_xssl, js_xsje, js_cgsl, js_cgje, "
+                          "js_xslr, js_xscb, js_jgsl, js_jgcb, js_wfsl, js_wfcb, ck_sn) "
+                          "select distinct ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.ck_sn from jxc_ckxx c "
+                          "where not exists (select 1 from jxc_kcjs j where j.ck_sn=c.ck_sn and j.js_rq=?)",
+                          {month, month}));
+    if (db.changes() > 0) writeMonthTotals(month, std::nullopt);
+    transaction.commit();
+}
+
+void updateMonthStockSnapshot(const QString& warehouse, const QString& month) {
+    writeMonthTotals(month, warehouse);
+}
+
+QString checkLaterStocktaking(const QString& billNo, const QString& billDate) {
+    const StocktakingSource& source = stocktakingSourceOf(billNo);
+    const QString warehouse =
+        firstText(db::Statement(QString("select %1 from %2 where %3=? order by id limit 1")
+                                    .arg(source.warehouse, source.header, source.number),
+                                {billNo}));
+    const db::Statement goods = goodsOfDocument(source, billNo, warehouse);
+    if (stocktakingFound("<=", 0, billDate, warehouse, goods))
+        return "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！";
+    if (stocktakingFound(">", 1, billDate, warehouse, goods))
+        return "在单据‘" + billNo + "’之后已做过盘点，" + "\r\n\r\n" + "在盘点日期之前不能审核任何单据！";
+    return "ok";
+}
+
+QString checkStocktakingAfter(const QString& billNo) {
+    db::Connection& db = connection();
+    const db::ResultSet latest = db.select(db::Statement(
+        "select id, gl_kdrq, ck_sn from jxc_goodslist where gl_djh=? order by id desc limit 1", {billNo}));
+    if (latest.isEmpty()) return "ok";
+    const QVariant id = latest.valueAt(0, 0);
+    const QString date = latest.textAt(0, 1);
+    const QString warehouse = latest.textAt(0, 2);
+    const db::ResultSet stocktaking = db.select(db::Statement(
+        "select p.gl_djh from jxc_goodslist p where p.gl_flag='pd' and p.gl_kdrq>=? and p.id>? and p.ck_sn=? "
+        "and p.g_sn in (select g_sn from jxc_goodslist where gl_djh=? and ck_sn=?) order by p.id limit 1",
+        {date, id, warehouse, billNo, warehouse}));
+    if (stocktaking.isEmpty()) return "ok";
+    return "在此单据‘" + billNo + "’之后已做过库存盘点单，" + "\r\n\r\n" + "单号为：【" +
+           stocktaking.textAt(0, 0) + "】，" + "\r\n\r\n" + "在库存盘点单之前的单据不能取消审核！";
+}
+
+} // namespace business

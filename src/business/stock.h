@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace business {
+
+// The goods code whose single document line carries a document's whole difference between
+// amount due and amount paid; it never holds stock.
+inline constexpr const char* reservedGoodsCode = "00000000";
+
+// Physical stock of the goods in the warehouse; "0" when there is no stock row.
+QString getStockQty(const QString& warehouse, const QString& goods);
+// Moving-average cost of the stock row, else the goods' average cost, else 0; in amount places.
+double getStockCost(const QString& goods, const QString& warehouse);
+// The cost that held at the date (yyyy-MM-dd), from the stock ledger unless the date is today.
+double getCostAtDate(const QString& goods, const QString& warehouse, const QString& date);
+
+// Gives every warehouse its reserved-goods stock row and a monthly totals row for the month
+// ("yyyy-MM"); refreshes the month's totals when month rows had to be added. A whole action:
+// it runs in a transaction of its own (a savepoint inside the caller's).
+void ensureStockRows(const QString& month);
+// Sets the warehouse's monthly stock quantity and value from its current stock.
+void updateMonthStockSnapshot(const QString& warehouse, const QString& month);
+
+// The stocktaking lock: "ok", or the refusal message to show.
+// Before a document is checked; the kind is the number's first two letters.
+QString checkLaterStocktaking(const QString& billNo, const QString& billDate);
+// Before a document's check is cancelled.
+QString checkStocktakingAfter(const QString& billNo);
+
+} // namespace business

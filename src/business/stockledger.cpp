@@ -1,0 +1,186 @@
+#include "business/stockledger.h"
+
+#include "business/rounding.h"
+#include "business/stockplaces.h"
+#include "platform/db/valuetext.h"
+#include "schema/datamodule.h"
+
+#include <QHash>
+#include <QLocale>
+#include <cmath>
+
+namespace business {
+
+namespace {
+
+using enum StockEffect;
+using enum Reaveraging;
+
+// Quantities of the kinds that add are stored signed (outgoing negative); the kinds that
+// subtract store the quantity that leaves.
+const MovementKind kinds[] = {
+    {"cj", Adds, Always, true},       {"ct", Adds, Always, true},       {"jg", Adds, Always, true},
+    {"sc", Adds, Always, true},       {"st", Adds, Always, true},       {"qc", Adds, Always, false},
+    {"ws", Adds, Always, true},       {"pd", Adds, Always, true},       {"db", Adds, WhenPositive, true},
+    {"bh", Adds, WhenPositive, true}, {"cf", Adds, WhenPositive, true}, {"kb", Adds, WhenNegative, true},
+    {"bs", Adds, Never, false},       {"by", Adds, Never, false},       {"pl", Adds, Never, false},
+    {"bf", Adds, Never, false},       {"wp", Adds, Never, false},       {"wt", Adds, Never, false},
+    {"hh", Adds, Never, false},       {"xs", Subtracts, Never, false},  {"xt", Subtracts, Never, false},
+    {"ly", Subtracts, Never, false},  {"lt", Subtracts, Never, false},  {"jh", Subtracts, Never, false},
+    {"dh", Subtracts, Never, false},
+};
+
+const MovementKind unknownKind{"", None, Never, false};
+
+bool reaverages(const MovementKind& kind, double quantity) {
+    switch (kind.reaveraging) {
+    case Always:
+        return true;
+    case WhenPositive:
+        return quantity > 0;
+    case WhenNegative:
+        return quantity < 0;
+    case Never:
+        return false;
+    }
+    return false;
+}
+
+db::Connection& connection() {
+    return schema::F_DataModule->ADOConn;
+}
+
+bool storedEquals(const QVariant& stored, double value) {
+    return stored.isValid() && !stored.isNull() && stored.toDouble() == db::roundToStorage(value);
+}
+
+// Plain decimal text that reads back as the same double.
+QString exactText(double value) {
+    if (value == 0) return "0";
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+std::span<const MovementKind> movementKinds() {
+    return kinds;
+}
+
+const MovementKind& movementKindOf(const QString& flag) {
+    static const QHash<QString, const MovementKind*> byFlag = [] {
+        QHash<QString, const MovementKind*> map;
+        for (const MovementKind& kind : kinds)
+            map.insert(QString::fromLatin1(kind.flag), &kind);
+        return map;
+    }();
+    const MovementKind* kind = byFlag.value(flag, nullptr);
+    return kind ? *kind : unknownKind;
+}
+
+bool isCostBearing(const MovementKind& kind) {
+    return kind.reaveraging != Never;
+}
+
+void recalcStockLedger(const QString& rowId, const QString& exclude) {
+    db::Connection& db = connection();
+    bool numeric = false;
+    const qlonglong anchorId = rowId.trimmed().toLongLong(&numeric);
+    if (!numeric) return;
+    const db::ResultSet anchor = db.select(
+        db::Statement("select g_sn, ck_sn, gl_kdrq, gl_flag from jxc_goodslist where id=?", {anchorId}));
+    if (anchor.isEmpty()) return;
+    const QString goods = anchor.textAt(0, 0);
+    const QString warehouse = anchor.textAt(0, 1);
+    const QString date = anchor.textAt(0, 2);
+    const MovementKind& anchorKind = movementKindOf(anchor.textAt(0, 3));
+
+    const int quantityAt = quantityPlaces();
+    const int costAt = amountPlaces();
+    const int valueAt = valuePlaces();
+
+    // The state after the last row of an earlier date; rows of the anchor's own date are all
+    // recomputed, whatever their id.
+    double stock = 0, cost = 0, value = 0;
+    const db::ResultSet start = db.select(db::Statement(
+        "select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<? "
+        "order by gl_kdrq desc, id desc limit 1",
+        {goods, warehouse, date}));
+    if (start.isEmpty()) {
+        const db::ResultSet average = db.select(
+            db::Statement("select g_pjjj from jxc_goods where g_sn=? order by id limit 1", {goods}));
+        cost = average.isEmpty() ? 0.0 : average.valueAt(0, 0).toDouble();
+    } else {
+        stock = start.valueAt(0, 0).toDouble();
+        cost = start.valueAt(0, 1).toDouble();
+        value = start.valueAt(0, 2).toDouble();
+    }
+
+    QString sql = "select id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje "
+                  "from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=?";
+    QVariantList values{goods, warehouse, date};
+    if (exclude == "1") {
+        sql += " and id<>?";
+        values << anchorId;
+    }
+    sql += " order by gl_kdrq, id";
+    const db::ResultSet rows = db.select(db::Statement(sql, values));
+
+    enum { Id, Flag, Quantity, Amount, Price, StockBefore, ValueBefore, Cost, Stock, Value };
+    const QString update =
+        "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?";
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        const MovementKind& kind = movementKindOf(rows.textAt(row, Flag));
+        const double quantity = rows.valueAt(row, Quantity).toDouble();
+        const double amount = rows.valueAt(row, Amount).toDouble();
+        const double price = rows.valueAt(row, Price).toDouble();
+        const double stockBefore = stock;
+        const double valueBefore = value;
+
+        double weight = 0;
+        if (kind.stock == Adds) {
+            weight = std::fabs(stock) + std::fabs(quantity);
+            stock += quantity;
+        } else if (kind.stock == Subtracts) {
+            stock -= quantity;
+        }
+        if (reaverages(kind, quantity) && weight != 0) {
+            if (stock != 0) {
+                stock = roundTo(stock, quantityAt);
+                if (stock != 0) cost = std::fabs((amount + value) / stock);
+            }
+            if (stock == 0 && kind.priceWhenEmptied) cost = price;
+        }
+        cost = roundTo(cost, costAt);
+        stock = roundTo(stock, quantityAt);
+        value = stock == 0 ? 0.0 : roundTo(cost * stock, valueAt);
+
+        if (!storedEquals(rows.valueAt(row, StockBefore), stockBefore) ||
+            !storedEquals(rows.valueAt(row, ValueBefore), valueBefore) ||
+            !storedEquals(rows.valueAt(row, Cost), cost) || !storedEquals(rows.valueAt(row, Stock), stock) ||
+            !storedEquals(rows.valueAt(row, Value), value))
+            db.exec(
+                db::Statement(update, {stockBefore, valueBefore, cost, stock, value, rows.valueAt(row, Id)}));
+    }
+
+    if (isCostBearing(anchorKind))
+        db.exec(
+            db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?", {cost, goods, warehouse}));
+}
+
+QString computeMovingCost(const QString& goods, const QString& warehouse, double quantity, double unitPrice) {
+    const db::ResultSet stockRow = connection().select(
+        db::Statement("select kc_zsl, kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1",
+                      {goods, warehouse}));
+    if (stockRow.isEmpty()) return exactText(unitPrice);
+    const double bookStock = stockRow.valueAt(0, 0).toDouble();
+    const double oldCost = stockRow.valueAt(0, 1).toDouble();
+    const double newStock = bookStock + quantity;
+    double cost =
+        newStock != 0 ? std::fabs((bookStock * oldCost + quantity * unitPrice) / newStock) : unitPrice;
+    cost = roundTo(cost, valuePlaces());
+    // A purchase above the old cost never lifts the average beyond its own price.
+    if (oldCost <= unitPrice && cost > unitPrice) cost = unitPrice;
+    return exactText(cost);
+}
+
+} // namespace business

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <span>
+
+namespace business {
+
+// How a movement kind (gl_flag) of the stock ledger moves the running stock and when it
+// re-averages the moving cost. Every writer of stock-ledger rows follows this table.
+enum class StockEffect { Adds, Subtracts, None };
+enum class Reaveraging { Always, WhenPositive, WhenNegative, Never };
+
+struct MovementKind {
+    const char* flag;
+    StockEffect stock;
+    Reaveraging reaveraging;
+    // An incoming row that leaves the stock at 0 takes its own unit price as the cost.
+    bool priceWhenEmptied;
+};
+
+std::span<const MovementKind> movementKinds();
+// The kind of a flag; an unknown flag moves nothing and never re-averages.
+const MovementKind& movementKindOf(const QString& flag);
+// Whether a row of the kind can change the cost, and so sets the warehouse cost after a recompute.
+bool isCostBearing(const MovementKind& kind);
+
+// Recomputes the running stock, moving-average cost and stock value of every ledger row of the
+// anchor row's goods and warehouse from the anchor's date on, then stores the cost on the
+// warehouse stock row when the anchor's kind is cost-bearing. With exclude "1" the anchor row is
+// left out (it is about to be deleted). Runs inside the caller's transaction.
+void recalcStockLedger(const QString& rowId, const QString& exclude);
+
+// The moving-average cost the warehouse stock row of the goods takes when the quantity
+// (negative to remove) at the unit price is added to its book stock. Reads only.
+QString computeMovingCost(const QString& goods, const QString& warehouse, double quantity, double unitPrice);
+
+} // namespace business

@@ -1,0 +1,160 @@
+#include "business/ledgers.h"
+#include "ledgertesting.h"
+
+namespace {
+
+class Ledgers : public ledger_testing::LedgerDatabaseTest {
+protected:
+    void SetUp() override {
+        LedgerDatabaseTest::SetUp();
+        exec("delete from jxc_ysyfk");
+        exec("delete from jxc_fpdjb");
+        exec("delete from jxc_xjyh");
+        exec("delete from jxc_khxx");
+        exec("delete from jxc_ghsxx");
+        exec("insert into jxc_khxx (kh_sn, kh_name, kh_lwje) values ('K1', 'customer', 0)");
+        exec("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_lwje) values ('K1', 'supplier', 77)");
+    }
+    qlonglong partnerRow(const QString& type, const QString& code, const QString& date, double opening,
+                         double due, double paid) {
+        return insert("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_qcje, k_yfje, k_sfje, k_ljje) "
+                      "values (?, ?, ?, ?, ?, ?, 0)",
+                      {type, code, date, opening, due, paid});
+    }
+    double balanceOf(qlonglong id) { return number("select k_ljje from jxc_ysyfk where id=?", {id}); }
+};
+
+TEST_F(Ledgers, RecomputeChainsByDateThenIdAndStoresTheFinalBalanceOnThePartner) {
+    const qlonglong a = partnerRow("kh", "K1", "2024-01-05", 0, 100, 0);
+    const qlonglong c = partnerRow("kh", "K1", "2024-01-10", 0, 20, 0);
+    const qlonglong b = partnerRow("kh", "K1", "2024-01-10", 0, 0, 30); // same date, higher id: after c
+    const qlonglong d = partnerRow("kh", "K1", "2024-01-20", 5, 0, 0);
+    // The same code as a supplier is another ledger.
+    const qlonglong other = partnerRow("ghs", "K1", "2024-01-06", 0, 1000, 0);
+
+    business::recalcLedger("K1", "kh", "2024-01-01");
+    EXPECT_DOUBLE_EQ(balanceOf(a), 100);
+    EXPECT_DOUBLE_EQ(balanceOf(c), 120);
+    EXPECT_DOUBLE_EQ(balanceOf(b), 90);
+    EXPECT_DOUBLE_EQ(balanceOf(d), 95);
+    EXPECT_DOUBLE_EQ(balanceOf(other), 0);
+    EXPECT_DOUBLE_EQ(number("select kh_lwje from jxc_khxx where kh_sn='K1'"), 95);
+    EXPECT_DOUBLE_EQ(number("select ghs_lwje from jxc_ghsxx where ghs_sn='K1'"), 77);
+}
+
+TEST_F(Ledgers, BackDatedRowStartsFromTheStoredBalanceBeforeItAndRewritesEveryLaterRow) {
+    const qlonglong a = partnerRow("kh", "K1", "2024-01-05", 0, 100, 0);
+    const qlonglong b = partnerRow("kh", "K1", "2024-01-10", 0, 0, 30);
+    const qlonglong d = partnerRow("kh", "K1", "2024-01-20", 5, 0, 0);
+    business::recalcLedger("K1", "kh", "2024-01-01");
+    // The row before the date is never touched; its stored balance starts the walk.
+    exec("update jxc_ysyfk set k_ljje=500 where id=?", {a});
+    const qlonglong e = partnerRow("kh", "K1", "2024-01-07", 0, 10, 0);
+    countUpdates("jxc_ysyfk");
+
+    business::recalcLedger("K1", "kh", "2024-01-07");
+    EXPECT_DOUBLE_EQ(balanceOf(a), 500);
+    EXPECT_DOUBLE_EQ(balanceOf(e), 510);
+    EXPECT_DOUBLE_EQ(balanceOf(b), 480);
+    EXPECT_DOUBLE_EQ(balanceOf(d), 485);
+    EXPECT_EQ(updatesCounted(), 3);
+    EXPECT_DOUBLE_EQ(number("select kh_lwje from jxc_khxx where kh_sn='K1'"), 485);
+
+    // Nothing changed: nothing is written again.
+    resetUpdateCount();
+    business::recalcLedger("K1", "kh", "2024-01-07");
+    EXPECT_EQ(updatesCounted(), 0);
+}
+
+TEST_F(Ledgers, RemovedRowLeavesTheLaterBalancesWithoutIt) {
+    partnerRow("ghs", "K1", "2024-02-01", 0, 100, 0);
+    const qlonglong removed = partnerRow("ghs", "K1", "2024-02-02", 0, 0, 40);
+    const qlonglong later = partnerRow("ghs", "K1", "2024-02-03", 0, 15, 0);
+    business::recalcLedger("K1", "ghs", "2024-02-01");
+    ASSERT_DOUBLE_EQ(balanceOf(later), 75);
+
+    exec("delete from jxc_ysyfk where id=?", {removed});
+    business::recalcLedger("K1", "ghs", "2024-02-02");
+    EXPECT_DOUBLE_EQ(balanceOf(later), 115);
+    EXPECT_DOUBLE_EQ(number("select ghs_lwje from jxc_ghsxx where ghs_sn='K1'"), 115);
+}
+
+TEST_F(Ledgers, PartnerWithoutRows) {
+    EXPECT_EQ(business::getLedgerBalance("K1", "ghs"), "0");
+    EXPECT_EQ(business::getLedgerBalanceAt("K1", "ghs", "0", "2099-01-01"), "0");
+    business::recalcLedger("K1", "ghs", "2024-01-01");
+    EXPECT_DOUBLE_EQ(number("select ghs_lwje from jxc_ghsxx where ghs_sn='K1'"), 0);
+}
+
+TEST_F(Ledgers, BalanceAtADateAndBeforeARow) {
+    const qlonglong first = partnerRow("kh", "K1", "2024-03-01", 0, 10, 0);
+    const qlonglong second = partnerRow("kh", "K1", "2024-03-05", 0, 20, 0);
+    const qlonglong third = partnerRow("kh", "K1", "2024-03-05", 0, 40, 0);
+    business::recalcLedger("K1", "kh", "2024-03-01");
+    struct Case {
+        QString id;
+        QString date;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"0", "2024-02-28", "0"},
+        {"0", "2024-03-01", "10"},
+        {"0", "2024-03-04", "10"},
+        {"0", "2024-03-05", "70"}, // rows of the same date included, the highest id last
+        {"", "2024-03-05", "70"},  // an empty id counts as "0"
+        {QString::number(third), "2024-03-05", "30"},
+        {QString::number(second), "2024-12-31", "10"},
+        {QString::number(first), "2024-12-31", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(business::getLedgerBalanceAt("K1", "kh", c.id, c.date), c.expected)
+            << c.id.toStdString() << " " << c.date.toStdString();
+}
+
+TEST_F(Ledgers, LatestBalanceIsRoundedToTwoPlacesButStoredUnrounded) {
+    const qlonglong row = partnerRow("kh", "K1", "2024-03-01", 0, 10.0049, 0);
+    business::recalcLedger("K1", "kh", "2024-03-01");
+    EXPECT_EQ(business::getLedgerBalance("K1", "kh"), "10");
+    EXPECT_EQ(text("select k_ljje from jxc_ysyfk where id=?", {row}), "10.0049");
+    EXPECT_EQ(business::getLedgerBalanceAt("K1", "kh", "0", "2024-03-01"), "10.0049");
+    // A balance stored with more places by an older program.
+    exec("update jxc_ysyfk set k_ljje=10.0049999");
+    EXPECT_EQ(business::getLedgerBalance("K1", "kh"), "10");
+}
+
+TEST_F(Ledgers, InvoiceRowsCountOnlyWhenChecked) {
+    auto invoiceRow = [&](const QString& date, double due, double invoiced, int checked) {
+        return insert(
+            "insert into jxc_fpdjb (fp_type, fp_ghskh, fp_rq, fp_qcje, fp_yfje, fp_kpje, fp_check, fp_ljje) "
+            "values ('kh', 'K1', ?, 0, ?, ?, ?, 0)",
+            {date, due, invoiced, checked});
+    };
+    const qlonglong a = invoiceRow("2024-04-01", 100, 0, 1);
+    const qlonglong pending = invoiceRow("2024-04-02", 500, 0, 0);
+    const qlonglong b = invoiceRow("2024-04-03", 0, 60, 1);
+    business::recalcInvoiceLedger("K1", "kh", "2024-04-01");
+    EXPECT_DOUBLE_EQ(number("select fp_ljje from jxc_fpdjb where id=?", {a}), 100);
+    EXPECT_DOUBLE_EQ(number("select fp_ljje from jxc_fpdjb where id=?", {pending}), 0);
+    EXPECT_DOUBLE_EQ(number("select fp_ljje from jxc_fpdjb where id=?", {b}), 40);
+    EXPECT_EQ(business::getInvoiceBalanceAt("K1", "kh", "0", "2024-04-02"), "100");
+    EXPECT_EQ(business::getInvoiceBalanceAt("K1", "kh", QString::number(b), "2024-12-31"), "100");
+}
+
+TEST_F(Ledgers, CashRowsCountOnlyWhenChecked) {
+    auto cashRow = [&](const QString& account, const QString& date, double amount, const QString& checked) {
+        return insert("insert into jxc_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk, xj_ljje) values (?, ?, ?, ?, 0)",
+                      {account, date, amount, checked});
+    };
+    cashRow("现金", "2024-05-01", 300, "1");
+    const qlonglong pending = cashRow("现金", "2024-05-02", 1000, "0");
+    const qlonglong out = cashRow("现金", "2024-05-03", -120.5, "1");
+    cashRow("银行", "2024-05-02", 50, "1");
+    business::recalcAccountLedger("现金", "2024-01-01");
+    EXPECT_DOUBLE_EQ(number("select xj_ljje from jxc_xjyh where id=?", {out}), 179.5);
+    EXPECT_DOUBLE_EQ(number("select xj_ljje from jxc_xjyh where id=?", {pending}), 0);
+    EXPECT_EQ(business::getAccountBalance("现金"), "179.5");
+    EXPECT_EQ(business::getAccountBalance("银行"), "0"); // never recomputed, balance 0
+    EXPECT_EQ(business::getAccountBalance("保险柜"), "0");
+}
+
+} // namespace
