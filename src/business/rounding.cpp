@@ -1,5 +1,7 @@
 #include "business/rounding.h"
 
+#include "business/systemparams.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,23 @@ double roundTo(double value, int places) {
     const double scale = std::pow(10.0, places);
     const double shifted = (value + 0.000000001) * scale;
     return std::round(shifted) / scale;
+}
+
+double roundQuantity(double value) {
+    return roundTo(value, systemParams().cs_cbjs);
+}
+
+double roundAmount(double value) {
+    return roundTo(value, systemParams().cs_xsws);
+}
+
+int totalPlaces() {
+    const SystemParams& p = systemParams();
+    return isOn(p.cs_zjews) ? p.cs_jews.toInt() : p.cs_xsws;
+}
+
+double roundTotal(double value) {
+    return roundTo(value, totalPlaces());
 }
 
 } // namespace business

@@ -1,0 +1,391 @@
+#include "business/combos.h"
+
+#include "business/numbering.h"
+#include "business/rights.h"
+#include "business/rounding.h"
+#include "business/session.h"
+#include "business/sqlnames.h"
+#include "business/systemparams.h"
+#include "business/texthelpers.h"
+#include "platform/db/transaction.h"
+#include "platform/db/valuetext.h"
+#include "platform/ui/combo.h"
+#include "schema/datamodule.h"
+
+#include <QComboBox>
+#include <QSet>
+#include <stdexcept>
+
+namespace business {
+
+namespace {
+
+const QString administratorRole = "100001";
+const QString allRecordsCode = "-1";
+const QString baseCustomerType = "1000";
+
+db::Connection& connection() {
+    return schema::F_DataModule->ADOConn;
+}
+
+// Lists, suppliers and customers follow the operator's warehouses only with the binding switch
+// on, and never for the administrator role.
+bool warehouseBindingApplies() {
+    return isOn(systemParams().cs_shtc) && session().r_sn != administratorRole;
+}
+
+// " and (<ck_sn> is all warehouses or one that lists the operator)" with its bound value.
+void addWarehouseBinding(db::Statement& select, const QString& warehouseColumn) {
+    const db::Statement lists = warehouseListsOperator();
+    select.sql += QString(" and (%1 = '-1' or %1 in (select ck_sn from jxc_ckxx where %2))")
+                      .arg(warehouseColumn, lists.sql);
+    select.values += lists.values;
+}
+
+void fillCoded(QComboBox* list, const QString& table, const QString& nameColumn,
+               const db::Statement& condition, const QString& order, const QString& codeColumn) {
+    const schema::TableLayout& layout = requireTable(table);
+    db::Statement select(
+        QString("select %1, %2 from %3 ")
+                .arg(requireColumn(layout, nameColumn), requireColumn(layout, codeColumn), table) +
+            condition.sql + orderClause(table, order),
+        condition.values);
+    const db::ResultSet rows = connection().select(select);
+    for (int i = 0; i < rows.recordCount(); ++i)
+        ui::addComboItem(list, rows.textAt(i, 0), rows.textAt(i, 1));
+}
+
+void fillPlain(QComboBox* list, const QString& table, const QString& column, const QString& order) {
+    requireColumn(table, column);
+    const db::ResultSet rows =
+        connection().select(QString("select %1 from %2").arg(column, table) + orderClause(table, order));
+    for (int i = 0; i < rows.recordCount(); ++i)
+        list->addItem(rows.textAt(i, 0));
+}
+
+QString itemCode(const QComboBox* list, int index) {
+    if (index < 0 || index >= list->count())
+        throw std::out_of_range(QString("List index out of bounds (%1)").arg(index).toStdString());
+    return ui::comboCodeAt(list, index);
+}
+
+QString firstOf(const db::Statement& preferred, const db::Statement& fallback) {
+    const QString value = schema::getValue(preferred);
+    return value.isEmpty() ? schema::getValue(fallback) : value;
+}
+
+QString defaultSupplier(const QString& column) {
+    return firstOf(QString("select %1 from jxc_ghsxx where coalesce(ghs_default, 0) <> 0 and ghs_forbid = 0 "
+                           "order by id limit 1")
+                       .arg(column),
+                   QString("select %1 from jxc_ghsxx where ghs_forbid = 0 order by id limit 1").arg(column));
+}
+
+QString defaultCustomer(const QString& column) {
+    return firstOf(QString("select %1 from jxc_khxx where coalesce(kh_default, 0) <> 0 and kh_forbid = 0 "
+                           "order by id limit 1")
+                       .arg(column),
+                   QString("select %1 from jxc_khxx where kh_forbid = 0 order by id limit 1").arg(column));
+}
+
+QString defaultWarehouse(const QString& column) {
+    return firstOf(
+        QString("select %1 from jxc_ckxx where coalesce(ck_default, 0) <> 0 order by id limit 1").arg(column),
+        QString("select %1 from jxc_ckxx order by id limit 1").arg(column));
+}
+
+// The goods' price of the customer's level: g_sj for the base type, else g_sj followed by the
+// fourth character of the type code.
+QString levelPrice(const QString& goodsCode, const QString& customerType) {
+    const QString column = requireColumn(
+        "jxc_goods", customerType == baseCustomerType ? QString("g_sj") : "g_sj" + customerType.mid(3, 1));
+    return schema::getValue(db::Statement(
+        QString("select %1 from jxc_goods where g_sn = ? order by id limit 1").arg(column), {goodsCode}));
+}
+
+void incrementCounter(const char* column, const QString& employeeCode) {
+    // A counter that was never set starts from zero instead of staying empty.
+    schema::execSQL(db::Statement(
+        QString("update jxc_user set %1 = coalesce(%1, 0) + 1 where u_sn = ?").arg(column), {employeeCode}));
+}
+
+} // namespace
+
+void fillCxComboAll(QComboBox* list, const QString& table, const QString& nameColumn, const QString& allText,
+                    const QString& order, const QString& codeColumn) {
+    fillCxComboWhereAll(list, table, nameColumn, allText, db::Statement(), order, codeColumn);
+}
+
+void fillCxComboWhereAll(QComboBox* list, const QString& table, const QString& nameColumn,
+                         const QString& allText, const db::Statement& condition, const QString& order,
+                         const QString& codeColumn) {
+    list->clear();
+    if (!allText.isEmpty()) ui::addComboItem(list, allText, allRecordsCode);
+    fillCoded(list, table, nameColumn, condition, order, codeColumn);
+}
+
+void fillCxComboWhere(QComboBox* list, const QString& table, const QString& nameColumn,
+                      const QString& extraText, const db::Statement& condition, const QString& order,
+                      const QString& codeColumn) {
+    list->clear();
+    fillCoded(list, table, nameColumn, condition, order, codeColumn);
+    if (!condition.sql.trimmed().isEmpty() && !extraText.isEmpty())
+        ui::addComboItem(list, extraText, allRecordsCode);
+}
+
+void fillComboOrdered(QComboBox* list, const QString& table, const QString& nameColumn, const QString& order,
+                      const QString& codeColumn) {
+    list->clear();
+    fillCoded(list, table, nameColumn, db::Statement(), order, codeColumn);
+}
+
+void fillCxComboFromTable(QComboBox* list, const QString& table, const QString& column,
+                          const QString& firstText, const QString& emptyFlag, const QString& order) {
+    list->clear();
+    if (!firstText.isEmpty()) list->addItem(firstText);
+    if (emptyFlag == "1") list->addItem(QString());
+    fillPlain(list, table, column, order);
+}
+
+void fillComboFromTable(QComboBox* list, const QString& table, const QString& column,
+                        const QString& firstText, const QString& emptyFlag, const QString& order) {
+    list->clear();
+    if (emptyFlag == "1") list->addItem(QString());
+    if (!firstText.isEmpty()) list->addItem(firstText);
+    fillPlain(list, table, column, order);
+}
+
+void fillAdminCombo(QComboBox* list, const QString& allText) {
+    list->clear();
+    const Session& s = session();
+    if (s.r_sn == administratorRole && !allText.isEmpty()) ui::addComboItem(list, allText, allRecordsCode);
+    db::Statement select("select a_name, a_sn from jxc_admin");
+    if (warehouseBindingApplies())
+        select = db::Statement("select a_name, a_sn from jxc_admin where a_sn = ?", {s.a_sn});
+    select.sql += " order by id";
+    const db::ResultSet rows = connection().select(select);
+    for (int i = 0; i < rows.recordCount(); ++i)
+        ui::addComboItem(list, rows.textAt(i, 0), rows.textAt(i, 1));
+}
+
+void fillUserCombo(QComboBox* list, const QString& roleColumn, const QString& allText) {
+    static const QStringList roleColumns = {"u_cg", "u_xs", "u_kc"};
+    if (!roleColumn.isEmpty() && !roleColumns.contains(roleColumn)) requireColumn("jxc_user", roleColumn);
+    list->clear();
+    if (!allText.isEmpty() && !warehouseBindingApplies()) ui::addComboItem(list, allText, allRecordsCode);
+    db::Statement select("select u_name, u_sn from jxc_user where u_jy = 0");
+    if (!roleColumn.isEmpty()) select.sql += QString(" and coalesce(%1, 0) <> 0").arg(roleColumn);
+    if (warehouseBindingApplies()) addWarehouseBinding(select, "ck_sn");
+    select.sql += " order by id";
+    const db::ResultSet rows = connection().select(select);
+    for (int i = 0; i < rows.recordCount(); ++i)
+        ui::addComboItem(list, rows.textAt(i, 0), rows.textAt(i, 1));
+}
+
+void fillSalesmanCombo(QComboBox* list, const QString& nameColumn, const QString& codeColumn,
+                       const QString& extraText) {
+    const schema::TableLayout& layout = requireTable("jxc_user");
+    requireColumn(layout, nameColumn);
+    requireColumn(layout, codeColumn);
+    list->clear();
+
+    // The customer's own salesmen: employee numbers, each followed by a comma.
+    QSet<QString> own;
+    const QString customer = session().currentCustomerCode;
+    if (!customer.isEmpty()) {
+        const QString numbers = schema::getValue(
+            db::Statement("select kh_usn from jxc_khxx where kh_sn = ? order by id limit 1", {customer}));
+        for (const QString& number : numbers.split(',', Qt::SkipEmptyParts))
+            own.insert(number.trimmed());
+    }
+
+    db::Statement select(
+        QString("select %1, %2, u_sn from jxc_user where u_jy = 0 and coalesce(u_xs, 0) <> 0")
+            .arg(nameColumn, codeColumn));
+    if (warehouseBindingApplies()) addWarehouseBinding(select, "ck_sn");
+    select.sql += " order by u_sn";
+    const db::ResultSet rows = connection().select(select);
+    for (const bool first : {true, false})
+        for (int i = 0; i < rows.recordCount(); ++i)
+            if (own.contains(rows.textAt(i, 2)) == first)
+                ui::addComboItem(list, rows.textAt(i, 0), rows.textAt(i, 1));
+    if (!extraText.isEmpty()) ui::addComboItem(list, extraText, allRecordsCode);
+    list->setCurrentIndex(-1);
+    if (list->isEditable()) list->clearEditText();
+}
+
+void fillSettleModeCombo(QComboBox* list, const QString& kind) {
+    list->clear();
+    ui::addComboItem(list, "按实付款结算", "1");
+    if (kind == "cg")
+        ui::addComboItem(list, "余款记入应付帐", "2");
+    else if (kind == "xs")
+        ui::addComboItem(list, "余款记入应收帐", "2");
+}
+
+void fillGoodsUnitCombo(QComboBox* list, const QString& goodsCode) {
+    list->clear();
+    list->addItem(schema::getValue(
+        db::Statement("select dw_name from jxc_goods where g_sn = ? order by id limit 1", {goodsCode})));
+    if (!isOn(systemParams().cs_fzdw)) return;
+    const db::ResultSet units = connection().select(
+        db::Statement("select dw_name from jxc_goodsdw where g_sn = ? order by id", {goodsCode}));
+    for (int i = 0; i < units.recordCount(); ++i)
+        list->addItem(units.textAt(i, 0));
+}
+
+QString getCxComboItemCode(const QComboBox* list, int index) {
+    return itemCode(list, index);
+}
+
+QString getComboItemCode(const QComboBox* list, int index) {
+    return itemCode(list, index);
+}
+
+QString getDefaultSupplierCode() {
+    return defaultSupplier("ghs_sn");
+}
+
+QString getDefaultSupplierName() {
+    return defaultSupplier("ghs_name");
+}
+
+QString getDefaultCustomerCode() {
+    return defaultCustomer("kh_sn");
+}
+
+QString getDefaultCustomerName() {
+    return defaultCustomer("kh_name");
+}
+
+QString getDefaultWarehouseCode() {
+    return defaultWarehouse("ck_sn");
+}
+
+QString getDefaultWarehouseName() {
+    return defaultWarehouse("ck_name");
+}
+
+QString getDefaultUserName() {
+    return schema::getValue("select u_name from jxc_user order by id limit 1");
+}
+
+QString getCustomerPrice(const QString& customerCode, const QString& goodsCode) {
+    const QString pricing = systemParams().cs_xsdj;
+    QString price = schema::getValue(
+        db::Statement("select kb_bj from jxc_khbj where kh_sn = ? and g_sn = ? order by id desc limit 1",
+                      {customerCode, goodsCode}));
+    if (price.isEmpty() && pricing == "1") {
+        // The last checked sale of the goods to the customer, in the goods' base unit (lines
+        // written before units existed carry no unit).
+        price = schema::getValue(
+            db::Statement("select sp.ls_dj from jxc_lsxssp sp join jxc_lsxsd d on d.gl_djh = sp.gl_djh "
+                          "join jxc_goods g on g.g_sn = sp.g_sn "
+                          "where d.kh_sn = ? and sp.g_sn = ? and d.ls_status = 1 "
+                          "and (coalesce(sp.dw_name, '') = '' or sp.dw_name = g.dw_name) "
+                          "order by sp.id desc limit 1",
+                          {customerCode, goodsCode}));
+        if (price.isEmpty()) price = levelPrice(goodsCode, getCustomerType(customerCode));
+    }
+    if (price.isEmpty() && pricing == "0") {
+        const QString type = getCustomerType(customerCode);
+        if (type != baseCustomerType) price = levelPrice(goodsCode, type);
+    }
+    if (price.isEmpty())
+        price = schema::getValue(
+            db::Statement("select g_sj from jxc_goods where g_sn = ? order by id limit 1", {goodsCode}));
+    if (price.isEmpty()) price = "0";
+    return db::plainNumber(roundTo(toNumber(price), systemParams().cs_xsws));
+}
+
+QString getCustomerType(const QString& customerCode) {
+    const QString type = schema::getValue(
+        db::Statement("select kt_sn from jxc_khxx where kh_sn = ? order by id limit 1", {customerCode}));
+    return type.isEmpty() ? baseCustomerType : type;
+}
+
+double getUnitFactor(const QString& goodsCode, const QString& unitName) {
+    const QString factor = schema::getValue(
+        db::Statement("select g_zhxs from jxc_goodsdw where g_sn = ? and dw_name = ? order by id limit 1",
+                      {goodsCode, unitName}));
+    return factor.isEmpty() ? 1.0 : toNumber(factor);
+}
+
+QString getUnitBarcode(const QString& goodsCode, const QString& unitName) {
+    const db::Statement ownBarcode("select g_sptm from jxc_goods where g_sn = ? order by id limit 1",
+                                   {goodsCode});
+    if (!isOn(systemParams().cs_fzdw)) return schema::getValue(ownBarcode);
+    QString barcode = schema::getValue(
+        db::Statement("select g_sptm from jxc_goodsdw where g_sn = ? and dw_name = ? order by id limit 1",
+                      {goodsCode, unitName}));
+    if (barcode.isEmpty()) barcode = schema::getValue(ownBarcode);
+    if (barcode.isEmpty())
+        barcode = schema::getValue(
+            db::Statement("select g_sptm from jxc_goodstm where g_sn = ? order by id limit 1", {goodsCode}));
+    return barcode;
+}
+
+QString getImportFieldId(const QString& fieldName, const QString& tableName) {
+    return schema::getValue(db::Statement(
+        "select i_fieldid from jxc_import where i_tablename = ? and i_fieldname = ? order by id limit 1",
+        {tableName, fieldName}));
+}
+
+bool valueExists(const QString& table, const QString& column, const db::Statement& condition) {
+    requireColumn(table, column);
+    return !schema::getValue(
+                db::Statement(QString("select %1 from %2 ").arg(column, table) + condition.sql + " limit 1",
+                              condition.values))
+                .isEmpty();
+}
+
+void incUserPurchaseCount(const QString& employeeCode) {
+    incrementCounter("u_cgpl", employeeCode);
+}
+
+void incUserSalesCount(const QString& employeeCode) {
+    incrementCounter("u_xspl", employeeCode);
+}
+
+void ensureZone(const QString& regionName) {
+    if (regionName.isEmpty()) return;
+    db::Transaction tx(connection());
+    if (!schema::getValue(db::Statement("select id from jxc_zone where z_name = ? limit 1", {regionName}))
+             .isEmpty())
+        return;
+    schema::execSQL(db::Statement("insert into jxc_zone (z_sn, z_name, z_jm, z_default) values (?, ?, ?, 0)",
+                                  {getNextCode("jxc_zone", "z_sn"), regionName, getPyInitials(regionName)}));
+    tx.commit();
+}
+
+void openSupplierQuery() {
+    db::Query& query = schema::F_DataModule->query("Q_Ghsxx");
+    if (query.statement().sql.isEmpty())
+        query.setStatement("select * from jxc_ghsxx where ghs_forbid = 0 order by id");
+    query.open();
+}
+
+void openCustomerQuery() {
+    db::Query& query = schema::F_DataModule->query("Q_Khxx");
+    if (query.statement().sql.isEmpty())
+        query.setStatement("select * from jxc_khxx where kh_forbid = 0 order by id");
+    query.open();
+}
+
+void openSupplierList() {
+    db::Statement select("select * from jxc_ghsxx where ghs_forbid = 0");
+    if (warehouseBindingApplies()) addWarehouseBinding(select, "ck_sn");
+    select.sql += " order by id";
+    schema::openQuery(schema::F_DataModule->query("Q_Ghsxx"), select);
+}
+
+void openCustomerList() {
+    db::Statement select(
+        "select k.*, t.kt_name as ktname from jxc_khxx k left join jxc_khtype t on t.kt_sn = k.kt_sn "
+        "where k.kh_forbid = 0");
+    if (warehouseBindingApplies()) addWarehouseBinding(select, "k.ck_sn");
+    select.sql += " order by k.id";
+    schema::openQuery(schema::F_DataModule->query("Q_Khxx"), select);
+}
+
+} // namespace business

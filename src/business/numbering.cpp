@@ -1,0 +1,198 @@
+#include "business/numbering.h"
+
+#include "business/session.h"
+#include "business/sqlnames.h"
+#include "business/texthelpers.h"
+#include "platform/db/error.h"
+#include "platform/db/like.h"
+#include "platform/db/query.h"
+#include "schema/accountsetcatalog.h"
+#include "schema/datamodule.h"
+#include "schema/tablelayouts.h"
+
+#include <QDate>
+#include <QStringList>
+#include <algorithm>
+
+namespace business {
+
+namespace {
+
+const QString firstMasterCode = "100001";
+const QString firstSerial = "10001";
+
+// The highest code ordered as a number: longer first, then by text. For codes of equal length
+// this is the database's own text maximum; past "999999" it keeps counting.
+QString highestCodeSql(const QString& table, const QString& column) {
+    return QString("select %2 from %1 where %2 is not null order by length(%2) desc, %2 desc limit 1")
+        .arg(table, column);
+}
+
+QString nextMasterCode(const QString& highest) {
+    if (highest.isEmpty()) return firstMasterCode;
+    return QString::number(toWholeNumber(highest) + 1);
+}
+
+// The highest stored number that begins with the stem, ordered as serials grow.
+QString highestNumber(const QString& table, const QString& column, const QString& stem) {
+    requireColumn(table, column);
+    return schema::getValue(db::Statement(
+        QString("select %2 from %1 where %2 like ? escape '\\' order by length(%2) desc, %2 desc limit 1")
+            .arg(table, column),
+        {db::likeStartsWith(stem)}));
+}
+
+bool greaterNumber(const QString& a, const QString& b) {
+    return a.size() != b.size() ? a.size() > b.size() : a > b;
+}
+
+QString nextBillNo(const QString& table, const QString& column, const QString& prefix, const QDate& date) {
+    const QString stem = prefix + date.toString("yyMMdd");
+    QStringList candidates = {highestNumber(table, column, stem)};
+    if (prefix == "XS") {
+        candidates << highestNumber("jxc_posxssp", "gl_djh", stem);
+        candidates << highestNumber("jxc_lsxssptemp", "gl_djh", stem);
+    } else if (prefix == "XT") {
+        candidates << highestNumber("jxc_posthsp", "gl_djh", stem);
+    } else if (prefix == "YF" || prefix == "FK" || prefix == "YS" || prefix == "SK") {
+        candidates << highestNumber("jxc_ysyfk_dj", "gl_djh", stem);
+    }
+    QString taken;
+    for (const QString& candidate : candidates)
+        if (greaterNumber(candidate, taken)) taken = candidate;
+    if (taken.size() <= 12) return stem + firstSerial;
+    // Serials run from 10001; past 99999 they grow to six digits rather than repeat.
+    const qint64 serial = std::max<qint64>(toWholeNumber(taken.mid(stem.size())), 10000);
+    return stem + QString::number(serial + 1);
+}
+
+bool rowExists(const QString& table, const QString& column, const QString& value) {
+    requireColumn(table, column);
+    return !schema::getValue(
+                db::Statement(QString("select 1 from %1 where %2 = ? limit 1").arg(table, column), {value}))
+                .isEmpty();
+}
+
+bool hasColumn(const schema::TableLayout& layout, const char* column) {
+    for (const schema::ColumnDef& def : layout.columns)
+        if (qstrcmp(def.name, column) == 0) return true;
+    return false;
+}
+
+[[noreturn]] void levelFull(const QString& parentCode) {
+    throw db::DbError(db::DbError::Kind::Usage,
+                      parentCode.isEmpty() ? QString("顶级商品类别编码已用完！")
+                                           : QString("类别%1下的商品类别编码已用完！").arg(parentCode));
+}
+
+} // namespace
+
+QString getNextCode(const QString& table, const QString& column) {
+    requireColumn(table, column);
+    return nextMasterCode(schema::getValue(highestCodeSql(table, column)));
+}
+
+QString getNextCodeZT(const QString& table, const QString& column) {
+    const schema::TableLayout& layout = schema::accountSetTableLayout();
+    if (table.compare(QString::fromLatin1(layout.name), Qt::CaseInsensitive) != 0)
+        throw db::DbError(db::DbError::Kind::Usage, "not a table of the account-set catalogue: " + table);
+    requireColumn(layout, column);
+    return nextMasterCode(schema::getValueZT(highestCodeSql(table, column)));
+}
+
+QString getNextBillNo(const QString& table, const QString& column, const QString& prefix) {
+    return nextBillNo(table, column, prefix, QDate::currentDate());
+}
+
+QString getNextBillNoByDate(const QString& table, const QString& column, const QString& prefix,
+                            const QString& date) {
+    const QDate day = QDate::fromString(date, "yyyy-MM-dd");
+    if (!day.isValid()) throw ConversionError(QString("'%1' is not a valid date").arg(date).toStdString());
+    return nextBillNo(table, column, prefix, day);
+}
+
+bool billNoExists(const QString& table, const QString& column, const QString& number) {
+    const schema::TableLayout& layout = requireTable(table);
+    requireColumn(layout, column);
+    bool taken = false;
+    if (hasColumn(layout, "a_name")) {
+        const db::ResultSet rows = schema::F_DataModule->ADOConn.select(
+            db::Statement(QString("select a_name from %1 where %2 = ?").arg(table, column), {number}));
+        bool own = false;
+        for (int i = 0; i < rows.recordCount(); ++i)
+            if (rows.textAt(i, 0) == session().a_name) own = true;
+        taken = !rows.isEmpty() && !own;
+    } else {
+        taken = rowExists(table, column, number);
+    }
+    if (taken) return true;
+    if (number.startsWith("XS"))
+        return rowExists("jxc_lsxssptemp", "gl_djh", number) || rowExists("jxc_posxssp", "gl_djh", number);
+    if (number.startsWith("XT")) return rowExists("jxc_posthsp", "gl_djh", number);
+    return false;
+}
+
+QString getNextClassCode(int classId) {
+    const QString parent = schema::getValue(
+        db::Statement("select gc_pid from jxc_goodsclass where gc_cid = ? order by id limit 1", {classId}));
+    if (parent.isEmpty())
+        throw db::DbError(db::DbError::Kind::Usage, QString("no goods class with tree id %1").arg(classId));
+    if (parent == "1") {
+        const QString highest = schema::getValue(
+            "select gc_sn from jxc_goodsclass where length(gc_sn) = 4 order by gc_sn desc limit 1");
+        if (highest.isEmpty()) return "1000";
+        const qint64 next = toWholeNumber(highest) + 1;
+        if (next > 9999) levelFull(QString());
+        return QString::number(next);
+    }
+    const QString parentCode = schema::getValue(
+        db::Statement("select gc_sn from jxc_goodsclass where gc_cid = ? order by id limit 1", {parent}));
+    const QString highest = schema::getValue(
+        db::Statement("select gc_sn from jxc_goodsclass where gc_sn like ? escape '\\' and length(gc_sn) = ? "
+                      "order by gc_sn desc limit 1",
+                      {db::likeStartsWith(parentCode), parentCode.size() + 3}));
+    if (highest.isEmpty()) return parentCode + "100";
+    const qint64 serial = toWholeNumber(highest.right(3)) + 1;
+    if (serial > 999) levelFull(parentCode);
+    return highest.left(highest.size() - 3) + QString::number(serial);
+}
+
+void setGoodsClassFields(db::Query& dataset) {
+    if (dataset.data().state() == db::ResultSet::State::Browse) dataset.edit();
+    const int classId = int(toWholeNumber(dataset.text("gc_cid")));
+    dataset.setValue("gc_sn", getNextClassCode(classId));
+    dataset.setValue("gc_jm", getPyInitials(dataset.text("gc_name")));
+    dataset.post();
+}
+
+void setNameMnemonic(db::Query& dataset, const QString& name) {
+    if (dataset.data().state() == db::ResultSet::State::Browse) dataset.edit();
+    dataset.setValue("gc_name", name);
+    dataset.setValue("gc_jm", getPyInitials(name));
+    dataset.post();
+}
+
+QString getNextGoodsCode(const QString& prefix) {
+    const bool decimal = !prefix.isEmpty() && std::all_of(prefix.begin(), prefix.end(),
+                                                          [](QChar c) { return c >= '0' && c <= '9'; });
+    const qint64 number = decimal ? toWholeNumber(prefix) : -1;
+    if (number < 0)
+        throw ConversionError(QString("'%1' is not a valid goods code prefix").arg(prefix).toStdString());
+    // Only codes of eight decimal digits count; the others are read past.
+    const db::ResultSet codes = schema::F_DataModule->ADOConn.select(
+        db::Statement("select g_sn from jxc_goods where length(g_sn) = 8 and g_sn like ? escape '\\' "
+                      "order by g_sn desc",
+                      {db::likeStartsWith(prefix)}));
+    for (int i = 0; i < codes.recordCount(); ++i) {
+        const QString code = codes.textAt(i, 0);
+        bool allDigits = true;
+        for (const QChar c : code)
+            if (c < '0' || c > '9') allDigits = false;
+        if (allDigits) return QString::number(code.toLongLong() + 1);
+    }
+    // The first code: the prefix followed by zeros and a 1, eight digits in all. The product is
+    // taken in 64 bits so that prefixes past 2147 follow the same rule.
+    return QString::number(number * 1000000).left(7) + "1";
+}
+
+} // namespace business
