@@ -1,5 +1,6 @@
 #include "business/datareset.h"
 
+#include "business/session.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "schema/creator.h"
@@ -108,8 +109,9 @@ void resetAllData() {
     transaction.commit();
 }
 
-void clearOperatorTemp(const QString& operatorName) {
+void clearOperatorTemp() {
     requireDataModule();
+    const QString operatorName = session().a_name;
     db::Transaction transaction(accountConnection());
     for (const QString& table : operatorTempTables())
         schema::execSQL(db::Statement(QString("delete from %1 where a_name = ?").arg(table), {operatorName}));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <QStringList>
 
 namespace business {
@@ -19,8 +18,9 @@ void clearBusinessData();
 // clearBusinessData, then also stock, suppliers, customers, their types, regions and members.
 void resetAllData();
 
-// Deletes the operator's rows from the working tables the document forms stage lines in.
-void clearOperatorTemp(const QString& operatorName);
+// Deletes the logged-in operator's rows (session a_name) from the working tables the document
+// forms stage lines in; other operators' rows stay.
+void clearOperatorTemp();
 
 // The tables each routine re-creates, in the order it does so.
 const QStringList& businessDataTables();

@@ -1,4 +1,5 @@
 #include "business/datareset.h"
+#include "business/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "schema/creator.h"
@@ -217,7 +218,9 @@ TEST_F(DataResetTest, ClearOperatorTempDeletesOnlyTheOperatorsStagedRows) {
             execSQL(db::Statement(QString("insert into %1 (a_name) values (?)").arg(table), {name}));
     execSQL("insert into jxc_jxchz (a_name) values ('alice')");
 
-    clearOperatorTemp("alice");
+    session().a_name = "alice";
+    clearOperatorTemp();
+    resetSession();
 
     EXPECT_EQ(operatorTempTables().join(","), "jxc_tempspxf,jxc_scjgdpltmp,jxc_tempspxf2");
     for (const QString& table : operatorTempTables()) {
