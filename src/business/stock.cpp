@@ -1,7 +1,6 @@
 #include "business/stock.h"
 
 #include "business/rounding.h"
-#include "business/stockplaces.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
@@ -25,7 +24,7 @@ QString firstText(const db::Statement& select) {
 }
 
 double roundedCost(double cost) {
-    return roundTo(cost, amountPlaces());
+    return roundAmount(cost);
 }
 
 double goodsAverageCost(const QString& goods) {

@@ -1,7 +1,6 @@
 #include "business/stockledger.h"
 
 #include "business/rounding.h"
-#include "business/stockplaces.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
 
@@ -94,10 +93,6 @@ void recalcStockLedger(const QString& rowId, const QString& exclude) {
     const QString date = anchor.textAt(0, 2);
     const MovementKind& anchorKind = movementKindOf(anchor.textAt(0, 3));
 
-    const int quantityAt = quantityPlaces();
-    const int costAt = amountPlaces();
-    const int valueAt = valuePlaces();
-
     // The state after the last row of an earlier date; rows of the anchor's own date are all
     // recomputed, whatever their id.
     double stock = 0, cost = 0, value = 0;
@@ -145,14 +140,14 @@ void recalcStockLedger(const QString& rowId, const QString& exclude) {
         }
         if (reaverages(kind, quantity) && weight != 0) {
             if (stock != 0) {
-                stock = roundTo(stock, quantityAt);
+                stock = roundQuantity(stock);
                 if (stock != 0) cost = std::fabs((amount + value) / stock);
             }
             if (stock == 0 && kind.priceWhenEmptied) cost = price;
         }
-        cost = roundTo(cost, costAt);
-        stock = roundTo(stock, quantityAt);
-        value = stock == 0 ? 0.0 : roundTo(cost * stock, valueAt);
+        cost = roundAmount(cost);
+        stock = roundQuantity(stock);
+        value = stock == 0 ? 0.0 : roundTotal(cost * stock);
 
         if (!storedEquals(rows.valueAt(row, StockBefore), stockBefore) ||
             !storedEquals(rows.valueAt(row, ValueBefore), valueBefore) ||
@@ -177,7 +172,7 @@ QString computeMovingCost(const QString& goods, const QString& warehouse, double
     const double newStock = bookStock + quantity;
     double cost =
         newStock != 0 ? std::fabs((bookStock * oldCost + quantity * unitPrice) / newStock) : unitPrice;
-    cost = roundTo(cost, valuePlaces());
+    cost = roundTotal(cost);
     // A purchase above the old cost never lifts the average beyond its own price.
     if (oldCost <= unitPrice && cost > unitPrice) cost = unitPrice;
     return exactText(cost);

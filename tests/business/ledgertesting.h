@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/systemparams.h"
 #include "support/fixture.h"
 
 #include <QString>
@@ -11,6 +12,10 @@ namespace ledger_testing {
 // decimal places in the settings row, and a count of the rows an action updates.
 class LedgerDatabaseTest : public testing_support::DatabaseTest {
 protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        business::loadSystemParams();
+    }
     void exec(const QString& sql, const QVariantList& values = {}) {
         connection().exec(db::Statement(sql, values));
     }
@@ -27,8 +32,10 @@ protected:
         return text(sql, values).toDouble();
     }
 
+    // The rules read the settings from the parameters in memory, loaded again after each change.
     void setSetting(const QString& column, const QVariant& value) {
         exec(QString("update jxc_xtcs set %1=?").arg(column), {value});
+        business::loadSystemParams();
     }
     void setPlaces(int quantity, int amount, bool totalsOn = false, int totals = 2) {
         setSetting("cs_cbjs", quantity);
