@@ -1,0 +1,73 @@
+#include "platform/ui/currencyedit.h"
+
+#include "platform/db/valuetext.h"
+#include "platform/ui/numberformat.h"
+
+#include <QRegularExpressionValidator>
+#include <cmath>
+
+namespace ui {
+
+CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setDecimalPlaces(2);
+    connect(this, &QLineEdit::editingFinished, this, [this] { takeTypedValue(); });
+}
+
+void CurrencyEdit::setDecimalPlaces(int places) {
+    places_ = std::clamp(places, 0, 6);
+    const QString fraction = places_ > 0 ? QString(R"((\.\d{0,%1})?)").arg(places_) : QString();
+    setValidator(new QRegularExpressionValidator(QRegularExpression("-?\\d*" + fraction), this));
+    showValue();
+}
+
+void CurrencyEdit::setDisplayFormat(const QString& format) {
+    format_ = format;
+    showValue();
+}
+
+double CurrencyEdit::value() const {
+    if (!editing_) return value_;
+    bool ok = false;
+    const double typed = text().toDouble(&ok);
+    return ok ? typed : 0.0;
+}
+
+void CurrencyEdit::setValue(double value) {
+    const double scale = std::pow(10.0, places_);
+    const double rounded = std::round(value * scale) / scale;
+    const bool changed = rounded != value_;
+    value_ = rounded;
+    showValue();
+    if (changed) emit valueChanged(value_);
+}
+
+void CurrencyEdit::takeTypedValue() {
+    bool ok = false;
+    const double typed = text().toDouble(&ok);
+    setValue(ok ? typed : 0.0);
+}
+
+void CurrencyEdit::showValue() {
+    // setText skips the validator, which is right for the formatted text.
+    if (editing_)
+        setText(value_ == 0 ? QString() : db::plainNumber(value_));
+    else
+        setText(format_.isEmpty() ? QString::number(value_, 'f', places_) : formatNumber(value_, format_));
+}
+
+void CurrencyEdit::focusInEvent(QFocusEvent* event) {
+    editing_ = true;
+    showValue();
+    QLineEdit::focusInEvent(event);
+    selectAll();
+}
+
+void CurrencyEdit::focusOutEvent(QFocusEvent* event) {
+    takeTypedValue();
+    editing_ = false;
+    showValue();
+    QLineEdit::focusOutEvent(event);
+}
+
+} // namespace ui

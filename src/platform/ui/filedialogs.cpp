@@ -1,0 +1,31 @@
+#include "platform/ui/filedialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace ui {
+
+namespace {
+FileChooser* chooser = nullptr;
+}
+
+void installFileChooser(FileChooser* newChooser) {
+    chooser = newChooser;
+}
+
+QString chooseOpenFile(const QString& caption, const QString& filter, const QString& folder) {
+    if (chooser) return chooser->choose(FileChooser::Kind::Open, caption, folder);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+}
+
+QString chooseSaveFile(const QString& caption, const QString& suggestedName, const QString& filter) {
+    if (chooser) return chooser->choose(FileChooser::Kind::Save, caption, suggestedName);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestedName, filter);
+}
+
+QString chooseFolder(const QString& caption, const QString& folder) {
+    if (chooser) return chooser->choose(FileChooser::Kind::Folder, caption, folder);
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+}
+
+} // namespace ui

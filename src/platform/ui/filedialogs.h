@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace ui {
+
+// The folder and file choosers of both programs. Each returns the chosen path, or empty
+// text when the user cancelled. filter is in the form "Excel 工作簿 (*.xlsx)".
+QString chooseOpenFile(const QString& caption, const QString& filter, const QString& folder = QString());
+QString chooseSaveFile(const QString& caption, const QString& suggestedName, const QString& filter);
+QString chooseFolder(const QString& caption, const QString& folder = QString());
+
+// Where the choosers go instead of the system dialogs (tests install one). nullptr restores them.
+class FileChooser {
+public:
+    enum class Kind { Open, Save, Folder };
+    virtual ~FileChooser() = default;
+    virtual QString choose(Kind kind, const QString& caption, const QString& suggestion) = 0;
+};
+void installFileChooser(FileChooser* chooser);
+
+} // namespace ui

@@ -1,0 +1,62 @@
+#include "platform/ui/formregistry.h"
+
+#include "platform/ui/application.h"
+#include "platform/ui/modal.h"
+
+#include <QCoreApplication>
+#include <stdexcept>
+
+namespace ui {
+
+FormRegistry& FormRegistry::instance() {
+    static FormRegistry registry;
+    return registry;
+}
+
+void FormRegistry::add(const QString& className, Maker maker) {
+    makers_.insert(className, std::move(maker));
+}
+
+QDialog* FormRegistry::form(const QString& className) {
+    if (QDialog* made = forms_.value(className)) return made;
+    auto maker = makers_.find(className);
+    if (maker == makers_.end()) return nullptr;
+    QDialog* made = maker.value()();
+    if (!made) return nullptr;
+    if (made->objectName().isEmpty()) made->setObjectName(className);
+    forms_.insert(className, made);
+    return made;
+}
+
+void FormRegistry::forgetForms() {
+    const QHash<QString, QDialog*> forms = std::exchange(forms_, {});
+    for (QDialog* form : forms)
+        delete form;
+}
+
+void FormRegistry::clear() {
+    forgetForms();
+    makers_.clear();
+}
+
+FormRegistry::~FormRegistry() {
+    // Widgets cannot outlive the application object; at that point the process is ending.
+    if (QCoreApplication::instance()) forgetForms();
+}
+
+QString missingFormMessage(const QString& className) {
+    return QString("功能窗口“%1”尚未提供，无法打开。").arg(className);
+}
+
+int openForm(const QString& className) {
+    try {
+        QDialog* form = FormRegistry::instance().form(className);
+        if (!form) throw std::runtime_error(missingFormMessage(className).toStdString());
+        return showModal(*form);
+    } catch (const std::exception& error) {
+        handleError(error);
+    }
+    return -1;
+}
+
+} // namespace ui

@@ -1,0 +1,479 @@
+#include "platform/ui/grid.h"
+
+#include "platform/db/query.h"
+#include "platform/db/valuetext.h"
+#include "platform/sheet/workbook.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/numberformat.h"
+#include "platform/ui/resultsetmodel.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+// The footer row: each summary under its column, in the red footer style.
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(Grid* grid) : QWidget(grid), grid_(grid) {
+        QFont font("Tahoma");
+        font.setPixelSize(11);
+        setFont(font);
+        setFixedHeight(fontMetrics().height() + 8);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::AlternateBase));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(0, 0, width(), 0);
+        painter.setPen(QColor(Qt::red));
+        QHeaderView* header = grid_->view_->horizontalHeader();
+        const int offset = grid_->view_->viewport()->geometry().x();
+        for (const auto& column : grid_->columns_) {
+            if (column->summary() == Summary::None || !column->isVisible()) continue;
+            const int logical = column->index();
+            const QRect cell(offset + header->sectionViewportPosition(logical) + 3, 0,
+                             header->sectionSize(logical) - 6, height());
+            painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, grid_->footerText(column->fieldName()));
+        }
+    }
+
+private:
+    Grid* grid_;
+};
+
+QString GridColumn::caption() const {
+    return grid_->model_->caption(index_);
+}
+
+void GridColumn::setCaption(const QString& caption) {
+    grid_->model_->setCaption(index_, caption);
+}
+
+QString GridColumn::displayFormat() const {
+    return grid_->model_->displayFormat(index_);
+}
+
+void GridColumn::setDisplayFormat(const QString& format) {
+    grid_->model_->setDisplayFormat(index_, format);
+    grid_->footer_->update();
+}
+
+void GridColumn::setSummary(Summary summary, const QString& format) {
+    summary_ = summary;
+    summaryFormat_ = format;
+    grid_->recomputeSummaries();
+}
+
+void GridColumn::setSummaryFormat(const QString& format) {
+    summaryFormat_ = format;
+    grid_->footer_->update();
+}
+
+bool GridColumn::isVisible() const {
+    return !grid_->view_->isColumnHidden(index_);
+}
+
+void GridColumn::setVisible(bool visible) {
+    grid_->view_->setColumnHidden(index_, !visible);
+    grid_->footer_->update();
+}
+
+int GridColumn::width() const {
+    return grid_->view_->horizontalHeader()->sectionSize(index_);
+}
+
+void GridColumn::setWidth(int width) {
+    grid_->view_->horizontalHeader()->resizeSection(index_, width);
+}
+
+Grid::Grid(QWidget* parent)
+    : QWidget(parent), model_(new ResultSetModel(this)), proxy_(new GridProxyModel(this)),
+      view_(new QTableView(this)), footer_(nullptr) {
+    proxy_->setSourceModel(model_);
+    proxy_->setDynamicSortFilter(false);
+    view_->setObjectName("gridView");
+    view_->setModel(proxy_);
+    view_->setSortingEnabled(true);
+    view_->sortByColumn(-1, Qt::AscendingOrder);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setAlternatingRowColors(true);
+    view_->setWordWrap(false);
+    view_->verticalHeader()->hide();
+    // Fixed row heights keep a large result quick: no row is measured.
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
+    view_->horizontalHeader()->setSectionsMovable(true);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    footer_ = new GridFooter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_, 1);
+    layout->addWidget(footer_);
+
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncCursor(); });
+    connect(view_, &QTableView::activated, this,
+            [this](const QModelIndex& index) { emit rowActivated(proxy_->mapToSource(index).row()); });
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { emit rightClicked(view_->viewport()->mapToGlobal(pos)); });
+    QHeaderView* header = view_->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(proxy_, &QAbstractItemModel::layoutChanged, footer_, qOverload<>(&QWidget::update));
+}
+
+Grid::~Grid() = default;
+
+void Grid::setQuery(db::Query* query) {
+    model_->setQuery(query);
+    refresh();
+}
+
+void Grid::setResultSet(const db::ResultSet& rows) {
+    model_->setResultSet(rows);
+    refresh();
+}
+
+db::Query* Grid::query() const {
+    return model_->query();
+}
+
+void Grid::ensureDefaultColumns() {
+    if (explicitColumns_) return;
+    const db::ResultSet* rows = model_->result();
+    QStringList fields;
+    if (rows)
+        for (const db::ResultSet::Column& column : rows->columns())
+            fields << column.name;
+    if (fields == model_->fields()) return;
+    columns_.clear();
+    model_->setFields(fields);
+    for (int i = 0; i < fields.size(); ++i)
+        columns_.push_back(std::unique_ptr<GridColumn>(new GridColumn(this, i, fields.at(i))));
+}
+
+void Grid::refresh() {
+    ensureDefaultColumns();
+    model_->refresh();
+    proxy_->invalidate();
+    if (proxy_->sortColumn() >= 0) proxy_->sort(proxy_->sortColumn(), proxy_->sortOrder());
+    recomputeSummaries();
+    if (proxy_->rowCount() > 0)
+        view_->setCurrentIndex(proxy_->index(0, 0));
+    else
+        syncCursor();
+    applyAutoWidth();
+}
+
+GridColumn* Grid::addColumn(const QString& fieldName, const QString& caption) {
+    if (!explicitColumns_) {
+        explicitColumns_ = true;
+        columns_.clear();
+        model_->setFields({});
+    }
+    QStringList fields = model_->fields();
+    fields << fieldName;
+    const int index = int(columns_.size());
+    QStringList captions;
+    for (int i = 0; i < index; ++i)
+        captions << model_->caption(i);
+    QStringList formats;
+    for (int i = 0; i < index; ++i)
+        formats << model_->displayFormat(i);
+    model_->setFields(fields);
+    for (int i = 0; i < index; ++i) {
+        model_->setCaption(i, captions.at(i));
+        model_->setDisplayFormat(i, formats.at(i));
+    }
+    model_->setCaption(index, caption);
+    columns_.push_back(std::unique_ptr<GridColumn>(new GridColumn(this, index, fieldName)));
+    return columns_.back().get();
+}
+
+GridColumn* Grid::column(const QString& fieldName) const {
+    for (const auto& column : columns_)
+        if (column->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return column.get();
+    return nullptr;
+}
+
+QList<GridColumn*> Grid::columns() const {
+    QList<GridColumn*> all;
+    for (const auto& column : columns_)
+        all << column.get();
+    return all;
+}
+
+QList<GridColumn*> Grid::shownColumns() const {
+    QList<GridColumn*> shown;
+    QHeaderView* header = view_->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical >= 0 && logical < int(columns_.size()) && !header->isSectionHidden(logical))
+            shown << columns_.at(logical).get();
+    }
+    return shown;
+}
+
+int Grid::modelColumn(const QString& fieldName) const {
+    const GridColumn* found = column(fieldName);
+    return found ? found->index() : -1;
+}
+
+int Grid::shownRowCount() const {
+    return proxy_->rowCount();
+}
+
+int Grid::shownRow(int position) const {
+    if (position < 0 || position >= proxy_->rowCount()) return -1;
+    return proxy_->mapToSource(proxy_->index(position, 0)).row();
+}
+
+int Grid::focusedRow() const {
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? proxy_->mapToSource(current).row() : -1;
+}
+
+void Grid::setFocusedRow(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    const QModelIndex shown = proxy_->mapFromSource(model_->index(row, 0));
+    if (!shown.isValid()) return;
+    view_->setCurrentIndex(shown);
+    view_->scrollTo(shown);
+}
+
+void Grid::syncCursor() {
+    const int row = focusedRow();
+    db::Query* query = model_->query();
+    if (query && query->isOpen() && row >= 0 && row < query->recordCount()) query->data().setRecNo(row);
+    emit focusedRowChanged(row);
+}
+
+void Grid::setMultiSelect(bool on) {
+    multiSelect_ = on;
+    view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> Grid::selectedRows() const {
+    QList<int> positions;
+    for (const QModelIndex& index : view_->selectionModel()->selectedRows())
+        positions << index.row();
+    std::sort(positions.begin(), positions.end());
+    QList<int> rows;
+    for (int position : positions)
+        rows << shownRow(position);
+    return rows;
+}
+
+void Grid::selectAll() {
+    if (multiSelect_) view_->selectAll();
+}
+
+QVariant Grid::value(int row, const QString& fieldName) const {
+    return model_->rawValue(row, modelColumn(fieldName));
+}
+
+QString Grid::text(int row, const QString& fieldName) const {
+    const int column = modelColumn(fieldName);
+    return column < 0 ? QString() : model_->shownText(row, column);
+}
+
+void Grid::sortBy(const QString& fieldName, Qt::SortOrder order) {
+    const int column = modelColumn(fieldName);
+    if (column >= 0) view_->sortByColumn(column, order);
+}
+
+void Grid::setFilterText(const QString& text, const QString& fieldName) {
+    proxy_->setContainsFilter(text, fieldName.isEmpty() ? -1 : modelColumn(fieldName));
+    recomputeSummaries();
+    if (!view_->currentIndex().isValid() && proxy_->rowCount() > 0)
+        view_->setCurrentIndex(proxy_->index(0, 0));
+    syncCursor();
+}
+
+void Grid::recomputeSummaries() {
+    summaryValues_.fill(0.0, int(columns_.size()));
+    const int shown = proxy_->rowCount();
+    for (const auto& column : columns_) {
+        if (column->summary() == Summary::None) continue;
+        double total = 0;
+        if (column->summary() == Summary::Count) {
+            total = shown;
+        } else {
+            for (int position = 0; position < shown; ++position) {
+                const QVariant value = model_->rawValue(shownRow(position), column->index());
+                bool ok = false;
+                const double number = value.toDouble(&ok);
+                if (ok) total += number;
+            }
+        }
+        summaryValues_[column->index()] = total;
+    }
+    footer_->update();
+}
+
+double Grid::summaryValue(const QString& fieldName) const {
+    const int column = modelColumn(fieldName);
+    return column < 0 ? 0.0 : summaryValues_.value(column);
+}
+
+QString Grid::footerText(const QString& fieldName) const {
+    const GridColumn* found = column(fieldName);
+    if (!found || found->summary() == Summary::None) return QString();
+    const double total = summaryValues_.value(found->index());
+    QString format = found->summaryFormat();
+    if (format.isEmpty() && found->summary() == Summary::Sum) format = found->displayFormat();
+    if (format.isEmpty()) return db::plainNumber(total);
+    return formatNumber(total, format);
+}
+
+void Grid::setFooterVisible(bool visible) {
+    footer_->setVisible(visible);
+}
+
+void Grid::setAutoColumnWidth(bool on) {
+    autoWidth_ = on;
+    applyAutoWidth();
+}
+
+void Grid::applyAutoWidth() {
+    view_->horizontalHeader()->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch
+                                                               : QHeaderView::Interactive);
+}
+
+namespace {
+constexpr int layoutVersion = 1;
+}
+
+void Grid::saveLayout(const QString& path) const {
+    QSettings settings(path, QSettings::IniFormat);
+    settings.clear();
+    settings.setValue("grid/version", layoutVersion);
+    QHeaderView* header = view_->horizontalHeader();
+    settings.beginWriteArray("columns");
+    int position = 0;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || logical >= int(columns_.size())) continue;
+        settings.setArrayIndex(position++);
+        settings.setValue("field", columns_.at(logical)->fieldName());
+        settings.setValue("width", header->sectionSize(logical));
+        settings.setValue("visible", !header->isSectionHidden(logical));
+    }
+    settings.endArray();
+    const int sorted = proxy_->sortColumn();
+    settings.setValue("grid/sortField", sorted >= 0 && sorted < int(columns_.size())
+                                            ? columns_.at(sorted)->fieldName()
+                                            : QString());
+    settings.setValue("grid/sortDescending", proxy_->sortOrder() == Qt::DescendingOrder);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw GridLayoutError(QString("无法保存列表布局文件“%1”。").arg(QFileInfo(path).fileName()));
+}
+
+void Grid::loadLayout(const QString& path) {
+    const QString shown = QFileInfo(path).fileName();
+    const GridLayoutError unreadable(QString("列表布局文件“%1”无法读取。").arg(shown));
+    if (!QFileInfo(path).isFile()) throw unreadable;
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError || settings.value("grid/version").toInt() != layoutVersion)
+        throw unreadable;
+    struct Saved {
+        int logical;
+        int width;
+        bool visible;
+    };
+    QList<Saved> saved;
+    const int count = settings.beginReadArray("columns");
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        bool ok = false;
+        const int width = settings.value("width").toInt(&ok);
+        if (!ok || width < 0) {
+            settings.endArray();
+            throw unreadable;
+        }
+        const int logical = modelColumn(settings.value("field").toString());
+        if (logical >= 0) saved.append({logical, width, settings.value("visible", true).toBool()});
+    }
+    settings.endArray();
+
+    QHeaderView* header = view_->horizontalHeader();
+    for (int target = 0; target < saved.size(); ++target) {
+        const Saved& column = saved.at(target);
+        header->moveSection(header->visualIndex(column.logical), target);
+        header->resizeSection(column.logical, column.width);
+        header->setSectionHidden(column.logical, !column.visible);
+    }
+    const int sorted = modelColumn(settings.value("grid/sortField").toString());
+    if (sorted >= 0)
+        view_->sortByColumn(sorted, settings.value("grid/sortDescending").toBool() ? Qt::DescendingOrder
+                                                                                   : Qt::AscendingOrder);
+    footer_->update();
+}
+
+void Grid::exportToWorkbook(const QString& path, const QString& sheetName) const {
+    const QList<GridColumn*> shown = shownColumns();
+    sheet::SheetToWrite sheet;
+    sheet.name = sheetName.isEmpty() ? QString("Sheet1") : sheetName;
+    for (const GridColumn* column : shown) {
+        sheet.header << column->caption();
+        const QString format = column->displayFormat();
+        QString code;
+        if (!format.isEmpty()) {
+            const int decimals = decimalsOfFormat(format);
+            code = QString(format.contains(',') ? "#,##0" : "0") +
+                   (decimals > 0 ? "." + QString(decimals, '0') : QString());
+        }
+        sheet.numberFormats << code;
+    }
+    const int rows = shownRowCount();
+    sheet.rows.reserve(rows + 1);
+    for (int position = 0; position < rows; ++position) {
+        const int row = shownRow(position);
+        QVector<QVariant> values;
+        for (const GridColumn* column : shown) {
+            const QVariant value = model_->rawValue(row, column->index());
+            const int type = value.typeId();
+            const bool number =
+                type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
+            values << (value.isNull() ? QVariant()
+                       : number       ? value
+                                      : QVariant(model_->shownText(row, column->index())));
+        }
+        sheet.rows << values;
+    }
+    bool hasFooter = false;
+    QVector<QVariant> footer;
+    for (const GridColumn* column : shown) {
+        const QString text = footerText(column->fieldName());
+        hasFooter = hasFooter || !text.isEmpty();
+        footer << (text.isEmpty() ? QVariant() : QVariant(text));
+    }
+    if (hasFooter) sheet.rows << footer;
+    sheet::writeWorkbook(path, {sheet});
+}
+
+bool Grid::exportWithDialog(const QString& suggestedName) {
+    QString path = chooseSaveFile("导出到Excel", suggestedName + ".xlsx", "Excel 工作簿 (*.xlsx)");
+    if (path.isEmpty()) return false;
+    if (QFileInfo(path).suffix().toLower() != "xlsx") path += ".xlsx";
+    exportToWorkbook(path);
+    return true;
+}
+
+} // namespace ui

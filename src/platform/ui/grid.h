@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QTableView;
+
+namespace db {
+class Query;
+class ResultSet;
+} // namespace db
+
+namespace ui {
+
+class ResultSetModel;
+class GridProxyModel;
+class GridFooter;
+class Grid;
+
+// A layout file that the grid cannot read.
+class GridLayoutError : public std::runtime_error {
+public:
+    explicit GridLayoutError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+enum class Summary { None, Sum, Count };
+
+// One column of a grid, by field name. Setters take effect at once.
+class GridColumn {
+public:
+    const QString& fieldName() const { return field_; }
+    QString caption() const;
+    void setCaption(const QString& caption);
+    // The number format of the cells (see formatNumber); empty shows the value's own text.
+    QString displayFormat() const;
+    void setDisplayFormat(const QString& format);
+    // The footer: a sum of the shown rows or a count of them, shown with its own format
+    // (which may carry text, "数量：0"); an empty format shows a sum like the cells.
+    Summary summary() const { return summary_; }
+    const QString& summaryFormat() const { return summaryFormat_; }
+    void setSummary(Summary summary, const QString& format = QString());
+    void setSummaryFormat(const QString& format);
+    bool isVisible() const;
+    void setVisible(bool visible);
+    int width() const;
+    void setWidth(int width);
+    int index() const { return index_; }
+
+private:
+    friend class Grid;
+    GridColumn(Grid* grid, int index, QString field) : grid_(grid), index_(index), field_(std::move(field)) {}
+    Grid* grid_;
+    int index_;
+    QString field_;
+    Summary summary_ = Summary::None;
+    QString summaryFormat_;
+};
+
+// A list grid over an in-memory result: columns by field name and caption, footer sums and
+// counts in the red footer style, sorting by a header click, a filter, row focus and
+// multi-select, layouts saved to a file, export to a workbook. A model over the rows, no
+// widget per cell: it stays quick with 100,000 rows.
+//
+// Bound to a query, the focused row moves the query's cursor, so a form reads the focused row
+// from its query. After reopening the query the form calls refresh().
+class Grid : public QWidget {
+    Q_OBJECT
+public:
+    explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
+
+    void setQuery(db::Query* query);
+    void setResultSet(const db::ResultSet& rows);
+    db::Query* query() const;
+    // Re-reads the rows; the focus goes to the first shown row.
+    void refresh();
+
+    // Columns. Without any added, refresh shows every field of the result under its name.
+    GridColumn* addColumn(const QString& fieldName, const QString& caption);
+    GridColumn* column(const QString& fieldName) const;
+    QList<GridColumn*> columns() const;
+    // The visible columns in the order shown.
+    QList<GridColumn*> shownColumns() const;
+
+    // Rows. Row numbers are rows of the result, whatever the sorting and filter.
+    int shownRowCount() const;
+    int shownRow(int position) const; // the result row shown at a position
+    int focusedRow() const;           // -1 with no row
+    void setFocusedRow(int row);
+    void setMultiSelect(bool on);
+    bool multiSelect() const { return multiSelect_; }
+    QList<int> selectedRows() const; // in the order shown
+    void selectAll();
+    QVariant value(int row, const QString& fieldName) const;
+    QString text(int row, const QString& fieldName) const; // as shown
+
+    // Sorting (a header click does the same) and the filter: the shown rows are those where the
+    // field (any visible field when none is given) contains the text; empty text shows all.
+    void sortBy(const QString& fieldName, Qt::SortOrder order = Qt::AscendingOrder);
+    void setFilterText(const QString& text, const QString& fieldName = QString());
+
+    // The footer of a column: its value over the shown rows and its text.
+    double summaryValue(const QString& fieldName) const;
+    QString footerText(const QString& fieldName) const;
+    void setFooterVisible(bool visible);
+
+    // Automatic column width: the columns share the grid's width; off, the user sizes them.
+    void setAutoColumnWidth(bool on);
+    bool autoColumnWidth() const { return autoWidth_; }
+
+    // The layout (order, widths, visibility, sorting) in an ini file; loading a file the grid
+    // cannot read raises GridLayoutError and changes nothing.
+    void saveLayout(const QString& path) const;
+    void loadLayout(const QString& path);
+
+    // Writes what the grid shows (visible columns in order, shown rows, footer) to an .xlsx file.
+    void exportToWorkbook(const QString& path, const QString& sheetName = QString()) const;
+    // Asks for the file; returns false when the user cancelled.
+    bool exportWithDialog(const QString& suggestedName);
+
+    QTableView* view() const { return view_; }
+
+signals:
+    void focusedRowChanged(int row);
+    void rowActivated(int row);                 // double click or Enter
+    void rightClicked(const QPoint& globalPos); // the layout mode saves on it
+
+private:
+    friend class GridColumn;
+    friend class GridFooter;
+    void ensureDefaultColumns();
+    void recomputeSummaries();
+    void syncCursor();
+    void applyAutoWidth();
+    int modelColumn(const QString& fieldName) const;
+
+    ResultSetModel* model_;
+    GridProxyModel* proxy_;
+    QTableView* view_;
+    GridFooter* footer_;
+    std::vector<std::unique_ptr<GridColumn>> columns_;
+    QVector<double> summaryValues_;
+    bool multiSelect_ = false;
+    bool autoWidth_ = false;
+    bool explicitColumns_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/db/resultset.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <QStringList>
+
+namespace db {
+class Query;
+}
+
+namespace ui {
+
+// A table model over an in-memory result: either the open result of a query (read live, so the
+// query's cursor and edits stay the one truth) or a result of its own. The grid's columns pick
+// fields by name.
+class ResultSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int RawValueRole = Qt::UserRole + 1;
+
+    explicit ResultSetModel(QObject* parent = nullptr);
+
+    void setQuery(db::Query* query);
+    void setResultSet(db::ResultSet rows);
+    db::Query* query() const { return query_; }
+    // The result shown, or nullptr when there is none (a closed query).
+    const db::ResultSet* result() const;
+
+    // The fields shown, one per model column; display formats per model column.
+    void setFields(const QStringList& fields);
+    const QStringList& fields() const { return fields_; }
+    void setDisplayFormat(int column, const QString& format);
+    QString displayFormat(int column) const { return formats_.value(column); }
+    void setCaption(int column, const QString& caption);
+    QString caption(int column) const { return captions_.value(column); }
+
+    // Re-reads the result (after the query was reopened or edited).
+    void refresh();
+
+    // The value and the shown text of a cell by result row and model column.
+    QVariant rawValue(int row, int column) const;
+    QString shownText(int row, int column) const;
+    bool isBitColumn(int column) const;
+    bool isNumberColumn(int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    void mapFields();
+
+    db::Query* query_ = nullptr;
+    db::ResultSet own_;
+    bool hasOwn_ = false;
+    QStringList fields_;
+    QStringList captions_;
+    QStringList formats_;
+    QVector<int> resultColumn_; // per model column: the result's column, -1 when absent
+    int rows_ = 0;
+};
+
+// Sorting by the raw values (numbers as numbers) and a "contains" filter over the fields.
+class GridProxyModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setContainsFilter(const QString& text, int column);
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    QString text_;
+    int column_ = -1;
+};
+
+} // namespace ui
