@@ -3,6 +3,7 @@
 #include "platform/db/error.h"
 #include "platform/os/installsettings.h"
 #include "platform/os/programfolder.h"
+#include "platform/sheet/workbook.h"
 #include "platform/ui/messages.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ void requireFileName(const QString& fileName) {
 TF_DataModule::TF_DataModule()
     : QueryTmp("QueryTmp", &ADOConn), QueryTmp2("QueryTmp2", &ADOConn), QuerySelect("QuerySelect", &ADOConn),
       QueryXtzt("QueryXtzt", &ADOConnZT, "select * from jxc_xtzt order by id"),
-      QueryTmpZT("QueryTmpZT", &ADOConnZT), Q_Excel("Q_Excel"),
+      QueryTmpZT("QueryTmpZT", &ADOConnZT), Q_Excel("Q_Excel", &XLSConn.rows),
       ADOQueryGoodsClass("ADOQueryGoodsClass", &ADOConn, "select * from jxc_goodsclass order by id"),
       ADOQueryGoodsClass2("ADOQueryGoodsClass2", &ADOConn,
                           "select * from jxc_goodsclass where gc_pid<>0 order by id"),
@@ -165,7 +166,26 @@ void openExcelConnection(const QString& path) {
 void closeExcelConnection() {
     TF_DataModule& dm = module();
     dm.Q_Excel.close();
+    dm.XLSConn.rows.close();
+    dm.XLSConn.tableNames.clear();
     dm.XLSConn.connected = false;
+}
+
+QStringList excelTableNames() {
+    TF_DataModule& dm = module();
+    SheetConnection& connection = dm.XLSConn;
+    if (connection.connected) return connection.tableNames;
+    if (connection.path.isEmpty())
+        throw db::DbError(db::DbError::Kind::Usage, "the spreadsheet connection has no file");
+    connection.rows.open(":memory:", QString(), db::Connection::OpenMode::CreateIfMissing);
+    try {
+        connection.tableNames = sheet::loadIntoDatabase(connection.path, connection.rows);
+    } catch (...) {
+        connection.rows.close();
+        throw;
+    }
+    connection.connected = true;
+    return connection.tableNames;
 }
 
 } // namespace schema

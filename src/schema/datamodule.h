@@ -20,6 +20,10 @@ struct SheetConnection {
     QString path;
     Format format = Format::Xlsx;
     bool connected = false;
+    // Once connected: the workbook's sheets as tables of an in-memory database, which Q_Excel
+    // reads with "select * from [sheet]", and their names in sheet order.
+    db::Connection rows;
+    QStringList tableNames;
 };
 
 struct GridStyle {
@@ -90,5 +94,8 @@ void connectCatalog();
 void closeCatalog();
 void openExcelConnection(const QString& path);
 void closeExcelConnection();
+// The table names of XLSConn, one per sheet in order; reading them connects it. A workbook that
+// cannot be read raises sheet::SheetError with a message for the user and connects nothing.
+QStringList excelTableNames();
 
 } // namespace schema
