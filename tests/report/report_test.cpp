@@ -1,0 +1,252 @@
+#include "platform/db/resultset.h"
+#include "platform/report/barcode.h"
+#include "platform/report/error.h"
+#include "platform/report/modal.h"
+#include "platform/report/report.h"
+#include "support/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+using namespace report;
+
+Element text(const QString& content, QRectF rect = QRectF(0, 0, 60, 5)) {
+    Element element;
+    element.kind = ElementKind::Text;
+    element.rect = rect;
+    element.text = content;
+    return element;
+}
+
+Band band(BandKind kind, double height, QVector<Element> elements, const QString& dataset = QString()) {
+    Band result;
+    result.kind = kind;
+    result.height = height;
+    result.dataset = dataset;
+    result.elements = std::move(elements);
+    return result;
+}
+
+db::ResultSet lines(int count) {
+    QVector<db::ResultSet::Column> columns{{"g_name", "varchar"}, {"zje", "real"}};
+    QVector<QVector<QVariant>> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append({QString("商品%1").arg(i), i * 1.5});
+    return db::ResultSet(columns, rows);
+}
+
+QStringList textsOf(const PreparedPage& page) {
+    QStringList out;
+    for (const Element& element : page.items)
+        out << element.text;
+    return out;
+}
+
+class ReportTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        QDir().mkpath(path("report"));
+    }
+    void TearDown() override {
+        setDialogRunner({});
+        ProgramFolderTest::TearDown();
+    }
+    void write(const QString& name, const Template& layout) {
+        QFile file(path("report/" + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(writeTemplate(layout));
+    }
+};
+
+TEST_F(ReportTest, VariablesShowTheirValueAsTyped) {
+    Report report;
+    report.layout().bands = {band(BandKind::Title, 10, {text("[v]")})};
+    const QStringList typed{
+        "北京华联商贸有限公司", "O'Brien", "它说\"好\"", "'", "", "1+1", "[comName]", "Now()", "a'+'b"};
+    report.setVariable("comName", quoted("不该出现"));
+    for (const QString& value : typed) {
+        report.setVariable("v", quoted(value));
+        const PreparedReport prepared = report.prepare();
+        ASSERT_EQ(prepared.pages.size(), 1);
+        EXPECT_EQ(prepared.pages[0].items[0].text, value) << value.toStdString();
+    }
+    // An expression that is not a quoted literal is shown as it stands, never worked out.
+    report.setVariable("v", "2*3");
+    EXPECT_EQ(report.prepare().pages[0].items[0].text, "2*3");
+}
+
+TEST_F(ReportTest, ClearingVariablesAndUnknownNames) {
+    Report report;
+    report.layout().bands = {band(BandKind::Title, 10, {text("<[a]|[b]>")})};
+    report.setVariable("a", quoted("甲"));
+    report.setVariable("b", "''");
+    EXPECT_EQ(report.prepare().pages[0].items[0].text, "<甲|>");
+    report.clearVariables();
+    EXPECT_FALSE(report.hasVariable("a"));
+    EXPECT_EQ(report.prepare().pages[0].items[0].text, "<|>");
+}
+
+TEST_F(ReportTest, MissingTemplateGivesAnEmptyReport) {
+    Report report;
+    report.setVariable("x", quoted("1"));
+    report.loadTemplate("nosuch.fr3");
+    EXPECT_TRUE(report.isEmpty());
+    EXPECT_FALSE(report.hasVariable("x"));
+    EXPECT_EQ(report.fileName(), path("report/nosuch.fr3"));
+    EXPECT_TRUE(report.prepare().pages.isEmpty());
+    int dialogs = 0;
+    setDialogRunner([&](QDialog&) { return ++dialogs, int(QDialog::Accepted); });
+    EXPECT_FALSE(report.print(PrintMode::WithDialog));
+    EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(ReportTest, TemplateNamesStayInsideTheReportFolder) {
+    for (const char* name :
+         {"../data/jxc.mdb", "..", "sub/cgjh.fr3", "..\\x.fr3", "C:x.fr3", "/etc/passwd", ""}) {
+        Report report;
+        EXPECT_THROW(report.loadTemplate(name), ReportError) << name;
+    }
+    EXPECT_EQ(templatePath("cgjh.fr3"), path("report/cgjh.fr3"));
+}
+
+TEST_F(ReportTest, DamagedFilesAreErrors) {
+    for (const QByteArray& bytes :
+         {QByteArray("BRMZ\x00\x00\x00\x10garbage", 15), QByteArray("BRMZ\xff\xff\xff\xff", 8),
+          QByteArray("<other/>"), QByteArray("not xml at all")}) {
+        QFile file(path("report/bad.fr3"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        Report report;
+        EXPECT_THROW(report.loadTemplate("bad.fr3"), ReportError);
+    }
+}
+
+TEST_F(ReportTest, DatasetRowsFooterSumsAndPageNumbers) {
+    Report report;
+    Template& layout = report.layout();
+    layout.paperSize = QSizeF(100, 60);
+    layout.margins = QMarginsF(5, 5, 5, 5);
+    layout.bands = {
+        band(BandKind::Title, 10, {text("标题")}), band(BandKind::PageHeader, 5, {text("商品名称")}),
+        band(BandKind::MasterData, 5,
+             {text("[frxDBDataset1.\"g_name\"]"), text("[frxDBDataset1.\"zje\"]", QRectF(60, 0, 20, 5))},
+             "frxDBDataset1"),
+        band(BandKind::Footer, 5, {text("合计：[SUM(frxDBDataset1.\"zje\")] 共[COUNT(frxDBDataset1)]行")}),
+        band(BandKind::PageFooter, 5, {text("第[Page]页 共[TotalPages]页")})};
+    layout.bands[2].elements[1].decimals = 2;
+    const db::ResultSet rows = lines(12);
+    report.bindDataset("frxDBDataset1", rows);
+    const PreparedReport prepared = report.prepare();
+    // 50 mm of content less a 5 mm page footer: the first page takes title, header and 6 rows,
+    // the next 8 rows each; the footer follows the last row.
+    ASSERT_EQ(prepared.pages.size(), 2);
+    const QStringList first = textsOf(prepared.pages[0]);
+    EXPECT_EQ(first.mid(0, 4), (QStringList{"标题", "商品名称", "商品1", "1.50"}));
+    EXPECT_EQ(first.count("商品名称"), 1);
+    EXPECT_TRUE(first.contains("商品6"));
+    EXPECT_FALSE(first.contains("商品7"));
+    EXPECT_EQ(first.last(), "第1页 共2页");
+    const QStringList second = textsOf(prepared.pages[1]);
+    EXPECT_EQ(second.first(), "商品名称");
+    EXPECT_TRUE(second.contains("商品12"));
+    EXPECT_TRUE(second.contains("18.00"));
+    EXPECT_TRUE(second.contains("合计：117 共12行"));
+    EXPECT_EQ(second.last(), "第2页 共2页");
+    // Positions are page coordinates: the first data row sits under title and header.
+    EXPECT_DOUBLE_EQ(prepared.pages[0].items[2].rect.top(), 5 + 10 + 5);
+    EXPECT_DOUBLE_EQ(prepared.pages[0].items[3].rect.left(), 5 + 60);
+}
+
+TEST_F(ReportTest, DatasetValuesAreNotScannedForFields) {
+    Report report;
+    report.layout().bands = {band(BandKind::MasterData, 5, {text("[d.\"g_name\"]")}, "d")};
+    report.setVariable("secret", quoted("变量值"));
+    const db::ResultSet rows({{"g_name", "varchar"}}, {{QString("[secret]")}});
+    report.bindDataset("d", rows);
+    EXPECT_EQ(report.prepare().pages[0].items[0].text, "[secret]");
+}
+
+TEST_F(ReportTest, UnboundOrClosedDatasetPrintsNoRows) {
+    Report report;
+    report.layout().bands = {
+        band(BandKind::Title, 5, {text("头")}),
+        band(BandKind::MasterData, 5, {text("[frxDBDataset1.\"g_name\"]")}, "frxDBDataset1")};
+    db::Query closed("Q_GoodsPrin");
+    report.bindDataset("frxDBDataset1", closed);
+    const PreparedReport prepared = report.prepare();
+    ASSERT_EQ(prepared.pages.size(), 1);
+    EXPECT_EQ(textsOf(prepared.pages[0]), QStringList{"头"});
+}
+
+TEST_F(ReportTest, LabelsFillColumnsAcrossThePage) {
+    Report report;
+    Template& layout = report.layout();
+    layout.paperSize = QSizeF(100, 40);
+    layout.margins = QMarginsF(0, 0, 0, 0);
+    layout.bands = {band(BandKind::MasterData, 20, {text("[d.\"g_name\"]", QRectF(1, 1, 30, 5))}, "d")};
+    layout.bands[0].columns = 3;
+    const db::ResultSet rows = lines(7);
+    report.bindDataset("d", rows);
+    const PreparedReport prepared = report.prepare();
+    ASSERT_EQ(prepared.pages.size(), 2); // two rows of three per page
+    ASSERT_EQ(prepared.pages[0].items.size(), 6);
+    EXPECT_NEAR(prepared.pages[0].items[1].rect.left(), 1 + 100.0 / 3, 1e-9);
+    EXPECT_DOUBLE_EQ(prepared.pages[0].items[3].rect.top(), 21);
+    EXPECT_EQ(prepared.pages[1].items[0].text, "商品7");
+}
+
+TEST(BarcodeTest, ZintComputesAndChecksTheCheckDigits) {
+    const BarcodeDrawing ean = encodeBarcode("ean13", "690123456789", true);
+    ASSERT_TRUE(ean.isValid()) << ean.error.toStdString();
+    EXPECT_EQ(ean.readableText, "6901234567892");
+    EXPECT_TRUE(encodeBarcode("ean13", "6901234567892", true).isValid());
+    EXPECT_FALSE(encodeBarcode("ean13", "6901234567891", true).isValid()); // wrong check digit
+    EXPECT_FALSE(encodeBarcode("ean13", "69012ABC", true).isValid());
+    const BarcodeDrawing code128 = encodeBarcode("code128", "10000123", true);
+    ASSERT_TRUE(code128.isValid());
+    EXPECT_EQ(code128.readableText, "10000123");
+    // Start C, four digit pairs and the check character have 3 bars each, the stop 4.
+    EXPECT_EQ(code128.bars.size(), 6 * 3 + 4);
+    EXPECT_FALSE(encodeBarcode("code128", "", true).isValid());
+}
+
+TEST_F(ReportTest, PdfHoldsOnePagePerPreparedPage) {
+    Report report;
+    report.layout().paperSize = QSizeF(100, 30);
+    report.layout().margins = QMarginsF(0, 0, 0, 0);
+    report.layout().bands = {band(BandKind::MasterData, 20, {text("[d.\"g_name\"]")}, "d")};
+    const db::ResultSet rows = lines(3);
+    report.bindDataset("d", rows);
+    const QString pdf = path("out.pdf");
+    report.exportPdf(pdf);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 3);
+}
+
+TEST_F(ReportTest, PrintingGoesThroughTheSystemDialog) {
+    Report report;
+    report.layout().bands = {band(BandKind::Title, 10, {text("打印")})};
+    setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(report.print(PrintMode::WithDialog));
+
+    const QString out = path("printed.pdf");
+    setDialogRunner([&](QDialog& dialog) {
+        auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+        EXPECT_NE(printDialog, nullptr);
+        if (printDialog) printDialog->printer()->setOutputFileName(out);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(report.print(PrintMode::WithDialog));
+    EXPECT_GT(QFile(out).size(), 0);
+}
+
+} // namespace
