@@ -1,8 +1,8 @@
 #include "platform/db/resultset.h"
 #include "platform/report/barcode.h"
 #include "platform/report/error.h"
-#include "platform/report/modal.h"
 #include "platform/report/report.h"
+#include "platform/ui/modal.h"
 #include "support/fixture.h"
 
 #include <QDir>
@@ -53,7 +53,7 @@ protected:
         QDir().mkpath(path("report"));
     }
     void TearDown() override {
-        setDialogRunner({});
+        ui::installModalHook({});
         ProgramFolderTest::TearDown();
     }
     void write(const QString& name, const Template& layout) {
@@ -100,7 +100,10 @@ TEST_F(ReportTest, MissingTemplateGivesAnEmptyReport) {
     EXPECT_EQ(report.fileName(), path("report/nosuch.fr3"));
     EXPECT_TRUE(report.prepare().pages.isEmpty());
     int dialogs = 0;
-    setDialogRunner([&](QDialog&) { return ++dialogs, int(QDialog::Accepted); });
+    ui::installModalHook([&](QDialog& dialog) {
+        ++dialogs;
+        dialog.setResult(QDialog::Accepted);
+    });
     EXPECT_FALSE(report.print(PrintMode::WithDialog));
     EXPECT_EQ(dialogs, 0);
 }
@@ -235,15 +238,15 @@ TEST_F(ReportTest, PdfHoldsOnePagePerPreparedPage) {
 TEST_F(ReportTest, PrintingGoesThroughTheSystemDialog) {
     Report report;
     report.layout().bands = {band(BandKind::Title, 10, {text("打印")})};
-    setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    ui::installModalHook([](QDialog&) {});
     EXPECT_FALSE(report.print(PrintMode::WithDialog));
 
     const QString out = path("printed.pdf");
-    setDialogRunner([&](QDialog& dialog) {
+    ui::installModalHook([&](QDialog& dialog) {
         auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
         EXPECT_NE(printDialog, nullptr);
         if (printDialog) printDialog->printer()->setOutputFileName(out);
-        return int(QDialog::Accepted);
+        dialog.setResult(QDialog::Accepted);
     });
     EXPECT_TRUE(report.print(PrintMode::WithDialog));
     EXPECT_GT(QFile(out).size(), 0);

@@ -1,14 +1,14 @@
 #include "platform/report/designer.h"
 
-#include "platform/report/modal.h"
 #include "platform/report/paint.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -548,11 +548,9 @@ void DesignerDialog::addBarcode() {
 }
 
 void DesignerDialog::addPicture() {
-    QFileDialog dialog(this, "选择图片");
-    dialog.setNameFilter("图片 (*.jpg *.jpeg *.png *.bmp)");
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (showDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QImage image(dialog.selectedFiles().constFirst());
+    const QString file = ui::chooseOpenFile("选择图片", "图片 (*.jpg *.jpeg *.png *.bmp)");
+    if (file.isEmpty()) return;
+    const QImage image(file);
     if (image.isNull()) {
         ui::showRefusal("无法读取所选图片！");
         return;
@@ -629,7 +627,7 @@ void DesignerDialog::reject() {
 
 void Report::design() {
     DesignerDialog dialog(*this);
-    showDialog(dialog);
+    ui::showModal(dialog);
 }
 
 } // namespace report

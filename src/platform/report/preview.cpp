@@ -1,9 +1,9 @@
 #include "platform/report/preview.h"
 
-#include "platform/report/modal.h"
 #include "platform/report/paint.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/modal.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -99,12 +99,10 @@ void PreviewDialog::printClick() {
 }
 
 void PreviewDialog::exportClick() {
-    QFileDialog dialog(this, "导出PDF");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("PDF (*.pdf)");
-    dialog.setDefaultSuffix("pdf");
-    if (showDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    report_.exportPdf(dialog.selectedFiles().constFirst());
+    QString file = ui::chooseSaveFile("导出PDF", "report.pdf", "PDF 文件 (*.pdf)");
+    if (file.isEmpty()) return;
+    if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
+    report_.exportPdf(file);
 }
 
 void PreviewDialog::zoomIn() {
@@ -140,7 +138,7 @@ void PreviewDialog::updateStatus() {
 
 void Report::showPreview() const {
     PreviewDialog dialog(*this);
-    showDialog(dialog);
+    ui::showModal(dialog);
 }
 
 } // namespace report

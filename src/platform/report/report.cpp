@@ -4,8 +4,8 @@
 #include "platform/db/resultset.h"
 #include "platform/os/programfolder.h"
 #include "platform/report/error.h"
-#include "platform/report/modal.h"
 #include "platform/report/paint.h"
+#include "platform/ui/modal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -389,7 +389,7 @@ bool Report::print(PrintMode mode) const {
     QPrinter printer(QPrinter::HighResolution);
     if (mode == PrintMode::WithDialog) {
         QPrintDialog dialog(&printer);
-        if (showDialog(dialog) != QDialog::Accepted) return false;
+        if (ui::showModal(dialog) != QDialog::Accepted) return false;
     } else if (printer.printerName().isEmpty() && printer.outputFileName().isEmpty()) {
         throw ReportError("没有可用的打印机！");
     }
