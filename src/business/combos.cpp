@@ -7,6 +7,7 @@
 #include "business/sqlnames.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/combo.h"
@@ -170,7 +171,8 @@ void fillAdminCombo(QComboBox* list, const QString& allText) {
 
 void fillUserCombo(QComboBox* list, const QString& roleColumn, const QString& allText) {
     static const QStringList roleColumns = {"u_cg", "u_xs", "u_kc"};
-    if (!roleColumn.isEmpty() && !roleColumns.contains(roleColumn)) requireColumn("jxc_user", roleColumn);
+    if (!roleColumn.isEmpty() && !roleColumns.contains(roleColumn))
+        throw db::DbError(db::DbError::Kind::Usage, "not a role column of jxc_user: " + roleColumn);
     list->clear();
     if (!allText.isEmpty() && !warehouseBindingApplies()) ui::addComboItem(list, allText, allRecordsCode);
     db::Statement select("select u_name, u_sn from jxc_user where u_jy = 0");

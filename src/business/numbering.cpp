@@ -132,11 +132,10 @@ bool billNoExists(const QString& table, const QString& column, const QString& nu
     return false;
 }
 
-QString getNextClassCode(int classId) {
-    const QString parent = schema::getValue(
-        db::Statement("select gc_pid from jxc_goodsclass where gc_cid = ? order by id limit 1", {classId}));
-    if (parent.isEmpty())
-        throw db::DbError(db::DbError::Kind::Usage, QString("no goods class with tree id %1").arg(classId));
+namespace {
+
+// The next code of a class below the parent class with tree id `parent`.
+QString nextClassCodeUnder(const QString& parent) {
     if (parent == "1") {
         const QString highest = schema::getValue(
             "select gc_sn from jxc_goodsclass where length(gc_sn) = 4 order by gc_sn desc limit 1");
@@ -157,10 +156,22 @@ QString getNextClassCode(int classId) {
     return highest.left(highest.size() - 3) + QString::number(serial);
 }
 
+} // namespace
+
+QString getNextClassCode(int classId) {
+    const QString parent = schema::getValue(
+        db::Statement("select gc_pid from jxc_goodsclass where gc_cid = ? order by id limit 1", {classId}));
+    if (parent.isEmpty())
+        throw db::DbError(db::DbError::Kind::Usage, QString("no goods class with tree id %1").arg(classId));
+    return nextClassCodeUnder(parent);
+}
+
 void setGoodsClassFields(db::Query& dataset) {
     if (dataset.data().state() == db::ResultSet::State::Browse) dataset.edit();
-    const int classId = int(toWholeNumber(dataset.text("gc_cid")));
-    dataset.setValue("gc_sn", getNextClassCode(classId));
+    // The row carries its parent already, stored or not.
+    const QString parent = dataset.text("gc_pid");
+    dataset.setValue("gc_sn", parent.isEmpty() ? getNextClassCode(int(toWholeNumber(dataset.text("gc_cid"))))
+                                               : nextClassCodeUnder(parent));
     dataset.setValue("gc_jm", getPyInitials(dataset.text("gc_name")));
     dataset.post();
 }

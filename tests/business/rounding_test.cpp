@@ -24,3 +24,26 @@ TEST(Rounding, AddsTheNudgeThenRoundsHalfAwayFromZero) {
 }
 
 } // namespace
+
+#include "business/systemparams.h"
+
+namespace {
+
+TEST(Rounding, AtTheParameterPlaces) {
+    business::SystemParams& p = business::systemParams();
+    const business::SystemParams saved = p;
+    p.cs_cbjs = 3;
+    p.cs_xsws = 2;
+    p.cs_jews = "1";
+    p.cs_zjews = "False";
+    EXPECT_DOUBLE_EQ(business::roundQuantity(1.23456), 1.235);
+    EXPECT_DOUBLE_EQ(business::roundAmount(2.675), 2.68);
+    EXPECT_DOUBLE_EQ(business::roundTotal(2.675), 2.68);
+    p.cs_zjews = "True";
+    EXPECT_EQ(business::totalPlaces(), 1);
+    EXPECT_DOUBLE_EQ(business::roundTotal(2.65), 2.7);
+    EXPECT_DOUBLE_EQ(business::roundTotal(-2.65), -2.6);
+    p = saved;
+}
+
+} // namespace

@@ -1,0 +1,280 @@
+#include "business/numbering.h"
+#include "business/texthelpers.h"
+#include "platform/db/error.h"
+#include "schema/accountsetcatalog.h"
+#include "servicestesting.h"
+
+#include <QDate>
+
+using namespace business;
+
+namespace {
+
+class NumberingTest : public testing_support::ServicesTest {};
+
+TEST_F(NumberingTest, NextMasterCode) {
+    exec("delete from jxc_zone");
+    EXPECT_EQ(getNextCode("jxc_zone", "z_sn"), "100001");
+    for (const char* code : {"100002", "100009", "100004"})
+        exec("insert into jxc_zone (z_sn) values (?)", {code});
+    EXPECT_EQ(getNextCode("jxc_zone", "z_sn"), "100010");
+    // Past six digits the codes keep counting instead of repeating.
+    exec("insert into jxc_zone (z_sn) values ('999999'), ('1000000')");
+    EXPECT_EQ(getNextCode("jxc_zone", "z_sn"), "1000001");
+}
+
+TEST_F(NumberingTest, NextAccountSetCodeOnTheCatalogue) {
+    dataModule_->ADOConnZT.open(path("data/codeinfo.dll"), QString(),
+                                db::Connection::OpenMode::CreateIfMissing);
+    schema::createJxcXtzt(dataModule_->ADOConnZT);
+    EXPECT_EQ(getNextCodeZT("jxc_xtzt", "zt_sn"), "100002");
+    // The account database's tables are not the catalogue's.
+    EXPECT_THROW(getNextCodeZT("jxc_zone", "z_sn"), db::DbError);
+}
+
+TEST_F(NumberingTest, MasterCodeThatIsNoNumberFails) {
+    exec("delete from jxc_zone");
+    exec("insert into jxc_zone (z_sn) values ('100001'), ('10000A')");
+    EXPECT_THROW(getNextCode("jxc_zone", "z_sn"), ConversionError);
+}
+
+TEST_F(NumberingTest, NamesAreChecked) {
+    EXPECT_THROW(getNextCode("jxc_zone; drop table jxc_goods", "z_sn"), db::DbError);
+    EXPECT_THROW(getNextCode("jxc_zone", "z_sn) from jxc_admin --"), db::DbError);
+    EXPECT_THROW(getNextBillNo("jxc_jhsp", "no_such", "CJ"), db::DbError);
+    EXPECT_THROW(billNoExists("jxc_nosuch", "gl_djh", "XS18081710001"), db::DbError);
+}
+
+struct StoredNumber {
+    const char* table;
+    const char* column;
+    const char* number;
+};
+
+const char* const numberTables[] = {"jxc_jhsp",    "jxc_lsxssp", "jxc_posxssp",  "jxc_lsxssptemp",
+                                    "jxc_posthsp", "jxc_xsthsp", "jxc_ysyfk_dj", "jxc_ysyfk"};
+
+TEST_F(NumberingTest, NextDocumentNumberForADate) {
+    struct Case {
+        const char* name;
+        const char* table; // the kind's line table and its number column
+        const char* column;
+        const char* prefix;
+        std::vector<StoredNumber> stored;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"first of the day", "jxc_jhsp", "j_sn", "CJ", {}, "CJ18081710001"},
+        {"next after the highest",
+         "jxc_jhsp",
+         "j_sn",
+         "CJ",
+         {{"jxc_jhsp", "j_sn", "CJ18081710003"}, {"jxc_jhsp", "j_sn", "CJ18081710001"}},
+         "CJ18081710004"},
+        {"serial below 10000",
+         "jxc_jhsp",
+         "j_sn",
+         "CJ",
+         {{"jxc_jhsp", "j_sn", "CJ18081700005"}},
+         "CJ18081710001"},
+        {"the days around start their own sequences",
+         "jxc_jhsp",
+         "j_sn",
+         "CJ",
+         {{"jxc_jhsp", "j_sn", "CJ18081610009"}, {"jxc_jhsp", "j_sn", "CJ18081810002"}},
+         "CJ18081710001"},
+        {"other kinds do not count",
+         "jxc_jhsp",
+         "j_sn",
+         "CJ",
+         {{"jxc_jhsp", "j_sn", "CT18081710005"}},
+         "CJ18081710001"},
+        {"twelve characters or fewer",
+         "jxc_jhsp",
+         "j_sn",
+         "CJ",
+         {{"jxc_jhsp", "j_sn", "CJ1808171000"}},
+         "CJ18081710001"},
+        {"till sale lines",
+         "jxc_lsxssp",
+         "gl_djh",
+         "XS",
+         {{"jxc_lsxssp", "gl_djh", "XS18081710002"}, {"jxc_posxssp", "gl_djh", "XS18081710007"}},
+         "XS18081710008"},
+        {"sales order lines",
+         "jxc_lsxssp",
+         "gl_djh",
+         "XS",
+         {{"jxc_lsxssp", "gl_djh", "XS18081710002"}, {"jxc_lsxssptemp", "gl_djh", "XS18081710009"}},
+         "XS18081710010"},
+        {"till return lines",
+         "jxc_xsthsp",
+         "gl_djh",
+         "XT",
+         {{"jxc_posthsp", "gl_djh", "XT18081710004"}},
+         "XT18081710005"},
+        {"till lines move no other kind",
+         "jxc_jhsp",
+         "j_sn",
+         "CJ",
+         {{"jxc_posxssp", "gl_djh", "CJ18081710004"}},
+         "CJ18081710001"},
+        {"per-document receipts",
+         "jxc_ysyfk",
+         "gl_djh",
+         "SK",
+         {{"jxc_ysyfk_dj", "gl_djh", "SK18081710011"}},
+         "SK18081710012"},
+        {"per-document payables",
+         "jxc_ysyfk",
+         "gl_djh",
+         "YF",
+         {{"jxc_ysyfk_dj", "gl_djh", "YF18081710001"}},
+         "YF18081710002"},
+        {"past 99999", "jxc_jhsp", "j_sn", "CJ", {{"jxc_jhsp", "j_sn", "CJ18081799999"}}, "CJ180817100000"},
+        {"six-digit serials keep counting",
+         "jxc_jhsp",
+         "j_sn",
+         "CJ",
+         {{"jxc_jhsp", "j_sn", "CJ18081799999"}, {"jxc_jhsp", "j_sn", "CJ180817100000"}},
+         "CJ180817100001"},
+    };
+    for (const Case& c : cases) {
+        for (const char* table : numberTables)
+            exec(QString("delete from %1").arg(table));
+        for (const StoredNumber& s : c.stored)
+            exec(QString("insert into %1 (%2) values (?)").arg(s.table, s.column), {s.number});
+        EXPECT_EQ(getNextBillNoByDate(c.table, c.column, c.prefix, "2018-08-17"), c.expected) << c.name;
+    }
+}
+
+TEST_F(NumberingTest, TodaysNumberAndBadDates) {
+    exec("delete from jxc_jhsp");
+    const QString stem = "CJ" + QDate::currentDate().toString("yyMMdd");
+    EXPECT_EQ(getNextBillNo("jxc_jhsp", "j_sn", "CJ"), stem + "10001");
+    exec("insert into jxc_jhsp (j_sn) values (?)", {stem + "10041"});
+    EXPECT_EQ(getNextBillNo("jxc_jhsp", "j_sn", "CJ"), stem + "10042");
+    EXPECT_THROW(getNextBillNoByDate("jxc_jhsp", "j_sn", "CJ", "17/08/2018"), ConversionError);
+}
+
+TEST_F(NumberingTest, NumberTaken) {
+    for (const char* table : numberTables)
+        exec(QString("delete from %1").arg(table));
+    exec("insert into jxc_lsxssp (gl_djh, a_name) values ('XS18081710001', 'admin'), ('XS18081710002', "
+         "'zhang')");
+    exec("insert into jxc_posxssp (gl_djh) values ('XS18081710003')");
+    exec("insert into jxc_lsxssptemp (gl_djh) values ('XS18081710004')");
+    exec("insert into jxc_lsxssp (gl_djh, a_name) values ('XS18081710004', 'admin')");
+    exec("insert into jxc_posthsp (gl_djh) values ('XT18081710001')");
+    exec("insert into jxc_jhsp (j_sn, a_name) values ('CJ18081710001', 'zhang')");
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* number;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"jxc_lsxssp", "gl_djh", "XS18081710001", false}, // the operator's own unsaved lines
+        {"jxc_lsxssp", "gl_djh", "XS18081710002", true},  // another operator's
+        {"jxc_lsxssp", "gl_djh", "XS18081710003", true},  // the till's
+        {"jxc_lsxssp", "gl_djh", "XS18081710004", true},  // own lines, but also a sales order
+        {"jxc_lsxssp", "gl_djh", "XS18081710009", false}, {"jxc_xsthsp", "gl_djh", "XT18081710001", true},
+        {"jxc_xsthsp", "gl_djh", "XT18081710002", false}, {"jxc_jhsp", "j_sn", "CJ18081710001", true},
+        {"jxc_jhsp", "j_sn", "XS18081710001", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(billNoExists(c.table, c.column, c.number), c.taken) << c.number;
+    logIn("100002", "zhang", "100002");
+    EXPECT_TRUE(billNoExists("jxc_lsxssp", "gl_djh", "XS18081710001"));
+    EXPECT_FALSE(billNoExists("jxc_lsxssp", "gl_djh", "XS18081710002"));
+}
+
+class GoodsClassTest : public NumberingTest {
+protected:
+    void SetUp() override {
+        NumberingTest::SetUp();
+        exec("delete from jxc_goodsclass");
+        addClass(1, 0, "", "全部");
+        addClass(2, 1, "1000", "默认类别");
+    }
+    void addClass(int id, int parent, const QString& code, const QString& name = QString()) {
+        exec("insert into jxc_goodsclass (gc_cid, gc_pid, gc_sn, gc_name) values (?, ?, ?, ?)",
+             {id, parent, code, name});
+    }
+};
+
+TEST_F(GoodsClassTest, CodesGrowByLevel) {
+    addClass(3, 1, "");
+    EXPECT_EQ(getNextClassCode(3), "1001");
+    addClass(4, 2, "");
+    EXPECT_EQ(getNextClassCode(4), "1000100");
+    addClass(5, 2, "1000105");
+    addClass(6, 2, "1000101");
+    EXPECT_EQ(getNextClassCode(4), "1000106");
+    addClass(7, 5, "");
+    EXPECT_EQ(getNextClassCode(7), "1000105100");
+    // A grandchild's code is not a child of the top class.
+    addClass(8, 5, "1000105100");
+    EXPECT_EQ(getNextClassCode(4), "1000106");
+    addClass(9, 1, "1007");
+    EXPECT_EQ(getNextClassCode(3), "1008");
+}
+
+TEST_F(GoodsClassTest, FullLevelsAndMissingClassesFail) {
+    EXPECT_THROW(getNextClassCode(42), db::DbError);
+    addClass(3, 1, "9999");
+    addClass(4, 1, "");
+    EXPECT_THROW(getNextClassCode(4), db::DbError);
+    addClass(5, 2, "1000999");
+    addClass(6, 2, "");
+    EXPECT_THROW(getNextClassCode(6), db::DbError);
+}
+
+TEST_F(GoodsClassTest, NewClassAndRenameSetCodeAndMnemonic) {
+    db::Query& classes = dataModule_->ADOQueryGoodsClass;
+    classes.open();
+    classes.append();
+    classes.setValue("gc_cid", 3);
+    classes.setValue("gc_pid", 2);
+    classes.setValue("gc_name", QString::fromUtf8("办公用品"));
+    setGoodsClassFields(classes);
+    EXPECT_EQ(value("select gc_sn || '/' || gc_jm from jxc_goodsclass where gc_cid = 3"), "1000100/BGYP");
+
+    classes.open();
+    classes.last();
+    setNameMnemonic(classes, QString::fromUtf8("文具"));
+    EXPECT_EQ(value("select gc_name || '/' || gc_jm || '/' || gc_sn from jxc_goodsclass where gc_cid = 3"),
+              QString::fromUtf8("文具/WJ/1000100"));
+}
+
+TEST_F(NumberingTest, NextGoodsCode) {
+    struct Case {
+        const char* prefix;
+        std::vector<const char*> stored;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"2", {}, "20000001"},
+        {"12", {}, "12000001"},
+        {"123", {}, "12300001"},
+        {"1234", {}, "12340001"},
+        {"2", {"20000001", "20000007", "20000003"}, "20000008"},
+        // The search is by beginning: codes of prefix 12 count for prefix 1.
+        {"1", {"12000005", "10000002"}, "12000006"},
+        // Codes that are not eight digits are read past.
+        {"3", {"3000000A", "300000001", "30000004"}, "30000005"},
+        {"3", {"3000000A"}, "30000001"},
+        // Prefixes whose product passes the 32-bit range follow the same rule.
+        {"5000", {}, "50000001"},
+    };
+    for (const Case& c : cases) {
+        exec("delete from jxc_goods");
+        for (const char* code : c.stored)
+            exec("insert into jxc_goods (g_sn) values (?)", {code});
+        EXPECT_EQ(getNextGoodsCode(c.prefix), c.expected) << c.prefix;
+    }
+    EXPECT_THROW(getNextGoodsCode("x1"), ConversionError);
+    EXPECT_THROW(getNextGoodsCode(""), ConversionError);
+}
+
+} // namespace
