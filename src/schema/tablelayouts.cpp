@@ -35,7 +35,7 @@ const ColumnDef jxc_goodsremind[] = {
 };
 const ColumnDef jxc_admin[] = {
     {"a_sn", "varchar(8)"},        {"a_name", "nvarchar(32)"}, {"r_sn", "varchar(8)"},
-    {"a_zreoje", "numeric(28,6)"}, {"a_pwd", "varchar(32)"},   {"a_fdmc", "varchar(64)"},
+    {"a_zreoje", "numeric(28,6)"}, {"a_pwd", "varchar(128)"},  {"a_fdmc", "varchar(64)"},
 };
 const ColumnDef jxc_company[] = {
     {"c_sn", "varchar(8)"},    {"c_name", "nvarchar(32)"},     {"c_jc", "nvarchar(32)"},
