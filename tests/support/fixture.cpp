@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 
 #include "platform/os/installsettings.h"
+#include "platform/ui/formregistry.h"
 #include "schema/creator.h"
 #include "schema/productinfo.h"
 #include "schema/tablelayouts.h"
@@ -66,6 +67,8 @@ void DatabaseTest::SetUp() {
 }
 
 void DatabaseTest::TearDown() {
+    // Kept forms may hold queries of the data module; each test starts with none made.
+    ui::FormRegistry::instance().forgetForms();
     dataModule_.reset();
     ProgramFolderTest::TearDown();
 }

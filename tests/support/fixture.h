@@ -30,6 +30,7 @@ protected:
     std::unique_ptr<schema::TF_DataModule> dataModule_;
     db::Connection& connection() { return dataModule_->ADOConn; }
     ScriptedMessages messages_;
+    ScriptedModals modals_;
 };
 
 // The file that every DatabaseTest copies, made on first use.

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
 
 namespace testing_support {
 
-// Answers questions in the order given (No once the script runs out) and records every text.
+// Answers questions in the order given and records every text. A question with no answer left
+// fails the test (and is answered No).
 class ScriptedMessages : public ui::MessageSink {
 public:
     struct Shown {
@@ -25,11 +32,53 @@ public:
     const QList<Shown>& shown() const { return shown_; }
     QStringList texts() const;
     void clear() { shown_.clear(); }
+    int unansweredCount() const { return int(answers_.size()); }
 
 private:
     ui::MessageSink* previous_;
     QList<bool> answers_;
     QList<Shown> shown_;
+};
+
+// Stands in for the modal loop: records the class name of every form shown (without its
+// namespace) and runs the callback given for it, once per showing in the order given. A form
+// without a callback is only recorded and closes with its current result.
+class ScriptedModals {
+public:
+    using Callback = std::function<void(QDialog&)>;
+
+    ScriptedModals();
+    ~ScriptedModals();
+
+    void onShow(const QString& className, Callback callback);
+    const QStringList& shown() const { return shown_; }
+    void clear() { shown_.clear(); }
+
+    static QString nameOf(const QDialog& dialog);
+
+private:
+    void run(QDialog& dialog);
+
+    ui::ModalHook previous_;
+    QList<QPair<QString, Callback>> callbacks_;
+    QStringList shown_;
+};
+
+// Answers the file and folder choosers in order with the paths given; a chooser with no path
+// left fails the test (and is cancelled).
+class ScriptedFiles : public ui::FileChooser {
+public:
+    ScriptedFiles();
+    ~ScriptedFiles() override;
+
+    void answer(const QString& path) { answers_.append(path); }
+    QString choose(Kind kind, const QString& caption, const QString& suggestion) override;
+    const QStringList& captions() const { return captions_; }
+
+private:
+    ui::FileChooser* previous_;
+    QStringList answers_;
+    QStringList captions_;
 };
 
 } // namespace testing_support

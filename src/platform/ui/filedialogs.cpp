@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <utility>
 
 namespace ui {
 
@@ -9,8 +10,8 @@ namespace {
 FileChooser* chooser = nullptr;
 }
 
-void installFileChooser(FileChooser* newChooser) {
-    chooser = newChooser;
+FileChooser* installFileChooser(FileChooser* newChooser) {
+    return std::exchange(chooser, newChooser);
 }
 
 QString chooseOpenFile(const QString& caption, const QString& filter, const QString& folder) {

@@ -10,13 +10,14 @@ QString chooseOpenFile(const QString& caption, const QString& filter, const QStr
 QString chooseSaveFile(const QString& caption, const QString& suggestedName, const QString& filter);
 QString chooseFolder(const QString& caption, const QString& folder = QString());
 
-// Where the choosers go instead of the system dialogs (tests install one). nullptr restores them.
+// Where the choosers go instead of the system dialogs (tests install one). nullptr restores them;
+// the chooser it replaces is returned.
 class FileChooser {
 public:
     enum class Kind { Open, Save, Folder };
     virtual ~FileChooser() = default;
     virtual QString choose(Kind kind, const QString& caption, const QString& suggestion) = 0;
 };
-void installFileChooser(FileChooser* chooser);
+FileChooser* installFileChooser(FileChooser* chooser);
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "platform/ui/formbase.h"
 
 #include <QDialog>
+#include <utility>
 
 namespace ui {
 
@@ -13,8 +14,8 @@ ModalHook& hook() {
 }
 } // namespace
 
-void installModalHook(ModalHook newHook) {
-    hook() = std::move(newHook);
+ModalHook installModalHook(ModalHook newHook) {
+    return std::exchange(hook(), std::move(newHook));
 }
 
 bool modalHookInstalled() {

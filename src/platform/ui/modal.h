@@ -12,9 +12,9 @@ int showModal(QDialog& dialog);
 
 // Tests replace the modal loop: the hook is called instead (it may drive the dialog's handlers
 // and close it) and showModal returns the dialog's result afterwards. An empty hook restores
-// the real loop.
+// the real loop. Returns the hook it replaces.
 using ModalHook = std::function<void(QDialog&)>;
-void installModalHook(ModalHook hook);
+ModalHook installModalHook(ModalHook hook);
 bool modalHookInstalled();
 
 } // namespace ui

@@ -1,0 +1,189 @@
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/sheet/workbook.h"
+#include "platform/ui/grid.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+db::ResultSet sampleRows() {
+    QVector<db::ResultSet::Column> columns = {{"g_sn", "varchar(16)"},
+                                              {"g_name", "nvarchar(64)"},
+                                              {"g_je", "real"},
+                                              {"g_sl", "integer"},
+                                              {"g_on", "bit"}};
+    QVector<QVector<QVariant>> rows = {
+        {"A1", "苹果", 9.5, 3, 1},
+        {"A2", "香蕉", 10.25, 1, 0},
+        {"B1", "苹果干", -2.0, 7, 1},
+        {"B2", QVariant(), QVariant(), 2, 0},
+    };
+    return db::ResultSet(columns, rows);
+}
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        grid.addColumn("g_sn", "编号");
+        grid.addColumn("g_name", "名称");
+        grid.addColumn("g_je", "金额")->setDisplayFormat("#,0.00;-#,0.00");
+        grid.addColumn("g_sl", "数量");
+        grid.column("g_je")->setSummary(ui::Summary::Sum, "#,0.00;-#,0.00");
+        grid.column("g_sn")->setSummary(ui::Summary::Count, "数量：0");
+        grid.setResultSet(sampleRows());
+    }
+    QStringList shownCodes() const {
+        QStringList codes;
+        for (int i = 0; i < grid.shownRowCount(); ++i)
+            codes << grid.text(grid.shownRow(i), "g_sn");
+        return codes;
+    }
+    QTemporaryDir dir;
+    ui::Grid grid;
+};
+
+TEST_F(GridTest, FooterSumsAndCountsFollowTheFilter) {
+    EXPECT_EQ(grid.footerText("g_je"), "17.75");
+    EXPECT_EQ(grid.footerText("g_sn"), "数量：4");
+    EXPECT_EQ(grid.text(0, "g_je"), "9.50");
+    EXPECT_EQ(grid.text(3, "g_je"), ""); // null stays empty, not 0.00
+    grid.setFilterText("苹果");
+    EXPECT_EQ(shownCodes(), QStringList({"A1", "B1"}));
+    EXPECT_DOUBLE_EQ(grid.summaryValue("g_je"), 7.5);
+    EXPECT_EQ(grid.footerText("g_sn"), "数量：2");
+    grid.setFilterText("1", "g_sn");
+    EXPECT_EQ(shownCodes(), QStringList({"A1", "B1"}));
+    grid.setFilterText(QString());
+    EXPECT_EQ(grid.shownRowCount(), 4);
+}
+
+TEST_F(GridTest, SortsNumbersAsNumbersWithEmptyFirstAndKeepsResultRowNumbers) {
+    grid.sortBy("g_je");
+    EXPECT_EQ(shownCodes(), QStringList({"B2", "B1", "A1", "A2"}));
+    grid.sortBy("g_je", Qt::DescendingOrder);
+    EXPECT_EQ(shownCodes(), QStringList({"A2", "A1", "B1", "B2"}));
+    EXPECT_EQ(grid.shownRow(0), 1);
+    EXPECT_EQ(grid.value(grid.shownRow(0), "g_name").toString(), "香蕉");
+}
+
+TEST_F(GridTest, MultiSelectListsTheChosenRowsInTheOrderShown) {
+    grid.setMultiSelect(true);
+    grid.sortBy("g_sl");
+    grid.selectAll();
+    EXPECT_EQ(grid.selectedRows(), QList<int>({1, 3, 0, 2}));
+}
+
+TEST_F(GridTest, LayoutSavedAndLoadedRestoresOrderWidthsHiddenColumnsAndSorting) {
+    QHeaderView* header = grid.view()->horizontalHeader();
+    header->moveSection(header->visualIndex(grid.column("g_je")->index()), 0);
+    grid.column("g_name")->setWidth(177);
+    grid.column("g_sl")->setVisible(false);
+    grid.sortBy("g_je", Qt::DescendingOrder);
+    const QString file = dir.path() + "/grid.ini";
+    grid.saveLayout(file);
+
+    ui::Grid other;
+    other.addColumn("g_sn", "编号");
+    other.addColumn("g_name", "名称");
+    other.addColumn("g_je", "金额");
+    other.addColumn("g_sl", "数量");
+    other.setResultSet(sampleRows());
+    other.loadLayout(file);
+    QStringList order;
+    for (const ui::GridColumn* column : other.shownColumns())
+        order << column->fieldName();
+    EXPECT_EQ(order, QStringList({"g_je", "g_sn", "g_name"}));
+    EXPECT_EQ(other.column("g_name")->width(), 177);
+    EXPECT_FALSE(other.column("g_sl")->isVisible());
+    EXPECT_EQ(other.text(other.shownRow(0), "g_sn"), "A2");
+}
+
+TEST_F(GridTest, ALayoutFileTheGridCannotReadIsRefusedAndChangesNothing) {
+    grid.column("g_name")->setWidth(150);
+    const QString file = dir.path() + "/broken.ini";
+    for (const QByteArray& content :
+         {QByteArray("\x00\x01garbage\xff", 11), QByteArray("[other]\nkey=1\n"),
+          QByteArray("[grid]\nversion=1\n[columns]\nsize=1\n1\\field=g_name\n1\\width=wide\n")}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(content);
+        out.close();
+        EXPECT_THROW(grid.loadLayout(file), ui::GridLayoutError);
+        EXPECT_EQ(grid.column("g_name")->width(), 150);
+    }
+    EXPECT_THROW(grid.loadLayout(dir.path() + "/missing.ini"), ui::GridLayoutError);
+}
+
+TEST_F(GridTest, ExportWritesTheShownColumnsRowsAndFooter) {
+    grid.column("g_sl")->setVisible(false);
+    grid.sortBy("g_sn", Qt::DescendingOrder);
+    grid.setFilterText("B", "g_sn");
+    const QString file = dir.path() + "/export.xlsx";
+    grid.exportToWorkbook(file, "商品");
+    EXPECT_EQ(sheet::sheetNames(file), QStringList({"商品"}));
+    const sheet::SheetCells cells = sheet::readSheetCells(file, 0);
+    ASSERT_EQ(cells.rows.size(), 4);
+    EXPECT_EQ(cells.rows.at(0), QVector<QVariant>({"编号", "名称", "金额"}));
+    EXPECT_EQ(cells.rows.at(1), QVector<QVariant>({"B2", QVariant(), QVariant()}));
+    EXPECT_EQ(cells.rows.at(2), QVector<QVariant>({"B1", "苹果干", -2.0}));
+    EXPECT_EQ(cells.rows.at(3), QVector<QVariant>({"数量：2", QVariant(), "-2.00"}));
+}
+
+TEST(GridQueryTest, TheFocusedRowMovesTheQueryCursorAndRefreshFollowsAReopenedQuery) {
+    db::Connection connection;
+    connection.open(":memory:", QString(), db::Connection::OpenMode::CreateIfMissing);
+    connection.exec("create table jxc_t (id integer primary key, t_name text, t_on bit)");
+    for (int i = 1; i <= 3; ++i)
+        connection.exec(
+            db::Statement("insert into jxc_t (t_name, t_on) values (?, ?)", {QString("行%1").arg(i), i % 2}));
+    db::Query query("Q_T", &connection, "select * from jxc_t order by id");
+    query.open();
+    ui::Grid grid;
+    grid.setQuery(&query);
+    EXPECT_EQ(grid.columns().size(), 3); // every field of the result when none were added
+    EXPECT_EQ(grid.focusedRow(), 0);
+    grid.setFocusedRow(2);
+    EXPECT_EQ(query.text("t_name"), "行3");
+    EXPECT_EQ(grid.view()->model()->index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    connection.exec("delete from jxc_t where id=1");
+    query.open();
+    grid.refresh();
+    EXPECT_EQ(grid.shownRowCount(), 2);
+    EXPECT_EQ(query.text("t_name"), "行2");
+}
+
+TEST(GridSizeTest, AHundredThousandRowsStayQuick) {
+    QVector<db::ResultSet::Column> columns = {{"id", "integer"}, {"t_name", "text"}, {"t_je", "real"}};
+    QVector<QVector<QVariant>> rows;
+    constexpr int count = 100000;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i)
+        rows.append({i, QString("商品%1").arg((i * 7919) % count), double((i * 31) % 1000) / 10.0});
+    QElapsedTimer timer;
+    timer.start();
+    ui::Grid grid;
+    grid.resize(800, 600);
+    grid.addColumn("id", "编号");
+    grid.addColumn("t_name", "名称");
+    grid.addColumn("t_je", "金额")->setSummary(ui::Summary::Sum, "0.0");
+    grid.setResultSet(db::ResultSet(columns, rows));
+    grid.show();
+    grid.sortBy("t_je", Qt::DescendingOrder);
+    grid.setFilterText("商品9");
+    grid.setFilterText(QString());
+    grid.view()->grab();
+    EXPECT_EQ(grid.shownRowCount(), count);
+    EXPECT_DOUBLE_EQ(grid.value(grid.shownRow(0), "t_je").toDouble(), 99.9);
+    // Generous: a model that built a widget or measured a row per record would take minutes.
+    EXPECT_LT(timer.elapsed(), 15000);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "platform/ui/checktree.h"
+#include "platform/ui/skins.h"
+#include "platform/ui/toast.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPalette>
+#include <QStyle>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SkinsTest, EachOfTheFiftyNamesHasItsOwnLookAndAnUnknownNameGivesTheDefault) {
+    const QStringList& names = ui::skinNames();
+    ASSERT_EQ(names.size(), 50);
+    EXPECT_EQ(names.first(), "Black");
+    EXPECT_EQ(names.at(12), "iMaginary");
+    EXPECT_EQ(names.last(), "Xmas2008Blue");
+    for (const QString& name : names) {
+        ASSERT_TRUE(ui::applySkin(name)) << name.toStdString();
+        EXPECT_EQ(ui::currentSkin(), name);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), ui::skinColors(name).window)
+            << name.toStdString();
+        EXPECT_FALSE(qApp->styleSheet().isEmpty());
+    }
+    for (const QString& unknown : {QString("NoSuchSkin"), QString()}) {
+        EXPECT_FALSE(ui::applySkin(unknown));
+        EXPECT_TRUE(ui::currentSkin().isEmpty());
+        EXPECT_TRUE(qApp->styleSheet().isEmpty());
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+                  QApplication::style()->standardPalette().color(QPalette::Window));
+    }
+}
+
+TEST(CheckTreeTest, AParentCheckReachesItsChildrenAndAPartialParentIsNotChecked) {
+    ui::CheckTree tree;
+    QTreeWidgetItem* purchasing = tree.addItem(nullptr, "采购管理", "cggl");
+    tree.addItem(purchasing, "采购进货", "cggl1");
+    tree.addItem(purchasing, "采购退货", "cggl2");
+    tree.addItem(nullptr, "销售管理", "xsgl");
+    tree.setCodeChecked("cggl", true);
+    EXPECT_EQ(tree.checkedCodes(), QStringList({"cggl", "cggl1", "cggl2"}));
+    tree.setCodeChecked("cggl2", false);
+    EXPECT_EQ(purchasing->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(tree.checkedCodes(), QStringList({"cggl1"}));
+    tree.setAllChecked(true);
+    EXPECT_TRUE(tree.isCodeChecked("xsgl"));
+    EXPECT_TRUE(tree.isCodeChecked("cggl2"));
+    EXPECT_EQ(ui::CheckTree::codeOf(tree.itemOfCode("cggl1")), "cggl1");
+}
+
+TEST(ToastTest, RisesOneHundredPixelsAtTheBottomRightRestsAndSinksOutOfSight) {
+    ui::Toast toast;
+    const QRect area(0, 0, 1000, 700);
+    toast.setWorkArea(area);
+    toast.setRestMilliseconds(100);
+    bool finished = false;
+    QObject::connect(&toast, &ui::Toast::finished, [&] { finished = true; });
+    toast.showMessage("保存成功");
+    EXPECT_EQ(toast.y(), 700);
+    int highest = toast.y();
+    QElapsedTimer timer;
+    timer.start();
+    while (!finished && timer.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        highest = std::min(highest, toast.y());
+        EXPECT_EQ(toast.geometry().right(), area.right() - 1); // one pixel inside
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(area.bottom() + 1 - highest, 100);
+    EXPECT_EQ(toast.phase(), ui::Toast::Phase::Hidden);
+    EXPECT_FALSE(toast.isVisible());
+}
+
+} // namespace
