@@ -217,6 +217,13 @@ TEST(BarcodeTest, ZintComputesAndChecksTheCheckDigits) {
     // Start C, four digit pairs and the check character have 3 bars each, the stop 4.
     EXPECT_EQ(code128.bars.size(), 6 * 3 + 4);
     EXPECT_FALSE(encodeBarcode("code128", "", true).isValid());
+    // "auto" takes EAN-13 only for what EAN-13 can carry unchanged.
+    EXPECT_EQ(encodeBarcode("auto", "690123456789", true).readableText, "6901234567892");
+    EXPECT_EQ(encodeBarcode("auto", "6901234567892", true).readableText, "6901234567892");
+    EXPECT_EQ(encodeBarcode("auto", "6901234567891", true).readableText, "6901234567891");
+    EXPECT_EQ(encodeBarcode("auto", "6901234567891", true).bars.size(),
+              encodeBarcode("code128", "6901234567891", true).bars.size());
+    EXPECT_EQ(encodeBarcode("auto", "10000123", true).bars.size(), code128.bars.size());
 }
 
 TEST_F(ReportTest, PdfHoldsOnePagePerPreparedPage) {

@@ -7,8 +7,30 @@ namespace report {
 
 namespace {
 
-int symbologyOf(const QString& name) {
+bool allDigits(const QString& text) {
+    for (QChar c : text)
+        if (!c.isDigit()) return false;
+    return !text.isEmpty();
+}
+
+// The EAN-13 check digit of the first 12 digits.
+int eanCheckDigit(const QString& digits) {
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += digits.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
+    return (10 - sum % 10) % 10;
+}
+
+int symbologyOf(const QString& name, const QString& data) {
     const QString lower = name.trimmed().toLower();
+    // Shop goods mostly carry EAN-13 codes and internal goods codes of other lengths; "auto"
+    // prints each in its own symbology.
+    if (lower == "auto") {
+        const bool ean =
+            allDigits(data) &&
+            (data.size() == 12 || (data.size() == 13 && eanCheckDigit(data) == data.at(12).digitValue()));
+        return ean ? BARCODE_EANX : BARCODE_CODE128;
+    }
     if (lower == "ean13" || lower == "ean") return BARCODE_EANX;
     if (lower == "qrcode" || lower == "qr") return BARCODE_QRCODE;
     return BARCODE_CODE128;
@@ -27,7 +49,7 @@ BarcodeDrawing encodeBarcode(const QString& symbology, const QString& data, bool
         return drawing;
     }
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
-    symbol->symbology = symbologyOf(symbology);
+    symbol->symbology = symbologyOf(symbology, data);
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = showText ? 1 : 0;
     // Scanners need the quiet zones on both sides of the bars.

@@ -26,7 +26,8 @@ struct BarcodeDrawing {
     bool isValid() const { return error.isEmpty() && !bars.isEmpty(); }
 };
 
-// symbology: "code128" (also the fallback for an unknown name), "ean13" or "qrcode".
+// symbology: "code128" (also the fallback for an unknown name), "ean13", "qrcode", or "auto":
+// EAN-13 for 12 digits or 13 digits with a right check digit, else Code 128.
 BarcodeDrawing encodeBarcode(const QString& symbology, const QString& data, bool showText);
 
 } // namespace report

@@ -51,7 +51,7 @@ Element shownElement(const Element& element) {
     Element shown = element;
     shown.rect = QRectF(QPointF(0, 0), element.rect.size());
     if (shown.kind == ElementKind::Barcode && (shown.text.contains('[') || shown.text.isEmpty()))
-        shown.text = shown.symbology == "ean13" ? "690123456789" : "12345678";
+        shown.text = shown.symbology == "ean13" || shown.symbology == "auto" ? "690123456789" : "12345678";
     return shown;
 }
 
@@ -245,7 +245,7 @@ DesignerDialog::DesignerDialog(Report& report, QWidget* parent)
     editDecimals_->setRange(-1, 6);
     editDecimals_->setSpecialValueText("不格式化");
     connect(editDecimals_, &QSpinBox::valueChanged, this, &DesignerDialog::applyProperties);
-    editSymbology_ = combo({"code128", "ean13", "qrcode"});
+    editSymbology_ = combo({"code128", "ean13", "auto", "qrcode"});
     editShowText_ = check("显示条码文字");
     editBandHeight_ = spin(1, 2000, 0.5, 1);
     editDataset_ = new QLineEdit(this);

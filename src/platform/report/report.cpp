@@ -135,6 +135,7 @@ public:
 
     int page = 0;
     int totalPages = 0;
+    int line = 0;                   // 1-based number of the data row being printed
     QHash<QString, int> currentRow; // per dataset (lower case): the row being printed
 
     QString fill(const QString& text, int decimals) const {
@@ -186,6 +187,8 @@ private:
     QString field(const QString& name) const {
         if (name.compare("Page", Qt::CaseInsensitive) == 0 || name.compare("Page#", Qt::CaseInsensitive) == 0)
             return QString::number(page);
+        if (name.compare("Line", Qt::CaseInsensitive) == 0 || name.compare("Line#", Qt::CaseInsensitive) == 0)
+            return QString::number(line);
         if (name.compare("TotalPages", Qt::CaseInsensitive) == 0 ||
             name.compare("TotalPages#", Qt::CaseInsensitive) == 0)
             return QString::number(totalPages);
@@ -313,6 +316,7 @@ private:
         const double columnWidth = contentWidth() / columns;
         for (int row = 0; row < count; ++row) {
             if (!band.dataset.isEmpty()) filler_.currentRow.insert(band.dataset.toLower(), row);
+            filler_.line = row + 1;
             const int column = row % columns;
             if (column == 0) makeRoom(band.height);
             stamp(band, layout_.margins.left() + column * columnWidth, y_);

@@ -31,8 +31,8 @@ enum class PrintMode { WithDialog, WithoutDialog };
 // A report: a template loaded from a file, the variables set on it and the datasets bound to it.
 //
 // Text elements hold fields in square brackets: [name] shows a variable, [Page] and
-// [TotalPages] the page numbers, [dataset."column"] a column of the current row,
-// [SUM(dataset."column")] the sum up to the current row (in a footer: of all rows) and
+// [TotalPages] the page numbers, [Line] the number of the data row, [dataset."column"] a column of the
+// current row, [SUM(dataset."column")] the sum up to the current row (in a footer: of all rows) and
 // [COUNT(dataset)] the number of rows. A field's value is shown as it is; it is never scanned
 // for further fields.
 class Report {

@@ -1,0 +1,525 @@
+#include "business/billprint.h"
+
+#include "business/ledgers.h"
+#include "business/systemparams.h"
+#include "business/texthelpers.h"
+#include "platform/db/query.h"
+#include "platform/report/report.h"
+#include "schema/datamodule.h"
+
+#include <QHash>
+
+namespace business {
+
+namespace {
+
+struct BillKind {
+    const char* kind;
+    const char* withCost;    // empty: the parameter set names the template
+    const char* withoutCost; // empty: the same as withCost
+    const char* typeCode;
+    const char* linesKey;
+};
+
+const BillKind billKinds[] = {
+    {"CJ", "cgjh.fr3", "cgjh2.fr3", "cgjh", "CJ"},
+    {"CT", "cgth.fr3", "cgth2.fr3", "cgth", "CT"},
+    {"XS", "", "", "spxs", "XS"},
+    {"XT", "", "", "xsth", "XT"},
+    {"XH", "xshh.fr3", "", "xshh", "XH"},
+    {"DB", "", "", "kcdb", "DB"},
+    {"CF", "cfd.fr3", "cfd2.fr3", "spcf", "CF"},
+    {"KB", "kbd.fr3", "kbd2.fr3", "spkb", "KB"},
+    {"BS", "bsby.fr3", "bsby2.fr3", "spbs", "BS"},
+    {"BY", "bsby.fr3", "bsby2.fr3", "spby", "BY"},
+    {"PD", "kcpdd.fr3", "", "kcpd", "PD"},
+    {"JH", "khjh.fr3", "", "khjh", "khjh"},
+    {"HH", "khjh.fr3", "", "khjh", "khjh"},
+    {"JG", "cpjgd.fr3", "cpjgd2.fr3", "JG", "JG"},
+    {"SC", "scrkd.fr3", "scrkd2.fr3", "SC", "SC"},
+    {"ST", "sctkd.fr3", "sctkd2.fr3", "SC", "SC"},
+    {"LY", "bmlyd.fr3", "bmlyd2.fr3", "LY", "LY"},
+    {"LT", "bmthd.fr3", "bmthd2.fr3", "LY", "LT"},
+    {"LF", "bmbfd.fr3", "bmbfd2.fr3", "LY", "LT"},
+    {"WF", "wfjgd.fr3", "wfjgd2.fr3", "WF", "WF"},
+    {"WS", "wfshd.fr3", "wfshd2.fr3", "WS", "WS"},
+    {"WT", "wftzd.fr3", "wftzd2.fr3", "WT", "WT"},
+};
+
+const BillKind* billKindOf(const QString& kind) {
+    for (const BillKind& entry : billKinds)
+        if (kind == QLatin1String(entry.kind)) return &entry;
+    return nullptr;
+}
+
+// The order of purchase and sales lines chosen by cs_dysx.
+QString printOrder() {
+    const QString order = systemParams().cs_dysx;
+    if (order == "0") return " order by l.id";
+    if (order == "1") return " order by l.g_sn";
+    if (order == "2") return " order by g.g_name";
+    return QString();
+}
+
+db::Statement lines(const QString& select, const QString& from, const QString& where, const QString& order,
+                    const QString& number) {
+    return db::Statement("select " + select + " from " + from + " where " + where + order, {number});
+}
+
+const char* const goodsJoin = " left join jxc_goods g on g.g_sn=l.g_sn";
+
+// Text of the general number format: shortest form, at most 15 significant digits.
+QString generalNumber(double value) {
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains('e')) {
+        text = QString::number(value, 'f', 6);
+        while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
+            text.chop(1);
+    }
+    return text == "-0" ? "0" : text;
+}
+
+double numberOf(const QString& text) {
+    return text.trimmed().toDouble();
+}
+
+// The header row as texts by column name; every name reads empty when there is no row.
+class HeaderRow {
+public:
+    explicit HeaderRow(const db::Statement& select) {
+        db::Query& query = schema::F_DataModule->QuerySelect;
+        schema::openSelect(select);
+        const db::ResultSet& rows = query.data();
+        if (!rows.isEmpty())
+            for (int column = 0; column < rows.columnCount(); ++column)
+                values_.insert(rows.columns().at(column).name.toLower(), rows.textAt(0, column));
+        query.close();
+    }
+    QString operator[](const char* column) const { return values_.value(QString::fromLatin1(column)); }
+
+private:
+    QHash<QString, QString> values_;
+};
+
+class Setter {
+public:
+    explicit Setter(report::Report& report) : report_(report) {}
+    void operator()(const char* name, const QString& value) {
+        report_.setVariable(name, report::quoted(value));
+    }
+    void company() {
+        const SystemParams& p = systemParams();
+        (*this)("comName", p.c_name);
+        (*this)("comTele", p.c_tele);
+        (*this)("comAddress", p.c_address);
+    }
+    void supplier(const QString& code, bool withSettlement) {
+        const HeaderRow row(db::Statement(
+            "select ghs_name, ghs_lxr, ghs_tele, ghs_address, gj_name from jxc_ghsxx where ghs_sn=?",
+            {code}));
+        (*this)("ghsName", row["ghs_name"]);
+        (*this)("ghsLxr", row["ghs_lxr"]);
+        (*this)("ghsTele", row["ghs_tele"]);
+        (*this)("ghsAddress", row["ghs_address"]);
+        if (withSettlement) (*this)("ghsJsfs", row["gj_name"]);
+    }
+    void customer(const QString& code, bool withNote) {
+        const HeaderRow row(db::Statement(
+            "select kh_name, kh_lxr, kh_tele, kh_address, kh_note from jxc_khxx where kh_sn=?", {code}));
+        (*this)("khName", row["kh_name"]);
+        (*this)("khLxr", row["kh_lxr"]);
+        (*this)("khTele", row["kh_tele"]);
+        (*this)("khAddress", row["kh_address"]);
+        if (withNote) (*this)("khNote", row["kh_note"]);
+    }
+
+    // khqk and ljqkje: the customer's balance before and including the document. The balance is
+    // taken as it stood with the document (its own ledger row once checked, else the document's
+    // date), so a reprint shows what the first print showed, whatever was posted since.
+    void customerBalance(const QString& number, const QString& code, const QString& date,
+                         const QString& status, const QString& settlement, const QString& due,
+                         const QString& paid) {
+        QString balance;
+        const QString ownRow = schema::getValue(db::Statement(
+            "select id from jxc_ysyfk where gl_djh=? and k_type='kh' and k_ghskh=? order by id desc limit 1",
+            {number, code}));
+        if (status == "1" && !ownRow.isEmpty())
+            balance =
+                getLedgerBalanceAt(code, "kh", QString::number(ownRow.toLongLong() + 1), date + " 23:59:59");
+        else
+            balance = getLedgerBalanceAt(code, "kh", "0", date + " 23:59:59");
+        const double b = numberOf(balance);
+        QString before = balance;
+        QString after = balance;
+        if (status == "0" && settlement == "1") after = generalNumber(b + numberOf(due) - numberOf(paid));
+        if (status == "1" && settlement == "1") before = generalNumber(b - numberOf(due) + numberOf(paid));
+        (*this)("khqk", before);
+        (*this)("ljqkje", after);
+    }
+
+private:
+    report::Report& report_;
+};
+
+QString headerSelect(const char* table, const char* numberColumn, bool withDepartment) {
+    QString sql =
+        QString("select h.*, c.ck_name, u.u_name%1 from %2 h left join jxc_ckxx c on c.ck_sn=h.ck_sn "
+                "left join jxc_user u on u.u_sn=h.u_sn")
+            .arg(withDepartment ? ", d.de_name" : "", table);
+    if (withDepartment) sql += " left join jxc_dept d on d.de_sn=h.de_sn";
+    return sql + QString(" where h.%1=?").arg(numberColumn);
+}
+
+HeaderRow header(const char* table, const char* numberColumn, const QString& number,
+                 bool withDepartment = false) {
+    return HeaderRow(db::Statement(headerSelect(table, numberColumn, withDepartment), {number}));
+}
+
+void printSplitOrBundle(Setter& set, const QString& number, const char* table, const char* prefix) {
+    const QString p = QString::fromLatin1(prefix);
+    const HeaderRow row(db::Statement(
+        QString("select h.*, c.ck_name, u.u_name, g.g_name, g.dw_name, g.gg_name, g.color_name from %1 h "
+                "left join jxc_goods g on g.g_sn=h.g_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn "
+                "left join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=? order by h.id desc limit 1")
+            .arg(table),
+        {number}));
+    const auto column = [&](const QString& suffix) { return row[(p + suffix).toLatin1().constData()]; };
+    set("jhDate", column(p == "cf" ? "_cfrq" : "_kbrq"));
+    set("aName", row["a_name"]);
+    set("ckName", row["ck_name"]);
+    set("uName", row["u_name"]);
+    set("gName", row["g_name"]);
+    set("gSn", row["g_sn"]);
+    set("dwName", row["dw_name"]);
+    set("ggName", row["gg_name"]);
+    set("colorName", row["color_name"]);
+    set("cfCbj", column("_cbj"));
+    set("cfSl", column("_sl"));
+    set("cfZje", generalNumber(numberOf(column("_cbj")) * numberOf(column("_sl"))));
+    set("cfNote", column("_note"));
+}
+
+void printLossOrOverflow(Setter& set, const QString& number, const char* table, const char* dateColumn,
+                         const char* noteColumn, const char* title) {
+    const HeaderRow row = header(table, "gl_djh", number);
+    set("title", title);
+    set("jhDate", row[dateColumn]);
+    set("aName", row["a_name"]);
+    set("ckName", row["ck_name"]);
+    set("uName", row["u_name"]);
+    set("dNote", row[noteColumn]);
+}
+
+} // namespace
+
+db::Statement openBillLines(const QString& number, const QString& key) {
+    const QString goods = QString::fromLatin1(goodsJoin);
+    if (key == "XS")
+        return lines("l.*, coalesce(g.g_name,'')||coalesce(l.t_zp,'') as g_name, g.gg_name, g.color_name, "
+                     "g.hj_name, l.ls_taxdj*l.ls_dzl as sj, g.g_bz, g.g_sccs",
+                     "jxc_lsxssp l" + goods, "l.gl_djh=? and l.ls_dzl>0", printOrder(), number);
+    if (key == "XT")
+        return lines("l.*, g.g_name, g.gg_name, g.color_name, g.hj_name, g.g_bz, g.g_sccs",
+                     "jxc_xsthsp l" + goods, "l.gl_djh=?", " order by l.id", number);
+    if (key == "XH")
+        return lines("l.*, g.g_name, g.gg_name, g.color_name, g.dw_name, g.g_bz, g.g_sccs",
+                     "jxc_xshhsp l" + goods, "l.gl_djh=?", " order by l.id", number);
+    if (key == "CJ")
+        return lines("l.*, g.g_name, g.gg_name, g.color_name, g.hj_name, g.g_bz, g.g_sccs",
+                     "jxc_jhsp l" + goods, "l.j_sn=? and coalesce(l.g_sn,'')<>''", printOrder(), number);
+    if (key == "CT")
+        return lines("l.*, g.g_name, g.gg_name, g.color_name, g.hj_name, g.g_bz, g.g_sccs",
+                     "jxc_thsp l" + goods, "l.gl_djh=?", " order by l.id", number);
+    if (key == "DB")
+        return lines("l.*, g.g_name, g.gg_name, g.color_name, g.hj_name", "jxc_dbsp l" + goods, "l.gl_djh=?",
+                     " order by l.id", number);
+    if (key == "BS" || key == "BY") {
+        const QString p = key == "BS" ? "bs" : "by";
+        return lines(
+            QString("l.%1_sl as sl, l.%1_dj as dj, l.%1_zje as zje, l.%1_note as dnote, l.gl_djh, l.g_sn, "
+                    "g.g_name, g.dw_name, g.gg_name, g.color_name, g.hj_name")
+                .arg(p),
+            QString("jxc_%1sp l").arg(p) + goods, "l.gl_djh=?", " order by l.id", number);
+    }
+    if (key == "CF" || key == "KB")
+        return lines("l.*, g.g_name, g.dw_name, g.gg_name, g.color_name, g.hj_name, c.ck_name",
+                     QString(key == "CF" ? "jxc_cfsp" : "jxc_kbsp") + " l" + goods +
+                         " left join jxc_ckxx c on c.ck_sn=l.ck_sn",
+                     "l.gl_djh=?", " order by l.id", number);
+    if (key == "PD")
+        return lines("l.*, g.g_name, g.dw_name, g.gg_name, g.color_name, l.pd_sl-l.kc_sl as cysl, g.g_sptm",
+                     "jxc_kcpdsp l" + goods, "l.gl_djh=?", " order by l.id desc", number);
+    if (key == "khjh")
+        return lines("l.*, g.g_name, g.dw_name, g.gg_name, g.color_name", "jxc_khjhsp l" + goods,
+                     "l.gl_djh=?", " order by l.id", number);
+    if (key == "JG")
+        return lines(
+            "l.*, g.g_name, g.dw_name, g.gg_name, p.g_sn as gsn, p.pl_gsn, p.pl_sl, p.pl_dj, p.pl_cb, "
+            "p.pl_zsl, p.pl_zcb, p.pl_note, m.g_name as gname, m.dw_name as dwname, m.gg_name as ggnme, "
+            "m.g_bz",
+            "jxc_scjgdlb l join jxc_scjgdpl p on p.gl_djh=l.gl_djh and p.g_sn=l.g_sn" + goods +
+                " left join jxc_goods m on m.g_sn=p.pl_gsn",
+            "l.gl_djh=?", " order by l.id, p.id", number);
+    if (key == "SC" || key == "ST")
+        return lines("l.*, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sptm", "jxc_scrksp l" + goods,
+                     "l.gl_djh=?", " order by l.id", number);
+    if (key == "LY" || key == "LT" || key == "LF")
+        return lines("l.*, g.g_name, g.dw_name, g.gg_name, g.color_name", "jxc_bmlysp l" + goods,
+                     "l.gl_djh=?", " order by l.id", number);
+    if (key == "WF")
+        return lines(
+            "l.*, g.g_name, g.dw_name, g.gg_name, g.color_name, p.g_sn as gsn, p.pl_gsn, p.pl_sl, "
+            "p.pl_dj, p.pl_cb, p.pl_zsl, p.pl_zcb, p.pl_note, m.g_name as gname, m.dw_name as dwname, "
+            "m.gg_name as ggnme, m.color_name as colorname",
+            "jxc_wfjgd l join jxc_wfjgdpl p on p.gl_djh=l.gl_djh and p.g_sn=l.g_sn" + goods +
+                " left join jxc_goods m on m.g_sn=p.pl_gsn",
+            "l.gl_djh=?", " order by l.id, p.id", number);
+    if (key == "WS")
+        return lines("l.*, g.g_name, g.dw_name, g.gg_name, g.color_name, w.wf_sl, w.wf_dj",
+                     "jxc_wfshd l left join jxc_wfjgd w on w.gl_djh=l.gl_djh2 and w.g_sn=l.g_sn" + goods,
+                     "l.gl_djh=?", " order by l.id", number);
+    if (key == "WT")
+        return lines("l.*, g.g_name, g.dw_name, g.gg_name, g.color_name",
+                     "jxc_wftzdpl l left join jxc_goods g on g.g_sn=l.pl_gsn", "l.gl_djh=?", " order by l.id",
+                     number);
+    return db::Statement();
+}
+
+void printBill(report::Report& report, const QString& number, const QString& code) {
+    Setter set(report);
+    const auto clearWithCompany = [&] {
+        report.clearVariables();
+        set.company();
+    };
+    if (code == "cgjh") {
+        clearWithCompany();
+        const HeaderRow row = header("jxc_jhd", "j_sn", number);
+        set("ckName", row["ck_name"]);
+        set("jhDate", row["j_jhrq"]);
+        set("jhRq", row["j_dhdid"]);
+        set("uName", row["u_name"]);
+        set("Note", row["j_note"]);
+        set("gldjh2", row["j_sn2"]);
+        set("yunfei", row["j_yf"]);
+        set("baozfei", row["j_bzf"]);
+        set("checker", row["j_checker"]);
+        set("chkrq", row["j_chkrq"]);
+        set("xxyh", row["j_yhje"]);
+        set("xxyf", row["j_yfje"]);
+        set("xxsf", row["j_sfje"]);
+        set.supplier(row["ghs_sn"], true);
+        set("yf", moneyToChinese(row["j_yfje"]));
+        set("sf", moneyToChinese(row["j_sfje"]));
+    } else if (code == "cgth") {
+        clearWithCompany();
+        const HeaderRow row = header("jxc_thd", "gl_djh", number);
+        set("ckName", row["ck_name"]);
+        set("jhDate", row["th_thrq"]);
+        set("uName", row["u_name"]);
+        set("Note", row["th_note"]);
+        set("checker", row["th_checker"]);
+        set("chkrq", row["th_chkrq"]);
+        set.supplier(row["ghs_sn"], false);
+        set("yf", moneyToChinese(row["th_yfje"]));
+        set("sf", moneyToChinese(row["th_sfje"]));
+    } else if (code == "spxs") {
+        clearWithCompany();
+        const HeaderRow row = header("jxc_lsxsd", "gl_djh", number);
+        set("ckName", row["ck_name"]);
+        set("jhDate", row["ls_xsrq"]);
+        set("Note", row["ls_note"]);
+        set("gldjh2", row["gl_djh2"]);
+        set("yunfei", row["ls_yf"]);
+        set("baozfei", row["ls_bzf"]);
+        set("checker", row["ls_checker"]);
+        set("chkrq", row["ls_chkrq"]);
+        set("ddh", row["ls_fdmc"]);
+        set("uName", row["u_name"]);
+        set("xxyh", row["ls_yhje"]);
+        set("xxyf", row["ls_yfje"]);
+        set("xxsf", row["ls_sfje"]);
+        set.customerBalance(number, row["kh_sn"], row["ls_xsrq"], row["ls_status"], row["ls_jsfs"],
+                            row["ls_yfje"], row["ls_sfje"]);
+        set.customer(row["kh_sn"], true);
+        set("yf", moneyToChinese(row["ls_yfje"]));
+        set("sf", moneyToChinese(row["ls_sfje"]));
+    } else if (code == "xsth") {
+        clearWithCompany();
+        const HeaderRow row = header("jxc_xsthd", "gl_djh", number);
+        set("ckName", row["ck_name"]);
+        set("jhDate", row["th_xsrq"]);
+        set("Note", row["th_note"]);
+        set("uName", row["u_name"]);
+        set("checker", row["th_checker"]);
+        set("chkrq", row["th_chkrq"]);
+        set.customerBalance(number, row["kh_sn"], row["th_xsrq"], row["th_status"], row["th_jsfs"],
+                            row["th_yfje"], row["th_sfje"]);
+        set.customer(row["kh_sn"], false);
+        // Return amounts are stored negative; the document shows them as positive capitals.
+        const auto negated = [&](const char* column) {
+            return row[column].isEmpty() ? QString() : generalNumber(-numberOf(row[column]));
+        };
+        set("yf", moneyToChinese(negated("th_yfje")));
+        set("sf", moneyToChinese(negated("th_sfje")));
+    } else if (code == "xshh") {
+        clearWithCompany();
+        const HeaderRow row = header("jxc_xshhd", "gl_djh", number);
+        set("ckName", row["ck_name"]);
+        set("jhDate", row["ls_xsrq"]);
+        set("Note", row["ls_note"]);
+        set("gldjh2", row["gl_djh2"]);
+        set("uName", row["u_name"]);
+        set("checker", row["ls_checker"]);
+        set("chkrq", row["ls_chkrq"]);
+        set("xxyf", row["ls_yfje"]);
+        set("xxsf", row["ls_sfje"]);
+        set.customerBalance(number, row["kh_sn"], row["ls_xsrq"], row["ls_status"], row["ls_jsfs"],
+                            row["ls_yfje"], row["ls_sfje"]);
+        set.customer(row["kh_sn"], true);
+        set("yf", moneyToChinese(row["ls_yfje"]));
+        set("sf", moneyToChinese(row["ls_sfje"]));
+    } else if (code == "kcdb") {
+        set("yf", moneyToChinese(schema::getValue(db::Statement(
+                      "select sum(l.db_sl*g.g_sj) from jxc_dbsp l left join jxc_goods g on g.g_sn=l.g_sn "
+                      "where l.gl_djh=?",
+                      {number}))));
+        const HeaderRow row(db::Statement(
+            "select h.*, u.u_name, o.ck_name as out_name, i.ck_name as in_name from jxc_kcdbd h "
+            "left join jxc_user u on u.u_sn=h.u_sn left join jxc_ckxx o on o.ck_sn=h.ck_out "
+            "left join jxc_ckxx i on i.ck_sn=h.ck_in where h.gl_djh=?",
+            {number}));
+        set("jhDate", row["db_dbrq"]);
+        set("uName", row["u_name"]);
+        set("ckOut", row["out_name"]);
+        set("ckIn", row["in_name"]);
+        set("Note", row["db_note"]);
+    } else if (code == "spcf") {
+        printSplitOrBundle(set, number, "jxc_cfd", "cf");
+    } else if (code == "spkb") {
+        printSplitOrBundle(set, number, "jxc_kbd", "kb");
+    } else if (code == "spbs") {
+        printLossOrOverflow(set, number, "jxc_bsd", "bs_bsrq", "bs_note", "商品报损单");
+    } else if (code == "spby") {
+        printLossOrOverflow(set, number, "jxc_byd", "by_byrq", "by_note", "商品报溢单");
+    } else if (code == "kcpd") {
+        const HeaderRow row(db::Statement("select pd_rq, pd_note from jxc_kcpd where gl_djh=?", {number}));
+        set("jhDate", row["pd_rq"]);
+        set("Note", row["pd_note"]);
+    } else if (code == "khjh") {
+        clearWithCompany();
+        const HeaderRow row = header("jxc_khjh", "gl_djh", number);
+        set("djName", number.startsWith("HH") ? "还货" : "借货");
+        set("ckName", row["ck_name"]);
+        set("jhDate", row["jh_rq"]);
+        set("Note", row["jh_note"]);
+        set("uName", row["u_name"]);
+        set.customer(row["kh_sn"], false);
+    } else if (code == "JG") {
+        const HeaderRow row = header("jxc_scjgd", "gl_djh", number, true);
+        set("ckName", row["ck_name"]);
+        set("uName", row["u_name"]);
+        set("jhDate", row["jg_scrq"]);
+        set("deName", row["de_name"]);
+        const HeaderRow totals(db::Statement("select sum(jg_sl) as zsl, sum(jg_zcb) as zcb, sum(jg_bfsl) as "
+                                             "bfsl from jxc_scjgdlb where gl_djh=?",
+                                             {number}));
+        set("zsl", totals["zsl"]);
+        set("zcb", totals["zcb"]);
+        set("bfsl", totals["bfsl"]);
+    } else if (code == "SC") {
+        const HeaderRow row = header("jxc_scrkd", "gl_djh", number, true);
+        set("ckName", row["ck_name"]);
+        set("uName", row["u_name"]);
+        set("jhDate", row["sc_rq"]);
+        set("deName", row["de_name"]);
+        set("Note", row["sc_note"]);
+    } else if (code == "LY") {
+        const HeaderRow row = header("jxc_bmlyd", "gl_djh", number, true);
+        set("ckName", row["ck_name"]);
+        set("uName", row["u_name"]);
+        set("jhDate", row["ly_rq"]);
+        set("deName", row["de_name"]);
+        set("Note", row["ly_note"]);
+        set("chker", row["ly_checker"]);
+    } else if (code == "WF") {
+        const HeaderRow row(db::Statement(
+            "select h.*, u.u_name, d.de_name from jxc_wfjgd h left join jxc_user u on u.u_sn=h.u_sn "
+            "left join jxc_dept d on d.de_sn=h.de_sn where h.gl_djh=? order by h.id limit 1",
+            {number}));
+        set("gldjh", number);
+        set("uName", row["u_name"]);
+        set("jhDate", row["wf_fdrq"]);
+        set("de_name", row["de_name"]);
+        set("Note", row["wf_note"]);
+        const HeaderRow totals(db::Statement(
+            "select sum(wf_sl) as zsl, sum(wf_yfje) as zfy from jxc_wfjgd where gl_djh=?", {number}));
+        set("zsl", totals["zsl"]);
+        set("zfy", totals["zfy"]);
+        set.supplier(row["ghs_sn"], false);
+        set.company();
+    } else if (code == "WS") {
+        const HeaderRow row(db::Statement(
+            "select r.ws_shrq, r.ws_note, c.ck_name, u.u_name, d.de_name, w.ghs_sn from jxc_wfshd r "
+            "join jxc_wfjgd w on w.gl_djh=r.gl_djh2 and w.g_sn=r.g_sn left join jxc_ckxx c on "
+            "c.ck_sn=r.ck_sn "
+            "left join jxc_user u on u.u_sn=w.u_sn left join jxc_dept d on d.de_sn=w.de_sn "
+            "where r.gl_djh=? order by r.id, w.id limit 1",
+            {number}));
+        set("gldjh", number);
+        set("uName", row["u_name"]);
+        set("de_name", row["de_name"]);
+        set("ckName", row["ck_name"]);
+        set("Note", row["ws_note"]);
+        set("jhDate", row["ws_shrq"]);
+        set.supplier(row["ghs_sn"], false);
+        set.company();
+    } else if (code == "WT") {
+        const HeaderRow row = header("jxc_wftzd", "gl_djh", number);
+        set("gldjh", number);
+        set("uName", row["u_name"]);
+        set("jhDate", row["wt_rq"]);
+        set("ckName", row["ck_name"]);
+        set("Note", row["wt_note"]);
+        set.supplier(row["ghs_sn"], false);
+        set.company();
+    }
+}
+
+QString billTemplate(const QString& kind) {
+    const SystemParams& p = systemParams();
+    if (kind == "XS") return p.salesTemplate;
+    if (kind == "XT") return p.salesReturnTemplate;
+    if (kind == "DB") return p.transferTemplate;
+    const BillKind* entry = billKindOf(kind);
+    if (!entry) return QString();
+    if (!p.canSeeCostPrice && *entry->withoutCost) return QString::fromLatin1(entry->withoutCost);
+    return QString::fromLatin1(entry->withCost);
+}
+
+void printStoredBill(report::Report& report, const QString& number, const QString& kind, BillOutput output) {
+    const BillKind* entry = billKindOf(kind);
+    if (!entry) return;
+    report.loadTemplate(billTemplate(kind));
+    db::Query& lines = schema::F_DataModule->query("Q_GoodsPrin");
+    schema::openQuery(lines, openBillLines(number, QString::fromLatin1(entry->linesKey)));
+    report.bindDataset("frxDBDataset1", lines);
+    // The lines query is closed again whatever happens while the report runs.
+    struct Closer {
+        db::Query& query;
+        ~Closer() { query.close(); }
+    } closer{lines};
+    printBill(report, number, QString::fromLatin1(entry->typeCode));
+    switch (output) {
+    case BillOutput::Preview:
+        report.showPreview();
+        break;
+    case BillOutput::Print:
+        report.print(report::PrintMode::WithDialog);
+        break;
+    case BillOutput::PrintWithoutDialog:
+        report.print(report::PrintMode::WithoutDialog);
+        break;
+    }
+}
+
+} // namespace business

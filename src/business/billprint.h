@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/db/statement.h"
+
+#include <QString>
+
+namespace report {
+class Report;
+}
+
+namespace business {
+
+// Document printing: which template each document kind prints on, the statement of each
+// kind's goods lines (read by the templates as the dataset "frxDBDataset1" over Q_GoodsPrin)
+// and the header variables of a stored document.
+
+// The select of the document's goods lines for a lines key ("XS", "CJ", "khjh" ...), the
+// number bound as a value; an empty statement for any other key. Runs nothing.
+db::Statement openBillLines(const QString& number, const QString& linesKey);
+
+// Sets the header variables of the stored document on a report whose template is loaded
+// already, by type code ("cgjh", "spxs", "JG" ...); any other code changes nothing. Every value
+// is set as a quoted expression text.
+void printBill(report::Report& report, const QString& number, const QString& typeCode);
+
+// The template file of a document kind (the number prefix "CJ", "XS", "JH", "HH" ...) for the
+// operator in the parameters in memory; empty for a kind that prints no document.
+QString billTemplate(const QString& kind);
+
+enum class BillOutput { Preview, Print, PrintWithoutDialog };
+
+// The whole printing road for a stored document of a kind: loads the kind's template, opens
+// its lines into Q_GoodsPrin bound as "frxDBDataset1", sets the variables with printBill, shows
+// or prints the report and closes Q_GoodsPrin again.
+void printStoredBill(report::Report& report, const QString& number, const QString& kind, BillOutput output);
+
+} // namespace business

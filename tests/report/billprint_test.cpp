@@ -1,0 +1,284 @@
+#include "business/billprint.h"
+#include "business/posslip.h"
+#include "business/systemparams.h"
+#include "business/texthelpers.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "platform/ui/modal.h"
+#include "support/fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using business::moneyToChinese;
+using report::Report;
+
+const QString purchaseNumber = "CJ24051810001";
+
+class BillPrintTest : public testing_support::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        QDir().mkpath(path("report"));
+        for (const QString& name : QDir(SHIPPED_TEMPLATES).entryList({"*.fr3"}))
+            QFile::copy(QString(SHIPPED_TEMPLATES) + "/" + name, path("report/" + name));
+        exec("update jxc_company set c_name=?, c_tele=?, c_address=?",
+             {"北京华联商贸有限公司", "010-66001234", "北京市西城区西单北大街120号"});
+        exec("update jxc_ghsxx set ghs_name=?, ghs_lxr=?, ghs_tele=?, ghs_address=?, gj_name=? where "
+             "ghs_sn='100001'",
+             {"上海永昌电器有限公司", "李明", "021-55667788", "上海市闵行区莘庄工业区", "月结"});
+        exec("update jxc_khxx set kh_name=?, kh_lxr=? where kh_sn='100001'", {"天津百顺超市", "王芳"});
+        const QList<QVariantList> goods{
+            {"10000001", "电热水壶", "1.7L", "白色", "个", "6901234567892", 89.0},
+            {"10000002", "不锈钢保温杯", "500ml", "银色", "只", "6920000000015", 39.9},
+            {"10000003", "电饭煲", "4L", "红色", "台", "", 259.0}};
+        for (const QVariantList& row : goods)
+            exec("insert into jxc_goods (g_sn, g_name, gg_name, color_name, dw_name, g_sptm, g_sj, g_jy) "
+                 "values (?,?,?,?,?,?,?,0)",
+                 row);
+        business::loadSystemParams();
+        ui::installModalHook([this](QDialog& dialog) {
+            if (auto* preview = qobject_cast<report::PreviewDialog*>(&dialog))
+                previewed_ = preview->prepared();
+        });
+    }
+    void TearDown() override {
+        ui::installModalHook({});
+        DatabaseTest::TearDown();
+    }
+    void exec(const QString& sql, const QVariantList& values = {}) {
+        connection().exec(db::Statement(sql, values));
+    }
+
+    void addPurchase() {
+        exec("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_dhdid, j_yfje, j_sfje, j_yhje, j_yf, "
+             "j_bzf, u_sn, "
+             "j_note, a_name, j_status, j_checker, j_chkrq, j_jsfs) values "
+             "(?, '100001', '100001', '2024-05-18', '2024-05-20', 1396.5, 1000, 0, 20, 5, '100001', ?, "
+             "'管理员', 1, "
+             "'管理员', '2024-05-18', '1')",
+             {purchaseNumber, "五月第二批到货"});
+        const QList<QVariantList> lines{{"10000001", 10, 80.0, 800.0, "个"},
+                                        {"10000002", 15, 25.1, 376.5, "只"},
+                                        {"10000003", 1, 220.0, 220.0, "台"},
+                                        {"", 1, 0.0, 0.0, ""}};
+        for (const QVariantList& line : lines)
+            exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_dj, jh_zje, dw_name, a_name) values "
+                 "(?,?,?,?,?,?,'管理员')",
+                 QVariantList{purchaseNumber} + line);
+    }
+
+    // The road of a stored document, ending in a PDF instead of the preview.
+    report::PreparedReport printToPdf(Report& report, const QString& number, const QString& kind,
+                                      const QString& pdf) {
+        const QString key = kind;
+        report.loadTemplate(business::billTemplate(kind));
+        db::Query& lines = dataModule_->query("Q_GoodsPrin");
+        schema::openQuery(lines, business::openBillLines(number, key));
+        report.bindDataset("frxDBDataset1", lines);
+        business::printBill(report, number, kind == "CJ" ? "cgjh" : "spxs");
+        report.exportPdf(pdf);
+        const report::PreparedReport prepared = report.prepare();
+        lines.close();
+        return prepared;
+    }
+
+    static QString allText(const report::PreparedReport& prepared) {
+        QStringList texts;
+        for (const report::PreparedPage& page : prepared.pages)
+            for (const report::Element& item : page.items)
+                texts << item.text;
+        return texts.join('\n');
+    }
+
+    report::PreparedReport previewed_;
+};
+
+TEST_F(BillPrintTest, PurchaseDocumentPrintsCompanyPartnerLinesAndTotals) {
+    addPurchase();
+    business::systemParams().canSeeCostPrice = true;
+    Report report;
+    const QString pdf = path("cgjh.pdf");
+    const report::PreparedReport prepared = printToPdf(report, purchaseNumber, "CJ", pdf);
+    EXPECT_EQ(report.variable("comName"), "'北京华联商贸有限公司'");
+    EXPECT_EQ(report.variableValue("yf"), moneyToChinese("1396.5"));
+    EXPECT_EQ(report.variableValue("ghsJsfs"), "月结");
+    ASSERT_EQ(prepared.pages.size(), 1);
+    const QString printed = allText(prepared);
+    for (const QString& expected :
+         {QString("北京华联商贸有限公司"), QString("采购进货单"), "单号：" + purchaseNumber,
+          QString("供货商：上海永昌电器有限公司"), QString("电热水壶"), QString("不锈钢保温杯"),
+          QString("电饭煲"), QString("376.50"), QString("1396.50"),
+          "金额合计（大写）：" + moneyToChinese("1396.5"), "实付金额（大写）：" + moneyToChinese("1000"),
+          QString("第1页 / 共1页")})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString();
+    // The line without goods does not print: three numbered lines only.
+    EXPECT_TRUE(printed.contains("\n3\n"));
+    EXPECT_FALSE(printed.contains("\n4\n"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+}
+
+TEST_F(BillPrintTest, WithoutTheCostRightThePricesStayOff) {
+    addPurchase();
+    business::systemParams().canSeeCostPrice = false;
+    EXPECT_EQ(business::billTemplate("CJ"), "cgjh2.fr3");
+    EXPECT_EQ(business::billTemplate("PD"), "kcpdd.fr3");
+    EXPECT_EQ(business::billTemplate("LF"), "bmbfd2.fr3");
+    Report report;
+    const QString printed = allText(printToPdf(report, purchaseNumber, "CJ", path("cgjh2.pdf")));
+    EXPECT_TRUE(printed.contains("电热水壶"));
+    EXPECT_FALSE(printed.contains("376.50"));
+    EXPECT_FALSE(printed.contains("单价"));
+}
+
+TEST_F(BillPrintTest, CustomerBalanceIsTheOneOfTheDocument) {
+    exec("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_ljje, gl_djh) values "
+         "('kh', '100001', '2024-05-01', 100, 0, 100, 'YS24050110001')");
+    exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_status, ls_jsfs) "
+         "values ('XS24051810001', '100001', '100001', '2024-05-18', 80, 30, '100001', 0, '1')");
+    Report report;
+    business::printBill(report, "XS24051810001", "spxs");
+    EXPECT_EQ(report.variableValue("khqk"), "100");
+    EXPECT_EQ(report.variableValue("ljqkje"), "150");
+
+    // Checked: the ledger now holds the sale; later business does not change a reprint.
+    exec("update jxc_lsxsd set ls_status=1 where gl_djh='XS24051810001'");
+    exec("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_ljje, gl_djh) values "
+         "('kh', '100001', '2024-05-18 10:20:00', 80, 30, 150, 'XS24051810001')");
+    exec("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_ljje, gl_djh) values "
+         "('kh', '100001', '2024-05-20', 150, 0, 300, 'XS24052010001')");
+    business::printBill(report, "XS24051810001", "spxs");
+    EXPECT_EQ(report.variableValue("khqk"), "100");
+    EXPECT_EQ(report.variableValue("ljqkje"), "150");
+    EXPECT_EQ(report.variableValue("khName"), "天津百顺超市");
+
+    // Settled at the amount paid: the balance twice.
+    exec("update jxc_lsxsd set ls_status=0, ls_jsfs='0' where gl_djh='XS24051810001'");
+    business::printBill(report, "XS24051810001", "spxs");
+    EXPECT_EQ(report.variableValue("khqk"), report.variableValue("ljqkje"));
+}
+
+TEST_F(BillPrintTest, KindSpecificVariables) {
+    exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_status, th_jsfs) "
+         "values ('XT24051810001', '100001', '100001', '2024-05-18', -50, -20.5, 0, '0')");
+    exec("insert into jxc_cfd (gl_djh, ck_sn, cf_cfrq, g_sn, cf_cbj, cf_sl, u_sn) "
+         "values ('CF24051810001', '100001', '2024-05-18', '10000001', 4, 2.5, '100001')");
+    exec("insert into jxc_khjh (gl_djh, kh_sn, jh_rq, ck_sn, u_sn) values ('HH24051810001', '100001', "
+         "'2024-05-18', '100001', '100001'), ('JH24051810001', '100001', '2024-05-18', '100001', '100001')");
+    Report report;
+    business::printBill(report, "XT24051810001", "xsth");
+    EXPECT_EQ(report.variableValue("yf"), moneyToChinese("50"));
+    EXPECT_EQ(report.variableValue("sf"), moneyToChinese("20.5"));
+
+    // Kinds that do not clear keep what the template holds, such as a company typed into it.
+    report.loadTemplate("cfd.fr3");
+    report.setVariable("comName", "'门店自填公司'");
+    business::printBill(report, "CF24051810001", "spcf");
+    EXPECT_EQ(report.variableValue("cfZje"), "10");
+    EXPECT_EQ(report.variableValue("gName"), "电热水壶");
+    EXPECT_EQ(report.variableValue("comName"), "门店自填公司");
+
+    business::printBill(report, "HH24051810001", "khjh");
+    EXPECT_EQ(report.variableValue("djName"), "还货");
+    EXPECT_FALSE(report.hasVariable("cfZje")); // the loan kind clears first
+    business::printBill(report, "JH24051810001", "khjh");
+    EXPECT_EQ(report.variableValue("djName"), "借货");
+
+    // Loss and overflow differ only in the title; an unknown code or number changes nothing else.
+    business::printBill(report, "BS0", "spbs");
+    EXPECT_EQ(report.variableValue("title"), "商品报损单");
+    EXPECT_EQ(report.variable("dNote"), "''");
+    business::printBill(report, "BY0", "spby");
+    EXPECT_EQ(report.variableValue("title"), "商品报溢单");
+    const report::Template before = report.layout();
+    business::printBill(report, "CJ1", "CGJH");
+    EXPECT_EQ(report.layout(), before);
+}
+
+TEST_F(BillPrintTest, LinesStatementsFilterAndOrder) {
+    EXPECT_TRUE(business::openBillLines("X", "cj").sql.isEmpty());
+    exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_taxdj, ls_dzl, ls_zje, t_zp) values "
+         "('XS1', '10000003', 1, 200, 0.9, 180, '(赠)'), ('XS1', '10000001', 2, 90, 0, 0, ''), "
+         "('XS1', '10000002', 3, 40, 1, 120, '')");
+    exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl) values ('PD1', '10000001', 5, 7), "
+         "('PD1', '10000002', 3, 3)");
+    const auto column = [&](const db::Statement& statement, const QString& name) {
+        const db::ResultSet rows = connection().select(statement);
+        QStringList out;
+        for (int row = 0; row < rows.recordCount(); ++row)
+            out << rows.textAt(row, rows.columnIndex(name));
+        return out;
+    };
+    const db::Statement sales = business::openBillLines("XS1", "XS");
+    EXPECT_EQ(sales.values, QVariantList{"XS1"});
+    EXPECT_FALSE(sales.sql.contains("XS1"));
+    business::systemParams().cs_dysx = "2";
+    EXPECT_EQ(column(business::openBillLines("XS1", "XS"), "g_name"),
+              (QStringList{"不锈钢保温杯", "电饭煲(赠)"}));
+    EXPECT_EQ(column(business::openBillLines("XS1", "XS"), "sj"), (QStringList{"40", "180"}));
+    business::systemParams().cs_dysx = "0";
+    EXPECT_EQ(column(business::openBillLines("XS1", "XS"), "g_sn"), (QStringList{"10000003", "10000002"}));
+    EXPECT_EQ(column(business::openBillLines("PD1", "PD"), "cysl"), (QStringList{"0", "-2"}));
+    // Every key's statement runs on the schema.
+    for (const char* key : {"XS",   "XT", "XH", "CJ", "CT", "DB", "BS", "BY", "CF", "KB", "PD",
+                            "khjh", "JG", "SC", "ST", "LY", "LT", "LF", "WF", "WS", "WT"})
+        EXPECT_NO_THROW(connection().select(business::openBillLines("N", key))) << key;
+    for (const char* code : {"cgjh", "cgth", "spxs", "xsth", "xshh", "kcdb", "spcf", "spkb", "spbs", "spby",
+                             "kcpd", "khjh", "JG", "SC", "LY", "WF", "WS", "WT"}) {
+        Report report;
+        EXPECT_NO_THROW(business::printBill(report, "N", code)) << code;
+    }
+}
+
+TEST_F(BillPrintTest, ShippedTemplatesLoadForEveryKind) {
+    for (bool cost : {true, false}) {
+        business::systemParams().canSeeCostPrice = cost;
+        for (const char* kind : {"CJ", "CT", "XS", "XT", "XH", "DB", "CF", "KB", "BS", "BY", "PD",
+                                 "JH", "HH", "JG", "SC", "ST", "LY", "LT", "LF", "WF", "WS", "WT"}) {
+            Report report;
+            report.loadTemplate(business::billTemplate(kind));
+            EXPECT_FALSE(report.isEmpty()) << kind;
+        }
+    }
+    for (const char* name :
+         {"spxs2.fr3", "spxs4.fr3", "xsth2.fr3", "xsth4.fr3", "kcdbd2.fr3", "posxsd.fr3", "txm.fr3"}) {
+        Report report;
+        report.loadTemplate(name);
+        EXPECT_FALSE(report.isEmpty()) << name;
+    }
+}
+
+TEST_F(BillPrintTest, TillReceiptShowsTheMemberAsHeStandsNow) {
+    exec("insert into jxc_posxsd (gl_djh, hy_sn, pos_xsrq, pos_yfje, pos_sfje, a_name) values "
+         "('XT24051810001', 'M1', '2024-05-18 09:30:00', -39.9, -39.9, '收银员甲'), "
+         "('XS24051810002', '', '2024-05-18 09:40:00', 128, 130, '收银员甲')");
+    exec("insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_dzl, pos_sl, pos_zje) values "
+         "('XT24051810001', '10000002', 39.9, 1, -1, -39.9), ('XS24051810002', '10000001', 80, 0.8, 2, 128)");
+    exec("insert into jxc_hyxx (hy_sn, hy_bh, hy_name, hy_zhje, hy_zjf, hy_mobile) values "
+         "('M1', 'VIP0008', '赵敏', 520.5, 1234, '13800138000')");
+    Report report;
+    business::printPosSlip(report, "XT24051810001");
+    EXPECT_EQ(report.variableValue("sTitle"), "POS退货单");
+    EXPECT_EQ(report.variableValue("hyname"), "赵敏");
+    EXPECT_EQ(report.variableValue("hyye"), "520.5");
+    EXPECT_EQ(report.variableValue("hyjf"), "1234");
+    EXPECT_TRUE(allText(previewed_).contains("不锈钢保温杯"));
+    EXPECT_FALSE(dataModule_->query("Q_GoodsPrin").isOpen());
+
+    business::printPosSlip(report, "XS24051810002");
+    EXPECT_EQ(report.variableValue("sTitle"), "POS销售单");
+    for (const char* name : {"hybh", "hyname", "hyye", "hyjf", "hymobile"})
+        EXPECT_EQ(report.variable(name), "''");
+    EXPECT_EQ(report.variableValue("sf"), moneyToChinese("130"));
+    EXPECT_TRUE(allText(previewed_).contains("64.00")); // 80 at 0.8
+
+    business::printPosSlip(report, "RK1");
+    EXPECT_EQ(report.variableValue("sTitle"), "");
+    EXPECT_EQ(report.variableValue("yf"), "");
+}
+
+} // namespace
