@@ -1,13 +1,31 @@
+#include "platform/os/singleinstance.h"
 #include "platform/ui/application.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/modal.h"
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
+#include "shell/loading.h"
+#include "shell/mainform.h"
+#include "shell/shellforms.h"
+#include "shell/termination.h"
 
-#include <QLabel>
-#include <QMainWindow>
+#include <QTimer>
 
 int main(int argc, char** argv) {
+    // A second start ends at once, without a message; the running one is not disturbed.
+    os::SingleInstanceGuard guard("vmbrenmoor");
+    if (guard.anotherInstanceRuns()) return 0;
+
     ui::Application app(argc, argv);
     schema::setProductInfo();
+    shell::registerShellForms();
+    {
+        shell::TF_Loading splash;
+        ui::showModal(splash);
+    }
+
+    // The main window is made before the data module and touches no table until it is shown.
+    shell::TF_MainForm mainForm;
     schema::TF_DataModule dataModule;
     ui::setErrorHandler([&](const std::exception& error) { dataModule.ApplicationEvents1Exception(error); });
     try {
@@ -17,12 +35,9 @@ int main(int argc, char** argv) {
     }
     if (dataModule.fatalErrorShown() || !dataModule.ADOConn.isOpen()) return 1;
 
-    // Until the main window exists, the program shows which database it opened.
-    QMainWindow window;
-    window.setWindowTitle(schema::productInfo().productName + " " + schema::productInfo().version);
-    auto* label = new QLabel(QString("数据库已打开：%1").arg(dataModule.ADOConn.path()), &window);
-    label->setMargin(24);
-    window.setCentralWidget(label);
-    window.show();
-    return app.exec();
+    // The showing sequence (skin, login, first activation) runs inside the message loop.
+    QTimer::singleShot(0, &mainForm, [&mainForm] { mainForm.FormShow(); });
+    const int result = app.exec();
+    ui::FormRegistry::instance().forgetForms();
+    return shell::terminationRequested() ? 0 : result;
 }

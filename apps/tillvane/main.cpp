@@ -1,13 +1,32 @@
+#include "business/session.h"
+#include "platform/os/singleinstance.h"
 #include "platform/ui/application.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/modal.h"
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
+#include "shell/loading.h"
+#include "shell/login.h"
+#include "shell/shellforms.h"
+#include "shell/termination.h"
 
 #include <QLabel>
-#include <QMainWindow>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
 
 int main(int argc, char** argv) {
+    os::SingleInstanceGuard guard("vmtillvane");
+    if (guard.anotherInstanceRuns()) return 0;
+
     ui::Application app(argc, argv);
     schema::setProductInfo();
+    shell::registerShellForms();
+    {
+        shell::TF_Loading splash;
+        ui::showModal(splash);
+    }
+
     schema::TF_DataModule dataModule;
     ui::setErrorHandler([&](const std::exception& error) { dataModule.ApplicationEvents1Exception(error); });
     try {
@@ -17,12 +36,28 @@ int main(int argc, char** argv) {
     }
     if (dataModule.fatalErrorShown() || !dataModule.ADOConn.isOpen()) return 1;
 
-    // Until the main window exists, the program shows which database it opened.
-    QMainWindow window;
-    window.setWindowTitle(schema::productInfo().productName + " " + schema::productInfo().version);
-    auto* label = new QLabel(QString("收银台数据库已打开：%1").arg(dataModule.ADOConn.path()), &window);
-    label->setMargin(24);
-    window.setCentralWidget(label);
-    window.show();
-    return app.exec();
+    // The till's login writes no log row, loads no parameters and runs no upgrade: the back
+    // office keeps the database up to date.
+    QWidget screen;
+    QTimer::singleShot(0, &screen, [&screen] {
+        business::Session& session = business::session();
+        session.loginMode = "PosLogin";
+        auto* login = ui::FormRegistry::instance().formAs<shell::TF_Login>("TF_Login");
+        ui::showModal(*login);
+        session.loginMode.clear();
+        if (shell::terminationRequested()) return;
+
+        // The sales screen of the till takes this place once it is built.
+        screen.setWindowTitle(schema::productInfo().brand + "Brenmoor收银系统");
+        auto* layout = new QVBoxLayout(&screen);
+        auto* text = new QLabel(QString("操作员：%1\n\n收银功能尚未提供。").arg(session.a_name), &screen);
+        text->setObjectName("lPlaceholder");
+        text->setAlignment(Qt::AlignCenter);
+        layout->addWidget(text);
+        screen.resize(640, 400);
+        screen.show();
+    });
+    const int result = app.exec();
+    ui::FormRegistry::instance().forgetForms();
+    return shell::terminationRequested() ? 0 : result;
 }

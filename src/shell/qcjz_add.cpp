@@ -1,0 +1,99 @@
+#include "shell/qcjz_add.h"
+
+#include "shell/openingstock.h"
+
+#include "business/texthelpers.h"
+#include "platform/ui/currencyedit.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+QLabel* valueLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+} // namespace
+
+TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : ui::FormBase(parent) {
+    setObjectName("TF_Qcjz_Add");
+    setWindowTitle("库存商品期初建帐");
+    gsn = valueLabel(this, "gsn");
+    gname = valueLabel(this, "gname");
+    dwname = valueLabel(this, "dwname");
+    ckname = valueLabel(this, "ckname");
+    tsl = new ui::CurrencyEdit(this);
+    tsl->setObjectName("tsl");
+    tsl->setMaxLength(9);
+    tcbj = new ui::CurrencyEdit(this);
+    tcbj->setObjectName("tcbj");
+    tcbj->setMaxLength(9);
+    btnOK = new QPushButton("确定(F5)", this);
+    btnOK->setObjectName("btnOK");
+    btnOK->setAutoDefault(false);
+    btnExit = new QPushButton("取消(Esc)", this);
+    btnExit->setObjectName("btnExit");
+    btnExit->setAutoDefault(false);
+
+    auto* group = new QGroupBox("商品情况", this);
+    auto* fields = new QFormLayout(group);
+    fields->addRow("商品编号：", gsn);
+    fields->addRow("商品名称：", gname);
+    fields->addRow("单位：", dwname);
+    fields->addRow("存入仓库：", ckname);
+    fields->addRow("期初数量：", tsl);
+    auto* cost = new QHBoxLayout;
+    cost->addWidget(tcbj);
+    cost->addWidget(new QLabel("(元)", this));
+    fields->addRow("成本价：", cost);
+    auto* note = new QLabel("说明：成本价格在计算利润时会用到，建议您正确填写！", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, &TF_Qcjz_Add::btnOKClick);
+    connect(btnExit, &QPushButton::clicked, this, &TF_Qcjz_Add::btnExitClick);
+    bindKey(Qt::Key_F5, btnOK);
+    bindKey(Qt::Key_Escape, btnExit);
+}
+
+void TF_Qcjz_Add::FormActivate() {
+    business::setQtyEditFormat(tsl);
+    business::setMoneyEditFormat(tcbj);
+    tsl->setMaxLength(9);
+    tcbj->setMaxLength(9);
+    tsl->setFocus();
+}
+
+void TF_Qcjz_Add::saveValue() {
+    // An empty field counts as 0; the values are taken as typed.
+    const double quantity = tsl->value();
+    const double cost = tcbj->value();
+    if (btnFlag == "2")
+        changeOpeningStock(gsn->text(), warehouseCode, quantity, cost, oldSl.toDouble(), OldCbj.toDouble());
+    else
+        addOpeningStock(gsn->text(), warehouseCode, quantity, cost);
+}
+
+void TF_Qcjz_Add::btnOKClick() {
+    saveValue();
+    closeForm(QDialog::Accepted);
+}
+
+void TF_Qcjz_Add::btnExitClick() {
+    closeForm();
+}
+
+} // namespace shell

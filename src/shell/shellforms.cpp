@@ -1,0 +1,20 @@
+#include "shell/shellforms.h"
+
+#include "shell/login.h"
+#include "shell/pwdmodi.h"
+#include "shell/skin.h"
+#include "shell/xtsd.h"
+
+#include "platform/ui/formregistry.h"
+
+namespace shell {
+
+void registerShellForms() {
+    ui::FormRegistry& registry = ui::FormRegistry::instance();
+    registry.add<TF_Login>("TF_Login");
+    registry.add<TF_Xtsd>("TF_Xtsd");
+    registry.add<TF_PwdModi>("TF_PwdModi");
+    registry.add<TF_Skin>("TF_Skin");
+}
+
+} // namespace shell
