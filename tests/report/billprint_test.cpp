@@ -2,6 +2,7 @@
 #include "business/posslip.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "platform/report/barcode.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
@@ -279,6 +280,35 @@ TEST_F(BillPrintTest, TillReceiptShowsTheMemberAsHeStandsNow) {
     business::printPosSlip(report, "RK1");
     EXPECT_EQ(report.variableValue("sTitle"), "");
     EXPECT_EQ(report.variableValue("yf"), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BillPrintTest, LabelSheetCarriesScannableBarcodes) {
+    Report report;
+    report.loadTemplate("txm.fr3");
+    const db::ResultSet labels({{"tm_code", "varchar"}, {"g_name", "nvarchar"}, {"g_sj", "real"}},
+                               {{"690123456789", "电热水壶", 89.0},
+                                {"6920000000012", "不锈钢保温杯", 39.9},
+                                {"10000003", "电饭煲", 259.0},
+                                {"BM-2024-0517", "自编码商品", 12.5}});
+    report.bindDataset("frxDBDataset1", labels);
+    const report::PreparedReport prepared = report.prepare();
+    ASSERT_EQ(prepared.pages.size(), 1);
+    QStringList readable;
+    for (const report::Element& item : prepared.pages[0].items) {
+        if (item.kind != report::ElementKind::Barcode) continue;
+        const report::BarcodeDrawing drawing =
+            report::encodeBarcode(item.symbology, item.text, item.showText);
+        EXPECT_TRUE(drawing.isValid()) << item.text.toStdString();
+        readable << drawing.readableText;
+    }
+    // zint adds the EAN-13 check digit to a 12-digit code and keeps a right one.
+    EXPECT_EQ(readable, (QStringList{"6901234567892", "6920000000012", "10000003", "BM-2024-0517"}));
+    report.exportPdf(path("labels.pdf"));
+    EXPECT_GT(QFile(path("labels.pdf")).size(), 0);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "platform/report/report.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -85,7 +84,9 @@ void paintText(QPainter& painter, const Element& element, double scale) {
 
 void paintBarcode(QPainter& painter, const Element& element, double scale) {
     const QRectF rect = toDevice(element.rect, scale);
-    const BarcodeDrawing drawing = encodeBarcode(element.symbology, element.text, element.showText);
+    // The bars are drawn without zint's text; the readable text goes under them in our own font,
+    // sized to the element, so it stays legible whatever shape the element has.
+    const BarcodeDrawing drawing = encodeBarcode(element.symbology, element.text, false);
     if (!drawing.isValid() || drawing.size.isEmpty()) {
         // Data the symbology cannot carry is shown as text, so the label is not silently blank.
         if (!element.text.isEmpty()) {
@@ -95,25 +96,23 @@ void paintBarcode(QPainter& painter, const Element& element, double scale) {
         }
         return;
     }
-    const double sx = rect.width() / drawing.size.width();
-    const double sy = rect.height() / drawing.size.height();
+    const double textHeight = element.showText ? qMin(rect.height() * 0.22, 3.2 * scale) : 0;
+    const QRectF bars(rect.x(), rect.y(), rect.width(), rect.height() - textHeight);
+    const double sx = bars.width() / drawing.size.width();
+    const double sy = bars.height() / drawing.size.height();
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     for (const QRectF& bar : drawing.bars)
         painter.drawRect(
-            QRectF(rect.x() + bar.x() * sx, rect.y() + bar.y() * sy, bar.width() * sx, bar.height() * sy));
-    painter.setPen(Qt::black);
-    for (const BarcodeDrawing::Text& text : drawing.texts) {
-        const double pixelHeight = text.size * qMin(sx, sy * 1.4);
+            QRectF(bars.x() + bar.x() * sx, bars.y() + bar.y() * sy, bar.width() * sx, bar.height() * sy));
+    if (textHeight > 0) {
         QFont font(defaultFontFamily());
-        font.setPointSizeF(qMax(0.5, pixelHeight * 72.0 / painter.device()->logicalDpiY()));
+        font.setPointSizeF(qMax(0.5, textHeight * 0.8 * 72.0 / painter.device()->logicalDpiY()));
         painter.setFont(font);
-        const double width = QFontMetricsF(font).horizontalAdvance(text.text);
-        double x = rect.x() + text.baseline.x() * sx;
-        if (text.align == 0) x -= width / 2;
-        if (text.align == 2) x -= width;
-        painter.drawText(QPointF(x, rect.y() + text.baseline.y() * sy), text.text);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(rect.x(), bars.bottom(), rect.width(), textHeight), Qt::AlignCenter,
+                         drawing.readableText);
     }
     painter.restore();
 }
