@@ -25,8 +25,10 @@ Toast::Toast(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->addWidget(label_);
-    setFixedSize(260, 120);
-    setStyleSheet("QWidget#toast { background: #fffbe6; border: 1px solid #c8a951; }");
+    setFixedSize(260, riseHeight); // wholly in sight once it has risen
+    // Its own colours, readable under any skin.
+    setStyleSheet(
+        "QWidget#toast { background: #fffbe6; border: 1px solid #c8a951; } QLabel { color: #3a2a00; }");
     timer_->setInterval(1);
     connect(timer_, &QTimer::timeout, this, [this] { step(); });
 }
