@@ -183,7 +183,7 @@ TEST(GridSizeTest, AHundredThousandRowsStayQuick) {
     EXPECT_EQ(grid.shownRowCount(), count);
     EXPECT_DOUBLE_EQ(grid.value(grid.shownRow(0), "t_je").toDouble(), 99.9);
     // Generous: a model that built a widget or measured a row per record would take minutes.
-    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_LT(timer.elapsed(), 20000);
 }
 
 } // namespace

@@ -164,13 +164,17 @@ QVariant ResultSetModel::headerData(int section, Qt::Orientation orientation, in
 void GridProxyModel::setContainsFilter(const QString& text, int column) {
     text_ = text;
     column_ = column;
-    invalidateFilter();
+    // One reset instead of a removal signal per gap between the kept rows, which a view of
+    // many rows would take minutes to follow.
+    invalidate();
 }
 
 bool GridProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const auto* model = static_cast<const ResultSetModel*>(sourceModel());
     const QVariant a = model->rawValue(left.row(), left.column());
     const QVariant b = model->rawValue(right.row(), right.column());
+    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(a.constData()) < *static_cast<const double*>(b.constData());
     if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();
     if (isNumberValue(a) && isNumberValue(b)) return a.toDouble() < b.toDouble();
     return a.toString().compare(b.toString()) < 0;
