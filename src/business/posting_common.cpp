@@ -1,0 +1,177 @@
+#include "business/posting_common.h"
+
+#include "business/ledgers.h"
+#include "business/rounding.h"
+#include "business/session.h"
+#include "business/stock.h"
+#include "business/stockledger.h"
+#include "platform/db/valuetext.h"
+#include "schema/datamodule.h"
+
+#include <QDate>
+#include <QStringList>
+#include <cmath>
+
+namespace business {
+
+namespace {
+
+db::Connection& connection() {
+    return schema::F_DataModule->ADOConn;
+}
+
+constexpr const char* companyPays = "我方付运费";
+
+void appendChargeRows(const CompanyCharges& charges, const QString& chargeName, double amount) {
+    const QString note = charges.documentName + charges.number + "产生的" + chargeName;
+    const QString operatorName = session().a_name;
+    connection().exec(db::Statement(
+        "insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, de_sn, fy_kmmc, "
+        "fy_chk, fy_flag) values (?, ?, ?, ?, ?, ?, ?, '费用', '100001', '现金', '1', '1')",
+        {charges.number, charges.date, chargeName, -amount, charges.handlerCode, note, operatorName}));
+    appendJournalRow({charges.date, charges.number, "费用付款", -amount, charges.handlerName,
+                      charges.partnerName, charges.partnerCode, QString(), charges.account, note,
+                      operatorName});
+}
+
+} // namespace
+
+PostingRefused::PostingRefused(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString PostingRefused::message() const {
+    return QString::fromStdString(what());
+}
+
+QString todayText() {
+    return QDate::currentDate().toString("yyyy-MM-dd");
+}
+
+QString documentDate(const QString& stored) {
+    return stored.left(10);
+}
+
+void appendJournalRow(const JournalEntry& e) {
+    connection().exec(db::Statement(
+        "insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, u_name, ghs_name, ghs_sn, ck_name, xj_kmmc, "
+        "xj_note, a_name, xj_chk, xj_ljje) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', 0)",
+        {e.date, e.number, e.kind, e.amount, e.handlerName, e.partnerName, e.partnerCode, e.warehouseName,
+         e.account, e.note, e.operatorName}));
+}
+
+void appendPartnerRow(const PartnerEntry& e) {
+    connection().exec(db::Statement(
+        "insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_yfje, k_type, "
+        "k_djlx, k_djtxt, k_note, k_flag, k_rq, gl_djh) values (?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, ?, ?)",
+        {e.partnerCode, session().a_name, e.handlerCode, e.account, e.paid, e.due, e.partnerType, e.billKind,
+         e.billText, e.note, e.date, e.number}));
+}
+
+void appendInvoiceRow(const PartnerEntry& e, double invoiced, const QString& invoiceNo) {
+    const QString operatorName = session().a_name;
+    connection().exec(db::Statement(
+        "insert into jxc_fpdjb (fp_ghskh, a_name, u_sn, fp_sfje, fp_qcje, fp_yfje, fp_kpje, fp_no, fp_type, "
+        "fp_djlx, fp_djtxt, fp_note, fp_flag, fp_rq, gl_djh, fp_check, fp_checker, fp_chkrq) "
+        "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 1, ?, ?)",
+        {e.partnerCode, operatorName, e.handlerCode, e.paid, e.due, invoiced, invoiceNo, e.partnerType,
+         e.billKind, e.billText, e.note, e.date, e.number, operatorName, e.date}));
+}
+
+void postCompanyCharges(const CompanyCharges& charges) {
+    if (charges.payer != companyPays) return;
+    if (charges.freight > 0) appendChargeRows(charges, "运费", charges.freight);
+    if (charges.packing > 0) appendChargeRows(charges, "包装费", charges.packing);
+    recalcAccountLedger(charges.account, charges.date);
+}
+
+double weightedGoodsCost(const QString& goods, double fallbackPrice) {
+    const db::ResultSet sums = connection().select(
+        db::Statement("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?", {goods}));
+    const double value = sums.valueAt(0, 0).toDouble();
+    // Stored quantities keep six places; a sum that differs from 0 only by binary noise is 0.
+    const double stock = db::roundToStorage(sums.valueAt(0, 1).toDouble());
+    if (stock == 0) return fallbackPrice;
+    return roundAmount(std::fabs(value / stock));
+}
+
+void refreshMonthTotals(const QString& warehouse, const QString& date) {
+    const QString month = date.left(7);
+    ensureStockRows(month);
+    updateMonthStockSnapshot(warehouse, month);
+}
+
+void queueForScheduling(const QString& number, const QString& requiredDate) {
+    connection().exec(db::Statement(
+        "insert into jxc_planpd (gl_djh, g_sn, plan_yqrq, plan_jhrq, plan_sort, plan_note, id2, a_name, "
+        "plan_down, plan_up, plan_flag) values (?, '', ?, '', 0, '', 0, ?, '下移', '上移', 0)",
+        {number, requiredDate, session().a_name}));
+    connection().exec("update jxc_planpd set plan_sort=id where plan_sort=0");
+}
+
+qlonglong appendRow(const char* table, std::initializer_list<ColumnValue> values) {
+    QStringList columns;
+    QStringList marks;
+    QVariantList bound;
+    for (const ColumnValue& item : values) {
+        columns << QString::fromLatin1(item.column);
+        marks << "?";
+        bound << item.value;
+    }
+    connection().exec(db::Statement(
+        QString("insert into %1 (%2) values (%3)").arg(table, columns.join(", "), marks.join(", ")), bound));
+    return connection().lastInsertId();
+}
+
+GoodsInfo goodsInfo(const QString& goods) {
+    const db::ResultSet found = connection().select(
+        db::Statement("select g_name, g_jm, dw_name, gg_name, color_name, g_pjjj from jxc_goods where g_sn=? "
+                      "order by id limit 1",
+                      {goods}));
+    if (found.isEmpty()) return {};
+    return {found.textAt(0, 0), found.textAt(0, 1), found.textAt(0, 2),
+            found.textAt(0, 3), found.textAt(0, 4), found.valueAt(0, 5).toDouble()};
+}
+
+void applyStockMovement(const StockMovement& m) {
+    const db::ResultSet row = connection().select(db::Statement(
+        "select id, kc_sl, kc_zsl, kc_xssl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1",
+        {m.goods, m.warehouse}));
+    if (row.isEmpty()) {
+        connection().exec(db::Statement(
+            "insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) values (?, ?, ?, ?, ?, ?)",
+            {m.physical, m.firstCost, m.sold, m.goods, m.warehouse, m.book}));
+        return;
+    }
+    const QVariant id = row.valueAt(0, 0);
+    const double physical = row.valueAt(0, 1).toDouble() + m.physical;
+    const double book = row.valueAt(0, 2).toDouble() + m.book;
+    const double sold = row.valueAt(0, 3).toDouble() + m.sold;
+    QString sql = "update jxc_kcsp set kc_sl=?, kc_zsl=?";
+    QVariantList values{physical, book};
+    if (m.sold != 0) {
+        sql += ", kc_xssl=?";
+        values << sold;
+    }
+    if (m.reaverage) {
+        sql += ", kc_cbj=?";
+        values << computeMovingCost(m.goods, m.warehouse, m.book, m.price).toDouble();
+    }
+    values << id;
+    connection().exec(db::Statement(sql + " where id=?", values));
+}
+
+double goodsStock(const QString& goods) {
+    const db::ResultSet found = connection().select(
+        db::Statement("select g_kc from jxc_goods where g_sn=? order by id limit 1", {goods}));
+    return found.isEmpty() ? 0.0 : found.valueAt(0, 0).toDouble();
+}
+
+double pricePerBaseUnit(double price, double lineQuantity, double baseQuantity) {
+    if (lineQuantity == baseQuantity || lineQuantity == 0 || baseQuantity == 0) return price;
+    return price / (baseQuantity / lineQuantity);
+}
+
+double pricePerFactor(double price, double factor) {
+    return factor == 0 ? price : price / factor;
+}
+
+} // namespace business

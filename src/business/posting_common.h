@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace business {
+
+// Rows and rules shared by the posting routines of purchases, sales, returns, receipts and
+// payments (and mirrored by the cancelling of their checks). Everything runs inside the caller's
+// transaction.
+
+// A document the posting cannot write sound rows for (a missing partner, handler or warehouse,
+// a bill of materials that leads back to itself). The message is for the user; the check that
+// raised it is rolled back.
+class PostingRefused : public std::runtime_error {
+public:
+    explicit PostingRefused(const QString& message);
+    QString message() const;
+};
+
+// The current date as the ledgers store it, "yyyy-MM-dd".
+QString todayText();
+// The first ten characters of a stored document date.
+QString documentDate(const QString& stored);
+
+// One row of the cash and bank journal; its running balance is left to the account recompute.
+struct JournalEntry {
+    QString date;
+    QString number;
+    QString kind; // xj_dlx
+    double amount = 0;
+    QString handlerName;
+    QString partnerName;
+    QString partnerCode;
+    QString warehouseName;
+    QString account;
+    QString note;
+    QString operatorName;
+};
+void appendJournalRow(const JournalEntry& entry);
+
+// One row of the receivable/payable ledger or of the invoice ledger of a document.
+struct PartnerEntry {
+    QString partnerCode;
+    QString partnerType; // "kh" or "ghs"
+    QString handlerCode;
+    QString account;
+    double paid = 0;
+    double due = 0;
+    QString billKind; // "CJ", "XS", ...
+    QString billText; // "采购进货单", ...
+    QString note;
+    QString date;
+    QString number;
+};
+void appendPartnerRow(const PartnerEntry& entry);
+// The invoice row of the same entry, with the invoiced amount and number; checked by the operator
+// with the document's date.
+void appendInvoiceRow(const PartnerEntry& entry, double invoiced, const QString& invoiceNo);
+
+// Freight and packing paid by the company ("我方付运费"): one expense row and one journal row for
+// each charge above 0, then the account's running balance. documentName is "采购单" or "销售单".
+struct CompanyCharges {
+    QString payer; // j_yffs / ls_yffs
+    double freight = 0;
+    double packing = 0;
+    QString documentName;
+    QString number;
+    QString date;
+    QString handlerCode;
+    QString handlerName;
+    QString partnerCode;
+    QString partnerName;
+    QString account;
+};
+void postCompanyCharges(const CompanyCharges& charges);
+
+// The goods' average cost over its warehouses: |sum(kc_cbj × kc_zsl) / sum(kc_zsl)| in amount
+// places, or the fallback price when the summed book stock is 0 or the result is negative.
+double weightedGoodsCost(const QString& goods, double fallbackPrice);
+
+// The monthly stock totals of the document's month after a posting into the warehouse.
+void refreshMonthTotals(const QString& warehouse, const QString& date);
+
+// Queues a checked document for production scheduling with its required date.
+void queueForScheduling(const QString& number, const QString& requiredDate);
+
+// Appends one row to a table of the postings; the names are the caller's constants. Returns its id.
+struct ColumnValue {
+    const char* column;
+    QVariant value;
+};
+qlonglong appendRow(const char* table, std::initializer_list<ColumnValue> values);
+
+// What the stock ledger and the movements take from the goods record.
+struct GoodsInfo {
+    QString name;
+    QString mnemonic;
+    QString unit; // base unit
+    QString specification;
+    QString colour;
+    double averageCost = 0;
+};
+GoodsInfo goodsInfo(const QString& goods);
+
+// One line's movement of the warehouse's stock row: the physical stock kc_sl, the book stock
+// kc_zsl and the sold quantity kc_xssl move by the deltas. With reaverage the cost kc_cbj takes
+// the moving average of the book quantity at the price (computed before the move). A missing
+// stock row is inserted with the deltas as quantities and firstCost as its cost.
+struct StockMovement {
+    QString goods;
+    QString warehouse;
+    double physical = 0;
+    double book = 0;
+    double sold = 0;
+    bool reaverage = false;
+    double price = 0;
+    double firstCost = 0;
+};
+void applyStockMovement(const StockMovement& movement);
+
+// The goods' total physical stock g_kc (of its first row), 0 when there is none.
+double goodsStock(const QString& goods);
+
+// The unit price of a line entered in a larger unit, per base unit: price / (base quantity /
+// line quantity), or price / factor. A zero quantity or factor leaves the price as it is rather
+// than writing an infinite price.
+double pricePerBaseUnit(double price, double lineQuantity, double baseQuantity);
+double pricePerFactor(double price, double factor);
+
+} // namespace business

@@ -1,0 +1,505 @@
+#include "business/posting_sales.h"
+
+#include "business/combos.h"
+#include "business/datareset.h"
+#include "business/ledgers.h"
+#include "business/posting_common.h"
+#include "business/rights.h"
+#include "business/session.h"
+#include "business/stock.h"
+#include "business/stockledger.h"
+#include "business/systemparams.h"
+#include "schema/datamodule.h"
+
+#include <QVector>
+
+namespace business {
+
+namespace {
+
+db::Connection& connection() {
+    return schema::F_DataModule->ADOConn;
+}
+
+constexpr const char* rawMaterial = "原材料";
+
+// Working-row states of the material explosion.
+constexpr int stateToExpand = 1;
+constexpr int stateFinal = 0;
+constexpr int stateExpanded = 9;
+
+struct SalesHeader {
+    double due = 0;
+    double received = 0;
+    double invoiced = 0;
+    QString invoiceNo;
+    double freight = 0;
+    double packing = 0;
+    QString chargePayer;
+    QString customerCode;
+    QString handlerCode;
+    QString warehouseCode;
+    QString account;
+    QString note;
+    int settlement = 0;
+    QString date;
+    QString deliveryDate;
+    QString orderNumber;  // ls_fdmc
+    QString sourceNumber; // gl_djh2
+    QString handlerName;
+    QString customerName;
+    QString warehouseName;
+};
+
+const char* const headerJoins = " inner join jxc_user u on u.u_sn=h.u_sn"
+                                " inner join jxc_khxx k on k.kh_sn=h.kh_sn"
+                                " inner join jxc_ckxx c on c.ck_sn=h.ck_sn";
+
+SalesHeader readHeader(const QString& select, const QString& number) {
+    const db::ResultSet found = connection().select(
+        db::Statement(select + headerJoins + " where h.gl_djh=? order by h.id limit 1", {number}));
+    if (found.isEmpty()) throw PostingRefused("单据" + number + "的经办人、客户或仓库已不存在，不能审核！");
+    auto text = [&](const char* column) { return found.textAt(0, found.columnIndex(column)); };
+    auto amount = [&](const char* column) { return found.valueAt(0, found.columnIndex(column)).toDouble(); };
+    SalesHeader h;
+    h.due = amount("due");
+    h.received = amount("received");
+    h.invoiced = amount("invoiced");
+    h.invoiceNo = text("invoice_no");
+    h.freight = amount("freight");
+    h.packing = amount("packing");
+    h.chargePayer = text("payer");
+    h.customerCode = text("kh_sn");
+    h.handlerCode = text("u_sn");
+    h.warehouseCode = text("ck_sn");
+    h.account = text("account");
+    h.note = text("note");
+    h.settlement = text("settlement").toInt();
+    h.date = documentDate(text("bill_date"));
+    h.deliveryDate = text("delivery_date");
+    h.orderNumber = text("order_number");
+    h.sourceNumber = text("source_number");
+    h.handlerName = text("u_name");
+    h.customerName = text("kh_name");
+    h.warehouseName = text("ck_name");
+    return h;
+}
+
+void postMoney(const SalesHeader& h, const QString& number, const char* journalKind, double receivable,
+               const char* billKind, const char* billText) {
+    appendJournalRow({h.date, number, journalKind, h.received, h.handlerName, h.customerName, h.customerCode,
+                      h.warehouseName, h.account, h.note, session().a_name});
+    recalcAccountLedger(h.account, h.date);
+
+    const PartnerEntry entry{h.customerCode, "kh",     h.handlerCode, h.account, h.received, receivable,
+                             billKind,       billText, h.note,        h.date,    number};
+    appendPartnerRow(entry);
+    recalcLedger(h.customerCode, "kh", h.date);
+
+    if (isOn(systemParams().cs_kp)) {
+        appendInvoiceRow(entry, h.invoiced, h.invoiceNo);
+        recalcInvoiceLedger(h.customerCode, "kh", h.date);
+    }
+}
+
+struct PostedLine {
+    qlonglong ledgerId;
+    QString goods;
+    double quantity; // gl_sl
+    double cost;     // gl_cbj
+    double shipped;  // physical quantity
+};
+
+void moveGoodsRecord(const QString& goods, double physicalOut) {
+    connection().exec(db::Statement("update jxc_goods set g_kc=?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?",
+                                    {goodsStock(goods) - physicalOut, goods}));
+}
+
+QString materialType(const QString& material) {
+    const db::ResultSet found = connection().select(
+        db::Statement("select g_lx from jxc_goods where g_sn=? order by id limit 1", {material}));
+    return found.isEmpty() ? QString() : found.textAt(0, 0);
+}
+
+void appendWorkingRow(const QString& product, const QString& material, double need, const QString& warehouse,
+                      const QVariant& salesLine, double perUnit, double carried, double carriedPerUnit) {
+    appendRow("jxc_tempspxf", {{"g_sn", product},
+                               {"t_ph", material},
+                               {"ts_sl", need},
+                               {"ghs_sn", warehouse},
+                               {"hy_sn", materialType(material)},
+                               {"ts_dzl", stateToExpand},
+                               {"a_name", session().a_name},
+                               {"ts_note", material},
+                               {"ts_dj", salesLine},
+                               {"ts_zje", perUnit},
+                               {"ts_je", carried},
+                               {"ts_taxje", carriedPerUnit}});
+}
+
+int rowsToExpand() {
+    return connection()
+        .select(db::Statement("select count(*) from jxc_tempspxf where a_name=? and ts_dzl=?",
+                              {session().a_name, stateToExpand}))
+        .valueAt(0, 0)
+        .toInt();
+}
+
+// The sale's material needs, level by level down the bills of materials, and the planned
+// materials of the document. A path of expansions without a cycle passes each product that has
+// a bill at most once, so more levels than there are such products can only come from a bill
+// that leads back to itself: that is refused instead of expanding for ever.
+void planMaterials(const SalesHeader& h, const QString& number) {
+    const QString operatorName = session().a_name;
+    clearOperatorTemp();
+    const bool hasBill =
+        !connection()
+             .select(db::Statement("select l.id from jxc_lsxssp l where l.gl_djh=? and exists "
+                                   "(select 1 from jxc_plxx p where p.g_sn=l.g_sn) limit 1",
+                                   {number}))
+             .isEmpty();
+    if (!hasBill) return;
+
+    queueForScheduling(number, h.deliveryDate);
+    if (!isOn(systemParams().cs_spck))
+        connection().exec(db::Statement("update jxc_lsxssp set t_jhrq=? where gl_djh=?", {h.date, number}));
+    connection().exec(
+        db::Statement("update jxc_lsxssp set t_yjrq=? where gl_djh=?", {h.deliveryDate, number}));
+    connection().exec(db::Statement(
+        "insert into jxc_plan (gl_djh, jg_ddh, kh_sn, u_sn, a_name, jg_jhrq, jg_rq, jg_note, jg_status, "
+        "jg_checker, jg_chkrq) select gl_djh, ls_fdmc, kh_sn, u_sn, a_name, ls_ckrq, ?, ls_note, ls_status, "
+        "ls_checker, ls_chkrq from jxc_lsxsd where gl_djh=? order by id limit 1",
+        {h.date, number}));
+
+    const db::ResultSet firstLevel = connection().select(
+        db::Statement("select p.g_sn, p.pl_gsn, p.pl_sl, p.ck_sn, l.id, l.ls_zsl from jxc_lsxssp l "
+                      "inner join jxc_plxx p on p.g_sn=l.g_sn where l.gl_djh=? order by p.g_sn, p.id, l.id",
+                      {number}));
+    for (int i = 0; i < firstLevel.recordCount(); ++i) {
+        const double perUnit = firstLevel.valueAt(i, 2).toDouble();
+        const double need = perUnit * firstLevel.valueAt(i, 5).toDouble();
+        appendWorkingRow(firstLevel.textAt(i, 0), firstLevel.textAt(i, 1), need, firstLevel.textAt(i, 3),
+                         firstLevel.valueAt(i, 4), perUnit, need, perUnit);
+    }
+    explodeBomStep();
+
+    const int productsWithBill =
+        connection().select("select count(distinct g_sn) from jxc_plxx").valueAt(0, 0).toInt();
+    int levels = 0;
+    while (rowsToExpand() > 0) {
+        if (++levels > productsWithBill) {
+            const QString material =
+                connection()
+                    .select(db::Statement("select ts_note from jxc_tempspxf where a_name=? and ts_dzl=? "
+                                          "order by id limit 1",
+                                          {operatorName, stateToExpand}))
+                    .textAt(0, 0);
+            throw PostingRefused("物料清单出现循环：商品“" + material +
+                                 "”的配料展开后又用到了它自己，请先修改物料清单，本单据不能审核！");
+        }
+        const QVariant highest = connection().select("select max(id) from jxc_tempspxf").valueAt(0, 0);
+        const db::ResultSet parents = connection().select(
+            db::Statement("select g_sn, ts_sl, ts_note, ts_dj, ts_je, ts_taxje from jxc_tempspxf "
+                          "where a_name=? and ts_dzl=? order by id",
+                          {operatorName, stateToExpand}));
+        for (int i = 0; i < parents.recordCount(); ++i) {
+            const db::ResultSet bill = connection().select(
+                db::Statement("select pl_gsn, pl_sl, ck_sn from jxc_plxx where g_sn=? order by id",
+                              {parents.textAt(i, 2)}));
+            for (int b = 0; b < bill.recordCount(); ++b) {
+                const double perUnit = bill.valueAt(b, 1).toDouble();
+                appendWorkingRow(parents.textAt(i, 0), bill.textAt(b, 0),
+                                 perUnit * parents.valueAt(i, 1).toDouble(), bill.textAt(b, 2),
+                                 parents.valueAt(i, 3), perUnit, perUnit * parents.valueAt(i, 4).toDouble(),
+                                 perUnit * parents.valueAt(i, 5).toDouble());
+            }
+        }
+        connection().exec(
+            db::Statement("update jxc_tempspxf set ts_dzl=? where a_name=? and ts_dzl=? and id<=?",
+                          {stateExpanded, operatorName, stateToExpand, highest}));
+        explodeBomStep();
+    }
+
+    const db::ResultSet needs = connection().select(db::Statement(
+        "select max(t.g_sn), t.t_ph, max(t.ts_zje), sum(t.ts_sl), t.ghs_sn, t.ts_dj, max(t.ts_taxje) "
+        "from jxc_tempspxf t where t.a_name=? and t.ts_dzl=? and t.t_ph in (select g_sn from jxc_goods) "
+        "group by t.ts_dj, t.t_ph, t.ghs_sn order by max(t.g_sn), t.ts_dj, t.t_ph, t.ghs_sn",
+        {operatorName, stateFinal}));
+    for (int i = 0; i < needs.recordCount(); ++i)
+        appendRow("jxc_planpl", {{"gl_djh", number},
+                                 {"g_sn", needs.valueAt(i, 0)},
+                                 {"pl_gsn", needs.valueAt(i, 1)},
+                                 {"pl_sl", needs.valueAt(i, 2)},
+                                 {"pl_zsl", needs.valueAt(i, 3)},
+                                 {"ck_sn", needs.valueAt(i, 4)},
+                                 {"a_name", operatorName},
+                                 {"pl_cb", needs.valueAt(i, 5)},
+                                 {"pl_dj", 0},
+                                 {"pl_zcb", needs.valueAt(i, 6)}});
+}
+
+} // namespace
+
+void explodeBomStep() {
+    const QString operatorName = session().a_name;
+    connection().exec(
+        db::Statement("update jxc_tempspxf set ts_dzl=? where a_name=? and ts_dzl=? and hy_sn=?",
+                      {stateFinal, operatorName, stateToExpand, rawMaterial}));
+    const db::ResultSet rows = connection().select(db::Statement(
+        "select id, ts_note, ghs_sn, ts_sl from jxc_tempspxf where a_name=? and ts_dzl=? order by id",
+        {operatorName, stateToExpand}));
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        const QVariant id = rows.valueAt(i, 0);
+        const QString material = rows.textAt(i, 1);
+        const bool hasBill =
+            !connection()
+                 .select(db::Statement("select id from jxc_plxx where g_sn=? limit 1", {material}))
+                 .isEmpty();
+        if (!hasBill) {
+            connection().exec(db::Statement("update jxc_tempspxf set ts_dzl=? where id=?", {stateFinal, id}));
+            continue;
+        }
+        const double need = rows.valueAt(i, 3).toDouble();
+        const double stock = getStockQty(rows.textAt(i, 2), material).toDouble();
+        if (need <= stock)
+            connection().exec(db::Statement("update jxc_tempspxf set ts_dzl=? where id=?", {stateFinal, id}));
+        else
+            connection().exec(
+                db::Statement("update jxc_tempspxf set ts_sl=? where id=?", {need - stock, id}));
+    }
+}
+
+void checkSalesBill(const QString& number) {
+    const SalesHeader h = readHeader(
+        "select h.ls_yfje as due, h.ls_sfje as received, h.ls_fpje as invoiced, h.ls_fpno as invoice_no, "
+        "h.ls_yf as freight, h.ls_bzf as packing, h.ls_yffs as payer, h.kh_sn, h.u_sn, h.ck_sn, "
+        "h.ls_kmmc as account, h.ls_note as note, h.ls_jsfs as settlement, h.ls_xsrq as bill_date, "
+        "h.ls_ckrq as delivery_date, h.ls_fdmc as order_number, h.gl_djh2 as source_number, u.u_name, "
+        "k.kh_name, c.ck_name from jxc_lsxsd h",
+        number);
+    const QString operatorName = session().a_name;
+    const QString today = todayText();
+    const double receivable = h.settlement == 0 ? h.received : h.due;
+
+    incUserSalesCount(h.handlerCode);
+    postMoney(h, number, "商品销售", receivable, "XS", "商品销售单");
+    postCompanyCharges({h.chargePayer, h.freight, h.packing, "销售单", number, h.date, h.handlerCode,
+                        h.handlerName, h.customerCode, h.customerName, h.account});
+
+    connection().exec(
+        db::Statement("update jxc_lsxssp set id2=id, ls_dhbz=0, ls_qxsl=0 where gl_djh=?", {number}));
+    connection().exec(
+        db::Statement("update jxc_lsxssp set ls_dhbz=1 where gl_djh=? and ls_cksl=ls_sl", {number}));
+
+    const db::ResultSet lines = connection().select(db::Statement(
+        "select g_sn, ls_sl, ls_zsl, g_zhxs, ls_dj, ls_zje, ls_je, ls_cbj, ls_zcb, ls_lsj, ls_tax, ls_taxdj, "
+        "ls_taxje, ls_dzl, ls_bz, ls_cksl, ls_qxsl, t_zp, t_ddh, g_xlh, t_ph, a_name, id2 "
+        "from jxc_lsxssp where gl_djh=? order by id",
+        {number}));
+    enum {
+        Goods,
+        Quantity,
+        BaseQuantity,
+        Factor,
+        Price,
+        Total,
+        Amount,
+        UnitCost,
+        Cost,
+        Retail,
+        Tax,
+        TaxPrice,
+        TaxAmount,
+        Discount,
+        Remark,
+        Shipped,
+        Cancelled,
+        Gift,
+        Order,
+        Serial,
+        Batch,
+        Operator,
+        Link
+    };
+    QVector<PostedLine> posted;
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        auto value = [&](int column) { return lines.valueAt(i, column); };
+        auto perBase = [&](int column) {
+            return pricePerFactor(value(column).toDouble(), value(Factor).toDouble());
+        };
+        const QString goods = lines.textAt(i, Goods);
+        const GoodsInfo info = goodsInfo(goods);
+        const double baseQuantity = value(BaseQuantity).toDouble();
+        const double amount = value(Amount).toDouble();
+        const double cost = perBase(UnitCost);
+        const bool reserved = goods == reservedGoodsCode;
+        // The whole-document difference line is profit in full (negative for a discount).
+        const double profit = reserved ? amount : amount - value(Cost).toDouble();
+        const qlonglong ledgerId = appendRow("jxc_goodslist", {{"gl_flag", "xs"},
+                                                               {"gl_djh", number},
+                                                               {"gl_kdrq", h.date},
+                                                               {"g_sn", goods},
+                                                               {"g_name", info.name + lines.textAt(i, Gift)},
+                                                               {"g_jm", info.mnemonic},
+                                                               {"dw_name", info.unit},
+                                                               {"gl_dj", perBase(Price)},
+                                                               {"gl_sl", baseQuantity},
+                                                               {"gl_zje", value(Total)},
+                                                               {"gl_lr", profit},
+                                                               {"gl_dzl", value(Discount)},
+                                                               {"u_name", h.handlerName},
+                                                               {"a_name", value(Operator)},
+                                                               {"ck_sn", h.warehouseCode},
+                                                               {"ck_name", h.warehouseName},
+                                                               {"ghs_sn", h.customerCode},
+                                                               {"ghs_name", h.customerName},
+                                                               {"gg_name", info.specification},
+                                                               {"color_name", info.colour},
+                                                               {"gl_sysl", value(Quantity)},
+                                                               {"gl_fdmc", h.orderNumber},
+                                                               {"gl_dqkc", 0},
+                                                               {"g_xlh", value(Serial)},
+                                                               {"t_ph", value(Batch)},
+                                                               {"gl_kc", 0},
+                                                               {"gl_pjjj", info.averageCost},
+                                                               {"gl_kczje", 0},
+                                                               {"gl_checker", operatorName},
+                                                               {"gl_chkrq", today},
+                                                               {"gl_sqsl", 0},
+                                                               {"gl_sqje", 0},
+                                                               {"gl_bz", value(Remark)},
+                                                               {"gl_note", h.note},
+                                                               {"gl_tax", value(Tax)},
+                                                               {"gl_taxdj", perBase(TaxPrice)},
+                                                               {"gl_taxje", value(TaxAmount)},
+                                                               {"gl_je", amount},
+                                                               {"gl_lsj", perBase(Retail)},
+                                                               {"gl_cbj", cost},
+                                                               {"gl_zcb", value(Cost)},
+                                                               {"id2", value(Link)},
+                                                               {"gl_djh2", h.sourceNumber},
+                                                               {"t_ddh", value(Order)},
+                                                               {"gl_qxsl", value(Cancelled)}});
+        if (reserved) continue;
+        const double shipped = value(Shipped).toDouble() == 0 ? 0.0 : baseQuantity;
+        posted.append({ledgerId, goods, baseQuantity, cost, shipped});
+    }
+
+    for (const PostedLine& line : posted) {
+        applyStockMovement(
+            {line.goods, h.warehouseCode, -line.shipped, -line.quantity, line.quantity, false, 0, line.cost});
+        moveGoodsRecord(line.goods, line.shipped);
+        recalcStockLedger(QString::number(line.ledgerId), "0");
+    }
+
+    writeLog("销售单" + number + "通过审核，共" + QString::number(posted.size()) + "种商品");
+    refreshMonthTotals(h.warehouseCode, h.date);
+
+    if (isOn(systemParams().cs_scjh)) planMaterials(h, number);
+}
+
+void checkSalesReturnBill(const QString& number) {
+    const SalesHeader h = readHeader(
+        "select h.th_yfje as due, h.th_sfje as received, h.th_fpje as invoiced, h.th_fpno as invoice_no, "
+        "0 as freight, 0 as packing, '' as payer, h.kh_sn, h.u_sn, h.ck_sn, h.th_kmmc as account, "
+        "h.th_note as note, h.th_jsfs as settlement, h.th_xsrq as bill_date, '' as delivery_date, "
+        "'' as order_number, '' as source_number, u.u_name, k.kh_name, c.ck_name from jxc_xsthd h",
+        number);
+    const QString operatorName = session().a_name;
+    const QString today = todayText();
+
+    incUserSalesCount(h.handlerCode);
+    postMoney(h, number, "顾客退货", h.due, "XT", "顾客退货单");
+
+    const db::ResultSet lines = connection().select(db::Statement(
+        "select g_sn, th_sl, th_zsl, g_zhxs, th_dj, th_zje, th_je, th_cbj, th_zcb, th_lsj, th_tax, "
+        "th_taxdj, th_taxje, th_dzl, th_bz, g_xlh, t_ph, a_name from jxc_xsthsp where gl_djh=? "
+        "order by id",
+        {number}));
+    enum {
+        Goods,
+        Quantity,
+        BaseQuantity,
+        Factor,
+        Price,
+        Total,
+        Amount,
+        UnitCost,
+        Cost,
+        Retail,
+        Tax,
+        TaxPrice,
+        TaxAmount,
+        Discount,
+        Remark,
+        Serial,
+        Batch,
+        Operator
+    };
+    QVector<PostedLine> posted;
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        auto value = [&](int column) { return lines.valueAt(i, column); };
+        auto numberOf = [&](int column) { return value(column).toDouble(); };
+        auto perBase = [&](int column) { return pricePerFactor(numberOf(column), numberOf(Factor)); };
+        const QString goods = lines.textAt(i, Goods);
+        const GoodsInfo info = goodsInfo(goods);
+        const double baseQuantity = numberOf(BaseQuantity);
+        const double cost = perBase(UnitCost);
+        const qlonglong ledgerId = appendRow("jxc_goodslist", {{"gl_flag", "xt"},
+                                                               {"gl_djh", number},
+                                                               {"gl_kdrq", h.date},
+                                                               {"g_sn", goods},
+                                                               {"g_name", info.name},
+                                                               {"g_jm", info.mnemonic},
+                                                               {"dw_name", info.unit},
+                                                               {"gl_dj", perBase(Price)},
+                                                               {"gl_sl", -baseQuantity},
+                                                               {"gl_zje", -numberOf(Total)},
+                                                               {"gl_lr", numberOf(Cost) - numberOf(Amount)},
+                                                               {"gl_dzl", value(Discount)},
+                                                               {"u_name", h.handlerName},
+                                                               {"a_name", value(Operator)},
+                                                               {"ck_sn", h.warehouseCode},
+                                                               {"ck_name", h.warehouseName},
+                                                               {"ghs_sn", h.customerCode},
+                                                               {"ghs_name", h.customerName},
+                                                               {"gg_name", info.specification},
+                                                               {"color_name", info.colour},
+                                                               {"gl_sysl", value(Quantity)},
+                                                               {"gl_fdmc", ""},
+                                                               {"gl_dqkc", 0},
+                                                               {"g_xlh", value(Serial)},
+                                                               {"t_ph", value(Batch)},
+                                                               {"gl_kc", 0},
+                                                               {"gl_pjjj", info.averageCost},
+                                                               {"gl_kczje", 0},
+                                                               {"gl_checker", operatorName},
+                                                               {"gl_chkrq", today},
+                                                               {"gl_sqsl", 0},
+                                                               {"gl_sqje", 0},
+                                                               {"gl_bz", value(Remark)},
+                                                               {"gl_note", h.note},
+                                                               {"gl_tax", value(Tax)},
+                                                               {"gl_taxdj", perBase(TaxPrice)},
+                                                               {"gl_taxje", -numberOf(TaxAmount)},
+                                                               {"gl_je", -numberOf(Amount)},
+                                                               {"gl_lsj", perBase(Retail)},
+                                                               {"gl_cbj", cost},
+                                                               {"gl_zcb", -numberOf(Cost)}});
+        // The reserved goods never hold stock, on a return as on a sale.
+        if (goods == reservedGoodsCode) continue;
+        posted.append({ledgerId, goods, -baseQuantity, cost, -baseQuantity});
+    }
+
+    for (const PostedLine& line : posted) {
+        applyStockMovement({line.goods, h.warehouseCode, -line.quantity, -line.quantity, line.quantity, false,
+                            0, line.cost});
+        moveGoodsRecord(line.goods, line.quantity);
+        recalcStockLedger(QString::number(line.ledgerId), "0");
+    }
+
+    writeLog("审核顾客退货单" + number + "，共" + QString::number(posted.size()) + "种商品");
+    refreshMonthTotals(h.warehouseCode, h.date);
+}
+
+} // namespace business

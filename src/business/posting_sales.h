@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace business {
+
+// Posting of a checked sale (XS) and customer return (XT): the cash and bank journal, the
+// customer's receivable ledger, the invoice ledger when invoice tracking is on, freight and
+// packing the company pays, the stock ledger with each line's profit, the book, physical and sold
+// quantities, the goods record and the monthly totals. Sales never change a moving-average cost.
+// With production planning on, a sale whose goods have bills of materials is queued for
+// scheduling and exploded into its material needs. The caller (the check sequence, the till) has
+// marked the header checked and runs this inside its transaction; a header whose handler,
+// customer or warehouse is missing, or a bill of materials that leads back to itself, raises
+// PostingRefused.
+void checkSalesBill(const QString& number);
+void checkSalesReturnBill(const QString& number);
+
+// One pass over the operator's working rows still to be expanded (jxc_tempspxf, ts_dzl 1): raw
+// materials, materials without a bill and needs covered by the stock become final (0); the
+// others keep the shortfall as their need.
+void explodeBomStep();
+
+} // namespace business
