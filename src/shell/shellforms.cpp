@@ -2,6 +2,7 @@
 
 #include "shell/login.h"
 #include "shell/pwdmodi.h"
+#include "shell/settingsforms.h"
 #include "shell/skin.h"
 #include "shell/xtsd.h"
 
@@ -15,6 +16,7 @@ void registerShellForms() {
     registry.add<TF_Xtsd>("TF_Xtsd");
     registry.add<TF_PwdModi>("TF_PwdModi");
     registry.add<TF_Skin>("TF_Skin");
+    registerSettingsForms();
 }
 
 } // namespace shell

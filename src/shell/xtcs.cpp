@@ -95,16 +95,36 @@ struct ComboSpec {
 
 const std::vector<ComboSpec>& systemCombos() {
     static const std::vector<ComboSpec> all = {
-        {&TF_Xtcs::comCgdj, "comCgdj", "采购进货、采购退货的单价显示为：", "cs_cgdj", {"平均进价", "最近进价", "预设进价"}},
-        {&TF_Xtcs::comXsdj, "comXsdj", "销售时默认销售价格显示为：", "cs_xsdj", {"预设售价", "该客户上次售价"}},
+        {&TF_Xtcs::comCgdj,
+         "comCgdj",
+         "采购进货、采购退货的单价显示为：",
+         "cs_cgdj",
+         {"平均进价", "最近进价", "预设进价"}},
+        {&TF_Xtcs::comXsdj,
+         "comXsdj",
+         "销售时默认销售价格显示为：",
+         "cs_xsdj",
+         {"预设售价", "该客户上次售价"}},
         {&TF_Xtcs::comDjsh, "comDjsh", "运费、包装费默认由", "cs_djsh", {"收货方支付", "发货方支付"}},
-        {&TF_Xtcs::comXsjgts, "comXsjgts", "应收应付与实收实付之间的差额用", "cs_xsjgts", {"平摊法", "优惠商品"}},
-        {&TF_Xtcs::comActivatets, "comActivatets", "支付方式默认为", "cs_activatets", {"实付结算", "余额记帐"}},
+        {&TF_Xtcs::comXsjgts,
+         "comXsjgts",
+         "应收应付与实收实付之间的差额用",
+         "cs_xsjgts",
+         {"平摊法", "优惠商品"}},
+        {&TF_Xtcs::comActivatets,
+         "comActivatets",
+         "支付方式默认为",
+         "cs_activatets",
+         {"实付结算", "余额记帐"}},
         {&TF_Xtcs::comCgje, "comCgje", "采购进货实付金额默认为", "cs_cgje", {"应付金额", "零"}},
         {&TF_Xtcs::comXsje, "comXsje", "商品销售实收金额默认为", "cs_xsje", {"应收金额", "零"}},
         {&TF_Xtcs::comDbdj, "comDbdj", "库存调拨单价使用", "cs_dbdj", {"成本均价", "预设售价", "预设进价"}},
         {&TF_Xtcs::comDjrq, "comDjrq", "采购、销售单据日期默认为", "cs_djrq", {"系统日期", "上单日期"}},
-        {&TF_Xtcs::comDysx, "comDysx", "采购单、销售单商品打印顺序", "cs_dysx", {"默认顺序", "商品编号顺序", "商品名称顺序"}},
+        {&TF_Xtcs::comDysx,
+         "comDysx",
+         "采购单、销售单商品打印顺序",
+         "cs_dysx",
+         {"默认顺序", "商品编号顺序", "商品名称顺序"}},
     };
     return all;
 }
@@ -115,7 +135,8 @@ const std::vector<ComboSpec>& tillCombos() {
          "comTmlx",
          "条码类型：",
          "pos_tmlx",
-         {"无", "数量(13位)", "金额(13位)", "数量+金额(18位)", "数量+单价(18位)", "金额+数量(18位)", "单价+数量(18位)"}},
+         {"无", "数量(13位)", "金额(13位)", "数量+金额(18位)", "数量+单价(18位)", "金额+数量(18位)",
+          "单价+数量(18位)"}},
         {&TF_Xtcs::comQxjk, "comQxjk", "钱箱接口：", "pos_qxjk", {"无", "接小票机USB", "接小票机LPT "}},
         {&TF_Xtcs::comQxzl, "comQxzl", "钱箱指令：", "pos_jkzl", {"无", "2,77", "27,112,0,128,128", "7,28"}},
         {&TF_Xtcs::comKxjk,
@@ -189,9 +210,10 @@ struct WaitingLine {
 
 std::optional<WaitingLine> latestWaiting(const char* table, const char* billColumn, const char* quantity,
                                          const char* done, const char* cancelled) {
-    schema::openSelect(QString("select %1, g_sn from %2 where coalesce(%3, 0) > coalesce(%4, 0) + coalesce(%5, 0) "
-                               "order by id desc limit 1")
-                           .arg(billColumn, table, quantity, done, cancelled));
+    schema::openSelect(
+        QString("select %1, g_sn from %2 where coalesce(%3, 0) > coalesce(%4, 0) + coalesce(%5, 0) "
+                "order by id desc limit 1")
+            .arg(billColumn, table, quantity, done, cancelled));
     db::Query& select = schema::F_DataModule->QuerySelect;
     std::optional<WaitingLine> line;
     if (!select.isEmpty()) {
@@ -315,7 +337,8 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : ui::FormBase(parent) {
     for (const ComboSpec& spec : tillCombos()) {
         QWidget* owner = QString(spec.column) == "pos_tmlx" ? scale : drawer;
         this->*spec.member = makeCombo(owner, spec);
-        (owner == scale ? scaleLayout : drawerLayout)->addRow(QString::fromUtf8(spec.label), this->*spec.member);
+        (owner == scale ? scaleLayout : drawerLayout)
+            ->addRow(QString::fromUtf8(spec.label), this->*spec.member);
     }
     comQxzl->setVisible(false);
     if (QWidget* label = drawerLayout->labelForField(comQxzl)) label->setVisible(false);
@@ -391,14 +414,18 @@ void TF_Xtcs::FormActivate() {
 void TF_Xtcs::fillForm() {
     loading_ = true;
     const db::ResultSet company = singleRow("jxc_company");
-    const auto companyValue = [&](const char* column) { return company.isEmpty() ? QString() : company.text(column); };
+    const auto companyValue = [&](const char* column) {
+        return company.isEmpty() ? QString() : company.text(column);
+    };
     tname->setText(companyValue("c_name"));
     tjc->setText(companyValue("c_jc"));
     ttele->setText(companyValue("c_tele"));
     taddress->setText(companyValue("c_address"));
 
     const db::ResultSet settings = singleRow("jxc_xtcs");
-    const auto setting = [&](const char* column) { return settings.isEmpty() ? QString() : settings.text(column); };
+    const auto setting = [&](const char* column) {
+        return settings.isEmpty() ? QString() : settings.text(column);
+    };
     for (const CheckSpec& spec : systemChecks)
         (this->*spec.member)->setChecked(business::isOn(setting(spec.column)));
     // Both bindings store 1 for on; only 1 reads as on.
@@ -466,16 +493,21 @@ bool TF_Xtcs::saveValue() {
     };
     const SwitchOn switchedOn[] = {
         {chkSprk, sprkAtFilling_,
-         "正常情况不需要【启用商品入库功能】，只有在仓库独立管理时才可以考虑启用本功能。\r\n\r\n启用商品入库功能后，"
-         "采购进货不会改变库存数量，必须经过【商品入库】操作才会改变库存数量。\r\n\r\n不了解本功能工作过程的用户【"
+         "正常情况不需要【启用商品入库功能】，只有在仓库独立管理时才可以考虑启用本功能。\r\n\r\n启用商品入库"
+         "功能后，"
+         "采购进货不会改变库存数量，必须经过【商品入库】操作才会改变库存数量。\r\n\r\n不了解本功能工作过程的"
+         "用户【"
          "不要启用商品入库功能】，以免增加您的工作量。\r\n\r\n确认启用商品入库功能吗？"},
         {chkSpck, spckAtFilling_,
-         "正常情况不需要【启用商品出库功能】，只有在仓库独立管理时才可以考虑启用本功能。\r\n\r\n启用商品出库功能后，"
-         "商品销售不会改变库存数量，必须经过【商品出库】操作才会改变库存数量。\r\n\r\n不了解本功能工作过程的用户【"
+         "正常情况不需要【启用商品出库功能】，只有在仓库独立管理时才可以考虑启用本功能。\r\n\r\n启用商品出库"
+         "功能后，"
+         "商品销售不会改变库存数量，必须经过【商品出库】操作才会改变库存数量。\r\n\r\n不了解本功能工作过程的"
+         "用户【"
          "不要启用商品出库功能】，以免增加您的工作量。\r\n\r\n确认启用商品出库功能吗？"},
         {chkScrk, scrkAtFilling_,
          "正常情况不需要【启用产品加工入库功能】，只有在仓库独立管理时才可以考虑启用本功能。\r\n\r\n"
-         "启用产品加工入库功能后，产品加工不会改变库存数量，必须经过【产品加工入库】操作才会改变库存数量。\r\n\r\n"
+         "启用产品加工入库功能后，产品加工不会改变库存数量，必须经过【产品加工入库】操作才会改变库存数量。\r"
+         "\n\r\n"
          "不了解本功能工作过程的用户【不要启用产品加工入库功能】，以免增加您的工作量。\r\n\r\n"
          "确认启用启用产品加工入库功能吗？"},
     };
@@ -499,7 +531,8 @@ bool TF_Xtcs::saveValue() {
     }
     if (!chkScrk->isChecked()) {
         if (const auto line = latestWaiting("jxc_scjgdlb", "gl_djh", "jg_sl", "jg_rksl", "jg_bfsl")) {
-            ui::showRefusal(waitingMessage(*line, "至少有一种产品没有完成入库，\r\n\r\n", "不能取消产品加工入库功能！"));
+            ui::showRefusal(
+                waitingMessage(*line, "至少有一种产品没有完成入库，\r\n\r\n", "不能取消产品加工入库功能！"));
             return false;
         }
     }
@@ -537,15 +570,19 @@ bool TF_Xtcs::saveValue() {
         posNames << QString::fromUtf8(spec.column) + " = ?";
         posValues << (this->*spec.member)->currentIndex();
     }
-    posNames << "pos_jzqz = ?" << "pos_jsqz = ?" << "pos_jews = ?" << "pos_djws = ?" << "pos_zlws = ?"
+    posNames << "pos_jzqz = ?"
+             << "pos_jsqz = ?"
+             << "pos_jews = ?"
+             << "pos_djws = ?"
+             << "pos_zlws = ?"
              << "pos_dkqx = ?";
     posValues << tjzqz->text().trimmed() << tjsqz->text().trimmed() << tjews->value() << tdjws->value()
               << tzlws->value() << (chkDkqx->isChecked() ? 1 : 0);
 
     db::Transaction transaction(schema::F_DataModule->ADOConn);
-    schema::execSQL(db::Statement("update jxc_company set c_name = ?, c_jc = ?, c_tele = ?, c_address = ?",
-                                  {companyText(tname, 32), companyText(tjc, 16), companyText(ttele, 0),
-                                   companyText(taddress, 100)}));
+    schema::execSQL(db::Statement(
+        "update jxc_company set c_name = ?, c_jc = ?, c_tele = ?, c_address = ?",
+        {companyText(tname, 32), companyText(tjc, 16), companyText(ttele, 0), companyText(taddress, 100)}));
     // Only the columns of the form are named, so the schema stamp and every other column keep
     // their stored values.
     schema::execSQL(db::Statement("update jxc_xtcs set " + names.join(", "), values));

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <stdexcept>
+
+namespace shell {
+
+// Account sets: database files under data/ listed in the catalogue data/codeinfo.dll (table
+// jxc_xtzt). The rules of the account-set forms; they ask nothing.
+
+// A file name that does not name a file directly inside data/, or a set file that may not be
+// touched because it is the database in use.
+class AccountSetError : public std::runtime_error {
+public:
+    explicit AccountSetError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The path of a set's file: the name must be a plain file name inside data/ (no folder part,
+// not "." or ".."); anything else raises AccountSetError.
+QString accountSetPath(const QString& fileName);
+// Whether the file name is the database in use (session currentDbFile, "jxc.mdb" by default).
+bool isDatabaseInUse(const QString& fileName);
+
+// Connects the catalogue, first making the file and its table (with the built-in set) when
+// they are missing.
+void openAccountCatalog();
+
+// Creates a set: a new database file "jxc_" + code + ".mdb" made on a connection of its own
+// with every table and its default rows, protected with the installation's database password,
+// then the catalogue row. The file is built under a temporary name and put in place only when
+// complete, so a failure leaves neither a half-made file nor a row. Returns the new code.
+QString createAccountSet(const QString& name, const QString& note, bool isDefault);
+
+// Saves name, note and default tick into the row; a ticked row clears every other row's tick.
+void modifyAccountSet(qint64 id, const QString& name, const QString& note, bool isDefault);
+
+// Deletes the row and the set's file inside data/; the database in use is never deleted.
+void deleteAccountSet(qint64 id);
+
+// When no set is the default, set "100001" becomes it.
+void setDefaultAccountSet();
+
+// A consistent copy of a database file (also the one in use, through its own connection) made
+// with SQLite's online backup under a temporary name and put in place when complete, protected
+// with the installation's database password.
+void copyDatabase(const QString& sourcePath, const QString& targetPath);
+// The backup naming: a title, the moment as "yy_MM_dd_hh_mm_ss" and ".DAT".
+QString databaseBackupName(const QString& title, const QDateTime& moment);
+
+// The backup file name of a set: its name (characters that would name a folder replaced),
+// the moment and ".DAT".
+QString accountSetBackupName(const QString& setName, const QDateTime& moment);
+// Writes a consistent copy of the set's file into the folder; returns the new file's path.
+QString backupAccountSet(const QString& fileName, const QString& setName, const QString& folder,
+                         const QDateTime& moment = QDateTime::currentDateTime());
+// Replaces a set's file (not the database in use) with the chosen backup after checking that
+// it opens and holds the account tables.
+void restoreAccountSet(const QString& fileName, const QString& backupPath);
+
+} // namespace shell

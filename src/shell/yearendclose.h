@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+
+namespace shell {
+
+// The year-end close: one summary row per document kind in jxc_nj for the documents up to
+// the end of a year, then the documents, ledgers, journal, log and monthly totals of that year
+// and before are deleted. A row belongs to the close when the first four characters of its
+// date are a year text not after the closed year.
+
+// True when jxc_nj holds rows of the year.
+bool yearIsClosed(int year);
+
+// Writes the summary rows (dated today) and deletes the closed rows, all in one transaction:
+// a failure part-way leaves the database as it was. Asks nothing.
+void closeYear(int year, const QDate& today = QDate::currentDate());
+
+// The tables the close deletes from, in order.
+const QStringList& yearEndDeletedTables();
+
+} // namespace shell
