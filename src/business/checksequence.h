@@ -38,11 +38,11 @@ struct CheckSteps {
     // first header of the number when the operator has none).
     qlonglong headerId = 0;
     // The form's own questions, asked after the negative-stock test; false stops the check.
-    std::function<bool()> confirm;
+    std::function<bool()> confirm{};
     // The form's writes that belong to the check (the confirmed amounts, note and account, the
     // balancing of due against paid), run inside the transaction once the document is known to
     // be pending and before its header is marked.
-    std::function<void(const QString& number)> beforeMarking;
+    std::function<void(const QString& number)> beforeMarking{};
 };
 
 CheckResult checkBill(const QString& kind, const QString& number, const CheckSteps& steps = {});

@@ -1,0 +1,174 @@
+#include "business/checksequence.h"
+#include "platform/db/error.h"
+#include "postingtesting.h"
+
+#include <QDate>
+
+namespace {
+
+using business::CheckOutcome;
+using posting_testing::PostingTest;
+
+class CheckSequence : public PostingTest {
+protected:
+    static constexpr const char* number = "CJ24030510001";
+
+    void SetUp() override {
+        PostingTest::SetUp();
+        addStock("G1", "100001", 10, 10, 1.5);
+    }
+    qlonglong purchase(const QString& operatorName = PostingTest::operatorName, int settlement = 0) {
+        const qlonglong id = addPurchase({.number = number,
+                                          .due = 50,
+                                          .paid = 45,
+                                          .settlement = settlement,
+                                          .operatorName = operatorName});
+        addPurchaseLine(number, "G1", 2, 12, 25, true, operatorName);
+        return id;
+    }
+    void purchaseReturn(double quantity) {
+        exec("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, u_sn, th_status, "
+             "th_jsfs, "
+             "th_kmmc, a_name) values ('CT24030710001', '100001', '100001', '2024-03-07', -10, -10, "
+             "'100001', 0, 1, "
+             "'现金', ?)",
+             {operatorName});
+        exec("insert into jxc_thsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_zje, th_je, a_name) "
+             "values ('CT24030710001', 'G1', ?, ?, 1, ?, ?, ?)",
+             {quantity, quantity, quantity, quantity, operatorName});
+    }
+    int postedRows(const QString& no = number) {
+        return text("select count(*) from jxc_goodslist where gl_djh=?", {no}).toInt();
+    }
+};
+
+TEST_F(CheckSequence, MarksTheHeaderPostsItOnceAndDropsItsPendingCopies) {
+    const qlonglong id = purchase();
+    addPurchase({.number = number, .due = 50, .paid = 45}); // a pending copy of the same operator
+
+    const business::CheckResult result = business::checkBill("CJ", number);
+
+    EXPECT_EQ(result.outcome, CheckOutcome::Posted);
+    EXPECT_EQ(result.number, number);
+    // Settled at the amount paid: the discount is due − paid.
+    EXPECT_EQ(rowsOf("select id, j_status, j_checker, j_chkrq=?, j_yhje from jxc_jhd",
+                     {QDate::currentDate().toString("yyyy-MM-dd")}),
+              QStringList({QString::number(id) + "|1|张三|1|5"}));
+    EXPECT_EQ(postedRows(), 1);
+    EXPECT_TRUE(messages_.shown().isEmpty());
+
+    // Checking again (another window still showed it pending) posts nothing.
+    addPurchase({.number = number, .due = 50, .paid = 45});
+    EXPECT_EQ(business::checkBill("CJ", number).outcome, CheckOutcome::AlreadyChecked);
+    EXPECT_EQ(postedRows(), 1);
+    EXPECT_EQ(text("select count(*) from jxc_xjyh where gl_djh=?", {number}), "1");
+    EXPECT_EQ(text("select count(*) from jxc_jhd"), "1");
+}
+
+TEST_F(CheckSequence, AFailureInTheMiddleLeavesTheDatabaseAsItWas) {
+    purchase();
+    const QString before = snapshot();
+    // The goods record is written after the journal, ledgers and stock rows of the line.
+    exec("create temp trigger fail_goods before update on jxc_goods begin select raise(abort, 'disk full'); "
+         "end");
+
+    EXPECT_THROW(business::checkBill("CJ", number), db::DbError);
+
+    exec("drop trigger fail_goods");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(text("select j_status from jxc_jhd"), "0");
+    // Once the fault is gone the same document checks normally.
+    EXPECT_EQ(business::checkBill("CJ", number).outcome, CheckOutcome::Posted);
+    EXPECT_EQ(postedRows(), 1);
+}
+
+TEST_F(CheckSequence, AReturnShortOfStockAsksOrRefusesFirst) {
+    purchaseReturn(12); // 10 in stock
+    const QString ending = "该单据中至少一种商品库存不足，\r\n\r\n“G1”：";
+
+    setSetting("cs_kc", 0);
+    QString before = snapshot();
+    EXPECT_EQ(business::checkBill("CT", "CT24030710001").outcome, CheckOutcome::Refused);
+    EXPECT_EQ(snapshot(), before);
+    setSetting("cs_kc", 1);
+    before = snapshot();
+    messages_.answer(false);
+    EXPECT_EQ(business::checkBill("CT", "CT24030710001").outcome, CheckOutcome::Declined);
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_EQ(messages_.shown().size(), 2);
+    EXPECT_EQ(messages_.shown()[0].text, ending + "不能退货！");
+    EXPECT_EQ(messages_.shown()[1].kind, ui::MessageKind::Question);
+    EXPECT_EQ(messages_.shown()[1].text, ending + "退货将会出现负库存，是否继续？");
+
+    messages_.answer(true);
+    EXPECT_EQ(business::checkBill("CT", "CT24030710001").outcome, CheckOutcome::Posted);
+    EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='G1' and ck_sn='100001'"), "-2");
+}
+
+TEST_F(CheckSequence, TheFormsOwnQuestionAndWritesComeBeforeAndInsideTheTransaction) {
+    purchase();
+    EXPECT_EQ(business::checkBill("CJ", number, {.confirm = [] { return false; }}).outcome,
+              CheckOutcome::Declined);
+    EXPECT_EQ(postedRows(), 0);
+
+    bool wroteInside = false;
+    const business::CheckSteps steps{.beforeMarking = [&](const QString& no) {
+        wroteInside = connection().transactionDepth() > 0;
+        exec("update jxc_jhd set j_note='已确认', j_sfje=40 where j_sn=? and j_status=0", {no});
+    }};
+    EXPECT_EQ(business::checkBill("CJ", number, steps).outcome, CheckOutcome::Posted);
+    EXPECT_TRUE(wroteInside);
+    EXPECT_EQ(rowOf("select j_note, j_yhje from jxc_jhd"), QStringList({"已确认", "10"}));
+    EXPECT_EQ(text("select xj_note from jxc_xjyh where gl_djh=?", {number}), "已确认");
+}
+
+TEST_F(CheckSequence, APendingStocktakingRefusesTheCheck) {
+    purchase();
+    exec("insert into jxc_kcpd (gl_djh, ck_sn, pd_rq, pd_status) values ('PD24030110001', '100001', "
+         "'2024-03-01', 0)");
+    exec("insert into jxc_kcpdsp (gl_djh, g_sn) values ('PD24030110001', 'G1')");
+    const QString before = snapshot();
+
+    EXPECT_EQ(business::checkBill("CJ", number).outcome, CheckOutcome::Refused);
+
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_EQ(messages_.shown().size(), 1);
+    EXPECT_TRUE(messages_.shown()[0].text.startsWith("还有未审核的库存盘点单"))
+        << qPrintable(messages_.shown()[0].text);
+}
+
+// 丁一 and 张三 saved the same number; 张三 checks his. 丁一's name sorts first and keeps the number,
+// so 张三's document is checked under the next number of the day, and 丁一's stays pending.
+TEST_F(CheckSequence, TwoOperatorsOnOneNumberEachKeepTheirOwnDocument) {
+    purchase("丁一");
+    const qlonglong own = purchase();
+
+    const business::CheckResult result = business::checkBill("CJ", number);
+
+    EXPECT_EQ(result.outcome, CheckOutcome::Posted);
+    EXPECT_EQ(result.number, "CJ24030510002");
+    EXPECT_EQ(rowsOf("select id, j_sn, a_name, j_status from jxc_jhd order by id"),
+              QStringList({QString::number(own - 1) + "|" + number + "|丁一|0",
+                           QString::number(own) + "|CJ24030510002|张三|1"}));
+    EXPECT_EQ(rowsOf("select j_sn, a_name from jxc_jhsp order by id"),
+              QStringList({QString(number) + "|丁一", "CJ24030510002|张三"}));
+    EXPECT_EQ(postedRows(), 0);
+    EXPECT_EQ(postedRows("CJ24030510002"), 1);
+
+    // A manager checking 丁一's document from the list names its row.
+    EXPECT_EQ(business::checkBill("CJ", number, {.headerId = own - 1}).outcome, CheckOutcome::Posted);
+    EXPECT_EQ(postedRows(), 1);
+}
+
+TEST_F(CheckSequence, AMissingSupplierRefusesWithoutWriting) {
+    purchase();
+    exec("update jxc_jhd set ghs_sn='999999'");
+    const QString before = snapshot();
+    EXPECT_EQ(business::checkBill("CJ", number).outcome, CheckOutcome::Refused);
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_EQ(messages_.shown().size(), 1);
+    EXPECT_EQ(messages_.shown()[0].text,
+              "单据" + QString(number) + "的经办人、供货商或仓库已不存在，不能审核！");
+}
+
+} // namespace
