@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+#include <functional>
+
+namespace business::uncheck {
+
+// The rules that every cancelled check shares: the questions and refusals before any write, the
+// reversal of one stock-ledger row, and the one transaction that holds every write of a cancel.
+
+// One stock-ledger row of the document being cancelled, with the extra columns the kind's query
+// asked for in `extra`, in order.
+struct StockRow {
+    qlonglong id = 0;
+    QString goods;
+    QString warehouse;
+    QString date;
+    QString flag;
+    QString fdmc;
+    QString supplier;
+    double quantity = 0; // gl_sl, signed as the posting stored it
+    double price = 0;    // gl_dj
+    double total = 0;    // gl_zje
+    double amount = 0;   // gl_je
+    qlonglong link = 0;  // id2
+    QVariantList extra;
+
+    QString month() const { return date.left(7); }
+};
+
+// The ledger rows of "from jxc_goodslist g ..." (the caller's joins and conditions) in the order
+// the condition gives; extraColumns are appended to the fixed columns.
+QVector<StockRow> readStockRows(const QString& fromAndWhere, const QVariantList& values,
+                                const QString& extraColumns = QString());
+// Every row of the document, in id order; the reserved goods left out when asked.
+QVector<StockRow> documentRows(const QString& number, bool withoutReservedGoods = false);
+
+// The first value of the first row as text; empty when there is none.
+QString firstText(const QString& sql, const QVariantList& values);
+bool exists(const QString& sql, const QVariantList& values);
+// The values of the first row as text; empty when there is no row.
+QStringList firstRow(const QString& sql, const QVariantList& values);
+
+// Step 1: whether the operator holds the cancel right; refuses with the kind's name when not.
+bool rightHeld(const QString& module, int position, const QString& kindName);
+// The checker rule of the purchase and sales kinds.
+bool checkerAllows(const QString& number, const QString& checker, const QString& module, int position);
+// The stocktaking lock of a cancel: refuses with its text when a later stocktaking exists.
+bool stocktakingAllows(const QString& number);
+// The per-document confirmation, skipped in a batch cancel.
+bool confirmed(const QString& number);
+bool confirmedWith(const QString& question);
+// Whether taking the document's goods out of the warehouse may go on.
+bool negativeStockAllows(const QString& number, const QString& warehouse, const QString& kind);
+// Refuses with the text when the condition holds; answers whether to go on.
+bool refusedWhen(bool condition, const QString& text);
+
+// Runs every write of the cancel in one transaction and sets uncheckResult to "ok" once it has
+// committed. A failure rolls the whole cancel back and travels to the caller.
+void commitCancel(const std::function<void()>& work);
+
+// Step 8: the pending copies of a checked header with the same number.
+void deletePendingCopies(const QString& table, const QString& numberColumn, const QString& statusColumn,
+                         const QString& number);
+// Status 0, empty check date and checker, and any further "column=value" settings of the kind.
+void resetHeader(const QString& table, const QString& numberColumn, const QString& prefix,
+                 const QString& number, const QString& furtherSettings = QString());
+
+// Step 10: the account of the first cash and bank journal row of the number.
+QString cashAccountOf(const QString& number);
+
+// Pattern A: a row whose posting re-averaged the cost. `physical` is the part of gl_sl that moved
+// physical stock; `counterSetting` is a "g_xxx=g_xxx+1" style change of the goods, or empty.
+struct CostReversal {
+    double physical = 0;
+    QString counterSetting;
+    bool replaceNegativeAverage = true;
+    bool recomputeLedger = true; // false when the kind has recomputed the ledger before
+};
+void reverseWithCost(const StockRow& row, const QString& warehouse, const CostReversal& how);
+// Pattern B: stock, book stock and goods stock change by sign × gl_sl; no cost changes.
+void reverseStock(const StockRow& row, const QString& warehouse, double sign, bool recomputeLedger = true);
+// Pattern S: a sales row comes back into stock; no cost changes.
+void reverseSale(const StockRow& row, double physical);
+
+// The direct adjustment of a warehouse's monthly totals: js_sl += sign × quantity and
+// js_zje += sign × amount.
+void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,
+                       double amount);
+// Deletes the rows of the table whose column is the number or whose text column contains it.
+void deleteByNumberOrNote(const QString& table, const QString& noteColumn, const QString& number);
+
+} // namespace business::uncheck

@@ -1,0 +1,216 @@
+#include "business/uncheck_production.h"
+
+#include "business/posting_common.h"
+#include "business/rights.h"
+#include "business/stockledger.h"
+#include "business/systemparams.h"
+#include "business/uncheck_common.h"
+#include "schema/datamodule.h"
+
+#include <QHash>
+
+namespace business {
+
+namespace {
+
+using namespace uncheck;
+
+void exec(const QString& sql, const QVariantList& values) {
+    schema::F_DataModule->ADOConn.exec(db::Statement(sql, values));
+}
+
+// The checked header's values; empty when the number has none.
+QStringList checkedHeader(const QString& table, const QString& status, const QString& columns,
+                          const QString& number) {
+    return firstRow(
+        QString("select %1 from %2 where gl_djh=? and %3=1 order by id limit 1").arg(columns, table, status),
+        {number});
+}
+
+void deleteStockRows(const QString& number) {
+    exec("delete from jxc_goodslist where gl_djh=?", {number});
+}
+
+// Production receipts and returns share their header table; so do requisitions and returns.
+const char* const productionHeader = "jxc_scrkd";
+const char* const requisitionHeader = "jxc_bmlyd";
+
+// A processing order's ledger rows, each with the received quantity of the line it stands for.
+// A goods on several product (or material) lines is paired with them in line order.
+struct ReceivedLines {
+    QHash<QString, QList<double>> byGoods;
+    QHash<QString, int> used;
+
+    double next(const QString& goods) {
+        const QList<double>& quantities = byGoods[goods];
+        if (quantities.isEmpty()) return 0;
+        const int index = used[goods]++;
+        return quantities.at(qMin(index, int(quantities.size()) - 1));
+    }
+};
+
+ReceivedLines receivedQuantities(const QString& sql, const QString& number) {
+    ReceivedLines lines;
+    const db::ResultSet found = schema::F_DataModule->ADOConn.select(db::Statement(sql, {number}));
+    for (int r = 0; r < found.recordCount(); ++r)
+        lines.byGoods[found.textAt(r, 0)].append(found.valueAt(r, 1).toDouble());
+    return lines;
+}
+
+// The production plans of the sales documents the order serves consumed its materials; with
+// processed-product receipts off the order itself was that consumption.
+void releasePlannedMaterials(const QString& number) {
+    const SystemParams& params = systemParams();
+    if (!isOn(params.cs_scjh) || isOn(params.cs_scrk)) return;
+    const db::ResultSet products = schema::F_DataModule->ADOConn.select(
+        db::Statement("select g_sn, jg_sl, jg_zzdh from jxc_scjgdlb where gl_djh=? and coalesce(jg_zzdh, "
+                      "'')<>'' order by id",
+                      {number}));
+    for (int r = 0; r < products.recordCount(); ++r)
+        exec(
+            "update jxc_planpl set pl_dj=coalesce(pl_dj, 0)-coalesce(pl_zcb, 0)*? where g_sn=? and gl_djh in "
+            "(select gl_djh from jxc_lsxsd where ls_fdmc=?)",
+            {products.valueAt(r, 1).toDouble(), products.textAt(r, 0), products.textAt(r, 2)});
+}
+
+} // namespace
+
+void uncheckProcessingBill(const QString& number) {
+    if (!rightHeld("scjg", 26, "产品加工单")) return;
+    if (checkedHeader("jxc_scjgd", "jg_status", "id", number).isEmpty()) return;
+    if (refusedWhen(exists("select id from jxc_scjgdlb where gl_djh=? and jg_bfsl>0 limit 1", {number}),
+                    "该单据已经出现报废信息，不能取消审核！"))
+        return;
+    if (refusedWhen(exists("select id from jxc_jgrksp where gl_djh2=? limit 1", {number}),
+                    "该单据已有入库信息，不能取消审核！请在生产入库单\r\n\r\n中删除该单据的所有信息，然后再取"
+                    "消审核！"))
+        return;
+    if (!stocktakingAllows(number)) return;
+    if (!confirmed(number)) return;
+
+    commitCancel([&] {
+        deletePendingCopies("jxc_scjgd", "gl_djh", "jg_status", number);
+        writeLog("取消审核生产加工单" + number);
+        ReceivedLines products =
+            receivedQuantities("select g_sn, jg_rksl from jxc_scjgdlb where gl_djh=? order by id", number);
+        ReceivedLines materials =
+            receivedQuantities("select pl_gsn, jg_rksl from jxc_scjgdpl where gl_djh=? order by id", number);
+        const QVector<StockRow> rows = readStockRows(
+            "from jxc_goodslist g where g.gl_djh=? and (g.g_sn in (select g_sn from jxc_scjgdlb where "
+            "gl_djh=g.gl_djh) "
+            "or g.g_sn in (select pl_gsn from jxc_scjgdpl where gl_djh=g.gl_djh)) order by g.id",
+            {number});
+        for (const StockRow& row : rows) {
+            // Consumed materials (stored negative) come back whole; a product leaves only by what
+            // its line had received into stock.
+            CostReversal how;
+            if (row.flag == "pl")
+                how.physical = row.quantity;
+            else
+                how.physical = products.byGoods.contains(row.goods) ? products.next(row.goods)
+                                                                    : materials.next(row.goods);
+            how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)-1";
+            reverseWithCost(row, row.warehouse, how);
+            adjustMonthTotals(row.warehouse, row.month(), -1, row.quantity, row.total);
+        }
+        deleteStockRows(number);
+        exec("delete from jxc_yyfy where gl_djh=?", {number});
+        resetHeader("jxc_scjgd", "gl_djh", "jg", number);
+        releasePlannedMaterials(number);
+    });
+}
+
+void uncheckProductionInBill(const QString& number) {
+    if (!rightHeld("scjg", 30, "生产入库单")) return;
+    const QStringList header = checkedHeader(productionHeader, "sc_status", "sc_rq, ck_sn", number);
+    if (header.isEmpty()) return;
+    if (!stocktakingAllows(number)) return;
+    const QString date = documentDate(header[0]);
+    const QString warehouse = header[1];
+    if (!negativeStockAllows(number, warehouse, "SC")) return;
+    if (!confirmed(number)) return;
+
+    commitCancel([&] {
+        deletePendingCopies(productionHeader, "gl_djh", "sc_status", number);
+        writeLog("取消审核生产入库单" + number);
+        for (const StockRow& row : documentRows(number)) {
+            CostReversal how;
+            how.physical = row.quantity;
+            reverseWithCost(row, warehouse, how);
+        }
+        resetHeader(productionHeader, "gl_djh", "sc", number);
+        deleteStockRows(number);
+        refreshMonthTotals(warehouse, date);
+    });
+}
+
+void uncheckProductionReturnBill(const QString& number) {
+    if (!rightHeld("scjg", 32, "生产退库单")) return;
+    if (checkedHeader(productionHeader, "sc_status", "id", number).isEmpty()) return;
+    if (!stocktakingAllows(number)) return;
+    if (!confirmed(number)) return;
+
+    commitCancel([&] {
+        deletePendingCopies(productionHeader, "gl_djh", "sc_status", number);
+        writeLog("取消审核生产退库单" + number);
+        const QVector<StockRow> rows = documentRows(number);
+        for (const StockRow& row : rows) {
+            // Stored negative: the returned goods come back into stock at their cost.
+            CostReversal how;
+            how.physical = row.quantity;
+            reverseWithCost(row, row.warehouse, how);
+        }
+        resetHeader(productionHeader, "gl_djh", "sc", number);
+        deleteStockRows(number);
+        if (!rows.isEmpty()) refreshMonthTotals(rows.last().warehouse, rows.last().date);
+    });
+}
+
+void uncheckRequisitionBill(const QString& number) {
+    if (!rightHeld("scjg", 31, "部门领用单")) return;
+    if (checkedHeader(requisitionHeader, "ly_status", "id", number).isEmpty()) return;
+    if (!stocktakingAllows(number)) return;
+    if (!confirmed(number)) return;
+
+    commitCancel([&] {
+        deletePendingCopies(requisitionHeader, "gl_djh", "ly_status", number);
+        writeLog("取消审核部门领用单" + number);
+        const QVector<StockRow> rows = documentRows(number);
+        for (const StockRow& row : rows)
+            reverseStock(row, row.warehouse, 1);
+        if (!rows.isEmpty()) refreshMonthTotals(rows.last().warehouse, rows.last().date);
+        resetHeader(requisitionHeader, "gl_djh", "ly", number);
+        deleteStockRows(number);
+        deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
+    });
+}
+
+void uncheckDeptReturnBill(const QString& number) {
+    if (!rightHeld("scjg", 33, "部门退回单")) return;
+    const QStringList header = checkedHeader(requisitionHeader, "ly_status", "ly_rq, ck_sn", number);
+    if (header.isEmpty()) return;
+    if (!stocktakingAllows(number)) return;
+    const QString date = documentDate(header[0]);
+    const QString warehouse = header[1];
+    if (!negativeStockAllows(number, warehouse, "LT")) return;
+    if (!confirmed(number)) return;
+
+    commitCancel([&] {
+        deletePendingCopies(requisitionHeader, "gl_djh", "ly_status", number);
+        writeLog("取消审核部门退回单" + number);
+        // A scrap (LF) shares this cancel but returns nothing to a requisition.
+        const bool linksRequisition = !number.startsWith("LF", Qt::CaseInsensitive);
+        for (const StockRow& row : documentRows(number)) {
+            reverseStock(row, warehouse, 1);
+            if (linksRequisition)
+                exec("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl, 0)+? where id=?",
+                     {row.quantity, row.link});
+        }
+        refreshMonthTotals(warehouse, date);
+        resetHeader(requisitionHeader, "gl_djh", "ly", number);
+        deleteStockRows(number);
+        deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
+    });
+}
+
+} // namespace business

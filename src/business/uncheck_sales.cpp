@@ -1,0 +1,186 @@
+#include "business/uncheck_sales.h"
+
+#include "business/ledgers.h"
+#include "business/posting_common.h"
+#include "business/rights.h"
+#include "business/stock.h"
+#include "business/stockledger.h"
+#include "business/systemparams.h"
+#include "business/uncheck_common.h"
+#include "schema/datamodule.h"
+
+#include "platform/db/like.h"
+
+namespace business {
+
+namespace {
+
+using namespace uncheck;
+
+void exec(const QString& sql, const QVariantList& values) {
+    schema::F_DataModule->ADOConn.exec(db::Statement(sql, values));
+}
+
+struct SalesHeader {
+    QString date;
+    QString warehouse;
+    QString customer;
+    QString checker;
+    bool tillDocument = false; // ls_dhbz 1 on a sale, th_qk set on a return
+};
+
+// The checked header (date, warehouse, customer, checker, till mark); false when there is none.
+bool readHeader(const QString& sql, const QString& number, SalesHeader& header) {
+    const QStringList row = firstRow(sql, {number});
+    if (row.isEmpty()) return false;
+    header = {documentDate(row[0]), row[1], row[2], row[3], row[4] == "1" || row[4] == "True"};
+    return true;
+}
+
+// The money rows that the posting of a sale or a customer return wrote, with the recomputes.
+void deleteMoneyRows(const QString& number, const SalesHeader& header) {
+    deleteByNumberOrNote("jxc_xjyh", "xj_note", number);
+    exec("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?", {number, number});
+    recalcLedger(header.customer, "kh", header.date);
+    exec("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?", {number, number});
+    exec("delete from jxc_fpdjb where gl_djh=?", {number});
+    recalcInvoiceLedger(header.customer, "kh", header.date);
+}
+
+void deleteTillRecords(const QString& number) {
+    exec("delete from jxc_posxsd where gl_djh=?", {number});
+    exec("delete from jxc_posxssp where gl_djh=?", {number});
+}
+
+// Each ledger row of the document once, with the first document line it was posted from.
+QVector<StockRow> rowsWithLines(const QString& number, const char* lines, const QString& lineColumns) {
+    return readStockRows(QString("from jxc_goodslist g join %1 s on s.id=(select min(l.id) from %1 l "
+                                 "where l.gl_djh=g.gl_djh and l.id2=g.id2 and l.g_sn=g.g_sn) "
+                                 "where g.gl_djh=? and g.g_sn<>? order by g.id")
+                             .arg(lines),
+                         {number, reservedGoodsCode}, lineColumns);
+}
+
+} // namespace
+
+void uncheckSalesBill(const QString& number) {
+    if (!rightHeld("xsgl", 11, "商品销售单")) return;
+    if (refusedWhen(exists("select id from jxc_cksp where gl_djh2=? limit 1", {number}),
+                    "该单据" + number + "已有出库信息，不能取消审核！" + "\r\n\r\n" +
+                        "请在商品出库单中删除该单据的所有信息，" + "\r\n\r\n" + "然后再取消审核！"))
+        return;
+    SalesHeader header;
+    if (!readHeader("select ls_xsrq, ck_sn, kh_sn, ls_checker, ls_dhbz from jxc_lsxsd "
+                    "where gl_djh=? and ls_status=1 order by id limit 1",
+                    number, header))
+        return;
+    if (!checkerAllows(number, header.checker, "xsgl", 11)) return;
+    if (!stocktakingAllows(number)) return;
+    if (!confirmed(number)) return;
+
+    commitCancel([&] {
+        deletePendingCopies("jxc_lsxsd", "gl_djh", "ls_status", number);
+        writeLog("取消审核商品销售单" + number);
+        const QString account = cashAccountOf(number);
+        for (const StockRow& row : rowsWithLines(number, "jxc_lsxssp", "s.ls_cksl, s.ls_zsl"))
+            reverseSale(row, row.extra[0].toDouble() == 0 ? 0.0 : row.extra[1].toDouble());
+        exec("update jxc_lsxssp set ls_dhbz=0 where gl_djh=?", {number});
+        if (header.tillDocument) deleteTillRecords(number);
+        exec("update jxc_lsxsd set ls_dhbz=0, ls_status=0, ls_chkrq='', ls_checker='', ls_hkje=0 "
+             "where gl_djh=?",
+             {number});
+        exec("delete from jxc_yyfy where fy_note like ? escape '\\'", {db::likeContains(number)});
+        exec("delete from jxc_goodslist where gl_djh=?", {number});
+        deleteMoneyRows(number, header);
+        if (isOn(systemParams().cs_scjh))
+            for (const char* table : {"jxc_planpd", "jxc_plan", "jxc_planlb", "jxc_planpl"})
+                exec(QString("delete from %1 where gl_djh=?").arg(table), {number});
+        refreshMonthTotals(header.warehouse, header.date);
+        recalcAccountLedger(account, header.date);
+    });
+}
+
+void uncheckSalesReturnBill(const QString& number) {
+    if (!rightHeld("xsgl", 12, "顾客退货单")) return;
+    SalesHeader header;
+    if (!readHeader("select th_xsrq, ck_sn, kh_sn, th_checker, th_qk from jxc_xsthd "
+                    "where gl_djh=? and th_status=1 order by id limit 1",
+                    number, header))
+        return;
+    if (!checkerAllows(number, header.checker, "xsgl", 11)) return;
+    if (!stocktakingAllows(number)) return;
+    if (!confirmed(number)) return;
+    if (!negativeStockAllows(number, header.warehouse, "XT")) return;
+
+    commitCancel([&] {
+        deletePendingCopies("jxc_xsthd", "gl_djh", "th_status", number);
+        writeLog("取消审核顾客退货单" + number);
+        const QString account = cashAccountOf(number);
+        bool linked = false;
+        for (const StockRow& row : documentRows(number, true)) {
+            // gl_sl is negative: the returned goods leave the book stock and the sold quantity
+            // rises again. A return generated for the unshipped rest of a sale never moved the
+            // physical stock, and cancelling it opens that rest again.
+            const double physical = row.link != 0 ? 0.0 : row.quantity;
+            exec("update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+?, "
+                 "kc_xssl=coalesce(kc_xssl, 0)-? where g_sn=? and ck_sn=?",
+                 {physical, row.quantity, row.quantity, row.goods, row.warehouse});
+            exec("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {physical, row.goods});
+            if (row.link != 0) {
+                linked = true;
+                exec("update jxc_lsxssp set ls_qxsl=0 where id2=?", {row.link});
+            }
+            recalcStockLedger(QString::number(row.id), "1");
+        }
+        if (linked) {
+            exec("update jxc_xsthsp set id2=0 where gl_djh=?", {number});
+            exec("update jxc_xsthd set th_note='' where gl_djh=?", {number});
+        }
+        if (header.tillDocument) deleteTillRecords(number);
+        exec(
+            "update jxc_xsthd set th_qk=0, th_status=0, th_chkrq='', th_checker='', th_hkje=0 where gl_djh=?",
+            {number});
+        exec("delete from jxc_goodslist where gl_djh=?", {number});
+        deleteMoneyRows(number, header);
+        refreshMonthTotals(header.warehouse, header.date);
+        recalcAccountLedger(account, header.date);
+    });
+}
+
+void uncheckExchangeBill(const QString& number) {
+    if (!rightHeld("xsgl", 16, "商品换货单")) return;
+    SalesHeader header;
+    if (!readHeader("select ls_xsrq, ck_sn, kh_sn, ls_checker, '' from jxc_xshhd "
+                    "where gl_djh=? and ls_status=1 order by id limit 1",
+                    number, header))
+        return;
+    if (!checkerAllows(number, header.checker, "xsgl", 11)) return;
+    if (!stocktakingAllows(number)) return;
+    if (!confirmed(number)) return;
+
+    commitCancel([&] {
+        deletePendingCopies("jxc_xshhd", "gl_djh", "ls_status", number);
+        writeLog("取消审核商品换货单" + number);
+        const QString account = cashAccountOf(number);
+        QStringList warehouses;
+        // The new goods went out with a positive quantity, the goods taken back came in with a
+        // negative one; each row in its own warehouse.
+        for (const StockRow& row : documentRows(number, true)) {
+            reverseSale(row, row.quantity);
+            if (!warehouses.contains(row.warehouse)) warehouses << row.warehouse;
+        }
+        exec("update jxc_xshhd set ls_status=0, ls_chkrq='', ls_checker='' where gl_djh=?", {number});
+        exec("delete from jxc_goodslist where gl_djh=?", {number});
+        exec("delete from jxc_lsxsd where gl_djh=?", {number});
+        exec("delete from jxc_lsxssp where gl_djh=?", {number});
+        exec("delete from jxc_ysyfk where gl_djh=?", {number});
+        recalcLedger(header.customer, "kh", header.date);
+        exec("delete from jxc_xjyh where gl_djh=?", {number});
+        if (warehouses.isEmpty()) warehouses << header.warehouse;
+        for (const QString& warehouse : warehouses)
+            refreshMonthTotals(warehouse, header.date);
+        recalcAccountLedger(account, header.date);
+    });
+}
+
+} // namespace business
