@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Starts the real back-office program under Xvfb on a copy of the program folder: the splash,
+# the login as "admin" with the empty password, the main window, a panel and one of its
+# buttons, a second start that must end at once, and the exit through the exit question.
+set -euo pipefail
+bin_folder=$1
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
+    exit 1
+}
+
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+cp -r "$bin_folder"/brenmoor "$bin_folder"/data "$work/home/"
+for extra in report skinfiles picture Layout tmp readme.htm; do
+    [ -e "$bin_folder/$extra" ] && cp -r "$bin_folder/$extra" "$work/home/"
+done
+export BRENMOOR_HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+unset SESSION_MANAGER
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+# Waits until a window whose title matches the pattern exists; prints its id.
+wait_window() {
+    for _ in $(seq 150); do
+        if id=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+        sleep 0.1
+    done
+    fail "no window \"$1\""
+}
+wait_gone() {
+    for _ in $(seq 100); do
+        xdotool search --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "window \"$1\" stays"
+}
+press() { # window-pattern key
+    local id
+    id=$(wait_window "$1")
+    # Keys go to the focused window: without a window manager the focus is set by hand.
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key "$2"
+}
+
+"$work/home/brenmoor" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+wait_window 'Brenmoor管理系统$' >/dev/null # the splash
+login=$(wait_window '操作员登录')
+
+# A second start ends at once without a window; the first keeps running.
+start=$(date +%s)
+timeout 10 "$work/home/brenmoor" >/dev/null 2>&1 || fail "the second start did not end by itself"
+[ $(($(date +%s) - start)) -le 3 ] || fail "the second start took too long"
+[ "$(xdotool search --name '操作员登录' | wc -l)" -eq 1 ] || fail "the second start showed a login"
+kill -0 "$program_pid" || fail "the first start ended"
+
+xdotool windowfocus --sync "$login" 2>/dev/null || true
+press '操作员登录' Return
+main=$(wait_window 'Brenmoor管理系统 \[')
+wait_gone '操作员登录'
+
+# The sales panel (second in the left column), then its exchange button, whose form is not
+# built yet: the program says so and goes on.
+xdotool mousemove --window "$main" 75 130 click 1
+sleep 0.3
+xdotool mousemove --window "$main" 326 345 click 1
+wait_window '系统提示' >/dev/null
+press '系统提示' Return
+wait_gone '系统提示'
+
+# Esc asks the exit question; No keeps the program, Yes ends it.
+press 'Brenmoor管理系统 \[' Escape
+press '信息提醒' n
+wait_gone '信息提醒'
+kill -0 "$program_pid" || fail "No ended the program"
+press 'Brenmoor管理系统 \[' Escape
+press '信息提醒' y
+
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after Yes"
+wait "$program_pid" || fail "the program ended with an error"
+program_pid=""
+
+password=$(sed -n 's/^password=//p' "$work/home/settings.ini")
+rows=$(sqlcipher "$work/home/data/jxc.mdb" "PRAGMA key='$password';" \
+    "select log_note from jxc_log where a_name = 'admin' order by id;" | grep -v '^ok$' || true)
+[ "$rows" = $'登录系统\n退出系统' ] || fail "log rows were: $rows"
+echo "started, logged in, opened the sales panel and exited"
