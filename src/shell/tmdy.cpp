@@ -224,17 +224,20 @@ void TF_Tmdy::btnAddClick() {
 
 void TF_Tmdy::btn_ModiClick() {
     if (!listHasRows()) return;
+    // The focused row is a row of the list's result; the row id is not a grid column.
+    const db::ResultSet& rows = labelList().data();
     const int row = cxGrid1View->focusedRow();
     TF_Tmdy_Modi* form = modiForm();
-    form->setRow(cxGrid1View->value(row, "id").toString(), cxGrid1View->value(row, "g_sn").toString(),
-                 cxGrid1View->value(row, "tm_sl").toInt());
+    form->setRow(rows.textAt(row, rows.columnIndex("id")), rows.textAt(row, rows.columnIndex("g_sn")),
+                 rows.textAt(row, rows.columnIndex("tm_sl")).toInt());
     if (ui::showModal(*form) == QDialog::Accepted) loadList();
 }
 
 void TF_Tmdy::btn_DeleClick() {
     if (!listHasRows()) return;
     if (!ui::askYesNo("您确定要删除选中的商品条码吗？")) return;
-    const QString code = cxGrid1View->value(cxGrid1View->focusedRow(), "g_sn").toString();
+    const db::ResultSet& rows = labelList().data();
+    const QString code = rows.textAt(cxGrid1View->focusedRow(), rows.columnIndex("g_sn"));
     schema::execSQL(db::Statement("delete from jxc_tm where g_sn=?", {code}));
     loadList();
     resetCode();
