@@ -314,7 +314,7 @@ void TF_MainForm::FormShow() {
     FormActivate();
 }
 
-void TF_MainForm::FormActivate() {
+void TF_MainForm::activationSteps() {
     // The user's date format and the 120-dots-per-inch positions are not needed here: dates
     // are written "yyyy-MM-dd" by our own code and the layouts scale with the screen.
     business::loadSystemParams();
@@ -341,7 +341,15 @@ void TF_MainForm::FormActivate() {
     }
 
     menuButtons_.value(9)->setVisible(business::isOn(params.cs_scjh));
+}
 
+void TF_MainForm::FormActivate() {
+    // A failing step is reported, and the window still comes up on panel 1.
+    try {
+        activationSteps();
+    } catch (const std::exception& error) {
+        ui::handleError(error);
+    }
     if (QScreen* current = screen()) setGeometry(current->availableGeometry());
     setWindowState(Qt::WindowNoState);
     setWindowState(Qt::WindowMaximized);

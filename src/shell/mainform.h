@@ -61,6 +61,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void activationSteps();
     void buildTopBar();
     void buildLeftColumn();
     QWidget* buildPanels();
