@@ -177,15 +177,18 @@ CheckResult checkBill(const QString& kind, const QString& number, const CheckSte
         // Another operator may have saved or checked the number since the questions.
         header = repairClash(k, header);
         if (!header.found) throw PostingRefused(missingText(number));
-        bool marked = false;
-        if (!header.checked) {
-            if (steps.beforeMarking) steps.beforeMarking(header.number);
-            marked = markChecked(k, header.id);
+        if (header.checked) {
+            deletePendingCopies(k, header.number);
+            tx.commit();
+            return {CheckOutcome::AlreadyChecked, header.number};
         }
+        if (steps.beforeMarking) steps.beforeMarking(header.number);
+        // Not pending any more: leaving uncommitted also undoes the form's writes.
+        if (!markChecked(k, header.id)) return {CheckOutcome::AlreadyChecked, header.number};
         deletePendingCopies(k, header.number);
-        if (marked) k.post(header.number);
+        k.post(header.number);
         tx.commit();
-        return {marked ? CheckOutcome::Posted : CheckOutcome::AlreadyChecked, header.number};
+        return {CheckOutcome::Posted, header.number};
     } catch (const PostingRefused& refused) {
         ui::showRefusal(refused.message());
         return {CheckOutcome::Refused, header.number};
