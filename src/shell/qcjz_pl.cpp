@@ -65,16 +65,12 @@ void TF_Qcjz_Pl::FormActivate() {
                       "where g.g_sn=? order by g.id limit 1",
                       {goodsCode}));
     lclass->setText(className);
-    ckname->setText(
-        schema::getValue(db::Statement("select ck_name from jxc_ckxx where ck_sn=? order by id limit 1", {warehouseCode})));
+    ckname->setText(schema::getValue(
+        db::Statement("select ck_name from jxc_ckxx where ck_sn=? order by id limit 1", {warehouseCode})));
 }
 
 void TF_Qcjz_Pl::FormClose() {
     goodsCode.clear();
-}
-
-void TF_Qcjz_Pl::qcjz(const QString& goods, const QString& cost, const QString& warehouse) {
-    addOpeningStock(goods, warehouse, tsl->value(), cost.toDouble(), true);
 }
 
 void TF_Qcjz_Pl::btnOKClick() {

@@ -30,9 +30,6 @@ public:
     QString warehouseCode;
     int entered = 0;
 
-    // One batch entry; the batch itself runs all of them in one transaction.
-    void qcjz(const QString& goods, const QString& cost, const QString& warehouse);
-
 public slots:
     void btnOKClick();
     void btnExitClick();

@@ -1,5 +1,6 @@
 #include "shell/shellforms.h"
 
+#include "shell/adminforms.h"
 #include "shell/login.h"
 #include "shell/pwdmodi.h"
 #include "shell/settingsforms.h"
@@ -17,6 +18,7 @@ void registerShellForms() {
     registry.add<TF_PwdModi>("TF_PwdModi");
     registry.add<TF_Skin>("TF_Skin");
     registerSettingsForms();
+    registerAdministrationForms();
 }
 
 } // namespace shell

@@ -1,0 +1,178 @@
+#include "shell/zpgl2.h"
+
+#include "shell/gifts.h"
+#include "shell/zpgl2_add.h"
+
+#include "platform/ui/characterfilter.h"
+#include "platform/ui/daterange.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* result = new QPushButton(caption, parent);
+    result->setObjectName(name);
+    result->setAutoDefault(false);
+    return result;
+}
+} // namespace
+
+TF_Zpgl2::TF_Zpgl2(QWidget* parent) : ui::FormBase(parent, Kind::List) {
+    setObjectName("TF_Zpgl2");
+    setWindowTitle("赠品管理");
+    tkey = new QLineEdit(this);
+    tkey->setObjectName("tkey");
+    tkey->setToolTip("回车键开始查询");
+    ui::installCharacterFilter(tkey);
+    btnSearch1 = button(this, "btnSearch1", "查询(F2)");
+    cxGrid1View = new ui::Grid(this);
+    cxGrid1View->setObjectName("cxGrid1View");
+    cxGrid1View->addColumn("zp_sn", "赠品编号")->setSummary(ui::Summary::Count, "记录数：0");
+    cxGrid1View->addColumn("zp_name", "赠品名称");
+    cxGrid1View->addColumn("zp_jm", "简码");
+    cxGrid1View->addColumn("zp_sl", "库存数量")->setSummary(ui::Summary::Sum);
+    cxGrid1View->addColumn("zp_jf", "兑换积分");
+    dateBar = new ui::DateRangeBar(this);
+    tdate1 = dateBar->beginEdit();
+    tdate2 = dateBar->endEdit();
+    btnSearch2 = button(this, "btnSearch2", "查询(F3)");
+    Label3 = new QLabel("单据的详细信息：", this);
+    Label3->setObjectName("Label3");
+    Label4 = new QLabel(this);
+    Label4->setObjectName("Label4");
+    cxGrid2View = new ui::Grid(this);
+    cxGrid2View->setObjectName("cxGrid2View");
+    cxGrid2View->addColumn("zp_note", "业务类型")->setSummary(ui::Summary::Count, "记录数：0");
+    cxGrid2View->addColumn("zp_jhrq", "业务日期");
+    cxGrid2View->addColumn("zp_sn", "赠品编号");
+    cxGrid2View->addColumn("zp_name", "赠品名称");
+    cxGrid2View->addColumn("zp_sl", "业务数量")->setSummary(ui::Summary::Sum);
+    cxGrid2View->addColumn("a_name", "操作员");
+    btn_Jh = button(this, "btn_Jh", "进货");
+    btn_Add = button(this, "btn_Add", "增加");
+    btn_Modi = button(this, "btn_Modi", "修改");
+    btn_Dele = button(this, "btn_Dele", "删除");
+    btn_Exit = button(this, "btn_Exit", "退出");
+
+    auto* tools = new QHBoxLayout;
+    for (QPushButton* each : {btn_Jh, btn_Add, btn_Modi, btn_Dele, btn_Exit})
+        tools->addWidget(each);
+    tools->addStretch();
+    auto* giftBar = new QHBoxLayout;
+    giftBar->addWidget(new QLabel("输入赠品相关信息进行查询赠品：", this));
+    giftBar->addWidget(tkey, 1);
+    giftBar->addWidget(btnSearch1);
+    auto* movementBar = new QHBoxLayout;
+    movementBar->addWidget(new QLabel("查询日期：", this));
+    movementBar->addWidget(dateBar, 1);
+    movementBar->addWidget(btnSearch2);
+    auto* detail = new QHBoxLayout;
+    detail->addWidget(Label3);
+    detail->addWidget(Label4, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addLayout(giftBar);
+    layout->addWidget(cxGrid1View, 1);
+    layout->addLayout(movementBar);
+    layout->addWidget(cxGrid2View, 1);
+    layout->addLayout(detail);
+
+    connect(btnSearch1, &QPushButton::clicked, this, &TF_Zpgl2::btnSearch1Click);
+    connect(tkey, &QLineEdit::returnPressed, this, &TF_Zpgl2::btnSearch1Click);
+    connect(btnSearch2, &QPushButton::clicked, this, &TF_Zpgl2::btnSearch2Click);
+    connect(dateBar, &ui::DateRangeBar::searchRequested, this, &TF_Zpgl2::btnSearch2Click);
+    connect(btn_Jh, &QPushButton::clicked, this, &TF_Zpgl2::btn_JhClick);
+    connect(btn_Add, &QPushButton::clicked, this, &TF_Zpgl2::btn_AddClick);
+    connect(btn_Modi, &QPushButton::clicked, this, &TF_Zpgl2::btn_ModiClick);
+    connect(btn_Dele, &QPushButton::clicked, this, &TF_Zpgl2::btn_DeleClick);
+    connect(btn_Exit, &QPushButton::clicked, this, &TF_Zpgl2::btn_ExitClick);
+    connect(cxGrid2View, &ui::Grid::focusedRowChanged, this, &TF_Zpgl2::showDetail);
+    bindKey(Qt::Key_F2, btnSearch1);
+    bindKey(Qt::Key_F3, btnSearch2);
+    bindKey(Qt::Key_Escape, btn_Exit);
+}
+
+void TF_Zpgl2::FormActivate() {
+    tkey->clear();
+    Label4->clear();
+    dateBar->resetToOpeningRange();
+    btnSearch1Click();
+    btnSearch2Click();
+}
+
+QString TF_Zpgl2::focusedGift() const {
+    const int row = cxGrid1View->focusedRow();
+    return row < 0 ? QString() : cxGrid1View->value(row, "zp_sn").toString();
+}
+
+void TF_Zpgl2::btnSearch1Click() {
+    gifts_ = findGifts(tkey->text());
+    cxGrid1View->setResultSet(gifts_);
+}
+
+void TF_Zpgl2::btnSearch2Click() {
+    movements_ = findGiftMovements(tdate1->date(), tdate2->date());
+    cxGrid2View->setResultSet(movements_);
+    showDetail(cxGrid2View->focusedRow());
+}
+
+void TF_Zpgl2::showDetail(int row) {
+    if (row < 0) {
+        Label4->clear();
+        return;
+    }
+    Label4->setText(cxGrid2View->text(row, "zp_jhrq") + " " + cxGrid2View->text(row, "zp_note") + " " +
+                    cxGrid2View->text(row, "zp_name") + " " + cxGrid2View->text(row, "zp_sl") + " " +
+                    cxGrid2View->text(row, "a_name"));
+}
+
+void TF_Zpgl2::showGiftDialog(int mode) {
+    auto* dialog = ui::FormRegistry::instance().formAs<TF_Zpgl2_Add>("TF_Zpgl2_Add");
+    if (!dialog) return;
+    dialog->mode = TF_Zpgl2_Add::Mode(mode);
+    dialog->giftNumber = focusedGift();
+    if (ui::showModal(*dialog) != QDialog::Accepted) return;
+    btnSearch1Click();
+    btnSearch2Click();
+}
+
+void TF_Zpgl2::btn_JhClick() {
+    if (!focusedGift().isEmpty()) showGiftDialog(int(TF_Zpgl2_Add::Mode::Receive));
+}
+
+void TF_Zpgl2::btn_AddClick() {
+    showGiftDialog(int(TF_Zpgl2_Add::Mode::Add));
+}
+
+void TF_Zpgl2::btn_ModiClick() {
+    if (!focusedGift().isEmpty()) showGiftDialog(int(TF_Zpgl2_Add::Mode::Change));
+}
+
+void TF_Zpgl2::btn_DeleClick() {
+    const QString gift = focusedGift();
+    if (gift.isEmpty()) return;
+    if (giftHasMovements(gift)) {
+        ui::showRefusal("该赠品已经发生过业务，不能删除！");
+        return;
+    }
+    if (!ui::askYesNo("您确定要删除该赠品信息吗？")) return;
+    deleteGift(gift);
+    btnSearch1Click();
+}
+
+void TF_Zpgl2::btn_ExitClick() {
+    closeForm();
+}
+
+} // namespace shell
