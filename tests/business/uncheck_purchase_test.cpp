@@ -1,0 +1,147 @@
+#include "business/posting_purchase.h"
+#include "business/uncheck_purchase.h"
+#include "uncheckroundtrip.h"
+
+namespace {
+
+using uncheck_testing::RoundTripTest;
+
+// G1 and G2 bought on 03-01 and G1 again on 03-20, around the document under test of 03-10.
+class UncheckPurchase : public RoundTripTest {
+protected:
+    void SetUp() override {
+        RoundTripTest::SetUp();
+        addStock("G1", "100001", 0, 0, 0);
+        addStock("G2", "100001", 0, 0, 0);
+        addPurchase({.number = "CJ24030110001", .date = "2024-03-01", .due = 90, .paid = 50});
+        addPurchaseLine("CJ24030110001", "G1", 10, 1, 4, true);
+        addPurchaseLine("CJ24030110001", "G2", 5, 1, 10, true);
+        checkPurchase("CJ24030110001");
+        addPurchase({.number = "CJ24032010001", .date = "2024-03-20", .due = 30, .paid = 0});
+        addPurchaseLine("CJ24032010001", "G1", 5, 1, 6, true);
+        checkPurchase("CJ24032010001");
+    }
+    void checkPurchase(const QString& number) {
+        check("jxc_jhd", "j_sn", "j", number, business::checkPurchaseBill);
+    }
+};
+
+TEST_F(UncheckPurchase, CheckThenCancelGivesBackEveryStockCostLedgerAndBalanceRow) {
+    const QString number = "CJ24031010001";
+    // One line received at once, one in boxes of 2 still to come, a discount line, freight and
+    // packing paid by the company, part of the amount left on the supplier's account.
+    addPurchase({.number = number,
+                 .date = "2024-03-10",
+                 .due = 75,
+                 .paid = 40,
+                 .invoiced = 75,
+                 .invoiceNo = "F-1",
+                 .freight = 8,
+                 .packing = 2,
+                 .chargePayer = "我方付运费"});
+    addPurchaseLine(number, "G1", 6, 1, 5, true);
+    addPurchaseLine(number, "G2", 4, 2, 24);
+    addPurchaseDifferenceLine(number, -3);
+    const QString before = effects();
+    checkPurchase(number);
+    ASSERT_NE(effects(), before);
+
+    // A No first: nothing is cancelled.
+    messages_.answer(false);
+    business::uncheckPurchaseBill(number);
+    EXPECT_FALSE(cancelled());
+    EXPECT_NE(effects(), before);
+    messages_.answer(true);
+    business::uncheckPurchaseBill(number);
+    EXPECT_TRUE(cancelled());
+    EXPECT_EQ(effects(), before);
+    EXPECT_EQ(rowOf("select j_status, j_checker, j_chkrq, j_hkje from jxc_jhd where j_sn=?", {number}),
+              (QStringList{"0", "", "", "0"}));
+    EXPECT_TRUE(logNotes().endsWith("取消审核采购进货单" + number));
+}
+
+TEST_F(UncheckPurchase, CheckThenCancelOfAReturnGivesBackEveryRow) {
+    const QString number = "CT24031010001";
+    exec(
+        "insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, "
+        "th_status, th_jsfs, th_kmmc, th_fpje, a_name) "
+        "values (?, '100001', '100001', '2024-03-10', -13.5, -10, 0, '100001', '退', 0, 1, '现金', -13.5, ?)",
+        {number, operatorName});
+    exec("insert into jxc_thsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_zje, th_je, th_tax, th_taxje, th_dzl, "
+         "a_name) values (?, 'G1', 3, 3, 4.5, 13.5, 13.5, 0, 0, 1, ?)",
+         {number, operatorName});
+    const QString before = effects();
+    check("jxc_thd", "gl_djh", "th", number, business::checkPurchaseReturnBill);
+    ASSERT_NE(effects(), before);
+
+    messages_.answer(true);
+    business::uncheckPurchaseReturnBill(number);
+    EXPECT_TRUE(cancelled());
+    EXPECT_EQ(effects(), before);
+    EXPECT_TRUE(logNotes().endsWith("取消审核采购退货单" + number));
+}
+
+TEST_F(UncheckPurchase, AGoodsReceiptAgainstThePurchaseRefusesBeforeAnythingIsAsked) {
+    const QString number = "CJ24030110001";
+    exec("insert into jxc_rksp (gl_djh, j_sn, g_sn, rk_sl) values ('RK1', ?, 'G1', 1)", {number});
+    const QString before = snapshot();
+    business::uncheckPurchaseBill(number);
+    EXPECT_EQ(messages_.texts(),
+              QStringList{"该单据" + number + "已有入库信息，不能取消审核！\r\n\r\n" +
+                          "请在商品入库单中删除该单据的所有信息，\r\n\r\n然后再取消审核！"});
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(UncheckPurchase, TakingThePurchaseOutAgainIsTestedForNegativeStockAfterTheQuestion) {
+    setSetting("cs_kc", 0);
+    // 12 of the 15 G1 sold since.
+    exec("update jxc_kcsp set kc_zsl=3 where g_sn='G1'");
+    const QString number = "CJ24030110001";
+    const QString shortage = "该单据中至少一种商品库存不足，\r\n\r\n“G1”：";
+    const QString before = snapshot();
+    messages_.answer(true);
+    business::uncheckPurchaseBill(number);
+    EXPECT_EQ(messages_.texts().value(1), shortage + "不能出库！");
+    EXPECT_EQ(snapshot(), before);
+
+    setSetting("cs_kc", 1);
+    messages_.clear();
+    messages_.answer(true);
+    messages_.answer(true);
+    business::uncheckPurchaseBill(number);
+    EXPECT_EQ(messages_.texts().value(1), shortage + "出库将会出现负库存，是否继续？");
+    EXPECT_TRUE(cancelled());
+    // The line was received: both stocks fall by it; the later purchase stays.
+    EXPECT_DOUBLE_EQ(text("select kc_zsl from jxc_kcsp where g_sn='G1'").toDouble(), -7);
+    EXPECT_DOUBLE_EQ(text("select kc_sl from jxc_kcsp where g_sn='G1'").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(text("select g_pjjj from jxc_goods where g_sn='G2'").toDouble(), 10);
+}
+
+// A return generated for the undelivered rest of a purchase line moved book stock only.
+TEST_F(UncheckPurchase, ALinkedReturnReopensTheRestOfThePurchase) {
+    const QString number = "CT24031510001";
+    const qlonglong purchaseLine =
+        text("select id2 from jxc_jhsp where j_sn='CJ24030110001' and g_sn='G2'").toLongLong();
+    exec("update jxc_jhsp set jh_qxsl=2 where id=?", {purchaseLine});
+    exec("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_status, th_checker, th_note, th_hkje) "
+         "values (?, '100001', '100001', '2024-03-15', 1, ?, '未到货部分', 5)",
+         {number, operatorName});
+    exec("insert into jxc_thsp (gl_djh, g_sn, th_sl, th_zsl, id2) values (?, 'G2', 2, 2, ?)",
+         {number, purchaseLine});
+    exec(
+        "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_zje, gl_je, id2) "
+        "values ('ct', ?, '2024-03-15', 'G2', '100001', -2, 10, -20, -20, ?)",
+        {number, purchaseLine});
+    exec("update jxc_kcsp set kc_zsl=kc_zsl-2 where g_sn='G2'");
+    messages_.answer(true);
+    business::uncheckPurchaseReturnBill(number);
+
+    EXPECT_TRUE(cancelled());
+    EXPECT_EQ(rowOf("select kc_sl, kc_zsl from jxc_kcsp where g_sn='G2'"), (QStringList{"5", "5"}));
+    EXPECT_EQ(text("select g_kc from jxc_goods where g_sn='G2'"), "5");
+    EXPECT_EQ(text("select jh_qxsl from jxc_jhsp where id=?", {purchaseLine}), "0");
+    EXPECT_EQ(text("select id2 from jxc_thsp"), "0");
+    EXPECT_EQ(rowOf("select th_status, th_note, th_hkje from jxc_thd"), (QStringList{"0", "", "0"}));
+}
+
+} // namespace
