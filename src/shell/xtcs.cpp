@@ -616,7 +616,8 @@ void TF_Xtcs::btnDefaultClick() {
         const QString stamp = schema::getValue("select cs_employdate from jxc_xtcs");
         schema::createTable("jxc_xtcs");
         schema::createTable("jxc_poscs");
-        schema::execSQL(db::Statement("update jxc_xtcs set cs_employdate = ?", {stamp}));
+        schema::execSQL(db::Statement("update jxc_xtcs set cs_employdate = ?",
+                                      {stamp.isEmpty() ? QVariant() : QVariant(stamp)}));
         transaction.commit();
     }
     fillForm();

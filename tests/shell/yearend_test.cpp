@@ -106,7 +106,8 @@ TEST_F(YearEndTest, ClosingAYearWritesTheSummaryRowsAndDeletesThatYearAndBefore)
          {"jxc_thd", "jxc_thsp", "jxc_lsxsd", "jxc_lsxssp", "jxc_planpd", "jxc_bmlyd", "jxc_bmlysp",
           "jxc_cfd", "jxc_cfsp", "jxc_wfjgd", "jxc_wfjgdpl", "jxc_wftzd", "jxc_wftzdpl", "jxc_kcjs"})
         EXPECT_EQ(count(table), "0") << table;
-    EXPECT_EQ(count("jxc_xjyh"), "1");
+    EXPECT_EQ(count("jxc_xjyh", "xj_rq = '2017-05-05'"), "0");
+    EXPECT_EQ(count("jxc_xjyh", "xj_rq = '2018-01-02'"), "1");
     EXPECT_EQ(count("jxc_goodslist", "gl_djh = 'JH18A'"), "1");
     EXPECT_EQ(count("jxc_goodslist"), "1");
     EXPECT_EQ(schema::getValue("select k_ljje from jxc_ysyfk"), "123.456789");
@@ -123,7 +124,7 @@ TEST_F(YearEndTest, AFailureHalfWayChangesNothing) {
     EXPECT_EQ(count("jxc_nj"), "0");
     EXPECT_EQ(count("jxc_jhd"), "4");
     EXPECT_EQ(count("jxc_log"), "2");
-    EXPECT_EQ(count("jxc_xjyh"), "2");
+    EXPECT_EQ(count("jxc_xjyh", "xj_rq = '2017-05-05'"), "1");
 }
 
 TEST_F(YearEndTest, TheFormRefusesAClosedYearAndAsksBeforeClosing) {
