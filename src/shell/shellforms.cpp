@@ -2,6 +2,7 @@
 
 #include "shell/adminforms.h"
 #include "shell/login.h"
+#include "shell/maintenanceforms.h"
 #include "shell/pwdmodi.h"
 #include "shell/settingsforms.h"
 #include "shell/skin.h"
@@ -19,6 +20,7 @@ void registerShellForms() {
     registry.add<TF_Skin>("TF_Skin");
     registerSettingsForms();
     registerAdministrationForms();
+    registerMaintenanceForms();
 }
 
 } // namespace shell

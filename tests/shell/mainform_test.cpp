@@ -186,9 +186,8 @@ TEST_F(MainFormTest, WarehouseRestrictionRefusesRightsButNotTheFreeButtons) {
         click(free);
     click("btn_Menu3_Right4");
     EXPECT_TRUE(messages_.shown().isEmpty());
-    EXPECT_EQ(errors_, (QStringList{ui::missingFormMessage("TF_Bqjl"), ui::missingFormMessage("TF_Rjbz"),
-                                    ui::missingFormMessage("TF_Xtwh")}));
-    EXPECT_EQ(shownDialogs_, QStringList{"TF_Skin"});
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+    EXPECT_EQ(shownDialogs_, (QStringList{"TF_Bqjl", "TF_Rjbz", "TF_Xtwh", "TF_Skin"}));
 }
 
 TEST_F(MainFormTest, OneStockQueryBehindManyButtonsAndThePreparationsBeforeShowing) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+class Connection;
+
+// Copies between a database open on a connection and a file, through SQLite's online backup:
+// pages are read in one read transaction of the open connection, so the copy is the database
+// as it stands at one moment, whatever other connections write meanwhile and whatever lies in
+// the write-ahead log. Failures raise DbError.
+
+// Writes the database open on `source` to a new file at `targetPath`, protected with
+// `password` (empty: unencrypted). The copy is written beside the target under a temporary
+// name, then checked to open with the password and to pass SQLite's quick check, and only then
+// takes the target's name (replacing a file of that name); a failure leaves no partial file.
+// The copy is one self-contained file (rollback journal mode, no -wal or -shm beside it).
+void copyDatabaseTo(Connection& source, const QString& targetPath, const QString& password);
+
+// Checks that the file opens with the password, is a database and passes the quick check;
+// returns its table names. The file itself is not changed: the check reads a private copy.
+QStringList checkDatabaseFile(const QString& path, const QString& password);
+
+// Replaces the contents of the database open on `target` by those of the file at `sourcePath`,
+// through the online backup in one write transaction of `target`, so that other connections to
+// the same database see the new contents at their next read. The file must open with the
+// password, pass the quick check and hold every table of `requiredTables`; otherwise nothing
+// is changed. The chosen file itself is not changed.
+void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QString& password,
+                      const QStringList& requiredTables = QStringList());
+
+} // namespace db

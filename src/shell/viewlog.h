@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/db/statement.h"
+#include "platform/ui/formbase.h"
+
+#include <QDate>
+
+class QDateEdit;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace ui {
+class Grid;
+enum class DateShortcut;
+} // namespace ui
+
+namespace shell {
+
+// The rows of jxc_log from the start date to the end of the end date whose note or operator
+// contains the keyword (any row for an empty keyword), newest first.
+db::Statement logSearchStatement(const QDate& begin, const QDate& end, const QString& keyword);
+
+// "查看日志" (Part 2.107): the operation log by a date range and a keyword; "清空" clears it.
+class TF_ViewLog : public ui::FormBase {
+    Q_OBJECT
+public:
+    explicit TF_ViewLog(QWidget* parent = nullptr);
+
+    QDateEdit* tdate11;
+    QDateEdit* tdate12;
+    QToolButton* btnMenu1;
+    QMenu* PopupMenu_Date;
+    QPushButton* btnSearch1;
+    QLineEdit* tname;
+    QPushButton* btn_Dele;
+    QPushButton* btn_Exit;
+    ui::Grid* cxGrid;
+
+    // What "today" is for the opening range and the shortcuts; the clock's date unless set.
+    void setToday(const QDate& today) { today_ = today; }
+    QDate today() const;
+    void applyShortcut(ui::DateShortcut shortcut);
+
+public slots:
+    void btnSearch1Click();
+    void btn_DeleClick();
+    void btn_ExitClick();
+
+protected:
+    void FormActivate() override;
+    void FormClose() override;
+
+private:
+    QDate today_;
+};
+
+} // namespace shell

@@ -1,0 +1,238 @@
+#include "adminfixture.h"
+
+#include "platform/db/error.h"
+#include "platform/db/transaction.h"
+#include "platform/os/installsettings.h"
+#include "schema/datamodule.h"
+#include "shell/backup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using admin_testing::AdminTest;
+
+class BackupTest : public AdminTest {
+protected:
+    void SetUp() override {
+        AdminTest::SetUp();
+        folder = path("backups");
+        QDir().mkpath(folder);
+    }
+    void storeSettings(const QString& backupPath, int days) {
+        schema::execSQL("delete from jxc_backup");
+        schema::execSQL({"insert into jxc_backup (back_auto, back_sj, back_days, back_path, back_exit) "
+                         "values (0, 1, ?, ?, 0)",
+                         {days, backupPath}});
+    }
+    void touch(const QString& name, const QDateTime& written) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    bool exists(const QString& name) { return QFileInfo::exists(folder + "/" + name); }
+    int goods(db::Connection& c) { return c.select("select count(*) from jxc_goods").value(0).toInt(); }
+    void addGoods(const QString& sn) {
+        schema::execSQL({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {sn, "商品" + sn}});
+    }
+
+    QString folder;
+};
+
+TEST_F(BackupTest, FileNamesFollowTheBackupNaming) {
+    const QDateTime moment(QDate(2026, 12, 14), QTime(14, 40, 42));
+    EXPECT_EQ(shell::backupFileName("Brenmoor", moment), "Brenmoor26_12_14_14_40_42.DAT");
+    EXPECT_EQ(shell::backupFileName("分店", moment), "分店26_12_14_14_40_42.DAT");
+    EXPECT_TRUE(shell::isBackupFileName("Brenmoor26_12_14_14_40_42.DAT", "Brenmoor"));
+    EXPECT_TRUE(shell::isBackupFileName("Brenmoor26_12_14_14_40_42.dat", "Brenmoor"));
+    EXPECT_FALSE(shell::isBackupFileName("Brenmoor26_12_14_14_40_42.DAT.part", "Brenmoor"));
+    EXPECT_FALSE(shell::isBackupFileName("Brenmoor26_13_14_14_40_42.DAT", "Brenmoor")) << "month 13";
+    EXPECT_FALSE(shell::isBackupFileName("other26_12_14_14_40_42.DAT", "Brenmoor"));
+    EXPECT_FALSE(shell::isBackupFileName("Brenmoor.DAT", "Brenmoor"));
+    EXPECT_FALSE(shell::isBackupFileName("data.DAT", "Brenmoor"));
+    EXPECT_EQ(shell::withTrailingSeparator("/a/b"), "/a/b/");
+    EXPECT_EQ(shell::withTrailingSeparator("/a/b/"), "/a/b/");
+}
+
+TEST_F(BackupTest, ABackupOfTheDatabaseInUseOpensAndHoldsItsRows) {
+    addGoods("90000001");
+    const QDateTime moment(QDate(2026, 12, 14), QTime(14, 40, 42));
+    const QString made = shell::backupCurrentDatabase(folder, moment);
+    EXPECT_EQ(made, folder + "/Brenmoor26_12_14_14_40_42.DAT");
+    db::Connection copy;
+    copy.open(made, QString());
+    EXPECT_EQ(goods(copy), goods(connection()));
+    EXPECT_EQ(copy.select("select count(*) from jxc_goods where g_sn = '90000001'").value(0).toInt(), 1);
+}
+
+TEST_F(BackupTest, AnEncryptedDatabaseGivesAnEncryptedBackupOfThePassword) {
+    // The database in use encrypted with a password, as the programs run.
+    const QString encrypted = path("data/jxc_9.mdb");
+    {
+        db::Connection source;
+        source.open(encrypted, "secret-口令", db::Connection::OpenMode::CreateIfMissing);
+        source.exec("create table jxc_goods (id integer primary key autoincrement, g_sn text, g_name text)");
+        source.exec({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"1", "甲"}});
+    }
+    os::InstallSettings::setDatabasePassword("secret-口令");
+    schema::connectDatabase("jxc_9.mdb");
+    const QString made = shell::backupCurrentDatabase(folder);
+    db::Connection copy;
+    EXPECT_THROW(copy.open(made, QString()), db::DbError);
+    copy.open(made, "secret-口令");
+    EXPECT_EQ(goods(copy), 1);
+
+    // An account set's file that is not in use, copied the same way.
+    const QString setCopy = folder + "/" + shell::backupFileName("分店", QDateTime::currentDateTime());
+    shell::backupDatabaseFile(encrypted, setCopy);
+    db::Connection set;
+    set.open(setCopy, "secret-口令");
+    EXPECT_EQ(goods(set), 1);
+    os::InstallSettings::setDatabasePassword(QString());
+    schema::connectDatabase("jxc.mdb");
+}
+
+TEST_F(BackupTest, ABackupIntoAMissingFolderIsReportedAsAFailure) {
+    try {
+        shell::backupCurrentDatabase(path("nowhere"));
+        FAIL() << "no failure";
+    } catch (const shell::BackupError& error) {
+        EXPECT_EQ(error.message(), "备份失败，文件夹不存在！");
+    }
+}
+
+TEST_F(BackupTest, TheTimedBackupWritesIntoTheStoredFolderAndPrunes) {
+    shell::backupDatabase(); // no jxc_backup row: nothing happens
+    EXPECT_TRUE(QDir(folder).isEmpty());
+
+    storeSettings(folder, 7);
+    touch("Brenmoor20_01_01_10_00_00.DAT", QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
+    shell::backupDatabase();
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(",").toStdString();
+    EXPECT_TRUE(shell::isBackupFileName(files.first(), "Brenmoor"));
+    EXPECT_NE(files.first(), "Brenmoor20_01_01_10_00_00.DAT") << "the old backup was pruned";
+
+    storeSettings(path("gone"), 7);
+    EXPECT_THROW(shell::backupDatabase(), shell::BackupError);
+}
+
+TEST_F(BackupTest, TheInstalledRoutineRunsInstead) {
+    int runs = 0;
+    shell::installBackupRoutine([&] { ++runs; });
+    EXPECT_TRUE(shell::backupRoutineInstalled());
+    storeSettings(folder, 0);
+    shell::backupDatabase();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    shell::installBackupRoutine({});
+    EXPECT_FALSE(shell::backupRoutineInstalled());
+}
+
+TEST_F(BackupTest, PruningCountsDaysFromTodaysMidnight) {
+    storeSettings(folder, 7);
+    touch("Brenmoor26_12_07_10_00_00.DAT", QDateTime(QDate(2026, 12, 7), QTime(10, 0)));
+    shell::deleteBackupFiles(folder + "/", QDate(2026, 12, 14));
+    EXPECT_TRUE(exists("Brenmoor26_12_07_10_00_00.DAT")) << "6.58 days old at midnight";
+    shell::deleteBackupFiles(folder + "/", QDate(2026, 12, 15));
+    EXPECT_FALSE(exists("Brenmoor26_12_07_10_00_00.DAT"));
+}
+
+TEST_F(BackupTest, PruningKeepsFilesThatAreNotBackups) {
+    storeSettings(folder, 5);
+    const QDateTime old(QDate(2020, 1, 1), QTime(0, 0));
+    for (const char* name : {"Brenmoor20_01_01_00_00_00.DAT", "ledger.DAT", "分店20_01_01_00_00_00.DAT",
+                             "Brenmoor20_01_01_00_00_00.DAT.part", "Brenmoor2020.DAT", "notes.txt"})
+        touch(name, old);
+    QDir().mkpath(folder + "/Brenmoor20_01_01_00_00_01.DAT");
+    shell::deleteBackupFiles(folder + "/", QDate(2026, 12, 15));
+    EXPECT_FALSE(exists("Brenmoor20_01_01_00_00_00.DAT"));
+    for (const char* name : {"ledger.DAT", "分店20_01_01_00_00_00.DAT", "Brenmoor20_01_01_00_00_00.DAT.part",
+                             "Brenmoor2020.DAT", "notes.txt", "Brenmoor20_01_01_00_00_01.DAT"})
+        EXPECT_TRUE(exists(name)) << name;
+}
+
+TEST_F(BackupTest, NoDaysKeepsEverything) {
+    const QDateTime old(QDate(2020, 1, 1), QTime(0, 0));
+    touch("Brenmoor20_01_01_00_00_00.DAT", old);
+    shell::deleteBackupFiles(folder + "/", QDate(2026, 12, 15)); // no row: empty counts as 0
+    storeSettings(folder, 0);
+    shell::deleteBackupFiles(folder + "/", QDate(2026, 12, 15));
+    EXPECT_TRUE(exists("Brenmoor20_01_01_00_00_00.DAT"));
+}
+
+TEST_F(BackupTest, TheCleanUpBackupGoesIntoTheProgramFolderAndSaysWhere) {
+    const QString made = shell::cleanUpBackup();
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_EQ(QFileInfo(made).dir().canonicalPath(), QDir(folder_->path()).canonicalPath());
+    EXPECT_EQ(messages_.texts(), QStringList{"备份成功！备份文件保存在" + QDir::toNativeSeparators(made)});
+}
+
+TEST_F(BackupTest, ARestoreBringsBackTheRowsOfTheBackupAndKeepsTheCurrentOne) {
+    addGoods("80000001");
+    const QString made = shell::backupCurrentDatabase(folder, QDateTime(QDate(2026, 1, 1), QTime(1, 2, 3)));
+    const int before = goods(connection());
+    addGoods("80000002");
+    schema::execSQL("delete from jxc_goods where g_sn = '80000001'");
+
+    // Another program's connection stays open on the database.
+    db::Connection till;
+    till.open(path("data/jxc.mdb"), QString());
+    storeSettings(folder, 0);
+    const QString kept = shell::restoreDatabase(made, QDateTime(QDate(2026, 1, 2), QTime(1, 2, 3)));
+    EXPECT_EQ(goods(connection()), before);
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_goods where g_sn = '80000001'"), "1");
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_goods where g_sn = '80000002'"), "0");
+    EXPECT_EQ(till.select("select count(*) from jxc_goods where g_sn = '80000001'").value(0).toInt(), 1)
+        << "the other connection reads the restored rows";
+    // The database as it was before the restore is kept.
+    EXPECT_EQ(kept, folder + "/Brenmoor26_01_02_01_02_03.DAT");
+    db::Connection previous;
+    previous.open(kept, QString());
+    EXPECT_EQ(previous.select("select count(*) from jxc_goods where g_sn = '80000002'").value(0).toInt(), 1);
+    EXPECT_TRUE(connection().isOpen());
+}
+
+TEST_F(BackupTest, TheBackupBeforeARestoreNeverOverwritesTheChosenFile) {
+    storeSettings(folder, 0);
+    const QDateTime moment(QDate(2026, 1, 1), QTime(1, 2, 3));
+    const QString made = shell::backupCurrentDatabase(folder, moment);
+    addGoods("70000001");
+    const QString kept = shell::restoreDatabase(made, moment);
+    EXPECT_NE(kept, made);
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_goods where g_sn = '70000001'"), "0");
+}
+
+TEST_F(BackupTest, ADamagedOrForeignFileIsRefusedAndChangesNothing) {
+    addGoods("60000001");
+    const int before = goods(connection());
+    const QString garbage = folder + "/Brenmoor26_01_01_00_00_00.DAT";
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    EXPECT_THROW(shell::checkRestoreFile(garbage), shell::BackupError);
+    EXPECT_THROW(shell::restoreDatabase(garbage), shell::BackupError);
+
+    const QString foreign = folder + "/foreign.DAT";
+    {
+        db::Connection f;
+        f.open(foreign, QString(), db::Connection::OpenMode::CreateIfMissing);
+        f.exec("create table jxc_goods (id integer primary key, g_sn text)");
+    }
+    try {
+        shell::restoreDatabase(foreign);
+        FAIL() << "no refusal";
+    } catch (const shell::BackupError& error) {
+        EXPECT_TRUE(error.message().startsWith("恢复失败")) << error.message().toStdString();
+    }
+    EXPECT_EQ(goods(connection()), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "no backup was made for a refused file";
+}
+
+} // namespace
