@@ -80,6 +80,19 @@ press '操作员登录' Return
 main=$(wait_window 'Brenmoor管理系统 \[')
 wait_gone '操作员登录'
 
+# The start timer shows the tip of the day (wanted at start in a new database), then today's
+# reminders when they are wanted; Esc leaves each.
+press '每日一贴' Escape
+wait_gone '每日一贴'
+for _ in $(seq 30); do
+    if xdotool search --name '今日事件提醒' >/dev/null 2>&1; then
+        press '今日事件提醒' Escape
+        wait_gone '今日事件提醒'
+        break
+    fi
+    sleep 0.1
+done
+
 # The sales panel (second in the left column), then its exchange button, whose form is not
 # built yet: the program says so and goes on.
 xdotool mousemove --window "$main" 75 130 click 1
