@@ -1,10 +1,14 @@
 #include "shell/accountsets.h"
 
+#include "shell/backup.h"
+
 #include "business/numbering.h"
 #include "business/secrets.h"
 #include "business/session.h"
 #include "business/texthelpers.h"
 #include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/onlinebackup.h"
 #include "platform/db/transaction.h"
 #include "platform/os/installsettings.h"
 #include "platform/os/programfolder.h"
@@ -18,7 +22,6 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
-#include <sqlite3.h>
 
 namespace shell {
 
@@ -65,7 +68,7 @@ void buildDatabase(const QString& path, const QString& password) {
 void checkAccountFile(const QString& path) {
     db::Connection file;
     file.open(path, os::InstallSettings::databasePassword());
-    for (const char* table : {"jxc_xtcs", "jxc_company", "jxc_goods", "jxc_admin"})
+    for (const QString& table : accountTables())
         if (!file.tableExists(table))
             throw AccountSetError("所选文件不是帐套备份文件：" + QFileInfo(path).fileName());
 }
@@ -77,33 +80,16 @@ QString withSeparator(const QString& folder) {
 } // namespace
 
 void copyDatabase(const QString& sourcePath, const QString& targetPath) {
+    // The data layer's one consistent copy: online backup, checked to open and to hold the
+    // account tables before it takes the target's name.
     const QString password = os::InstallSettings::databasePassword();
-    const QString building = targetPath + ".new";
-    removeDatabaseFiles(building);
+    db::Connection source;
+    source.open(sourcePath, password);
     try {
-        db::Connection source;
-        source.open(sourcePath, password);
-        db::Connection target;
-        target.open(building, password, db::Connection::OpenMode::CreateIfMissing);
-        sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
-        if (!backup)
-            throw AccountSetError("数据库复制失败：" + QString::fromUtf8(sqlite3_errmsg(target.handle())));
-        const int stepped = sqlite3_backup_step(backup, -1);
-        const int finished = sqlite3_backup_finish(backup);
-        if (stepped != SQLITE_DONE || finished != SQLITE_OK)
-            throw AccountSetError("数据库复制失败：" + QString::fromUtf8(sqlite3_errmsg(target.handle())));
-        target.close();
-        source.close();
-        checkAccountFile(building);
-        replaceFile(building, targetPath);
-    } catch (...) {
-        removeDatabaseFiles(building);
-        throw;
+        db::copyDatabaseTo(source, targetPath, password, accountTables());
+    } catch (const db::DbError& error) {
+        throw AccountSetError("数据库复制失败：" + error.message());
     }
-}
-
-QString databaseBackupName(const QString& title, const QDateTime& moment) {
-    return title + moment.toString("yy_MM_dd_hh_mm_ss") + ".DAT";
 }
 
 QString accountSetPath(const QString& fileName) {
@@ -205,7 +191,7 @@ QString accountSetBackupName(const QString& setName, const QDateTime& moment) {
     for (const QChar bad : {QChar('/'), QChar('\\'), QChar(':'), QChar(0)})
         title.replace(bad, QChar('_'));
     if (title == "." || title == "..") title = "_";
-    return databaseBackupName(title, moment);
+    return backupFileName(title, moment);
 }
 
 QString backupAccountSet(const QString& fileName, const QString& setName, const QString& folder,

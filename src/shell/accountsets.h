@@ -45,8 +45,6 @@ void setDefaultAccountSet();
 // with SQLite's online backup under a temporary name and put in place when complete, protected
 // with the installation's database password.
 void copyDatabase(const QString& sourcePath, const QString& targetPath);
-// The backup naming: a title, the moment as "yy_MM_dd_hh_mm_ss" and ".DAT".
-QString databaseBackupName(const QString& title, const QDateTime& moment);
 
 // The backup file name of a set: its name (characters that would name a folder replaced),
 // the moment and ".DAT".

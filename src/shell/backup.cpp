@@ -83,16 +83,6 @@ QString backupCurrentDatabase(const QString& folder, const QDateTime& moment) {
     return target;
 }
 
-void backupDatabaseFile(const QString& sourcePath, const QString& targetPath) {
-    try {
-        db::Connection source;
-        source.open(sourcePath, os::InstallSettings::databasePassword());
-        db::copyDatabaseTo(source, targetPath, os::InstallSettings::databasePassword());
-    } catch (const std::exception& error) {
-        throw BackupError("备份失败！\r\n\r\n" + reasonOf(error));
-    }
-}
-
 void installBackupRoutine(BackupRoutine routine) {
     installed() = std::move(routine);
 }

@@ -42,10 +42,6 @@ QString withTrailingSeparator(const QString& folder);
 // the copy could not be made or does not open.
 QString backupCurrentDatabase(const QString& folder, const QDateTime& moment = QDateTime::currentDateTime());
 
-// A consistent copy of a database file that is not in use (an account set's file) under
-// `targetPath`, with the same password checks; raises BackupError.
-void backupDatabaseFile(const QString& sourcePath, const QString& targetPath);
-
 // The timed and exit backup (TF_MainForm.backupDatabase): with a backup folder stored in
 // jxc_backup, the database in use is written there and the old backups are pruned; without
 // one nothing happens. No message on success; a failure raises BackupError, which reaches the

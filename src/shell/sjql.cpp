@@ -1,6 +1,7 @@
 #include "shell/sjql.h"
 
 #include "shell/accountsets.h"
+#include "shell/backup.h"
 
 #include "business/datareset.h"
 #include "business/session.h"
@@ -116,23 +117,8 @@ void TF_Sjql::btnOK1Click() {
 }
 
 bool TF_Sjql::backup() {
-    const QString current =
-        business::session().currentDbFile.isEmpty() ? QString("jxc.mdb") : business::session().currentDbFile;
-    const QString title = business::systemParams().editionTitle.isEmpty()
-                              ? QString("Brenmoor")
-                              : business::systemParams().editionTitle;
-    const QString target = os::programPath(databaseBackupName(title, QDateTime::currentDateTime()));
-    try {
-        copyDatabase(accountSetPath(current), target);
-    } catch (const db::DbError& error) {
-        ui::showRefusal(error.message());
-        return false;
-    } catch (const AccountSetError& error) {
-        ui::showRefusal(QString::fromUtf8(error.what()));
-        return false;
-    }
-    ui::showInfo("备份成功！备份文件保存在" + target);
-    return true;
+    // A copy into the program folder with the message that says where (Part 2.109).
+    return !cleanUpBackup().isEmpty();
 }
 
 void TF_Sjql::btnOK2Click() {

@@ -118,6 +118,15 @@ TEST_P(OnlineBackupTest, CopyTakenWhileAThreadCommitsRowsIsOneMomentOfTheDatabas
     writing.join();
 }
 
+TEST_P(OnlineBackupTest, ACopyWithoutTheRequiredTablesIsAFailureAndLeavesNoFile) {
+    const QString target = dir.filePath("required.DAT");
+    EXPECT_THROW(db::copyDatabaseTo(conn, target, password, {"jxc_t", "jxc_admin"}), DbError);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+    db::copyDatabaseTo(conn, target, password, {"JXC_T"});
+    EXPECT_TRUE(QFileInfo::exists(target));
+}
+
 TEST_P(OnlineBackupTest, RefusedInsideATransactionOfTheSourceConnection) {
     db::Transaction tx(conn);
     conn.exec({"insert into jxc_t (t_name) values (?)", {"x"}});

@@ -86,12 +86,6 @@ TEST_F(BackupTest, AnEncryptedDatabaseGivesAnEncryptedBackupOfThePassword) {
     copy.open(made, "secret-口令");
     EXPECT_EQ(goods(copy), 1);
 
-    // An account set's file that is not in use, copied the same way.
-    const QString setCopy = folder + "/" + shell::backupFileName("分店", QDateTime::currentDateTime());
-    shell::backupDatabaseFile(encrypted, setCopy);
-    db::Connection set;
-    set.open(setCopy, "secret-口令");
-    EXPECT_EQ(goods(set), 1);
     os::InstallSettings::setDatabasePassword(QString());
     schema::connectDatabase("jxc.mdb");
 }

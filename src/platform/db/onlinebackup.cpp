@@ -162,9 +162,16 @@ void openChecked(FileHandle& file, const QString& copy, const QString& shownPath
     }
 }
 
+void requireTables(const QStringList& tables, const QStringList& required, const QString& path) {
+    for (const QString& table : required)
+        if (!tables.contains(table, Qt::CaseInsensitive))
+            throw DbError(DbError::Kind::FileUnreadable, QString("%1 holds no table %2").arg(path, table));
+}
+
 } // namespace
 
-void copyDatabaseTo(Connection& source, const QString& targetPath, const QString& password) {
+void copyDatabaseTo(Connection& source, const QString& targetPath, const QString& password,
+                    const QStringList& requiredTables) {
     requireIdle(source, "backup");
     const QFileInfo target(targetPath);
     if (!target.absoluteDir().exists())
@@ -186,6 +193,7 @@ void copyDatabaseTo(Connection& source, const QString& targetPath, const QString
             check.open(partial, password, false);
             check.requireReadable(partial);
             check.requireIntact(partial);
+            requireTables(check.tableNames(partial), requiredTables, partial);
         }
         removeWithCompanions(partial + "-journal");
         // rename() replaces a file of the target's name in one step.
@@ -213,11 +221,7 @@ void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QStri
     const QString copy = privateCopy(folder, sourcePath);
     FileHandle source;
     openChecked(source, copy, sourcePath, password);
-    const QStringList tables = source.tableNames(copy);
-    for (const QString& table : requiredTables)
-        if (!tables.contains(table, Qt::CaseInsensitive))
-            throw DbError(DbError::Kind::FileUnreadable,
-                          QString("%1 holds no table %2").arg(sourcePath, table));
+    requireTables(source.tableNames(copy), requiredTables, sourcePath);
     runBackup(target.handle(), source.handle(), "restore from " + sourcePath);
 }
 

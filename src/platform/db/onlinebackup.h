@@ -17,7 +17,9 @@ class Connection;
 // name, then checked to open with the password and to pass SQLite's quick check, and only then
 // takes the target's name (replacing a file of that name); a failure leaves no partial file.
 // The copy is one self-contained file (rollback journal mode, no -wal or -shm beside it).
-void copyDatabaseTo(Connection& source, const QString& targetPath, const QString& password);
+// A copy that lacks one of `requiredTables` is a failure too.
+void copyDatabaseTo(Connection& source, const QString& targetPath, const QString& password,
+                    const QStringList& requiredTables = QStringList());
 
 // Checks that the file opens with the password, is a database and passes the quick check;
 // returns its table names. The file itself is not changed: the check reads a private copy.
