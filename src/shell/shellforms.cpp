@@ -1,11 +1,13 @@
 #include "shell/shellforms.h"
 
 #include "shell/adminforms.h"
+#include "shell/bbsj.h"
 #include "shell/login.h"
 #include "shell/maintenanceforms.h"
 #include "shell/pwdmodi.h"
 #include "shell/settingsforms.h"
 #include "shell/skin.h"
+#include "shell/tmdy.h"
 #include "shell/xtsd.h"
 
 #include "platform/ui/formregistry.h"
@@ -18,6 +20,8 @@ void registerShellForms() {
     registry.add<TF_Xtsd>("TF_Xtsd");
     registry.add<TF_PwdModi>("TF_PwdModi");
     registry.add<TF_Skin>("TF_Skin");
+    registry.add<TF_Bbsj>("TF_Bbsj");
+    registry.add<TF_Tmdy>("TF_Tmdy");
     registerSettingsForms();
     registerAdministrationForms();
     registerMaintenanceForms();
