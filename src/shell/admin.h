@@ -15,7 +15,7 @@ class Grid;
 
 namespace shell {
 
-// "操作员设置" (Part 2.105): the operators with their roles; add, modify, delete, copy and paste.
+// "操作员设置": the operators with their roles; add, modify, delete, copy and paste.
 class TF_Admin : public ui::FormBase {
     Q_OBJECT
 public:

@@ -9,7 +9,7 @@
 
 namespace shell {
 
-// Backups of the account database (Part 2.109). A backup is a consistent copy of the database
+// Backups of the account database. A backup is a consistent copy of the database
 // as it stands, taken through SQLite's online backup on the open account connection (never a
 // copy of the file under a live write-ahead log), protected with the database password and
 // checked to open before it is reported done.

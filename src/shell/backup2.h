@@ -11,7 +11,7 @@ namespace shell {
 
 class BackupNote;
 
-// "备份当前数据库" (Part 2.109): the one-off backup that the setup guide offers. It stores the
+// "备份当前数据库": the one-off backup that the setup guide offers. It stores the
 // folder and the exit switch with automatic backup off and no days kept.
 class TF_Backup2 : public ui::FormBase {
     Q_OBJECT

@@ -29,7 +29,7 @@ public:
     void close();
 };
 
-// "备份/恢复数据库" (Part 2.109): a backup into a chosen folder that also saves the backup
+// "备份/恢复数据库": a backup into a chosen folder that also saves the backup
 // settings, and a restore of the database in use from a chosen file.
 class TF_Backup : public ui::FormBase {
     Q_OBJECT

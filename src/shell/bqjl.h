@@ -12,7 +12,7 @@ class QToolButton;
 
 namespace shell {
 
-// "便签记录" (Part 2.106): one rich text for the whole database, shared by all operators.
+// "便签记录": one rich text for the whole database, shared by all operators.
 class TF_Bqjl : public ui::FormBase {
     Q_OBJECT
 public:

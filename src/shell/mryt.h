@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace shell {
 
-// "每日一贴" (Part 2.106): one tip of jxc_mryt at a time; the tip shown last is stamped.
+// "每日一贴": one tip of jxc_mryt at a time; the tip shown last is stamped.
 class TF_Mryt : public ui::FormBase {
     Q_OBJECT
 public:

@@ -10,7 +10,7 @@
 
 namespace shell {
 
-// The rules of the operator and role forms (Part 2.105); the forms show what they refuse.
+// The rules of the operator and role forms; the forms show what they refuse.
 
 // A refused save or delete; the message is shown in "系统提示" and nothing was written.
 class Refusal : public std::runtime_error {

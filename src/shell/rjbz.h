@@ -9,7 +9,7 @@ class QWidget;
 
 namespace shell {
 
-// "软件帮助" (Part 2.106): the help page readme.htm of the program folder, and the buttons of
+// "软件帮助": the help page readme.htm of the program folder, and the buttons of
 // support, the tip of the day, the about box and today's reminders.
 class TF_Rjbz : public ui::FormBase {
     Q_OBJECT

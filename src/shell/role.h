@@ -10,7 +10,7 @@ class Grid;
 
 namespace shell {
 
-// "角色管理" (Part 2.105): the roles; the rights of each are edited in TF_Role_Add.
+// "角色管理": the roles; the rights of each are edited in TF_Role_Add.
 class TF_Role : public ui::FormBase {
     Q_OBJECT
 public:

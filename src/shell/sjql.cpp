@@ -117,7 +117,7 @@ void TF_Sjql::btnOK1Click() {
 }
 
 bool TF_Sjql::backup() {
-    // A copy into the program folder with the message that says where (Part 2.109).
+    // A copy into the program folder with the message that says where.
     return !cleanUpBackup().isEmpty();
 }
 

@@ -4,7 +4,7 @@
 
 namespace shell {
 
-// The sliding notice "系统提示" (Part 2.106): it rises at the bottom right of the work area,
+// The sliding notice "系统提示": it rises at the bottom right of the work area,
 // rests about three seconds and sinks out of sight; it takes no input. The moving is the UI
 // layer's toast.
 class TF_Tips : public ui::Toast {

@@ -22,7 +22,7 @@ namespace shell {
 // contains the keyword (any row for an empty keyword), newest first.
 db::Statement logSearchStatement(const QDate& begin, const QDate& end, const QString& keyword);
 
-// "查看日志" (Part 2.107): the operation log by a date range and a keyword; "清空" clears it.
+// "查看日志": the operation log by a date range and a keyword; "清空" clears it.
 class TF_ViewLog : public ui::FormBase {
     Q_OBJECT
 public:

@@ -21,11 +21,11 @@ struct HubFunction {
     QString refusal; // the action of the refusal
     QString form;    // the form it opens; empty for nothing
 };
-// The functions of the hub, buttons first in the order of the Part, then the two branch
+// The functions of the hub, buttons first in their fixed order, then the two branch
 // functions that have no button.
 const QVector<HubFunction>& hubFunctions();
 
-// "系统维护" (Part 2.106): one button per maintenance function, each under its own guard.
+// "系统维护": one button per maintenance function, each under its own guard.
 class TF_Xtwh : public ui::FormBase {
     Q_OBJECT
 public:

@@ -39,7 +39,7 @@ template <class Form> Form* formOf(const char* name) {
     return ui::FormRegistry::instance().formAs<Form>(name);
 }
 
-// ---- the operation log viewer (Part 2.107)
+// ---- the operation log viewer
 
 class ViewLogTest : public AdminTest {
 protected:
@@ -130,7 +130,7 @@ TEST_F(ViewLogTest, WithoutTheRightTheClearButtonIsHiddenAndRefuses) {
     EXPECT_EQ(count("select count(*) from jxc_log"), 4);
 }
 
-// ---- the maintenance hub (Part 2.106)
+// ---- the maintenance hub
 
 class HubTest : public AdminTest {
 protected:
@@ -182,7 +182,7 @@ TEST_F(HubTest, ButtonsShownAndHidden) {
     EXPECT_TRUE(messages_.texts().isEmpty());
 }
 
-// ---- the tip of the day (Part 2.106)
+// ---- the tip of the day
 
 class TipTest : public AdminTest {
 protected:
@@ -231,7 +231,7 @@ TEST_F(TipTest, WithoutTipsOnlyTheSwitchIsStored) {
     EXPECT_EQ(tip()->currentTipId(), 0);
 }
 
-// ---- the notepad (Part 2.106)
+// ---- the notepad
 
 TEST_F(AdminTest, TheNotepadStoresItsTextAndAnEmptyOneAsNoContent) {
     auto* note = formOf<shell::TF_Bqjl>("TF_Bqjl");
@@ -250,7 +250,7 @@ TEST_F(AdminTest, TheNotepadStoresItsTextAndAnEmptyOneAsNoContent) {
     EXPECT_EQ(value("select bq_txt from jxc_bqjl"), "无内容");
 }
 
-// ---- the help hub (Part 2.106)
+// ---- the help hub
 
 TEST_F(AdminTest, TheHelpHubShowsTheHelpPageOfTheProgramFolder) {
     {
@@ -268,7 +268,7 @@ TEST_F(AdminTest, TheHelpHubShowsTheHelpPageOfTheProgramFolder) {
     EXPECT_EQ(modals_.shown(), (QStringList{"TF_Rjbz", "TF_Mryt", "TF_About"}));
 }
 
-// ---- the backup forms (Part 2.109)
+// ---- the backup forms
 
 class BackupFormTest : public AdminTest {
 protected:
