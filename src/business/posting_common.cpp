@@ -5,6 +5,7 @@
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/stockledger.h"
+#include "business/systemparams.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
 
@@ -108,6 +109,10 @@ void queueForScheduling(const QString& number, const QString& requiredDate) {
 }
 
 qlonglong appendRow(const char* table, std::initializer_list<ColumnValue> values) {
+    return appendRow(table, QVector<ColumnValue>(values));
+}
+
+qlonglong appendRow(const char* table, const QVector<ColumnValue>& values) {
     QStringList columns;
     QStringList marks;
     QVariantList bound;
@@ -172,6 +177,90 @@ double pricePerBaseUnit(double price, double lineQuantity, double baseQuantity) 
 
 double pricePerFactor(double price, double factor) {
     return factor == 0 ? price : price / factor;
+}
+
+DocumentHeader readDocumentHeader(const db::Statement& select, const QString& number,
+                                  const QString& partnerType) {
+    const db::ResultSet found = connection().select(select);
+    if (found.isEmpty()) {
+        const QString partnerWord = partnerType == "kh" ? "客户" : "供货商";
+        throw PostingRefused("单据" + number + "的经办人、" + partnerWord + "或仓库已不存在，不能审核！");
+    }
+    auto text = [&](const QString& column) { return found.textAt(0, found.columnIndex(column)); };
+    auto amount = [&](const char* column) { return found.valueAt(0, found.columnIndex(column)).toDouble(); };
+    DocumentHeader h;
+    h.due = amount("due");
+    h.paid = amount("paid");
+    h.invoiced = amount("invoiced");
+    h.invoiceNo = text("invoice_no");
+    h.freight = amount("freight");
+    h.packing = amount("packing");
+    h.chargePayer = text("payer");
+    h.account = text("account");
+    h.note = text("note");
+    h.settlement = text("settlement").toInt();
+    h.date = documentDate(text("bill_date"));
+    h.deliveryDate = text("delivery_date");
+    h.orderNumber = text("order_number");
+    h.sourceNumber = text("source_number");
+    h.partnerType = partnerType;
+    h.partnerCode = text(partnerType + "_sn");
+    h.partnerName = text(partnerType + "_name");
+    h.handlerCode = text("u_sn");
+    h.handlerName = text("u_name");
+    h.warehouseCode = text("ck_sn");
+    h.warehouseName = text("ck_name");
+    return h;
+}
+
+void postMoney(const DocumentHeader& h, const QString& number, const char* journalKind, double journalAmount,
+               double due, const char* billKind, const char* billText) {
+    appendJournalRow({h.date, number, journalKind, journalAmount, h.handlerName, h.partnerName, h.partnerCode,
+                      h.warehouseName, h.account, h.note, session().a_name});
+    recalcAccountLedger(h.account, h.date);
+
+    const PartnerEntry entry{h.partnerCode, h.partnerType, h.handlerCode, h.account, h.paid, due,
+                             billKind,      billText,      h.note,        h.date,    number};
+    appendPartnerRow(entry);
+    recalcLedger(h.partnerCode, h.partnerType, h.date);
+
+    if (isOn(systemParams().cs_kp)) {
+        appendInvoiceRow(entry, h.invoiced, h.invoiceNo);
+        recalcInvoiceLedger(h.partnerCode, h.partnerType, h.date);
+    }
+}
+
+void postCompanyCharges(const DocumentHeader& h, const QString& documentName, const QString& number) {
+    postCompanyCharges({h.chargePayer, h.freight, h.packing, documentName, number, h.date, h.handlerCode,
+                        h.handlerName, h.partnerCode, h.partnerName, h.account});
+}
+
+QVector<ColumnValue> ledgerColumns(const char* flag, const QString& number, const DocumentHeader& h,
+                                   const QString& goods, const QString& goodsName, const GoodsInfo& info,
+                                   const QString& today) {
+    return {{"gl_flag", flag},
+            {"gl_djh", number},
+            {"gl_kdrq", h.date},
+            {"g_sn", goods},
+            {"g_name", goodsName},
+            {"g_jm", info.mnemonic},
+            {"dw_name", info.unit},
+            {"u_name", h.handlerName},
+            {"ck_sn", h.warehouseCode},
+            {"ck_name", h.warehouseName},
+            {"ghs_sn", h.partnerCode},
+            {"ghs_name", h.partnerName},
+            {"gg_name", info.specification},
+            {"color_name", info.colour},
+            {"gl_dqkc", 0},
+            {"gl_kc", 0},
+            {"gl_pjjj", info.averageCost},
+            {"gl_kczje", 0},
+            {"gl_checker", session().a_name},
+            {"gl_chkrq", today},
+            {"gl_sqsl", 0},
+            {"gl_sqje", 0},
+            {"gl_note", h.note}};
 }
 
 } // namespace business

@@ -2,8 +2,13 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <initializer_list>
 #include <stdexcept>
+
+namespace db {
+struct Statement;
+}
 
 namespace business {
 
@@ -93,6 +98,7 @@ struct ColumnValue {
     QVariant value;
 };
 qlonglong appendRow(const char* table, std::initializer_list<ColumnValue> values);
+qlonglong appendRow(const char* table, const QVector<ColumnValue>& values);
 
 // What the stock ledger and the movements take from the goods record.
 struct GoodsInfo {
@@ -129,5 +135,52 @@ double goodsStock(const QString& goods);
 // than writing an infinite price.
 double pricePerBaseUnit(double price, double lineQuantity, double baseQuantity);
 double pricePerFactor(double price, double factor);
+
+// The header values a purchase, a sale and their returns read, joined to the handler, the
+// partner and the warehouse. partnerType is "ghs" (supplier) or "kh" (customer); the select
+// names its columns due, paid, invoiced, invoice_no, freight, packing, payer, account, note,
+// settlement, bill_date, delivery_date, order_number, source_number, u_sn, u_name, ck_sn,
+// ck_name and the partner's <type>_sn and <type>_name.
+struct DocumentHeader {
+    double due = 0;
+    double paid = 0; // received, for a customer
+    double invoiced = 0;
+    QString invoiceNo;
+    double freight = 0;
+    double packing = 0;
+    QString chargePayer;
+    QString account;
+    QString note;
+    int settlement = 0;
+    QString date;
+    QString deliveryDate;
+    QString orderNumber;  // gl_fdmc
+    QString sourceNumber; // gl_djh2
+    QString partnerType;
+    QString partnerCode;
+    QString partnerName;
+    QString handlerCode;
+    QString handlerName;
+    QString warehouseCode;
+    QString warehouseName;
+};
+// A missing handler, partner or warehouse leaves no row, which refuses the posting.
+DocumentHeader readDocumentHeader(const db::Statement& select, const QString& number,
+                                  const QString& partnerType);
+
+// The money of a document: the journal row of journalAmount (signed as the cash moves), the
+// partner's ledger row of what was paid and what is due, the invoice row when invoice tracking is
+// on, each followed by the recompute of its running balances.
+void postMoney(const DocumentHeader& h, const QString& number, const char* journalKind, double journalAmount,
+               double due, const char* billKind, const char* billText);
+
+// The company's freight and packing of the document (see postCompanyCharges above).
+void postCompanyCharges(const DocumentHeader& h, const QString& documentName, const QString& number);
+
+// The columns every stock-ledger row (jxc_goodslist) of a posted line carries from the header and
+// the goods record, checked today by the operator; the caller appends the line's own quantities and amounts.
+QVector<ColumnValue> ledgerColumns(const char* flag, const QString& number, const DocumentHeader& h,
+                                   const QString& goods, const QString& goodsName, const GoodsInfo& info,
+                                   const QString& today);
 
 } // namespace business

@@ -28,78 +28,14 @@ constexpr int stateToExpand = 1;
 constexpr int stateFinal = 0;
 constexpr int stateExpanded = 9;
 
-struct SalesHeader {
-    double due = 0;
-    double received = 0;
-    double invoiced = 0;
-    QString invoiceNo;
-    double freight = 0;
-    double packing = 0;
-    QString chargePayer;
-    QString customerCode;
-    QString handlerCode;
-    QString warehouseCode;
-    QString account;
-    QString note;
-    int settlement = 0;
-    QString date;
-    QString deliveryDate;
-    QString orderNumber;  // ls_fdmc
-    QString sourceNumber; // gl_djh2
-    QString handlerName;
-    QString customerName;
-    QString warehouseName;
-};
-
 const char* const headerJoins = " inner join jxc_user u on u.u_sn=h.u_sn"
                                 " inner join jxc_khxx k on k.kh_sn=h.kh_sn"
                                 " inner join jxc_ckxx c on c.ck_sn=h.ck_sn";
 
-SalesHeader readHeader(const QString& select, const QString& number) {
-    const db::ResultSet found = connection().select(
-        db::Statement(select + headerJoins + " where h.gl_djh=? order by h.id limit 1", {number}));
-    if (found.isEmpty()) throw PostingRefused("单据" + number + "的经办人、客户或仓库已不存在，不能审核！");
-    auto text = [&](const char* column) { return found.textAt(0, found.columnIndex(column)); };
-    auto amount = [&](const char* column) { return found.valueAt(0, found.columnIndex(column)).toDouble(); };
-    SalesHeader h;
-    h.due = amount("due");
-    h.received = amount("received");
-    h.invoiced = amount("invoiced");
-    h.invoiceNo = text("invoice_no");
-    h.freight = amount("freight");
-    h.packing = amount("packing");
-    h.chargePayer = text("payer");
-    h.customerCode = text("kh_sn");
-    h.handlerCode = text("u_sn");
-    h.warehouseCode = text("ck_sn");
-    h.account = text("account");
-    h.note = text("note");
-    h.settlement = text("settlement").toInt();
-    h.date = documentDate(text("bill_date"));
-    h.deliveryDate = text("delivery_date");
-    h.orderNumber = text("order_number");
-    h.sourceNumber = text("source_number");
-    h.handlerName = text("u_name");
-    h.customerName = text("kh_name");
-    h.warehouseName = text("ck_name");
-    return h;
-}
-
-void postMoney(const SalesHeader& h, const QString& number, const char* journalKind, double receivable,
-               const char* billKind, const char* billText) {
-    appendJournalRow({h.date, number, journalKind, h.received, h.handlerName, h.customerName, h.customerCode,
-                      h.warehouseName, h.account, h.note, session().a_name});
-    recalcAccountLedger(h.account, h.date);
-
-    const PartnerEntry entry{h.customerCode, "kh",     h.handlerCode, h.account, h.received, receivable,
-                             billKind,       billText, h.note,        h.date,    number};
-    appendPartnerRow(entry);
-    recalcLedger(h.customerCode, "kh", h.date);
-
-    if (isOn(systemParams().cs_kp)) {
-        appendInvoiceRow(entry, h.invoiced, h.invoiceNo);
-        recalcInvoiceLedger(h.customerCode, "kh", h.date);
-    }
+DocumentHeader readHeader(const QString& select, const QString& number) {
+    return readDocumentHeader(
+        db::Statement(select + headerJoins + " where h.gl_djh=? order by h.id limit 1", {number}), number,
+        "kh");
 }
 
 struct PostedLine {
@@ -110,9 +46,16 @@ struct PostedLine {
     double shipped;  // physical quantity
 };
 
-void moveGoodsRecord(const QString& goods, double physicalOut) {
-    connection().exec(db::Statement("update jxc_goods set g_kc=?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?",
-                                    {goodsStock(goods) - physicalOut, goods}));
+// Each line's stock and goods record; a sale never changes the moving-average cost.
+void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted) {
+    for (const PostedLine& line : posted) {
+        applyStockMovement(
+            {line.goods, h.warehouseCode, -line.shipped, -line.quantity, line.quantity, false, 0, line.cost});
+        connection().exec(
+            db::Statement("update jxc_goods set g_kc=?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?",
+                          {goodsStock(line.goods) - line.shipped, line.goods}));
+        recalcStockLedger(QString::number(line.ledgerId), "0");
+    }
 }
 
 QString materialType(const QString& material) {
@@ -149,7 +92,7 @@ int rowsToExpand() {
 // materials of the document. A path of expansions without a cycle passes each product that has
 // a bill at most once, so more levels than there are such products can only come from a bill
 // that leads back to itself: that is refused instead of expanding for ever.
-void planMaterials(const SalesHeader& h, const QString& number) {
+void planMaterials(const DocumentHeader& h, const QString& number) {
     const QString operatorName = session().a_name;
     clearOperatorTemp();
     const bool hasBill =
@@ -270,21 +213,19 @@ void explodeBomStep() {
 }
 
 void checkSalesBill(const QString& number) {
-    const SalesHeader h = readHeader(
-        "select h.ls_yfje as due, h.ls_sfje as received, h.ls_fpje as invoiced, h.ls_fpno as invoice_no, "
+    const DocumentHeader h = readHeader(
+        "select h.ls_yfje as due, h.ls_sfje as paid, h.ls_fpje as invoiced, h.ls_fpno as invoice_no, "
         "h.ls_yf as freight, h.ls_bzf as packing, h.ls_yffs as payer, h.kh_sn, h.u_sn, h.ck_sn, "
         "h.ls_kmmc as account, h.ls_note as note, h.ls_jsfs as settlement, h.ls_xsrq as bill_date, "
         "h.ls_ckrq as delivery_date, h.ls_fdmc as order_number, h.gl_djh2 as source_number, u.u_name, "
         "k.kh_name, c.ck_name from jxc_lsxsd h",
         number);
-    const QString operatorName = session().a_name;
     const QString today = todayText();
-    const double receivable = h.settlement == 0 ? h.received : h.due;
+    const double receivable = h.settlement == 0 ? h.paid : h.due;
 
     incUserSalesCount(h.handlerCode);
-    postMoney(h, number, "商品销售", receivable, "XS", "商品销售单");
-    postCompanyCharges({h.chargePayer, h.freight, h.packing, "销售单", number, h.date, h.handlerCode,
-                        h.handlerName, h.customerCode, h.customerName, h.account});
+    postMoney(h, number, "商品销售", h.paid, receivable, "XS", "商品销售单");
+    postCompanyCharges(h, "销售单", number);
 
     connection().exec(
         db::Statement("update jxc_lsxssp set id2=id, ls_dhbz=0, ls_qxsl=0 where gl_djh=?", {number}));
@@ -335,62 +276,37 @@ void checkSalesBill(const QString& number) {
         const bool reserved = goods == reservedGoodsCode;
         // The whole-document difference line is profit in full (negative for a discount).
         const double profit = reserved ? amount : amount - value(Cost).toDouble();
-        const qlonglong ledgerId = appendRow("jxc_goodslist", {{"gl_flag", "xs"},
-                                                               {"gl_djh", number},
-                                                               {"gl_kdrq", h.date},
-                                                               {"g_sn", goods},
-                                                               {"g_name", info.name + lines.textAt(i, Gift)},
-                                                               {"g_jm", info.mnemonic},
-                                                               {"dw_name", info.unit},
-                                                               {"gl_dj", perBase(Price)},
-                                                               {"gl_sl", baseQuantity},
-                                                               {"gl_zje", value(Total)},
-                                                               {"gl_lr", profit},
-                                                               {"gl_dzl", value(Discount)},
-                                                               {"u_name", h.handlerName},
-                                                               {"a_name", value(Operator)},
-                                                               {"ck_sn", h.warehouseCode},
-                                                               {"ck_name", h.warehouseName},
-                                                               {"ghs_sn", h.customerCode},
-                                                               {"ghs_name", h.customerName},
-                                                               {"gg_name", info.specification},
-                                                               {"color_name", info.colour},
-                                                               {"gl_sysl", value(Quantity)},
-                                                               {"gl_fdmc", h.orderNumber},
-                                                               {"gl_dqkc", 0},
-                                                               {"g_xlh", value(Serial)},
-                                                               {"t_ph", value(Batch)},
-                                                               {"gl_kc", 0},
-                                                               {"gl_pjjj", info.averageCost},
-                                                               {"gl_kczje", 0},
-                                                               {"gl_checker", operatorName},
-                                                               {"gl_chkrq", today},
-                                                               {"gl_sqsl", 0},
-                                                               {"gl_sqje", 0},
-                                                               {"gl_bz", value(Remark)},
-                                                               {"gl_note", h.note},
-                                                               {"gl_tax", value(Tax)},
-                                                               {"gl_taxdj", perBase(TaxPrice)},
-                                                               {"gl_taxje", value(TaxAmount)},
-                                                               {"gl_je", amount},
-                                                               {"gl_lsj", perBase(Retail)},
-                                                               {"gl_cbj", cost},
-                                                               {"gl_zcb", value(Cost)},
-                                                               {"id2", value(Link)},
-                                                               {"gl_djh2", h.sourceNumber},
-                                                               {"t_ddh", value(Order)},
-                                                               {"gl_qxsl", value(Cancelled)}});
+        const qlonglong ledgerId =
+            appendRow("jxc_goodslist",
+                      ledgerColumns("xs", number, h, goods, info.name + lines.textAt(i, Gift), info, today) +
+                          QVector<ColumnValue>{{"gl_dj", perBase(Price)},
+                                               {"gl_sl", baseQuantity},
+                                               {"gl_zje", value(Total)},
+                                               {"gl_lr", profit},
+                                               {"gl_dzl", value(Discount)},
+                                               {"a_name", value(Operator)},
+                                               {"gl_sysl", value(Quantity)},
+                                               {"gl_fdmc", h.orderNumber},
+                                               {"g_xlh", value(Serial)},
+                                               {"t_ph", value(Batch)},
+                                               {"gl_bz", value(Remark)},
+                                               {"gl_tax", value(Tax)},
+                                               {"gl_taxdj", perBase(TaxPrice)},
+                                               {"gl_taxje", value(TaxAmount)},
+                                               {"gl_je", amount},
+                                               {"gl_lsj", perBase(Retail)},
+                                               {"gl_cbj", cost},
+                                               {"gl_zcb", value(Cost)},
+                                               {"id2", value(Link)},
+                                               {"gl_djh2", h.sourceNumber},
+                                               {"t_ddh", value(Order)},
+                                               {"gl_qxsl", value(Cancelled)}});
         if (reserved) continue;
         const double shipped = value(Shipped).toDouble() == 0 ? 0.0 : baseQuantity;
         posted.append({ledgerId, goods, baseQuantity, cost, shipped});
     }
 
-    for (const PostedLine& line : posted) {
-        applyStockMovement(
-            {line.goods, h.warehouseCode, -line.shipped, -line.quantity, line.quantity, false, 0, line.cost});
-        moveGoodsRecord(line.goods, line.shipped);
-        recalcStockLedger(QString::number(line.ledgerId), "0");
-    }
+    postStock(h, posted);
 
     writeLog("销售单" + number + "通过审核，共" + QString::number(posted.size()) + "种商品");
     refreshMonthTotals(h.warehouseCode, h.date);
@@ -399,17 +315,16 @@ void checkSalesBill(const QString& number) {
 }
 
 void checkSalesReturnBill(const QString& number) {
-    const SalesHeader h = readHeader(
-        "select h.th_yfje as due, h.th_sfje as received, h.th_fpje as invoiced, h.th_fpno as invoice_no, "
+    const DocumentHeader h = readHeader(
+        "select h.th_yfje as due, h.th_sfje as paid, h.th_fpje as invoiced, h.th_fpno as invoice_no, "
         "0 as freight, 0 as packing, '' as payer, h.kh_sn, h.u_sn, h.ck_sn, h.th_kmmc as account, "
         "h.th_note as note, h.th_jsfs as settlement, h.th_xsrq as bill_date, '' as delivery_date, "
         "'' as order_number, '' as source_number, u.u_name, k.kh_name, c.ck_name from jxc_xsthd h",
         number);
-    const QString operatorName = session().a_name;
     const QString today = todayText();
 
     incUserSalesCount(h.handlerCode);
-    postMoney(h, number, "顾客退货", h.due, "XT", "顾客退货单");
+    postMoney(h, number, "顾客退货", h.paid, h.due, "XT", "顾客退货单");
 
     const db::ResultSet lines = connection().select(db::Statement(
         "select g_sn, th_sl, th_zsl, g_zhxs, th_dj, th_zje, th_je, th_cbj, th_zcb, th_lsj, th_tax, "
@@ -445,58 +360,32 @@ void checkSalesReturnBill(const QString& number) {
         const GoodsInfo info = goodsInfo(goods);
         const double baseQuantity = numberOf(BaseQuantity);
         const double cost = perBase(UnitCost);
-        const qlonglong ledgerId = appendRow("jxc_goodslist", {{"gl_flag", "xt"},
-                                                               {"gl_djh", number},
-                                                               {"gl_kdrq", h.date},
-                                                               {"g_sn", goods},
-                                                               {"g_name", info.name},
-                                                               {"g_jm", info.mnemonic},
-                                                               {"dw_name", info.unit},
-                                                               {"gl_dj", perBase(Price)},
-                                                               {"gl_sl", -baseQuantity},
-                                                               {"gl_zje", -numberOf(Total)},
-                                                               {"gl_lr", numberOf(Cost) - numberOf(Amount)},
-                                                               {"gl_dzl", value(Discount)},
-                                                               {"u_name", h.handlerName},
-                                                               {"a_name", value(Operator)},
-                                                               {"ck_sn", h.warehouseCode},
-                                                               {"ck_name", h.warehouseName},
-                                                               {"ghs_sn", h.customerCode},
-                                                               {"ghs_name", h.customerName},
-                                                               {"gg_name", info.specification},
-                                                               {"color_name", info.colour},
-                                                               {"gl_sysl", value(Quantity)},
-                                                               {"gl_fdmc", ""},
-                                                               {"gl_dqkc", 0},
-                                                               {"g_xlh", value(Serial)},
-                                                               {"t_ph", value(Batch)},
-                                                               {"gl_kc", 0},
-                                                               {"gl_pjjj", info.averageCost},
-                                                               {"gl_kczje", 0},
-                                                               {"gl_checker", operatorName},
-                                                               {"gl_chkrq", today},
-                                                               {"gl_sqsl", 0},
-                                                               {"gl_sqje", 0},
-                                                               {"gl_bz", value(Remark)},
-                                                               {"gl_note", h.note},
-                                                               {"gl_tax", value(Tax)},
-                                                               {"gl_taxdj", perBase(TaxPrice)},
-                                                               {"gl_taxje", -numberOf(TaxAmount)},
-                                                               {"gl_je", -numberOf(Amount)},
-                                                               {"gl_lsj", perBase(Retail)},
-                                                               {"gl_cbj", cost},
-                                                               {"gl_zcb", -numberOf(Cost)}});
+        const qlonglong ledgerId =
+            appendRow("jxc_goodslist", ledgerColumns("xt", number, h, goods, info.name, info, today) +
+                                           QVector<ColumnValue>{{"gl_dj", perBase(Price)},
+                                                                {"gl_sl", -baseQuantity},
+                                                                {"gl_zje", -numberOf(Total)},
+                                                                {"gl_lr", numberOf(Cost) - numberOf(Amount)},
+                                                                {"gl_dzl", value(Discount)},
+                                                                {"a_name", value(Operator)},
+                                                                {"gl_sysl", value(Quantity)},
+                                                                {"gl_fdmc", ""},
+                                                                {"g_xlh", value(Serial)},
+                                                                {"t_ph", value(Batch)},
+                                                                {"gl_bz", value(Remark)},
+                                                                {"gl_tax", value(Tax)},
+                                                                {"gl_taxdj", perBase(TaxPrice)},
+                                                                {"gl_taxje", -numberOf(TaxAmount)},
+                                                                {"gl_je", -numberOf(Amount)},
+                                                                {"gl_lsj", perBase(Retail)},
+                                                                {"gl_cbj", cost},
+                                                                {"gl_zcb", -numberOf(Cost)}});
         // The reserved goods never hold stock, on a return as on a sale.
         if (goods == reservedGoodsCode) continue;
         posted.append({ledgerId, goods, -baseQuantity, cost, -baseQuantity});
     }
 
-    for (const PostedLine& line : posted) {
-        applyStockMovement({line.goods, h.warehouseCode, -line.quantity, -line.quantity, line.quantity, false,
-                            0, line.cost});
-        moveGoodsRecord(line.goods, line.quantity);
-        recalcStockLedger(QString::number(line.ledgerId), "0");
-    }
+    postStock(h, posted);
 
     writeLog("审核顾客退货单" + number + "，共" + QString::number(posted.size()) + "种商品");
     refreshMonthTotals(h.warehouseCode, h.date);
