@@ -37,6 +37,22 @@ bool readHeader(const QString& sql, const QString& number, SalesHeader& header) 
     return true;
 }
 
+// Reads the checked header and asks what every cancel of a sales document asks, in this order:
+// the checker's right, a running stocktaking, the user's confirmation.
+bool cancelAllowed(const QString& sql, const QString& number, SalesHeader& header) {
+    return readHeader(sql, number, header) && checkerAllows(number, header.checker, "xsgl", 11) &&
+           stocktakingAllows(number) && confirmed(number);
+}
+
+// The first steps inside the cancel's transaction: the pending copies go and the log line is
+// written. Returns the document's cash account, read before its journal rows are deleted.
+QString beginCancel(const QString& table, const QString& statusColumn, const QString& number,
+                    const QString& logText) {
+    deletePendingCopies(table, "gl_djh", statusColumn, number);
+    writeLog(logText);
+    return cashAccountOf(number);
+}
+
 // The money rows that the posting of a sale or a customer return wrote, with the recomputes.
 void deleteMoneyRows(const QString& number, const SalesHeader& header) {
     deleteByNumberOrNote("jxc_xjyh", "xj_note", number);
@@ -70,18 +86,13 @@ void uncheckSalesBill(const QString& number) {
                         "请在商品出库单中删除该单据的所有信息，" + "\r\n\r\n" + "然后再取消审核！"))
         return;
     SalesHeader header;
-    if (!readHeader("select ls_xsrq, ck_sn, kh_sn, ls_checker, ls_dhbz from jxc_lsxsd "
-                    "where gl_djh=? and ls_status=1 order by id limit 1",
-                    number, header))
+    if (!cancelAllowed("select ls_xsrq, ck_sn, kh_sn, ls_checker, ls_dhbz from jxc_lsxsd "
+                       "where gl_djh=? and ls_status=1 order by id limit 1",
+                       number, header))
         return;
-    if (!checkerAllows(number, header.checker, "xsgl", 11)) return;
-    if (!stocktakingAllows(number)) return;
-    if (!confirmed(number)) return;
 
     commitCancel([&] {
-        deletePendingCopies("jxc_lsxsd", "gl_djh", "ls_status", number);
-        writeLog("取消审核商品销售单" + number);
-        const QString account = cashAccountOf(number);
+        const QString account = beginCancel("jxc_lsxsd", "ls_status", number, "取消审核商品销售单" + number);
         for (const StockRow& row : rowsWithLines(number, "jxc_lsxssp", "s.ls_cksl, s.ls_zsl"))
             reverseSale(row, row.extra[0].toDouble() == 0 ? 0.0 : row.extra[1].toDouble());
         exec("update jxc_lsxssp set ls_dhbz=0 where gl_djh=?", {number});
@@ -103,19 +114,14 @@ void uncheckSalesBill(const QString& number) {
 void uncheckSalesReturnBill(const QString& number) {
     if (!rightHeld("xsgl", 12, "顾客退货单")) return;
     SalesHeader header;
-    if (!readHeader("select th_xsrq, ck_sn, kh_sn, th_checker, th_qk from jxc_xsthd "
-                    "where gl_djh=? and th_status=1 order by id limit 1",
-                    number, header))
+    if (!cancelAllowed("select th_xsrq, ck_sn, kh_sn, th_checker, th_qk from jxc_xsthd "
+                       "where gl_djh=? and th_status=1 order by id limit 1",
+                       number, header))
         return;
-    if (!checkerAllows(number, header.checker, "xsgl", 11)) return;
-    if (!stocktakingAllows(number)) return;
-    if (!confirmed(number)) return;
     if (!negativeStockAllows(number, header.warehouse, "XT")) return;
 
     commitCancel([&] {
-        deletePendingCopies("jxc_xsthd", "gl_djh", "th_status", number);
-        writeLog("取消审核顾客退货单" + number);
-        const QString account = cashAccountOf(number);
+        const QString account = beginCancel("jxc_xsthd", "th_status", number, "取消审核顾客退货单" + number);
         bool linked = false;
         for (const StockRow& row : documentRows(number, true)) {
             // gl_sl is negative: the returned goods leave the book stock and the sold quantity
@@ -150,18 +156,13 @@ void uncheckSalesReturnBill(const QString& number) {
 void uncheckExchangeBill(const QString& number) {
     if (!rightHeld("xsgl", 16, "商品换货单")) return;
     SalesHeader header;
-    if (!readHeader("select ls_xsrq, ck_sn, kh_sn, ls_checker, '' from jxc_xshhd "
-                    "where gl_djh=? and ls_status=1 order by id limit 1",
-                    number, header))
+    if (!cancelAllowed("select ls_xsrq, ck_sn, kh_sn, ls_checker, '' from jxc_xshhd "
+                       "where gl_djh=? and ls_status=1 order by id limit 1",
+                       number, header))
         return;
-    if (!checkerAllows(number, header.checker, "xsgl", 11)) return;
-    if (!stocktakingAllows(number)) return;
-    if (!confirmed(number)) return;
 
     commitCancel([&] {
-        deletePendingCopies("jxc_xshhd", "gl_djh", "ls_status", number);
-        writeLog("取消审核商品换货单" + number);
-        const QString account = cashAccountOf(number);
+        const QString account = beginCancel("jxc_xshhd", "ls_status", number, "取消审核商品换货单" + number);
         QStringList warehouses;
         // The new goods went out with a positive quantity, the goods taken back came in with a
         // negative one; each row in its own warehouse.
