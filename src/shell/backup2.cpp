@@ -5,12 +5,10 @@
 
 #include "business/systemparams.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/filedialogs.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,15 +45,8 @@ TF_Backup2::TF_Backup2(QWidget* parent) : ui::FormBase(parent) {
 
     auto* grid = new QGridLayout(page);
     grid->addWidget(new QLabel("备份路径：", page), 0, 0);
-    auto* pathRow = new QHBoxLayout;
-    pathRow->addWidget(tPath, 1);
-    pathRow->addWidget(btnPath);
-    grid->addLayout(pathRow, 0, 1);
-    auto* exitRow = new QHBoxLayout;
-    exitRow->addWidget(chkExit);
-    exitRow->addStretch();
-    exitRow->addWidget(note->imgInfo);
-    grid->addLayout(exitRow, 1, 1);
+    grid->addLayout(pathRow(tPath, btnPath), 0, 1);
+    grid->addLayout(note->exitRow(chkExit), 1, 1);
     grid->addWidget(new QLabel("备份进度：", page), 2, 0);
     grid->addWidget(ProgressBar1, 2, 1);
     auto* buttons = new QHBoxLayout;
@@ -70,12 +61,7 @@ TF_Backup2::TF_Backup2(QWidget* parent) : ui::FormBase(parent) {
     connect(btnExit, &QPushButton::clicked, this, &TF_Backup2::btnExitClick);
     connect(btnPath, &QPushButton::clicked, this, &TF_Backup2::btnPathClick);
     bindKey(Qt::Key_F5, btnOK);
-    bindKey(Qt::Key_Escape, [this] {
-        if (note->isOpen())
-            note->close();
-        else
-            btnExitClick();
-    });
+    bindKey(Qt::Key_Escape, note->escape([this] { btnExitClick(); }));
 }
 
 void TF_Backup2::FormActivate() {
@@ -93,8 +79,7 @@ void TF_Backup2::FormActivate() {
 }
 
 void TF_Backup2::btnPathClick() {
-    const QString folder = ui::chooseFolder("选择备份目录", tPath->text().trimmed());
-    if (!folder.isEmpty()) tPath->setText(QDir::toNativeSeparators(folder));
+    chooseBackupFolder(tPath);
 }
 
 void TF_Backup2::btnOKClick() {

@@ -81,6 +81,35 @@ void BackupNote::close() {
     pnlNote->hide();
 }
 
+std::function<void()> BackupNote::escape(std::function<void()> exit) {
+    return [this, exit = std::move(exit)] {
+        if (isOpen())
+            close();
+        else
+            exit();
+    };
+}
+
+QHBoxLayout* BackupNote::exitRow(QCheckBox* chkExit) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(chkExit);
+    row->addStretch();
+    row->addWidget(imgInfo);
+    return row;
+}
+
+QHBoxLayout* pathRow(QLineEdit* path, QPushButton* choose) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(path, 1);
+    row->addWidget(choose);
+    return row;
+}
+
+void chooseBackupFolder(QLineEdit* path) {
+    const QString folder = ui::chooseFolder("选择备份目录", path->text().trimmed());
+    if (!folder.isEmpty()) path->setText(QDir::toNativeSeparators(folder));
+}
+
 TF_Backup::TF_Backup(QWidget* parent) : ui::FormBase(parent) {
     setObjectName("TF_Backup");
     setWindowTitle("备份/恢复数据库");
@@ -117,10 +146,7 @@ TF_Backup::TF_Backup(QWidget* parent) : ui::FormBase(parent) {
 
     auto* backupGrid = new QGridLayout(TabSheet1);
     backupGrid->addWidget(new QLabel("备份路径：", TabSheet1), 0, 0);
-    auto* pathRow = new QHBoxLayout;
-    pathRow->addWidget(tPath, 1);
-    pathRow->addWidget(btnPath);
-    backupGrid->addLayout(pathRow, 0, 1);
+    backupGrid->addLayout(pathRow(tPath, btnPath), 0, 1);
     auto* autoRow = new QHBoxLayout;
     autoRow->addWidget(chkAuto);
     autoRow->addWidget(new QLabel("每隔", TabSheet1));
@@ -134,11 +160,7 @@ TF_Backup::TF_Backup(QWidget* parent) : ui::FormBase(parent) {
     daysRow->addWidget(new QLabel("天的备份", TabSheet1));
     daysRow->addStretch();
     backupGrid->addLayout(daysRow, 2, 1);
-    auto* exitRow = new QHBoxLayout;
-    exitRow->addWidget(chkExit);
-    exitRow->addStretch();
-    exitRow->addWidget(note->imgInfo);
-    backupGrid->addLayout(exitRow, 3, 1);
+    backupGrid->addLayout(note->exitRow(chkExit), 3, 1);
     backupGrid->addWidget(new QLabel("备份进度：", TabSheet1), 4, 0);
     backupGrid->addWidget(ProgressBar1, 4, 1);
     backupGrid->setRowStretch(5, 1);
@@ -151,10 +173,7 @@ TF_Backup::TF_Backup(QWidget* parent) : ui::FormBase(parent) {
     ProgressBar2->setRange(0, 100);
     auto* restoreGrid = new QGridLayout(TabSheet2);
     restoreGrid->addWidget(new QLabel("恢复文件：", TabSheet2), 0, 0);
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(tPath1, 1);
-    fileRow->addWidget(btnPath1);
-    restoreGrid->addLayout(fileRow, 0, 1);
+    restoreGrid->addLayout(pathRow(tPath1, btnPath1), 0, 1);
     restoreGrid->addWidget(new QLabel("恢复进度：", TabSheet2), 1, 0);
     restoreGrid->addWidget(ProgressBar2, 1, 1);
     restoreGrid->setRowStretch(2, 1);
@@ -183,12 +202,7 @@ TF_Backup::TF_Backup(QWidget* parent) : ui::FormBase(parent) {
     });
     connect(Timer1, &QTimer::timeout, this, &TF_Backup::Timer1Timer);
     bindKey(Qt::Key_F5, btnOK);
-    bindKey(Qt::Key_Escape, [this] {
-        if (note->isOpen())
-            note->close();
-        else
-            btnExitClick();
-    });
+    bindKey(Qt::Key_Escape, note->escape([this] { btnExitClick(); }));
 }
 
 void TF_Backup::FormActivate() {
@@ -225,8 +239,7 @@ void TF_Backup::TabSheet2Show() {
 }
 
 void TF_Backup::btnPathClick() {
-    const QString folder = ui::chooseFolder("选择备份目录", tPath->text().trimmed());
-    if (!folder.isEmpty()) tPath->setText(QDir::toNativeSeparators(folder));
+    chooseBackupFolder(tPath);
 }
 
 void TF_Backup::btnPath1Click() {

@@ -2,9 +2,12 @@
 
 #include "platform/ui/formbase.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -27,7 +30,16 @@ public:
     bool isOpen() const;
     void open();
     void close();
+    // The form's Esc: closes the note when it is open, else runs exit.
+    std::function<void()> escape(std::function<void()> exit);
+    // The row of the exit-backup check box with the information picture at its end.
+    QHBoxLayout* exitRow(QCheckBox* chkExit);
 };
+
+// The row of a path edit and its "..." button.
+QHBoxLayout* pathRow(QLineEdit* path, QPushButton* choose);
+// Lets the user choose the backup folder into the path edit, starting at the folder it names.
+void chooseBackupFolder(QLineEdit* path);
 
 // "备份/恢复数据库": a backup into a chosen folder that also saves the backup
 // settings, and a restore of the database in use from a chosen file.
