@@ -50,6 +50,31 @@ DocumentHeader readReturnHeader(const QString& number) {
         number, "ghs");
 }
 
+// The columns both kinds of lines are read with, in this order; a purchase reads more after them.
+enum { Goods, Quantity, BaseQuantity, Price, Total, Amount, Tax, TaxAmount, Discount, Remark, Operator };
+
+// What the ledger row and the stock step take of a line; the price is per base unit.
+struct LineValues {
+    QString goods;
+    GoodsInfo info;
+    double quantity;
+    double baseQuantity;
+    double total;
+    double price;
+};
+
+LineValues lineValues(const db::ResultSet& lines, int i) {
+    const QString goods = lines.textAt(i, Goods);
+    const double quantity = lines.valueAt(i, Quantity).toDouble();
+    const double baseQuantity = lines.valueAt(i, BaseQuantity).toDouble();
+    return {goods,
+            goodsInfo(goods),
+            quantity,
+            baseQuantity,
+            lines.valueAt(i, Total).toDouble(),
+            pricePerBaseUnit(lines.valueAt(i, Price).toDouble(), quantity, baseQuantity)};
+}
+
 // A stock-ledger row written for a line, with what the stock step needs of the line.
 struct PostedLine {
     qlonglong ledgerId;
@@ -93,62 +118,40 @@ void checkPurchaseBill(const QString& number) {
     connection().exec(db::Statement("update jxc_jhsp set id2=id, jh_qxsl=0 where j_sn=?", {number}));
 
     const db::ResultSet lines = connection().select(db::Statement(
-        "select id, g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxje, jh_dzl, jh_bz, jh_rksl, "
-        "jh_qxsl, g_xlh, t_ph, a_name, id2 from jxc_jhsp where j_sn=? order by id",
+        "select g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxje, jh_dzl, jh_bz, a_name, jh_rksl, "
+        "jh_qxsl, g_xlh, t_ph, id2 from jxc_jhsp where j_sn=? order by id",
         {number}));
-    enum {
-        Id,
-        Goods,
-        Quantity,
-        BaseQuantity,
-        Price,
-        Total,
-        Amount,
-        Tax,
-        TaxAmount,
-        Discount,
-        Remark,
-        Received,
-        Cancelled,
-        Serial,
-        Batch,
-        Operator,
-        Link
-    };
+    enum { Received = Operator + 1, Cancelled, Serial, Batch, Link };
     QVector<PostedLine> posted;
     for (int i = 0; i < lines.recordCount(); ++i) {
         auto value = [&](int column) { return lines.valueAt(i, column); };
-        const QString goods = lines.textAt(i, Goods);
-        const GoodsInfo info = goodsInfo(goods);
-        const double quantity = value(Quantity).toDouble();
-        const double baseQuantity = value(BaseQuantity).toDouble();
-        const double total = value(Total).toDouble();
-        const double price = pricePerBaseUnit(value(Price).toDouble(), quantity, baseQuantity);
+        const LineValues line = lineValues(lines, i);
         const qlonglong ledgerId =
             appendRow("jxc_goodslist",
-                      ledgerColumns("cj", number, h, goods, info.name, info, today) +
-                          QVector<ColumnValue>{{"gl_dj", price},
-                                               {"gl_sl", baseQuantity},
-                                               {"gl_zje", total},
-                                               {"gl_lr", 0},
-                                               {"gl_dzl", value(Discount)},
-                                               {"a_name", value(Operator)},
-                                               {"gl_sysl", quantity},
-                                               {"gl_fdmc", ""},
-                                               {"g_xlh", value(Serial)},
-                                               {"t_ph", value(Batch)},
-                                               {"gl_bz", value(Remark)},
-                                               {"gl_tax", value(Tax)},
-                                               {"gl_taxdj", baseQuantity > 0 ? total / baseQuantity : 0.0},
-                                               {"gl_taxje", value(TaxAmount)},
-                                               {"gl_je", value(Amount)},
-                                               {"gl_lsj", 0},
-                                               {"id2", value(Link)},
-                                               {"gl_djh2", h.sourceNumber},
-                                               {"gl_qxsl", value(Cancelled)}});
-        if (goods == reservedGoodsCode) continue;
-        const double received = value(Received).toDouble() == 0 ? 0.0 : baseQuantity;
-        posted.append({ledgerId, goods, baseQuantity, price, received});
+                      ledgerColumns("cj", number, h, line.goods, line.info.name, line.info, today) +
+                          QVector<ColumnValue>{
+                              {"gl_dj", line.price},
+                              {"gl_sl", line.baseQuantity},
+                              {"gl_zje", line.total},
+                              {"gl_lr", 0},
+                              {"gl_dzl", value(Discount)},
+                              {"a_name", value(Operator)},
+                              {"gl_sysl", line.quantity},
+                              {"gl_fdmc", ""},
+                              {"g_xlh", value(Serial)},
+                              {"t_ph", value(Batch)},
+                              {"gl_bz", value(Remark)},
+                              {"gl_tax", value(Tax)},
+                              {"gl_taxdj", line.baseQuantity > 0 ? line.total / line.baseQuantity : 0.0},
+                              {"gl_taxje", value(TaxAmount)},
+                              {"gl_je", value(Amount)},
+                              {"gl_lsj", 0},
+                              {"id2", value(Link)},
+                              {"gl_djh2", h.sourceNumber},
+                              {"gl_qxsl", value(Cancelled)}});
+        if (line.goods == reservedGoodsCode) continue;
+        const double received = value(Received).toDouble() == 0 ? 0.0 : line.baseQuantity;
+        posted.append({ledgerId, line.goods, line.baseQuantity, line.price, received});
     }
 
     postStock(h, posted, true);
@@ -176,36 +179,31 @@ void checkPurchaseReturnBill(const QString& number) {
         "select g_sn, th_sl, th_zsl, th_dj, th_zje, th_je, th_tax, th_taxje, th_dzl, th_bz, a_name "
         "from jxc_thsp where gl_djh=? order by id",
         {number}));
-    enum { Goods, Quantity, BaseQuantity, Price, Total, Amount, Tax, TaxAmount, Discount, Remark, Operator };
     QVector<PostedLine> posted;
     for (int i = 0; i < lines.recordCount(); ++i) {
         auto value = [&](int column) { return lines.valueAt(i, column); };
-        const QString goods = lines.textAt(i, Goods);
-        const GoodsInfo info = goodsInfo(goods);
-        const double quantity = value(Quantity).toDouble();
-        const double baseQuantity = value(BaseQuantity).toDouble();
-        const double total = value(Total).toDouble();
-        const double price = pricePerBaseUnit(value(Price).toDouble(), quantity, baseQuantity);
+        const LineValues line = lineValues(lines, i);
         const qlonglong ledgerId =
             appendRow("jxc_goodslist",
-                      ledgerColumns("ct", number, h, goods, info.name, info, today) +
-                          QVector<ColumnValue>{{"gl_dj", price},
-                                               {"gl_sl", -baseQuantity},
-                                               {"gl_zje", -total},
-                                               {"gl_lr", 0},
-                                               {"gl_dzl", value(Discount)},
-                                               {"a_name", value(Operator)},
-                                               {"gl_sysl", -quantity},
-                                               {"gl_fdmc", ""},
-                                               {"gl_bz", value(Remark)},
-                                               {"gl_tax", value(Tax)},
-                                               {"gl_taxdj", baseQuantity > 0 ? total / baseQuantity : 0.0},
-                                               {"gl_taxje", -value(TaxAmount).toDouble()},
-                                               {"gl_je", -value(Amount).toDouble()},
-                                               {"gl_lsj", 0}});
-        // The reserved goods never hold stock, on a return as on a purchase.
-        if (goods == reservedGoodsCode) continue;
-        posted.append({ledgerId, goods, -baseQuantity, price, -baseQuantity});
+                      ledgerColumns("ct", number, h, line.goods, line.info.name, line.info, today) +
+                          QVector<ColumnValue>{
+                              {"gl_dj", line.price},
+                              {"gl_sl", -line.baseQuantity},
+                              {"gl_zje", -line.total},
+                              {"gl_lr", 0},
+                              {"gl_dzl", value(Discount)},
+                              {"a_name", value(Operator)},
+                              {"gl_sysl", -line.quantity},
+                              {"gl_fdmc", ""},
+                              {"gl_bz", value(Remark)},
+                              {"gl_tax", value(Tax)},
+                              {"gl_taxdj", line.baseQuantity > 0 ? line.total / line.baseQuantity : 0.0},
+                              {"gl_taxje", -value(TaxAmount).toDouble()},
+                              {"gl_je", -value(Amount).toDouble()},
+                              {"gl_lsj", 0}});
+        // The reserved line.goods never hold stock, on a return as on a purchase.
+        if (line.goods == reservedGoodsCode) continue;
+        posted.append({ledgerId, line.goods, -line.baseQuantity, line.price, -line.baseQuantity});
     }
 
     postStock(h, posted, false);

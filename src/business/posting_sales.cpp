@@ -38,6 +38,28 @@ DocumentHeader readHeader(const QString& select, const QString& number) {
         "kh");
 }
 
+// The columns both kinds of lines are read with, in this order; a sale reads more after them.
+enum {
+    Goods,
+    Quantity,
+    BaseQuantity,
+    Factor,
+    Price,
+    Total,
+    Amount,
+    UnitCost,
+    Cost,
+    Retail,
+    Tax,
+    TaxPrice,
+    TaxAmount,
+    Discount,
+    Remark,
+    Serial,
+    Batch,
+    Operator
+};
+
 struct PostedLine {
     qlonglong ledgerId;
     QString goods;
@@ -234,34 +256,10 @@ void checkSalesBill(const QString& number) {
 
     const db::ResultSet lines = connection().select(db::Statement(
         "select g_sn, ls_sl, ls_zsl, g_zhxs, ls_dj, ls_zje, ls_je, ls_cbj, ls_zcb, ls_lsj, ls_tax, ls_taxdj, "
-        "ls_taxje, ls_dzl, ls_bz, ls_cksl, ls_qxsl, t_zp, t_ddh, g_xlh, t_ph, a_name, id2 "
+        "ls_taxje, ls_dzl, ls_bz, g_xlh, t_ph, a_name, ls_cksl, ls_qxsl, t_zp, t_ddh, id2 "
         "from jxc_lsxssp where gl_djh=? order by id",
         {number}));
-    enum {
-        Goods,
-        Quantity,
-        BaseQuantity,
-        Factor,
-        Price,
-        Total,
-        Amount,
-        UnitCost,
-        Cost,
-        Retail,
-        Tax,
-        TaxPrice,
-        TaxAmount,
-        Discount,
-        Remark,
-        Shipped,
-        Cancelled,
-        Gift,
-        Order,
-        Serial,
-        Batch,
-        Operator,
-        Link
-    };
+    enum { Shipped = Operator + 1, Cancelled, Gift, Order, Link };
     QVector<PostedLine> posted;
     for (int i = 0; i < lines.recordCount(); ++i) {
         auto value = [&](int column) { return lines.valueAt(i, column); };
@@ -331,26 +329,6 @@ void checkSalesReturnBill(const QString& number) {
         "th_taxdj, th_taxje, th_dzl, th_bz, g_xlh, t_ph, a_name from jxc_xsthsp where gl_djh=? "
         "order by id",
         {number}));
-    enum {
-        Goods,
-        Quantity,
-        BaseQuantity,
-        Factor,
-        Price,
-        Total,
-        Amount,
-        UnitCost,
-        Cost,
-        Retail,
-        Tax,
-        TaxPrice,
-        TaxAmount,
-        Discount,
-        Remark,
-        Serial,
-        Batch,
-        Operator
-    };
     QVector<PostedLine> posted;
     for (int i = 0; i < lines.recordCount(); ++i) {
         auto value = [&](int column) { return lines.valueAt(i, column); };
