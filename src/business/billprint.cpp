@@ -8,6 +8,7 @@
 #include "schema/datamodule.h"
 
 #include <QHash>
+#include <initializer_list>
 
 namespace business {
 
@@ -107,6 +108,15 @@ public:
     void operator()(const char* name, const QString& value) {
         report_.setVariable(name, report::quoted(value));
     }
+    // The variables taken as they are from columns of a header row, in the order given.
+    struct Field {
+        const char* variable;
+        const char* column;
+    };
+    void fields(const HeaderRow& row, std::initializer_list<Field> list) {
+        for (const Field& field : list)
+            (*this)(field.variable, row[field.column]);
+    }
     void company() {
         const SystemParams& p = systemParams();
         (*this)("comName", p.c_name);
@@ -185,14 +195,14 @@ void printSplitOrBundle(Setter& set, const QString& number, const char* table, c
         {number}));
     const auto column = [&](const QString& suffix) { return row[(p + suffix).toLatin1().constData()]; };
     set("jhDate", column(p == "cf" ? "_cfrq" : "_kbrq"));
-    set("aName", row["a_name"]);
-    set("ckName", row["ck_name"]);
-    set("uName", row["u_name"]);
-    set("gName", row["g_name"]);
-    set("gSn", row["g_sn"]);
-    set("dwName", row["dw_name"]);
-    set("ggName", row["gg_name"]);
-    set("colorName", row["color_name"]);
+    set.fields(row, {{"aName", "a_name"},
+                     {"ckName", "ck_name"},
+                     {"uName", "u_name"},
+                     {"gName", "g_name"},
+                     {"gSn", "g_sn"},
+                     {"dwName", "dw_name"},
+                     {"ggName", "gg_name"},
+                     {"colorName", "color_name"}});
     set("cfCbj", column("_cbj"));
     set("cfSl", column("_sl"));
     set("cfZje", generalNumber(numberOf(column("_cbj")) * numberOf(column("_sl"))));
@@ -204,9 +214,7 @@ void printLossOrOverflow(Setter& set, const QString& number, const char* table, 
     const HeaderRow row = header(table, "gl_djh", number);
     set("title", title);
     set("jhDate", row[dateColumn]);
-    set("aName", row["a_name"]);
-    set("ckName", row["ck_name"]);
-    set("uName", row["u_name"]);
+    set.fields(row, {{"aName", "a_name"}, {"ckName", "ck_name"}, {"uName", "u_name"}});
     set("dNote", row[noteColumn]);
 }
 
@@ -294,50 +302,50 @@ void printBill(report::Report& report, const QString& number, const QString& cod
     if (code == "cgjh") {
         clearWithCompany();
         const HeaderRow row = header("jxc_jhd", "j_sn", number);
-        set("ckName", row["ck_name"]);
-        set("jhDate", row["j_jhrq"]);
-        set("jhRq", row["j_dhdid"]);
-        set("uName", row["u_name"]);
-        set("Note", row["j_note"]);
-        set("gldjh2", row["j_sn2"]);
-        set("yunfei", row["j_yf"]);
-        set("baozfei", row["j_bzf"]);
-        set("checker", row["j_checker"]);
-        set("chkrq", row["j_chkrq"]);
-        set("xxyh", row["j_yhje"]);
-        set("xxyf", row["j_yfje"]);
-        set("xxsf", row["j_sfje"]);
+        set.fields(row, {{"ckName", "ck_name"},
+                         {"jhDate", "j_jhrq"},
+                         {"jhRq", "j_dhdid"},
+                         {"uName", "u_name"},
+                         {"Note", "j_note"},
+                         {"gldjh2", "j_sn2"},
+                         {"yunfei", "j_yf"},
+                         {"baozfei", "j_bzf"},
+                         {"checker", "j_checker"},
+                         {"chkrq", "j_chkrq"},
+                         {"xxyh", "j_yhje"},
+                         {"xxyf", "j_yfje"},
+                         {"xxsf", "j_sfje"}});
         set.supplier(row["ghs_sn"], true);
         set("yf", moneyToChinese(row["j_yfje"]));
         set("sf", moneyToChinese(row["j_sfje"]));
     } else if (code == "cgth") {
         clearWithCompany();
         const HeaderRow row = header("jxc_thd", "gl_djh", number);
-        set("ckName", row["ck_name"]);
-        set("jhDate", row["th_thrq"]);
-        set("uName", row["u_name"]);
-        set("Note", row["th_note"]);
-        set("checker", row["th_checker"]);
-        set("chkrq", row["th_chkrq"]);
+        set.fields(row, {{"ckName", "ck_name"},
+                         {"jhDate", "th_thrq"},
+                         {"uName", "u_name"},
+                         {"Note", "th_note"},
+                         {"checker", "th_checker"},
+                         {"chkrq", "th_chkrq"}});
         set.supplier(row["ghs_sn"], false);
         set("yf", moneyToChinese(row["th_yfje"]));
         set("sf", moneyToChinese(row["th_sfje"]));
     } else if (code == "spxs") {
         clearWithCompany();
         const HeaderRow row = header("jxc_lsxsd", "gl_djh", number);
-        set("ckName", row["ck_name"]);
-        set("jhDate", row["ls_xsrq"]);
-        set("Note", row["ls_note"]);
-        set("gldjh2", row["gl_djh2"]);
-        set("yunfei", row["ls_yf"]);
-        set("baozfei", row["ls_bzf"]);
-        set("checker", row["ls_checker"]);
-        set("chkrq", row["ls_chkrq"]);
-        set("ddh", row["ls_fdmc"]);
-        set("uName", row["u_name"]);
-        set("xxyh", row["ls_yhje"]);
-        set("xxyf", row["ls_yfje"]);
-        set("xxsf", row["ls_sfje"]);
+        set.fields(row, {{"ckName", "ck_name"},
+                         {"jhDate", "ls_xsrq"},
+                         {"Note", "ls_note"},
+                         {"gldjh2", "gl_djh2"},
+                         {"yunfei", "ls_yf"},
+                         {"baozfei", "ls_bzf"},
+                         {"checker", "ls_checker"},
+                         {"chkrq", "ls_chkrq"},
+                         {"ddh", "ls_fdmc"},
+                         {"uName", "u_name"},
+                         {"xxyh", "ls_yhje"},
+                         {"xxyf", "ls_yfje"},
+                         {"xxsf", "ls_sfje"}});
         set.customerBalance(number, row["kh_sn"], row["ls_xsrq"], row["ls_status"], row["ls_jsfs"],
                             row["ls_yfje"], row["ls_sfje"]);
         set.customer(row["kh_sn"], true);
@@ -346,12 +354,12 @@ void printBill(report::Report& report, const QString& number, const QString& cod
     } else if (code == "xsth") {
         clearWithCompany();
         const HeaderRow row = header("jxc_xsthd", "gl_djh", number);
-        set("ckName", row["ck_name"]);
-        set("jhDate", row["th_xsrq"]);
-        set("Note", row["th_note"]);
-        set("uName", row["u_name"]);
-        set("checker", row["th_checker"]);
-        set("chkrq", row["th_chkrq"]);
+        set.fields(row, {{"ckName", "ck_name"},
+                         {"jhDate", "th_xsrq"},
+                         {"Note", "th_note"},
+                         {"uName", "u_name"},
+                         {"checker", "th_checker"},
+                         {"chkrq", "th_chkrq"}});
         set.customerBalance(number, row["kh_sn"], row["th_xsrq"], row["th_status"], row["th_jsfs"],
                             row["th_yfje"], row["th_sfje"]);
         set.customer(row["kh_sn"], false);
@@ -364,15 +372,15 @@ void printBill(report::Report& report, const QString& number, const QString& cod
     } else if (code == "xshh") {
         clearWithCompany();
         const HeaderRow row = header("jxc_xshhd", "gl_djh", number);
-        set("ckName", row["ck_name"]);
-        set("jhDate", row["ls_xsrq"]);
-        set("Note", row["ls_note"]);
-        set("gldjh2", row["gl_djh2"]);
-        set("uName", row["u_name"]);
-        set("checker", row["ls_checker"]);
-        set("chkrq", row["ls_chkrq"]);
-        set("xxyf", row["ls_yfje"]);
-        set("xxsf", row["ls_sfje"]);
+        set.fields(row, {{"ckName", "ck_name"},
+                         {"jhDate", "ls_xsrq"},
+                         {"Note", "ls_note"},
+                         {"gldjh2", "gl_djh2"},
+                         {"uName", "u_name"},
+                         {"checker", "ls_checker"},
+                         {"chkrq", "ls_chkrq"},
+                         {"xxyf", "ls_yfje"},
+                         {"xxsf", "ls_sfje"}});
         set.customerBalance(number, row["kh_sn"], row["ls_xsrq"], row["ls_status"], row["ls_jsfs"],
                             row["ls_yfje"], row["ls_sfje"]);
         set.customer(row["kh_sn"], true);
@@ -388,11 +396,11 @@ void printBill(report::Report& report, const QString& number, const QString& cod
             "left join jxc_user u on u.u_sn=h.u_sn left join jxc_ckxx o on o.ck_sn=h.ck_out "
             "left join jxc_ckxx i on i.ck_sn=h.ck_in where h.gl_djh=?",
             {number}));
-        set("jhDate", row["db_dbrq"]);
-        set("uName", row["u_name"]);
-        set("ckOut", row["out_name"]);
-        set("ckIn", row["in_name"]);
-        set("Note", row["db_note"]);
+        set.fields(row, {{"jhDate", "db_dbrq"},
+                         {"uName", "u_name"},
+                         {"ckOut", "out_name"},
+                         {"ckIn", "in_name"},
+                         {"Note", "db_note"}});
     } else if (code == "spcf") {
         printSplitOrBundle(set, number, "jxc_cfd", "cf");
     } else if (code == "spkb") {
@@ -409,48 +417,40 @@ void printBill(report::Report& report, const QString& number, const QString& cod
         clearWithCompany();
         const HeaderRow row = header("jxc_khjh", "gl_djh", number);
         set("djName", number.startsWith("HH") ? "还货" : "借货");
-        set("ckName", row["ck_name"]);
-        set("jhDate", row["jh_rq"]);
-        set("Note", row["jh_note"]);
-        set("uName", row["u_name"]);
+        set.fields(row,
+                   {{"ckName", "ck_name"}, {"jhDate", "jh_rq"}, {"Note", "jh_note"}, {"uName", "u_name"}});
         set.customer(row["kh_sn"], false);
     } else if (code == "JG") {
         const HeaderRow row = header("jxc_scjgd", "gl_djh", number, true);
-        set("ckName", row["ck_name"]);
-        set("uName", row["u_name"]);
-        set("jhDate", row["jg_scrq"]);
-        set("deName", row["de_name"]);
+        set.fields(
+            row, {{"ckName", "ck_name"}, {"uName", "u_name"}, {"jhDate", "jg_scrq"}, {"deName", "de_name"}});
         const HeaderRow totals(db::Statement("select sum(jg_sl) as zsl, sum(jg_zcb) as zcb, sum(jg_bfsl) as "
                                              "bfsl from jxc_scjgdlb where gl_djh=?",
                                              {number}));
-        set("zsl", totals["zsl"]);
-        set("zcb", totals["zcb"]);
-        set("bfsl", totals["bfsl"]);
+        set.fields(totals, {{"zsl", "zsl"}, {"zcb", "zcb"}, {"bfsl", "bfsl"}});
     } else if (code == "SC") {
         const HeaderRow row = header("jxc_scrkd", "gl_djh", number, true);
-        set("ckName", row["ck_name"]);
-        set("uName", row["u_name"]);
-        set("jhDate", row["sc_rq"]);
-        set("deName", row["de_name"]);
-        set("Note", row["sc_note"]);
+        set.fields(row, {{"ckName", "ck_name"},
+                         {"uName", "u_name"},
+                         {"jhDate", "sc_rq"},
+                         {"deName", "de_name"},
+                         {"Note", "sc_note"}});
     } else if (code == "LY") {
         const HeaderRow row = header("jxc_bmlyd", "gl_djh", number, true);
-        set("ckName", row["ck_name"]);
-        set("uName", row["u_name"]);
-        set("jhDate", row["ly_rq"]);
-        set("deName", row["de_name"]);
-        set("Note", row["ly_note"]);
-        set("chker", row["ly_checker"]);
+        set.fields(row, {{"ckName", "ck_name"},
+                         {"uName", "u_name"},
+                         {"jhDate", "ly_rq"},
+                         {"deName", "de_name"},
+                         {"Note", "ly_note"},
+                         {"chker", "ly_checker"}});
     } else if (code == "WF") {
         const HeaderRow row(db::Statement(
             "select h.*, u.u_name, d.de_name from jxc_wfjgd h left join jxc_user u on u.u_sn=h.u_sn "
             "left join jxc_dept d on d.de_sn=h.de_sn where h.gl_djh=? order by h.id limit 1",
             {number}));
         set("gldjh", number);
-        set("uName", row["u_name"]);
-        set("jhDate", row["wf_fdrq"]);
-        set("de_name", row["de_name"]);
-        set("Note", row["wf_note"]);
+        set.fields(row,
+                   {{"uName", "u_name"}, {"jhDate", "wf_fdrq"}, {"de_name", "de_name"}, {"Note", "wf_note"}});
         const HeaderRow totals(db::Statement(
             "select sum(wf_sl) as zsl, sum(wf_yfje) as zfy from jxc_wfjgd where gl_djh=?", {number}));
         set("zsl", totals["zsl"]);
@@ -466,20 +466,18 @@ void printBill(report::Report& report, const QString& number, const QString& cod
             "where r.gl_djh=? order by r.id, w.id limit 1",
             {number}));
         set("gldjh", number);
-        set("uName", row["u_name"]);
-        set("de_name", row["de_name"]);
-        set("ckName", row["ck_name"]);
-        set("Note", row["ws_note"]);
-        set("jhDate", row["ws_shrq"]);
+        set.fields(row, {{"uName", "u_name"},
+                         {"de_name", "de_name"},
+                         {"ckName", "ck_name"},
+                         {"Note", "ws_note"},
+                         {"jhDate", "ws_shrq"}});
         set.supplier(row["ghs_sn"], false);
         set.company();
     } else if (code == "WT") {
         const HeaderRow row = header("jxc_wftzd", "gl_djh", number);
         set("gldjh", number);
-        set("uName", row["u_name"]);
-        set("jhDate", row["wt_rq"]);
-        set("ckName", row["ck_name"]);
-        set("Note", row["wt_note"]);
+        set.fields(row,
+                   {{"uName", "u_name"}, {"jhDate", "wt_rq"}, {"ckName", "ck_name"}, {"Note", "wt_note"}});
         set.supplier(row["ghs_sn"], false);
         set.company();
     }
