@@ -8,7 +8,9 @@
 #include "schema/datamodule.h"
 
 #include <QHash>
-#include <initializer_list>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace business {
 
@@ -113,7 +115,7 @@ public:
         const char* variable;
         const char* column;
     };
-    void fields(const HeaderRow& row, std::initializer_list<Field> list) {
+    void fields(const HeaderRow& row, const std::vector<Field>& list) {
         for (const Field& field : list)
             (*this)(field.variable, row[field.column]);
     }
@@ -218,6 +220,126 @@ void printLossOrOverflow(Setter& set, const QString& number, const char* table, 
     set("dNote", row[noteColumn]);
 }
 
+// The header of a purchase, a sale and their returns and exchange: the variables read straight
+// from columns, the partner's (a customer's balance first), then the amounts in capitals.
+struct TradeBill {
+    const char* code;
+    const char* table;
+    const char* numberColumn;
+    const char* prefix; // of the amount, date, status and settlement columns
+    bool customer;      // else the supplier
+    bool partnerDetail; // ghsJsfs or khNote
+    bool negated;       // a customer return stores its amounts negative
+    std::vector<Setter::Field> fields;
+};
+
+const TradeBill tradeBills[] = {
+    {"cgjh",
+     "jxc_jhd",
+     "j_sn",
+     "j",
+     false,
+     true,
+     false,
+     {{"ckName", "ck_name"},
+      {"jhDate", "j_jhrq"},
+      {"jhRq", "j_dhdid"},
+      {"uName", "u_name"},
+      {"Note", "j_note"},
+      {"gldjh2", "j_sn2"},
+      {"yunfei", "j_yf"},
+      {"baozfei", "j_bzf"},
+      {"checker", "j_checker"},
+      {"chkrq", "j_chkrq"},
+      {"xxyh", "j_yhje"},
+      {"xxyf", "j_yfje"},
+      {"xxsf", "j_sfje"}}},
+    {"cgth",
+     "jxc_thd",
+     "gl_djh",
+     "th",
+     false,
+     false,
+     false,
+     {{"ckName", "ck_name"},
+      {"jhDate", "th_thrq"},
+      {"uName", "u_name"},
+      {"Note", "th_note"},
+      {"checker", "th_checker"},
+      {"chkrq", "th_chkrq"}}},
+    {"spxs",
+     "jxc_lsxsd",
+     "gl_djh",
+     "ls",
+     true,
+     true,
+     false,
+     {{"ckName", "ck_name"},
+      {"jhDate", "ls_xsrq"},
+      {"Note", "ls_note"},
+      {"gldjh2", "gl_djh2"},
+      {"yunfei", "ls_yf"},
+      {"baozfei", "ls_bzf"},
+      {"checker", "ls_checker"},
+      {"chkrq", "ls_chkrq"},
+      {"ddh", "ls_fdmc"},
+      {"uName", "u_name"},
+      {"xxyh", "ls_yhje"},
+      {"xxyf", "ls_yfje"},
+      {"xxsf", "ls_sfje"}}},
+    {"xsth",
+     "jxc_xsthd",
+     "gl_djh",
+     "th",
+     true,
+     false,
+     true,
+     {{"ckName", "ck_name"},
+      {"jhDate", "th_xsrq"},
+      {"Note", "th_note"},
+      {"uName", "u_name"},
+      {"checker", "th_checker"},
+      {"chkrq", "th_chkrq"}}},
+    {"xshh",
+     "jxc_xshhd",
+     "gl_djh",
+     "ls",
+     true,
+     true,
+     false,
+     {{"ckName", "ck_name"},
+      {"jhDate", "ls_xsrq"},
+      {"Note", "ls_note"},
+      {"gldjh2", "gl_djh2"},
+      {"uName", "u_name"},
+      {"checker", "ls_checker"},
+      {"chkrq", "ls_chkrq"},
+      {"xxyf", "ls_yfje"},
+      {"xxsf", "ls_sfje"}}},
+};
+
+void printTradeBill(Setter& set, const TradeBill& bill, const QString& number) {
+    const HeaderRow row = header(bill.table, bill.numberColumn, number);
+    set.fields(row, bill.fields);
+    const QString p = QString::fromLatin1(bill.prefix);
+    const auto column = [&](const char* suffix) { return row[(p + suffix).toLatin1().constData()]; };
+    if (bill.customer) {
+        set.customerBalance(number, row["kh_sn"], column("_xsrq"), column("_status"), column("_jsfs"),
+                            column("_yfje"), column("_sfje"));
+        set.customer(row["kh_sn"], bill.partnerDetail);
+    } else {
+        set.supplier(row["ghs_sn"], bill.partnerDetail);
+    }
+    // The document shows a return's amounts as positive capitals.
+    const auto amount = [&](const char* suffix) {
+        const QString text = column(suffix);
+        if (!bill.negated || text.isEmpty()) return text;
+        return generalNumber(-numberOf(text));
+    };
+    set("yf", moneyToChinese(amount("_yfje")));
+    set("sf", moneyToChinese(amount("_sfje")));
+}
+
 } // namespace
 
 db::Statement openBillLines(const QString& number, const QString& key) {
@@ -299,93 +421,11 @@ void printBill(report::Report& report, const QString& number, const QString& cod
         report.clearVariables();
         set.company();
     };
-    if (code == "cgjh") {
+    const auto trade = std::find_if(std::begin(tradeBills), std::end(tradeBills),
+                                    [&](const TradeBill& bill) { return code == QLatin1String(bill.code); });
+    if (trade != std::end(tradeBills)) {
         clearWithCompany();
-        const HeaderRow row = header("jxc_jhd", "j_sn", number);
-        set.fields(row, {{"ckName", "ck_name"},
-                         {"jhDate", "j_jhrq"},
-                         {"jhRq", "j_dhdid"},
-                         {"uName", "u_name"},
-                         {"Note", "j_note"},
-                         {"gldjh2", "j_sn2"},
-                         {"yunfei", "j_yf"},
-                         {"baozfei", "j_bzf"},
-                         {"checker", "j_checker"},
-                         {"chkrq", "j_chkrq"},
-                         {"xxyh", "j_yhje"},
-                         {"xxyf", "j_yfje"},
-                         {"xxsf", "j_sfje"}});
-        set.supplier(row["ghs_sn"], true);
-        set("yf", moneyToChinese(row["j_yfje"]));
-        set("sf", moneyToChinese(row["j_sfje"]));
-    } else if (code == "cgth") {
-        clearWithCompany();
-        const HeaderRow row = header("jxc_thd", "gl_djh", number);
-        set.fields(row, {{"ckName", "ck_name"},
-                         {"jhDate", "th_thrq"},
-                         {"uName", "u_name"},
-                         {"Note", "th_note"},
-                         {"checker", "th_checker"},
-                         {"chkrq", "th_chkrq"}});
-        set.supplier(row["ghs_sn"], false);
-        set("yf", moneyToChinese(row["th_yfje"]));
-        set("sf", moneyToChinese(row["th_sfje"]));
-    } else if (code == "spxs") {
-        clearWithCompany();
-        const HeaderRow row = header("jxc_lsxsd", "gl_djh", number);
-        set.fields(row, {{"ckName", "ck_name"},
-                         {"jhDate", "ls_xsrq"},
-                         {"Note", "ls_note"},
-                         {"gldjh2", "gl_djh2"},
-                         {"yunfei", "ls_yf"},
-                         {"baozfei", "ls_bzf"},
-                         {"checker", "ls_checker"},
-                         {"chkrq", "ls_chkrq"},
-                         {"ddh", "ls_fdmc"},
-                         {"uName", "u_name"},
-                         {"xxyh", "ls_yhje"},
-                         {"xxyf", "ls_yfje"},
-                         {"xxsf", "ls_sfje"}});
-        set.customerBalance(number, row["kh_sn"], row["ls_xsrq"], row["ls_status"], row["ls_jsfs"],
-                            row["ls_yfje"], row["ls_sfje"]);
-        set.customer(row["kh_sn"], true);
-        set("yf", moneyToChinese(row["ls_yfje"]));
-        set("sf", moneyToChinese(row["ls_sfje"]));
-    } else if (code == "xsth") {
-        clearWithCompany();
-        const HeaderRow row = header("jxc_xsthd", "gl_djh", number);
-        set.fields(row, {{"ckName", "ck_name"},
-                         {"jhDate", "th_xsrq"},
-                         {"Note", "th_note"},
-                         {"uName", "u_name"},
-                         {"checker", "th_checker"},
-                         {"chkrq", "th_chkrq"}});
-        set.customerBalance(number, row["kh_sn"], row["th_xsrq"], row["th_status"], row["th_jsfs"],
-                            row["th_yfje"], row["th_sfje"]);
-        set.customer(row["kh_sn"], false);
-        // Return amounts are stored negative; the document shows them as positive capitals.
-        const auto negated = [&](const char* column) {
-            return row[column].isEmpty() ? QString() : generalNumber(-numberOf(row[column]));
-        };
-        set("yf", moneyToChinese(negated("th_yfje")));
-        set("sf", moneyToChinese(negated("th_sfje")));
-    } else if (code == "xshh") {
-        clearWithCompany();
-        const HeaderRow row = header("jxc_xshhd", "gl_djh", number);
-        set.fields(row, {{"ckName", "ck_name"},
-                         {"jhDate", "ls_xsrq"},
-                         {"Note", "ls_note"},
-                         {"gldjh2", "gl_djh2"},
-                         {"uName", "u_name"},
-                         {"checker", "ls_checker"},
-                         {"chkrq", "ls_chkrq"},
-                         {"xxyf", "ls_yfje"},
-                         {"xxsf", "ls_sfje"}});
-        set.customerBalance(number, row["kh_sn"], row["ls_xsrq"], row["ls_status"], row["ls_jsfs"],
-                            row["ls_yfje"], row["ls_sfje"]);
-        set.customer(row["kh_sn"], true);
-        set("yf", moneyToChinese(row["ls_yfje"]));
-        set("sf", moneyToChinese(row["ls_sfje"]));
+        printTradeBill(set, *trade, number);
     } else if (code == "kcdb") {
         set("yf", moneyToChinese(schema::getValue(db::Statement(
                       "select sum(l.db_sl*g.g_sj) from jxc_dbsp l left join jxc_goods g on g.g_sn=l.g_sn "
