@@ -75,6 +75,30 @@ LineValues lineValues(const db::ResultSet& lines, int i) {
             pricePerBaseUnit(lines.valueAt(i, Price).toDouble(), quantity, baseQuantity)};
 }
 
+// The line's own columns of its stock-ledger row; a return writes its quantities and amounts
+// negative.
+QVector<ColumnValue> lineColumns(const db::ResultSet& lines, int i, const LineValues& line, bool isReturn) {
+    auto value = [&](int column) { return lines.valueAt(i, column); };
+    auto signedValue = [&](int column) {
+        return isReturn ? QVariant(-value(column).toDouble()) : value(column);
+    };
+    const double sign = isReturn ? -1.0 : 1.0;
+    return {{"gl_dj", line.price},
+            {"gl_sl", sign * line.baseQuantity},
+            {"gl_zje", sign * line.total},
+            {"gl_lr", 0},
+            {"gl_dzl", value(Discount)},
+            {"a_name", value(Operator)},
+            {"gl_sysl", sign * line.quantity},
+            {"gl_fdmc", ""},
+            {"gl_bz", value(Remark)},
+            {"gl_tax", value(Tax)},
+            {"gl_taxdj", line.baseQuantity > 0 ? line.total / line.baseQuantity : 0.0},
+            {"gl_taxje", signedValue(TaxAmount)},
+            {"gl_je", signedValue(Amount)},
+            {"gl_lsj", 0}};
+}
+
 // A stock-ledger row written for a line, with what the stock step needs of the line.
 struct PostedLine {
     qlonglong ledgerId;
@@ -126,29 +150,14 @@ void checkPurchaseBill(const QString& number) {
     for (int i = 0; i < lines.recordCount(); ++i) {
         auto value = [&](int column) { return lines.valueAt(i, column); };
         const LineValues line = lineValues(lines, i);
-        const qlonglong ledgerId =
-            appendRow("jxc_goodslist",
-                      ledgerColumns("cj", number, h, line.goods, line.info.name, line.info, today) +
-                          QVector<ColumnValue>{
-                              {"gl_dj", line.price},
-                              {"gl_sl", line.baseQuantity},
-                              {"gl_zje", line.total},
-                              {"gl_lr", 0},
-                              {"gl_dzl", value(Discount)},
-                              {"a_name", value(Operator)},
-                              {"gl_sysl", line.quantity},
-                              {"gl_fdmc", ""},
-                              {"g_xlh", value(Serial)},
-                              {"t_ph", value(Batch)},
-                              {"gl_bz", value(Remark)},
-                              {"gl_tax", value(Tax)},
-                              {"gl_taxdj", line.baseQuantity > 0 ? line.total / line.baseQuantity : 0.0},
-                              {"gl_taxje", value(TaxAmount)},
-                              {"gl_je", value(Amount)},
-                              {"gl_lsj", 0},
-                              {"id2", value(Link)},
-                              {"gl_djh2", h.sourceNumber},
-                              {"gl_qxsl", value(Cancelled)}});
+        const qlonglong ledgerId = appendRow(
+            "jxc_goodslist", ledgerColumns("cj", number, h, line.goods, line.info.name, line.info, today) +
+                                 lineColumns(lines, i, line, false) +
+                                 QVector<ColumnValue>{{"g_xlh", value(Serial)},
+                                                      {"t_ph", value(Batch)},
+                                                      {"id2", value(Link)},
+                                                      {"gl_djh2", h.sourceNumber},
+                                                      {"gl_qxsl", value(Cancelled)}});
         if (line.goods == reservedGoodsCode) continue;
         const double received = value(Received).toDouble() == 0 ? 0.0 : line.baseQuantity;
         posted.append({ledgerId, line.goods, line.baseQuantity, line.price, received});
@@ -181,27 +190,11 @@ void checkPurchaseReturnBill(const QString& number) {
         {number}));
     QVector<PostedLine> posted;
     for (int i = 0; i < lines.recordCount(); ++i) {
-        auto value = [&](int column) { return lines.valueAt(i, column); };
         const LineValues line = lineValues(lines, i);
-        const qlonglong ledgerId =
-            appendRow("jxc_goodslist",
-                      ledgerColumns("ct", number, h, line.goods, line.info.name, line.info, today) +
-                          QVector<ColumnValue>{
-                              {"gl_dj", line.price},
-                              {"gl_sl", -line.baseQuantity},
-                              {"gl_zje", -line.total},
-                              {"gl_lr", 0},
-                              {"gl_dzl", value(Discount)},
-                              {"a_name", value(Operator)},
-                              {"gl_sysl", -line.quantity},
-                              {"gl_fdmc", ""},
-                              {"gl_bz", value(Remark)},
-                              {"gl_tax", value(Tax)},
-                              {"gl_taxdj", line.baseQuantity > 0 ? line.total / line.baseQuantity : 0.0},
-                              {"gl_taxje", -value(TaxAmount).toDouble()},
-                              {"gl_je", -value(Amount).toDouble()},
-                              {"gl_lsj", 0}});
-        // The reserved line.goods never hold stock, on a return as on a purchase.
+        const qlonglong ledgerId = appendRow(
+            "jxc_goodslist", ledgerColumns("ct", number, h, line.goods, line.info.name, line.info, today) +
+                                 lineColumns(lines, i, line, true));
+        // The reserved goods never hold stock, on a return as on a purchase.
         if (line.goods == reservedGoodsCode) continue;
         posted.append({ledgerId, line.goods, -line.baseQuantity, line.price, -line.baseQuantity});
     }
