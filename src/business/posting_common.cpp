@@ -250,7 +250,7 @@ QVector<ColumnValue> ledgerColumns(const char* flag, const QString& number, cons
             {"ck_name", h.warehouseName},
             {"ghs_sn", h.partnerCode},
             {"ghs_name", h.partnerName},
-            {"gg_name", info.specification},
+            {"gg_name", info.sizeModel},
             {"color_name", info.colour},
             {"gl_dqkc", 0},
             {"gl_kc", 0},

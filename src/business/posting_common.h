@@ -105,7 +105,7 @@ struct GoodsInfo {
     QString name;
     QString mnemonic;
     QString unit; // base unit
-    QString specification;
+    QString sizeModel;
     QString colour;
     double averageCost = 0;
 };

@@ -46,7 +46,7 @@ DefaultRows unitRows() {
     return {{{"dw_sn", "100001"}, {"dw_name", "套"}}, {{"dw_sn", "100002"}, {"dw_name", "盒"}}};
 }
 
-DefaultRows specificationRows() {
+DefaultRows sizeModelRows() {
     return {{{"gg_sn", "100001"}, {"gg_name", "30-55"}}, {{"gg_sn", "100002"}, {"gg_name", "40*8cm"}}};
 }
 
@@ -219,7 +219,7 @@ const std::vector<TableDefaults>& masterDataTableDefaults() {
     static const std::vector<TableDefaults> all = {
         {"jxc_goodsclass", goodsClassRows}, {"jxc_goods", goodsRows},
         {"jxc_color", colorRows},           {"jxc_dw", unitRows},
-        {"jxc_ggxh", specificationRows},    {"jxc_ckxx", warehouseRows},
+        {"jxc_ggxh", sizeModelRows},    {"jxc_ckxx", warehouseRows},
         {"jxc_ghsxx", supplierRows},        {"jxc_ghstype", supplierTypeRows},
         {"jxc_zone", regionRows},           {"jxc_khxx", customerRows},
         {"jxc_khtype", customerTypeRows},   {"jxc_user", employeeRows},
