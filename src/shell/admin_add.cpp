@@ -3,6 +3,7 @@
 #include "shell/operators.h"
 
 #include "platform/ui/combo.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
@@ -53,10 +54,7 @@ OperatorDialog::OperatorDialog(const char* objectName, const QString& caption, Q
     fields->addRow("用户密码：", tpwd);
     fields->addRow("验证密码：", tpwd1);
     fields->addRow("抹零金额：", tzreoje);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
+    auto* buttons = ui::buttonRow({btnOK, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);

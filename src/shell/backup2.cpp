@@ -5,6 +5,7 @@
 
 #include "business/systemparams.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
@@ -49,10 +50,7 @@ TF_Backup2::TF_Backup2(QWidget* parent) : ui::FormBase(parent) {
     grid->addLayout(note->exitRow(chkExit), 1, 1);
     grid->addWidget(new QLabel("备份进度：", page), 2, 0);
     grid->addWidget(ProgressBar1, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
+    auto* buttons = ui::buttonRow({btnOK, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(page, 1);
     layout->addLayout(buttons);

@@ -4,6 +4,7 @@
 
 #include "business/systemparams.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
@@ -37,13 +38,6 @@ const char* const noteText =
     "备份完成前会检查备份文件能否打开。\n"
     "3、只有在备份目录中、按上述方式命名的备份文件才会按“保留最近”的天数自动删除。";
 
-QPushButton* button(QWidget* parent, const QString& text, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 BackupNote::BackupNote(ui::FormBase* form, QWidget* parent) {
@@ -57,7 +51,7 @@ BackupNote::BackupNote(ui::FormBase* form, QWidget* parent) {
     pnlNote->setAutoFillBackground(true);
     auto* text = new QLabel(noteText, pnlNote);
     text->setWordWrap(true);
-    btnClose = button(pnlNote, "关闭(Esc)", "btnClose");
+    btnClose = ui::makeButton(pnlNote, "关闭(Esc)", "btnClose");
     auto* layout = new QVBoxLayout(pnlNote);
     layout->addWidget(text);
     layout->addWidget(btnClose, 0, Qt::AlignRight);
@@ -126,7 +120,7 @@ TF_Backup::TF_Backup(QWidget* parent) : ui::FormBase(parent) {
 
     tPath = new QLineEdit(TabSheet1);
     tPath->setObjectName("tPath");
-    btnPath = button(TabSheet1, "...", "btnPath");
+    btnPath = ui::makeButton(TabSheet1, "...", "btnPath");
     chkAuto = new QCheckBox("自动备份", TabSheet1);
     chkAuto->setObjectName("chkAuto");
     tsj = new QSpinBox(TabSheet1);
@@ -167,7 +161,7 @@ TF_Backup::TF_Backup(QWidget* parent) : ui::FormBase(parent) {
 
     tPath1 = new QLineEdit(TabSheet2);
     tPath1->setObjectName("tPath1");
-    btnPath1 = button(TabSheet2, "...", "btnPath1");
+    btnPath1 = ui::makeButton(TabSheet2, "...", "btnPath1");
     ProgressBar2 = new QProgressBar(TabSheet2);
     ProgressBar2->setObjectName("ProgressBar2");
     ProgressBar2->setRange(0, 100);
@@ -178,12 +172,9 @@ TF_Backup::TF_Backup(QWidget* parent) : ui::FormBase(parent) {
     restoreGrid->addWidget(ProgressBar2, 1, 1);
     restoreGrid->setRowStretch(2, 1);
 
-    btnOK = button(this, "确定(F5)", "btnOK");
-    btnExit = button(this, "退出(Esc)", "btnExit");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
+    auto* buttons = ui::buttonRow({btnOK, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);

@@ -1,5 +1,7 @@
 #include "shell/bqjl.h"
 
+#include "platform/ui/controls.h"
+
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
@@ -69,9 +71,7 @@ TF_Bqjl::TF_Bqjl(QWidget* parent) : ui::FormBase(parent, Kind::List) {
         fontColor->addItem(caption, colour);
     tword = new QLineEdit(this);
     tword->setObjectName("tword");
-    btnFind = new QPushButton("查找(F5)", this);
-    btnFind->setObjectName("btnFind");
-    btnFind->setAutoDefault(false);
+    btnFind = ui::makeButton(this, "查找(F5)", "btnFind");
 
     auto* bar = new QHBoxLayout;
     for (QToolButton* b : {btnClock, btnJc, btnXt, btnXhx})

@@ -3,6 +3,7 @@
 #include "shell/branch.h"
 
 #include "platform/os/programfolder.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messages.h"
 
@@ -32,18 +33,12 @@ TF_FdExport::TF_FdExport(QWidget* parent) : ui::FormBase(parent) {
     Ldcrq->setObjectName("Ldcrq");
     tpath = new QLineEdit(this);
     tpath->setObjectName("tpath");
-    btnBrowse = new QPushButton("浏览", this);
-    btnBrowse->setObjectName("btnBrowse");
-    btnBrowse->setAutoDefault(false);
+    btnBrowse = ui::makeButton(this, "浏览", "btnBrowse");
     progressBar = new QProgressBar(this);
     progressBar->setObjectName("progressBar");
     progressBar->setRange(0, 100);
-    btnOK = new QPushButton("确定(F5)", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnExit = new QPushButton("退出(Esc)", this);
-    btnExit->setObjectName("btnExit");
-    btnExit->setAutoDefault(false);
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel("导出时间：", this), 0, 0);
@@ -60,10 +55,7 @@ TF_FdExport::TF_FdExport(QWidget* parent) : ui::FormBase(parent) {
     grid->addLayout(path, 2, 1);
     grid->addWidget(new QLabel("导出进度：", this), 3, 0);
     grid->addWidget(progressBar, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
+    auto* buttons = ui::buttonRow({btnOK, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

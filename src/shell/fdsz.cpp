@@ -3,6 +3,7 @@
 #include "shell/branch.h"
 
 #include "platform/ui/characterfilter.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 
 #include <QFormLayout>
@@ -17,28 +18,15 @@ namespace shell {
 TF_Fdsz::TF_Fdsz(QWidget* parent) : ui::FormBase(parent) {
     setObjectName("TF_Fdsz");
     setWindowTitle("分店名设置");
-    tsn = new QLineEdit(this);
-    tsn->setObjectName("tsn");
-    tsn->setMaxLength(8);
-    ui::installCharacterFilter(tsn);
-    tname = new QLineEdit(this);
-    tname->setObjectName("tname");
-    tname->setMaxLength(64);
-    ui::installCharacterFilter(tname);
-    btnOK = new QPushButton("确定(F5)", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnExit = new QPushButton("退出(Esc)", this);
-    btnExit->setObjectName("btnExit");
-    btnExit->setAutoDefault(false);
+    tsn = ui::makeCodeEdit(this, "tsn", 8);
+    tname = ui::makeCodeEdit(this, "tname", 64);
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
 
     auto* fields = new QFormLayout;
     fields->addRow("分店编号：", tsn);
     fields->addRow("分店名称：", tname);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
+    auto* buttons = ui::buttonRow({btnOK, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(new QLabel("提示：分店编号不能与其他分店编号重复", this));

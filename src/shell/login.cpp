@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/localaddress.h"
 #include "platform/ui/application.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
@@ -46,12 +47,8 @@ TF_Login::TF_Login(QWidget* parent) : ui::FormBase(parent) {
     lMsg = new QLabel(this);
     lMsg->setObjectName("lMsg");
     lMsg->setStyleSheet("color: #c00000;");
-    btnOK = new QPushButton("确定(F5)", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnCancel = new QPushButton("取消(Esc)", this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setAutoDefault(false);
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnCancel = ui::makeButton(this, "取消(Esc)", "btnCancel");
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel("用户名称：", this), 0, 0);
@@ -59,10 +56,7 @@ TF_Login::TF_Login(QWidget* parent) : ui::FormBase(parent) {
     fields->addWidget(new QLabel("用户密码：", this), 1, 0);
     fields->addWidget(tpwd, 1, 1);
     fields->addWidget(lMsg, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    auto* buttons = ui::buttonRow({btnOK, btnCancel});
     auto* body = new QVBoxLayout;
     body->setContentsMargins(40, 12, 40, 16);
     body->addLayout(fields);

@@ -3,6 +3,7 @@
 #include "shell/yearendclose.h"
 
 #include "business/texthelpers.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
@@ -18,13 +19,6 @@
 namespace shell {
 
 namespace {
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 // Enables the button again when the close ends, also by an error: the close runs in one
 // transaction, so after a failure nothing was written and it may be tried again.
 class EnableOnExit {
@@ -71,9 +65,9 @@ TF_Nzjs::TF_Nzjs(QWidget* parent) : ui::FormBase(parent) {
     cxGrid1->addColumn("nj_sl", "数量")->setSummary(ui::Summary::Sum);
     cxGrid1->addColumn("nj_je", "金额")->setSummary(ui::Summary::Sum);
 
-    btn_OK = makeButton(this, "btn_OK", "确定结算");
-    btn_Export = makeButton(this, "btn_Export", "导出");
-    btn_Exit = makeButton(this, "btn_Exit", "退出");
+    btn_OK = ui::makeButton(this, "确定结算", "btn_OK");
+    btn_Export = ui::makeButton(this, "导出", "btn_Export");
+    btn_Exit = ui::makeButton(this, "退出", "btn_Exit");
 
     auto* yearRow = new QFormLayout;
     yearRow->addRow("结算年份：", tyear);

@@ -4,6 +4,7 @@
 
 #include "business/session.h"
 #include "platform/ui/characterfilter.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 
 #include <QFormLayout>
@@ -34,22 +35,15 @@ TF_PwdModi::TF_PwdModi(QWidget* parent) : ui::FormBase(parent) {
     tnewpwd2 = passwordEdit(this, "tnewpwd2");
     ui::installCharacterFilter(tnewpwd);
     ui::installCharacterFilter(tnewpwd2);
-    btnOK = new QPushButton("修改(F5)", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnExit = new QPushButton("退出(Esc)", this);
-    btnExit->setObjectName("btnExit");
-    btnExit->setAutoDefault(false);
+    btnOK = ui::makeButton(this, "修改(F5)", "btnOK");
+    btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
 
     auto* fields = new QFormLayout;
     fields->addRow("操作员：", aname);
     fields->addRow("当前密码：", tOldPwd);
     fields->addRow("新 密  码：", tnewpwd);
     fields->addRow("验证密码：", tnewpwd2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
+    auto* buttons = ui::buttonRow({btnOK, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);

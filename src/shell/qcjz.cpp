@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/characterfilter.h"
 #include "platform/ui/combo.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
@@ -37,13 +38,6 @@
 namespace shell {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* result = new QPushButton(caption, parent);
-    result->setObjectName(name);
-    result->setAutoDefault(false);
-    return result;
-}
 
 ui::Grid* goodsGrid(QWidget* parent, const char* name) {
     auto* grid = new ui::Grid(parent);
@@ -85,9 +79,9 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     tkey2 = new QLineEdit(this);
     tkey2->setObjectName("tkey2");
     ui::installCharacterFilter(tkey2);
-    btnSearch = button(this, "btnSearch", "商品查询(F4)");
-    btnModi = button(this, "btnModi", "修改数量或成本价(F3)");
-    btnExit = button(this, "btnExit", "退出(Esc)");
+    btnSearch = ui::makeButton(this, "商品查询(F4)", "btnSearch");
+    btnModi = ui::makeButton(this, "修改数量或成本价(F3)", "btnModi");
+    btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
     popupMenu = new QMenu(this);
     N1 = popupMenu->addAction("修改数量或成本价(&W)");
     N2 = popupMenu->addAction("显示该类别商品(&X)");
@@ -113,8 +107,8 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     tKey = new QLineEdit(this);
     tKey->setObjectName("tKey");
     ui::installCharacterFilter(tKey);
-    btnAdd = button(this, "btnAdd", "增加到仓库(F2)");
-    btnBatch = button(this, "btnBatch", "批量建账");
+    btnAdd = ui::makeButton(this, "增加到仓库(F2)", "btnAdd");
+    btnBatch = ui::makeButton(this, "批量建账", "btnBatch");
 
     auto* left = new QGroupBox("未建账商品信息", this);
     auto* leftLayout = new QVBoxLayout(left);

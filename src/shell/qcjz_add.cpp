@@ -3,6 +3,7 @@
 #include "shell/openingstock.h"
 
 #include "business/texthelpers.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
 
 #include <QFormLayout>
@@ -35,12 +36,8 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : ui::FormBase(parent) {
     tcbj = new ui::CurrencyEdit(this);
     tcbj->setObjectName("tcbj");
     tcbj->setMaxLength(9);
-    btnOK = new QPushButton("确定(F5)", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnExit = new QPushButton("取消(Esc)", this);
-    btnExit->setObjectName("btnExit");
-    btnExit->setAutoDefault(false);
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnExit = ui::makeButton(this, "取消(Esc)", "btnExit");
 
     auto* group = new QGroupBox("商品情况", this);
     auto* fields = new QFormLayout(group);
@@ -54,10 +51,7 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : ui::FormBase(parent) {
     cost->addWidget(new QLabel("(元)", this));
     fields->addRow("成本价：", cost);
     auto* note = new QLabel("说明：成本价格在计算利润时会用到，建议您正确填写！", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
+    auto* buttons = ui::buttonRow({btnOK, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(note);

@@ -3,6 +3,7 @@
 #include "shell/openingstock.h"
 
 #include "business/texthelpers.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
 #include "schema/datamodule.h"
 
@@ -27,12 +28,8 @@ TF_Qcjz_Pl::TF_Qcjz_Pl(QWidget* parent) : ui::FormBase(parent) {
     comFw = new QComboBox(this);
     comFw->setObjectName("comFw");
     comFw->addItems({"当前类别", "全部商品"});
-    btnOK = new QPushButton("确定(F5)", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnExit = new QPushButton("取消(Esc)", this);
-    btnExit->setObjectName("btnExit");
-    btnExit->setAutoDefault(false);
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnExit = ui::makeButton(this, "取消(Esc)", "btnExit");
 
     auto* fields = new QFormLayout;
     fields->addRow("当前类别：", lclass);
@@ -40,10 +37,7 @@ TF_Qcjz_Pl::TF_Qcjz_Pl(QWidget* parent) : ui::FormBase(parent) {
     fields->addRow("期初数量：", tsl);
     fields->addRow("建账范围：", comFw);
     fields->addRow(new QLabel("成本价=预设进价", this));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
+    auto* buttons = ui::buttonRow({btnOK, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(new QLabel("批量建账时间较长，请耐心等待！", this));

@@ -8,6 +8,7 @@
 #include "business/systemparams.h"
 #include "platform/db/error.h"
 #include "platform/os/programfolder.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messages.h"
 
@@ -21,13 +22,6 @@
 namespace shell {
 
 namespace {
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QRadioButton* makeChoice(QWidget* parent, const char* name, const char* caption) {
     auto* choice = new QRadioButton(QString::fromUtf8(caption), parent);
     choice->setObjectName(name);
@@ -47,18 +41,15 @@ TF_Sjql::TF_Sjql(QWidget* parent) : ui::FormBase(parent) {
     rbGuide = makeChoice(way1, "rbGuide", "我对软件不是特别了解，打开使用向导按步骤进行。");
     way1Layout->addWidget(rbManual);
     way1Layout->addWidget(rbGuide);
-    btnOK1 = makeButton(page1, "btnOK1", "确定(F5)");
-    btnExit1 = makeButton(page1, "btnExit1", "退出(Esc)");
+    btnOK1 = ui::makeButton(page1, "确定(F5)", "btnOK1");
+    btnExit1 = ui::makeButton(page1, "退出(Esc)", "btnExit1");
     auto* page1Layout = new QVBoxLayout(page1);
     page1Layout->addWidget(
         new QLabel("说明：系统初始化将清除当前数据库中的营业数据。熟悉软件的用户可以直接清理数据，"
                    "其他用户请按使用向导的步骤进行。",
                    page1));
     page1Layout->addWidget(way1);
-    auto* buttons1 = new QHBoxLayout;
-    buttons1->addStretch();
-    buttons1->addWidget(btnOK1);
-    buttons1->addWidget(btnExit1);
+    auto* buttons1 = ui::buttonRow({btnOK1, btnExit1});
     page1Layout->addLayout(buttons1);
 
     page2 = new QWidget(this);
@@ -69,8 +60,8 @@ TF_Sjql::TF_Sjql(QWidget* parent) : ui::FormBase(parent) {
     rbDeleteAll = makeChoice(way2, "rbDeleteAll", "删除所有数据(admin密码为空)");
     way2Layout->addWidget(rbKeepBasic);
     way2Layout->addWidget(rbDeleteAll);
-    btnOK2 = makeButton(page2, "btnOK2", "确定(F6)");
-    btnExit2 = makeButton(page2, "btnExit2", "退出(Esc)");
+    btnOK2 = ui::makeButton(page2, "确定(F6)", "btnOK2");
+    btnExit2 = ui::makeButton(page2, "退出(Esc)", "btnExit2");
     auto* page2Layout = new QVBoxLayout(page2);
     page2Layout->addWidget(new QLabel("提示：", page2));
     page2Layout->addWidget(new QLabel("1：系统初始化将删除所有营业数据；", page2));
@@ -79,10 +70,7 @@ TF_Sjql::TF_Sjql(QWidget* parent) : ui::FormBase(parent) {
                                       "供货商、客户及其类别、地区和会员信息也将被清除。",
                                       page2));
     page2Layout->addWidget(way2);
-    auto* buttons2 = new QHBoxLayout;
-    buttons2->addStretch();
-    buttons2->addWidget(btnOK2);
-    buttons2->addWidget(btnExit2);
+    auto* buttons2 = ui::buttonRow({btnOK2, btnExit2});
     page2Layout->addLayout(buttons2);
 
     auto* layout = new QVBoxLayout(this);

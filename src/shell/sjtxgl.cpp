@@ -3,6 +3,7 @@
 #include "business/stock.h"
 #include "platform/db/like.h"
 #include "platform/ui/combo.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
@@ -20,20 +21,13 @@
 
 namespace shell {
 
-namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* result = new QPushButton(caption, parent);
-    result->setObjectName(name);
-    result->setAutoDefault(false);
-    return result;
-}
-} // namespace
+namespace {} // namespace
 
 ReminderDialog::ReminderDialog(const QString& caption, QWidget* parent) : ui::FormBase(parent) {
     setWindowTitle(caption);
     tname = new QLineEdit(this);
     tname->setObjectName("tname");
-    btnGoods = button(this, "btnGoods", "...");
+    btnGoods = ui::makeButton(this, "...", "btnGoods");
     goodsPicker = new QWidget(this);
     goodsPicker->setObjectName("goodsPicker");
     pickerGrid = new ui::Grid(goodsPicker);
@@ -44,14 +38,11 @@ ReminderDialog::ReminderDialog(const QString& caption, QWidget* parent) : ui::Fo
     pickerGrid->addColumn("gg_name", "规格型号");
     pickerGrid->addColumn("color_name", "颜色");
     pickerGrid->addColumn("g_sccs", "生产厂商");
-    btnPickerOK = button(goodsPicker, "btnPickerOK", "确定(F5)");
-    btnPickerExit = button(goodsPicker, "btnPickerExit", "退出(Esc)");
+    btnPickerOK = ui::makeButton(goodsPicker, "确定(F5)", "btnPickerOK");
+    btnPickerExit = ui::makeButton(goodsPicker, "退出(Esc)", "btnPickerExit");
     auto* pickerLayout = new QVBoxLayout(goodsPicker);
     pickerLayout->addWidget(pickerGrid);
-    auto* pickerButtons = new QHBoxLayout;
-    pickerButtons->addStretch();
-    pickerButtons->addWidget(btnPickerOK);
-    pickerButtons->addWidget(btnPickerExit);
+    auto* pickerButtons = ui::buttonRow({btnPickerOK, btnPickerExit});
     pickerLayout->addLayout(pickerButtons);
     goodsPicker->hide();
 
@@ -89,8 +80,8 @@ ReminderDialog::ReminderDialog(const QString& caption, QWidget* parent) : ui::Fo
         comYue->addItem(QString("%1").arg(day, 2, 10, QChar('0')));
     month->addWidget(comYue);
     month->addWidget(new QLabel("日", monthFields_));
-    btnOK = button(this, "btnOK", "确定(F5)");
-    btnExit = button(this, "btnExit", "退出(Esc)");
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
 
     auto* goods = new QHBoxLayout;
     goods->addWidget(tname, 1);
@@ -105,10 +96,7 @@ ReminderDialog::ReminderDialog(const QString& caption, QWidget* parent) : ui::Fo
     fields->addRow("提醒时间：", onceFields_);
     fields->addRow(weekFields_);
     fields->addRow("提醒时间：", monthFields_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
+    auto* buttons = ui::buttonRow({btnOK, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(goodsPicker);

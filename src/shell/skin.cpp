@@ -2,6 +2,7 @@
 
 #include "business/session.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/skins.h"
 #include "schema/datamodule.h"
 
@@ -25,16 +26,12 @@ TF_Skin::TF_Skin(QWidget* parent) : ui::FormBase(parent) {
     comSkin->setObjectName("comSkin");
     comSkin->addItems(ui::skinNames());
     comSkin->setMaxVisibleItems(20);
-    btnOK = new QPushButton("确定更换", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
+    btnOK = ui::makeButton(this, "确定更换", "btnOK");
 
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("请选择皮肤：", this));
     row->addWidget(comSkin, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
+    auto* buttons = ui::buttonRow({btnOK});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);

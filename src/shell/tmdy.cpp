@@ -4,6 +4,7 @@
 #include "platform/db/like.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/characterfilter.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -32,13 +33,6 @@ db::Query& goodsPicker() {
 
 const char* const moneyFormat = "￥,0.00;-￥,0.00";
 
-QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
-    auto* result = new QPushButton(caption, parent);
-    result->setObjectName(name);
-    result->setAutoDefault(false);
-    return result;
-}
-
 } // namespace
 
 TF_Tmdy::TF_Tmdy(QWidget* parent) : ui::FormBase(parent, Kind::List) {
@@ -50,12 +44,12 @@ TF_Tmdy::TF_Tmdy(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     tgsn->setToolTip("回车键开始查询");
     ui::installCharacterFilter(tgsn);
     tgsn->installEventFilter(this);
-    btnSele = button(this, "...", "btnSele");
+    btnSele = ui::makeButton(this, "...", "btnSele");
     tsl = new QSpinBox(this);
     tsl->setObjectName("tsl");
     tsl->setRange(0, 999);
     tsl->installEventFilter(this);
-    btnAdd = button(this, "增加(F4)", "btnAdd");
+    btnAdd = ui::makeButton(this, "增加(F4)", "btnAdd");
 
     cxGrid1View = new ui::Grid(this);
     cxGrid1View->setObjectName("cxGrid1View");
@@ -82,11 +76,11 @@ TF_Tmdy::TF_Tmdy(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     RzPanel_Goods->setMinimumHeight(180);
     RzPanel_Goods->hide();
 
-    btn_Modi = button(this, "修改", "btn_Modi");
-    btn_Dele = button(this, "删除", "btn_Dele");
-    btn_Prin = button(this, "打印", "btn_Prin");
-    btn_Set = button(this, "条码设置", "btn_Set");
-    btn_Exit = button(this, "退出", "btn_Exit");
+    btn_Modi = ui::makeButton(this, "修改", "btn_Modi");
+    btn_Dele = ui::makeButton(this, "删除", "btn_Dele");
+    btn_Prin = ui::makeButton(this, "打印", "btn_Prin");
+    btn_Set = ui::makeButton(this, "条码设置", "btn_Set");
+    btn_Exit = ui::makeButton(this, "退出", "btn_Exit");
 
     auto* entry = new QHBoxLayout;
     entry->addWidget(new QLabel("输入要添加商品的相关信息进行查找(F2)：", this));

@@ -1,5 +1,6 @@
 #include "shell/tmdy_modi.h"
 
+#include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
@@ -29,10 +30,7 @@ TF_Tmdy_Modi::TF_Tmdy_Modi(QWidget* parent) : ui::FormBase(parent) {
     auto* fields = new QFormLayout;
     fields->addRow("商品编号：", gsn);
     fields->addRow("条码数量：", tsl);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
+    auto* buttons = ui::buttonRow({btnSave, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("请输入所选商品要打印条码的数量", this));
     layout->addLayout(fields);

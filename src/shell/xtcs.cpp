@@ -5,6 +5,7 @@
 #include "business/texthelpers.h"
 #include "platform/db/transaction.h"
 #include "platform/os/programfolder.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 #include "schema/creator.h"
 #include "schema/datamodule.h"
@@ -173,13 +174,6 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, int maxLength = 0) {
     edit->setObjectName(name);
     if (maxLength > 0) edit->setMaxLength(maxLength);
     return edit;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 // The one row of a table as the shared read query holds it, read whole and closed again.
@@ -382,9 +376,9 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : ui::FormBase(parent) {
     payment->addRow(note);
     till->addWidget(RzGroupBox_Wx, row++, 0, 1, 2);
 
-    btnOK = makeButton(this, "btnOK", "确定(F5)");
-    btnCancel = makeButton(this, "btnCancel", "取消(Esc)");
-    btnDefault = makeButton(this, "btnDefault", "恢复默认系统设置");
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnCancel = ui::makeButton(this, "取消(Esc)", "btnCancel");
+    btnDefault = ui::makeButton(this, "恢复默认系统设置", "btnDefault");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnDefault);
     buttons->addStretch();

@@ -4,6 +4,7 @@
 #include "shell/passwords.h"
 
 #include "business/session.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 
 #include <QGridLayout>
@@ -31,9 +32,7 @@ TF_Xtsd::TF_Xtsd(QWidget* parent) : ui::FormBase(parent) {
     tpwd = new QLineEdit(this);
     tpwd->setObjectName("tpwd");
     tpwd->setEchoMode(QLineEdit::Password);
-    btnOK = new QPushButton("解    锁(F5)", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
+    btnOK = ui::makeButton(this, "解    锁(F5)", "btnOK");
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel("操作员：", this), 0, 0);

@@ -4,6 +4,7 @@
 #include "shell/zpgl2_add.h"
 
 #include "platform/ui/characterfilter.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/daterange.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
@@ -19,14 +20,7 @@
 
 namespace shell {
 
-namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* result = new QPushButton(caption, parent);
-    result->setObjectName(name);
-    result->setAutoDefault(false);
-    return result;
-}
-} // namespace
+namespace {} // namespace
 
 TF_Zpgl2::TF_Zpgl2(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     setObjectName("TF_Zpgl2");
@@ -35,7 +29,7 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     tkey->setObjectName("tkey");
     tkey->setToolTip("回车键开始查询");
     ui::installCharacterFilter(tkey);
-    btnSearch1 = button(this, "btnSearch1", "查询(F2)");
+    btnSearch1 = ui::makeButton(this, "查询(F2)", "btnSearch1");
     cxGrid1View = new ui::Grid(this);
     cxGrid1View->setObjectName("cxGrid1View");
     cxGrid1View->addColumn("zp_sn", "赠品编号")->setSummary(ui::Summary::Count, "记录数：0");
@@ -46,7 +40,7 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     dateBar = new ui::DateRangeBar(this);
     tdate1 = dateBar->beginEdit();
     tdate2 = dateBar->endEdit();
-    btnSearch2 = button(this, "btnSearch2", "查询(F3)");
+    btnSearch2 = ui::makeButton(this, "查询(F3)", "btnSearch2");
     Label3 = new QLabel("单据的详细信息：", this);
     Label3->setObjectName("Label3");
     Label4 = new QLabel(this);
@@ -59,11 +53,11 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     cxGrid2View->addColumn("zp_name", "赠品名称");
     cxGrid2View->addColumn("zp_sl", "业务数量")->setSummary(ui::Summary::Sum);
     cxGrid2View->addColumn("a_name", "操作员");
-    btn_Jh = button(this, "btn_Jh", "进货");
-    btn_Add = button(this, "btn_Add", "增加");
-    btn_Modi = button(this, "btn_Modi", "修改");
-    btn_Dele = button(this, "btn_Dele", "删除");
-    btn_Exit = button(this, "btn_Exit", "退出");
+    btn_Jh = ui::makeButton(this, "进货", "btn_Jh");
+    btn_Add = ui::makeButton(this, "增加", "btn_Add");
+    btn_Modi = ui::makeButton(this, "修改", "btn_Modi");
+    btn_Dele = ui::makeButton(this, "删除", "btn_Dele");
+    btn_Exit = ui::makeButton(this, "退出", "btn_Exit");
 
     auto* tools = new QHBoxLayout;
     for (QPushButton* each : {btn_Jh, btn_Add, btn_Modi, btn_Dele, btn_Exit})

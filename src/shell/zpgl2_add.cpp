@@ -3,6 +3,7 @@
 #include "shell/gifts.h"
 
 #include "platform/ui/characterfilter.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
@@ -20,14 +21,8 @@ namespace shell {
 TF_Zpgl2_Add::TF_Zpgl2_Add(QWidget* parent) : ui::FormBase(parent) {
     setObjectName("TF_Zpgl2_Add");
     setWindowTitle("增加赠品信息");
-    tsn = new QLineEdit(this);
-    tsn->setObjectName("tsn");
-    tsn->setMaxLength(8);
-    ui::installCharacterFilter(tsn);
-    tname = new QLineEdit(this);
-    tname->setObjectName("tname");
-    tname->setMaxLength(32);
-    ui::installCharacterFilter(tname);
+    tsn = ui::makeCodeEdit(this, "tsn", 8);
+    tname = ui::makeCodeEdit(this, "tname", 32);
     tsl = new ui::CurrencyEdit(this);
     tsl->setObjectName("tsl");
     tsl->setDisplayFormat(",0.00;-,0.00");
@@ -38,12 +33,8 @@ TF_Zpgl2_Add::TF_Zpgl2_Add(QWidget* parent) : ui::FormBase(parent) {
     tjf->setDisplayFormat("0");
     tjf->setDecimalPlaces(0);
     tjf->setMaxLength(6);
-    btnOK = new QPushButton("确定(F5)", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnExit = new QPushButton("取消(Esc)", this);
-    btnExit->setObjectName("btnExit");
-    btnExit->setAutoDefault(false);
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnExit = ui::makeButton(this, "取消(Esc)", "btnExit");
 
     auto* group = new QGroupBox("赠品信息", this);
     auto* fields = new QFormLayout(group);
@@ -52,10 +43,7 @@ TF_Zpgl2_Add::TF_Zpgl2_Add(QWidget* parent) : ui::FormBase(parent) {
     fields->addRow("库存数量：", tsl);
     quantityLabel_ = qobject_cast<QLabel*>(fields->labelForField(tsl));
     fields->addRow("兑换积分：", tjf);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
+    auto* buttons = ui::buttonRow({btnOK, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);

@@ -6,6 +6,7 @@
 
 #include "business/session.h"
 #include "business/systemparams.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -21,13 +22,6 @@
 namespace shell {
 
 namespace {
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 db::Query& list() {
     return schema::F_DataModule->QueryXtzt;
 }
@@ -49,9 +43,9 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     cxGrid1->addColumn("zt_forbid", "是否禁用")->setVisible(false);
     cxGrid1->addColumn("zt_note", "备注");
 
-    btn_Add = makeButton(this, "btn_Add", "增加");
-    btn_Modi = makeButton(this, "btn_Modi", "修改");
-    btn_Dele = makeButton(this, "btn_Dele", "删除");
+    btn_Add = ui::makeButton(this, "增加", "btn_Add");
+    btn_Modi = ui::makeButton(this, "修改", "btn_Modi");
+    btn_Dele = ui::makeButton(this, "删除", "btn_Dele");
     btn_Backup = new QToolButton(this);
     btn_Backup->setObjectName("btn_Backup");
     btn_Backup->setText("备份恢复");
@@ -62,7 +56,7 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     N_Restore = menu->addAction("从帐套备份文件恢复数据(&Z)");
     N_Restore->setObjectName("N_Restore");
     btn_Backup->setMenu(menu);
-    btn_Exit = makeButton(this, "btn_Exit", "退出");
+    btn_Exit = ui::makeButton(this, "退出", "btn_Exit");
 
     auto* buttons = new QHBoxLayout;
     for (QWidget* button : std::initializer_list<QWidget*>{btn_Add, btn_Modi, btn_Dele, btn_Backup, btn_Exit})

@@ -3,6 +3,7 @@
 #include "shell/accountsets.h"
 
 #include "platform/ui/characterfilter.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
@@ -27,20 +28,13 @@ AccountSetDialog::AccountSetDialog(const QString& objectName, const QString& cap
     tnote->setMaxLength(32);
     chkDefault = new QCheckBox("默认帐套", this);
     chkDefault->setObjectName("chkDefault");
-    btnOK = new QPushButton("确定(F5)", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnCancel = new QPushButton("取消(Esc)", this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setAutoDefault(false);
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnCancel = ui::makeButton(this, "取消(Esc)", "btnCancel");
     auto* fields = new QFormLayout;
     fields->addRow("帐套名称：", tname);
     fields->addRow("帐套备注：", tnote);
     fields->addRow(chkDefault);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    auto* buttons = ui::buttonRow({btnOK, btnCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);

@@ -4,6 +4,7 @@
 
 #include "business/session.h"
 #include "platform/db/error.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
@@ -36,20 +37,14 @@ AccountSetFileDialog::AccountSetFileDialog(const QString& objectName, const QStr
     tpath = new QLineEdit(this);
     tpath->setObjectName("tpath");
     tpath->setReadOnly(true);
-    btnPath = new QPushButton("...", this);
-    btnPath->setObjectName("btnPath");
-    btnPath->setAutoDefault(false);
+    btnPath = ui::makeButton(this, "...", "btnPath");
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 100);
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
-    btnOK = new QPushButton("确定(F5)", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnExit = new QPushButton("退出(Esc)", this);
-    btnExit->setObjectName("btnExit");
-    btnExit->setAutoDefault(false);
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(tpath, 1);
@@ -57,10 +52,7 @@ AccountSetFileDialog::AccountSetFileDialog(const QString& objectName, const QStr
     auto* fields = new QFormLayout;
     fields->addRow(pathLabel, pathRow);
     fields->addRow("备份进度：", ProgressBar1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
+    auto* buttons = ui::buttonRow({btnOK, btnExit});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(info);
     layout->addLayout(fields);
