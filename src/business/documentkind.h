@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace business {
+
+// The one catalogue of document kinds: everything the shared rules and the document forms need
+// to know about a kind's tables, columns, rights, templates and routines. Nothing else keeps a
+// table of kinds; a rule that needs a new fact of a kind adds a field here.
+// Column names are empty where a kind has no such column.
+struct DocumentKind {
+    QString prefix;       // "CJ", "XS", ...
+    QString title;        // "采购进货单"
+    QString header;       // header table, "jxc_jhd"
+    QString lines;        // line table, "jxc_jhsp"
+    QString number;       // number column of the header
+    QString lineNumber;   // number column of the lines
+    QString status;       // 0 pending, 1 checked
+    QString date;         // document date
+    QString checker;      // checker's name
+    QString checkDate;    // check date
+    QString operatorName; // who wrote the header
+    QString party;        // customer, supplier, department or processor code column
+    QString warehouse;    // warehouse column of the header (lines where the header has none)
+    QString quantity;     // the line's quantity in base units, where the kind measures stock
+    QString stockFlag;    // gl_flag of its stock-ledger rows ("cj", "xs", ...)
+    // Rights: module ("cggl", "xsgl", ...) and position, for entry, check and cancel.
+    QString rightModule;
+    int entryRight = 0;
+    int checkRight = 0;
+    int cancelRight = 0;
+    // Print templates: with purchase prices, without them (empty: the same), and the print
+    // registry's type code.
+    QString templateWithCost;
+    QString templateWithoutCost;
+    QString printType;
+    // Operation-log texts.
+    QString logSavePending; // "增加未审核采购进货单"
+    QString logCheck;       // "审核采购进货单"
+    QString logCancel;      // "取消审核采购进货单"
+    QString logDelete;      // "删除未审核采购进货单"
+    bool movesStock = false;
+    // Posting and cancelling routines; null where the kind posts nothing of its own.
+    void (*post)(const QString& number) = nullptr;
+    void (*cancel)(const QString& number) = nullptr;
+};
+
+// Every kind, in the order of the Overview's list.
+const std::vector<DocumentKind>& documentKinds();
+
+// The kind of a prefix ("CJ") or of a document number ("CJ26121610001"); nullptr if none.
+const DocumentKind* documentKind(const QString& prefixOrNumber);
+
+} // namespace business
