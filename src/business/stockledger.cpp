@@ -85,21 +85,36 @@ void recalcStockLedger(const QString& rowId, const QString& exclude) {
     bool numeric = false;
     const qlonglong anchorId = rowId.trimmed().toLongLong(&numeric);
     if (!numeric) return;
-    const db::ResultSet anchor = db.select(
-        db::Statement("select g_sn, ck_sn, gl_kdrq, gl_flag from jxc_goodslist where id=?", {anchorId}));
+    const db::ResultSet anchor = db.select(db::Statement(
+        "select g_sn, ck_sn, gl_kdrq, gl_flag, coalesce(gl_djh, '') from jxc_goodslist where id=?",
+        {anchorId}));
     if (anchor.isEmpty()) return;
     const QString goods = anchor.textAt(0, 0);
     const QString warehouse = anchor.textAt(0, 1);
     const QString date = anchor.textAt(0, 2);
     const MovementKind& anchorKind = movementKindOf(anchor.textAt(0, 3));
+    const QString document = anchor.textAt(0, 4);
+
+    // A row left out is about to go with every row of its document: the other lines of the same
+    // goods must not count either, or the later rows keep the stock of a document that is gone.
+    QString leftOut;
+    QVariantList leftOutValues;
+    if (exclude == "1") {
+        leftOut = " and id<>?";
+        leftOutValues << anchorId;
+        if (!document.isEmpty()) {
+            leftOut += " and coalesce(gl_djh, '')<>?";
+            leftOutValues << document;
+        }
+    }
 
     // The state after the last row of an earlier date; rows of the anchor's own date are all
     // recomputed, whatever their id.
     double stock = 0, cost = 0, value = 0;
     const db::ResultSet start = db.select(db::Statement(
-        "select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<? "
-        "order by gl_kdrq desc, id desc limit 1",
-        {goods, warehouse, date}));
+        "select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<?" +
+            leftOut + " order by gl_kdrq desc, id desc limit 1",
+        QVariantList{goods, warehouse, date} + leftOutValues));
     if (start.isEmpty()) {
         const db::ResultSet average = db.select(
             db::Statement("select g_pjjj from jxc_goods where g_sn=? order by id limit 1", {goods}));
@@ -112,13 +127,9 @@ void recalcStockLedger(const QString& rowId, const QString& exclude) {
 
     QString sql = "select id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje "
                   "from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=?";
-    QVariantList values{goods, warehouse, date};
-    if (exclude == "1") {
-        sql += " and id<>?";
-        values << anchorId;
-    }
-    sql += " order by gl_kdrq, id";
-    const db::ResultSet rows = db.select(db::Statement(sql, values));
+    sql += leftOut + " order by gl_kdrq, id";
+    const db::ResultSet rows =
+        db.select(db::Statement(sql, QVariantList{goods, warehouse, date} + leftOutValues));
 
     enum { Id, Flag, Quantity, Amount, Price, StockBefore, ValueBefore, Cost, Stock, Value };
     const QString update =

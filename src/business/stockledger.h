@@ -26,8 +26,9 @@ bool isCostBearing(const MovementKind& kind);
 
 // Recomputes the running stock, moving-average cost and stock value of every ledger row of the
 // anchor row's goods and warehouse from the anchor's date on, then stores the cost on the
-// warehouse stock row when the anchor's kind is cost-bearing. With exclude "1" the anchor row is
-// left out (it is about to be deleted). Runs inside the caller's transaction.
+// warehouse stock row when the anchor's kind is cost-bearing. With exclude "1" the anchor row and
+// every other row of its document (gl_djh) are left out: they are about to be deleted together.
+// Runs inside the caller's transaction.
 void recalcStockLedger(const QString& rowId, const QString& exclude);
 
 // The moving-average cost the warehouse stock row of the goods takes when the quantity

@@ -16,13 +16,17 @@ protected:
         exec("insert into jxc_goods (g_sn, g_name, g_pjjj) values ('G1', 'goods', 4)");
         exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values ('G1', 'W1', 0, 0, 99)");
     }
+    // A row of its own document unless one is named.
     qlonglong row(const QString& flag, const QString& date, double quantity, double price, double amount,
-                  const QString& goods = "G1", const QString& warehouse = "W1") {
+                  const QString& goods = "G1", const QString& warehouse = "W1",
+                  const QString& document = QString()) {
         return insert(
             "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, "
-            "gl_kc, gl_pjjj, gl_kczje, gl_sqsl, gl_sqje) values (?, 'X', ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0)",
-            {flag, date, goods, warehouse, quantity, price, amount});
+            "gl_kc, gl_pjjj, gl_kczje, gl_sqsl, gl_sqje) values (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0)",
+            {flag, document.isEmpty() ? "D" + QString::number(++documents_) : document, date, goods,
+             warehouse, quantity, price, amount});
     }
+    int documents_ = 0;
     void recalc(qlonglong id, const QString& exclude = "0") {
         business::recalcStockLedger(QString::number(id), exclude);
     }
@@ -170,6 +174,21 @@ TEST_F(StockLedger, RemovedRowIsLeftOutBeforeItIsDeleted) {
     recalc(removed, "1");
     exec("delete from jxc_goodslist where id=?", {removed});
     EXPECT_STATE(sale, 5, 4, 20);
+    EXPECT_DOUBLE_EQ(warehouseCost(), 4);
+}
+
+// A cancel recomputes row by row before its document's rows are deleted together: leaving out
+// one row leaves out the others of its document too.
+TEST_F(StockLedger, LeavingOutARowLeavesOutEveryRowOfItsDocument) {
+    const qlonglong first = row("cj", "2024-01-01", 10, 4, 40);
+    const qlonglong removed = row("cj", "2024-01-02", 5, 6, 30, "G1", "W1", "CJ1");
+    row("cj", "2024-01-02", 7, 6, 42, "G1", "W1", "CJ1");
+    const qlonglong sale = row("xs", "2024-01-03", 3, 9, 27);
+    recalc(first);
+    ASSERT_EQ(stateOf(sale).stock, 19);
+
+    recalc(removed, "1");
+    EXPECT_STATE(sale, 7, 4, 28);
     EXPECT_DOUBLE_EQ(warehouseCost(), 4);
 }
 

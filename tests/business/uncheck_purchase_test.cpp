@@ -60,6 +60,24 @@ TEST_F(UncheckPurchase, CheckThenCancelGivesBackEveryStockCostLedgerAndBalanceRo
     EXPECT_TRUE(logNotes().endsWith("取消审核采购进货单" + number));
 }
 
+// Both lines of one goods leave the ledger together, so the later purchase's running stock is
+// computed without either of them.
+TEST_F(UncheckPurchase, ACancelOfTwoLinesOfOneGoodsLeavesTheLaterRunningStockRight) {
+    const QString number = "CJ24031010001";
+    addPurchase({.number = number, .date = "2024-03-10", .due = 60, .paid = 60});
+    addPurchaseLine(number, "G1", 5, 1, 5, true);
+    addPurchaseLine(number, "G1", 7, 1, 5, true);
+    const QString before = effects();
+    checkPurchase(number);
+    messages_.answer(true);
+    business::uncheckPurchaseBill(number);
+    ASSERT_TRUE(cancelled());
+    EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='G1'"), "15");
+    EXPECT_EQ(text("select gl_kc from jxc_goodslist where g_sn='G1' order by gl_kdrq desc, id desc limit 1"),
+              "15");
+    EXPECT_EQ(effects(), before);
+}
+
 TEST_F(UncheckPurchase, CheckThenCancelOfAReturnGivesBackEveryRow) {
     const QString number = "CT24031010001";
     exec(

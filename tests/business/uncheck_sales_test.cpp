@@ -49,6 +49,22 @@ protected:
     }
 };
 
+TEST_F(UncheckSales, ACancelOfTwoLinesOfOneGoodsLeavesTheLaterRunningStockRight) {
+    const QString number = "XS24031010001";
+    addSale({.number = number, .date = "2024-03-10", .due = 45, .received = 45});
+    addSalesLine(number, "G1", 2, 1, 9, 4, true);
+    addSalesLine(number, "G1", 3, 1, 9, 4, true);
+    const QString before = effects();
+    checkSale(number);
+    messages_.answer(true);
+    business::uncheckSalesBill(number);
+    ASSERT_TRUE(cancelled());
+    EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='G1'"), "7");
+    EXPECT_EQ(text("select gl_kc from jxc_goodslist where g_sn='G1' order by gl_kdrq desc, id desc limit 1"),
+              "7");
+    EXPECT_EQ(effects(), before);
+}
+
 TEST_F(UncheckSales, CheckThenCancelOfASaleGivesBackEveryRow) {
     const QString number = "XS24031010001";
     // One line shipped at once, one in boxes of 2 still to ship, a discount line, freight paid by
