@@ -48,24 +48,6 @@ const MeasuredKind measuredKinds[] = {
     {"WF", "jxc_wfjgdpl", "gl_djh", "pl_zsl", "kc_sl", true, "”：配料将会出现负库存，是否继续？", outRefusal},
 };
 
-// The header and line tables of the kinds whose numbers two operators can take at once.
-struct NumberedKind {
-    const char* kind;
-    const char* header;
-    const char* number; // of the header
-    const char* status;
-    const char* date;
-    const char* lines;
-    const char* lineNumber;
-};
-
-const NumberedKind numberedKinds[] = {
-    {"CJ", "jxc_jhd", "j_sn", "j_status", "j_jhrq", "jxc_jhsp", "j_sn"},
-    {"CT", "jxc_thd", "gl_djh", "th_status", "th_thrq", "jxc_thsp", "gl_djh"},
-    {"XS", "jxc_lsxsd", "gl_djh", "ls_status", "ls_xsrq", "jxc_lsxssp", "gl_djh"},
-    {"XT", "jxc_xsthd", "gl_djh", "th_status", "th_xsrq", "jxc_xsthsp", "gl_djh"},
-};
-
 template <typename Kind, std::size_t N> const Kind* findKind(const Kind (&kinds)[N], const QString& kind) {
     for (const Kind& k : kinds)
         if (kind == QLatin1String(k.kind)) return &k;
@@ -101,7 +83,7 @@ QString checkNegativeStock(const QString& number, const QString& warehouse, cons
 }
 
 void fixBillNoCollision(const QString& number, const QString& kind) {
-    const NumberedKind* k = findKind(numberedKinds, kind);
+    const NumberedKind* k = kind.size() == 2 ? numberedKind(kind) : nullptr;
     if (!k) return;
     db::Connection& db = connection();
     const QString header = QString::fromLatin1(k->header);

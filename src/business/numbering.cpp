@@ -111,17 +111,44 @@ QString getNextBillNoByDate(const QString& table, const QString& column, const Q
     return nextBillNo(table, column, prefix, day);
 }
 
-bool billNoExists(const QString& table, const QString& column, const QString& number) {
+const NumberedKind* numberedKind(const QString& prefixOrNumber) {
+    static const NumberedKind kinds[] = {
+        {"CJ", "jxc_jhd", "j_sn", "j_status", "j_jhrq", "jxc_jhsp", "j_sn"},
+        {"CT", "jxc_thd", "gl_djh", "th_status", "th_thrq", "jxc_thsp", "gl_djh"},
+        {"XS", "jxc_lsxsd", "gl_djh", "ls_status", "ls_xsrq", "jxc_lsxssp", "gl_djh"},
+        {"XT", "jxc_xsthd", "gl_djh", "th_status", "th_xsrq", "jxc_xsthsp", "gl_djh"},
+    };
+    for (const NumberedKind& k : kinds)
+        if (prefixOrNumber.startsWith(QLatin1String(k.kind))) return &k;
+    return nullptr;
+}
+
+bool billNoExists(const QString& table, const QString& column, const QString& number,
+                  qlonglong savedHeaderId) {
     const schema::TableLayout& layout = requireTable(table);
     requireColumn(layout, column);
+    db::Connection& db = schema::F_DataModule->ADOConn;
+    // A header of the number is another document, even the operator's own: saving under its
+    // number would merge the two at the check.
+    bool savedUnderIt = false;
+    if (const NumberedKind* kind = numberedKind(number)) {
+        const db::ResultSet headers = db.select(db::Statement(
+            QString("select id from %1 where %2 = ?").arg(kind->header, kind->number), {number}));
+        for (int i = 0; i < headers.recordCount(); ++i) {
+            if (headers.valueAt(i, 0).toLongLong() != savedHeaderId) return true;
+            savedUnderIt = true;
+        }
+    }
     bool taken = false;
-    if (hasColumn(layout, "a_name")) {
-        const db::ResultSet rows = schema::F_DataModule->ADOConn.select(
-            db::Statement(QString("select a_name from %1 where %2 = ?").arg(table, column), {number}));
-        bool own = false;
-        for (int i = 0; i < rows.recordCount(); ++i)
-            if (rows.textAt(i, 0) == session().a_name) own = true;
-        taken = !rows.isEmpty() && !own;
+    if (savedUnderIt) {
+        taken = false; // the rows under the number are the saved document's own
+    } else if (hasColumn(layout, "a_name")) {
+        taken =
+            !db.select(db::Statement(QString("select 1 from %1 where %2 = ? and coalesce(a_name, '') <> ? "
+                                             "limit 1")
+                                         .arg(table, column),
+                                     {number, session().a_name}))
+                 .isEmpty();
     } else {
         taken = rowExists(table, column, number);
     }

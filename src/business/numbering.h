@@ -22,8 +22,25 @@ QString getNextBillNo(const QString& table, const QString& column, const QString
 // For the document date "yyyy-MM-dd".
 QString getNextBillNoByDate(const QString& table, const QString& column, const QString& prefix,
                             const QString& date);
-// Whether another operator, the till or a sales order already holds the number.
-bool billNoExists(const QString& table, const QString& column, const QString& number);
+// Whether the number is taken: by another document's header (whoever wrote it), by another
+// operator's rows of the table, by the till or by a sales order. The operator's own rows of the
+// table under a number that no other header holds are the document being saved, as are the rows
+// under the number of savedHeaderId (its header row, 0 before its first save).
+bool billNoExists(const QString& table, const QString& column, const QString& number,
+                  qlonglong savedHeaderId = 0);
+
+// The header and line tables of the kinds whose numbers two operators can take at once.
+struct NumberedKind {
+    const char* kind;
+    const char* header;
+    const char* number; // of the header
+    const char* status;
+    const char* date;
+    const char* lines;
+    const char* lineNumber;
+};
+// The kind of a prefix ("CJ", "CT", "XS", "XT") or of a number of one; nullptr for the others.
+const NumberedKind* numberedKind(const QString& prefixOrNumber);
 
 // Code for the goods class with tree id classId, whose row already carries its parent.
 QString getNextClassCode(int classId);

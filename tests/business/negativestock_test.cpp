@@ -1,4 +1,5 @@
 #include "business/negativestock.h"
+#include "business/numbering.h"
 #include "postingtesting.h"
 
 namespace {
@@ -116,6 +117,29 @@ TEST_F(NumberClash, ACheckedHeaderKeepsItsNumberAndItsOperatorsCopiesGo) {
     business::fixBillNoCollision(number, "CJ");
     EXPECT_EQ(headers(), QStringList({"CJ24030510001|张三|1", "CJ24030510002|李四|0"}));
     EXPECT_EQ(lines(), QStringList({"CJ24030510001|张三", "CJ24030510002|李四"}));
+}
+
+// 王五's document moved to 10002 while his next form still offered 10002: saving it there would
+// merge the two documents at the check, so the number counts as taken, for him too.
+TEST_F(NumberClash, ARenumberedDocumentsNumberIsTakenForItsOwnOperatorsNextDocument) {
+    header("李四");
+    line("李四");
+    const qlonglong moved = header("王五");
+    line("王五");
+    business::fixBillNoCollision(number, "CJ");
+    ASSERT_EQ(text("select j_sn from jxc_jhd where id=?", {moved}), "CJ24030510002");
+
+    business::session().a_name = "王五";
+    EXPECT_TRUE(business::billNoExists("jxc_jhsp", "j_sn", "CJ24030510002"));
+    EXPECT_TRUE(business::billNoExists("jxc_jhd", "j_sn", "CJ24030510002"));
+    // The moved document itself saves again under its number.
+    EXPECT_FALSE(business::billNoExists("jxc_jhsp", "j_sn", "CJ24030510002", moved));
+    // Lines of his new document, not saved yet, leave its number free; another operator's lines
+    // under it take it, whoever else wrote lines there too.
+    line("王五", "CJ24030510003");
+    EXPECT_FALSE(business::billNoExists("jxc_jhsp", "j_sn", "CJ24030510003"));
+    line("李四", "CJ24030510003");
+    EXPECT_TRUE(business::billNoExists("jxc_jhsp", "j_sn", "CJ24030510003"));
 }
 
 TEST_F(NumberClash, AHeaderWithoutLinesStillGetsAFreeNumber) {
