@@ -160,8 +160,10 @@ CheckResult checkBill(const QString& kind, const QString& number, const CheckSte
     }
     if (header.checked) return dropPendingCopies(k, header.number);
 
+    bool shortageAccepted = false;
     if (k.measuresStock) {
         const QString shortage = checkNegativeStock(header.number, header.warehouse, kind);
+        shortageAccepted = !shortage.isEmpty();
         if (!shortage.isEmpty()) {
             if (!isOn(systemParams().cs_kc)) {
                 ui::showRefusal(shortage);
@@ -181,6 +183,12 @@ CheckResult checkBill(const QString& kind, const QString& number, const CheckSte
             deletePendingCopies(k, header.number);
             tx.commit();
             return {CheckOutcome::AlreadyChecked, header.number};
+        }
+        // Another program may have taken the stock while the questions were open; a shortage
+        // that the operator was not asked about refuses, as it would have before the questions.
+        if (k.measuresStock && !shortageAccepted) {
+            const QString shortage = checkNegativeStock(header.number, header.warehouse, kind);
+            if (!shortage.isEmpty() && !isOn(systemParams().cs_kc)) throw PostingRefused(shortage);
         }
         if (steps.beforeMarking) steps.beforeMarking(header.number);
         // Not pending any more: leaving uncommitted also undoes the form's writes.

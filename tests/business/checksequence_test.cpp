@@ -105,6 +105,24 @@ TEST_F(CheckSequence, AReturnShortOfStockAsksOrRefusesFirst) {
     EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='G1' and ck_sn='100001'"), "-2");
 }
 
+// While the form's question is open, another program checks a return of one of the 10 units.
+TEST_F(CheckSequence, StockTakenWhileTheQuestionIsOpenRefusesTheCheck) {
+    purchaseReturn(10);
+    setSetting("cs_kc", 0);
+    const business::CheckSteps steps{.confirm = [&] {
+        exec("update jxc_kcsp set kc_sl=kc_sl-1, kc_zsl=kc_zsl-1 where g_sn='G1' and ck_sn='100001'");
+        return true;
+    }};
+
+    EXPECT_EQ(business::checkBill("CT", "CT24030710001", steps).outcome, CheckOutcome::Refused);
+
+    ASSERT_EQ(messages_.shown().size(), 1);
+    EXPECT_EQ(messages_.shown()[0].text, "该单据中至少一种商品库存不足，\r\n\r\n“G1”：不能退货！");
+    EXPECT_EQ(text("select th_status from jxc_thd"), "0");
+    EXPECT_EQ(postedRows("CT24030710001"), 0);
+    EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='G1' and ck_sn='100001'"), "9");
+}
+
 TEST_F(CheckSequence, TheFormsOwnQuestionAndWritesComeBeforeAndInsideTheTransaction) {
     purchase();
     EXPECT_EQ(business::checkBill("CJ", number, {.confirm = [] { return false; }}).outcome,
