@@ -7,7 +7,6 @@
 #include "business/stock.h"
 #include "business/stockledger.h"
 #include "business/systemparams.h"
-#include "platform/db/like.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
@@ -196,9 +195,28 @@ void adjustMonthTotals(const QString& warehouse, const QString& month, double si
          {sign * quantity, sign * amount, month, warehouse});
 }
 
+QStringList postedNotes(const QString& number) {
+    QStringList notes;
+    for (const char* document : {"采购单", "销售单"})
+        for (const char* charge : {"运费", "包装费"})
+            notes << document + number + "产生的" + charge;
+    notes << "还货单" + number + "产生的借货收入";
+    notes << "产品加工单" + number + "产生的人工费";
+    for (const char* document : {"拆分单", "捆绑单", "报损单", "报溢单", "商品盘点单"})
+        notes << document + number + "成本差额";
+    return notes;
+}
+
 void deleteByNumberOrNote(const QString& table, const QString& noteColumn, const QString& number) {
-    exec(QString("delete from %1 where gl_djh=? or %2 like ? escape '\\'").arg(table, noteColumn),
-         {number, db::likeContains(number)});
+    // A note that merely mentions the number belongs to another document; only a row written
+    // before the number column existed is known by its note, and then by the exact text.
+    const QStringList notes = postedNotes(number);
+    QVariantList values{number};
+    for (const QString& note : notes)
+        values << note;
+    exec(QString("delete from %1 where gl_djh=? or (coalesce(gl_djh, '')='' and %2 in (%3))")
+             .arg(table, noteColumn, QStringList(notes.size(), "?").join(", ")),
+         values);
 }
 
 } // namespace business::uncheck

@@ -91,7 +91,10 @@ void reverseSale(const StockRow& row, double physical);
 // js_zje += sign × amount.
 void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,
                        double amount);
-// Deletes the rows of the table whose column is the number or whose text column contains it.
+// The exact notes that the postings write on the expense and charge rows of the number.
+QStringList postedNotes(const QString& number);
+// Deletes the rows that the number's posting wrote: those whose gl_djh is the number, and those
+// without a number whose note column is one of its postedNotes.
 void deleteByNumberOrNote(const QString& table, const QString& noteColumn, const QString& number);
 
 } // namespace business::uncheck

@@ -9,8 +9,6 @@
 #include "business/uncheck_common.h"
 #include "schema/datamodule.h"
 
-#include "platform/db/like.h"
-
 namespace business {
 
 namespace {
@@ -100,7 +98,7 @@ void uncheckSalesBill(const QString& number) {
         exec("update jxc_lsxsd set ls_dhbz=0, ls_status=0, ls_chkrq='', ls_checker='', ls_hkje=0 "
              "where gl_djh=?",
              {number});
-        exec("delete from jxc_yyfy where fy_note like ? escape '\\'", {db::likeContains(number)});
+        deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
         exec("delete from jxc_goodslist where gl_djh=?", {number});
         deleteMoneyRows(number, header);
         if (isOn(systemParams().cs_scjh))

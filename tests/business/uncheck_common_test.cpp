@@ -131,6 +131,22 @@ TEST_F(UncheckCommon, APendingCopyBesideTheCheckedHeaderGoesAPendingDocumentIsLe
     EXPECT_EQ(shownTexts().size(), 1);
 }
 
+// Only the rows the loss's posting wrote go: by its number, or, for a row written before the
+// number column existed, by the exact note the posting writes. A note that merely mentions the
+// number belongs to someone else.
+TEST_F(UncheckCommon, OnlyTheDocumentsOwnExpenseRowsGo) {
+    const QString mentioned = "补货，见" + billNo + "的报损";
+    const QString manual = "见" + billNo;
+    exec("insert into jxc_yyfy (gl_djh, fy_lx, fy_je, fy_note) values ('BY24030610001', '报溢', 2, ?), "
+         "('', '费用', -1, ?), (null, '报损', -5, ?)",
+         {mentioned, manual, "报损单" + billNo + "成本差额"});
+    messages_.answer(true);
+    business::uncheckLossBill(billNo);
+    ASSERT_TRUE(cancelled());
+    EXPECT_EQ(value("select group_concat(fy_note, '|') from (select fy_note from jxc_yyfy order by id)"),
+              mentioned + "|" + manual);
+}
+
 // The checker rule: the administrator role and the checker may always cancel; another operator
 // holding the right only when the checker's role holds it too.
 TEST_F(UncheckTest, ThePurchaseCheckerRuleLooksAtTheCheckersRole) {

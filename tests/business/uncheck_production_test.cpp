@@ -168,7 +168,7 @@ TEST_F(UncheckTest, ADepartmentReturnLowersTheReturnedQuantityOfItsRequisitionLi
         EXPECT_TRUE(cancelled());
         EXPECT_DOUBLE_EQ(physical("G1", W1), 5);
         EXPECT_DOUBLE_EQ(goodsColumn("G1", "g_kc"), 5);
-        EXPECT_EQ(count("jxc_yyfy"), 0);
+        EXPECT_EQ(count("jxc_yyfy"), 1); // another document's row that only mentions the number
         EXPECT_DOUBLE_EQ(number("select ly_hhsl from jxc_bmlysp where id=?", {line}),
                          billNo.startsWith("LT") ? 0 : 2)
             << billNo.toStdString();

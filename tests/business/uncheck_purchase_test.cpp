@@ -78,6 +78,19 @@ TEST_F(UncheckPurchase, ACancelOfTwoLinesOfOneGoodsLeavesTheLaterRunningStockRig
     EXPECT_EQ(effects(), before);
 }
 
+// Another document's journal row that names the purchase in its note is not the purchase's.
+TEST_F(UncheckPurchase, ACancelLeavesOtherDocumentsJournalRowsThatMentionItsNumber) {
+    const QString number = "CJ24030110001";
+    exec("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_note, xj_chk, xj_ljje) values "
+         "('2024-03-25', 'CT24032510001', '采购退货', 3, '现金', ?, '1', 0)",
+         {"补货，见" + number + "的退货"});
+    messages_.answer(true);
+    business::uncheckPurchaseBill(number);
+    ASSERT_TRUE(cancelled());
+    EXPECT_EQ(rowsOf("select gl_djh from jxc_xjyh where coalesce(gl_djh, '')<>'' order by id"),
+              QStringList({"CJ24032010001", "CT24032510001"}));
+}
+
 TEST_F(UncheckPurchase, CheckThenCancelOfAReturnGivesBackEveryRow) {
     const QString number = "CT24031010001";
     exec(

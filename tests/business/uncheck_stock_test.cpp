@@ -193,7 +193,7 @@ TEST_F(UncheckStock, SplitTakesBackTheCostOfTheResultingGoodsOnly) {
     EXPECT_DOUBLE_EQ(cost("P", W1), 3);
     EXPECT_DOUBLE_EQ(goodsColumn("P", "g_kc"), 4);
     EXPECT_DOUBLE_EQ(goodsColumn("P", "g_pjjj"), 3);
-    EXPECT_EQ(count("jxc_yyfy"), 0); // found by the billNo inside its note
+    EXPECT_EQ(count("jxc_yyfy"), 1); // another document's row that only mentions the number
     EXPECT_EQ(logNotes(), "取消审核商品拆分单" + billNo);
 }
 
