@@ -33,9 +33,26 @@ struct Session {
 
     // The parameters that the shared dialogs (pickers, line editors) take from their callers
     // are added here by those dialogs.
+
+    // The scan-to-pay dialog: the document number, the amount in yuan as decimal text (in: to
+    // collect; out: what the caller takes over) and the origin written with the payment
+    // ("spxs" the sales form, "pos" the till).
+    QString payBillNo;
+    QString payAmount;
+    QString payOrigin;
 };
 
 Session& session();
+
+// Sets the scan-to-pay values for the dialog opened in its scope and empties them when it leaves
+// it; the caller reads payAmount before then.
+class PayParameters {
+public:
+    PayParameters(const QString& billNo, const QString& amount, const QString& origin);
+    ~PayParameters();
+    PayParameters(const PayParameters&) = delete;
+    PayParameters& operator=(const PayParameters&) = delete;
+};
 
 // Back to the state at program start (a new login, or a test).
 void resetSession();
