@@ -2,6 +2,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/modal.h"
+#include "sales/scanpay/wxfk.h"
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
 #include "shell/loading.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     ui::Application app(argc, argv);
     schema::setProductInfo();
     shell::registerShellForms();
+    sales::registerScanPayForms();
     {
         shell::TF_Loading splash;
         ui::showModal(splash);

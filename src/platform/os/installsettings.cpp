@@ -9,6 +9,7 @@ namespace os {
 
 namespace {
 constexpr const char* passwordKey = "database/password";
+constexpr const char* gatewayKey = "payment/gateway";
 
 void restrictToOwner(const QString& path) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -27,6 +28,20 @@ QString InstallSettings::databasePassword() {
 }
 
 void InstallSettings::setDatabasePassword(const QString& password) {
+    setValue(passwordKey, password);
+}
+
+QString InstallSettings::paymentGateway() {
+    const QString path = filePath();
+    if (!QFile::exists(path)) return QString();
+    return QSettings(path, QSettings::IniFormat).value(gatewayKey).toString().trimmed();
+}
+
+void InstallSettings::setPaymentGateway(const QString& address) {
+    setValue(gatewayKey, address);
+}
+
+void InstallSettings::setValue(const char* key, const QString& value) {
     const QString path = filePath();
     {
         QFile touch(path);
@@ -34,7 +49,7 @@ void InstallSettings::setDatabasePassword(const QString& password) {
         restrictToOwner(path);
     }
     QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(passwordKey, password);
+    settings.setValue(key, value);
     settings.sync();
     restrictToOwner(path);
 }

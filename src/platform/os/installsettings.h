@@ -15,7 +15,15 @@ public:
     static QString databasePassword();
     static void setDatabasePassword(const QString& password);
 
+    // The payment gateway's https address (its path "/pay/gateway"); empty until the installer
+    // sets it, and scan-to-pay refuses while it is.
+    static QString paymentGateway();
+    static void setPaymentGateway(const QString& address);
+
     static QString filePath();
+
+private:
+    static void setValue(const char* key, const QString& value);
 };
 
 } // namespace os
