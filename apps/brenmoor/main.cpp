@@ -1,3 +1,4 @@
+#include "finance/wxcx.h"
 #include "platform/os/singleinstance.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     schema::setProductInfo();
     shell::registerShellForms();
     sales::registerScanPayForms();
+    finance::registerFinanceForms();
     {
         shell::TF_Loading splash;
         ui::showModal(splash);
