@@ -1,5 +1,8 @@
 #include "schema/indexes.h"
 
+#include "platform/db/connection.h"
+#include "platform/db/resultset.h"
+
 #include <QHash>
 
 namespace schema {
@@ -14,7 +17,21 @@ struct TableIndex {
 
 // Running balances walk one partner or account in date order; the stock ledger one goods item
 // in one warehouse; the stocktaking lock and the document rules read lines by document number.
+// Postings, pickers and lists find goods, partners, warehouses, employees and units by code and
+// goods by barcode, once per line: without these each look-up reads the whole master table.
 const TableIndex indexes[] = {
+    {"jxc_goods", "ix_goods_code", "g_sn"},
+    {"jxc_goods", "ix_goods_barcode", "g_sptm"},
+    {"jxc_goodsdw", "ix_goodsdw_goods", "g_sn"},
+    {"jxc_goodsdw", "ix_goodsdw_barcode", "g_sptm"},
+    {"jxc_ghsxx", "ix_ghsxx_code", "ghs_sn"},
+    {"jxc_khxx", "ix_khxx_code", "kh_sn"},
+    {"jxc_ckxx", "ix_ckxx_code", "ck_sn"},
+    {"jxc_user", "ix_user_code", "u_sn"},
+    {"jxc_dw", "ix_dw_code", "dw_sn"},
+    {"jxc_ysyfk", "ix_ysyfk_bill", "gl_djh"},
+    {"jxc_fpdjb", "ix_fpdjb_bill", "gl_djh"},
+    {"jxc_xjyh", "ix_xjyh_bill", "gl_djh"},
     {"jxc_ysyfk", "ix_ysyfk_partner", "k_ghskh, k_type, k_rq, id"},
     {"jxc_fpdjb", "ix_fpdjb_partner", "fp_ghskh, fp_type, fp_rq, id"},
     {"jxc_xjyh", "ix_xjyh_account", "xj_kmmc, xj_rq, id"},
@@ -68,6 +85,26 @@ const TableIndex indexes[] = {
 };
 
 } // namespace
+
+QStringList missingIndexStatements(db::Connection& connection) {
+    QStringList statements;
+    for (const TableIndex& index : indexes) {
+        if (!connection.tableExists(index.table)) continue;
+        const db::ResultSet found = connection.select(
+            db::Statement("select 1 from sqlite_master where type='index' and name=?", {index.name}));
+        if (!found.isEmpty()) continue;
+        // A table still short of a column (a step that adds it has not run) is left for later.
+        QStringList stored;
+        for (const auto& column : connection.tableColumns(index.table))
+            stored << column.name.toLower();
+        bool complete = true;
+        for (const QString& column : QString(index.columns).split(',', Qt::SkipEmptyParts))
+            complete = complete && stored.contains(column.trimmed());
+        if (complete)
+            statements << QString("create index %1 on %2 (%3)").arg(index.name, index.table, index.columns);
+    }
+    return statements;
+}
 
 QStringList indexStatementsOf(const QString& table) {
     static const QHash<QString, QStringList> byTable = [] {

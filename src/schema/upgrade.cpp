@@ -4,6 +4,7 @@
 #include "platform/db/transaction.h"
 #include "schema/creator.h"
 #include "schema/datamodule.h"
+#include "schema/indexes.h"
 #include "schema/tablelayouts.h"
 
 #include <QDate>
@@ -1163,10 +1164,10 @@ void copyUnitNames(const QString& lineTable) {
                 .arg(table, goods));
 }
 
-void upgradeDatabase(const UpgradeContext& context) {
-    // Read once: every step of this run is compared with the stamp the database started with.
-    const QString stamp = getValue("select cs_employdate from jxc_xtcs");
-    if (!(stamp < latestUpgradeDate())) return;
+namespace {
+
+// Runs the dated steps newer than the stamp the database started with.
+void runSteps(const UpgradeContext& context, const QString& stamp) {
     Upgrader upgrader(Upgrader::Mode::Apply, &context);
     QString stored = stamp;
     const auto& all = steps();
@@ -1181,6 +1182,22 @@ void upgradeDatabase(const UpgradeContext& context) {
         transaction.commit();
         stored = next;
     }
+}
+
+} // namespace
+
+void upgradeDatabase(const UpgradeContext& context) {
+    // Read once: every step of this run is compared with the stamp the database started with.
+    const QString stamp = getValue("select cs_employdate from jxc_xtcs");
+    if (stamp < latestUpgradeDate()) runSteps(context, stamp);
+    // The indexes a database made before they were listed lacks; the dated steps know nothing
+    // of them, so they are checked at every upgrade run, in one step of their own.
+    const QStringList indexes = missingIndexStatements(F_DataModule->ADOConn);
+    if (indexes.isEmpty()) return;
+    db::Transaction transaction(F_DataModule->ADOConn);
+    for (const QString& index : indexes)
+        execSQL(index);
+    transaction.commit();
 }
 
 std::vector<UpgradeLayoutChange> upgradeLayoutChanges() {

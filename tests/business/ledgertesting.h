@@ -4,9 +4,32 @@
 #include "support/fixture.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <sqlite3.h>
 
 namespace ledger_testing {
+
+// Every statement the connection runs while it lives, with its values written in.
+class StatementLog {
+public:
+    explicit StatementLog(sqlite3* handle) : handle_(handle) {
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementLog::record, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+    QStringList statements;
+
+private:
+    static int record(unsigned, void* self, void* statement, void*) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql) static_cast<StatementLog*>(self)->statements << QString::fromUtf8(sql);
+        sqlite3_free(sql);
+        return 0;
+    }
+    sqlite3* handle_;
+};
 
 // A fresh database with a few helpers for the stock and ledger rules: plain statements, the
 // decimal places in the settings row, and a count of the rows an action updates.

@@ -424,4 +424,25 @@ TEST_F(UpgradeTest, CopyUnitNamesFillsLinesOfKnownGoods) {
     EXPECT_THROW(copyUnitNames("jxc_xtcs"), db::DbError);
 }
 
+// A database made before an index was listed gets it at the next upgrade run, even with every
+// dated step done; a table still short of the index's column is left alone.
+TEST_F(UpgradeTest, MissingIndexesAreCreatedWhateverTheStamp) {
+    auto indexExists = [&](const QString& name) {
+        return value(QString("select count(*) from sqlite_master where type='index' and name='%1'")
+                         .arg(name)) == "1";
+    };
+    ASSERT_TRUE(indexExists("ix_goods_code"));
+    execSQL("drop index ix_goods_code");
+    execSQL("drop index ix_ckxx_code");
+    execSQL("drop table jxc_goodsdw");
+    execSQL("create table jxc_goodsdw (id integer primary key autoincrement, dw_name nvarchar(64))");
+    setStamp(latestUpgradeDate());
+
+    upgrade();
+    EXPECT_TRUE(indexExists("ix_goods_code"));
+    EXPECT_TRUE(indexExists("ix_ckxx_code"));
+    EXPECT_FALSE(indexExists("ix_goodsdw_goods"));
+    EXPECT_EQ(stamp(), latestUpgradeDate());
+}
+
 } // namespace
