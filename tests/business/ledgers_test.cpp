@@ -1,5 +1,9 @@
 #include "business/ledgers.h"
 #include "ledgertesting.h"
+#include "platform/db/transaction.h"
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -155,6 +159,74 @@ TEST_F(Ledgers, CashRowsCountOnlyWhenChecked) {
     EXPECT_EQ(business::getAccountBalance("现金"), "179.5");
     EXPECT_EQ(business::getAccountBalance("银行"), "0"); // never recomputed, balance 0
     EXPECT_EQ(business::getAccountBalance("保险柜"), "0");
+}
+
+// A back-dated row moves the later balances by one statement, and leaves the digits a walk of
+// every row would store. Amounts of six places on balances of millions put rounding in play;
+// the second key holds the same rows with one later balance never computed, which sends its
+// recompute through every row.
+TEST_F(Ledgers, ShiftedLaterBalancesEqualAWalkOfEveryRow) {
+    struct Ledger {
+        const char* table;
+        const char* balance;
+        QString shifted, walked; // keys
+        std::function<qlonglong(const QString& key, const QString& date, int i)> add;
+        std::function<void(const QString& key, const QString& date)> recalc;
+    };
+    auto movement = [](int i) { return (i % 3 ? 0.1 * (i % 7) : 1234567.123457) - (i % 5 ? 0.333333 : 0); };
+    const Ledger ledgers[] = {
+        {"jxc_ysyfk", "k_ljje", "K1", "K2",
+         [&](const QString& key, const QString& date, int i) {
+             return partnerRow("kh", key, date, 0.000001 * (i % 4), std::max(movement(i), 0.0),
+                               std::max(-movement(i), 0.0) + 0.1);
+         },
+         [](const QString& key, const QString& date) { business::recalcLedger(key, "kh", date); }},
+        {"jxc_xjyh", "xj_ljje", "现金", "银行",
+         [&](const QString& key, const QString& date, int i) {
+             return insert(
+                 "insert into jxc_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk, xj_ljje) values (?, ?, ?, ?, 0)",
+                 {key, date, movement(i), i % 11 == 5 ? "0" : "1"});
+         },
+         [](const QString& key, const QString& date) { business::recalcAccountLedger(key, date); }},
+    };
+    // One transaction keeps the many rows quick to write.
+    db::Transaction tx(connection());
+    for (const Ledger& ledger : ledgers) {
+        SCOPED_TRACE(ledger.table);
+        std::vector<qlonglong> shifted, walked;
+        for (int i = 0; i < 240; ++i) {
+            const QString date = QString("2024-01-%1").arg(1 + i / 10, 2, 10, QChar('0'));
+            shifted.push_back(ledger.add(ledger.shifted, date, i));
+            walked.push_back(ledger.add(ledger.walked, date, i));
+        }
+        ledger.recalc(ledger.shifted, "2024-01-01");
+        ledger.recalc(ledger.walked, "2024-01-01");
+        // Back-dated rows in the middle of the history, then a balance never computed.
+        shifted.push_back(ledger.add(ledger.shifted, "2024-01-09", 1000));
+        walked.push_back(ledger.add(ledger.walked, "2024-01-09", 1000));
+        exec(QString("update %1 set %2=null where id=?").arg(ledger.table, ledger.balance), {walked[200]});
+
+        ledger_testing::StatementLog log(connection().handle());
+        ledger.recalc(ledger.shifted, "2024-01-09");
+        const int shiftWrites = int(log.statements.filter(QString("update %1").arg(ledger.table)).size());
+        log.statements.clear();
+        ledger.recalc(ledger.walked, "2024-01-09");
+        const int walkWrites = int(log.statements.filter(QString("update %1").arg(ledger.table)).size());
+        // The date's own rows one by one, the 150 later rows in one statement.
+        EXPECT_LE(shiftWrites, 12);
+        EXPECT_GT(walkWrites, 100);
+
+        auto stored = [&](qlonglong id) {
+            const db::ResultSet found = connection().select(db::Statement(
+                QString("select %1 from %2 where id=?").arg(ledger.balance, ledger.table), {id}));
+            return QString::number(found.valueAt(0, 0).toDouble(), 'g', 17);
+        };
+        for (size_t row = 0; row < shifted.size(); ++row)
+            ASSERT_EQ(stored(shifted[row]), stored(walked[row])) << "row " << row;
+        EXPECT_NE(stored(shifted[230]), stored(shifted[90])); // the rows hold real balances
+    }
+    EXPECT_EQ(number("select kh_lwje from jxc_khxx where kh_sn='K1'"),
+              number("select k_ljje from jxc_ysyfk where k_ghskh='K1' order by k_rq desc, id desc limit 1"));
 }
 
 } // namespace
