@@ -141,6 +141,14 @@ TEST_F(ScanPayRulesTest, AReplyThatProvesNothingIsAFailureAndWritesNoRow) {
     EXPECT_EQ(rows().recordCount(), 0);
 }
 
+TEST_F(ScanPayRulesTest, APaymentAnsweredLikeAQueryShowsItsStateAndWritesNoRow) {
+    gateway().script({{"fields", QJsonObject{{"trade_state", "SUCCESS"}}}});
+    const PayResult result = pay();
+    EXPECT_EQ(result.message, "SUCCESS—支付成功 付款金额：1234 分");
+    EXPECT_EQ(result.outcome, PayOutcome::NotPaid);
+    EXPECT_EQ(rows().recordCount(), 0);
+}
+
 TEST_F(ScanPayRulesTest, ABusinessFailureShowsTheGatewaysMessageAndWritesNoRow) {
     gateway().script({{"fields", QJsonObject{{"result_code", "1"},
                                              {"err_code", "AUTHCODE_EXPIRE"},
