@@ -34,11 +34,11 @@ TEST_F(HttpsTest, PostsTheBodyWithItsContentTypeAndReturnsTheReply) {
                                             gateway().trustingOptions());
     EXPECT_EQ(QJsonDocument::fromJson(reply).array().size(), 0);
 
-    // The gateway refuses a request that is not its own with an HTTP error, which fails the post
-    // after it went out.
+    // The gateway refuses a request that is not its own with an HTTP client error, which fails
+    // the post after it went out.
     const auto refused = failureOf(gateway().address(), gateway().trustingOptions());
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->kind(), NetError::Kind::Other);
+    EXPECT_EQ(refused->kind(), NetError::Kind::Rejected);
     EXPECT_TRUE(refused->requestSent());
     EXPECT_TRUE(refused->message().contains("400")) << refused->message().toStdString();
     EXPECT_EQ(gateway().requests().size(), 1);

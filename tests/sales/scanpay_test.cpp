@@ -224,6 +224,14 @@ TEST_F(ScanPayRulesTest, ATimeOutAfterTheRequestWentOutLeavesAPendingRow) {
     EXPECT_TRUE(sales::hasPendingPayment(billNo));
 }
 
+TEST_F(ScanPayRulesTest, AServerErrorAfterTheRequestWentOutAlsoLeavesItToTheQuery) {
+    gateway().script({{"raw", "Bad Gateway"}, {"status_code", 502}});
+    const PayResult result = pay();
+    EXPECT_EQ(result.postError, "错误提示: HTTP status 502");
+    EXPECT_EQ(result.outcome, PayOutcome::Pending);
+    EXPECT_TRUE(sales::hasPendingPayment(billNo));
+}
+
 TEST_F(ScanPayRulesTest, NeedQueryThenEachTradeStateResolvesThePendingRowOrKeepsIt) {
     struct Case {
         const char* state;

@@ -125,7 +125,8 @@ QByteArray httpsPost(const QString& url, const QByteArray& body, const QString& 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
-        throw NetError(NetError::Kind::Other, true, QString("HTTP status %1").arg(status));
+        throw NetError(status >= 400 && status < 500 ? NetError::Kind::Rejected : NetError::Kind::Other, true,
+                       QString("HTTP status %1").arg(status));
     return transfer.reply;
 }
 

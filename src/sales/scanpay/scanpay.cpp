@@ -188,7 +188,8 @@ QByteArray send(const NameValueList& pairs, PayResult& result, bool& unknownOutc
         return reply;
     } catch (const net::NetError& error) {
         result.postError = "错误提示: " + error.message();
-        unknownOutcome = error.kind() == net::NetError::Kind::TimedOut && error.requestSent();
+        // Once the request is out, only a refusal by the gateway itself proves it was not taken.
+        unknownOutcome = error.requestSent() && error.kind() != net::NetError::Kind::Rejected;
         return QByteArray();
     }
 }
