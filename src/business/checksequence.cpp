@@ -1,5 +1,6 @@
 #include "business/checksequence.h"
 
+#include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/posting_common.h"
 #include "business/posting_purchase.h"
@@ -21,7 +22,28 @@ db::Connection& connection() {
     return schema::F_DataModule->ADOConn;
 }
 
+// What the sequence reads of a kind: the catalogue's columns, and for the kinds settled at
+// the amount paid the columns of that settlement.
 struct CheckedKind {
+    QString kind;
+    QString header;
+    QString number;
+    QString status;
+    QString date;
+    QString checker;
+    QString checkDate;
+    QString operatorName;
+    QString warehouse;
+    // Settled at the amount paid (settlement 0): the discount column takes due − paid.
+    QString settlement;
+    QString due;
+    QString paid;
+    QString discount;
+    bool measuresStock = true;
+    void (*post)(const QString&) = nullptr;
+};
+
+struct KnownKind {
     const char* kind;
     const char* header;
     const char* number;
@@ -29,7 +51,6 @@ struct CheckedKind {
     const char* date;
     const char* checker;
     const char* checkDate;
-    // Settled at the amount paid (settlement 0): the discount column takes due − paid.
     const char* settlement;
     const char* due;
     const char* paid;
@@ -38,7 +59,7 @@ struct CheckedKind {
     void (*post)(const QString&);
 };
 
-const CheckedKind checkedKinds[] = {
+const KnownKind knownKinds[] = {
     {"CJ", "jxc_jhd", "j_sn", "j_status", "j_jhrq", "j_checker", "j_chkrq", "j_jsfs", "j_yfje", "j_sfje",
      "j_yhje", false, checkPurchaseBill},
     {"CT", "jxc_thd", "gl_djh", "th_status", "th_thrq", "th_checker", "th_chkrq", nullptr, nullptr, nullptr,
@@ -49,10 +70,59 @@ const CheckedKind checkedKinds[] = {
      nullptr, false, checkSalesReturnBill},
 };
 
-const CheckedKind& checkedKind(const QString& kind) {
-    for (const CheckedKind& k : checkedKinds)
-        if (kind == QLatin1String(k.kind)) return k;
-    throw db::DbError(db::DbError::Kind::Usage, "no check sequence for the document kind " + kind);
+const KnownKind* knownKind(const QString& kind) {
+    for (const KnownKind& k : knownKinds)
+        if (kind == QLatin1String(k.kind)) return &k;
+    return nullptr;
+}
+
+CheckedKind checkedKind(const QString& kind) {
+    const KnownKind* k = knownKind(kind);
+    if (!k) throw db::DbError(db::DbError::Kind::Usage, "no check sequence for the document kind " + kind);
+    CheckedKind checked;
+    checked.kind = k->kind;
+    checked.header = k->header;
+    checked.number = k->number;
+    checked.status = k->status;
+    checked.date = k->date;
+    checked.checker = k->checker;
+    checked.checkDate = k->checkDate;
+    checked.operatorName = "a_name";
+    checked.warehouse = "ck_sn";
+    checked.settlement = k->settlement;
+    checked.due = k->due;
+    checked.paid = k->paid;
+    checked.discount = k->discount;
+    checked.measuresStock = k->measuresStock;
+    checked.post = k->post;
+    return checked;
+}
+
+// A kind as the catalogue describes it; the settlement columns and whether the kind is measured
+// stay those of the kinds above. Every other kind repeats the negative-stock test, which
+// measures only the kinds that lose stock.
+CheckedKind checkedKind(const DocumentKind& kind) {
+    if (!kind.post)
+        throw db::DbError(db::DbError::Kind::Usage, "the document kind " + kind.prefix + " posts nothing");
+    CheckedKind k;
+    k.kind = kind.prefix;
+    k.header = kind.header;
+    k.number = kind.number;
+    k.status = kind.status;
+    k.date = kind.date;
+    k.checker = kind.checker;
+    k.checkDate = kind.checkDate;
+    k.operatorName = kind.operatorName.isEmpty() ? QString("a_name") : kind.operatorName;
+    k.warehouse = kind.warehouse;
+    if (const KnownKind* known = knownKind(kind.prefix)) {
+        k.settlement = known->settlement;
+        k.due = known->due;
+        k.paid = known->paid;
+        k.discount = known->discount;
+        k.measuresStock = known->measuresStock;
+    }
+    k.post = kind.post;
+    return k;
 }
 
 struct HeaderState {
@@ -66,7 +136,8 @@ struct HeaderState {
 
 HeaderState readHeader(const CheckedKind& k, qlonglong id) {
     const db::ResultSet row = connection().select(db::Statement(
-        QString("select id, %1, %2, %3, ck_sn from %4 where id=?").arg(k.number, k.status, k.date, k.header),
+        QString("select id, %1, %2, %3, %4 from %5 where id=?")
+            .arg(k.number, k.status, k.date, k.warehouse.isEmpty() ? QString("''") : k.warehouse, k.header),
         {id}));
     if (row.isEmpty()) return {};
     return {true,
@@ -85,8 +156,8 @@ HeaderState findHeader(const CheckedKind& k, const QString& number, qlonglong re
         if (requested.found) return requested;
     }
     const db::ResultSet row = connection().select(db::Statement(
-        QString("select id from %1 where %2=? order by case when a_name=? then 0 else 1 end, id limit 1")
-            .arg(k.header, k.number),
+        QString("select id from %1 where %2=? order by case when %3=? then 0 else 1 end, id limit 1")
+            .arg(k.header, k.number, k.operatorName),
         {number, session().a_name}));
     return row.isEmpty() ? HeaderState{} : readHeader(k, row.valueAt(0, 0).toLongLong());
 }
@@ -115,7 +186,7 @@ CheckResult dropPendingCopies(const CheckedKind& k, const QString& number) {
 bool markChecked(const CheckedKind& k, qlonglong id) {
     QString sql = QString("update %1 set %2=1, %3=?, %4=?").arg(k.header, k.status, k.checker, k.checkDate);
     QVariantList values{session().a_name, todayText()};
-    if (k.settlement) {
+    if (!k.settlement.isEmpty()) {
         const db::ResultSet amounts = connection().select(db::Statement(
             QString("select %1, %2, %3 from %4 where id=?").arg(k.settlement, k.due, k.paid, k.header),
             {id}));
@@ -135,8 +206,10 @@ QString missingText(const QString& number) {
 
 } // namespace
 
-CheckResult checkBill(const QString& kind, const QString& number, const CheckSteps& steps) {
-    const CheckedKind& k = checkedKind(kind);
+namespace {
+
+CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSteps& steps) {
+    const QString& kind = k.kind;
     HeaderState header = findHeader(k, number, steps.headerId);
     if (!header.found) {
         ui::showRefusal(missingText(number));
@@ -201,6 +274,16 @@ CheckResult checkBill(const QString& kind, const QString& number, const CheckSte
         ui::showRefusal(refused.message());
         return {CheckOutcome::Refused, header.number};
     }
+}
+
+} // namespace
+
+CheckResult checkBill(const QString& kind, const QString& number, const CheckSteps& steps) {
+    return runCheck(checkedKind(kind), number, steps);
+}
+
+CheckResult checkBill(const DocumentKind& kind, const QString& number, const CheckSteps& steps) {
+    return runCheck(checkedKind(kind), number, steps);
 }
 
 CheckOutcome checkMoneyBill(const QString& kind, const QString& number) {

@@ -5,6 +5,8 @@
 
 namespace business {
 
+struct DocumentKind;
+
 // The one way a document form checks a purchase (CJ), purchase return (CT), sale (XS) or
 // customer return (XT):
 //   1. the stocktaking lock (refusal in "系统提示");
@@ -46,6 +48,10 @@ struct CheckSteps {
 };
 
 CheckResult checkBill(const QString& kind, const QString& number, const CheckSteps& steps = {});
+// The same for a kind as its catalogue entry describes it (the document forms pass theirs): its
+// header columns and its posting routine. Kinds other than the four above repeat the
+// negative-stock test before they post.
+CheckResult checkBill(const DocumentKind& kind, const QString& number, const CheckSteps& steps = {});
 
 // Checks a receipt (SK) or payment (FK) row of jxc_ysyfk_dj in one transaction; a row already
 // checked is not posted again.

@@ -18,9 +18,18 @@ ScriptedMessages::~ScriptedMessages() {
 bool ScriptedMessages::show(ui::MessageKind kind, const QString& title, const QString& text) {
     shown_.append({kind, title, text});
     if (kind != ui::MessageKind::Question) return true;
+    return next(text) == ui::Answer::Yes;
+}
+
+ui::Answer ScriptedMessages::showYesNoCancel(const QString& title, const QString& text) {
+    shown_.append({ui::MessageKind::Question, title, text});
+    return next(text);
+}
+
+ui::Answer ScriptedMessages::next(const QString& text) {
     if (answers_.isEmpty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
-        return false;
+        return ui::Answer::No;
     }
     return answers_.takeFirst();
 }

@@ -26,8 +26,11 @@ public:
     ScriptedMessages();
     ~ScriptedMessages() override;
 
-    void answer(bool yes) { answers_.append(yes); }
+    void answer(bool yes) { answers_.append(yes ? ui::Answer::Yes : ui::Answer::No); }
+    // For a question that offers Cancel as well; a Yes/No question takes Cancel as No.
+    void answer(ui::Answer answer) { answers_.append(answer); }
     bool show(ui::MessageKind kind, const QString& title, const QString& text) override;
+    ui::Answer showYesNoCancel(const QString& title, const QString& text) override;
 
     const QList<Shown>& shown() const { return shown_; }
     QStringList texts() const;
@@ -36,7 +39,9 @@ public:
 
 private:
     ui::MessageSink* previous_;
-    QList<bool> answers_;
+    ui::Answer next(const QString& text);
+
+    QList<ui::Answer> answers_;
     QList<Shown> shown_;
 };
 

@@ -62,6 +62,29 @@ bool askYesNo(const QString& text) {
     return present(MessageKind::Question, text);
 }
 
+Answer askYesNoCancel(const QString& text) {
+    const QString title = titleOf(MessageKind::Question);
+    if (sink) return sink->showYesNoCancel(title, text);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qWarning("%s: %s", qPrintable(title), qPrintable(text));
+        return Answer::Cancel;
+    }
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText("是(&Y)");
+    box.button(QMessageBox::No)->setText("否(&N)");
+    box.button(QMessageBox::Cancel)->setText("取消");
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int pressed = box.exec();
+    return pressed == QMessageBox::Yes  ? Answer::Yes
+           : pressed == QMessageBox::No ? Answer::No
+                                        : Answer::Cancel;
+}
+
 void installMessageSink(MessageSink* newSink) {
     sink = newSink;
 }

@@ -14,6 +14,10 @@ void showRefusal(const QString& text);
 void showPlain(const QString& text); // no icon
 bool askYesNo(const QString& text);
 
+// A question with Yes, No and Cancel, titled "信息提醒"; closing the box answers Cancel.
+enum class Answer { Yes, No, Cancel };
+Answer askYesNoCancel(const QString& text);
+
 QString titleOf(MessageKind kind);
 
 // Where messages go instead of boxes (tests install a script). nullptr restores the boxes.
@@ -22,6 +26,10 @@ public:
     virtual ~MessageSink() = default;
     // Returns the answer to a question; ignored for the other kinds.
     virtual bool show(MessageKind kind, const QString& title, const QString& text) = 0;
+    // A question that can also be cancelled; a sink that knows only Yes and No answers those.
+    virtual Answer showYesNoCancel(const QString& title, const QString& text) {
+        return show(MessageKind::Question, title, text) ? Answer::Yes : Answer::No;
+    }
 };
 void installMessageSink(MessageSink* sink);
 MessageSink* installedMessageSink();

@@ -1,0 +1,1302 @@
+#include "forms/documentform.h"
+
+#include "business/billprint.h"
+#include "business/combos.h"
+#include "business/negativestock.h"
+#include "business/numbering.h"
+#include "business/rights.h"
+#include "business/session.h"
+#include "business/sqlnames.h"
+#include "business/systemparams.h"
+#include "business/texthelpers.h"
+#include "forms/conditions.h"
+#include "forms/warehouses.h"
+#include "platform/db/transaction.h"
+#include "platform/report/report.h"
+#include "platform/ui/combo.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/daterange.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "schema/datamodule.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace forms {
+
+namespace {
+
+db::Connection& connection() {
+    return schema::F_DataModule->ADOConn;
+}
+
+const char* const dateFormat = "yyyy-MM-dd";
+
+QString dateText(const QDate& date) {
+    return date.toString(dateFormat);
+}
+
+QToolButton* makeMenuButton(QWidget* parent, const QString& caption, const char* objectName) {
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setObjectName(objectName);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(new QMenu(button));
+    return button;
+}
+
+QDateEdit* makeDateEdit(QWidget* parent, const char* objectName) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setDisplayFormat(dateFormat);
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+} // namespace
+
+DocumentForm::DocumentForm(const business::DocumentKind& kind, DocumentTexts texts, DocumentColumns columns,
+                           QWidget* parent)
+    : ui::FormBase(parent, Kind::List), kind_(kind), texts_(std::move(texts)), columns_(std::move(columns)) {
+    if (columns_.warehouses.isEmpty() && !kind_.warehouse.isEmpty()) columns_.warehouses << kind_.warehouse;
+    for (db::Query* query : {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines})
+        query->setConnection(&connection());
+    build();
+}
+
+DocumentForm::~DocumentForm() = default;
+
+QDate DocumentForm::today() const {
+    return today_.isValid() ? today_ : QDate::currentDate();
+}
+
+QDate DocumentForm::billDate() const {
+    return dateCg->date();
+}
+
+bool DocumentForm::checkOnSave() {
+    const QString value = business::systemParams().cs_shdj;
+    return value != "0" && value.compare("False", Qt::CaseInsensitive) != 0;
+}
+
+// ---- layout ----
+
+void DocumentForm::build() {
+    setWindowTitle(texts_.caption);
+    auto* outer = new QVBoxLayout(this);
+    cxTab = new QTabWidget(this);
+    cxTab->setObjectName("cxTab");
+    outer->addWidget(cxTab);
+
+    // Entry tab.
+    cxTab1 = new QWidget;
+    cxTab1->setObjectName("cxTab1");
+    auto* entry = new QVBoxLayout(cxTab1);
+    headerArea_ = new QWidget(cxTab1);
+    auto* header = new QGridLayout(headerArea_);
+    header->setContentsMargins(0, 0, 0, 0);
+    lblBillNo = new QLabel(headerArea_);
+    lblBillNo->setObjectName("lblBillNo");
+    lblBillNo->setStyleSheet("color: red;");
+    dateCg = makeDateEdit(headerArea_, "dateCg");
+    dateCg->installEventFilter(this);
+    comCk = new QComboBox(headerArea_);
+    comCk->setObjectName("comCk");
+    comUser = new QComboBox(headerArea_);
+    comUser->setObjectName("comUser");
+    btnUser = ui::makeButton(headerArea_, "...", "btnUser");
+    tnote = ui::makeCodeEdit(headerArea_, "tnote", 100);
+    header->addWidget(new QLabel("单号："), 0, 0);
+    header->addWidget(lblBillNo, 0, 1);
+    header->addWidget(new QLabel("日期："), 0, 2);
+    header->addWidget(dateCg, 0, 3);
+    header->addWidget(new QLabel("仓库："), 1, 0);
+    header->addWidget(comCk, 1, 1);
+    header->addWidget(new QLabel("经办人："), 1, 2);
+    auto* handlerRow = new QHBoxLayout;
+    handlerRow->addWidget(comUser, 1);
+    handlerRow->addWidget(btnUser);
+    header->addLayout(handlerRow, 1, 3);
+    header->addWidget(new QLabel("备         注："), 2, 0);
+    header->addWidget(tnote, 2, 1, 1, 3);
+    entry->addWidget(headerArea_);
+
+    btnAdd = ui::makeButton(cxTab1, "添加商品(F2)", "btnAdd");
+    btnModi = ui::makeButton(cxTab1, "修改", "btnModi");
+    btnDel = ui::makeButton(cxTab1, "删除", "btnDel");
+    btnPrint = makeMenuButton(cxTab1, "打印", "btnPrint");
+    btnPrint->menu()->addAction("打印单据(&W)", this, [this] { btnPrintClick(); });
+    btnPrint->menu()->addAction("预览单据(&X)", this, [this] { btnPreviewClick(); });
+    btnImportExport = makeMenuButton(cxTab1, "导入、导出", "btnImportExport");
+    btnImportExport->hide();
+    btnOK = ui::makeButton(cxTab1, "保存(F5)", "btnOK");
+    btnExit = ui::makeButton(cxTab1, "退出(Esc)", "btnExit");
+    auto* commands = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnModi, btnDel, btnPrint, btnImportExport})
+        commands->addWidget(w);
+    commands->addStretch();
+    commands->addWidget(btnOK);
+    commands->addWidget(btnExit);
+    entry->addLayout(commands);
+    gridLines = new ui::Grid(cxTab1);
+    gridLines->setObjectName("gridLines");
+    gridLines->setQuery(&Q_Lines);
+    entry->addWidget(gridLines, 1);
+
+    barcodePanel = new QFrame(cxTab1);
+    barcodePanel->setObjectName("barcodePanel");
+    barcodePanel->setFrameShape(QFrame::StyledPanel);
+    auto* barcodeRow = new QHBoxLayout(barcodePanel);
+    barcodeRow->addWidget(new QLabel("条码："));
+    tBarcode = ui::makeCodeEdit(barcodePanel, "tBarcode", 64);
+    barcodeRow->addWidget(tBarcode);
+    auto* barcodeMenu = makeMenuButton(barcodePanel, "▼", "btnBarcodeMenu");
+    actNoRepeat = barcodeMenu->menu()->addAction("同一条码不能重复添加商品(&Y)");
+    actNoRepeat->setCheckable(true);
+    actOpenEditor = barcodeMenu->menu()->addAction("添加完商品后打开修改窗口(&Z)");
+    actOpenEditor->setCheckable(true);
+    barcodeMenu->menu()->addAction("隐藏条码输入面板(&X)", this, [this] { setBarcodePanelVisible(false); });
+    barcodeRow->addWidget(barcodeMenu);
+    entry->addWidget(barcodePanel);
+
+    // The entry grid's menu: the commands above and the barcode panel.
+    gridLines->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* linesMenu = new QMenu(this);
+    linesMenu->addAction("增加商品(&W)", this, [this] { btnAddClick(); });
+    linesMenu->addAction("修改商品(&X)", this, [this] { btnModiClick(); });
+    linesMenu->addAction("删除商品(&Y)", this, [this] { btnDelClick(); });
+    actPrintLines = linesMenu->addMenu("打印单据(&Z)")->menuAction();
+    actPrintLines->menu()->addAction("打印单据(&Y)", this, [this] { btnPrintClick(); });
+    actPrintLines->menu()->addAction("预览单据(&Z)", this, [this] { btnPreviewClick(); });
+    actBarcodePanel = linesMenu->addAction("隐藏条码输入面板(&T)", this,
+                                           [this] { setBarcodePanelVisible(!barcodePanelVisible()); });
+    connect(gridLines, &ui::Grid::rightClicked, this,
+            [linesMenu](const QPoint& at) { linesMenu->popup(at); });
+    connect(gridLines, &ui::Grid::rowActivated, this, [this](int) { btnModiClick(); });
+    cxTab->addTab(cxTab1, texts_.entryTab);
+
+    // Pending tab.
+    cxTab2 = new QWidget;
+    cxTab2->setObjectName("cxTab2");
+    auto* pending = new QVBoxLayout(cxTab2);
+    auto* searchRow = new QHBoxLayout;
+    tSearch = ui::makeCodeEdit(cxTab2, "tSearch", 64);
+    btnSearch2 = ui::makeButton(cxTab2, "查询(F2)", "btnSearch2");
+    searchRow->addWidget(tSearch, 1);
+    searchRow->addWidget(btnSearch2);
+    btnView2 = ui::makeButton(cxTab2, "查看单据", "btnView2");
+    btnDelete2 = ui::makeButton(cxTab2, "删除单据", "btnDelete2");
+    btnExit2 = ui::makeButton(cxTab2, "退出", "btnExit2");
+    btnPrint2 = ui::makeButton(cxTab2, "打印", "btnPrint2");
+    btnCheckAll = ui::makeButton(cxTab2, "审核全部", "btnCheckAll");
+    btnExport2 = ui::makeButton(cxTab2, "导出", "btnExport2");
+    btnModiDate = ui::makeButton(cxTab2, "更改日期", "btnModiDate");
+    for (QPushButton* b : {btnView2, btnDelete2, btnExit2, btnPrint2, btnCheckAll, btnExport2, btnModiDate})
+        searchRow->addWidget(b);
+    pending->addLayout(searchRow);
+    gridPending = new ui::Grid(cxTab2);
+    gridPending->setObjectName("gridPending");
+    gridPending->setQuery(&Q_Shdj);
+    pending->addWidget(gridPending, 1);
+    lblPendingNo = new QLabel("单据编号：", cxTab2);
+    lblPendingNo->setObjectName("lblPendingNo");
+    pending->addWidget(lblPendingNo);
+    gridPendingLines = new ui::Grid(cxTab2);
+    gridPendingLines->setObjectName("gridPendingLines");
+    gridPendingLines->setQuery(&Q_Shsp);
+    pending->addWidget(gridPendingLines, 1);
+    btnAdd2 = ui::makeButton(cxTab2, "新增商品", "btnAdd2");
+    btnModi2 = ui::makeButton(cxTab2, "修改商品", "btnModi2");
+    btnDel2 = ui::makeButton(cxTab2, "删除商品", "btnDel2");
+    auto* pendingLineRow = new QHBoxLayout;
+    for (QPushButton* b : {btnAdd2, btnModi2, btnDel2})
+        pendingLineRow->addWidget(b);
+    pendingLineRow->addStretch();
+    pending->addLayout(pendingLineRow);
+    auto* pendingMenu = new QMenu(this);
+    actCheck = pendingMenu->addAction("审核单据(&Y)", this, [this] { checkSelectedClick(); });
+    pendingMenu->addAction("删除单据(&Z)", this, [this] { btnDelete2Click(); });
+    connect(gridPending, &ui::Grid::rightClicked, this,
+            [pendingMenu](const QPoint& at) { pendingMenu->popup(at); });
+    connect(gridPending, &ui::Grid::focusedRowChanged, this, [this](int) { setShspList(); });
+    connect(gridPending, &ui::Grid::rowActivated, this, [this](int) { btnView2Click(); });
+    connect(gridPendingLines, &ui::Grid::rowActivated, this, [this](int) { btnModi2Click(); });
+    cxTab->addTab(cxTab2, texts_.pendingTab);
+
+    // Query tab.
+    cxTab3 = new QWidget;
+    cxTab3->setObjectName("cxTab3");
+    auto* query = new QVBoxLayout(cxTab3);
+    auto* periodRow = new QHBoxLayout;
+    date1 = makeDateEdit(cxTab3, "date1");
+    date2 = makeDateEdit(cxTab3, "date2");
+    btnMenu3 = makeMenuButton(cxTab3, "▼", "btnMenu3");
+    dateMenu_ = btnMenu3->menu();
+    const QList<ui::DateShortcut>& shortcuts = ui::dateShortcuts();
+    for (int i = 0; i < shortcuts.size(); ++i) {
+        dateMenu_->addAction(ui::captionOf(shortcuts[i]), this, [this, i] { applyDateShortcut(i); });
+        if (shortcuts[i] == ui::DateShortcut::DayBeforeYesterday ||
+            shortcuts[i] == ui::DateShortcut::LastMonth)
+            dateMenu_->addSeparator();
+    }
+    btnSearch3 = ui::makeButton(cxTab3, "查询(F2)", "btnSearch3");
+    rbBills = new QRadioButton("单据表", cxTab3);
+    rbBills->setObjectName("rbBills");
+    rbSummary = new QRadioButton("汇总表", cxTab3);
+    rbSummary->setObjectName("rbSummary");
+    rbDetails = new QRadioButton("明细表", cxTab3);
+    rbDetails->setObjectName("rbDetails");
+    rbBills->setChecked(true);
+    periodRow->addWidget(new QLabel("查询日期："));
+    periodRow->addWidget(date1);
+    periodRow->addWidget(new QLabel("至"));
+    periodRow->addWidget(date2);
+    periodRow->addWidget(btnMenu3);
+    periodRow->addWidget(btnSearch3);
+    for (QRadioButton* rb : {rbBills, rbSummary, rbDetails})
+        periodRow->addWidget(rb);
+    btnView3 = ui::makeButton(cxTab3, "查看单据", "btnView3");
+    btnAdvanced = ui::makeButton(cxTab3, "高级查询", "btnAdvanced");
+    btnExit3 = ui::makeButton(cxTab3, "退出", "btnExit3");
+    btnExport3 = ui::makeButton(cxTab3, "导出", "btnExport3");
+    btnPrint3 = ui::makeButton(cxTab3, "打印", "btnPrint3");
+    btnUncheck = ui::makeButton(cxTab3, "取消审核", "btnUncheck");
+    periodRow->addStretch();
+    for (QPushButton* b : {btnView3, btnAdvanced, btnExit3, btnExport3, btnPrint3, btnUncheck})
+        periodRow->addWidget(b);
+    query->addLayout(periodRow);
+    gridQuery = new ui::Grid(cxTab3);
+    gridQuery->setObjectName("gridQuery");
+    gridQuery->setQuery(&Q_Query);
+    query->addWidget(gridQuery, 1);
+    lblQueryLines = new QLabel("单据详细信息：", cxTab3);
+    lblQueryLines->setObjectName("lblQueryLines");
+    query->addWidget(lblQueryLines);
+    gridQueryLines = new ui::Grid(cxTab3);
+    gridQueryLines->setObjectName("gridQueryLines");
+    gridQueryLines->setQuery(&Q_QueryLines);
+    query->addWidget(gridQueryLines, 1);
+    connect(gridQuery, &ui::Grid::focusedRowChanged, this, [this](int) { setQueryLines(); });
+    connect(gridQuery, &ui::Grid::rowActivated, this, [this](int) { btnView3Click(); });
+    connect(gridQueryLines, &ui::Grid::rowActivated, this, [this](int) { btnView3Click(); });
+    cxTab->addTab(cxTab3, texts_.queryTab);
+    if (texts_.queryTab.isEmpty()) cxTab->setTabVisible(2, false);
+
+    // Handlers.
+    connect(btnAdd, &QPushButton::clicked, this, &DocumentForm::btnAddClick);
+    connect(btnModi, &QPushButton::clicked, this, &DocumentForm::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &DocumentForm::btnDelClick);
+    connect(btnOK, &QPushButton::clicked, this, &DocumentForm::btnOKClick);
+    connect(btnUser, &QPushButton::clicked, this, &DocumentForm::btnUserClick);
+    for (QPushButton* b : {btnExit, btnExit2, btnExit3})
+        connect(b, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(dateCg, &QDateEdit::dateChanged, this, [this] {
+        if (!filling_) dateCgChange();
+    });
+    connect(dateCg->calendarWidget(), &QCalendarWidget::clicked, this, [this] { dateCgCloseUp(); });
+    connect(tBarcode, &QLineEdit::returnPressed, this, &DocumentForm::tBarcodeEnter);
+    connect(btnSearch2, &QPushButton::clicked, this, &DocumentForm::btnSearch2Click);
+    connect(tSearch, &QLineEdit::returnPressed, this, &DocumentForm::btnSearch2Click);
+    connect(btnView2, &QPushButton::clicked, this, &DocumentForm::btnView2Click);
+    connect(btnDelete2, &QPushButton::clicked, this, &DocumentForm::btnDelete2Click);
+    connect(btnAdd2, &QPushButton::clicked, this, &DocumentForm::btnAdd2Click);
+    connect(btnModi2, &QPushButton::clicked, this, &DocumentForm::btnModi2Click);
+    connect(btnDel2, &QPushButton::clicked, this, &DocumentForm::btnDel2Click);
+    connect(btnModiDate, &QPushButton::clicked, this, &DocumentForm::btnModiDateClick);
+    connect(btnPrint2, &QPushButton::clicked, this, &DocumentForm::btnPrint2Click);
+    connect(btnExport2, &QPushButton::clicked, this, &DocumentForm::btnExport2Click);
+    connect(btnCheckAll, &QPushButton::clicked, this, &DocumentForm::btnCheckAllClick);
+    connect(btnSearch3, &QPushButton::clicked, this, &DocumentForm::btnSearch3Click);
+    connect(rbBills, &QRadioButton::clicked, this, [this] { setQueryView(QueryView::Bills); });
+    connect(rbSummary, &QRadioButton::clicked, this, [this] { setQueryView(QueryView::Summary); });
+    connect(rbDetails, &QRadioButton::clicked, this, [this] { setQueryView(QueryView::Details); });
+    connect(btnView3, &QPushButton::clicked, this, &DocumentForm::btnView3Click);
+    connect(btnAdvanced, &QPushButton::clicked, this, &DocumentForm::btnAdvancedClick);
+    connect(btnExport3, &QPushButton::clicked, this, &DocumentForm::btnExport3Click);
+    connect(btnPrint3, &QPushButton::clicked, this, &DocumentForm::btnPrint3Click);
+    connect(btnUncheck, &QPushButton::clicked, this, &DocumentForm::btnUncheckClick);
+    connect(cxTab, &QTabWidget::currentChanged, this, [this](int index) {
+        if (filling_) return;
+        if (index == 1) pendingTabShown();
+        if (index == 2) queryTabShown();
+    });
+
+    // F5 saves from every tab; F2 adds goods on the entry tab and queries on the others.
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    bindKey(Qt::Key_F2, [this] {
+        switch (cxTab->currentIndex()) {
+        case 0:
+            btnAddClick();
+            break;
+        case 1:
+            btnSearch2Click();
+            break;
+        default:
+            btnSearch3Click();
+            break;
+        }
+    });
+}
+
+void DocumentForm::setKind(const business::DocumentKind& kind, DocumentTexts texts, DocumentColumns columns) {
+    if (lineCount() > 0 && !keepsLeftoverLines()) moveOperatorLines(billNo_, QString());
+    kind_ = kind;
+    texts_ = std::move(texts);
+    columns_ = std::move(columns);
+    if (columns_.warehouses.isEmpty() && !kind_.warehouse.isEmpty()) columns_.warehouses << kind_.warehouse;
+    setWindowTitle(texts_.caption);
+    cxTab->setTabText(0, texts_.entryTab);
+    cxTab->setTabText(1, texts_.pendingTab);
+    cxTab->setTabText(2, texts_.queryTab);
+    initTab();
+    applyRights();
+}
+
+void DocumentForm::setQueryViews(const QList<QueryView>& views) {
+    views_ = views;
+    rbBills->setVisible(views.contains(QueryView::Bills));
+    rbSummary->setVisible(views.contains(QueryView::Summary));
+    rbDetails->setVisible(views.contains(QueryView::Details));
+}
+
+void DocumentForm::setBarcodePanelOffered(bool offered, bool noRepeatOption) {
+    barcodeOffered_ = offered;
+    actNoRepeat->setVisible(noRepeatOption);
+    actBarcodePanel->setVisible(offered);
+    barcodePanel->setVisible(offered);
+}
+
+// ---- activation and a new document ----
+
+void DocumentForm::FormActivate() {
+    if (returnFromPrint_) {
+        returnFromPrint_ = false;
+        return;
+    }
+    btnOK->setEnabled(true);
+    dateEntryState_ = 0;
+    filling_ = true;
+    cxTab->setCurrentIndex(business::session().callerTag == "yyfx" ? 0 : 1);
+    fillHandlerCombo();
+    fillWarehouseCombo(comCk, false);
+    filling_ = false;
+    fillDefaults();
+    initTab();
+    applyRights();
+    setFormats();
+    if (cxTab->currentIndex() == 1) pendingTabShown();
+}
+
+void DocumentForm::fillHandlerCombo() {
+    business::fillUserCombo(comUser, columns_.handlerRole, QString());
+    if (comUser->count() > 0) comUser->setCurrentIndex(0);
+}
+
+void DocumentForm::initTab() {
+    if (returnFromPrint_) {
+        returnFromPrint_ = false;
+        return;
+    }
+    // The pending tab, or the entry tab for the business analysis form; showing the pending tab
+    // lists its documents.
+    cxTab->setCurrentIndex(business::session().callerTag == "yyfx" ? 0 : 1);
+    filling_ = true;
+    btnModi->hide();
+    btnDel->hide();
+    btnPrint->hide();
+    tnote->clear();
+    filters_.clear();
+    business::session().callerTag.clear();
+    dateCg->setDate(today());
+    lastDateText_ = dateText(today());
+    filling_ = false;
+    showNumber(business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, dateText(today())));
+    if (!keepsLeftoverLines()) {
+        db::Transaction tx(connection());
+        connection().exec(db::Statement(
+            QString("delete from %1 where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
+            {billNo_, business::session().a_name}));
+        tx.commit();
+    }
+    openGridViewData();
+    const QString defaultWarehouse = business::getDefaultWarehouseName();
+    const int found = comCk->findText(defaultWarehouse);
+    comCk->setCurrentIndex(found >= 0 ? found : (comCk->count() > 0 ? 0 : -1));
+    comCk->setEnabled(true);
+    btnOK->setEnabled(true);
+    if (barcodeOffered_) {
+        setBarcodePanelVisible(true);
+        tBarcode->setFocus();
+    }
+}
+
+void DocumentForm::showNumber(const QString& number) {
+    billNo_ = number;
+    lblBillNo->setText(number);
+}
+
+void DocumentForm::applyRights() {
+    const business::SystemParams& params = business::systemParams();
+    const bool canCheck = hasRightOf(kind_.checkRight);
+    btnCheckAll->setEnabled(canCheck);
+    actCheck->setEnabled(canCheck);
+    btnUncheck->setEnabled(hasRightOf(kind_.cancelRight));
+    btnModiDate->setEnabled(params.canChangeBillDate);
+    btnPrint2->setEnabled(params.canSeeCostPrice);
+    btnPrint3->setEnabled(params.canSeeCostPrice);
+    actPrintLines->setEnabled(!business::isOn(params.cs_bcqdy));
+}
+
+bool DocumentForm::hasRightOf(int position) const {
+    if (position <= 0 || kind_.rightModule.isEmpty()) return true;
+    return business::hasRight(kind_.rightModule, position);
+}
+
+void DocumentForm::setFormats() {
+    const bool seesCost = business::systemParams().canSeeCostPrice;
+    for (ui::Grid* grid : {gridLines, gridPendingLines, gridQuery, gridQueryLines}) {
+        for (ui::GridColumn* column : grid->columns()) {
+            const QString& field = column->fieldName();
+            if (field == columns_.lineQuantity) {
+                business::setQtyColumnFormat(column);
+                business::setQtySummaryFormat(column);
+            } else if (!columns_.lineAmount.isEmpty() && field == columns_.lineAmount) {
+                business::setMoneyColumnFormat(column);
+                business::setMoneySummaryFormat(column);
+                column->setVisible(seesCost);
+            }
+        }
+    }
+}
+
+// ---- lines ----
+
+QString DocumentForm::lineFilter(const QString& number, bool own) const {
+    Q_UNUSED(number)
+    return own ? QString(" and l.a_name=?") : QString();
+}
+
+db::Statement DocumentForm::linesStatement(const QString& number, bool ownLinesOnly) const {
+    db::Statement select(QString("select l.*, g.g_name, g.g_jm, g.gg_name, g.color_name from %1 l "
+                                 "left join jxc_goods g on g.g_sn=l.g_sn where l.%2=?")
+                                 .arg(kind_.lines, kind_.lineNumber) +
+                             lineFilter(number, ownLinesOnly) + " order by l.id",
+                         {number});
+    if (ownLinesOnly) select.bind(business::session().a_name);
+    return select;
+}
+
+void DocumentForm::openGridViewData() {
+    Q_Lines.setStatement(linesStatement(billNo_, true));
+    Q_Lines.open();
+    if (gridLines->columns().isEmpty() || !gridLines->column(columns_.lineQuantity)) {
+        gridLines->refresh();
+    } else {
+        gridLines->refresh();
+    }
+    if (ui::GridColumn* quantity = gridLines->column(columns_.lineQuantity))
+        quantity->setSummary(ui::Summary::Sum);
+    if (!columns_.lineAmount.isEmpty())
+        if (ui::GridColumn* amount = gridLines->column(columns_.lineAmount))
+            amount->setSummary(ui::Summary::Sum);
+    setFormats();
+    setButtons();
+}
+
+int DocumentForm::lineCount() const {
+    return Q_Lines.isOpen() ? Q_Lines.recordCount() : 0;
+}
+
+void DocumentForm::setButtons() {
+    const bool has = lineCount() > 0;
+    btnModi->setVisible(has);
+    btnDel->setVisible(has);
+    btnPrint->setVisible(has && !business::isOn(business::systemParams().cs_bcqdy));
+    if (!has) comCk->setEnabled(true);
+}
+
+QString DocumentForm::numberForNewLines() {
+    if (business::billNoExists(kind_.lines, kind_.lineNumber, billNo_))
+        showNumber(
+            business::getNextBillNoByDate(kind_.lines, kind_.lineNumber, kind_.prefix, dateText(billDate())));
+    return billNo_;
+}
+
+qlonglong DocumentForm::insertLine(const QList<QPair<QString, QVariant>>& values) {
+    const QString number = numberForNewLines();
+    QStringList names{kind_.lineNumber, "a_name"};
+    QVariantList bound{number, business::session().a_name};
+    for (const auto& [column, value] : values) {
+        names << column;
+        bound << value;
+    }
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << "?";
+    db::Transaction tx(connection());
+    connection().exec(db::Statement(
+        QString("insert into %1 (%2) values (%3)").arg(kind_.lines, names.join(", "), marks.join(", ")),
+        bound));
+    const qlonglong id = connection().lastInsertId();
+    tx.commit();
+    return id;
+}
+
+void DocumentForm::linesWritten(bool fromPicker) {
+    openGridViewData();
+    if (fromPicker && lineCount() > 0) comCk->setEnabled(false);
+}
+
+void DocumentForm::btnAddClick() {
+    if (!columns_.warehouses.isEmpty() && comCk->count() == 0) {
+        ui::showRefusal("请添加仓库信息！");
+        return;
+    }
+    openGoodsPicker(Target::Entry);
+}
+
+void DocumentForm::btnModiClick() {
+    const int row = gridLines->focusedRow();
+    if (row < 0) return;
+    openLineEditor(Target::Entry, Q_Lines.data().valueAt(row, Q_Lines.data().columnIndex("id")).toLongLong());
+}
+
+void DocumentForm::deleteLine(qlonglong id) {
+    db::Transaction tx(connection());
+    connection().exec(db::Statement(QString("delete from %1 where id=?").arg(kind_.lines), {id}));
+    tx.commit();
+}
+
+void DocumentForm::btnDelClick() {
+    const int row = gridLines->focusedRow();
+    if (row < 0) return;
+    if (!ui::askYesNo(texts_.deleteLineQuestion)) return;
+    deleteLine(Q_Lines.data().valueAt(row, Q_Lines.data().columnIndex("id")).toLongLong());
+    openGridViewData();
+}
+
+QString DocumentForm::callerTag(Target target) const {
+    const QString base = kind_.prefix.toLower();
+    return target == Target::Entry ? base : base + "sh";
+}
+
+void DocumentForm::openGoodsPicker(Target target) {
+    Q_UNUSED(target)
+    ui::showInfo(ui::missingFormMessage(kind_.prefix + " goods picker"));
+}
+
+void DocumentForm::openLineEditor(Target target, qlonglong lineId) {
+    Q_UNUSED(target)
+    Q_UNUSED(lineId)
+    ui::showInfo(ui::missingFormMessage(kind_.prefix + " line editor"));
+}
+
+qlonglong DocumentForm::addBarcodeLine(const QString& code) {
+    Q_UNUSED(code)
+    ui::showInfo(ui::missingFormMessage(kind_.prefix + " barcode lookup"));
+    return 0;
+}
+
+void DocumentForm::btnUserClick() {
+    const QString chosen = comUser->currentText();
+    ui::openForm("TF_User2");
+    fillHandlerCombo();
+    const int found = comUser->findText(chosen);
+    if (found >= 0) comUser->setCurrentIndex(found);
+}
+
+// ---- the barcode panel ----
+
+bool DocumentForm::barcodePanelVisible() const {
+    return !barcodePanel->isHidden();
+}
+
+void DocumentForm::setBarcodePanelVisible(bool visible) {
+    barcodePanel->setVisible(visible && barcodeOffered_);
+    actBarcodePanel->setText(barcodePanelVisible() ? "隐藏条码输入面板(&T)" : "显示条码输入面板(&T)");
+}
+
+bool DocumentForm::lineAlreadyAdded(const QString& code) const {
+    // The code is the goods code or a barcode of the goods, or of the line's own unit.
+    QString sql = QString("select count(*) from %1 where %2=? and (g_sn=? or g_sn in "
+                          "(select g_sn from jxc_goods where g_sptm=?)")
+                      .arg(kind_.lines, kind_.lineNumber);
+    QVariantList values{billNo_, code, code};
+    if (!columns_.lineBarcode.isEmpty()) {
+        sql += QString(" or %1=?").arg(columns_.lineBarcode);
+        values << code;
+    }
+    return connection().select(db::Statement(sql + ")", values)).valueAt(0, 0).toInt() > 0;
+}
+
+void DocumentForm::tBarcodeEnter() {
+    const QString code = tBarcode->text().trimmed();
+    if (code.isEmpty()) return;
+    if (actNoRepeat->isVisible() && actNoRepeat->isChecked() && lineAlreadyAdded(code)) {
+        ui::showRefusal("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
+        tBarcode->clear();
+        return;
+    }
+    const qlonglong id = addBarcodeLine(code);
+    tBarcode->clear();
+    if (id <= 0) return;
+    openGridViewData();
+    if (actOpenEditor->isChecked()) openLineEditor(Target::Entry, id);
+}
+
+// ---- the date of the document under entry ----
+
+QDate DocumentForm::askedDate() const {
+    return dateCg->date();
+}
+
+void DocumentForm::dateCgChange() {
+    if (dateEntryState_ != 0) return;
+    const QString chosen = dateText(askedDate());
+    const QString now = dateText(today());
+    if (chosen <= now) return;
+    const bool yes = ui::askYesNo("您选择的日期：" + chosen + "，" + "\r\n\r\n" + "大于计算机的当前日期：" +
+                                  now + "，" + "\r\n\r\n" + "确认继续吗？");
+    if (yes) {
+        dateEntryState_ = 2;
+    } else {
+        dateEntryState_ = 1;
+        filling_ = true;
+        dateCg->setDate(today());
+        filling_ = false;
+    }
+}
+
+void DocumentForm::dateCgCloseUp() {
+    if (dateEntryState_ == 1) {
+        filling_ = true;
+        dateCg->setDate(today());
+        filling_ = false;
+    }
+    dateEntryState_ = 0;
+}
+
+void DocumentForm::dateCgExit() {
+    if (dateEntryState_ == 1) {
+        filling_ = true;
+        dateCg->setDate(today());
+        filling_ = false;
+    }
+    dateEntryState_ = 0;
+    const QString number =
+        business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, dateText(billDate()));
+    if (number != billNo_) {
+        moveOperatorLines(billNo_, number);
+        showNumber(number);
+    }
+    lastDateText_ = dateText(billDate());
+    openGridViewData();
+}
+
+void DocumentForm::moveOperatorLines(const QString& from, const QString& to) {
+    db::Transaction tx(connection());
+    if (to.isEmpty())
+        connection().exec(db::Statement(
+            QString("delete from %1 where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
+            {from, business::session().a_name}));
+    else
+        connection().exec(db::Statement(
+            QString("update %1 set %2=? where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
+            {to, from, business::session().a_name}));
+    tx.commit();
+}
+
+bool DocumentForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dateCg && event->type() == QEvent::FocusOut && !filling_) dateCgExit();
+    return ui::FormBase::eventFilter(watched, event);
+}
+
+// ---- the save ----
+
+QString DocumentForm::stockWarehouse() const {
+    return ui::comboCode(comCk);
+}
+
+QString DocumentForm::negativeStockText(const QString& number) {
+    return business::checkNegativeStock(number, stockWarehouse(), kind_.prefix);
+}
+
+void DocumentForm::writeHeader(const QString& number) {
+    QList<QPair<QString, QVariant>> values{
+        {kind_.number, number},
+        {kind_.date, dateText(billDate())},
+        {kind_.status, 0},
+        {kind_.operatorName.isEmpty() ? QString("a_name") : kind_.operatorName, business::session().a_name},
+        {kind_.checker, QString()},
+        {kind_.checkDate, QString()},
+    };
+    if (!columns_.handler.isEmpty()) values << qMakePair(columns_.handler, QVariant(ui::comboCode(comUser)));
+    if (!columns_.note.isEmpty())
+        values << qMakePair(columns_.note,
+                            QVariant(business::cleanInputKeepBrackets(tnote->text().trimmed())));
+    if (!columns_.warehouses.isEmpty())
+        values << qMakePair(columns_.warehouses.first(), QVariant(ui::comboCode(comCk)));
+    values << headerValues();
+    QStringList names;
+    QStringList marks;
+    QVariantList bound;
+    for (const auto& [column, value] : values) {
+        if (column.isEmpty()) continue;
+        names << column;
+        marks << "?";
+        bound << value;
+    }
+    connection().exec(db::Statement(
+        QString("insert into %1 (%2) values (%3)").arg(kind_.header, names.join(", "), marks.join(", ")),
+        bound));
+}
+
+void DocumentForm::btnOKClick() {
+    // 1. The entry in the kind's order.
+    openGridViewData();
+    if (lineCount() == 0) {
+        ui::showRefusal(texts_.noLines);
+        return;
+    }
+    const QString refusal = entryRefusal();
+    if (!refusal.isEmpty()) {
+        ui::showRefusal(refusal);
+        return;
+    }
+    const QString number = billNo_;
+    // 2. The negative-stock test.
+    const QString shortage = negativeStockText(number);
+    if (!shortage.isEmpty()) {
+        if (!business::isOn(business::systemParams().cs_kc)) {
+            ui::showRefusal(shortage);
+            return;
+        }
+        if (!ui::askYesNo(shortage)) return;
+    }
+    // 3. The question the check-on-save setting chooses.
+    const bool direct = checkOnSave();
+    if (!ui::askYesNo(direct ? texts_.directCheckQuestion : texts_.pendingQuestion)) return;
+    // 4. No second save while this one runs.
+    btnOK->setEnabled(false);
+    QApplication::processEvents();
+    // 5. and 6. The header, and the pending document's log row, in one transaction.
+    try {
+        db::Transaction tx(connection());
+        writeHeader(number);
+        if (!direct)
+            business::writeLog(kind_.logSavePending + number + "，共" + QString::number(lineCount()) +
+                               "种商品");
+        tx.commit();
+    } catch (...) {
+        btnOK->setEnabled(true);
+        throw;
+    }
+    if (direct) {
+        // The document is saved whatever its check does: a failing check leaves it pending and
+        // the form goes on with the next document, so that it is not saved twice.
+        try {
+            checkDocument(number);
+        } catch (...) {
+            initTab();
+            throw;
+        }
+    }
+    // 7. and 8.
+    afterSave(number);
+    initTab();
+}
+
+business::CheckResult DocumentForm::checkDocument(const QString& number, qlonglong headerId) {
+    return business::checkBill(kind_, number, {.headerId = headerId});
+}
+
+bool DocumentForm::FormCloseQuery() {
+    if (!asksToSaveOnClose() || lineCount() == 0) return true;
+    // Yes saves, No drops the operator's lines, closing the question keeps the form open.
+    switch (ui::askYesNoCancel("当前单据还未保存，是否保存？")) {
+    case ui::Answer::Yes:
+        btnOKClick();
+        return true;
+    case ui::Answer::No:
+        moveOperatorLines(billNo_, QString());
+        return true;
+    case ui::Answer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+void DocumentForm::FormClose() {
+    for (db::Query* query : {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines})
+        query->close();
+}
+
+// ---- printing ----
+
+QString DocumentForm::documentTemplate() const {
+    if (!business::systemParams().canSeeCostPrice && !kind_.templateWithoutCost.isEmpty())
+        return kind_.templateWithoutCost;
+    return kind_.templateWithCost;
+}
+
+QList<QPair<QString, QString>> DocumentForm::entryReportVariables() {
+    return {{"jhDate", dateText(billDate())},
+            {"uName", comUser->currentText()},
+            {"ckName", comCk->currentText()},
+            {"Note", tnote->text()}};
+}
+
+void DocumentForm::printDocumentUnderEntry(bool preview) {
+    const QString refusal = printRefusal();
+    if (!refusal.isEmpty()) {
+        ui::showRefusal(refusal);
+        return;
+    }
+    openGridViewData();
+    if (preview && lineCount() == 0) return;
+    report::Report report;
+    report.loadTemplate(documentTemplate());
+    for (const auto& [name, value] : entryReportVariables())
+        report.setVariable(name, report::quoted(value));
+    db::Statement lines = business::openBillLines(billNo_, kind_.prefix);
+    if (lines.sql.isEmpty()) lines = linesStatement(billNo_, false);
+    const db::ResultSet rows = connection().select(lines);
+    report.bindDataset("frxDBDataset1", rows);
+    if (preview) {
+        report.showPreview();
+        return;
+    }
+    // The activation that follows the printer dialog keeps the document.
+    returnFromPrint_ = true;
+    report.print(report::PrintMode::WithDialog);
+}
+
+void DocumentForm::btnPrintClick() {
+    printDocumentUnderEntry(false);
+}
+
+void DocumentForm::btnPreviewClick() {
+    printDocumentUnderEntry(true);
+}
+
+void DocumentForm::showDocumentPreview(const QString& number) {
+    if (number.isEmpty()) return;
+    report::Report report;
+    report.loadTemplate(documentTemplate());
+    db::Statement lines = business::openBillLines(number, kind_.prefix);
+    if (lines.sql.isEmpty()) lines = linesStatement(number, false);
+    const db::ResultSet rows = connection().select(lines);
+    report.bindDataset("frxDBDataset1", rows);
+    if (!kind_.printType.isEmpty()) business::printBill(report, number, kind_.printType);
+    report.showPreview();
+}
+
+void DocumentForm::exportGrid(ui::Grid* grid) {
+    if (grid->shownRowCount() == 0) return;
+    grid->exportWithDialog(texts_.caption);
+}
+
+// ---- the pending tab ----
+
+QString DocumentForm::headerSelect() const {
+    QString select = "select h.*";
+    QString joins;
+    for (int i = 0; i < columns_.warehouses.size(); ++i) {
+        const QString alias = QString("c%1").arg(i);
+        select +=
+            QString(", %1.ck_name as ck_name%2").arg(alias, i == 0 ? QString() : QString::number(i + 1));
+        joins += QString(" left join jxc_ckxx %1 on %1.ck_sn=h.%2").arg(alias, columns_.warehouses[i]);
+    }
+    if (!columns_.handler.isEmpty()) {
+        select += ", u.u_name";
+        joins += QString(" left join jxc_user u on u.u_sn=h.%1").arg(columns_.handler);
+    }
+    return select + " from " + kind_.header + " h" + joins;
+}
+
+db::Statement DocumentForm::pendingStatement(const QString& keyword) const {
+    Conditions where;
+    where.add("h." + kind_.status + "=0");
+    QStringList searched{"h." + kind_.number};
+    if (!columns_.note.isEmpty()) searched << "h." + columns_.note;
+    for (int i = 0; i < columns_.warehouses.size(); ++i) {
+        const QString alias = QString("c%1").arg(i);
+        searched << alias + ".ck_sn" << alias + ".ck_jm" << alias + ".ck_name";
+    }
+    where.keyword(searched, keyword);
+    if (!columns_.warehouses.isEmpty())
+        restrictToOperatorWarehouses(where, "h." + columns_.warehouses.first());
+    return where.statement(headerSelect(), " order by h." + kind_.number);
+}
+
+void DocumentForm::pendingTabShown() {
+    btnSearch2Click();
+}
+
+void DocumentForm::btnSearch2Click() {
+    Q_Shdj.setStatement(pendingStatement(business::cleanInput(tSearch->text().trimmed())));
+    Q_Shdj.open();
+    gridPending->refresh();
+    if (ui::GridColumn* number = gridPending->column(kind_.number))
+        number->setSummary(ui::Summary::Count, "记录数：0");
+    setShspList();
+}
+
+QString DocumentForm::pendingNumber() const {
+    const int row = gridPending->focusedRow();
+    if (!Q_Shdj.isOpen() || row < 0) return QString();
+    return Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex(kind_.number));
+}
+
+void DocumentForm::setShspList() {
+    const QString number = pendingNumber();
+    const bool has = !number.isEmpty();
+    btnAdd2->setEnabled(has);
+    btnModi2->setEnabled(has);
+    btnDel2->setEnabled(has);
+    if (!has) {
+        Q_Shsp.close();
+        gridPendingLines->refresh();
+        lblPendingNo->setText("单据编号：");
+        return;
+    }
+    lblPendingNo->setText("单据编号：" + number);
+    Q_Shsp.setStatement(linesStatement(number, false));
+    Q_Shsp.open();
+    gridPendingLines->refresh();
+    setFormats();
+}
+
+void DocumentForm::btnView2Click() {
+    showDocumentPreview(pendingNumber());
+}
+
+void DocumentForm::btnDelete2Click() {
+    const QString number = pendingNumber();
+    if (number.isEmpty()) return;
+    if (!ui::askYesNo(texts_.deleteBillQuestion)) return;
+    db::Transaction tx(connection());
+    connection().exec(db::Statement(
+        QString("delete from %1 where %2=? and %3=0").arg(kind_.header, kind_.number, kind_.status),
+        {number}));
+    // The lines go with the last header of the number: a copy checked meanwhile keeps them.
+    const db::ResultSet left = connection().select(db::Statement(
+        QString("select count(*) from %1 where %2=?").arg(kind_.header, kind_.number), {number}));
+    if (left.valueAt(0, 0).toInt() == 0)
+        connection().exec(
+            db::Statement(QString("delete from %1 where %2=?").arg(kind_.lines, kind_.lineNumber), {number}));
+    business::writeLog((texts_.deleteLog.isEmpty() ? kind_.logDelete : texts_.deleteLog) + number);
+    tx.commit();
+    btnSearch2Click();
+}
+
+void DocumentForm::btnAdd2Click() {
+    if (pendingNumber().isEmpty()) return;
+    openGoodsPicker(Target::Pending);
+    setShspList();
+}
+
+void DocumentForm::btnModi2Click() {
+    const int row = gridPendingLines->focusedRow();
+    if (row < 0 || !Q_Shsp.isOpen()) return;
+    openLineEditor(Target::Pending, Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong());
+    setShspList();
+}
+
+void DocumentForm::btnDel2Click() {
+    const QString number = pendingNumber();
+    const int row = gridPendingLines->focusedRow();
+    if (number.isEmpty() || row < 0 || !Q_Shsp.isOpen()) return;
+    if (!ui::askYesNo(texts_.deleteLineQuestion)) return;
+    const qlonglong id = Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong();
+    db::Transaction tx(connection());
+    connection().exec(db::Statement(QString("delete from %1 where id=?").arg(kind_.lines), {id}));
+    const db::ResultSet left = connection().select(db::Statement(
+        QString("select count(*) from %1 where %2=?").arg(kind_.lines, kind_.lineNumber), {number}));
+    bool headerGone = false;
+    if (left.valueAt(0, 0).toInt() == 0) {
+        connection().exec(db::Statement(
+            QString("delete from %1 where %2=? and %3=0").arg(kind_.header, kind_.number, kind_.status),
+            {number}));
+        headerGone = true;
+    }
+    tx.commit();
+    if (headerGone)
+        btnSearch2Click();
+    else
+        setShspList();
+}
+
+void DocumentForm::btnModiDateClick() {
+    const QString number = pendingNumber();
+    const int row = gridPending->focusedRow();
+    if (number.isEmpty() || row < 0) return;
+    QDialog* dialog = ui::FormRegistry::instance().form("TF_ModiDate");
+    if (!dialog) {
+        ui::openForm("TF_ModiDate"); // says that it is not there
+        return;
+    }
+    const QString date = Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex(kind_.date)).left(10);
+    dialog->setProperty("billNo", number);
+    dialog->setProperty("billDate", QDate::fromString(date, dateFormat));
+    if (ui::showModal(*dialog) != QDialog::Accepted) return;
+    QString newNumber = dialog->property("billNo").toString();
+    const QString newDate = dateText(dialog->property("billDate").toDate());
+    if (newNumber.isEmpty() || newDate.isEmpty()) return;
+    if (newNumber != number && business::billNoExists(kind_.lines, kind_.lineNumber, newNumber))
+        newNumber = business::getNextBillNoByDate(kind_.lines, kind_.lineNumber, kind_.prefix, newDate);
+    db::Transaction tx(connection());
+    connection().exec(db::Statement(QString("update %1 set %2=?, %3=? where %2=? and %4=0")
+                                        .arg(kind_.header, kind_.number, kind_.date, kind_.status),
+                                    {newNumber, newDate, number}));
+    connection().exec(db::Statement(
+        QString("update %1 set %2=? where %2=?").arg(kind_.lines, kind_.lineNumber), {newNumber, number}));
+    tx.commit();
+    btnSearch2Click();
+}
+
+void DocumentForm::btnPrint2Click() {
+    if (gridPending->shownRowCount() == 0) return;
+    report::Report report;
+    report.loadTemplate(texts_.pendingListTemplate);
+    report.bindDataset(QString(texts_.pendingListTemplate).remove(".fr3"), Q_Shdj);
+    report.showPreview();
+}
+
+void DocumentForm::btnExport2Click() {
+    exportGrid(gridPending);
+}
+
+void DocumentForm::checkSelectedClick() {
+    const QString number = pendingNumber();
+    if (number.isEmpty()) return;
+    if (!ui::askYesNo(texts_.checkOneQuestion)) return;
+    const int row = gridPending->focusedRow();
+    checkDocument(number, Q_Shdj.data().valueAt(row, Q_Shdj.data().columnIndex("id")).toLongLong());
+    btnSearch2Click();
+}
+
+void DocumentForm::btnCheckAllClick() {
+    if (!Q_Shdj.isOpen() || Q_Shdj.isEmpty()) return;
+    if (!ui::askYesNo(texts_.checkAllQuestion)) return;
+    // The list as shown when the walk starts; a refused document does not stop it.
+    const db::ResultSet listed = Q_Shdj.data();
+    const int numberColumn = listed.columnIndex(kind_.number);
+    const int idColumn = listed.columnIndex("id");
+    for (int position = 0; position < gridPending->shownRowCount(); ++position) {
+        const int row = gridPending->shownRow(position);
+        checkDocument(listed.textAt(row, numberColumn), listed.valueAt(row, idColumn).toLongLong());
+    }
+    btnSearch2Click();
+}
+
+// ---- the query tab ----
+
+void DocumentForm::queryTabShown() {
+    const ui::DateRange range = ui::openingRange(today());
+    filling_ = true;
+    date1->setDate(range.begin);
+    date2->setDate(range.end);
+    rbBills->setChecked(true);
+    filling_ = false;
+    queryView_ = QueryView::Bills;
+    btnSearch3Click();
+}
+
+void DocumentForm::applyDateShortcut(int shortcut) {
+    const QList<ui::DateShortcut>& shortcuts = ui::dateShortcuts();
+    if (shortcut < 0 || shortcut >= shortcuts.size()) return;
+    const ui::DateRange range = ui::rangeOf(shortcuts[shortcut], today());
+    date1->setDate(range.begin);
+    date2->setDate(range.end);
+    btnSearch3Click();
+}
+
+void DocumentForm::setQueryView(QueryView view) {
+    queryView_ = view;
+    filling_ = true;
+    rbBills->setChecked(view == QueryView::Bills);
+    rbSummary->setChecked(view == QueryView::Summary);
+    rbDetails->setChecked(view == QueryView::Details);
+    filling_ = false;
+    filters_.clear();
+    btnSearch3Click();
+}
+
+void DocumentForm::setQueryFilters(const QHash<QString, QString>& filters) {
+    filters_ = filters;
+}
+
+namespace {
+
+// The checked documents of the period, under the binding and the advanced-query filters.
+Conditions checkedDocuments(const business::DocumentKind& kind, const DocumentColumns& columns,
+                            const QDate& from, const QDate& to, const QHash<QString, QString>& filters) {
+    Conditions where;
+    where.add("h." + kind.status + "=1");
+    where.period("h." + kind.date, from, to);
+    if (!columns.warehouses.isEmpty()) restrictToOperatorWarehouses(where, "h." + columns.warehouses.first());
+    for (auto it = filters.cbegin(); it != filters.cend(); ++it)
+        where.code("h." + business::requireColumn(kind.header, it.key()), it.value());
+    return where;
+}
+
+} // namespace
+
+db::Statement DocumentForm::queryStatement(QueryView view) const {
+    const Conditions where = checkedDocuments(kind_, columns_, date1->date(), date2->date(), filters_);
+    const QString unit = columns_.lineUnit.isEmpty() ? QString() : ", l." + columns_.lineUnit;
+    const QString amount =
+        columns_.lineAmount.isEmpty() ? QString() : QString(", sum(l.%1) as %1").arg(columns_.lineAmount);
+    const QString linesJoin =
+        QString(" from %1 l join %2 h on h.%3=l.%4 left join jxc_goods g on g.g_sn=l.g_sn")
+            .arg(kind_.lines, kind_.header, kind_.number, kind_.lineNumber);
+    switch (view) {
+    case QueryView::Bills:
+        return where.statement(headerSelect(), " order by h." + kind_.number + " desc");
+    case QueryView::Summary:
+        return where.statement(
+            QString("select l.g_sn%1, sum(l.%2) as %2%3, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz")
+                    .arg(unit, columns_.lineQuantity, amount) +
+                linesJoin,
+            QString(" group by l.g_sn%1, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz order by l.g_sn")
+                .arg(unit));
+    case QueryView::Details:
+        return where.statement(QString("select l.*, h.%1, h.%2, h.%3, g.g_name, g.gg_name, g.color_name")
+                                       .arg(kind_.date, kind_.checker, kind_.checkDate) +
+                                   linesJoin,
+                               " order by h." + kind_.number + " desc, l.id");
+    }
+    return {};
+}
+
+db::Statement DocumentForm::queryLinesStatement(QueryView view) const {
+    const int row = gridQuery->focusedRow();
+    if (row < 0 || !Q_Query.isOpen()) return {};
+    const db::ResultSet& rows = Q_Query.data();
+    if (view == QueryView::Bills)
+        return linesStatement(rows.textAt(row, rows.columnIndex(kind_.number)), false);
+    if (view != QueryView::Summary) return {};
+    Conditions where = checkedDocuments(kind_, columns_, date1->date(), date2->date(), filters_);
+    where.add("l.g_sn=?", {rows.textAt(row, rows.columnIndex("g_sn"))});
+    if (!columns_.lineUnit.isEmpty())
+        where.add("coalesce(l." + columns_.lineUnit + ", '')=?",
+                  {rows.textAt(row, rows.columnIndex(columns_.lineUnit))});
+    return where.statement(
+        QString("select l.*, h.%1, h.%2, g.g_name from %3 l join %4 h on h.%5=l.%6 "
+                "left join jxc_goods g on g.g_sn=l.g_sn")
+            .arg(kind_.date, kind_.checker, kind_.lines, kind_.header, kind_.number, kind_.lineNumber),
+        " order by h." + kind_.number + " desc, l.id");
+}
+
+void DocumentForm::btnSearch3Click() {
+    Q_Query.setStatement(queryStatement(queryView_));
+    Q_Query.open();
+    gridQuery->refresh();
+    for (const QString& field : {columns_.lineQuantity, columns_.lineAmount})
+        if (ui::GridColumn* column = field.isEmpty() ? nullptr : gridQuery->column(field))
+            column->setSummary(ui::Summary::Sum);
+    if (ui::GridColumn* first = gridQuery->shownColumns().value(0))
+        first->setSummary(ui::Summary::Count, "记录数：0");
+    setQueryLines();
+}
+
+void DocumentForm::setQueryLines() {
+    const db::Statement lines = queryLinesStatement(queryView_);
+    lblQueryLines->setVisible(queryView_ != QueryView::Details);
+    gridQueryLines->setVisible(queryView_ != QueryView::Details);
+    if (lines.sql.isEmpty()) {
+        Q_QueryLines.close();
+        gridQueryLines->refresh();
+        return;
+    }
+    QString caption = "单据详细信息：";
+    if (queryView_ == QueryView::Summary) {
+        const int row = gridQuery->focusedRow();
+        caption += Q_Query.data().textAt(row, Q_Query.data().columnIndex("g_name"));
+    }
+    lblQueryLines->setText(caption);
+    Q_QueryLines.setStatement(lines);
+    Q_QueryLines.open();
+    gridQueryLines->refresh();
+    setFormats();
+}
+
+QString DocumentForm::queryNumber() const {
+    if (queryView_ == QueryView::Summary) {
+        const int row = gridQueryLines->focusedRow();
+        if (row < 0 || !Q_QueryLines.isOpen()) return QString();
+        return Q_QueryLines.data().textAt(row, Q_QueryLines.data().columnIndex(kind_.lineNumber));
+    }
+    const int row = gridQuery->focusedRow();
+    if (row < 0 || !Q_Query.isOpen()) return QString();
+    const QString column = queryView_ == QueryView::Bills ? kind_.number : kind_.lineNumber;
+    return Q_Query.data().textAt(row, Q_Query.data().columnIndex(column));
+}
+
+void DocumentForm::btnView3Click() {
+    showDocumentPreview(queryNumber());
+}
+
+bool DocumentForm::runFilterDialog(QHash<QString, QString>& filters) {
+    Q_UNUSED(filters)
+    ui::showInfo(ui::missingFormMessage(kind_.prefix + " filter dialog"));
+    return false;
+}
+
+void DocumentForm::btnAdvancedClick() {
+    QHash<QString, QString> chosen = filters_;
+    if (!runFilterDialog(chosen)) return;
+    filters_ = chosen;
+    btnSearch3Click();
+}
+
+void DocumentForm::btnExport3Click() {
+    exportGrid(gridQuery);
+}
+
+void DocumentForm::btnPrint3Click() {
+    if (gridQuery->shownRowCount() == 0) return;
+    const QString name = queryView_ == QueryView::Bills     ? texts_.billsTemplate
+                         : queryView_ == QueryView::Summary ? texts_.summaryTemplate
+                                                            : texts_.detailsTemplate;
+    report::Report report;
+    report.loadTemplate(name);
+    report.setVariable("date1", report::quoted(dateText(date1->date())));
+    report.setVariable("date2", report::quoted(dateText(date2->date())));
+    report.bindDataset(QString(name).remove(".fr3"), Q_Query);
+    report.showPreview();
+}
+
+void DocumentForm::btnUncheckClick() {
+    if (queryView_ != QueryView::Bills) {
+        ui::showInfo("取消审核操作只能在“单据表”进行。");
+        return;
+    }
+    const QString number = queryNumber();
+    if (number.isEmpty() || !kind_.cancel) return;
+    business::session().uncheckResult.clear();
+    kind_.cancel(number);
+    if (business::session().uncheckResult == "ok") btnSearch3Click();
+}
+
+} // namespace forms

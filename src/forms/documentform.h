@@ -1,0 +1,333 @@
+#pragma once
+
+#include "business/checksequence.h"
+#include "business/documentkind.h"
+#include "platform/db/query.h"
+#include "platform/ui/formbase.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace ui {
+class Grid;
+}
+
+namespace forms {
+
+// What a document form shows and says that the catalogue does not hold: the captions, the
+// questions and refusals of the kind, the columns its grids sum and search, its templates.
+// Every text has the transfer form's wording as its pattern; each kind gives its own.
+struct DocumentTexts {
+    QString caption{};             // "库存调拨"
+    QString entryTab{};            // "库存调拨单"
+    QString pendingTab{};          // "待审核调拨单"
+    QString queryTab{};            // "库存调拨查询"; empty: the form has no query tab
+    QString noLines{};             // "没有调拨商品，不能保存！"
+    QString directCheckQuestion{}; // "单据保存后将直接审核，是否确认保存？\r\n\r\n..."
+    QString pendingQuestion{}; // "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n..."
+    QString checkOneQuestion = "您确定要审核当前选中的单据吗！";
+    QString checkAllQuestion =
+        "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）";
+    QString deleteBillQuestion = "您确定要删除“待审核”单据吗！";
+    QString deleteLineQuestion = "您确定要删除当前选中的商品吗！";
+    QString deleteLog{};           // "删除库存调拨单："; empty: the kind's log text for deletions
+    QString pendingListTemplate{}; // "kcdbdsh.fr3"
+    // The templates of the query views 单据表, 汇总表, 明细表.
+    QString billsTemplate{};
+    QString summaryTemplate{};
+    QString detailsTemplate{};
+};
+
+// Columns of the kind's tables that the frame reads beyond those of the catalogue.
+struct DocumentColumns {
+    QString note{};           // header note, "db_note"
+    QString handler = "u_sn"; // header handler (employee code)
+    QStringList warehouses{}; // header warehouse columns; the first is the one the binding restricts
+    QString lineQuantity{};   // "db_sl"
+    QString lineAmount{};     // "db_zje"; empty when the lines carry no amount
+    QString lineUnit{};       // "dw_name"; empty when the lines carry no unit
+    QString lineBarcode{};    // "g_sptm"; empty when the lines carry no barcode
+    QString handlerRole{};    // employee role column of the handler box: "u_kc", "u_xs", "u_cg"
+};
+
+// The views of a query tab.
+enum class QueryView { Bills, Summary, Details };
+
+// The frame of every goods document form: an entry tab on which a new document is assembled
+// from lines written at once under the proposed number and the operator's name, a tab of the
+// documents pending check, and a query tab over the checked ones. A kind's form derives from it,
+// gives its kind, texts and columns, lays its header fields out in headerArea(), and overrides
+// the hooks below for what is its own.
+class DocumentForm : public ui::FormBase {
+    Q_OBJECT
+public:
+    DocumentForm(const business::DocumentKind& kind, DocumentTexts texts, DocumentColumns columns,
+                 QWidget* parent = nullptr);
+    ~DocumentForm() override;
+
+    const business::DocumentKind& kind() const { return kind_; }
+    const DocumentTexts& texts() const { return texts_; }
+    const DocumentColumns& columns() const { return columns_; }
+
+    // The document under entry.
+    const QString& billNo() const { return billNo_; }
+    QDate billDate() const;
+    // 0 idle, 1 a future date was refused, 2 a future date was accepted.
+    int dateEntryState() const { return dateEntryState_; }
+    bool returningFromPrint() const { return returnFromPrint_; }
+    // Whether the check-on-save setting is on (an empty text counts as on here).
+    static bool checkOnSave();
+
+    // Lines of the document under entry: before a picker, the barcode panel or an import writes
+    // lines it asks for the number to write them under; the number is re-issued when another
+    // operator holds lines under the shown one.
+    QString numberForNewLines();
+    // Appends one line under numberForNewLines() and the operator's name in one transaction; the
+    // column names are the kind form's constants. Returns the new line's id.
+    qlonglong insertLine(const QList<QPair<QString, QVariant>>& values);
+    // After lines were written: reopens the grid and the buttons; a picker's lines also lock the
+    // warehouse box that decides the stock.
+    void linesWritten(bool fromPicker);
+    int lineCount() const;
+
+    // Handlers named as the forms name them.
+    void initTab();
+    void openGridViewData();
+    void setButtons();
+    void btnOKClick();
+    void btnAddClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnPrintClick();
+    void btnPreviewClick();
+    void btnUserClick();
+    void dateCgChange();
+    void dateCgCloseUp();
+    void dateCgExit();
+    void tBarcodeEnter();
+    void setBarcodePanelVisible(bool visible);
+    bool barcodePanelVisible() const;
+
+    // Pending tab.
+    void btnSearch2Click();
+    void setShspList();
+    QString pendingNumber() const; // the selected pending document, empty with none
+    void btnView2Click();
+    void btnDelete2Click();
+    void btnAdd2Click();
+    void btnModi2Click();
+    void btnDel2Click();
+    void btnModiDateClick();
+    void btnPrint2Click();
+    void btnExport2Click();
+    void checkSelectedClick();
+    void btnCheckAllClick();
+
+    // Query tab.
+    void btnSearch3Click();
+    void applyDateShortcut(int shortcut); // ui::DateShortcut
+    void setQueryView(QueryView view);
+    QueryView queryView() const { return queryView_; }
+    void setQueryLines();
+    QString queryNumber() const; // the document of the selected row (in 汇总表 of the lower row)
+    void btnView3Click();
+    void btnAdvancedClick();
+    void btnExport3Click();
+    void btnPrint3Click();
+    void btnUncheckClick();
+    // The advanced-query filters: header column → code; "-1" or empty means none.
+    void setQueryFilters(const QHash<QString, QString>& filters);
+    const QHash<QString, QString>& queryFilters() const { return filters_; }
+
+    // Controls, named as the forms name them.
+    QTabWidget* cxTab = nullptr;
+    QWidget* cxTab1 = nullptr;
+    QWidget* cxTab2 = nullptr;
+    QWidget* cxTab3 = nullptr;
+    QLabel* lblBillNo = nullptr;
+    QDateEdit* dateCg = nullptr;
+    QComboBox* comCk = nullptr;
+    QComboBox* comUser = nullptr;
+    QPushButton* btnUser = nullptr;
+    QLineEdit* tnote = nullptr;
+    ui::Grid* gridLines = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QToolButton* btnPrint = nullptr;
+    QToolButton* btnImportExport = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExit = nullptr;
+    QFrame* barcodePanel = nullptr;
+    QLineEdit* tBarcode = nullptr;
+    QAction* actNoRepeat = nullptr;   // "同一条码不能重复添加商品(&Y)"
+    QAction* actOpenEditor = nullptr; // "添加完商品后打开修改窗口(&Z)"
+    QAction* actBarcodePanel = nullptr;
+    QAction* actPrintLines = nullptr;
+
+    QLineEdit* tSearch = nullptr;
+    QPushButton* btnSearch2 = nullptr;
+    ui::Grid* gridPending = nullptr;
+    QLabel* lblPendingNo = nullptr;
+    ui::Grid* gridPendingLines = nullptr;
+    QPushButton* btnView2 = nullptr;
+    QPushButton* btnDelete2 = nullptr;
+    QPushButton* btnExit2 = nullptr;
+    QPushButton* btnPrint2 = nullptr;
+    QPushButton* btnCheckAll = nullptr;
+    QPushButton* btnExport2 = nullptr;
+    QPushButton* btnModiDate = nullptr;
+    QPushButton* btnAdd2 = nullptr;
+    QPushButton* btnModi2 = nullptr;
+    QPushButton* btnDel2 = nullptr;
+    QAction* actCheck = nullptr;
+
+    QDateEdit* date1 = nullptr;
+    QDateEdit* date2 = nullptr;
+    QToolButton* btnMenu3 = nullptr;
+    QPushButton* btnSearch3 = nullptr;
+    QRadioButton* rbBills = nullptr;   // "单据表"
+    QRadioButton* rbSummary = nullptr; // "汇总表"
+    QRadioButton* rbDetails = nullptr; // "明细表"
+    ui::Grid* gridQuery = nullptr;
+    QLabel* lblQueryLines = nullptr;
+    ui::Grid* gridQueryLines = nullptr;
+    QPushButton* btnView3 = nullptr;
+    QPushButton* btnAdvanced = nullptr;
+    QPushButton* btnExit3 = nullptr;
+    QPushButton* btnExport3 = nullptr;
+    QPushButton* btnPrint3 = nullptr;
+    QPushButton* btnUncheck = nullptr;
+
+    // The queries of the grids.
+    db::Query Q_Lines{"Q_Lines"};
+    db::Query Q_Shdj{"Q_Shdj"};
+    db::Query Q_Shsp{"Q_Shsp"};
+    db::Query Q_Query{"Q_Query"};
+    db::Query Q_QueryLines{"Q_QueryLines"};
+
+    // What "today" is for the date entry and the shortcuts; the clock's date unless set (tests).
+    void setToday(const QDate& today) { today_ = today; }
+    QDate today() const;
+
+protected:
+    // The switch of a form that serves two kinds (loss and overflow, split and bundle): the
+    // other kind's number is proposed and the lists show that kind.
+    void setKind(const business::DocumentKind& kind, DocumentTexts texts, DocumentColumns columns);
+
+    // Where the kind form lays out its header fields (party, second warehouse ...); the frame
+    // has put the number, the date, the warehouse, the handler and the note there already.
+    QWidget* headerArea() const { return headerArea_; }
+    // The view choices a query tab offers (all three by default).
+    void setQueryViews(const QList<QueryView>& views);
+    // The barcode panel's first option is offered only where the kind says so.
+    void setBarcodePanelOffered(bool offered, bool noRepeatOption = true);
+
+    // Hooks, each with the frame's behaviour by default.
+    // Activation step 5: the kind's defaults.
+    virtual void fillDefaults() {}
+    // Save step 1 after the missing-lines test: the required fields and the consistency checks
+    // in the kind's order; the first refusal's text, or empty. The form may focus the field.
+    virtual QString entryRefusal() { return QString(); }
+    // The kind's header columns beyond the frame's (number, date, status, handler, note,
+    // operator, checker, check date and the first warehouse column).
+    virtual QList<QPair<QString, QVariant>> headerValues() { return {}; }
+    // The warehouse that loses stock, for the negative-stock test.
+    virtual QString stockWarehouse() const;
+    // The negative-stock text of the document (empty: none).
+    virtual QString negativeStockText(const QString& number);
+    // Checks one document: the shared check sequence with the kind's posting.
+    virtual business::CheckResult checkDocument(const QString& number, qlonglong headerId = 0);
+    // After the save wrote the document (the sales form prints it here).
+    virtual void afterSave(const QString& number) { Q_UNUSED(number) }
+    // Lines of a document under entry that the operator left earlier stay (the stocktaking form
+    // deletes them instead).
+    virtual bool keepsLeftoverLines() const { return true; }
+    // Closing with lines asks whether to save (a form entered step by step closes without it).
+    virtual bool asksToSaveOnClose() const { return true; }
+    // The kind's dialogs. Target: the entry tab or the selected pending document.
+    enum class Target { Entry, Pending };
+    virtual void openGoodsPicker(Target target);
+    virtual void openLineEditor(Target target, qlonglong lineId);
+    // The barcode panel's lookup: writes one line for the code and returns its id, or 0 when the
+    // kind refused it (having said why).
+    virtual qlonglong addBarcodeLine(const QString& code);
+    // The advanced-query filter dialog; true when confirmed with the filters it chose.
+    virtual bool runFilterDialog(QHash<QString, QString>& filters);
+    // The report variables of the document under entry, as plain values (the frame quotes them).
+    virtual QList<QPair<QString, QString>> entryReportVariables();
+    // Whether the document under entry may be printed (the transfer refuses equal warehouses).
+    virtual QString printRefusal() { return QString(); }
+    // Statements of the lists; the defaults read the kind's tables with the columns above.
+    virtual db::Statement linesStatement(const QString& number, bool ownLinesOnly) const;
+    virtual db::Statement pendingStatement(const QString& keyword) const;
+    virtual db::Statement queryStatement(QueryView view) const;
+    virtual db::Statement queryLinesStatement(QueryView view) const;
+    // The document template for the operator's price right.
+    virtual QString documentTemplate() const;
+    // The caller tags of the kind's dialogs for the entry and the pending tab ("kcdb", "kcdbsh").
+    virtual QString callerTag(Target target) const;
+
+    void FormActivate() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The header query shared by the statements: the kind's header joined with its warehouse
+    // and handler names.
+    QString headerSelect() const;
+    void showDocumentPreview(const QString& number);
+    void printDocumentUnderEntry(bool preview);
+
+private:
+    void build();
+    void applyRights();
+    void setFormats();
+    void fillHandlerCombo();
+    void writeHeader(const QString& number);
+    void moveOperatorLines(const QString& from, const QString& to);
+    void showNumber(const QString& number);
+    QDate askedDate() const;
+    QString lineFilter(const QString& number, bool own) const;
+    bool lineAlreadyAdded(const QString& code) const;
+    bool hasRightOf(int position) const;
+    void exportGrid(ui::Grid* grid);
+    void deleteLine(qlonglong id);
+    void pendingTabShown();
+    void queryTabShown();
+
+    business::DocumentKind kind_;
+    DocumentTexts texts_;
+    DocumentColumns columns_;
+    QWidget* headerArea_ = nullptr;
+    QMenu* dateMenu_ = nullptr;
+    QString billNo_{};
+    QString lastDateText_{};
+    int dateEntryState_ = 0;
+    bool returnFromPrint_ = false;
+    bool filling_ = false;
+    bool barcodeOffered_ = true;
+    QueryView queryView_ = QueryView::Bills;
+    QList<QueryView> views_{QueryView::Bills, QueryView::Summary, QueryView::Details};
+    QHash<QString, QString> filters_;
+    QDate today_;
+};
+
+} // namespace forms

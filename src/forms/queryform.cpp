@@ -1,0 +1,632 @@
+#include "forms/queryform.h"
+
+#include "business/billprint.h"
+#include "business/combos.h"
+#include "business/documentkind.h"
+#include "business/session.h"
+#include "business/systemparams.h"
+#include "business/texthelpers.h"
+#include "forms/warehouses.h"
+#include "platform/db/transaction.h"
+#include "platform/report/report.h"
+#include "platform/ui/combo.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/daterange.h"
+#include "platform/ui/messages.h"
+#include "schema/datamodule.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace forms {
+
+namespace {
+
+db::Connection& connection() {
+    return schema::F_DataModule->ADOConn;
+}
+
+const char* const dateFormat = "yyyy-MM-dd";
+const int codeRole = Qt::UserRole;
+
+QDateEdit* makeDateEdit(QWidget* parent, const QString& objectName) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setDisplayFormat(dateFormat);
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+} // namespace
+
+QueryForm::QueryForm(const QString& caption, QWidget* parent)
+    : ui::FormBase(parent, Kind::List), caption_(caption) {
+    setWindowTitle(caption);
+    auto* outer = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    btnView = ui::makeButton(this, "查看单据", "btnView");
+    btnUncheck = ui::makeButton(this, "取消审核", "btnUncheck");
+    btn_Prin = ui::makeButton(this, "打印", "btn_Prin");
+    btn_Export = ui::makeButton(this, "导出", "btn_Export");
+    btn_Exit = ui::makeButton(this, "退出", "btn_Exit");
+    for (QPushButton* b : {btnView, btnUncheck, btn_Prin, btn_Export, btn_Exit})
+        bar->addWidget(b);
+    bar->addStretch();
+    btnView->hide();
+    btnUncheck->hide();
+    outer->addLayout(bar);
+    strip_ = new QHBoxLayout;
+    outer->addLayout(strip_);
+    cxTab = new QTabWidget(this);
+    cxTab->setObjectName("cxTab");
+    outer->addWidget(cxTab, 1);
+
+    connect(btnView, &QPushButton::clicked, this, &QueryForm::btnViewClick);
+    connect(btnUncheck, &QPushButton::clicked, this, &QueryForm::btnUncheckClick);
+    connect(btn_Prin, &QPushButton::clicked, this, &QueryForm::btn_PrinClick);
+    connect(btn_Export, &QPushButton::clicked, this, &QueryForm::btn_ExportClick);
+    connect(btn_Exit, &QPushButton::clicked, this, &QueryForm::btn_ExitClick);
+
+    // Esc and F5 belong to the partner panel while it is shown.
+    bindKey(Qt::Key_Escape, [this] {
+        if (partnerPanelVisible())
+            hidePartnerPanel();
+        else
+            closeForm();
+    });
+    bindKey(Qt::Key_F5, [this] {
+        if (partnerPanelVisible()) confirmPartner();
+    });
+    bindKey(Qt::Key_F2, [this] { searchCurrent(); });
+}
+
+QueryForm::~QueryForm() = default;
+
+QDate QueryForm::today() const {
+    return today_.isValid() ? today_ : QDate::currentDate();
+}
+
+int QueryForm::addView(const QString& caption, const ViewOptions& options) {
+    auto view = std::make_unique<View>();
+    const int index = int(views_.size());
+    view->caption = caption;
+    view->page = new QWidget;
+    view->page->setObjectName(QString("cxTab%1").arg(index + 1));
+    auto* page = new QVBoxLayout(view->page);
+    view->strip = new QVBoxLayout;
+    auto* row = new QHBoxLayout;
+    if (options.period) {
+        view->begin = makeDateEdit(view->page, QString("tdate%1").arg(index + 1));
+        view->end = makeDateEdit(view->page, QString("tdate%1_2").arg(index + 1));
+        view->dateMenu = new QToolButton(view->page);
+        view->dateMenu->setObjectName(QString("btnMenu%1").arg(index + 1));
+        view->dateMenu->setText("▼");
+        view->dateMenu->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(view->dateMenu);
+        menu->setObjectName("PopupMenu_Date");
+        const QList<ui::DateShortcut>& shortcuts = ui::dateShortcuts();
+        for (int i = 0; i < shortcuts.size(); ++i) {
+            menu->addAction(ui::captionOf(shortcuts[i]), this, [this, i] { applyDateShortcut(i); });
+            if (shortcuts[i] == ui::DateShortcut::DayBeforeYesterday ||
+                shortcuts[i] == ui::DateShortcut::LastMonth)
+                menu->addSeparator();
+        }
+        view->dateMenu->setMenu(menu);
+        row->addWidget(new QLabel("查询日期："));
+        row->addWidget(view->begin);
+        row->addWidget(new QLabel("至"));
+        row->addWidget(view->end);
+        row->addWidget(view->dateMenu);
+    }
+    view->search = ui::makeButton(view->page, options.searchCaption,
+                                  QString("btnSearch%1").arg(index + 1).toLatin1().constData());
+    row->addWidget(view->search);
+    row->addStretch();
+    view->strip->addLayout(row);
+    page->addLayout(view->strip);
+    view->query = std::make_unique<db::Query>(QString("Q_View%1").arg(index + 1), &connection());
+    view->grid = new ui::Grid(view->page);
+    view->grid->setObjectName(QString("cxGrid%1").arg(index + 1));
+    view->grid->setQuery(view->query.get());
+    page->addWidget(view->grid, 1);
+    auto* exportMenu = new QMenu(view->grid);
+    exportMenu->addAction("导出为Excel(&E)", this, [this] { btn_ExportClick(); });
+    connect(view->grid, &ui::Grid::rightClicked, this,
+            [exportMenu](const QPoint& at) { exportMenu->popup(at); });
+    if (options.lowerGrid) {
+        view->lowerCaption = new QLabel(view->page);
+        page->addWidget(view->lowerCaption);
+        view->lowerQuery = std::make_unique<db::Query>(QString("Q_Detail%1").arg(index + 1), &connection());
+        view->lower = new ui::Grid(view->page);
+        view->lower->setObjectName(QString("cxGrid%1_2").arg(index + 1));
+        view->lower->setQuery(view->lowerQuery.get());
+        page->addWidget(view->lower, 1);
+        connect(view->grid, &ui::Grid::focusedRowChanged, this, [this, index](int) { reloadDetail(index); });
+    }
+    connect(view->search, &QPushButton::clicked, this, [this, index] { search(index); });
+    connect(view->grid, &ui::Grid::rowActivated, this, [this] {
+        if (btnView->isVisible()) btnViewClick();
+    });
+    cxTab->addTab(view->page, caption);
+    views_.push_back(std::move(view));
+    cxTab->tabBar()->setVisible(views_.size() > 1);
+    return index;
+}
+
+int QueryForm::currentView() const {
+    return cxTab->currentIndex();
+}
+
+void QueryForm::setCurrentView(int index) {
+    cxTab->setCurrentIndex(index);
+}
+
+QDate QueryForm::periodBegin(int index) const {
+    const View& v = view(index);
+    return v.begin ? v.begin->date() : QDate();
+}
+
+QDate QueryForm::periodEnd(int index) const {
+    const View& v = view(index);
+    return v.end ? v.end->date() : QDate();
+}
+
+void QueryForm::setPeriod(int index, const QDate& begin, const QDate& end) {
+    View& v = view(index);
+    if (!v.begin) return;
+    v.begin->setDate(begin);
+    v.end->setDate(end);
+}
+
+void QueryForm::resetPeriod(int index) {
+    const ui::DateRange range = ui::openingRange(today());
+    setPeriod(index, range.begin, range.end);
+}
+
+void QueryForm::applyDateShortcut(int shortcut) {
+    const int index = currentView();
+    const QList<ui::DateShortcut>& shortcuts = ui::dateShortcuts();
+    if (index < 0 || !view(index).begin || shortcut < 0 || shortcut >= shortcuts.size()) return;
+    const ui::DateRange range = ui::rangeOf(shortcuts[shortcut], today());
+    setPeriod(index, range.begin, range.end);
+    search(index);
+}
+
+bool QueryForm::mayShow(PriceTag tag) const {
+    const business::SystemParams& params = business::systemParams();
+    switch (tag) {
+    case PriceTag::None:
+        return true;
+    case PriceTag::CostPrice:
+        return params.canSeeCostPrice;
+    case PriceTag::SalesPrice:
+        return params.canSeeSalePrice;
+    case PriceTag::Tax:
+        return business::isOnFor(params.cs_hs, "all");
+    }
+    return true;
+}
+
+void QueryForm::applyColumns(ui::Grid* grid, const QList<QueryColumn>& columns) {
+    for (const QueryColumn& c : columns) {
+        ui::GridColumn* column = grid->column(c.field);
+        if (!column) column = grid->addColumn(c.field, c.caption);
+        column->setCaption(c.caption);
+        if (c.format == ColumnFormat::Money) business::setMoneyColumnFormat(column);
+        if (c.format == ColumnFormat::Quantity) business::setQtyColumnFormat(column);
+        if (c.summary != ui::Summary::None) {
+            column->setSummary(c.summary, c.summaryFormat);
+            if (c.summaryFormat.isEmpty() && c.format == ColumnFormat::Money)
+                business::setMoneySummaryFormat(column);
+            if (c.summaryFormat.isEmpty() && c.format == ColumnFormat::Quantity)
+                business::setQtySummaryFormat(column);
+        }
+        column->setVisible(mayShow(c.tag));
+    }
+}
+
+void QueryForm::search(int index) {
+    if (index < 0 || index >= viewCount()) return;
+    View& v = view(index);
+    if (!v.statement) return;
+    v.query->setStatement(v.statement());
+    v.query->open();
+    v.grid->refresh();
+    applyColumns(v.grid, v.columns);
+    reloadDetail(index);
+}
+
+void QueryForm::reloadDetail(int index) {
+    View& v = view(index);
+    if (!v.lower) return;
+    const int row = v.grid->focusedRow();
+    if (row < 0 || !v.detail || !v.query->isOpen()) {
+        v.lowerQuery->close();
+        v.lower->refresh();
+        return;
+    }
+    v.lowerQuery->setStatement(v.detail(row));
+    v.lowerQuery->open();
+    v.lower->refresh();
+    applyColumns(v.lower, v.lowerColumns);
+}
+
+// ---- filter boxes ----
+
+QLineEdit* QueryForm::addKeywordBox(const QString& label, const char* objectName, const QStringList& columns,
+                                    Match match) {
+    keywordBox = ui::makeCodeEdit(this, objectName, 64);
+    keywordColumns_ = columns;
+    keywordMatch_ = match;
+    strip_->addWidget(new QLabel(label));
+    strip_->addWidget(keywordBox);
+    connect(keywordBox, &QLineEdit::returnPressed, this, [this] { searchCurrent(); });
+    return keywordBox;
+}
+
+QCheckBox* QueryForm::addExactBox() {
+    exactBox = new QCheckBox("精确查询", this);
+    exactBox->setObjectName("chkExact");
+    strip_->addWidget(exactBox);
+    return exactBox;
+}
+
+QString QueryForm::keyword() const {
+    return keywordBox ? business::cleanInput(keywordBox->text().trimmed()) : QString();
+}
+
+QComboBox* QueryForm::addWarehouseBox(const QString& label) {
+    warehouseBox = new QComboBox(this);
+    warehouseBox->setObjectName("comCk");
+    strip_->addWidget(new QLabel(label));
+    strip_->addWidget(warehouseBox);
+    connect(warehouseBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (!activating_) searchCurrent();
+    });
+    return warehouseBox;
+}
+
+QString QueryForm::warehouseCode() const {
+    return warehouseBox ? ui::comboCode(warehouseBox) : QString();
+}
+
+QLineEdit* QueryForm::addClassBox(const QString& label, bool showsAllClasses) {
+    showsAllClasses_ = showsAllClasses;
+    classBox = new QLineEdit(this);
+    classBox->setObjectName("tClass");
+    classBox->setReadOnly(true);
+    classBox->installEventFilter(this);
+    strip_->addWidget(new QLabel(label));
+    strip_->addWidget(classBox);
+    classPanel_ = new QFrame(this);
+    classPanel_->setObjectName("classPanel");
+    classPanel_->setFrameShape(QFrame::StyledPanel);
+    auto* panel = new QVBoxLayout(classPanel_);
+    classTree_ = new QTreeWidget(classPanel_);
+    classTree_->setObjectName("classTree");
+    classTree_->setHeaderHidden(true);
+    panel->addWidget(classTree_);
+    auto* ok = ui::makeButton(classPanel_, "确定", "btnClassOK");
+    auto* exit = ui::makeButton(classPanel_, "退出", "btnClassExit");
+    panel->addLayout(ui::buttonRow({ok, exit}));
+    classPanel_->hide();
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (QTreeWidgetItem* item = classTree_->currentItem())
+            confirmClass(item->data(0, codeRole).toString());
+    });
+    connect(exit, &QPushButton::clicked, this, &QueryForm::hideClassPanel);
+    connect(classTree_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { confirmClass(item->data(0, codeRole).toString()); });
+    connect(classTree_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+                if (before) {
+                    QFont plain = before->font(0);
+                    plain.setBold(false);
+                    before->setFont(0, plain);
+                    before->setForeground(0, palette().text());
+                }
+                if (now) {
+                    QFont bold = now->font(0);
+                    bold.setBold(true);
+                    now->setFont(0, bold);
+                    now->setForeground(0, QColor(Qt::red));
+                }
+            });
+    layout()->addWidget(classPanel_);
+    return classBox;
+}
+
+void QueryForm::fillClassTree() {
+    classTree_->clear();
+    // The root "所有类别" is a row of the table with the empty code.
+    const db::ResultSet rows =
+        connection().select("select gc_cid, gc_pid, gc_name, gc_sn from jxc_goodsclass order by id");
+    QHash<QString, QTreeWidgetItem*> byId;
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        auto* item = new QTreeWidgetItem({rows.textAt(i, 2)});
+        item->setData(0, codeRole, rows.textAt(i, 3));
+        byId.insert(rows.textAt(i, 0), item);
+    }
+    QTreeWidgetItem* root = nullptr;
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        QTreeWidgetItem* item = byId.value(rows.textAt(i, 0));
+        QTreeWidgetItem* parent = byId.value(rows.textAt(i, 1), nullptr);
+        if (parent && parent != item) {
+            parent->addChild(item);
+        } else {
+            classTree_->addTopLevelItem(item);
+            if (!root) root = item;
+        }
+    }
+    if (!root) return;
+    // The path to the first class without children is open; the root is selected.
+    for (QTreeWidgetItem* walk = root; walk->childCount() > 0; walk = walk->child(0))
+        walk->setExpanded(true);
+    classTree_->setCurrentItem(root);
+}
+
+void QueryForm::showClassPanel() {
+    if (classPanel_) classPanel_->show();
+}
+
+void QueryForm::confirmClass(const QString& code) {
+    classCode_ = code;
+    QString name = "所有类别";
+    if (!code.isEmpty()) {
+        const db::ResultSet row =
+            connection().select(db::Statement("select gc_name from jxc_goodsclass where gc_sn=?", {code}));
+        if (!row.isEmpty()) name = row.textAt(0, 0);
+    }
+    classBox->setText(code.isEmpty() && !showsAllClasses_ ? QString() : name);
+    hideClassPanel();
+    searchCurrent();
+}
+
+void QueryForm::hideClassPanel() {
+    if (classPanel_) classPanel_->hide();
+}
+
+bool QueryForm::classPanelVisible() const {
+    return classPanel_ && !classPanel_->isHidden();
+}
+
+QLineEdit* QueryForm::addPartnerBox(Partner partner, const QString& label) {
+    partner_ = partner;
+    partnerBox = ui::makeCodeEdit(this, partner == Partner::Supplier ? "tGhs" : "tKh", 64);
+    strip_->addWidget(new QLabel(label));
+    strip_->addWidget(partnerBox);
+    auto* open = ui::makeButton(this, "...", "btnPartner");
+    strip_->addWidget(open);
+    partnerPanel_ = new QFrame(this);
+    partnerPanel_->setObjectName("partnerPanel");
+    partnerPanel_->setFrameShape(QFrame::StyledPanel);
+    auto* panel = new QVBoxLayout(partnerPanel_);
+    partnerList_ = new QListWidget(partnerPanel_);
+    partnerList_->setObjectName("partnerList");
+    panel->addWidget(partnerList_);
+    auto* ok = ui::makeButton(partnerPanel_, "确定(F5)", "btnPartnerOK");
+    auto* exit = ui::makeButton(partnerPanel_, "退出(Esc)", "btnPartnerExit");
+    panel->addLayout(ui::buttonRow({ok, exit}));
+    partnerPanel_->hide();
+    layout()->addWidget(partnerPanel_);
+    connect(ok, &QPushButton::clicked, this, &QueryForm::confirmPartner);
+    connect(exit, &QPushButton::clicked, this, &QueryForm::hidePartnerPanel);
+    connect(open, &QPushButton::clicked, this, [this] {
+        showPartnerPanel();
+        filterPartners(QString());
+    });
+    connect(partnerList_, &QListWidget::itemDoubleClicked, this, [this] { confirmPartner(); });
+    connect(partnerBox, &QLineEdit::textEdited, this, [this](const QString& text) {
+        showPartnerPanel();
+        filterPartners(text);
+    });
+    return partnerBox;
+}
+
+void QueryForm::loadPartners() {
+    if (partner_ == Partner::Supplier) {
+        business::openSupplierList();
+        partners_ = schema::F_DataModule->query("Q_Ghsxx").data();
+    } else {
+        business::openCustomerList();
+        partners_ = schema::F_DataModule->query("Q_Khxx").data();
+    }
+}
+
+void QueryForm::showPartnerPanel() {
+    if (!partnerPanel_) return;
+    if (partners_.columnCount() == 0) loadPartners();
+    partnerPanel_->show();
+}
+
+void QueryForm::filterPartners(const QString& text) {
+    if (!partnerList_) return;
+    const QString prefix = partner_ == Partner::Supplier ? "ghs_" : "kh_";
+    const int code = partners_.columnIndex(prefix + "sn");
+    const int name = partners_.columnIndex(prefix + "name");
+    const int mnemonic = partners_.columnIndex(prefix + "jm");
+    const QString wanted = text.trimmed();
+    partnerList_->clear();
+    for (int i = 0; i < partners_.recordCount(); ++i) {
+        const QString itemName = partners_.textAt(i, name);
+        const bool matches =
+            wanted.isEmpty() || itemName.contains(wanted, Qt::CaseInsensitive) ||
+            (mnemonic >= 0 && partners_.textAt(i, mnemonic).contains(wanted, Qt::CaseInsensitive)) ||
+            partners_.textAt(i, code).contains(wanted, Qt::CaseInsensitive);
+        if (!matches) continue;
+        auto* item = new QListWidgetItem(itemName, partnerList_);
+        item->setData(codeRole, partners_.textAt(i, code));
+    }
+    if (partnerList_->count() > 0) partnerList_->setCurrentRow(0);
+}
+
+void QueryForm::confirmPartner() {
+    if (!partnerList_ || partnerList_->count() == 0) return;
+    QListWidgetItem* item = partnerList_->currentItem();
+    if (!item) return;
+    partnerCode_ = item->data(codeRole).toString();
+    {
+        const QSignalBlocker quiet(partnerBox);
+        partnerBox->setText(item->text());
+    }
+    hidePartnerPanel();
+    searchCurrent();
+}
+
+void QueryForm::hidePartnerPanel() {
+    if (partnerPanel_) partnerPanel_->hide();
+}
+
+bool QueryForm::partnerPanelVisible() const {
+    return partnerPanel_ && !partnerPanel_->isHidden();
+}
+
+QString QueryForm::partnerCode() const {
+    // The partner holds only while its name is shown.
+    return partnerBox && !partnerBox->text().trimmed().isEmpty() ? partnerCode_ : QString();
+}
+
+bool QueryForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == classBox && event->type() == QEvent::MouseButtonPress) showClassPanel();
+    return ui::FormBase::eventFilter(watched, event);
+}
+
+Conditions QueryForm::conditions(int index, const FilterColumns& columns) const {
+    Conditions where;
+    const View& v = view(index);
+    if (!columns.date.isEmpty() && v.begin) where.period(columns.date, v.begin->date(), v.end->date());
+    const Match match = exactBox && exactBox->isChecked() ? Match::Exact : keywordMatch_;
+    where.keyword(keywordColumns_, keyword(), match);
+    if (!columns.warehouse.isEmpty()) {
+        where.code(columns.warehouse, warehouseCode());
+        restrictToOperatorWarehouses(where, columns.warehouse);
+    }
+    if (!columns.goodsClass.isEmpty() && !classCode_.isEmpty()) {
+        if (columns.classWithChildren)
+            where.keyword({columns.goodsClass}, classCode_, Match::Prefix);
+        else
+            where.code(columns.goodsClass, classCode_);
+    }
+    if (!columns.partner.isEmpty()) where.code(columns.partner, partnerCode());
+    return where;
+}
+
+// ---- work rows ----
+
+QString QueryForm::operatorName() {
+    return business::session().a_name;
+}
+
+void QueryForm::clearWorkRows(const QString& table) {
+    static const QStringList workTables{"jxc_jxchz", "jxc_tempspxf"};
+    if (!workTables.contains(table)) throw std::invalid_argument("not a work table: " + table.toStdString());
+    connection().exec(db::Statement(QString("delete from %1 where a_name=?").arg(table), {operatorName()}));
+}
+
+// ---- activation and the commands ----
+
+void QueryForm::FormActivate() {
+    activating_ = true;
+    if (keywordBox) keywordBox->clear();
+    if (exactBox) exactBox->setChecked(false);
+    if (partnerBox) partnerBox->clear();
+    partnerCode_.clear();
+    partners_ = db::ResultSet();
+    hidePartnerPanel();
+    if (warehouseBox) fillWarehouseCombo(warehouseBox, true);
+    if (classBox) {
+        fillClassTree();
+        classCode_.clear();
+        classBox->setText(showsAllClasses_ ? QString("所有类别") : QString());
+        hideClassPanel();
+    }
+    for (int i = 0; i < viewCount(); ++i)
+        resetPeriod(i);
+    setCurrentView(0);
+    activated();
+    activating_ = false;
+    search(0);
+}
+
+void QueryForm::FormClose() {
+    for (const auto& v : views_) {
+        v->query->close();
+        if (v->lowerQuery) v->lowerQuery->close();
+    }
+}
+
+void QueryForm::btn_ExportClick() {
+    const int index = currentView();
+    if (index < 0) return;
+    ui::Grid* grid = view(index).grid;
+    if (grid->shownRowCount() == 0) return;
+    grid->exportWithDialog(QString());
+}
+
+void QueryForm::btn_PrinClick() {
+    const int index = currentView();
+    if (index < 0) return;
+    View& v = view(index);
+    if (v.grid->shownRowCount() == 0) return;
+    report::Report report;
+    report.loadTemplate(v.templateName + ".fr3");
+    if (v.begin) {
+        report.setVariable("date1", report::quoted(v.begin->date().toString(dateFormat)));
+        report.setVariable("date2", report::quoted(v.end->date().toString(dateFormat)));
+    }
+    if (warehouseBox) report.setVariable("ckName", report::quoted(warehouseBox->currentText()));
+    for (const auto& [name, value] : reportVariables(index))
+        report.setVariable(name, report::quoted(value));
+    report.bindDataset(v.templateName, *v.query);
+    report.showPreview();
+}
+
+QString QueryForm::focusedNumber() const {
+    const int index = currentView();
+    if (index < 0) return QString();
+    const View& v = view(index);
+    const int row = v.grid->focusedRow();
+    if (row < 0 || !v.query->isOpen() || v.numberColumn.isEmpty()) return QString();
+    return v.query->data().textAt(row, v.query->data().columnIndex(v.numberColumn));
+}
+
+const business::DocumentKind* QueryForm::kindOf(const QString& number) const {
+    return business::documentKind(number);
+}
+
+void QueryForm::btnViewClick() {
+    const QString number = focusedNumber();
+    if (number.isEmpty()) return;
+    report::Report report;
+    business::printStoredBill(report, number, number.left(2).toUpper(), business::BillOutput::Preview);
+}
+
+void QueryForm::btnUncheckClick() {
+    const QString number = focusedNumber();
+    if (number.isEmpty()) return;
+    const business::DocumentKind* kind = kindOf(number);
+    if (!kind || !kind->cancel) {
+        ui::showRefusal("单据" + number + "不能取消审核！");
+        return;
+    }
+    business::session().uncheckResult.clear();
+    kind->cancel(number);
+    if (business::session().uncheckResult == "ok") searchCurrent();
+}
+
+} // namespace forms

@@ -1,0 +1,231 @@
+#pragma once
+
+#include "forms/conditions.h"
+#include "platform/db/query.h"
+#include "platform/ui/formbase.h"
+#include "platform/ui/grid.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace business {
+struct DocumentKind;
+}
+
+namespace forms {
+
+// What a column shows and who may see it.
+enum class ColumnFormat { Plain, Money, Quantity };
+enum class PriceTag { None, CostPrice, SalesPrice, Tax };
+
+struct QueryColumn {
+    QString field{};
+    QString caption{};
+    ColumnFormat format = ColumnFormat::Plain;
+    PriceTag tag = PriceTag::None;
+    ui::Summary summary = ui::Summary::None;
+    QString summaryFormat{}; // "记录数：0"; empty: the column's format
+};
+
+// The frame of every query and statistics form: a bar of commands, an option strip with the
+// period and the filters, one or more views (tabs) each with its period, grid and optional lower
+// grid of details, the date shortcut menu, the class and partner panels, export, print through
+// the view's template, the document view and the check cancel of a row's document.
+//
+// A screen derives from it, adds its views and filter boxes in its constructor, and gives each
+// view a statement built with the conditions of the boxes (conditions()); nothing typed is ever
+// put into SQL text.
+class QueryForm : public ui::FormBase {
+    Q_OBJECT
+public:
+    struct View {
+        QString caption{};
+        QWidget* page = nullptr;
+        QDateEdit* begin = nullptr; // null on a view without a period
+        QDateEdit* end = nullptr;
+        QToolButton* dateMenu = nullptr;
+        QPushButton* search = nullptr; // "查询(F2)" or "统计(F2)"
+        ui::Grid* grid = nullptr;
+        std::unique_ptr<db::Query> query;
+        QLabel* lowerCaption = nullptr;
+        ui::Grid* lower = nullptr;
+        std::unique_ptr<db::Query> lowerQuery;
+        QList<QueryColumn> columns;
+        QList<QueryColumn> lowerColumns;
+        std::function<db::Statement()> statement;
+        std::function<db::Statement(int row)> detail; // the lower grid's statement for a row
+        QString templateName{};                       // "jxctjmxb": report/jxctjmxb.fr3
+        QString numberColumn{};                       // the document number of a row
+        QVBoxLayout* strip = nullptr;                 // the view's own option rows
+    };
+
+    explicit QueryForm(const QString& caption, QWidget* parent = nullptr);
+    ~QueryForm() override;
+
+    // Views.
+    struct ViewOptions {
+        bool period = true;
+        bool lowerGrid = false;
+        QString searchCaption = "查询(F2)";
+    };
+    int addView(const QString& caption, const ViewOptions& options);
+    int addView(const QString& caption) { return addView(caption, ViewOptions{}); }
+    View& view(int index) { return *views_.at(index); }
+    const View& view(int index) const { return *views_.at(index); }
+    int viewCount() const { return int(views_.size()); }
+    int currentView() const;
+    void setCurrentView(int index);
+
+    // Runs the query of a view (btnSearch<N>Click) and reopens its lower grid.
+    void search(int index);
+    void searchCurrent() { search(currentView()); }
+    // The lower grid of the view for its focused row.
+    void reloadDetail(int index);
+    // The date shortcut (ui::DateShortcut by position) on the active view.
+    void applyDateShortcut(int shortcut);
+
+    // The period of a view as the queries compare it.
+    QDate periodBegin(int index) const;
+    QDate periodEnd(int index) const;
+    void setPeriod(int index, const QDate& begin, const QDate& end);
+
+    // Filter boxes of the option strip, shared by the views.
+    QLineEdit* addKeywordBox(const QString& label, const char* objectName, const QStringList& columns,
+                             Match match = Match::Contains);
+    // A "精确查询" box: while ticked the keyword compares with equality.
+    QCheckBox* addExactBox();
+    QComboBox* addWarehouseBox(const QString& label = "仓库：");
+    QLineEdit* addClassBox(const QString& label = "商品类别：", bool showsAllClasses = false);
+    enum class Partner { Supplier, Customer };
+    QLineEdit* addPartnerBox(Partner partner, const QString& label);
+
+    // The conditions of the boxes for a view: the period on the date column (when the view has
+    // one), the keyword on its columns, the warehouse code and the operator's warehouses, the
+    // class (the class alone or with its sub-classes), the partner. An empty column name leaves
+    // that box out.
+    struct FilterColumns {
+        QString date{};
+        QString warehouse{};
+        QString goodsClass{};
+        bool classWithChildren = true;
+        QString partner{};
+    };
+    Conditions conditions(int index, const FilterColumns& columns) const;
+
+    // Filter state.
+    QString keyword() const;
+    QString warehouseCode() const;
+    QString classCode() const { return classCode_; }
+    QString partnerCode() const;
+    // The class panel: shows it, confirms a node (by code), or hides it keeping the old class.
+    void showClassPanel();
+    void confirmClass(const QString& code);
+    void hideClassPanel();
+    bool classPanelVisible() const;
+    // The partner panel.
+    void showPartnerPanel();
+    void filterPartners(const QString& text);
+    void confirmPartner(); // the focused entry
+    void hidePartnerPanel();
+    bool partnerPanelVisible() const;
+    QListWidget* partnerList() const { return partnerList_; }
+    QTreeWidget* classTree() const { return classTree_; }
+
+    // Operator work rows: deletes the operator's rows of the work table (jxc_jxchz or
+    // jxc_tempspxf) before a run; the screen then inserts its rows with a_name = operatorName()
+    // in the same transaction and reads back only the operator's rows.
+    static void clearWorkRows(const QString& table);
+    static QString operatorName();
+
+    // Commands of the bar, for the current view.
+    void btn_ExportClick();
+    void btn_PrinClick();
+    void btnViewClick();    // "查看单据": the document of the focused row, chosen by its prefix
+    void btnUncheckClick(); // "取消审核": the kind's cancel routine for the focused row's document
+    void btn_ExitClick() { closeForm(); }
+
+    QPushButton* btnView = nullptr;
+    QPushButton* btnUncheck = nullptr;
+    QPushButton* btn_Prin = nullptr;
+    QPushButton* btn_Export = nullptr;
+    QPushButton* btn_Exit = nullptr;
+    QTabWidget* cxTab = nullptr;
+    QLineEdit* keywordBox = nullptr;
+    QCheckBox* exactBox = nullptr;
+    QComboBox* warehouseBox = nullptr;
+    QLineEdit* classBox = nullptr;
+    QLineEdit* partnerBox = nullptr;
+
+    // What "today" is for the period defaults and the shortcuts (tests set it).
+    void setToday(const QDate& today) { today_ = today; }
+    QDate today() const;
+    bool activating() const { return activating_; }
+
+protected:
+    // The report variables of a print beyond date1, date2 and ckName.
+    virtual QList<QPair<QString, QString>> reportVariables(int index) {
+        Q_UNUSED(index)
+        return {};
+    }
+    // The opening period of a view (the first of this month to today unless a screen says).
+    virtual void resetPeriod(int index);
+    // Extra steps of the activation, after the boxes are filled and before the first query.
+    virtual void activated() {}
+    // The kind of a document number (its first two letters); the catalogue's unless a screen
+    // knows better.
+    virtual const business::DocumentKind* kindOf(const QString& number) const;
+    // Whether the operator sees the columns of a tag.
+    virtual bool mayShow(PriceTag tag) const;
+
+    void FormActivate() override;
+    void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QHBoxLayout* optionStrip() const { return strip_; }
+    QString focusedNumber() const;
+
+private:
+    void applyColumns(ui::Grid* grid, const QList<QueryColumn>& columns);
+    void fillClassTree();
+    void loadPartners();
+
+    QString caption_{};
+    QHBoxLayout* strip_ = nullptr;
+    QVBoxLayout* body_ = nullptr;
+    std::vector<std::unique_ptr<View>> views_;
+    QStringList keywordColumns_{};
+    Match keywordMatch_ = Match::Contains;
+    QFrame* classPanel_ = nullptr;
+    QTreeWidget* classTree_ = nullptr;
+    QString classCode_{};
+    bool showsAllClasses_ = false;
+    QFrame* partnerPanel_ = nullptr;
+    QListWidget* partnerList_ = nullptr;
+    Partner partner_ = Partner::Supplier;
+    QString partnerCode_{};
+    db::ResultSet partners_;
+    bool activating_ = false;
+    QDate today_;
+};
+
+} // namespace forms

@@ -1,0 +1,115 @@
+#include "business/numbering.h"
+#include "business/texthelpers.h"
+#include "forms/importwizard.h"
+#include "formstesting.h"
+#include "platform/db/error.h"
+#include "platform/sheet/workbook.h"
+#include "schema/datamodule.h"
+
+#include <QFile>
+
+namespace {
+
+using forms::ImportWizard;
+using Mark = forms::ImportWizard::Mark;
+
+// Regions from a workbook: a name that exists is marked, an empty one refused.
+class RegionImport : public ImportWizard {
+public:
+    RegionImport() : ImportWizard("导入地区", "模板文件/地区模板.xlsx") {}
+
+protected:
+    QString shownText(const db::ResultSet& rows, int row) const override { return name(rows, row); }
+    QStringList requiredColumns() const override { return {"地区名称"}; }
+    RowCheck checkRow(const db::ResultSet& rows, int row) const override {
+        const QString region = name(rows, row);
+        if (region.isEmpty()) return {Mark::Refused, "导入失败,地区名称不能为空!"};
+        const db::ResultSet found = schema::F_DataModule->ADOConn.select(
+            db::Statement("select count(*) from jxc_zone where z_name=?", {region}));
+        if (found.valueAt(0, 0).toInt() > 0) return {Mark::Exists, "导入失败,地区已经存在!"};
+        return {};
+    }
+    bool importRow(const db::ResultSet& rows, int row, QString& status) override {
+        db::Connection& connection = schema::F_DataModule->ADOConn;
+        const QString region = name(rows, row);
+        connection.exec(db::Statement(
+            "insert into jxc_zone (z_sn, z_name, z_jm, z_default) values (?, ?, ?, 0)",
+            {business::getNextCode("jxc_zone", "z_sn"), region, business::getPyInitials(region)}));
+        status = "导入成功";
+        return connection.changes() == 1;
+    }
+
+private:
+    static QString name(const db::ResultSet& rows, int row) {
+        return rows.textAt(row, rows.columnIndex("地区名称")).trimmed();
+    }
+};
+
+class ImportWizardTest : public forms_testing::FormsTest {
+protected:
+    QString workbook(const QVector<QVector<QVariant>>& rows) {
+        const QString file = path("regions.xlsx");
+        sheet::writeWorkbook(file, {{"Sheet1", {"地区名称", "备注"}, rows, {}}});
+        return file;
+    }
+};
+
+TEST_F(ImportWizardTest, ThePreviewMarksEveryRowAndTheImportCountsRealInserts) {
+    RegionImport wizard;
+    ASSERT_TRUE(wizard.openWorkbook(
+        workbook({{"华东", "a"}, {"省会地区", "b"}, {" ", "c"}, {"华南", "d"}, {"华东", "e"}})));
+    QStringList marks;
+    for (const ImportWizard::PreviewRow& row : wizard.preview())
+        marks << row.shown + ":" + ImportWizard::markText(row.check.mark) + ":" + (row.ticked ? "1" : "0");
+    EXPECT_EQ(marks, QStringList({"华东:可导入:1", "省会地区:已存在:0", ":不能导入:0", "华南:可导入:1",
+                                  "华东:可导入:1"}));
+    EXPECT_EQ(wizard.preview()[2].check.reason, "导入失败,地区名称不能为空!");
+
+    wizard.setTicked(3, false);
+    wizard.setTicked(1, true); // ticked against its mark: refused again at the import
+    wizard.btnImportClick();
+
+    // The second 华东 meets the first, written a moment before in the same import.
+    EXPECT_EQ(rowsOf("select z_name from jxc_zone where z_name in ('华东', '华南')"), QStringList{"华东"});
+    const ImportWizard::Counts& c = wizard.counts();
+    EXPECT_EQ(c.walked, 5);
+    EXPECT_EQ(c.inserted, 1);
+    EXPECT_EQ(c.refused, 2);
+    EXPECT_EQ(c.cancelled, 2);
+    EXPECT_EQ(messages_.texts().last(),
+              "导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入1条\r\n\r\n失败2条\r\n\r\n取消导入2条");
+    EXPECT_EQ(wizard.preview()[0].status, "导入成功");
+    EXPECT_EQ(wizard.preview()[4].status, "导入失败,地区已经存在!");
+}
+
+TEST_F(ImportWizardTest, TheImportIsOneTransaction) {
+    RegionImport wizard;
+    ASSERT_TRUE(wizard.openWorkbook(workbook({{"华东", ""}, {"华南", ""}, {"华北", ""}})));
+    const QString before = snapshot();
+    exec("create temp trigger fail_third before insert on jxc_zone when new.z_name='华北' "
+         "begin select raise(abort, 'disk full'); end");
+
+    EXPECT_THROW(wizard.btnImportClick(), db::DbError);
+
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(messages_.texts().isEmpty()); // no counts for an import that did not happen
+    EXPECT_EQ(wizard.preview()[0].status, QString());
+}
+
+TEST_F(ImportWizardTest, AFileThatIsNotAWorkbookOrLacksItsColumnIsRefused) {
+    RegionImport wizard;
+    QFile junk(path("junk.xlsx"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a workbook");
+    junk.close();
+    EXPECT_FALSE(wizard.openWorkbook(path("junk.xlsx")));
+    const QString other = path("other.xlsx");
+    sheet::writeWorkbook(other, {{"Sheet1", {"名称"}, {{"华东"}}, {}}});
+    EXPECT_FALSE(wizard.openWorkbook(other));
+    EXPECT_EQ(messages_.texts(), QStringList({"您没有安装Excel或导入文件不是Excel，不能进行导入操作！",
+                                              "导入文件缺少“地区名称”列，不能进行导入操作！"}));
+    wizard.btnImportClick();
+    EXPECT_EQ(messages_.texts().last(), "模板中没有数据，不能进行导入操作！");
+}
+
+} // namespace
