@@ -63,12 +63,12 @@ double best(const std::function<void()>& run) {
     return fastest;
 }
 
+// As the query form runs its view: the statement opened into a query's in-memory rows.
 int ours(const db::Statement& statement) {
-    db::Query& list = schema::F_DataModule->query("Q_Xjyh2");
-    schema::openQuery(list, statement);
-    const int rows = list.recordCount();
-    list.close();
-    return rows;
+    db::Query list("Q_View1", &connection());
+    list.setStatement(statement);
+    list.open();
+    return list.recordCount();
 }
 
 int raw(const db::Statement& statement) {

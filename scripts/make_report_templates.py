@@ -382,24 +382,29 @@ def receipt():
 
 def mobile_payments():
     """The list of mobile-wallet payments on A4 landscape: title, period and print time, the rows
-    as a ruled table, the amount total."""
+    as a ruled table, the amount total. The query form hands its rows as the dataset "wxcx"."""
     w = 277.0
+    ds = "wxcx"
+
+    def field(column):
+        return '[%s."%s"]' % (ds, column)
+
     title = [text(0, 0, w, 9, "微信支付宝付款信息表", 15, True, "center"),
              text(0, 9.5, w * 0.6, 6, "日期：[date1] 至 [date2]", 9.5),
              text(w * 0.6, 9.5, w * 0.4, 6, "打印日期：[printDate]", 9.5, align="right")]
-    cols = [Col("单据号", f("gl_djh"), 34), Col("发生金额", f("xsje"), 26, "right", 2),
-            Col("交易类型", f("trade_type"), 38), Col("发生时间", f("wx_time"), 38),
-            Col("操作员", f("a_name"), 24), Col("机器订单号", f("transaction_id"), 60),
-            Col("授权码", f("auth_code"), 57)]
+    cols = [Col("单据号", field("gl_djh"), 34), Col("发生金额", field("xsje"), 26, "right", 2),
+            Col("交易类型", field("trade_type"), 38), Col("发生时间", field("wx_time"), 38),
+            Col("操作员", field("a_name"), 24), Col("机器订单号", field("transaction_id"), 60),
+            Col("授权码", field("auth_code"), 57)]
     header, data = [], []
     x = 0.0
     for c in cols:
         header.append(text(x, 0, c.width, 7, c.heading, 9.5, True, "center", "ltrb"))
         data.append(text(x, 0, c.width, 6.5, c.field, 9, False, c.align, "ltrb", c.decimals))
         x += c.width
-    footer = [text(0, 1, w, 6, "金额合计：[SUM(%s.\"xsje\")]" % DS, 9.5, True)]
+    footer = [text(0, 1, w, 6, "金额合计：[SUM(%s.\"xsje\")]" % ds, 9.5, True)]
     page_footer = [text(0, 0, w, 5, "第[Page]页 / 共[TotalPages]页", 8, align="right")]
-    bands = [band("title", 16, title), band("pageHeader", 7, header), band("masterData", 6.5, data, DS),
+    bands = [band("title", 16, title), band("pageHeader", 7, header), band("masterData", 6.5, data, ds),
              band("footer", 8, footer), band("pageFooter", 5, page_footer)]
     return document(["date1", "date2", "printDate"], bands, paper=(297, 210), margins=(10, 10, 10, 10))
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 using finance::TF_Wxcx;
 
@@ -24,7 +25,12 @@ protected:
         add("XS2612100002", "pay.alipay.micropay", 1234, "2026-12-11 10:00:00", "店长");
         add("XS_2612100003", "", 500, "2026-12-12 11:00:00", "收银员");
         add("XS2611300004", "", 700, "2026-11-30 12:00:00", "收银员");
-        form_.setToday(QDate(2026, 12, 16));
+        form = std::make_unique<TF_Wxcx>();
+        form->setToday(QDate(2026, 12, 16));
+    }
+    void TearDown() override {
+        form.reset();
+        DatabaseTest::TearDown();
     }
     void add(const QString& number, const QString& type, double fen, const QString& time,
              const QString& who) {
@@ -34,51 +40,52 @@ protected:
     }
     QStringList shownNumbers() {
         QStringList numbers;
-        for (int position = 0; position < form_.cxGrid->shownRowCount(); ++position)
-            numbers << form_.cxGrid->text(form_.cxGrid->shownRow(position), "gl_djh");
+        for (int position = 0; position < form->cxGrid->shownRowCount(); ++position)
+            numbers << form->cxGrid->text(form->cxGrid->shownRow(position), "gl_djh");
         return numbers;
     }
 
-    TF_Wxcx form_;
+    // Made once the data module is there: the form's query runs on its connection.
+    std::unique_ptr<TF_Wxcx> form;
 };
 
 TEST_F(WxcxTest, ActivationListsThisMonthAndTheBoxesNarrowTheList) {
-    form_.runActivation();
-    EXPECT_EQ(form_.tdate1->date(), QDate(2026, 12, 1));
-    EXPECT_EQ(form_.comFkfs->currentText(), "全部");
+    form->runActivation();
+    EXPECT_EQ(form->periodBegin(0), QDate(2026, 12, 1));
+    EXPECT_EQ(form->comFkfs->currentText(), "全部");
     EXPECT_EQ(shownNumbers(), (QStringList{"XS_2612100003", "XS2612100002", "XS2612100001"}));
-    EXPECT_EQ(form_.cxGrid->text(form_.cxGrid->shownRow(2), "xsje"), "0.01");
-    EXPECT_EQ(form_.cxGrid->footerText("gl_djh"), "记录数：3");
+    EXPECT_EQ(form->cxGrid->text(form->cxGrid->shownRow(2), "xsje"), "0.01");
+    EXPECT_EQ(form->cxGrid->footerText("gl_djh"), "记录数：3");
 
-    form_.comFkfs->setCurrentText("微信支付");
-    form_.pressKey(Qt::Key_F2);
+    form->comFkfs->setCurrentText("微信支付");
+    form->pressKey(Qt::Key_F2);
     EXPECT_EQ(shownNumbers(), (QStringList{"XS_2612100003", "XS2612100001"}));
-    form_.comFkfs->setCurrentText("支付宝支付");
-    form_.pressKey(Qt::Key_F2);
+    form->comFkfs->setCurrentText("支付宝支付");
+    form->pressKey(Qt::Key_F2);
     EXPECT_EQ(shownNumbers(), QStringList{"XS2612100002"});
 
-    form_.comFkfs->setCurrentText("全部");
-    form_.tname->setText("_");
-    form_.pressKey(Qt::Key_F2);
+    form->comFkfs->setCurrentText("全部");
+    form->keywordBox->setText("_");
+    form->pressKey(Qt::Key_F2);
     EXPECT_EQ(shownNumbers(), QStringList{"XS_2612100003"});
-    form_.tname->setText("店长");
-    form_.pressKey(Qt::Key_F2);
+    form->keywordBox->setText("店长");
+    form->pressKey(Qt::Key_F2);
     EXPECT_EQ(shownNumbers(), QStringList{"XS2612100002"});
 
-    form_.tname->clear();
-    form_.applyShortcut(ui::DateShortcut::AllTime);
+    form->keywordBox->clear();
+    form->applyDateShortcut(int(ui::dateShortcuts().indexOf(ui::DateShortcut::AllTime)));
     EXPECT_EQ(shownNumbers().size(), 4);
 }
 
 TEST_F(WxcxTest, DeleteAsksThenRemovesTheFocusedRowOnly) {
-    form_.runActivation();
-    const int row = form_.cxGrid->shownRow(1);
-    form_.cxGrid->setFocusedRow(row);
+    form->runActivation();
+    const int row = form->cxGrid->shownRow(1);
+    form->cxGrid->setFocusedRow(row);
     messages_.answer(false);
-    form_.btn_Dele->click();
+    form->btn_Dele->click();
     EXPECT_EQ(shownNumbers().size(), 3);
     messages_.answer(true);
-    form_.btn_Dele->click();
+    form->btn_Dele->click();
     EXPECT_EQ(messages_.texts(), (QStringList{"您确定要删除该信息吗！", "您确定要删除该信息吗！"}));
     EXPECT_EQ(shownNumbers(), (QStringList{"XS_2612100003", "XS2612100001"}));
     EXPECT_EQ(schema::getValue("select count(*) from jxc_log where log_note like '%XS2612100002%'"), "1");
@@ -87,14 +94,14 @@ TEST_F(WxcxTest, DeleteAsksThenRemovesTheFocusedRowOnly) {
 TEST_F(WxcxTest, PrintHandsThePeriodAndRowsToTheTemplateAndExportWritesAWorkbook) {
     QDir().mkpath(path("report"));
     ASSERT_TRUE(QFile::copy(SHIPPED_TEMPLATES "/wxcx.fr3", path("report/wxcx.fr3")));
-    form_.runActivation();
+    form->runActivation();
     QStringList printed;
     modals_.onShow("PreviewDialog", [&](QDialog& dialog) {
         for (const report::PreparedPage& page : static_cast<report::PreviewDialog&>(dialog).prepared().pages)
             for (const report::Element& item : page.items)
                 printed << item.text;
     });
-    form_.btn_Prin->click();
+    form->btn_Prin->click();
     EXPECT_TRUE(printed.contains("微信支付宝付款信息表"));
     EXPECT_TRUE(printed.contains("日期：2026-12-01 至 2026-12-16"));
     EXPECT_TRUE(printed.contains("XS2612100002"));
@@ -102,7 +109,7 @@ TEST_F(WxcxTest, PrintHandsThePeriodAndRowsToTheTemplateAndExportWritesAWorkbook
 
     testing_support::ScriptedFiles files;
     files.answer(path("mobile.xlsx"));
-    form_.btn_Export->click();
+    form->btn_Export->click();
     EXPECT_TRUE(QFile::exists(path("mobile.xlsx")));
 }
 
