@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -284,20 +285,38 @@ void DocumentForm::build() {
     for (QPushButton* b : {btnView3, btnAdvanced, btnExit3, btnExport3, btnPrint3, btnUncheck})
         periodRow->addWidget(b);
     query->addLayout(periodRow);
-    gridQuery = new ui::Grid(cxTab3);
-    gridQuery->setObjectName("gridQuery");
-    gridQuery->setQuery(&Q_Query);
-    query->addWidget(gridQuery, 1);
+    queryStack_ = new QStackedWidget(cxTab3);
+    for (ui::Grid** grid : {&gridBills, &gridSummary, &gridDetails}) {
+        *grid = new ui::Grid(queryStack_);
+        (*grid)->setQuery(&Q_Query);
+        queryStack_->addWidget(*grid);
+    }
+    gridBills->setObjectName("gridBills");
+    gridSummary->setObjectName("gridSummary");
+    gridDetails->setObjectName("gridDetails");
+    query->addWidget(queryStack_, 1);
     lblQueryLines = new QLabel("单据详细信息：", cxTab3);
     lblQueryLines->setObjectName("lblQueryLines");
     query->addWidget(lblQueryLines);
-    gridQueryLines = new ui::Grid(cxTab3);
-    gridQueryLines->setObjectName("gridQueryLines");
-    gridQueryLines->setQuery(&Q_QueryLines);
-    query->addWidget(gridQueryLines, 1);
-    connect(gridQuery, &ui::Grid::focusedRowChanged, this, [this](int) { setQueryLines(); });
-    connect(gridQuery, &ui::Grid::rowActivated, this, [this](int) { btnView3Click(); });
-    connect(gridQueryLines, &ui::Grid::rowActivated, this, [this](int) { btnView3Click(); });
+    queryLinesStack_ = new QStackedWidget(cxTab3);
+    for (ui::Grid** grid : {&gridBillLines, &gridSummaryLines}) {
+        *grid = new ui::Grid(queryLinesStack_);
+        (*grid)->setQuery(&Q_QueryLines);
+        queryLinesStack_->addWidget(*grid);
+    }
+    gridBillLines->setObjectName("gridBillLines");
+    gridSummaryLines->setObjectName("gridSummaryLines");
+    query->addWidget(queryLinesStack_, 1);
+    gridQuery = gridBills;
+    gridQueryLines = gridBillLines;
+    for (ui::Grid* grid : {gridBills, gridSummary, gridDetails}) {
+        connect(grid, &ui::Grid::focusedRowChanged, this, [this, grid](int) {
+            if (grid == gridQuery) setQueryLines();
+        });
+        connect(grid, &ui::Grid::rowActivated, this, [this](int) { btnView3Click(); });
+    }
+    for (ui::Grid* grid : {gridBillLines, gridSummaryLines})
+        connect(grid, &ui::Grid::rowActivated, this, [this](int) { btnView3Click(); });
     cxTab->addTab(cxTab3, texts_.queryTab);
     if (texts_.queryTab.isEmpty()) cxTab->setTabVisible(2, false);
 
@@ -471,21 +490,47 @@ bool DocumentForm::hasRightOf(int position) const {
     return business::hasRight(kind_.rightModule, position);
 }
 
-void DocumentForm::setFormats() {
-    const bool seesCost = business::systemParams().canSeeCostPrice;
-    for (ui::Grid* grid : {gridLines, gridPendingLines, gridQuery, gridQueryLines}) {
-        for (ui::GridColumn* column : grid->columns()) {
-            const QString& field = column->fieldName();
-            if (field == columns_.lineQuantity) {
-                business::setQtyColumnFormat(column);
-                business::setQtySummaryFormat(column);
-            } else if (!columns_.lineAmount.isEmpty() && field == columns_.lineAmount) {
-                business::setMoneyColumnFormat(column);
-                business::setMoneySummaryFormat(column);
-                column->setVisible(seesCost);
-            }
-        }
+void DocumentForm::setGridColumns(const DocumentGrids& grids) {
+    grids_ = grids;
+    // Declared before any rows arrive, so that the grids show these columns only.
+    showColumns(gridLines, grids_.lines);
+    showColumns(gridPendingLines, grids_.lines);
+    showColumns(gridPending, grids_.pending);
+    showColumns(gridBills, grids_.bills);
+    showColumns(gridBillLines, grids_.billLines);
+    showColumns(gridSummary, grids_.summary);
+    showColumns(gridSummaryLines, grids_.summaryLines);
+    showColumns(gridDetails, grids_.details);
+}
+
+void DocumentForm::showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared) {
+    if (!declared.isEmpty()) {
+        applyColumns(grid, declared);
+        return;
     }
+    if (ui::GridColumn* quantity = grid->column(columns_.lineQuantity)) {
+        business::setQtyColumnFormat(quantity);
+        quantity->setSummary(ui::Summary::Sum);
+        business::setQtySummaryFormat(quantity);
+    }
+    if (ui::GridColumn* amount =
+            columns_.lineAmount.isEmpty() ? nullptr : grid->column(columns_.lineAmount)) {
+        business::setMoneyColumnFormat(amount);
+        amount->setSummary(ui::Summary::Sum);
+        business::setMoneySummaryFormat(amount);
+        amount->setVisible(mayShow(PriceTag::CostPrice));
+    }
+}
+
+void DocumentForm::setFormats() {
+    showColumns(gridLines, grids_.lines);
+    showColumns(gridPendingLines, grids_.lines);
+    showColumns(gridPending, grids_.pending);
+    showColumns(gridBills, grids_.bills);
+    showColumns(gridBillLines, grids_.billLines);
+    showColumns(gridSummary, grids_.summary);
+    showColumns(gridSummaryLines, grids_.summaryLines);
+    showColumns(gridDetails, grids_.details);
 }
 
 // ---- lines ----
@@ -508,17 +553,8 @@ db::Statement DocumentForm::linesStatement(const QString& number, bool ownLinesO
 void DocumentForm::openGridViewData() {
     Q_Lines.setStatement(linesStatement(billNo_, true));
     Q_Lines.open();
-    if (gridLines->columns().isEmpty() || !gridLines->column(columns_.lineQuantity)) {
-        gridLines->refresh();
-    } else {
-        gridLines->refresh();
-    }
-    if (ui::GridColumn* quantity = gridLines->column(columns_.lineQuantity))
-        quantity->setSummary(ui::Summary::Sum);
-    if (!columns_.lineAmount.isEmpty())
-        if (ui::GridColumn* amount = gridLines->column(columns_.lineAmount))
-            amount->setSummary(ui::Summary::Sum);
-    setFormats();
+    gridLines->refresh();
+    showColumns(gridLines, grids_.lines);
     setButtons();
 }
 
@@ -885,9 +921,12 @@ void DocumentForm::printDocumentUnderEntry(bool preview) {
         report.showPreview();
         return;
     }
-    // The activation that follows the printer dialog keeps the document.
+    if (report.isEmpty()) return;
+    // An activation that the printer dialog brings keeps the document under entry; the flag
+    // does not outlive the dialog, since no activation may follow it.
     returnFromPrint_ = true;
     report.print(report::PrintMode::WithDialog);
+    returnFromPrint_ = false;
 }
 
 void DocumentForm::btnPrintClick() {
@@ -956,8 +995,9 @@ void DocumentForm::btnSearch2Click() {
     Q_Shdj.setStatement(pendingStatement(business::cleanInput(tSearch->text().trimmed())));
     Q_Shdj.open();
     gridPending->refresh();
+    showColumns(gridPending, grids_.pending);
     if (ui::GridColumn* number = gridPending->column(kind_.number))
-        number->setSummary(ui::Summary::Count, "记录数：0");
+        if (number->summary() == ui::Summary::None) number->setSummary(ui::Summary::Count, "记录数：0");
     setShspList();
 }
 
@@ -983,7 +1023,7 @@ void DocumentForm::setShspList() {
     Q_Shsp.setStatement(linesStatement(number, false));
     Q_Shsp.open();
     gridPendingLines->refresh();
-    setFormats();
+    showColumns(gridPendingLines, grids_.lines);
 }
 
 void DocumentForm::btnView2Click() {
@@ -1208,22 +1248,34 @@ db::Statement DocumentForm::queryLinesStatement(QueryView view) const {
         " order by h." + kind_.number + " desc, l.id");
 }
 
+void DocumentForm::chooseQueryGrids() {
+    gridQuery = queryView_ == QueryView::Bills     ? gridBills
+                : queryView_ == QueryView::Summary ? gridSummary
+                                                   : gridDetails;
+    gridQueryLines = queryView_ == QueryView::Summary ? gridSummaryLines : gridBillLines;
+    queryStack_->setCurrentWidget(gridQuery);
+    queryLinesStack_->setCurrentWidget(gridQueryLines);
+}
+
 void DocumentForm::btnSearch3Click() {
+    chooseQueryGrids();
     Q_Query.setStatement(queryStatement(queryView_));
     Q_Query.open();
     gridQuery->refresh();
-    for (const QString& field : {columns_.lineQuantity, columns_.lineAmount})
-        if (ui::GridColumn* column = field.isEmpty() ? nullptr : gridQuery->column(field))
-            column->setSummary(ui::Summary::Sum);
-    if (ui::GridColumn* first = gridQuery->shownColumns().value(0))
-        first->setSummary(ui::Summary::Count, "记录数：0");
+    const QList<ColumnSpec>& declared = queryView_ == QueryView::Bills     ? grids_.bills
+                                        : queryView_ == QueryView::Summary ? grids_.summary
+                                                                           : grids_.details;
+    showColumns(gridQuery, declared);
+    if (declared.isEmpty())
+        if (ui::GridColumn* first = gridQuery->shownColumns().value(0))
+            first->setSummary(ui::Summary::Count, "记录数：0");
     setQueryLines();
 }
 
 void DocumentForm::setQueryLines() {
     const db::Statement lines = queryLinesStatement(queryView_);
     lblQueryLines->setVisible(queryView_ != QueryView::Details);
-    gridQueryLines->setVisible(queryView_ != QueryView::Details);
+    queryLinesStack_->setVisible(queryView_ != QueryView::Details);
     if (lines.sql.isEmpty()) {
         Q_QueryLines.close();
         gridQueryLines->refresh();
@@ -1238,7 +1290,7 @@ void DocumentForm::setQueryLines() {
     Q_QueryLines.setStatement(lines);
     Q_QueryLines.open();
     gridQueryLines->refresh();
-    setFormats();
+    showColumns(gridQueryLines, queryView_ == QueryView::Summary ? grids_.summaryLines : grids_.billLines);
 }
 
 QString DocumentForm::queryNumber() const {

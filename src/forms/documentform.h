@@ -2,6 +2,7 @@
 
 #include "business/checksequence.h"
 #include "business/documentkind.h"
+#include "forms/columns.h"
 #include "platform/db/query.h"
 #include "platform/ui/formbase.h"
 
@@ -21,6 +22,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -61,6 +63,7 @@ struct DocumentColumns {
     QString handler = "u_sn"; // header handler (employee code)
     QStringList warehouses{}; // header warehouse columns; the first is the one the binding restricts
     QString lineQuantity{};   // "db_sl"
+    QString linePrice{};      // "db_dj"; empty when the lines carry no price
     QString lineAmount{};     // "db_zje"; empty when the lines carry no amount
     QString lineUnit{};       // "dw_name"; empty when the lines carry no unit
     QString lineBarcode{};    // "g_sptm"; empty when the lines carry no barcode
@@ -69,6 +72,18 @@ struct DocumentColumns {
 
 // The views of a query tab.
 enum class QueryView { Bills, Summary, Details };
+
+// The columns of the form's grids as the kind declares them; a grid without a declaration shows
+// every field of its rows, with the quantity and amount columns formatted and summed.
+struct DocumentGrids {
+    QList<ColumnSpec> lines{};        // the entry grid and the pending document's lines
+    QList<ColumnSpec> pending{};      // the pending list
+    QList<ColumnSpec> bills{};        // 单据表
+    QList<ColumnSpec> billLines{};    // the lines of the document chosen in 单据表
+    QList<ColumnSpec> summary{};      // 汇总表
+    QList<ColumnSpec> summaryLines{}; // the lines of the goods chosen in 汇总表
+    QList<ColumnSpec> details{};      // 明细表
+};
 
 // The frame of every goods document form: an entry tab on which a new document is assembled
 // from lines written at once under the proposed number and the operator's name, a tab of the
@@ -206,6 +221,13 @@ public:
     QRadioButton* rbBills = nullptr;   // "单据表"
     QRadioButton* rbSummary = nullptr; // "汇总表"
     QRadioButton* rbDetails = nullptr; // "明细表"
+    // One grid per view, and one lower grid each for 单据表 and 汇总表; gridQuery and
+    // gridQueryLines are those of the chosen view.
+    ui::Grid* gridBills = nullptr;
+    ui::Grid* gridSummary = nullptr;
+    ui::Grid* gridDetails = nullptr;
+    ui::Grid* gridBillLines = nullptr;
+    ui::Grid* gridSummaryLines = nullptr;
     ui::Grid* gridQuery = nullptr;
     QLabel* lblQueryLines = nullptr;
     ui::Grid* gridQueryLines = nullptr;
@@ -237,6 +259,8 @@ protected:
     QWidget* headerArea() const { return headerArea_; }
     // The view choices a query tab offers (all three by default).
     void setQueryViews(const QList<QueryView>& views);
+    // The kind's columns of every grid; declared once, in the kind form's constructor.
+    void setGridColumns(const DocumentGrids& grids);
     // The barcode panel's first option is offered only where the kind says so.
     void setBarcodePanelOffered(bool offered, bool noRepeatOption = true);
 
@@ -312,6 +336,8 @@ private:
     void deleteLine(qlonglong id);
     void pendingTabShown();
     void queryTabShown();
+    void showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared);
+    void chooseQueryGrids();
 
     business::DocumentKind kind_;
     DocumentTexts texts_;
@@ -327,6 +353,9 @@ private:
     QueryView queryView_ = QueryView::Bills;
     QList<QueryView> views_{QueryView::Bills, QueryView::Summary, QueryView::Details};
     QHash<QString, QString> filters_;
+    DocumentGrids grids_;
+    QStackedWidget* queryStack_ = nullptr;
+    QStackedWidget* queryLinesStack_ = nullptr;
     QDate today_;
 };
 

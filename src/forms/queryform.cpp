@@ -207,39 +207,6 @@ void QueryForm::applyDateShortcut(int shortcut) {
     search(index);
 }
 
-bool QueryForm::mayShow(PriceTag tag) const {
-    const business::SystemParams& params = business::systemParams();
-    switch (tag) {
-    case PriceTag::None:
-        return true;
-    case PriceTag::CostPrice:
-        return params.canSeeCostPrice;
-    case PriceTag::SalesPrice:
-        return params.canSeeSalePrice;
-    case PriceTag::Tax:
-        return business::isOnFor(params.cs_hs, "all");
-    }
-    return true;
-}
-
-void QueryForm::applyColumns(ui::Grid* grid, const QList<QueryColumn>& columns) {
-    for (const QueryColumn& c : columns) {
-        ui::GridColumn* column = grid->column(c.field);
-        if (!column) column = grid->addColumn(c.field, c.caption);
-        column->setCaption(c.caption);
-        if (c.format == ColumnFormat::Money) business::setMoneyColumnFormat(column);
-        if (c.format == ColumnFormat::Quantity) business::setQtyColumnFormat(column);
-        if (c.summary != ui::Summary::None) {
-            column->setSummary(c.summary, c.summaryFormat);
-            if (c.summaryFormat.isEmpty() && c.format == ColumnFormat::Money)
-                business::setMoneySummaryFormat(column);
-            if (c.summaryFormat.isEmpty() && c.format == ColumnFormat::Quantity)
-                business::setQtySummaryFormat(column);
-        }
-        column->setVisible(mayShow(c.tag));
-    }
-}
-
 void QueryForm::search(int index) {
     if (index < 0 || index >= viewCount()) return;
     View& v = view(index);
@@ -555,8 +522,12 @@ void QueryForm::FormActivate() {
         classBox->setText(showsAllClasses_ ? QString("所有类别") : QString());
         hideClassPanel();
     }
-    for (int i = 0; i < viewCount(); ++i)
+    for (int i = 0; i < viewCount(); ++i) {
         resetPeriod(i);
+        // Declared columns go in before the first rows, so that the grids show those only.
+        applyColumns(view(i).grid, view(i).columns);
+        if (view(i).lower) applyColumns(view(i).lower, view(i).lowerColumns);
+    }
     setCurrentView(0);
     activated();
     activating_ = false;

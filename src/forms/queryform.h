@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/columns.h"
 #include "forms/conditions.h"
 #include "platform/db/query.h"
 #include "platform/ui/formbase.h"
@@ -34,19 +35,6 @@ struct DocumentKind;
 
 namespace forms {
 
-// What a column shows and who may see it.
-enum class ColumnFormat { Plain, Money, Quantity };
-enum class PriceTag { None, CostPrice, SalesPrice, Tax };
-
-struct QueryColumn {
-    QString field{};
-    QString caption{};
-    ColumnFormat format = ColumnFormat::Plain;
-    PriceTag tag = PriceTag::None;
-    ui::Summary summary = ui::Summary::None;
-    QString summaryFormat{}; // "记录数：0"; empty: the column's format
-};
-
 // The frame of every query and statistics form: a bar of commands, an option strip with the
 // period and the filters, one or more views (tabs) each with its period, grid and optional lower
 // grid of details, the date shortcut menu, the class and partner panels, export, print through
@@ -70,8 +58,8 @@ public:
         QLabel* lowerCaption = nullptr;
         ui::Grid* lower = nullptr;
         std::unique_ptr<db::Query> lowerQuery;
-        QList<QueryColumn> columns;
-        QList<QueryColumn> lowerColumns;
+        QList<ColumnSpec> columns;
+        QList<ColumnSpec> lowerColumns;
         std::function<db::Statement()> statement;
         std::function<db::Statement(int row)> detail; // the lower grid's statement for a row
         QString templateName{};                       // "jxctjmxb": report/jxctjmxb.fr3
@@ -194,8 +182,6 @@ protected:
     // The kind of a document number (its first two letters); the catalogue's unless a screen
     // knows better.
     virtual const business::DocumentKind* kindOf(const QString& number) const;
-    // Whether the operator sees the columns of a tag.
-    virtual bool mayShow(PriceTag tag) const;
 
     void FormActivate() override;
     void FormClose() override;
@@ -205,7 +191,6 @@ protected:
     QString focusedNumber() const;
 
 private:
-    void applyColumns(ui::Grid* grid, const QList<QueryColumn>& columns);
     void fillClassTree();
     void loadPartners();
 

@@ -1,5 +1,6 @@
 #include "formstesting.h"
 #include "platform/db/error.h"
+#include "platform/report/template.h"
 #include "platform/ui/daterange.h"
 #include "platform/ui/grid.h"
 #include "samplekind.h"
@@ -7,6 +8,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -386,6 +389,111 @@ TEST_F(DocumentFormTest, RightsDecideTheCheckDateAndPriceCommands) {
     EXPECT_FALSE(form.btnPrint3->isEnabled());
     EXPECT_FALSE(form.gridLines->column("bs_zje")->isVisible());
     EXPECT_TRUE(form.gridLines->column("bs_sl")->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A kind form with the deviations a stocktaking or a two-kind form asks for.
+class DeviatingForm : public sample::TF_SampleLoss {
+public:
+    bool dropLeftovers = false;
+    bool askOnClose = true;
+    void switchToOverflow() {
+        business::DocumentKind overflow = sample::lossKind();
+        overflow.prefix = "BY";
+        overflow.header = "jxc_byd";
+        overflow.lines = "jxc_bysp";
+        overflow.status = "by_status";
+        overflow.date = "by_byrq";
+        overflow.checker = "by_checker";
+        overflow.checkDate = "by_chkrq";
+        overflow.logSavePending = "增加未审核商品报溢单";
+        forms::DocumentTexts texts = this->texts();
+        texts.entryTab = "报溢单";
+        forms::DocumentColumns columns = this->columns();
+        columns.note = "by_note";
+        columns.lineQuantity = "by_sl";
+        columns.linePrice = "by_dj";
+        columns.lineAmount = "by_zje";
+        setKind(overflow, texts, columns);
+    }
+
+protected:
+    bool keepsLeftoverLines() const override { return !dropLeftovers; }
+    bool asksToSaveOnClose() const override { return askOnClose; }
+};
+
+TEST_F(DocumentFormTest, AKindMayDropLeftoverLinesCloseWithoutAskingAndSwitchKinds) {
+    const QString number = numberOn(QDate::currentDate(), 1);
+    exec("insert into jxc_bssp (gl_djh, g_sn, bs_sl, a_name) values (?, 'G1', 3, 'admin')", {number});
+    exec("insert into jxc_bssp (gl_djh, g_sn, bs_sl, a_name) values (?, 'G2', 3, '李四')", {number});
+    DeviatingForm form;
+    form.dropLeftovers = true;
+    form.askOnClose = false;
+    form.runActivation();
+    EXPECT_EQ(form.lineCount(), 0);
+    EXPECT_EQ(rowsOf("select a_name from jxc_bssp"), QStringList{"李四"}); // other operators' lines stay
+
+    scan(form, "G1");
+    form.switchToOverflow();
+    EXPECT_EQ(form.cxTab->tabText(0), "报溢单");
+    EXPECT_TRUE(form.billNo().startsWith("BY"));
+    scan(form, "G2");
+    EXPECT_EQ(rowsOf("select gl_djh, g_sn, by_sl, by_dj from jxc_bysp"),
+              QStringList({form.billNo() + "|G2|1|1"}));
+    messages_.answer(true);
+    form.btnOKClick();
+    EXPECT_EQ(text("select count(*) from jxc_byd where by_status=0"), "1");
+    EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1").left(10), "增加未审核商品报溢单");
+
+    scan(form, "G1");
+    messages_.clear();
+    form.closeForm();
+    EXPECT_TRUE(messages_.texts().isEmpty());
+}
+
+TEST_F(DocumentFormTest, AnActivationThatThePrinterDialogBringsKeepsTheDocument) {
+    report::Template layout;
+    report::Band band;
+    report::Element date;
+    date.rect = QRectF(0, 0, 50, 5);
+    date.text = "[jhDate]";
+    band.elements.append(date);
+    layout.bands.append(band);
+    QDir().mkpath(path("report"));
+    QFile file(path("report/bsd.fr3"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(report::writeTemplate(layout));
+    file.close();
+
+    TF_SampleLoss form;
+    enterTwoLines(form);
+    const QString number = form.billNo();
+    form.tnote->setText("留着");
+    modals_.onShow("QPrintDialog", [&](QDialog& dialog) {
+        EXPECT_TRUE(form.returningFromPrint());
+        form.runActivation();
+        dialog.reject();
+    });
+    form.btnPrintClick();
+    EXPECT_EQ(modals_.shown(), QStringList{"QPrintDialog"});
+    EXPECT_EQ(form.billNo(), number);
+    EXPECT_EQ(form.tnote->text(), "留着");
+    EXPECT_EQ(form.cxTab->currentIndex(), 0);
+    EXPECT_FALSE(form.returningFromPrint());
+}
+
+TEST_F(DocumentFormTest, TheGridsShowTheDeclaredColumnsOnly) {
+    TF_SampleLoss form;
+    enterTwoLines(form);
+    QStringList fields;
+    for (ui::GridColumn* column : form.gridLines->shownColumns())
+        fields << column->fieldName();
+    EXPECT_EQ(fields, QStringList({"g_sn", "g_name", "bs_sl", "bs_dj", "bs_zje"}));
+    EXPECT_EQ(form.gridLines->footerText("bs_sl"), "2.00");
+    EXPECT_EQ(form.gridLines->text(0, "g_name"), "螺丝");
 }
 
 } // namespace

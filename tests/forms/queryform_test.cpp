@@ -13,8 +13,8 @@
 namespace {
 
 using forms::ColumnFormat;
+using forms::ColumnSpec;
 using forms::PriceTag;
-using forms::QueryColumn;
 using forms::QueryForm;
 
 // The lines of checked loss documents, searched by goods, warehouse, class and supplier.

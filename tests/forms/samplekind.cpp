@@ -5,6 +5,7 @@
 #include "business/session.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/combo.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
@@ -113,10 +114,28 @@ TF_SampleLoss::TF_SampleLoss()
                           {.note = "bs_note",
                            .warehouses = {"ck_sn"},
                            .lineQuantity = "bs_sl",
+                           .linePrice = "bs_dj",
                            .lineAmount = "bs_zje",
                            .handlerRole = "u_kc"}) {
     setObjectName("TF_SampleLoss");
     setBarcodePanelOffered(true);
+    using forms::ColumnFormat;
+    using forms::PriceTag;
+    const forms::ColumnSpec goods{"g_sn", "商品编号"}, name{"g_name", "商品名称"},
+        number{"gl_djh", "单据编号"}, date{"bs_bsrq", "报损日期"},
+        quantity{"bs_sl", "数量", ColumnFormat::Quantity, PriceTag::None, ui::Summary::Sum},
+        price{"bs_dj", "成本价", ColumnFormat::Money, PriceTag::CostPrice},
+        amount{"bs_zje", "金额", ColumnFormat::Money, PriceTag::CostPrice, ui::Summary::Sum},
+        count{"gl_djh", "单据编号", ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "记录数：0"},
+        header[] = {{"ck_name", "仓库"}, {"u_name", "经办人"}, {"bs_note", "备注"}};
+    setGridColumns(
+        {.lines = {goods, name, quantity, price, amount},
+         .pending = {count, date, header[0], header[1], header[2]},
+         .bills = {count, date, header[0], header[1], {"bs_checker", "审核人"}, {"bs_chkrq", "审核日期"}},
+         .billLines = {goods, name, quantity, price, amount},
+         .summary = {goods, name, {"gg_name", "规格型号"}, quantity, amount},
+         .summaryLines = {number, date, quantity, amount},
+         .details = {number, date, goods, name, quantity, amount}});
 }
 
 QString TF_SampleLoss::entryRefusal() {
@@ -143,7 +162,10 @@ qlonglong TF_SampleLoss::addBarcodeLine(const QString& code) {
         return 0;
     }
     const double cost = goods.valueAt(0, 1).toDouble();
-    return insertLine({{"g_sn", goods.textAt(0, 0)}, {"bs_sl", 1.0}, {"bs_dj", cost}, {"bs_zje", cost}});
+    return insertLine({{"g_sn", goods.textAt(0, 0)},
+                       {columns().lineQuantity, 1.0},
+                       {columns().linePrice, cost},
+                       {columns().lineAmount, cost}});
 }
 
 } // namespace sample

@@ -1,0 +1,41 @@
+#include "forms/columns.h"
+
+#include "business/systemparams.h"
+#include "business/texthelpers.h"
+
+namespace forms {
+
+bool mayShow(PriceTag tag) {
+    const business::SystemParams& params = business::systemParams();
+    switch (tag) {
+    case PriceTag::None:
+        return true;
+    case PriceTag::CostPrice:
+        return params.canSeeCostPrice;
+    case PriceTag::SalesPrice:
+        return params.canSeeSalePrice;
+    case PriceTag::Tax:
+        return business::isOn(params.cs_hs);
+    }
+    return true;
+}
+
+void applyColumns(ui::Grid* grid, const QList<ColumnSpec>& columns) {
+    for (const ColumnSpec& c : columns) {
+        ui::GridColumn* column = grid->column(c.field);
+        if (!column) column = grid->addColumn(c.field, c.caption);
+        column->setCaption(c.caption);
+        if (c.format == ColumnFormat::Money) business::setMoneyColumnFormat(column);
+        if (c.format == ColumnFormat::Quantity) business::setQtyColumnFormat(column);
+        if (c.summary != ui::Summary::None) {
+            column->setSummary(c.summary, c.summaryFormat);
+            if (c.summaryFormat.isEmpty() && c.format == ColumnFormat::Money)
+                business::setMoneySummaryFormat(column);
+            if (c.summaryFormat.isEmpty() && c.format == ColumnFormat::Quantity)
+                business::setQtySummaryFormat(column);
+        }
+        column->setVisible(mayShow(c.tag));
+    }
+}
+
+} // namespace forms

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/ui/grid.h"
+
+#include <QList>
+#include <QString>
+
+namespace forms {
+
+// What a column shows and who may see it.
+enum class ColumnFormat { Plain, Money, Quantity };
+enum class PriceTag { None, CostPrice, SalesPrice, Tax };
+
+// One column of a form's grid as the screen declares it.
+struct ColumnSpec {
+    QString field{};
+    QString caption{};
+    ColumnFormat format = ColumnFormat::Plain;
+    PriceTag tag = PriceTag::None;
+    ui::Summary summary = ui::Summary::None;
+    QString summaryFormat{}; // "记录数：0"; empty: the column's own format
+};
+
+// Whether the operator sees the columns of a tag: purchase prices, costs and profits with the
+// cost-price right, sales prices and amounts with the sales-price right, tax with tax entry on.
+bool mayShow(PriceTag tag);
+
+// Gives the grid the declared columns (after it was refreshed): captions, the amount and
+// quantity formats of the settings, footers, and the visibility the rights decide.
+void applyColumns(ui::Grid* grid, const QList<ColumnSpec>& columns);
+
+} // namespace forms
