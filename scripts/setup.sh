@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-charts-dev qt6-serialport-dev
   libsqlcipher-dev sqlcipher libsodium-dev libcurl4-openssl-dev
   libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev zlib1g-dev libjpeg-dev
+  qt6-multimedia-dev
   libgtest-dev xvfb xauth xdotool fonts-noto-cjk python3 openssl
 )
 
