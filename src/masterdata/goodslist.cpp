@@ -92,13 +92,21 @@ db::Statement goodsListPage(const GoodsListFilter& filter, int offset, int count
     return statement;
 }
 
-int goodsListCount(const GoodsListFilter& filter) {
+db::Statement goodsListCountStatement(const GoodsListFilter& filter) {
     db::Statement statement;
     statement.sql = "select count(*) from jxc_goods g" + whereOf(filter, statement.values);
-    return schema::getValue(statement).toInt();
+    return statement;
+}
+
+int goodsListCount(const GoodsListFilter& filter) {
+    return schema::getValue(goodsListCountStatement(filter)).toInt();
 }
 
 double goodsStockTotal(const GoodsListFilter& filter) {
+    return schema::getValue(goodsStockTotalStatement(filter)).toDouble();
+}
+
+db::Statement goodsStockTotalStatement(const GoodsListFilter& filter) {
     db::Statement statement("select sum(g_kc) from jxc_goods where coalesce(g_jy, 0) = 0");
     if (!filter.keyword.isEmpty()) {
         statement.sql +=
@@ -111,7 +119,7 @@ double goodsStockTotal(const GoodsListFilter& filter) {
         statement.sql += " and gc_sn like ? escape '\\'";
         statement.bind(db::likeStartsWith(filter.classCode));
     }
-    return schema::getValue(statement).toDouble();
+    return statement;
 }
 
 db::Statement priceTagStatement(qlonglong goodsId) {

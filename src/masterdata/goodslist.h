@@ -39,9 +39,11 @@ db::Statement goodsListStatement(const GoodsListFilter& filter);
 // One page of it.
 db::Statement goodsListPage(const GoodsListFilter& filter, int offset, int count);
 int goodsListCount(const GoodsListFilter& filter);
+db::Statement goodsListCountStatement(const GoodsListFilter& filter);
 // The footer's stock total: the goods that are not disabled, of the keyword's quick code, name,
 // code or specification and of the selected class.
 double goodsStockTotal(const GoodsListFilter& filter);
+db::Statement goodsStockTotalStatement(const GoodsListFilter& filter);
 
 // The price tags of one goods row, with the class name and the company short name as company.
 db::Statement priceTagStatement(qlonglong goodsId);
