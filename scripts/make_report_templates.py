@@ -345,6 +345,8 @@ def main():
     write("posxsd.fr3", receipt())
     write("txm.fr3", labels())
     write("wxcx.fr3", mobile_payments())
+    write("spxxgl.fr3", goods_list())
+    write("goodsprice.fr3", price_tags())
 
 
 def receipt():
@@ -417,6 +419,60 @@ def labels():
             text(3, 12, 64, 5, "零售价：￥%s" % f("g_sj"), 10, True, "center", decimals=2),
             barcode(8, 17.5, 54, 17, f("tm_code"), "auto")]
     return document(["comName"], [band("masterData", 37, data, DS, 3)], paper=(210, 297), margins=(0, 0, 0, 0))
+
+def goods_list():
+    """The goods list on A4 landscape: the class (variable "goodsclass"), date and time in the page
+    header, and per goods code, name, class, unit, preset purchase and sale price, stock,
+    specification, colour, maker and note. The goods list hands its rows as the dataset "Q_Goods"."""
+    w = 277.0
+    ds = "Q_Goods"
+
+    def field(column):
+        return '[%s."%s"]' % (ds, column)
+
+    title = [text(0, 0, w, 9, "商品信息", 15, True, "center")]
+    cols = [Col("商品编码", field("g_sn"), 24), Col("商品名称", field("g_name"), 46), Col("商品类别", field("gc_name"), 24),
+            Col("单位", field("dw_name"), 12, "center"), Col("预设进价", field("g_jj"), 20, "right", 2),
+            Col("预设售价", field("g_sj"), 20, "right", 2), Col("当前库存", field("g_kc"), 20, "right", 2),
+            Col("规格型号", field("gg_name"), 24), Col("颜色", field("color_name"), 16),
+            Col("生产厂商", field("g_sccs"), 30), Col("备注", field("g_bz"), 41)]
+    header = [text(0, 0, w * 0.6, 6, "商品类别：[goodsclass]", 9.5),
+              text(w * 0.6, 0, w * 0.4, 6, "打印时间：[Date] [Time]", 9.5, align="right")]
+    data = []
+    x = 0.0
+    for c in cols:
+        header.append(text(x, 7, c.width, 7, c.heading, 9.5, True, "center", "ltrb"))
+        data.append(text(x, 0, c.width, 6.5, c.field, 9, False, c.align, "ltrb", c.decimals))
+        x += c.width
+    footer = [text(0, 1, w, 6, "商品合计：[COUNT(%s)]" % ds, 9.5, True)]
+    page_footer = [text(0, 0, w, 5, "第[Page]页 / 共[TotalPages]页", 8, align="right")]
+    bands = [band("title", 10, title), band("pageHeader", 14, header), band("masterData", 6.5, data, ds),
+             band("footer", 8, footer), band("pageFooter", 5, page_footer)]
+    return document(["goodsclass", "Date", "Time"], bands, paper=(297, 210), margins=(10, 10, 10, 10))
+
+
+def price_tags():
+    """Price tags, two across an A4 sheet: the title "标价签", the company short name, and name, code,
+    specification, unit, grade, origin and the preset sale price. The goods list hands its rows as
+    the dataset "Q_GoodsPrin" with the column company."""
+    ds = "Q_GoodsPrin"
+
+    def field(column):
+        return '[%s."%s"]' % (ds, column)
+
+    w = 90.0
+    data = [text(2, 2, w - 4, 7, "标价签", 13, True, "center"),
+            text(2, 9, w - 4, 5, field("company"), 9, align="center"),
+            text(2, 15, w - 4, 5.5, "品名：%s" % field("g_name"), 9.5, frame="b"),
+            text(2, 21, (w - 4) / 2, 5.5, "货号：%s" % field("g_sn"), 9, frame="b"),
+            text(2 + (w - 4) / 2, 21, (w - 4) / 2, 5.5, "规格：%s" % field("gg_name"), 9, frame="b"),
+            text(2, 27, (w - 4) / 2, 5.5, "单位：%s" % field("dw_name"), 9, frame="b"),
+            text(2 + (w - 4) / 2, 27, (w - 4) / 2, 5.5, "等级：", 9, frame="b"),
+            text(2, 33, (w - 4) / 2, 5.5, "产地：", 9, frame="b"),
+            text(2 + (w - 4) / 2, 33, (w - 4) / 2, 7, "单价：%s" % field("g_sj"), 12, True, decimals=2)]
+    page_footer = [text(0, 0, 190, 5, "第 [Page] 页  共  [TotalPages]  页", 8, align="center")]
+    bands = [band("masterData", 44, data, ds, columns=2), band("pageFooter", 5, page_footer)]
+    return document([], bands, paper=(210, 297), margins=(10, 10, 10, 10))
 
 
 if __name__ == "__main__":
