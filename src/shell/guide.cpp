@@ -1,11 +1,13 @@
 #include "shell/guide.h"
 
 #include "business/datareset.h"
+#include "business/rights.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
+#include "shell/mainbuttons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -160,8 +162,15 @@ TF_Guide::TF_Guide(QWidget* parent) : ui::FormBase(parent) {
         QPushButton* button = makeButton(panel(4), QString::fromUtf8(entry.caption));
         const QString form = QString::fromUtf8(entry.form);
         button->setObjectName("btn" + form);
-        // The guide opens these without a further rights check.
-        connect(button, &QPushButton::clicked, this, [form] { ui::openForm(form); });
+        // The guide opens these without a further rights check, except the goods list, which
+        // asks for the right the main window asks for.
+        connect(button, &QPushButton::clicked, this, [form] {
+            if (form == "TF_Spxxgl" && !business::hasRight("qtcz", 1)) {
+                ui::showInfo(refusalText("商品信息管理！"));
+                return;
+            }
+            ui::openForm(form);
+        });
         bodies[3]->addWidget(button);
         basicDataButtons << button;
     }

@@ -1,6 +1,7 @@
 // Account sets, the setup guide and the data clean-up.
 #include "shell/accountsets.h"
 #include "shell/guide.h"
+#include "shell/mainbuttons.h"
 #include "shell/settingsforms.h"
 #include "shell/sjql.h"
 #include "shell/ztgl.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 
@@ -237,6 +239,19 @@ TEST_F(CleanUpTest, CleanUpAsksForABackupAndDeletesOnlyAfterYes) {
     EXPECT_EQ(schema::getValue("select count(*) from jxc_goods"), goods);
     EXPECT_EQ(schema::getValue("select count(*) from jxc_jhd"), "0");
     EXPECT_EQ(schema::getValue("select count(*) from jxc_khxx where kh_sn = 'K01'"), "0");
+}
+
+TEST_F(CleanUpTest, TheGuideOpensTheGoodsListOnlyWithItsRight) {
+    auto* guide = ui::FormRegistry::instance().formAs<shell::TF_Guide>("TF_Guide");
+    ASSERT_NE(guide, nullptr);
+    connection().exec("insert into jxc_role (r_sn, r_name, qtcz) values ('R9', '收银', '00000000000000000')");
+    business::session().r_sn = "R9";
+    QPushButton* goods = guide->findChild<QPushButton*>("btnTF_Spxxgl");
+    ASSERT_NE(goods, nullptr);
+    goods->click();
+    ASSERT_FALSE(messages_.texts().isEmpty());
+    EXPECT_EQ(messages_.texts().last(), shell::refusalText("商品信息管理！"));
+    EXPECT_FALSE(modals_.shown().contains("TF_Spxxgl"));
 }
 
 TEST_F(CleanUpTest, TheGuideWalksItsStepsAndWritesOnlyWhatIsAsked) {
