@@ -181,7 +181,7 @@ void DocumentForm::build() {
 
     // The entry grid's menu: the commands above and the barcode panel.
     gridLines->setContextMenuPolicy(Qt::NoContextMenu);
-    auto* linesMenu = new QMenu(this);
+    linesMenu = new QMenu(this);
     linesMenu->addAction("增加商品(&W)", this, [this] { btnAddClick(); });
     linesMenu->addAction("修改商品(&X)", this, [this] { btnModiClick(); });
     linesMenu->addAction("删除商品(&Y)", this, [this] { btnDelClick(); });
@@ -190,8 +190,7 @@ void DocumentForm::build() {
     actPrintLines->menu()->addAction("预览单据(&Z)", this, [this] { btnPreviewClick(); });
     actBarcodePanel = linesMenu->addAction("隐藏条码输入面板(&T)", this,
                                            [this] { setBarcodePanelVisible(!barcodePanelVisible()); });
-    connect(gridLines, &ui::Grid::rightClicked, this,
-            [linesMenu](const QPoint& at) { linesMenu->popup(at); });
+    connect(gridLines, &ui::Grid::rightClicked, this, [this](const QPoint& at) { linesMenu->popup(at); });
     connect(gridLines, &ui::Grid::rowActivated, this, [this](int) { btnModiClick(); });
     cxTab->addTab(cxTab1, texts_.entryTab);
 
@@ -233,11 +232,10 @@ void DocumentForm::build() {
         pendingLineRow->addWidget(b);
     pendingLineRow->addStretch();
     pending->addLayout(pendingLineRow);
-    auto* pendingMenu = new QMenu(this);
+    pendingMenu = new QMenu(this);
     actCheck = pendingMenu->addAction("审核单据(&Y)", this, [this] { checkSelectedClick(); });
     pendingMenu->addAction("删除单据(&Z)", this, [this] { btnDelete2Click(); });
-    connect(gridPending, &ui::Grid::rightClicked, this,
-            [pendingMenu](const QPoint& at) { pendingMenu->popup(at); });
+    connect(gridPending, &ui::Grid::rightClicked, this, [this](const QPoint& at) { pendingMenu->popup(at); });
     connect(gridPending, &ui::Grid::focusedRowChanged, this, [this](int) { setShspList(); });
     connect(gridPending, &ui::Grid::rowActivated, this, [this](int) { btnView2Click(); });
     connect(gridPendingLines, &ui::Grid::rowActivated, this, [this](int) { btnModi2Click(); });
@@ -357,6 +355,7 @@ void DocumentForm::build() {
         if (filling_) return;
         if (index == 1) pendingTabShown();
         if (index == 2) queryTabShown();
+        if (index > 2) extraTabShown(index);
     });
 
     // F5 saves from every tab; F2 adds goods on the entry tab and queries on the others.
@@ -369,8 +368,11 @@ void DocumentForm::build() {
         case 1:
             btnSearch2Click();
             break;
-        default:
+        case 2:
             btnSearch3Click();
+            break;
+        default:
+            extraTabSearch(cxTab->currentIndex());
             break;
         }
     });

@@ -213,6 +213,9 @@ public:
     QPushButton* btnModi2 = nullptr;
     QPushButton* btnDel2 = nullptr;
     QAction* actCheck = nullptr;
+    // The right-click menus of the entry grid and the pending list; a kind adds or renames items.
+    QMenu* linesMenu = nullptr;
+    QMenu* pendingMenu = nullptr;
 
     QDateEdit* date1 = nullptr;
     QDateEdit* date2 = nullptr;
@@ -306,6 +309,9 @@ protected:
     virtual db::Statement queryLinesStatement(QueryView view) const;
     // The document template for the operator's price right.
     virtual QString documentTemplate() const;
+    // A tab the kind adds after the query tab ("待入库单据查询"): shown, and F2 on it.
+    virtual void extraTabShown(int index) { Q_UNUSED(index) }
+    virtual void extraTabSearch(int index) { Q_UNUSED(index) }
     // The caller tags of the kind's dialogs for the entry and the pending tab ("kcdb", "kcdbsh").
     virtual QString callerTag(Target target) const;
 

@@ -237,13 +237,13 @@ void QueryForm::reloadDetail(int index) {
 
 QLineEdit* QueryForm::addKeywordBox(const QString& label, const char* objectName, const QStringList& columns,
                                     Match match) {
-    keywordBox = ui::makeCodeEdit(this, objectName, 64);
-    keywordColumns_ = columns;
-    keywordMatch_ = match;
+    QLineEdit* box = ui::makeCodeEdit(this, objectName, 64);
+    if (!keywordBox) keywordBox = box;
+    keywords_.append({box, columns, match});
     strip_->addWidget(new QLabel(label));
-    strip_->addWidget(keywordBox);
-    connect(keywordBox, &QLineEdit::returnPressed, this, [this] { searchCurrent(); });
-    return keywordBox;
+    strip_->addWidget(box);
+    connect(box, &QLineEdit::returnPressed, this, [this] { searchCurrent(); });
+    return box;
 }
 
 QCheckBox* QueryForm::addExactBox() {
@@ -253,8 +253,9 @@ QCheckBox* QueryForm::addExactBox() {
     return exactBox;
 }
 
-QString QueryForm::keyword() const {
-    return keywordBox ? business::cleanInput(keywordBox->text().trimmed()) : QString();
+QString QueryForm::keyword(const QLineEdit* box) const {
+    if (!box) box = keywordBox;
+    return box ? business::cleanInput(box->text().trimmed()) : QString();
 }
 
 QComboBox* QueryForm::addWarehouseBox(const QString& label) {
@@ -477,8 +478,9 @@ Conditions QueryForm::conditions(int index, const FilterColumns& columns) const 
     Conditions where;
     const View& v = view(index);
     if (!columns.date.isEmpty() && v.begin) where.period(columns.date, v.begin->date(), v.end->date());
-    const Match match = exactBox && exactBox->isChecked() ? Match::Exact : keywordMatch_;
-    where.keyword(keywordColumns_, keyword(), match);
+    const bool exact = exactBox && exactBox->isChecked();
+    for (const KeywordBox& k : keywords_)
+        where.keyword(k.columns, keyword(k.box), exact ? Match::Exact : k.match);
     if (!columns.warehouse.isEmpty()) {
         where.code(columns.warehouse, warehouseCode());
         restrictToOperatorWarehouses(where, columns.warehouse);
@@ -509,7 +511,8 @@ void QueryForm::clearWorkRows(const QString& table) {
 
 void QueryForm::FormActivate() {
     activating_ = true;
-    if (keywordBox) keywordBox->clear();
+    for (const KeywordBox& k : keywords_)
+        k.box->clear();
     if (exactBox) exactBox->setChecked(false);
     if (partnerBox) partnerBox->clear();
     partnerCode_.clear();

@@ -100,7 +100,8 @@ public:
     // Filter boxes of the option strip, shared by the views.
     QLineEdit* addKeywordBox(const QString& label, const char* objectName, const QStringList& columns,
                              Match match = Match::Contains);
-    // A "精确查询" box: while ticked the keyword compares with equality.
+    // A form may have several keyword boxes (a document number and a goods box); each adds its
+    // own condition. keywordBox is the first. A "精确查询" box makes every box compare whole.
     QCheckBox* addExactBox();
     QComboBox* addWarehouseBox(const QString& label = "仓库：");
     QLineEdit* addClassBox(const QString& label = "商品类别：", bool showsAllClasses = false);
@@ -121,7 +122,8 @@ public:
     Conditions conditions(int index, const FilterColumns& columns) const;
 
     // Filter state.
-    QString keyword() const;
+    // The text of a keyword box, trimmed and normalised (the first box by default).
+    QString keyword(const QLineEdit* box = nullptr) const;
     QString warehouseCode() const;
     QString classCode() const { return classCode_; }
     QString partnerCode() const;
@@ -198,8 +200,12 @@ private:
     QHBoxLayout* strip_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     std::vector<std::unique_ptr<View>> views_;
-    QStringList keywordColumns_{};
-    Match keywordMatch_ = Match::Contains;
+    struct KeywordBox {
+        QLineEdit* box;
+        QStringList columns;
+        Match match;
+    };
+    QList<KeywordBox> keywords_{};
     QFrame* classPanel_ = nullptr;
     QTreeWidget* classTree_ = nullptr;
     QString classCode_{};

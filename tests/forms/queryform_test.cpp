@@ -225,3 +225,23 @@ TEST_F(QueryFormTest, EmptyGridsExportAndPrintNothingAndAChecksCancelGoesByPrefi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueryFormTest, EachKeywordBoxAddsItsOwnConditionAndAPrefixBoxMatchesTheStart) {
+    LossLineQuery form;
+    QLineEdit* number = form.addKeywordBox("单号：", "tNumber", {"l.gl_djh"}, forms::Match::Prefix);
+    open(form);
+    number->setText("BS260316");
+    form.searchCurrent();
+    EXPECT_EQ(form.shownGoods(), QStringList({"GX1", "G2"}));
+    number->setText("260316"); // not at the start
+    form.searchCurrent();
+    EXPECT_TRUE(form.shownGoods().isEmpty());
+    number->setText("BS26031");
+    form.keywordBox->setText("G2");
+    form.searchCurrent();
+    EXPECT_EQ(form.shownGoods(), QStringList{"G2"});
+}
+
+} // namespace
