@@ -63,6 +63,10 @@ Conditions& Conditions::month(const QString& column, int year, int month) {
                {QString("%1-%2").arg(year, 4, 10, QChar('0')).arg(month, 2, 10, QChar('0'))});
 }
 
+Conditions& Conditions::months(const QString& column, const QString& begin, const QString& end) {
+    return add("substr(" + column + ", 1, 7)>=? and substr(" + column + ", 1, 7)<=?", {begin, end});
+}
+
 QString Conditions::text() const {
     return parts_.join(" and ");
 }

@@ -34,6 +34,8 @@ public:
     Conditions& period(const QString& column, const QDate& begin, const QDate& end);
     // The first seven characters of the date text column are the month "yyyy-MM".
     Conditions& month(const QString& column, int year, int month);
+    // The first seven characters lie within the months "yyyy-MM", both included.
+    Conditions& months(const QString& column, const QString& begin, const QString& end);
 
     bool isEmpty() const { return parts_.isEmpty(); }
     // "cond1 and cond2 ..."; empty text without conditions.

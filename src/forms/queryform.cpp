@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -133,6 +134,25 @@ int QueryForm::addView(const QString& caption, const ViewOptions& options) {
         row->addWidget(view->end);
         row->addWidget(view->dateMenu);
     }
+    if (options.monthly) {
+        auto monthFields = [&](QSpinBox*& year, QComboBox*& month, const QString& suffix) {
+            year = new QSpinBox(view->page);
+            year->setObjectName(QString("year%1%2").arg(index + 1).arg(suffix));
+            year->setRange(2000, 9999);
+            month = new QComboBox(view->page);
+            month->setObjectName(QString("month%1%2").arg(index + 1).arg(suffix));
+            for (int m = 1; m <= 12; ++m)
+                month->addItem(QString("%1").arg(m, 2, 10, QChar('0')));
+            row->addWidget(year);
+            row->addWidget(new QLabel("年"));
+            row->addWidget(month);
+            row->addWidget(new QLabel("月"));
+        };
+        row->addWidget(new QLabel("查询月份："));
+        monthFields(view->beginYear, view->beginMonth, QString());
+        row->addWidget(new QLabel("至"));
+        monthFields(view->endYear, view->endMonth, "_2");
+    }
     view->search = ui::makeButton(view->page, options.searchCaption,
                                   QString("btnSearch%1").arg(index + 1).toLatin1().constData());
     row->addWidget(view->search);
@@ -196,6 +216,30 @@ void QueryForm::setPeriod(int index, const QDate& begin, const QDate& end) {
 void QueryForm::resetPeriod(int index) {
     const ui::DateRange range = ui::openingRange(today());
     setPeriod(index, range.begin, range.end);
+    setMonths(index, today().year(), 1, today().year(), 12);
+}
+
+namespace {
+QString monthText(const QSpinBox* year, const QComboBox* month) {
+    return year ? QString("%1-%2").arg(year->value()).arg(month->currentText()) : QString();
+}
+} // namespace
+
+QString QueryForm::monthBegin(int index) const {
+    return monthText(view(index).beginYear, view(index).beginMonth);
+}
+
+QString QueryForm::monthEnd(int index) const {
+    return monthText(view(index).endYear, view(index).endMonth);
+}
+
+void QueryForm::setMonths(int index, int beginYear, int beginMonth, int endYear, int endMonth) {
+    View& v = view(index);
+    if (!v.beginYear) return;
+    v.beginYear->setValue(beginYear);
+    v.beginMonth->setCurrentIndex(beginMonth - 1);
+    v.endYear->setValue(endYear);
+    v.endMonth->setCurrentIndex(endMonth - 1);
 }
 
 void QueryForm::applyDateShortcut(int shortcut) {
@@ -478,6 +522,8 @@ Conditions QueryForm::conditions(int index, const FilterColumns& columns) const 
     Conditions where;
     const View& v = view(index);
     if (!columns.date.isEmpty() && v.begin) where.period(columns.date, v.begin->date(), v.end->date());
+    if (!columns.date.isEmpty() && v.beginYear)
+        where.months(columns.date, monthBegin(index), monthEnd(index));
     const bool exact = exactBox && exactBox->isChecked();
     for (const KeywordBox& k : keywords_)
         where.keyword(k.columns, keyword(k.box), exact ? Match::Exact : k.match);

@@ -21,6 +21,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QSpinBox;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -51,6 +52,11 @@ public:
         QWidget* page = nullptr;
         QDateEdit* begin = nullptr; // null on a view without a period
         QDateEdit* end = nullptr;
+        // A monthly view has year and month fields instead ("yyyy-MM" from and to).
+        QSpinBox* beginYear = nullptr;
+        QComboBox* beginMonth = nullptr;
+        QSpinBox* endYear = nullptr;
+        QComboBox* endMonth = nullptr;
         QToolButton* dateMenu = nullptr;
         QPushButton* search = nullptr; // "查询(F2)" or "统计(F2)"
         ui::Grid* grid = nullptr;
@@ -75,6 +81,7 @@ public:
         bool period = true;
         bool lowerGrid = false;
         QString searchCaption = "查询(F2)";
+        bool monthly = false; // year and month fields in place of the dates
     };
     int addView(const QString& caption, const ViewOptions& options);
     int addView(const QString& caption) { return addView(caption, ViewOptions{}); }
@@ -96,6 +103,10 @@ public:
     QDate periodBegin(int index) const;
     QDate periodEnd(int index) const;
     void setPeriod(int index, const QDate& begin, const QDate& end);
+    // The months of a monthly view, "yyyy-MM".
+    QString monthBegin(int index) const;
+    QString monthEnd(int index) const;
+    void setMonths(int index, int beginYear, int beginMonth, int endYear, int endMonth);
 
     // Filter boxes of the option strip, shared by the views.
     QLineEdit* addKeywordBox(const QString& label, const char* objectName, const QStringList& columns,

@@ -245,3 +245,29 @@ TEST_F(QueryFormTest, EachKeywordBoxAddsItsOwnConditionAndAPrefixBoxMatchesTheSt
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueryFormTest, AMonthlyViewComparesTheFirstSevenCharacters) {
+    LossLineQuery form;
+    const int monthly = form.addView("月报", {.period = false, .monthly = true});
+    form.view(monthly).statement = [&form, monthly] {
+        return form.conditions(monthly, {.date = "h.bs_bsrq"})
+            .statement("select l.g_sn from jxc_bssp l join jxc_bsd h on h.gl_djh=l.gl_djh", " order by l.id");
+    };
+    open(form);
+    EXPECT_EQ(form.monthBegin(monthly), "2026-01");
+    EXPECT_EQ(form.monthEnd(monthly), "2026-12");
+    form.setCurrentView(monthly);
+    form.setMonths(monthly, 2026, 3, 2026, 3);
+    form.searchCurrent();
+    EXPECT_EQ(form.view(monthly).query->recordCount(), 4);
+    form.setMonths(monthly, 2026, 4, 2026, 12);
+    form.searchCurrent();
+    EXPECT_EQ(form.view(monthly).query->recordCount(), 0);
+    // The date shortcuts do nothing on a view without dates.
+    form.applyDateShortcut(int(ui::DateShortcut::AllTime));
+    EXPECT_EQ(form.monthBegin(monthly), "2026-04");
+}
+
+} // namespace
