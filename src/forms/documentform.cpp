@@ -1092,17 +1092,21 @@ void DocumentForm::btnModiDateClick() {
     const QString number = pendingNumber();
     const int row = gridPending->focusedRow();
     if (number.isEmpty() || row < 0) return;
+    // The date-change dialog: its number label "gldjh" and its date "dateCg" are handed the
+    // document, and read back after it saved; the dialog itself changes no table.
     QDialog* dialog = ui::FormRegistry::instance().form("TF_ModiDate");
-    if (!dialog) {
+    QLabel* numberLabel = dialog ? dialog->findChild<QLabel*>("gldjh") : nullptr;
+    QDateEdit* dateEdit = dialog ? dialog->findChild<QDateEdit*>("dateCg") : nullptr;
+    if (!numberLabel || !dateEdit) {
         ui::openForm("TF_ModiDate"); // says that it is not there
         return;
     }
     const QString date = Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex(kind_.date)).left(10);
-    dialog->setProperty("billNo", number);
-    dialog->setProperty("billDate", QDate::fromString(date, dateFormat));
+    numberLabel->setText(number);
+    dateEdit->setDate(QDate::fromString(date, dateFormat));
     if (ui::showModal(*dialog) != QDialog::Accepted) return;
-    QString newNumber = dialog->property("billNo").toString();
-    const QString newDate = dateText(dialog->property("billDate").toDate());
+    QString newNumber = numberLabel->text();
+    const QString newDate = dateText(dateEdit->date());
     if (newNumber.isEmpty() || newDate.isEmpty()) return;
     if (newNumber != number && business::billNoExists(kind_.lines, kind_.lineNumber, newNumber))
         newNumber = business::getNextBillNoByDate(kind_.lines, kind_.lineNumber, kind_.prefix, newDate);

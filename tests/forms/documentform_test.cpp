@@ -317,12 +317,18 @@ TEST_F(DocumentFormTest, PendingDocumentsAreDeletedRedatedAndCheckedAllPastRefus
     EXPECT_EQ(form.Q_Shdj.recordCount(), 2);
 
     // The date change renumbers header and lines for the new date.
-    ui::FormRegistry::instance().add("TF_ModiDate", [] { return new QDialog; });
+    ui::FormRegistry::instance().add("TF_ModiDate", [] {
+        auto* dialog = new QDialog;
+        (new QLabel(dialog))->setObjectName("gldjh");
+        (new QDateEdit(dialog))->setObjectName("dateCg");
+        return dialog;
+    });
     const QDate earlier = today.addDays(-2);
     modals_.onShow("QDialog", [&](QDialog& dialog) {
-        EXPECT_EQ(dialog.property("billNo").toString(), fine);
-        dialog.setProperty("billNo", numberOn(earlier, 1));
-        dialog.setProperty("billDate", earlier);
+        EXPECT_EQ(dialog.findChild<QLabel*>("gldjh")->text(), fine);
+        EXPECT_EQ(dialog.findChild<QDateEdit*>("dateCg")->date(), today);
+        dialog.findChild<QLabel*>("gldjh")->setText(numberOn(earlier, 1));
+        dialog.findChild<QDateEdit*>("dateCg")->setDate(earlier);
         dialog.accept();
     });
     form.gridPending->setFocusedRow(1);
