@@ -12,6 +12,7 @@
 #include "shell/termination.h"
 
 #include <QLabel>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -38,16 +39,18 @@ int main(int argc, char** argv) {
     }
     if (dataModule.fatalErrorShown() || !dataModule.ADOConn.isOpen()) return 1;
 
-    // The till's login writes no log row, loads no parameters and runs no upgrade: the back
-    // office keeps the database up to date.
+    // The till's login loads no parameters and runs no upgrade (the back office keeps the
+    // database up to date); the till writes its own log row.
     QWidget screen;
     QTimer::singleShot(0, &screen, [&screen] {
-        business::Session& session = business::session();
-        session.loginMode = "PosLogin";
-        auto* login = ui::FormRegistry::instance().formAs<shell::TF_Login>("TF_Login");
-        ui::showModal(*login);
-        session.loginMode.clear();
+        try {
+            if (!shell::tillLogin()) return;
+        } catch (const std::exception& error) {
+            ui::handleError(error);
+            return;
+        }
         if (shell::terminationRequested()) return;
+        const business::Session& session = business::session();
 
         // The sales screen of the till takes this place once it is built.
         screen.setWindowTitle(schema::productInfo().brand + "Brenmoor收银系统");
@@ -56,6 +59,9 @@ int main(int argc, char** argv) {
         text->setObjectName("lPlaceholder");
         text->setAlignment(Qt::AlignCenter);
         layout->addWidget(text);
+        // Esc leaves the placeholder and ends the till.
+        auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), &screen);
+        QObject::connect(leave, &QShortcut::activated, &screen, &QWidget::close);
         screen.resize(640, 400);
         screen.show();
     });

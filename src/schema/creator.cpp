@@ -15,8 +15,8 @@ namespace {
 const QHash<QString, DefaultRowsMaker>& defaultsByTable() {
     static const QHash<QString, DefaultRowsMaker> all = [] {
         QHash<QString, DefaultRowsMaker> map;
-        for (const auto* group :
-             {&systemTableDefaults(), &masterDataTableDefaults(), &ledgerTableDefaults(), &tillTableDefaults()})
+        for (const auto* group : {&systemTableDefaults(), &masterDataTableDefaults(), &ledgerTableDefaults(),
+                                  &tillTableDefaults()})
             for (const TableDefaults& entry : *group)
                 map.insert(entry.table, entry.rows);
         return map;
@@ -61,6 +61,19 @@ const TableLayout* findTableLayout(const QString& table) {
         return map;
     }();
     return byName.value(table.toLower(), nullptr);
+}
+
+int textLength(const QString& table, const QString& column) {
+    const TableLayout* layout = findTableLayout(table);
+    if (!layout) return 0;
+    for (const ColumnDef& each : layout->columns) {
+        if (column.compare(QLatin1String(each.name), Qt::CaseInsensitive) != 0) continue;
+        const QString type = QString::fromLatin1(each.type).toLower();
+        if (!type.startsWith("varchar(") && !type.startsWith("nvarchar(")) return 0;
+        const qsizetype open = type.indexOf('(');
+        return type.mid(open + 1, type.indexOf(')') - open - 1).toInt();
+    }
+    return 0;
 }
 
 QString creationStatement(const QString& table) {

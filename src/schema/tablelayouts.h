@@ -25,6 +25,10 @@ const std::vector<TableLayout>& tableLayouts();
 // nullptr when the name is not a table of the catalogue (compared without regard to case).
 const TableLayout* findTableLayout(const QString& table);
 
+// The number of characters a varchar(n) or nvarchar(n) column holds; 0 for other types and for
+// names that are not in the catalogue.
+int textLength(const QString& table, const QString& column);
+
 // The type a declared type is created with: numeric(28,6) as real, int and integer as integer,
 // the others as declared.
 QString storageType(const char* declaredType);

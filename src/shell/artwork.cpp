@@ -47,11 +47,11 @@ QPixmap bannerPicture(const QSize& size, const QString& title) {
     return picture;
 }
 
-QPixmap backgroundTile() {
+QPixmap backgroundTile(const QColor& window) {
     QPixmap tile(64, 64);
     QPainter painter(&tile);
-    painter.fillRect(tile.rect(), QColor(0xe8, 0xf0, 0xf8));
-    painter.setPen(QColor(0xdc, 0xe6, 0xf2));
+    painter.fillRect(tile.rect(), window);
+    painter.setPen(window.lightness() < 128 ? window.lighter(112) : window.darker(104));
     painter.drawLine(0, 63, 63, 0);
     return tile;
 }

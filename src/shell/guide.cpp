@@ -123,6 +123,10 @@ TF_Guide::TF_Guide(QWidget* parent) : ui::FormBase(parent) {
     ttele->setObjectName("ttele");
     taddress = new QLineEdit(panel(2));
     taddress->setObjectName("taddress");
+    storesInto(tname, "jxc_company", "c_name");
+    storesInto(tjc, "jxc_company", "c_jc");
+    storesInto(ttele, "jxc_company", "c_tele");
+    storesInto(taddress, "jxc_company", "c_address");
     company->addRow("公司全名：", tname);
     company->addRow("公司简称：", tjc);
     company->addRow("联系电话：", ttele);

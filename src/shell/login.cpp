@@ -13,7 +13,9 @@
 #include "platform/os/localaddress.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/formregistry.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
 #include "schema/upgrade.h"
@@ -77,7 +79,9 @@ TF_Login::TF_Login(QWidget* parent) : ui::FormBase(parent) {
 }
 
 void TF_Login::FormActivate() {
-    setWindowTitle(schema::productInfo().brand + "Brenmoor管理系统 ---- 操作员登录");
+    const bool till = business::session().loginMode == "PosLogin";
+    setWindowTitle(schema::productInfo().brand + (till ? "BrenmoorPOS管理系统" : "Brenmoor管理系统") +
+                   " ---- 操作员登录");
     btnOK->setEnabled(true);
     const db::ResultSet names =
         schema::F_DataModule->ADOConn.select("select a_name from jxc_admin order by id");
@@ -157,6 +161,24 @@ void TF_Login::btnCancelClick() {
 
 void TF_Login::FormClose() {
     if (!loginDone_) terminateApplication();
+}
+
+bool tillLogin() {
+    business::Session& session = business::session();
+    session.loginMode = "PosLogin";
+    struct ClearMode {
+        business::Session& session;
+        ~ClearMode() { session.loginMode.clear(); }
+    } clearMode{session};
+    auto* login = ui::FormRegistry::instance().formAs<TF_Login>("TF_Login");
+    if (!login) throw std::runtime_error(ui::missingFormMessage("TF_Login").toStdString());
+    ui::showModal(*login);
+    session.loginMode.clear();
+    if (!login->loginDone()) return false;
+    db::Transaction tx(schema::F_DataModule->ADOConn);
+    business::writeLog("登录POS系统");
+    tx.commit();
+    return true;
 }
 
 } // namespace shell

@@ -38,4 +38,8 @@ private:
     bool loginDone_ = false;
 };
 
+// The till program's login: the login in till mode (no log row, parameters or upgrade of its
+// own), then the till's own log row "登录POS系统". False when the login was not done.
+bool tillLogin();
+
 } // namespace shell

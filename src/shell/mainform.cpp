@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -72,7 +73,6 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QWidget(parent) {
     // The window is made before the data module: nothing here touches the database.
     setObjectName("TF_MainForm");
     setAttribute(Qt::WA_DeleteOnClose, false);
-    background_ = backgroundTile();
 
     buildTopBar();
     buildLeftColumn();
@@ -109,7 +109,28 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QWidget(parent) {
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, action);
     }
+    followPalette();
     hide();
+}
+
+void TF_MainForm::followPalette() {
+    // The background, the flow pictures and the captions drawn on them take the skin's window
+    // colours, so that text stays readable under light and dark skins alike.
+    const QPalette colours = palette();
+    const QColor window = colours.color(QPalette::Window);
+    background_ = backgroundTile(window);
+    const bool dark = window.lightness() < 128;
+    for (int index = 0; index < flowPictures_.size(); ++index) {
+        QLabel* picture = flowPictures_.at(index);
+        const QColor start =
+            dark ? window.lighter(index % 2 == 0 ? 125 : 115) : window.darker(index % 2 == 0 ? 106 : 103);
+        picture->setStyleSheet(
+            QString("QLabel#%1 { color: %2; font-weight: bold; border: 1px solid %3; border-radius: 10px;"
+                    " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %4, stop:1 %5); }")
+                .arg(picture->objectName(), colours.color(QPalette::WindowText).name(),
+                     colours.color(QPalette::Mid).name(), start.name(), window.name()));
+    }
+    update();
 }
 
 QAbstractButton* TF_MainForm::makeButton(QWidget* parent, const QString& name, const QString& text,
@@ -195,12 +216,8 @@ QWidget* TF_MainForm::buildPanels() {
             picture->setText(layout.menuCaption + (index == 0 ? "业务流程" : "业务流程（简）"));
             picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             picture->setMargin(12);
-            picture->setStyleSheet(
-                QString("QLabel#%1 { color: #1f4e8c; font-weight: bold; border: 1px solid #9fb9d8; "
-                        "border-radius: 10px;"
-                        " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %2, stop:1 #ffffff); }")
-                    .arg(layout.pictures.at(index), index == 0 ? "#d8e8f8" : "#e4eef0"));
             controls_.insert(picture->objectName(), picture);
+            flowPictures_ << picture;
             areaLayout->addWidget(picture, 0, 0);
         }
         auto* holder = new QWidget(area);
@@ -375,7 +392,7 @@ void TF_MainForm::buttonClick(const QString& name) {
             dispMsg(function->refusalAction);
             return;
         }
-        openFunction(*function);
+        openFunction(*function, button(name) ? button(name)->text() : function->label);
         return;
     case ButtonAction::ChangeOperator:
         changeOperator();
@@ -395,14 +412,14 @@ void TF_MainForm::buttonClick(const QString& name) {
     }
 }
 
-void TF_MainForm::openFunction(const MainButton& function) {
+void TF_MainForm::openFunction(const MainButton& function, const QString& caption) {
     // Made on the first permitted click and kept; a form that is not built yet is reported by
     // openForm and the main window goes on.
     if (QDialog* form = ui::FormRegistry::instance().form(function.form)) {
         if (function.preparation == Preparation::SetCaption) form->setWindowTitle(function.caption);
     }
     if (function.preparation == Preparation::HandOverZero) business::session().handOverValue = "0";
-    ui::openForm(function.form);
+    ui::openForm(function.form, caption);
 }
 
 void TF_MainForm::changeOperator() {
@@ -423,8 +440,19 @@ void TF_MainForm::lockScreen() {
     ui::showModal(*keptForm<TF_Xtsd>("TF_Xtsd"));
 }
 
+bool openInWebBrowser(const QUrl& address) {
+    // xdg-open hands an .htm file to a browser when one is installed; without one it may still
+    // start and fail later, so a browser must be found first.
+    const bool browser = !qEnvironmentVariableIsEmpty("BROWSER") ||
+                         !QStandardPaths::findExecutable("x-www-browser").isEmpty() ||
+                         !QStandardPaths::findExecutable("sensible-browser").isEmpty();
+    return browser && QDesktopServices::openUrl(address);
+}
+
 void TF_MainForm::openHelpFile() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(os::programPath("readme.htm")));
+    // Without a web browser the help page is shown inside the program.
+    if (!openInBrowser || !openInBrowser(QUrl::fromLocalFile(os::programPath("readme.htm"))))
+        ui::openForm("TF_Rjbz");
 }
 
 void TF_MainForm::RzStatusPane_HelpClick() {
@@ -477,6 +505,10 @@ void TF_MainForm::closeEvent(QCloseEvent* event) {
 
 void TF_MainForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+        followPalette();
+        return;
+    }
     if (event->type() != QEvent::ActivationChange) return;
     if (isActiveWindow()) {
         // Back from another window of the program that was not modal: the activation steps

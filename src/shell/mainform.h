@@ -2,16 +2,20 @@
 
 #include <QHash>
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
 class QFrame;
 class QLabel;
 class QMenu;
 class QTimer;
+class QUrl;
 
 namespace shell {
 
 struct MainButton;
+
+bool openInWebBrowser(const QUrl& address);
 
 // The back-office main window: the top bar, the nine panels of function buttons, the status
 // bar, the start timer and the backup timer.
@@ -33,6 +37,9 @@ public:
     QMenu* PopupMenu_Pos;
     QTimer* Timer1;
     QTimer* TimerBackUp;
+
+    // Opens an address in the system's web browser; false when there is none (tests replace it).
+    std::function<bool(const QUrl&)> openInBrowser = &openInWebBrowser;
 
     QFrame* panel(int number) const { return panels_.value(number); }
     // The visible panel, 0 before the first activation.
@@ -67,12 +74,14 @@ private:
     QWidget* buildPanels();
     void buildFoot();
     QAbstractButton* makeButton(QWidget* parent, const QString& name, const QString& text, bool picture);
-    void openFunction(const MainButton& function);
+    void openFunction(const MainButton& function, const QString& caption);
     void changeOperator();
     void openHelpFile();
     void lockScreen();
+    void followPalette();
 
     QPixmap background_;
+    QList<QLabel*> flowPictures_;
     QHash<int, QFrame*> panels_;
     QHash<QString, QAbstractButton*> buttons_;
     QHash<QString, QWidget*> controls_;

@@ -171,6 +171,13 @@ bool removeOpeningStock(const QString& goods, const QString& warehouse) {
     for (int row = 0; row < opening.recordCount(); ++row)
         db.exec(db::Statement("delete from jxc_goodslist where id=?", {opening.valueAt(row, 0)}));
     addToMonthTotals(warehouse, -quantity, -value);
+    // Removing an entry also lowers the month's purchase totals, although an entry never
+    // added to them: the month's figures are kept as the stock reports have always read them.
+    if (quantity != 0)
+        db.exec(
+            db::Statement("update jxc_kcjs set js_cgsl=coalesce(js_cgsl,0)-?, js_cgje=coalesce(js_cgje,0)-? "
+                          "where js_rq=? and ck_sn=?",
+                          {quantity, value, thisMonth(), warehouse}));
     db.exec(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)-? where g_sn=?", {quantity, goods}));
     tx.commit();
     return true;

@@ -24,6 +24,8 @@ QStringList split(const char* entries) {
 void requireBasics(const OperatorInput& input) {
     if (input.name.trimmed().isEmpty()) throw Refusal("用户名称必须填写！");
     if (input.password.trimmed() != input.verification.trimmed()) throw Refusal("两次密码输入不一致！");
+    // The till takes at most this much off a bill; a negative limit would add to it.
+    if (input.zreoje < 0) throw Refusal("抹零金额不能小于零！");
 }
 
 double twoPlaces(double value) {

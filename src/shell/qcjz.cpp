@@ -39,6 +39,11 @@ namespace shell {
 
 namespace {
 
+// A field the form reads from the focused or drawn row without showing it.
+void hiddenColumn(ui::Grid* grid, const char* field) {
+    grid->addColumn(field, QString())->setVisible(false);
+}
+
 ui::Grid* goodsGrid(QWidget* parent, const char* name) {
     auto* grid = new ui::Grid(parent);
     grid->setObjectName(name);
@@ -47,6 +52,8 @@ ui::Grid* goodsGrid(QWidget* parent, const char* name) {
     grid->addColumn("dw_name", "单位");
     grid->addColumn("gg_name", "规格型号");
     grid->addColumn("color_name", "颜色");
+    hiddenColumn(grid, "gc_sn");
+    hiddenColumn(grid, "yz"); // 1 when the goods has a stock row in the chosen warehouse
     return grid;
 }
 
@@ -72,6 +79,8 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     cxGrid1->addColumn("color_name", "颜色");
     cxGrid1->addColumn("kc_sl", "库存数量")->setSummary(ui::Summary::Sum);
     cxGrid1->addColumn("kc_cbj", "成本价");
+    hiddenColumn(cxGrid1, "gc_sn");
+    hiddenColumn(cxGrid1, "yw"); // 1 when the goods has had business in the warehouse
     cxGrid1->setToolTip("文字为绿色的商品，表示已经发生过业务。");
     setRowTextColour(cxGrid1, [this](int row) {
         return row >= 0 && cxGrid1->value(row, "yw").toInt() == 1 ? QColor(Qt::darkGreen) : QColor();
@@ -196,6 +205,7 @@ void TF_Qcjz::FormActivate() {
         return;
     }
     comCkxx->setCurrentIndex(0);
+    business::setMoneyColumnFormat(cxGrid1->column("kc_cbj"));
     tKey->clear();
     tkey2->clear();
     rightFilter_.clear();

@@ -5,6 +5,7 @@
 #include "business/texthelpers.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
+#include "platform/ui/messages.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace shell {
 
@@ -72,7 +74,7 @@ void TF_Qcjz_Add::FormActivate() {
 }
 
 void TF_Qcjz_Add::saveValue() {
-    // An empty field counts as 0; the values are taken as typed.
+    // The values are taken as typed, zero and negative ones too.
     const double quantity = tsl->value();
     const double cost = tcbj->value();
     if (btnFlag == "2")
@@ -82,6 +84,14 @@ void TF_Qcjz_Add::saveValue() {
 }
 
 void TF_Qcjz_Add::btnOKClick() {
+    // Neither field may be left empty; a typed zero stands.
+    for (const auto& [field, message] :
+         {std::pair{tsl, "请输入期初数量！"}, std::pair{tcbj, "请输入成本价！"}}) {
+        if (!field->isBlank()) continue;
+        ui::showRefusal(message);
+        field->setFocus();
+        return;
+    }
     saveValue();
     closeForm(QDialog::Accepted);
 }

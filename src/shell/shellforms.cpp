@@ -10,11 +10,15 @@
 #include "shell/tmdy.h"
 #include "shell/xtsd.h"
 
+#include "platform/ui/formbase.h"
 #include "platform/ui/formregistry.h"
+#include "schema/tablelayouts.h"
 
 namespace shell {
 
 void registerShellForms() {
+    // Text boxes take at most what their columns store.
+    ui::installColumnLength(&schema::textLength);
     ui::FormRegistry& registry = ui::FormRegistry::instance();
     registry.add<TF_Login>("TF_Login");
     registry.add<TF_Xtsd>("TF_Xtsd");

@@ -171,15 +171,29 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     // Each page: its filter bar, its grid, then its buttons.
     auto page = [this](int tab, const QList<QPair<QString, QWidget*>>& filters, QList<QPushButton*> extra) {
         QWidget* widget = pages_[tab];
+        // The filters and the search take the first row, the commands a row of their own, so
+        // that the page fits a small screen.
         auto* layout = new QVBoxLayout(widget);
-        auto* bar = new QHBoxLayout;
+        auto* filterBar = new QHBoxLayout;
         for (const auto& [caption, field] : filters) {
-            if (!caption.isEmpty()) bar->addWidget(new QLabel(caption, widget));
-            bar->addWidget(field);
+            if (qobject_cast<ui::DateRangeBar*>(field)) {
+                // The period with its shortcuts is a row by itself.
+                auto* periodBar = new QHBoxLayout;
+                periodBar->addWidget(new QLabel(caption, widget));
+                periodBar->addWidget(field, 1);
+                layout->addLayout(periodBar);
+                continue;
+            }
+            if (!caption.isEmpty()) filterBar->addWidget(new QLabel(caption, widget));
+            if (qobject_cast<QLineEdit*>(field)) field->setMinimumWidth(160);
+            filterBar->addWidget(field);
         }
         QPushButton* search = button(widget, "查询(F2)");
-        bar->addWidget(search);
+        filterBar->addWidget(search);
+        filterBar->addStretch();
+        layout->addLayout(filterBar);
         connect(search, &QPushButton::clicked, this, [this, tab] { runQuery(tab); });
+        auto* bar = new QHBoxLayout;
         for (QPushButton* each : extra)
             bar->addWidget(each);
         QPushButton* exportButton = button(widget, "导出");
@@ -459,10 +473,7 @@ void TF_Sjtx::printTab(int tab) {
 
 void TF_Sjtx::exportTab(int tab) {
     if (rows_[tab].isEmpty()) return;
-    const QString path =
-        ui::chooseSaveFile("导出", pageControl->tabText(tab) + ".xlsx", "Excel 工作簿 (*.xlsx)");
-    if (path.isEmpty()) return;
-    gridOf(tab)->exportToWorkbook(path);
+    gridOf(tab)->exportWithDialog(pageControl->tabText(tab));
 }
 
 void TF_Sjtx::FormClose() {

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QUrl>
@@ -249,15 +250,20 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : ui::FormBase(parent) {
     cxTab2->setObjectName("cxTab2");
     cxTab3 = new QWidget(cxPage);
     cxTab3->setObjectName("cxTab3");
+    // The two long pages scroll on a small screen.
     cxPage->addTab(cxTab1, "公司信息");
-    cxPage->addTab(cxTab2, "系统参数");
-    cxPage->addTab(cxTab3, "POS参数");
+    cxPage->addTab(ui::scrollingPage(cxTab2), "系统参数");
+    cxPage->addTab(ui::scrollingPage(cxTab3), "POS参数");
 
     // Company tab
     tname = makeEdit(cxTab1, "tname");
     tjc = makeEdit(cxTab1, "tjc");
     ttele = makeEdit(cxTab1, "ttele");
     taddress = makeEdit(cxTab1, "taddress");
+    storesInto(tname, "jxc_company", "c_name");
+    storesInto(tjc, "jxc_company", "c_jc");
+    storesInto(ttele, "jxc_company", "c_tele");
+    storesInto(taddress, "jxc_company", "c_address");
     auto* company = new QFormLayout(cxTab1);
     company->addRow("公司全名：", tname);
     company->addRow("公司简名：", tjc);
@@ -400,7 +406,7 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : ui::FormBase(parent) {
 
 void TF_Xtcs::FormActivate() {
     RzGroupBox_Wx->setVisible(false);
-    cxPage->setCurrentWidget(cxTab1);
+    cxPage->setCurrentIndex(0);
     comXsjgts->setEnabled(true);
     fillForm();
 }
@@ -615,7 +621,7 @@ void TF_Xtcs::btnDefaultClick() {
         transaction.commit();
     }
     fillForm();
-    cxPage->setCurrentWidget(cxTab2);
+    cxPage->setCurrentIndex(1);
     business::loadSystemParams();
     ui::showInfo("默认系统设置已恢复！");
 }

@@ -1,8 +1,11 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/sheet/workbook.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/grid.h"
+#include "support/scriptedmessages.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -121,7 +124,7 @@ TEST_F(GridTest, ALayoutFileTheGridCannotReadIsRefusedAndChangesNothing) {
     EXPECT_THROW(grid.loadLayout(dir.path() + "/missing.ini"), ui::GridLayoutError);
 }
 
-TEST_F(GridTest, ExportWritesTheShownColumnsRowsAndFooter) {
+TEST_F(GridTest, ExportWritesTheCaptionsAndTheShownRowsOnly) {
     grid.column("g_sl")->setVisible(false);
     grid.sortBy("g_sn", Qt::DescendingOrder);
     grid.setFilterText("B", "g_sn");
@@ -129,11 +132,31 @@ TEST_F(GridTest, ExportWritesTheShownColumnsRowsAndFooter) {
     grid.exportToWorkbook(file, "商品");
     EXPECT_EQ(sheet::sheetNames(file), QStringList({"商品"}));
     const sheet::SheetCells cells = sheet::readSheetCells(file, 0);
-    ASSERT_EQ(cells.rows.size(), 4);
+    ASSERT_EQ(cells.rows.size(), 3) << "no footer row";
     EXPECT_EQ(cells.rows.at(0), QVector<QVariant>({"编号", "名称", "金额"}));
     EXPECT_EQ(cells.rows.at(1), QVector<QVariant>({"B2", QVariant(), QVariant()}));
     EXPECT_EQ(cells.rows.at(2), QVector<QVariant>({"B1", "苹果干", -2.0}));
-    EXPECT_EQ(cells.rows.at(3), QVector<QVariant>({"数量：2", QVariant(), "-2.00"}));
+}
+
+TEST_F(GridTest, ExportStartsInTheDocumentsThenWhereTheFormsLastFileWentAndSaysWhere) {
+    testing_support::ScriptedMessages messages;
+    testing_support::ScriptedFiles files;
+    grid.setObjectName("grid");
+    grid.window()->setObjectName("TF_Sample");
+    const QString documents = ui::startFolder("TF_Sample");
+    EXPECT_TRUE(QDir(documents).exists());
+    const QString first = dir.path() + "/商品";
+    files.answer(first); // the suffix is added
+    EXPECT_TRUE(grid.exportWithDialog("商品清单"));
+    EXPECT_EQ(files.suggestions().last(), QDir(documents).filePath("商品清单.xlsx"));
+    EXPECT_TRUE(QFile::exists(first + ".xlsx"));
+    EXPECT_EQ(messages.texts(), QStringList{"已导出到文件：\n" + QDir::toNativeSeparators(first + ".xlsx")});
+
+    files.answer(QString()); // cancelled: nothing written, nothing said
+    EXPECT_FALSE(grid.exportWithDialog("商品清单"));
+    EXPECT_EQ(files.suggestions().last(), QDir(dir.path()).filePath("商品清单.xlsx"));
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(ui::startFolder("TF_Other"), documents) << "remembered per form";
 }
 
 TEST(GridQueryTest, TheFocusedRowMovesTheQueryCursorAndRefreshFollowsAReopenedQuery) {

@@ -6,9 +6,12 @@
 #include "platform/ui/modal.h"
 #include "support/scriptedmessages.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -150,6 +153,49 @@ TEST(FormRegistryTest, AMissingFormIsReportedThroughTheErrorHandler) {
     EXPECT_EQ(errors, QStringList({ui::missingFormMessage("TF_Nowhere")}));
     EXPECT_TRUE(errors.value(0).contains("TF_Nowhere"));
     EXPECT_TRUE(modals.shown().isEmpty());
+}
+
+TEST(MessageBoxTest, ARealBoxIsWideEnoughForItsTitle) {
+    ui::MessageSink* scripted = ui::installedMessageSink();
+    ui::installMessageSink(nullptr);
+    int width = 0, needed = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        width = box->width();
+        needed = box->fontMetrics().horizontalAdvance(box->windowTitle()) + ui::titleBarAllowance;
+        box->done(QMessageBox::Ok);
+    });
+    closer.start(20);
+    ui::showInfo("备份完成！");
+    ui::installMessageSink(scripted);
+    EXPECT_GT(needed, ui::titleBarAllowance);
+    EXPECT_GE(width, needed);
+}
+
+TEST(ApplicationTest, QtsOwnDialogsSpeakChinese) {
+    EXPECT_TRUE(ui::installSystemTranslation(*QCoreApplication::instance()));
+    for (const auto& [context, text] :
+         {std::pair{"QFileDialog", "&Open"}, std::pair{"QFileDialog", "File &name:"},
+          std::pair{"QPlatformTheme", "Cancel"}}) {
+        const QString translated = QCoreApplication::translate(context, text);
+        EXPECT_NE(translated, QString(text)) << context << " " << text;
+    }
+}
+
+TEST(FormBaseTest, ATextBoxTakesAtMostWhatItsColumnStores) {
+    ui::installColumnLength([](const QString& table, const QString& column) {
+        return table == "jxc_company" && column == "c_name" ? 32 : 0;
+    });
+    ui::FormBase form;
+    QLineEdit name(&form), other(&form);
+    form.storesInto(&name, "jxc_company", "c_name");
+    form.storesInto(&other, "jxc_company", "c_memo");
+    name.setText(QString(40, QChar(0x5B57)));
+    EXPECT_EQ(name.text().size(), 32);
+    EXPECT_EQ(other.maxLength(), 32767) << "an unknown column leaves the box as it was";
+    ui::installColumnLength({});
 }
 
 TEST(CharacterFilterTest, TypedAndPastedRefusedCharactersAreDropped) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 
 namespace {
 
@@ -240,6 +241,46 @@ TEST_F(ReportTest, PdfHoldsOnePagePerPreparedPage) {
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 3);
+}
+
+// The text of a PDF as a reader copies it (pdftotext of poppler-utils).
+QString pdfText(const QString& pdf) {
+    QProcess reader;
+    reader.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    if (!reader.waitForFinished(20000) || reader.exitCode() != 0)
+        return "pdftotext failed: " + reader.errorString();
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+TEST_F(ReportTest, PdfTextReadsBackAsPrintedOnALabelSheetAndADocument) {
+    const QStringList printed = {"规格0.5mm",      "纸张A5",         "颜色：黑", "人工费",
+                                 "日期2024-05-18", "合计：1,396.50", "口罩",     "大米"};
+    Report document;
+    document.layout().paperSize = QSizeF(148, 210);
+    document.layout().margins = QMarginsF(10, 10, 10, 10);
+    QVector<Element> elements;
+    for (int index = 0; index < printed.size(); ++index)
+        elements << text(printed.at(index), QRectF(0, index * 8, 100, 6));
+    document.layout().bands = {band(BandKind::Title, 80, elements)};
+    const QString documentPdf = path("document.pdf");
+    document.exportPdf(documentPdf);
+    QString read = pdfText(documentPdf);
+    for (const QString& each : printed)
+        EXPECT_TRUE(read.contains(each)) << each.toStdString() << " in:\n" << read.toStdString();
+
+    Report labels;
+    Template& sheet = labels.layout();
+    sheet.paperSize = QSizeF(100, 40);
+    sheet.margins = QMarginsF(0, 0, 0, 0);
+    sheet.bands = {band(BandKind::MasterData, 20, {text("[d.\"g_name\"]", QRectF(1, 1, 30, 5))}, "d")};
+    sheet.bands[0].columns = 3;
+    const db::ResultSet rows = lines(4);
+    labels.bindDataset("d", rows);
+    const QString labelPdf = path("labels.pdf");
+    labels.exportPdf(labelPdf);
+    read = pdfText(labelPdf);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(read.contains(QString("商品%1").arg(i))) << read.toStdString();
 }
 
 TEST_F(ReportTest, PrintingGoesThroughTheSystemDialog) {

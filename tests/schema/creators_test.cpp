@@ -147,4 +147,14 @@ TEST(ShippedDatabase, OpensOnlyWithThePasswordAndHoldsTheSystemTables) {
     EXPECT_EQ(with.select("select cs_employdate from jxc_xtcs").text(0), "");
 }
 
+TEST(TextLengthTest, TextColumnsGiveTheirLengthOthersNone) {
+    EXPECT_EQ(schema::textLength("jxc_company", "c_name"), 32);
+    EXPECT_EQ(schema::textLength("JXC_COMPANY", "C_ADDRESS"), 128);
+    EXPECT_EQ(schema::textLength("jxc_admin", "a_sn"), 8);
+    EXPECT_EQ(schema::textLength("jxc_admin", "a_zreoje"), 0); // numeric
+    EXPECT_EQ(schema::textLength("jxc_tx", "tx_note"), 0);     // text
+    EXPECT_EQ(schema::textLength("jxc_company", "c_nowhere"), 0);
+    EXPECT_EQ(schema::textLength("jxc_nowhere", "c_name"), 0);
+}
+
 } // namespace

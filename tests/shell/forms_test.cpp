@@ -42,6 +42,20 @@ protected:
     }
 };
 
+TEST_F(LoginTest, TheTillsLoginHasItsOwnTitleAndTheTillWritesItsOwnLogRow) {
+    onModal = [&](QDialog& dialog) {
+        auto& form = static_cast<shell::TF_Login&>(dialog);
+        EXPECT_EQ(form.windowTitle(), "HalvikBrenmoorPOS管理系统 ---- 操作员登录");
+        form.btnOK->click();
+    };
+    EXPECT_TRUE(shell::tillLogin());
+    onModal = nullptr;
+    EXPECT_EQ(logRows("登录POS系统"), 1);
+    EXPECT_EQ(logRows("登录系统"), 0) << "the login itself writes nothing in till mode";
+    EXPECT_TRUE(business::session().loginMode.isEmpty());
+    EXPECT_EQ(business::session().a_name, "admin");
+}
+
 TEST_F(LoginTest, BuiltInAdminLogsInWithTheEmptyPasswordAndTheSessionIsSet) {
     showLogin([&](shell::TF_Login& form) {
         EXPECT_EQ(form.windowTitle(), "HalvikBrenmoor管理系统 ---- 操作员登录");

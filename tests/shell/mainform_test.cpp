@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -153,9 +154,12 @@ TEST_F(MainFormTest, EachButtonChecksItsRightsAndShowsTheMainWindowsRefusal) {
         errors_.clear();
         click(each.button);
         if (each.refusal.isEmpty()) {
-            EXPECT_TRUE(messages_.shown().isEmpty());
-            ASSERT_EQ(errors_.size(), 1) << "a form not built yet is reported, and the program goes on";
-            EXPECT_EQ(errors_.first(), ui::missingFormMessage(shell::mainButton(each.button)->form));
+            // A form not built yet is named by the caption its button shows; the program goes on.
+            EXPECT_TRUE(errors_.isEmpty());
+            ASSERT_EQ(messages_.shown().size(), 1);
+            EXPECT_EQ(messages_.shown().first().title, "系统提示");
+            EXPECT_EQ(messages_.texts().first(),
+                      ui::missingFunctionMessage(form->button(each.button)->text()));
         } else {
             ASSERT_EQ(messages_.shown().size(), 1);
             EXPECT_EQ(messages_.shown().first().title, "系统提示");
@@ -166,9 +170,29 @@ TEST_F(MainFormTest, EachButtonChecksItsRightsAndShowsTheMainWindowsRefusal) {
     }
     // The built-in administrator passes the right beyond the role editor's eighteen.
     logInAs("admin");
-    errors_.clear();
+    messages_.clear();
     click("btn_Menu4_BtnC");
-    EXPECT_EQ(errors_, QStringList{ui::missingFormMessage("TF_Wxcx")});
+    EXPECT_EQ(messages_.texts(),
+              QStringList{ui::missingFunctionMessage(form->button("btn_Menu4_BtnC")->text())});
+    messages_.clear();
+    click("btn_Menu1_Btn1");
+    EXPECT_EQ(messages_.texts(), QStringList{"“采购进货”功能尚未提供，无法打开。"});
+}
+
+TEST_F(MainFormTest, F1WithoutABrowserShowsTheHelpPageInsideTheProgram) {
+    QList<QUrl> asked;
+    form->openInBrowser = [&](const QUrl& address) {
+        asked << address;
+        return false;
+    };
+    pressShortcut(Qt::Key_F1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().toLocalFile().endsWith("/readme.htm"));
+    EXPECT_EQ(shownDialogs_, QStringList{"TF_Rjbz"});
+    shownDialogs_.clear();
+    form->openInBrowser = [](const QUrl&) { return true; };
+    pressShortcut(Qt::Key_F1);
+    EXPECT_TRUE(shownDialogs_.isEmpty());
 }
 
 TEST_F(MainFormTest, WarehouseRestrictionRefusesRightsButNotTheFreeButtons) {
@@ -348,7 +372,8 @@ TEST_F(MainFormTest, F2LocksTheScreenAndTheTillMenuHoldsItsFunctions) {
     ASSERT_NE(journal, nullptr);
     EXPECT_EQ(journal->text(), "POS销售流水账(&T)");
     journal->trigger();
-    EXPECT_EQ(errors_, QStringList{ui::missingFormMessage("TF_Posxs_Lsz")});
+    EXPECT_EQ(messages_.texts(),
+              QStringList{ui::missingFunctionMessage(shell::mainButton("PopupMenu_Pos_T")->label)});
     EXPECT_FALSE(form->PopupMenu_Pos->findChild<QAction*>("PopupMenu_Pos_W")->isVisible());
 }
 

@@ -13,9 +13,12 @@
 
 #include "platform/ui/currencyedit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QFocusEvent>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -70,11 +73,10 @@ protected:
     // Everything that an entry touches, as text, to compare before and after.
     QString snapshot() {
         QString all;
-        for (const char* select :
-             {"select g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj from jxc_kcsp order by id",
-              "select * from jxc_goodslist order by id",
-              "select js_rq, ck_sn, js_sl, js_zje, js_cgsl, js_cgje from jxc_kcjs order by id",
-              "select g_sn, g_kc from jxc_goods order by id"}) {
+        for (const char* select : {"select g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj from jxc_kcsp order by id",
+                                   "select * from jxc_goodslist order by id",
+                                   "select js_rq, ck_sn, js_sl, js_zje from jxc_kcjs order by id",
+                                   "select g_sn, g_kc from jxc_goods order by id"}) {
             const db::ResultSet rows = connection().select(db::Statement(select));
             for (int row = 0; row < rows.recordCount(); ++row)
                 for (int column = 0; column < rows.columnCount(); ++column)
@@ -87,6 +89,7 @@ protected:
 TEST_F(OpeningStockTest, EntriesInTwoWarehousesPostStockCostAndLedgerAndRemovalRestoresTheStateBefore) {
     const QString before = snapshot();
     const double purchasedBefore = month("js_cgsl", "100001");
+    const double purchaseValueBefore = month("js_cgje", "100001");
 
     shell::addOpeningStock("10000001", "100001", 10, 5);
     shell::addOpeningStock("10000001", "100002", 4, 7);
@@ -135,8 +138,10 @@ TEST_F(OpeningStockTest, EntriesInTwoWarehousesPostStockCostAndLedgerAndRemovalR
     EXPECT_EQ(goods("g_kc"), 4);
     EXPECT_EQ(month("js_sl", "100001"), stockSum("kc_sl", "100001"));
     EXPECT_EQ(month("js_zje", "100001"), stockSum("kc_sl*kc_cbj", "100001"));
-    // An entry never adds to the month's purchases, so its removal takes nothing from them.
-    EXPECT_EQ(month("js_cgsl", "100001"), purchasedBefore);
+    // An entry never adds to the month's purchases, yet its removal lowers them by its quantity
+    // and value.
+    EXPECT_EQ(month("js_cgsl", "100001"), purchasedBefore - 8);
+    EXPECT_EQ(month("js_cgje", "100001"), purchaseValueBefore - 48);
 
     EXPECT_TRUE(shell::removeOpeningStock("10000001", "100002"));
     // Goods prices stay as the entries set them; everything else is as before.
@@ -245,6 +250,50 @@ TEST_F(OpeningStockFormTest, EntryChangeAndRemovalThroughTheForm) {
         logRows("删除期初建账商品数据商品编号：10000001，商品名称：螺丝刀，操作员：admin，仓库编号：100001，"
                 "库存数量：8"),
         1);
+}
+
+TEST_F(OpeningStockFormTest, AnEmptyFieldIsRefusedATypedZeroStandsAndEnteredGoodsAreMarked) {
+    shell::TF_Qcjz* qcjz = form();
+    qcjz->runActivation();
+    // The field being edited: a zero shows as an empty field.
+    auto edit = [](ui::CurrencyEdit* field, const QString& typed) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &in);
+        field->setText(typed);
+    };
+    onModal = [&](QDialog& dialog) {
+        auto& add = static_cast<shell::TF_Qcjz_Add&>(dialog);
+        EXPECT_TRUE(add.tcbj->text().endsWith("3.00")) << "the cost in the amount format";
+        edit(add.tsl, "");
+        add.btnOK->click();
+        EXPECT_EQ(messages_.texts(), QStringList{"请输入期初数量！"});
+        EXPECT_EQ(add.focusWidget(), add.tsl);
+        EXPECT_FALSE(shell::hasStockRow("10000001", "100001"));
+        edit(add.tsl, "2");
+        edit(add.tcbj, "");
+        add.btnOK->click();
+        EXPECT_EQ(messages_.texts().last(), "请输入成本价！");
+        EXPECT_EQ(add.focusWidget(), add.tcbj);
+        edit(add.tcbj, "0");
+        add.btnOK->click();
+        EXPECT_EQ(add.result(), QDialog::Accepted);
+    };
+    focusGoods(qcjz->cxGrid2, "10000001");
+    qcjz->btnAddClick();
+    EXPECT_EQ(number({"select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"}), 2);
+    EXPECT_EQ(messages_.texts().size(), 2);
+
+    // Goods with a stock row are the ones drawn in red; the list shows cost and quantity formatted.
+    for (ui::Grid* grid : {qcjz->cxGrid2, qcjz->cxGrid3}) {
+        qcjz->pageGoods->setCurrentIndex(grid == qcjz->cxGrid2 ? 0 : 1);
+        for (int position = 0; position < grid->shownRowCount(); ++position) {
+            const int row = grid->shownRow(position);
+            EXPECT_EQ(grid->value(row, "yz").toInt(), grid->value(row, "g_sn") == "10000001" ? 1 : 0);
+        }
+    }
+    ASSERT_EQ(qcjz->cxGrid1->shownRowCount(), 1);
+    EXPECT_TRUE(qcjz->cxGrid1->text(0, "kc_cbj").endsWith("0.00")) << "the cost in the amount format";
+    EXPECT_EQ(qcjz->cxGrid1->value(0, "gc_sn"), "1000");
 }
 
 TEST_F(OpeningStockFormTest, WithoutWarehousesTheFormClosesAndOpensTheWarehouseList) {

@@ -79,6 +79,7 @@ TEST_F(OperatorsTest, AddingRefusesInTheOrderOfThePart) {
         {{"李四", "100001", "a", "b"}, "两次密码输入不一致！"},
         {{"admin", "100001", "", ""}, "用户名称不能重复！"},
         {{" admin ", "100001", " x ", "x"}, "用户名称不能重复！"},
+        {{"李四", "100001", "", "", -5}, "抹零金额不能小于零！"},
     };
     for (const Case& c : cases) {
         try {
@@ -89,6 +90,17 @@ TEST_F(OperatorsTest, AddingRefusesInTheOrderOfThePart) {
         }
     }
     EXPECT_EQ(count("select count(*) from jxc_admin"), 1);
+}
+
+TEST_F(OperatorsTest, ChangingRefusesANegativeRoundOffLimit) {
+    const QString sn = shell::addOperator(input("王五", "100001", "", 2));
+    try {
+        shell::modifyOperator(idOf(sn), {"王五", "100001", "", "", -0.01});
+        ADD_FAILURE() << "a negative limit was accepted";
+    } catch (const shell::Refusal& refusal) {
+        EXPECT_EQ(refusal.message(), "抹零金额不能小于零！");
+    }
+    EXPECT_EQ(value({"select a_zreoje from jxc_admin where a_sn = ?", {sn}}), "2");
 }
 
 TEST_F(OperatorsTest, ChangingKeepsAnEmptyPasswordAndTheBuiltInRole) {

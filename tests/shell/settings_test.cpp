@@ -176,7 +176,7 @@ TEST_F(SettingsFormTest, RestoringTheDefaultsKeepsTheSchemaStamp) {
     EXPECT_EQ(schema::getValue("select count(*) from jxc_xtcs"), "1");
     EXPECT_EQ(schema::getValue("select pos_jews from jxc_poscs"), "2");
     EXPECT_EQ(business::systemParams().cs_xsws, 2);
-    EXPECT_EQ(form->cxPage->currentWidget(), form->cxTab2);
+    EXPECT_EQ(form->cxPage->currentIndex(), 1); // the system page
     EXPECT_EQ(form->tXsws->value(), 2);
     EXPECT_EQ(messages_.texts().last(), "默认系统设置已恢复！");
 }

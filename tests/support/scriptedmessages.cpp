@@ -75,8 +75,9 @@ ScriptedFiles::~ScriptedFiles() {
     ui::installFileChooser(previous_);
 }
 
-QString ScriptedFiles::choose(Kind, const QString& caption, const QString&) {
+QString ScriptedFiles::choose(Kind, const QString& caption, const QString& suggestion) {
     captions_ << caption;
+    suggestions_ << suggestion;
     if (answers_.isEmpty()) {
         ADD_FAILURE() << "unexpected file chooser: " << caption.toStdString();
         return QString();

@@ -79,11 +79,13 @@ public:
     void answer(const QString& path) { answers_.append(path); }
     QString choose(Kind kind, const QString& caption, const QString& suggestion) override;
     const QStringList& captions() const { return captions_; }
+    const QStringList& suggestions() const { return suggestions_; }
 
 private:
     ui::FileChooser* previous_;
     QStringList answers_;
     QStringList captions_;
+    QStringList suggestions_;
 };
 
 } // namespace testing_support

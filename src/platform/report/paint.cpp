@@ -24,6 +24,9 @@ QFont deviceFont(const QString& family, double points, bool bold, QPainter& pain
     const double paperDpi = scale * 25.4;
     font.setPointSizeF(qMax(0.5, points * paperDpi / deviceDpi));
     font.setBold(bold);
+    // Plain character-map glyphs: the shaped variants some CJK fonts pick for Latin letters
+    // and digits have no Unicode value in a PDF, so the text could not be copied or searched.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -108,6 +111,7 @@ void paintBarcode(QPainter& painter, const Element& element, double scale) {
             QRectF(bars.x() + bar.x() * sx, bars.y() + bar.y() * sy, bar.width() * sx, bar.height() * sy));
     if (textHeight > 0) {
         QFont font(defaultFontFamily());
+        font.setStyleStrategy(QFont::PreferNoShaping);
         font.setPointSizeF(qMax(0.5, textHeight * 0.8 * 72.0 / painter.device()->logicalDpiY()));
         painter.setFont(font);
         painter.setPen(Qt::black);

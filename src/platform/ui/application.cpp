@@ -1,6 +1,8 @@
 #include "platform/ui/application.h"
 
 #include <QDebug>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace ui {
 
@@ -27,7 +29,20 @@ void handleError(const std::exception& error) {
         qWarning() << "unhandled error:" << error.what();
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    installSystemTranslation(*this);
+}
+
+bool installSystemTranslation(QCoreApplication& application) {
+    // Qt's own dialogs (open, save, folder, print) speak the program's language.
+    auto* translator = new QTranslator(&application);
+    if (translator->load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator))
+        return true;
+    qWarning("Qt's Chinese translation (qtbase_zh_CN) is not installed; system dialogs stay in English");
+    delete translator;
+    return false;
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

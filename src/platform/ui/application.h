@@ -15,6 +15,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Loads Qt's Chinese translation for its own dialogs; false when it is not installed.
+bool installSystemTranslation(QCoreApplication& application);
+
 using ErrorHandler = std::function<void(const std::exception&)>;
 void setErrorHandler(ErrorHandler handler);
 // Passes an error to the installed handler (or prints it when none is installed).

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace ui {
 
@@ -21,6 +22,15 @@ QLineEdit* makeCodeEdit(QWidget* parent, const char* objectName, int maxLength) 
     edit->setMaxLength(maxLength);
     installCharacterFilter(edit);
     return edit;
+}
+
+QScrollArea* scrollingPage(QWidget* page) {
+    auto* area = new QScrollArea(page->parentWidget());
+    area->setObjectName(page->objectName() + "Scroll");
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
 }
 
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {

@@ -6,6 +6,7 @@
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace ui {
@@ -17,6 +18,10 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const char* obj
 // A named text field for codes, names and searches: at most maxLength characters, and the
 // characters that codes refuse are dropped as they are typed.
 QLineEdit* makeCodeEdit(QWidget* parent, const char* objectName, int maxLength);
+
+// A page that may be taller or wider than a small screen allows, in a frameless scroll area
+// that takes over its parent: put the area where the page would go (a tab, a layout).
+QScrollArea* scrollingPage(QWidget* page);
 
 // The row of a dialog's buttons, right-aligned.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);

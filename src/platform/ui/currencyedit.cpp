@@ -38,14 +38,23 @@ void CurrencyEdit::setValue(double value) {
     const double rounded = std::round(value * scale) / scale;
     const bool changed = rounded != value_;
     value_ = rounded;
+    blank_ = false;
     showValue();
     if (changed) emit valueChanged(value_);
+}
+
+bool CurrencyEdit::isBlank() const {
+    if (!editing_) return blank_;
+    const QString typed = text().trimmed();
+    return typed.isEmpty() || typed == "-" || typed == ".";
 }
 
 void CurrencyEdit::takeTypedValue() {
     bool ok = false;
     const double typed = text().toDouble(&ok);
+    const bool blank = isBlank();
     setValue(ok ? typed : 0.0);
+    blank_ = blank;
 }
 
 void CurrencyEdit::showValue() {

@@ -15,6 +15,9 @@ public:
     // While the field is being edited, the typed number (a key such as F5 may come first).
     double value() const;
     void setValue(double value);
+    // True when the field holds no typed number: it is empty while edited, or was left empty
+    // (a zero shows as an empty field while edited, so an untouched zero is blank too).
+    bool isBlank() const;
 
     void setDisplayFormat(const QString& format);
     const QString& displayFormat() const { return format_; }
@@ -36,6 +39,7 @@ private:
     QString format_;
     int places_ = 2;
     bool editing_ = false;
+    bool blank_ = false;
 };
 
 } // namespace ui

@@ -1,13 +1,34 @@
 #include "platform/ui/filedialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QHash>
+#include <QStandardPaths>
 #include <utility>
 
 namespace ui {
 
 namespace {
 FileChooser* chooser = nullptr;
+}
+
+namespace {
+QHash<QString, QString>& folders() {
+    static QHash<QString, QString> byForm;
+    return byForm;
+}
+} // namespace
+
+QString startFolder(const QString& form) {
+    const QString remembered = folders().value(form);
+    if (!remembered.isEmpty() && QDir(remembered).exists()) return remembered;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+void rememberFolder(const QString& form, const QString& folder) {
+    folders().insert(form, folder);
 }
 
 FileChooser* installFileChooser(FileChooser* newChooser) {

@@ -10,6 +10,11 @@ QString chooseOpenFile(const QString& caption, const QString& filter, const QStr
 QString chooseSaveFile(const QString& caption, const QString& suggestedName, const QString& filter);
 QString chooseFolder(const QString& caption, const QString& folder = QString());
 
+// The folder a chooser of the form (by object name) starts in: where its last file went, at
+// first the user's documents folder. Remembered for the run of the program.
+QString startFolder(const QString& form);
+void rememberFolder(const QString& form, const QString& folder);
+
 // Where the choosers go instead of the system dialogs (tests install one). nullptr restores them;
 // the chooser it replaces is returned.
 class FileChooser {

@@ -3,11 +3,28 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 
 namespace ui {
+
+namespace {
+ColumnLength& lengthSource() {
+    static ColumnLength source;
+    return source;
+}
+} // namespace
+
+void installColumnLength(ColumnLength source) {
+    lengthSource() = std::move(source);
+}
+
+int columnLength(const QString& table, const QString& column) {
+    return lengthSource() ? lengthSource()(table, column) : 0;
+}
 
 FormBase::FormBase(QWidget* parent, Kind kind) : QDialog(parent), kind_(kind) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -57,8 +74,33 @@ void FormBase::done(int result) {
     QDialog::done(result);
 }
 
+void FormBase::storesInto(QLineEdit* edit, const QString& table, const QString& column) {
+    const int length = columnLength(table, column);
+    if (edit && length > 0) edit->setMaxLength(length);
+}
+
+void FormBase::fitInto(const QRect& area) {
+    if (!askedSize_.isValid()) askedSize_ = testAttribute(Qt::WA_Resized) ? size() : sizeHint();
+    // The window manager's frame is known once the window is mapped; before that a title bar's
+    // height is kept free.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isEmpty() && isWindow() && !windowFlags().testFlag(Qt::FramelessWindowHint))
+        frame = QSize(0, 32);
+    const QSize room = area.size() - frame;
+    const QSize wanted = askedSize_.boundedTo(room).expandedTo(minimumSizeHint());
+    if (wanted != size()) resize(wanted);
+    QRect placed = frameGeometry();
+    if (placed.right() > area.right()) placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom()) placed.moveBottom(area.bottom());
+    if (placed.left() < area.left()) placed.moveLeft(area.left());
+    if (placed.top() < area.top()) placed.moveTop(area.top());
+    if (placed.topLeft() != frameGeometry().topLeft()) move(placed.topLeft());
+}
+
 void FormBase::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!event->spontaneous() && isWindow())
+        if (QScreen* shown = screen()) fitInto(shown->availableGeometry());
     if (!event->spontaneous()) FormActivate();
 }
 

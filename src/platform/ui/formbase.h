@@ -5,9 +5,16 @@
 #include <functional>
 
 class QAbstractButton;
+class QLineEdit;
 class QShortcut;
 
 namespace ui {
+
+// The number of characters a text column stores (0 when the column is not text or unknown).
+// The data layer's table layouts answer; the program installs them before forms are made.
+using ColumnLength = std::function<int(const QString& table, const QString& column)>;
+void installColumnLength(ColumnLength source);
+int columnLength(const QString& table, const QString& column);
 
 // The base of every form of both programs: a dialog that is made once, kept, and shown
 // modally through showModal.
@@ -42,6 +49,15 @@ public:
 
     void done(int result) override;
 
+    // Keeps the form inside an area of the screen: the size the form asks for (its layout's,
+    // or what it asked with resize) is bounded by the area, the form's tall pages scroll, and
+    // the form moves inside the area. Showing the form fits it into its screen's free area.
+    void fitInto(const QRect& area);
+
+    // The text box stores into the column: it takes at most what the column holds (from the
+    // table layouts, through the installed column-length source).
+    void storesInto(QLineEdit* edit, const QString& table, const QString& column);
+
 protected:
     virtual void FormActivate() {}
     virtual bool FormCloseQuery() { return true; }
@@ -55,6 +71,7 @@ private:
     QShortcut* shortcutFor(int key);
 
     Kind kind_;
+    QSize askedSize_;
     QHash<int, std::function<void()>> actions_;
     QHash<int, QShortcut*> shortcuts_;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/formregistry.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,12 @@ QDialog* FormRegistry::form(const QString& className) {
     return made;
 }
 
+QStringList FormRegistry::names() const {
+    QStringList all = makers_.keys();
+    all.sort();
+    return all;
+}
+
 void FormRegistry::forgetForms() {
     const QHash<QString, QDialog*> forms = std::exchange(forms_, {});
     for (QDialog* form : forms)
@@ -46,6 +53,18 @@ FormRegistry::~FormRegistry() {
 
 QString missingFormMessage(const QString& className) {
     return QString("功能窗口“%1”尚未提供，无法打开。").arg(className);
+}
+
+QString missingFunctionMessage(const QString& caption) {
+    return QString("“%1”功能尚未提供，无法打开。").arg(caption);
+}
+
+int openForm(const QString& className, const QString& caption) {
+    if (!FormRegistry::instance().has(className)) {
+        showInfo(missingFunctionMessage(caption));
+        return -1;
+    }
+    return openForm(className);
 }
 
 int openForm(const QString& className) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,8 @@ public:
         add(className, [] { return new Form; });
     }
     bool has(const QString& className) const { return makers_.contains(className); }
+    // Every registered class name, sorted.
+    QStringList names() const;
 
     // The kept form, made now when it was not made yet; nullptr for a name nobody registered.
     QDialog* form(const QString& className);
@@ -45,9 +48,15 @@ private:
 
 // The message for a form that is not there.
 QString missingFormMessage(const QString& className);
+// The message for a function whose form is not built yet, named by its caption as the
+// button shows it ("采购进货").
+QString missingFunctionMessage(const QString& caption);
 
 // Shows the named form modally and returns its result. A form that is not there or fails to
 // open is reported through the application's error handler, and -1 is returned.
 int openForm(const QString& className);
+// The same for a function the user started by its caption: a form that is not built yet is
+// reported in a message that names the caption.
+int openForm(const QString& className, const QString& caption);
 
 } // namespace ui

@@ -4,9 +4,11 @@
 #include "platform/db/valuetext.h"
 #include "platform/sheet/workbook.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/numberformat.h"
 #include "platform/ui/resultsetmodel.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPainter>
@@ -457,22 +459,21 @@ void Grid::exportToWorkbook(const QString& path, const QString& sheetName) const
         }
         sheet.rows << values;
     }
-    bool hasFooter = false;
-    QVector<QVariant> footer;
-    for (const GridColumn* column : shown) {
-        const QString text = footerText(column->fieldName());
-        hasFooter = hasFooter || !text.isEmpty();
-        footer << (text.isEmpty() ? QVariant() : QVariant(text));
-    }
-    if (hasFooter) sheet.rows << footer;
+    // The footer's sums and counts are no data: a workbook sums its own rows.
     sheet::writeWorkbook(path, {sheet});
 }
 
 bool Grid::exportWithDialog(const QString& suggestedName) {
-    QString path = chooseSaveFile("导出到Excel", suggestedName + ".xlsx", "Excel 工作簿 (*.xlsx)");
+    // Each form starts where its last export went, the first time in the user's documents.
+    const QString form = window()->objectName();
+    const QString name = suggestedName.isEmpty() ? window()->windowTitle() : suggestedName;
+    QString path = chooseSaveFile("导出到Excel", QDir(startFolder(form)).filePath(name + ".xlsx"),
+                                  "Excel 工作簿 (*.xlsx)");
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().toLower() != "xlsx") path += ".xlsx";
     exportToWorkbook(path);
+    rememberFolder(form, QFileInfo(path).absolutePath());
+    showInfo("已导出到文件：\n" + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     return true;
 }
 

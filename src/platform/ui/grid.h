@@ -119,9 +119,12 @@ public:
     void saveLayout(const QString& path) const;
     void loadLayout(const QString& path);
 
-    // Writes what the grid shows (visible columns in order, shown rows, footer) to an .xlsx file.
+    // Writes what the grid shows (the captions of the visible columns in order, then the shown
+    // rows) to an .xlsx file.
     void exportToWorkbook(const QString& path, const QString& sheetName = QString()) const;
-    // Asks for the file; returns false when the user cancelled.
+    // Asks for the file, starting in the folder this form exported to last (at first the user's
+    // documents), writes it and says where it went; returns false when the user cancelled.
+    // An empty name suggests the form's title.
     bool exportWithDialog(const QString& suggestedName);
 
     QTableView* view() const { return view_; }

@@ -1,13 +1,27 @@
 #include "platform/ui/messages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace ui {
 
 namespace {
 MessageSink* sink = nullptr;
+
+// A box with a short text is narrower than its title needs, and the window manager cuts the
+// title ("系…"). The box takes the title's width plus room for the title bar's own buttons.
+// Setting the icon or the buttons lays the box out anew, so this comes last.
+void widenForTitle(QMessageBox& box) {
+    const int wanted = box.fontMetrics().horizontalAdvance(box.windowTitle()) + titleBarAllowance;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        box.setMinimumWidth(wanted);
+}
 
 bool present(MessageKind kind, const QString& text) {
     const QString title = titleOf(kind);
@@ -36,10 +50,12 @@ bool present(MessageKind kind, const QString& text) {
         box.button(QMessageBox::No)->setText("否(&N)");
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
+        widenForTitle(box);
         return box.exec() == QMessageBox::Yes;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText("确定");
+    widenForTitle(box);
     box.exec();
     return true;
 }

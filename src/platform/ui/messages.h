@@ -20,6 +20,9 @@ Answer askYesNoCancel(const QString& text);
 
 QString titleOf(MessageKind kind);
 
+// The width a box keeps beside its title's text for the title bar's icon and buttons.
+inline constexpr int titleBarAllowance = 160;
+
 // Where messages go instead of boxes (tests install a script). nullptr restores the boxes.
 class MessageSink {
 public:

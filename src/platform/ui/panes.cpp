@@ -44,8 +44,9 @@ void PictureButton::paintEvent(QPaintEvent*) {
     if (hovered_ && isEnabled()) painter.fillRect(rect(), QColor(255, 255, 255, isDown() ? 0 : 40));
     if (isDown()) painter.fillRect(rect(), QColor(0, 0, 0, 40));
     if (!textArea.isNull()) {
+        // The caption lies on the parent's background, not on a button face.
         painter.setPen(
-            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.drawText(textArea, Qt::AlignCenter, text());
     }
 }

@@ -93,6 +93,17 @@ bool isDark(const QColor& color) {
     return color.lightness() < 128;
 }
 
+// A colour between two: 0 gives `from`, 1 gives `to`.
+QColor blend(const QColor& from, const QColor& to, double share) {
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * share),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * share));
+}
+
+// Disabled text sits half way to its background: plainly dimmer than enabled text on every
+// skin, light or dark, and still legible.
+constexpr double disabledShare = 0.55;
+
 QPalette paletteOf(const SkinColors& colors) {
     QPalette palette;
     const QColor buttonText = isDark(colors.button) ? QColor("#f0f0f0") : QColor("#1a1a1a");
@@ -113,11 +124,15 @@ QPalette paletteOf(const SkinColors& colors) {
     palette.setColor(QPalette::Mid, colors.button.darker(130));
     palette.setColor(QPalette::Dark, colors.button.darker(160));
     palette.setColor(QPalette::Light, colors.button.lighter(130));
-    palette.setColor(QPalette::Disabled, QPalette::Text, colors.text.lighter(isDark(colors.text) ? 250 : 60));
+    const QColor disabledBase = blend(colors.base, colors.window, 0.5);
+    const QColor disabledButton = blend(colors.button, colors.window, 0.5);
+    palette.setColor(QPalette::Disabled, QPalette::Base, disabledBase);
+    palette.setColor(QPalette::Disabled, QPalette::Button, disabledButton);
+    palette.setColor(QPalette::Disabled, QPalette::Text, blend(colors.text, disabledBase, disabledShare));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText,
-                     buttonText.lighter(isDark(buttonText) ? 250 : 60));
+                     blend(buttonText, disabledButton, disabledShare));
     palette.setColor(QPalette::Disabled, QPalette::WindowText,
-                     windowText.lighter(isDark(windowText) ? 250 : 60));
+                     blend(windowText, colors.window, disabledShare));
     return palette;
 }
 
@@ -165,12 +180,14 @@ QString skinStyleSheet(const QString& name) {
                    " color: %6; border: 1px solid %3; border-radius: 3px; padding: 4px 12px; }\n"
                    "QPushButton:hover { border-color: %7; }\n"
                    "QPushButton:pressed { background: %5; }\n"
-                   "QPushButton:disabled { color: %3; }\n"
+                   "QPushButton:disabled { color: %8; background: %9; }\n"
                    "QGroupBox { border: 1px solid %3; border-radius: 3px; margin-top: 1.2em; }\n"
                    "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }\n"
                    "QTableView { gridline-color: %3; selection-background-color: %7; }\n")
         .arg(c.header.name(), headerText, c.button.darker(130).name(), c.button.lighter(112).name(),
-             c.button.name(), buttonText, c.highlight.name());
+             c.button.name(), buttonText, c.highlight.name(),
+             blend(QColor(buttonText), blend(c.button, c.window, 0.5), disabledShare).name(),
+             blend(c.button, c.window, 0.5).name());
 }
 
 bool applySkin(const QString& name) {

@@ -1,0 +1,192 @@
+#include "shellfixture.h"
+
+#include "platform/ui/formbase.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/panes.h"
+#include "platform/ui/skins.h"
+#include "shell/mainform.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QHash>
+#include <QImage>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cmath>
+
+namespace {
+
+using shell_testing::ShellTest;
+
+// The relative luminance and contrast ratio of two colours, as the web's accessibility rules
+// define them: 1 for equal colours, 21 for black on white.
+double luminance(const QColor& colour) {
+    auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+    const double first = luminance(a), second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The contrast of text drawn in an area of a picture: the most frequent colour is the
+// background, the pixel that differs most from it the ink.
+double inkContrast(const QImage& picture, const QRect& area) {
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double best = 1;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        best = std::max(best, contrast(QColor(it.key()), QColor(background)));
+    return best;
+}
+
+class ScreensTest : public ShellTest {
+protected:
+    void TearDown() override {
+        ui::applySkin(QString());
+        ShellTest::TearDown();
+    }
+};
+
+// Every button a form shows lies inside a 1366 x 768 screen and inside each of its parents,
+// on every page of its tabs; buttons in scrolling areas are reached by scrolling.
+void expectButtonsInside(QWidget* form) {
+    for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(form)) continue;
+        bool scrolls = false;
+        for (QWidget* up = button->parentWidget(); up && up != form; up = up->parentWidget())
+            scrolls = scrolls || qobject_cast<QAbstractScrollArea*>(up);
+        if (scrolls) continue;
+        const QString name = button->objectName().isEmpty() ? button->text() : button->objectName();
+        EXPECT_FALSE(button->size().isEmpty()) << name.toStdString();
+        QRect rect(QPoint(0, 0), button->size());
+        for (QWidget* child = button; child != form; child = child->parentWidget()) {
+            rect.translate(child->pos());
+            QWidget* parent = child->parentWidget();
+            EXPECT_TRUE(parent->rect().contains(rect))
+                << name.toStdString() << " outside " << parent->metaObject()->className() << " "
+                << parent->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(ScreensTest, EveryRegisteredFormFitsA1366By768Screen) {
+    logInAs("admin");
+    const QRect screen(0, 0, 1366, 768);
+    for (const QString& name : ui::FormRegistry::instance().names()) {
+        SCOPED_TRACE(name.toStdString());
+        QDialog* form = ui::FormRegistry::instance().form(name);
+        ASSERT_NE(form, nullptr);
+        form->show();
+        QCoreApplication::processEvents();
+        if (!form->isVisible()) continue; // it closed itself on opening
+        if (auto* base = qobject_cast<ui::FormBase*>(form)) base->fitInto(screen);
+        QCoreApplication::processEvents();
+        EXPECT_LE(form->width(), screen.width());
+        EXPECT_LE(form->height(), screen.height() - 32) << "a title bar stays free";
+        EXPECT_TRUE(screen.contains(form->geometry()));
+        const QList<QTabWidget*> tabs = form->findChildren<QTabWidget*>();
+        if (tabs.isEmpty()) expectButtonsInside(form);
+        for (QTabWidget* tab : tabs)
+            for (int index = 0; index < tab->count(); ++index) {
+                if (!tab->isTabVisible(index)) continue;
+                tab->setCurrentIndex(index);
+                QCoreApplication::processEvents();
+                expectButtonsInside(form);
+            }
+        form->hide();
+    }
+    messages_.clear();
+    errors_.clear();
+}
+
+TEST_F(ScreensTest, TheMainWindowsCaptionsAndStatusBarStayReadableUnderEverySkin) {
+    logInAs("admin");
+    shell::TF_MainForm main;
+    main.resize(1366, 768);
+    main.showPanel(1);
+    main.show();
+    for (const QString& skin : ui::skinNames()) {
+        SCOPED_TRACE(skin.toStdString());
+        ui::applySkin(skin);
+        QCoreApplication::processEvents();
+        const QPalette colours = main.palette();
+        EXPECT_GE(contrast(colours.color(QPalette::WindowText), colours.color(QPalette::Window)), 4.5);
+        const QImage picture = main.grab().toImage();
+        int checked = 0;
+        for (ui::PictureButton* button : main.findChildren<ui::PictureButton*>()) {
+            if (!button->isVisibleTo(&main) || button->text().isEmpty()) continue;
+            const int textHeight = button->fontMetrics().height() + 4;
+            const QRect caption(button->mapTo(&main, QPoint(0, button->height() - textHeight)),
+                                QSize(button->width(), textHeight));
+            EXPECT_GE(inkContrast(picture, caption), 3.0) << button->text().toStdString();
+            ++checked;
+        }
+        for (ui::StatusPane* pane : main.findChildren<ui::StatusPane*>()) {
+            if (pane->text().isEmpty()) continue;
+            const QRect text(pane->mapTo(&main, pane->contentsRect().topLeft()), pane->contentsRect().size());
+            EXPECT_GE(inkContrast(picture, text), 3.0) << pane->objectName().toStdString();
+            ++checked;
+        }
+        EXPECT_GT(checked, 10);
+    }
+}
+
+TEST_F(ScreensTest, DisabledControlsLookDisabledUnderEverySkin) {
+    QWidget holder;
+    auto* enabledBox = new QComboBox(&holder);
+    auto* disabledBox = new QComboBox(&holder);
+    auto* enabledButton = new QPushButton("确定(F5)", &holder);
+    auto* disabledButton = new QPushButton("确定(F5)", &holder);
+    for (QComboBox* box : {enabledBox, disabledBox})
+        box->addItem("系统管理员");
+    disabledBox->setEnabled(false);
+    disabledButton->setEnabled(false);
+    int y = 0;
+    for (QWidget* each :
+         std::initializer_list<QWidget*>{enabledBox, disabledBox, enabledButton, disabledButton}) {
+        each->setGeometry(0, y, 160, 28);
+        y += 32;
+    }
+    holder.resize(170, y);
+    holder.show();
+    for (const QString& skin : ui::skinNames()) {
+        SCOPED_TRACE(skin.toStdString());
+        ui::applySkin(skin);
+        QCoreApplication::processEvents();
+        const QPalette colours = QApplication::palette();
+        for (auto [text, background] :
+             {std::pair{QPalette::Text, QPalette::Base}, std::pair{QPalette::ButtonText, QPalette::Button},
+              std::pair{QPalette::WindowText, QPalette::Window}}) {
+            const double enabled =
+                contrast(colours.color(QPalette::Active, text), colours.color(QPalette::Active, background));
+            const double disabled = contrast(colours.color(QPalette::Disabled, text),
+                                             colours.color(QPalette::Disabled, background));
+            EXPECT_LT(disabled, enabled * 0.7) << "role " << int(text);
+            EXPECT_GT(disabled, 1.3) << "role " << int(text) << " still legible";
+        }
+        auto ink = [&](QWidget* widget) {
+            const QImage picture = widget->grab().toImage();
+            return inkContrast(picture, picture.rect().adjusted(4, 4, -4, -4));
+        };
+        EXPECT_LT(ink(disabledBox), ink(enabledBox) * 0.8);
+        EXPECT_LT(ink(disabledButton), ink(enabledButton) * 0.8);
+    }
+}
+
+} // namespace
