@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real back-office program under Xvfb on a copy of the program folder: the splash,
 # the login as "admin" with the empty password, the main window, a panel and one of its
-# buttons, a second start that must end at once, and the exit through the exit question.
+# buttons, the settings form saved with a click on its OK button, a second start that must end
+# at once, and the exit through the exit question. The screen is 1366 x 768, the smallest the
+# forms are made to fit.
 set -euo pipefail
 bin_folder=$1
 
@@ -29,7 +31,7 @@ done
 export BRENMOOR_HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 unset SESSION_MANAGER
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -97,10 +99,28 @@ done
 # built yet: the program says so and goes on.
 xdotool mousemove --window "$main" 75 130 click 1
 sleep 0.3
-xdotool mousemove --window "$main" 326 345 click 1
+xdotool mousemove --window "$main" 341 356 click 1
 wait_window '系统提示' >/dev/null
 press '系统提示' Return
 wait_gone '系统提示'
+
+# The maintenance panel (eighth in the left column), then its settings button: the settings
+# form fits the screen, a new company name is typed and the mouse saves it with 确定(F5).
+xdotool mousemove --window "$main" 75 406 click 1
+sleep 0.3
+xdotool mousemove --window "$main" 341 254 click 1
+settings=$(wait_window '^系统设置$')
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$settings")"
+[ "$((X + WIDTH))" -le 1366 ] && [ "$((Y + HEIGHT))" -le 768 ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] ||
+    fail "the settings form (${WIDTH}x${HEIGHT} at $X,$Y) does not fit the screen"
+xdotool windowfocus --sync "$settings" 2>/dev/null || true
+xdotool mousemove --window "$settings" 297 56 click 1
+xdotool key ctrl+a
+xdotool type --delay 20 "Clerk Trading"
+# 确定(F5) sits 138 pixels left of the right edge and 25 above the bottom.
+xdotool mousemove --window "$settings" $((WIDTH - 138)) $((HEIGHT - 25)) click 1
+wait_gone '^系统设置$'
 
 # Esc asks the exit question; No keeps the program, Yes ends it.
 press 'Brenmoor管理系统 \[' Escape
@@ -119,4 +139,7 @@ password=$(sed -n 's/^password=//p' "$work/home/settings.ini")
 rows=$(sqlcipher "$work/home/data/jxc.mdb" "PRAGMA key='$password';" \
     "select log_note from jxc_log where a_name = 'admin' order by id;" | grep -v '^ok$' || true)
 [ "$rows" = $'登录系统\n退出系统' ] || fail "log rows were: $rows"
-echo "started, logged in, opened the sales panel and exited"
+company=$(sqlcipher "$work/home/data/jxc.mdb" "PRAGMA key='$password';" \
+    "select c_name from jxc_company order by id limit 1;" | grep -v '^ok$' || true)
+[ "$company" = "Clerk Trading" ] || fail "the settings were not saved by the click: company \"$company\""
+echo "started, logged in, opened the sales panel, saved the settings with a click and exited"
