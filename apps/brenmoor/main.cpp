@@ -3,6 +3,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/modal.h"
+#include "sales/modidate.h"
 #include "sales/scanpay/wxfk.h"
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     schema::setProductInfo();
     shell::registerShellForms();
     sales::registerScanPayForms();
+    sales::registerSalesForms();
     finance::registerFinanceForms();
     {
         shell::TF_Loading splash;
