@@ -503,3 +503,36 @@ TEST_F(DocumentFormTest, TheGridsShowTheDeclaredColumnsOnly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, ThePendingSearchMatchesNumbersNotesAndWarehousesWithinTheBinding) {
+    const QDate today = QDate::currentDate();
+    addPending(numberOn(today, 1), "G1", 1);
+    addPending(numberOn(today, 2), "G2", 1);
+    exec("update jxc_bsd set ck_sn='100002', bs_note='盘亏_补录' where gl_djh=?", {numberOn(today, 2)});
+    TF_SampleLoss form;
+    form.runActivation();
+    struct Case {
+        QString typed;
+        int listed;
+    };
+    for (const Case& c : QList<Case>{{"配料", 1}, {"plck", 1}, {"ZC", 1}, {"_", 1}, {"10001", 1}, {"", 2}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        form.tSearch->setText(c.typed);
+        form.btnSearch2Click();
+        EXPECT_EQ(form.Q_Shdj.recordCount(), c.listed);
+    }
+
+    // Bound to the main warehouse only, the operator sees its documents only.
+    exec("update jxc_ckxx set ck_asn='' where ck_sn='100002'");
+    business::systemParams().cs_cgyh = "True";
+    logIn("100001", "admin", "100002");
+    form.tSearch->clear();
+    form.runActivation();
+    EXPECT_EQ(form.comCk->count(), 1);
+    EXPECT_EQ(form.Q_Shdj.recordCount(), 1);
+    EXPECT_EQ(form.pendingNumber(), numberOn(today, 1));
+}
+
+} // namespace
