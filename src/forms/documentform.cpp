@@ -13,6 +13,7 @@
 #include "forms/warehouses.h"
 #include "platform/db/transaction.h"
 #include "platform/report/report.h"
+#include "platform/ui/callerboxes.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/daterange.h"
@@ -420,6 +421,9 @@ void DocumentForm::FormActivate() {
     fillHandlerCombo();
     fillWarehouseCombo(comCk, false);
     filling_ = false;
+    // The shared dialogs fill the boxes of the tag they were opened with.
+    ui::registerCallerBox(callerTag(Target::Entry), ui::CallerBox::Handler, comUser);
+    ui::registerCallerBox(callerTag(Target::Entry), ui::CallerBox::Note, tnote);
     fillDefaults();
     initTab();
     applyRights();
@@ -655,11 +659,11 @@ qlonglong DocumentForm::addBarcodeLine(const QString& code) {
 }
 
 void DocumentForm::btnUserClick() {
-    const QString chosen = comUser->currentText();
+    // The handler picker refills the box registered under the entry tab's caller tag, which is
+    // set while it is open.
+    business::session().callerTag = callerTag(Target::Entry);
     ui::openForm("TF_User2");
-    fillHandlerCombo();
-    const int found = comUser->findText(chosen);
-    if (found >= 0) comUser->setCurrentIndex(found);
+    business::session().callerTag.clear();
 }
 
 // ---- the barcode panel ----

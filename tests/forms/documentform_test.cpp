@@ -1,6 +1,7 @@
 #include "formstesting.h"
 #include "platform/db/error.h"
 #include "platform/report/template.h"
+#include "platform/ui/callerboxes.h"
 #include "platform/ui/daterange.h"
 #include "platform/ui/grid.h"
 #include "samplekind.h"
@@ -533,6 +534,17 @@ TEST_F(DocumentFormTest, ThePendingSearchMatchesNumbersNotesAndWarehousesWithinT
     EXPECT_EQ(form.comCk->count(), 1);
     EXPECT_EQ(form.Q_Shdj.recordCount(), 1);
     EXPECT_EQ(form.pendingNumber(), numberOn(today, 1));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, TheSharedDialogsFindTheHandlerAndNoteBoxesUnderTheEntryTag) {
+    TF_SampleLoss form;
+    form.runActivation();
+    EXPECT_EQ(ui::callerBox("bs", ui::CallerBox::Handler), form.comUser);
+    EXPECT_EQ(ui::callerBox("bs", ui::CallerBox::Note), form.tnote);
 }
 
 } // namespace
