@@ -193,7 +193,7 @@ void fillSalesmanCombo(QComboBox* list, const QString& nameColumn, const QString
 
     // The customer's own salesmen: employee numbers, each followed by a comma.
     QSet<QString> own;
-    const QString customer = session().currentCustomerCode;
+    const QString customer = session().dialogCustomerCode;
     if (!customer.isEmpty()) {
         const QString numbers = schema::getValue(
             db::Statement("select kh_usn from jxc_khxx where kh_sn = ? order by id limit 1", {customer}));

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace business {
 
@@ -18,21 +21,44 @@ struct Session {
     QString localIp;
     // "PosLogin" while the till program's login runs.
     QString loginMode;
-    // Set by a form just before it opens a shared dialog or runs a shared routine, cleared after.
-    QString callerTag;
     // Left by one document form for another; "0" before the purchase and sales forms open.
     QString handOverValue;
-    // The number of the document a whole-document return is made from.
-    QString returnSourceBillNo;
-    // "ok" after a cancelled check went through.
-    QString uncheckResult;
-    // The customer chosen last on the open sales-side form; empty for none.
-    QString currentCustomerCode;
     // "1" while the user adjusts a grid's layout.
     QString layoutEditMode;
 
-    // The parameters that the shared dialogs (pickers, line editors) take from their callers
-    // are added here by those dialogs.
+    // The shared dialog parameters: set by the opener of a dialog through a DialogScope and read
+    // by the dialog, or set by the dialog and read by its opener before the scope ends.
+    //
+    // The short tag of the form that opened a picker, a master-data dialog or the login ("hb"
+    // for the change of operator); it tells the dialog whose controls to fill.
+    QString pickerCaller;
+    // The tag of the document form that opened a goods picker or line editor ("cgjh", "cgjhsh").
+    QString goodsCaller;
+    // The mode of a line or record dialog ("add", "modi", "cgjh_add", …).
+    QString dialogMode;
+    // The key handed to a dialog (a goods code, a document number) or handed back.
+    QString dialogKey;
+    // The supplier or customer of the document being entered; empty for none.
+    QString dialogSupplierCode;
+    QString dialogCustomerCode;
+    // A further value (a contract number, a contract kind, the tag around the customer add dialog).
+    QString dialogExtra;
+    // A reference handed between a form and a dialog (a contract number, a partner name).
+    QString dialogRef;
+    // The number of the checked document a whole-document return is being built from.
+    QString returnSourceBillNo;
+    // The tag of the form that opened a date-change or header-edit dialog; "1" after the date
+    // change saved.
+    QString dateDialogCaller;
+    // The value a payment, receipt or similar dialog hands back when it saved.
+    QString dialogResult;
+    // "ok" after a cancelled check went through (the caller empties it before the call).
+    QString uncheckResult;
+
+    // While set, the check-cancelling routines skip their confirmation question (a form that
+    // cancels many documents in one run asked once for all). A flag of its own: the stocktaking
+    // form's caller tag "kcpd" does not set it.
+    bool uncheckBatchMode = false;
 
     // The scan-to-pay dialog: the document number, the amount in yuan as decimal text (in: to
     // collect; out: what the caller takes over) and the origin written with the payment
@@ -44,17 +70,49 @@ struct Session {
 
 Session& session();
 
-// Sets the scan-to-pay values for the dialog opened in its scope and empties them when it leaves
-// it; the caller reads payAmount before then.
-class PayParameters {
-public:
-    PayParameters(const QString& billNo, const QString& amount, const QString& origin);
-    ~PayParameters();
-    PayParameters(const PayParameters&) = delete;
-    PayParameters& operator=(const PayParameters&) = delete;
-};
-
 // Back to the state at program start (a new login, or a test).
 void resetSession();
+
+// Sets shared dialog parameters for as long as it lives; an opener makes one around showing a
+// dialog, and when it goes (the dialog has returned, or an exception left the opener) each
+// parameter it set is emptied again, or given back the value an outer opener had set:
+//
+//     business::DialogScope scope{{&Session::pickerCaller, "jh"}, {&Session::dialogKey, code}};
+//     ui::showModal(*picker);
+class DialogScope {
+public:
+    using Parameter = QString Session::*;
+
+    DialogScope() = default;
+    DialogScope(std::initializer_list<std::pair<Parameter, QString>> values);
+    ~DialogScope();
+    DialogScope(const DialogScope&) = delete;
+    DialogScope& operator=(const DialogScope&) = delete;
+
+    // Sets one more parameter inside the scope.
+    DialogScope& set(Parameter parameter, const QString& value);
+
+private:
+    std::vector<std::pair<Parameter, QString>> saved_;
+};
+
+// Sets the scan-to-pay values for the dialog opened in its scope and empties them when it leaves
+// it; the caller reads payAmount before then.
+class PayParameters : public DialogScope {
+public:
+    PayParameters(const QString& billNo, const QString& amount, const QString& origin);
+};
+
+// Sets the batch flag of the check-cancelling routines for as long as it lives.
+class UncheckBatchScope {
+public:
+    UncheckBatchScope();
+    ~UncheckBatchScope();
+    UncheckBatchScope(const UncheckBatchScope&) = delete;
+    UncheckBatchScope& operator=(const UncheckBatchScope&) = delete;
+
+private:
+    bool previous_;
+};
 
 } // namespace business

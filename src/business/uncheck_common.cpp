@@ -16,7 +16,6 @@ namespace business::uncheck {
 namespace {
 
 const QString administratorRole = "100001";
-const QString batchCancelTag = "kcpd";
 
 db::Connection& connection() {
     return schema::F_DataModule->ADOConn;
@@ -115,7 +114,7 @@ bool confirmed(const QString& number) {
 }
 
 bool confirmedWith(const QString& question) {
-    if (session().callerTag == batchCancelTag) return true;
+    if (session().uncheckBatchMode) return true;
     return ui::askYesNo(question);
 }
 

@@ -2,7 +2,7 @@
 
 #include "shell/operators.h"
 
-#include "platform/ui/formbase.h"
+#include "platform/ui/listform.h"
 
 class QAction;
 class QLineEdit;
@@ -16,7 +16,7 @@ class Grid;
 namespace shell {
 
 // "操作员设置": the operators with their roles; add, modify, delete, copy and paste.
-class TF_Admin : public ui::FormBase {
+class TF_Admin : public ui::ListForm {
     Q_OBJECT
 public:
     explicit TF_Admin(QWidget* parent = nullptr);
@@ -37,6 +37,7 @@ public:
 
     // Reopens the list with the keyword of the search box.
     void loadList();
+    void search() override { loadList(); }
     bool hasCopy() const { return hasCopy_; }
 
 public slots:

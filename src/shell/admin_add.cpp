@@ -3,66 +3,27 @@
 #include "shell/operators.h"
 
 #include "platform/ui/combo.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
-#include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace shell {
 
+using Field = ui::RecordField;
+
 OperatorDialog::OperatorDialog(const char* objectName, const QString& caption, QWidget* parent)
-    : ui::FormBase(parent) {
-    setObjectName(objectName);
-    setWindowTitle(caption);
-    auto* group = new QGroupBox("操作员信息", this);
-    tname = new QLineEdit(group);
-    tname->setObjectName("tname");
-    tname->setMaxLength(16);
-    comRole = new QComboBox(group);
-    comRole->setObjectName("comRole");
-    tpwd = new QLineEdit(group);
-    tpwd->setObjectName("tpwd");
-    tpwd1 = new QLineEdit(group);
-    tpwd1->setObjectName("tpwd1");
-    for (QLineEdit* edit : {tpwd, tpwd1}) {
-        edit->setMaxLength(16);
-        edit->setEchoMode(QLineEdit::Password);
-    }
-    tzreoje = new ui::CurrencyEdit(group);
-    tzreoje->setObjectName("tzreoje");
-    tzreoje->setDecimalPlaces(2);
-    tzreoje->setDisplayFormat("￥,0.00;￥-,0.00");
-    tzreoje->setMaxLength(6);
-    btnOK = new QPushButton("确定(F5)", this);
-    btnOK->setObjectName("btnOK");
-    btnExit = new QPushButton("取消(Esc)", this);
-    btnExit->setObjectName("btnExit");
-    for (QPushButton* b : {btnOK, btnExit})
-        b->setAutoDefault(false);
-
-    auto* fields = new QFormLayout(group);
-    fields->addRow("用户名称：", tname);
-    fields->addRow("所属角色：", comRole);
-    fields->addRow("用户密码：", tpwd);
-    fields->addRow("验证密码：", tpwd1);
-    fields->addRow("抹零金额：", tzreoje);
-    auto* buttons = ui::buttonRow({btnOK, btnExit});
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
-
-    connect(btnOK, &QPushButton::clicked, this, &OperatorDialog::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &OperatorDialog::btnExitClick);
-    bindKey(Qt::Key_F5, btnOK);
-    bindKey(Qt::Key_Escape, btnExit);
+    : ui::RecordDialog(parent, objectName, caption, "操作员信息") {
+    // The rule refuses in its own order (name, role, passwords), so no field is declared required.
+    tname = add<QLineEdit>(Field::text("用户名称：", "tname", "a_name", 16));
+    comRole = add<QComboBox>(Field::choice("所属角色：", "comRole", "r_sn"));
+    tpwd = add<QLineEdit>(Field::password("用户密码：", "tpwd", "a_pwd", 16));
+    tpwd1 = add<QLineEdit>(Field::password("验证密码：", "tpwd1", "a_pwd1", 16));
+    tzreoje =
+        add<ui::CurrencyEdit>(Field::number("抹零金额：", "tzreoje", "a_zreoje", 2, "￥,0.00;￥-,0.00", 6));
+    btnOK = okButton();
+    btnExit = exitButton();
 }
 
 void OperatorDialog::fillRoles() {
@@ -83,31 +44,27 @@ OperatorInput OperatorDialog::typed() const {
     return input;
 }
 
-void OperatorDialog::btnExitClick() {
-    closeForm();
+bool OperatorDialog::written(const std::function<void()>& rule) {
+    try {
+        rule();
+    } catch (const Refusal& refusal) {
+        refuse(refusal.message());
+        return false;
+    }
+    return true;
 }
 
 TF_Admin_Add::TF_Admin_Add(QWidget* parent) : OperatorDialog("TF_Admin_Add", "增加操作员", parent) {}
 
 void TF_Admin_Add::FormActivate() {
-    tname->clear();
     fillRoles();
-    comRole->setCurrentIndex(comRole->count() > 0 ? 0 : -1);
+    clearFields();
     comRole->setEnabled(true);
-    tpwd->clear();
-    tpwd1->clear();
-    tzreoje->setValue(0);
     tname->setFocus();
 }
 
-void TF_Admin_Add::btnOKClick() {
-    try {
-        addOperator(typed());
-    } catch (const Refusal& refusal) {
-        ui::showRefusal(refusal.message());
-        return;
-    }
-    closeForm(QDialog::Accepted);
+bool TF_Admin_Add::acceptRecord() {
+    return written([this] { addOperator(typed()); });
 }
 
 } // namespace shell

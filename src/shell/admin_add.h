@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/formbase.h"
+#include "platform/ui/recorddialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -14,8 +14,8 @@ namespace shell {
 
 struct OperatorInput;
 
-// The controls of both operator dialogs (group "操作员信息").
-class OperatorDialog : public ui::FormBase {
+// The fields of both operator dialogs (group "操作员信息").
+class OperatorDialog : public ui::RecordDialog {
     Q_OBJECT
 public:
     OperatorDialog(const char* objectName, const QString& caption, QWidget* parent);
@@ -28,14 +28,12 @@ public:
     QPushButton* btnOK;
     QPushButton* btnExit;
 
-public slots:
-    virtual void btnOKClick() = 0;
-    void btnExitClick();
-
 protected:
     // Fills the role list with the role names in id order, each with its r_sn.
     void fillRoles();
     OperatorInput typed() const;
+    // Runs the rule, showing its refusal; true when it went through.
+    bool written(const std::function<void()>& rule);
 };
 
 // "增加操作员".
@@ -44,11 +42,9 @@ class TF_Admin_Add : public OperatorDialog {
 public:
     explicit TF_Admin_Add(QWidget* parent = nullptr);
 
-public slots:
-    void btnOKClick() override;
-
 protected:
     void FormActivate() override;
+    bool acceptRecord() override;
 };
 
 } // namespace shell

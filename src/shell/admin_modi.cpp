@@ -2,9 +2,6 @@
 
 #include "shell/operators.h"
 
-#include "platform/ui/combo.h"
-#include "platform/ui/currencyedit.h"
-#include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
 #include <QComboBox>
@@ -12,7 +9,9 @@
 
 namespace shell {
 
-TF_Admin_Modi::TF_Admin_Modi(QWidget* parent) : OperatorDialog("TF_Admin_Modi", "修改操作员", parent) {}
+TF_Admin_Modi::TF_Admin_Modi(QWidget* parent) : OperatorDialog("TF_Admin_Modi", "修改操作员", parent) {
+    setMode(Mode::Modify);
+}
 
 void TF_Admin_Modi::FormActivate() {
     fillRoles();
@@ -26,22 +25,15 @@ void TF_Admin_Modi::FormActivate() {
         {"select a_sn, a_name, r_sn, a_zreoje from jxc_admin where id = ?", {id_}});
     if (row.isEmpty()) return;
     row.first();
-    tname->setText(row.text("a_name"));
-    ui::selectComboCode(comRole, row.text("r_sn"));
-    tzreoje->setValue(row.number("a_zreoje"));
+    loadValues(
+        {{"a_name", row.text("a_name")}, {"r_sn", row.text("r_sn")}, {"a_zreoje", row.number("a_zreoje")}});
     comRole->setEnabled(row.text("a_sn") != builtInNumber);
     tname->setFocus();
 }
 
-void TF_Admin_Modi::btnOKClick() {
-    if (id_ == 0) return;
-    try {
-        modifyOperator(id_, typed());
-    } catch (const Refusal& refusal) {
-        ui::showRefusal(refusal.message());
-        return;
-    }
-    closeForm(QDialog::Accepted);
+bool TF_Admin_Modi::acceptRecord() {
+    if (id_ == 0) return false;
+    return written([this] { modifyOperator(id_, typed()); });
 }
 
 } // namespace shell

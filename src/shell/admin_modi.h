@@ -12,11 +12,9 @@ public:
 
     qint64 operatorId() const { return id_; }
 
-public slots:
-    void btnOKClick() override;
-
 protected:
     void FormActivate() override;
+    bool acceptRecord() override;
 
 private:
     qint64 id_ = 0;

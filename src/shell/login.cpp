@@ -155,7 +155,7 @@ void TF_Login::btnOKClick() {
 }
 
 void TF_Login::btnCancelClick() {
-    if (business::session().callerTag == "hb") loginDone_ = true;
+    if (business::session().pickerCaller == "hb") loginDone_ = true;
     closeForm(QDialog::Rejected);
 }
 

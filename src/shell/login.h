@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace shell {
 
-// The operator login: at start, for the change of operator (callerTag "hb") and in the till
+// The operator login: at start, for the change of operator (pickerCaller "hb") and in the till
 // (loginMode "PosLogin").
 class TF_Login : public ui::FormBase {
     Q_OBJECT

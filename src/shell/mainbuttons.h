@@ -16,7 +16,7 @@ struct RightNeed {
 // What a button of the main window does.
 enum class ButtonAction {
     OpenForm,       // check the rights, open the form through the registry
-    ChangeOperator, // the login with callerTag "hb"
+    ChangeOperator, // the login with pickerCaller "hb"
     Exit,           // close the main window (exit question)
     TillMenu,       // pop up the till statistics menu
     SkinChooser,    // the skin form made by the showing sequence

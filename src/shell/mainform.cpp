@@ -423,14 +423,11 @@ void TF_MainForm::openFunction(const MainButton& function, const QString& captio
 }
 
 void TF_MainForm::changeOperator() {
-    business::Session& session = business::session();
-    session.callerTag = "hb";
-    struct ClearTag {
-        business::Session& session;
-        ~ClearTag() { session.callerTag.clear(); }
-    } clearTag{session};
-    ui::showModal(*keptForm<TF_Login>("TF_Login"));
-    session.callerTag.clear();
+    {
+        business::DialogScope scope{{&business::Session::pickerCaller, "hb"}};
+        ui::showModal(*keptForm<TF_Login>("TF_Login"));
+    }
+    const business::Session& session = business::session();
     RzStatusPane_Admin->setText("操作员：" + session.a_name);
     RzStatusPane_Rj->setText("当前帐套:" + business::systemParams().editionTitle);
     business::loadSystemParams();

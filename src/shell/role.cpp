@@ -76,12 +76,7 @@ QString TF_Role::currentSn() const {
 }
 
 void TF_Role::openDialog(const QString& mode) {
-    business::Session& session = business::session();
-    session.callerTag = mode;
-    struct ClearTag {
-        business::Session& session;
-        ~ClearTag() { session.callerTag.clear(); }
-    } clear{session};
+    business::DialogScope scope{{&business::Session::dialogMode, mode}};
     ui::openForm("TF_Role_Add");
 }
 

@@ -68,7 +68,7 @@ TF_Role_Add::TF_Role_Add(QWidget* parent) : ui::FormBase(parent) {
 }
 
 void TF_Role_Add::FormActivate() {
-    mode_ = business::session().callerTag;
+    mode_ = business::session().dialogMode;
     roleId_ = 0;
     tname->clear();
     chkSele->setChecked(false);

@@ -15,7 +15,7 @@ class CheckTree;
 namespace shell {
 
 // "增加角色" (both modes): the role's name and the check tree of its rights. The mode comes
-// from callerTag: "add" or "modi" (the current row of the role list).
+// from dialogMode: "add" or "modi" (the current row of the role list).
 class TF_Role_Add : public ui::FormBase {
     Q_OBJECT
 public:

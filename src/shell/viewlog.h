@@ -1,15 +1,13 @@
 #pragma once
 
 #include "platform/db/statement.h"
-#include "platform/ui/formbase.h"
+#include "platform/ui/listform.h"
 
 #include <QDate>
 
 class QDateEdit;
 class QLineEdit;
-class QMenu;
 class QPushButton;
-class QToolButton;
 
 namespace ui {
 class Grid;
@@ -23,15 +21,13 @@ namespace shell {
 db::Statement logSearchStatement(const QDate& begin, const QDate& end, const QString& keyword);
 
 // "查看日志": the operation log by a date range and a keyword; "清空" clears it.
-class TF_ViewLog : public ui::FormBase {
+class TF_ViewLog : public ui::ListForm {
     Q_OBJECT
 public:
     explicit TF_ViewLog(QWidget* parent = nullptr);
 
     QDateEdit* tdate11;
     QDateEdit* tdate12;
-    QToolButton* btnMenu1;
-    QMenu* PopupMenu_Date;
     QPushButton* btnSearch1;
     QLineEdit* tname;
     QPushButton* btn_Dele;
@@ -39,9 +35,9 @@ public:
     ui::Grid* cxGrid;
 
     // What "today" is for the opening range and the shortcuts; the clock's date unless set.
-    void setToday(const QDate& today) { today_ = today; }
-    QDate today() const;
+    void setToday(const QDate& today);
     void applyShortcut(ui::DateShortcut shortcut);
+    void search() override { btnSearch1Click(); }
 
 public slots:
     void btnSearch1Click();
@@ -51,9 +47,6 @@ public slots:
 protected:
     void FormActivate() override;
     void FormClose() override;
-
-private:
-    QDate today_;
 };
 
 } // namespace shell

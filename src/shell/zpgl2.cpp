@@ -3,7 +3,6 @@
 #include "shell/gifts.h"
 #include "shell/zpgl2_add.h"
 
-#include "platform/ui/characterfilter.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/daterange.h"
 #include "platform/ui/formregistry.h"
@@ -20,23 +19,26 @@
 
 namespace shell {
 
-namespace {} // namespace
-
-TF_Zpgl2::TF_Zpgl2(QWidget* parent) : ui::FormBase(parent, Kind::List) {
-    setObjectName("TF_Zpgl2");
-    setWindowTitle("赠品管理");
-    tkey = new QLineEdit(this);
-    tkey->setObjectName("tkey");
+TF_Zpgl2::TF_Zpgl2(QWidget* parent) : ui::ListForm(parent, "TF_Zpgl2", "赠品管理") {
+    btn_Jh = addCommand({"进货", "btn_Jh", "", 0, [this] { btn_JhClick(); }});
+    btn_Add = addCommand({"增加", "btn_Add", "", 0, [this] { btn_AddClick(); }});
+    btn_Modi = addCommand({"修改", "btn_Modi", "", 0, [this] { btn_ModiClick(); }});
+    btn_Dele = addCommand({"删除", "btn_Dele", "", 0, [this] { btn_DeleClick(); }});
+    btn_Exit = addCommand({"退出", "btn_Exit", "", Qt::Key_Escape, [this] { btn_ExitClick(); }});
+    tkey = addKeywordBox("输入赠品相关信息进行查询赠品：", "tkey", "btnSearch1");
     tkey->setToolTip("回车键开始查询");
-    ui::installCharacterFilter(tkey);
-    btnSearch1 = ui::makeButton(this, "查询(F2)", "btnSearch1");
-    cxGrid1View = new ui::Grid(this);
-    cxGrid1View->setObjectName("cxGrid1View");
-    cxGrid1View->addColumn("zp_sn", "赠品编号")->setSummary(ui::Summary::Count, "记录数：0");
+    btnSearch1 = searchButton();
+    setGridName("cxGrid1View");
+    cxGrid1View = grid();
+    cxGrid1View->setAutoColumnWidth(false);
+    cxGrid1View->addColumn("zp_sn", "赠品编号");
     cxGrid1View->addColumn("zp_name", "赠品名称");
     cxGrid1View->addColumn("zp_jm", "简码");
     cxGrid1View->addColumn("zp_sl", "库存数量")->setSummary(ui::Summary::Sum);
     cxGrid1View->addColumn("zp_jf", "兑换积分");
+    setCountFooter("zp_sn", "记录数：0");
+
+    // The movements over a period, below the gifts.
     dateBar = new ui::DateRangeBar(this);
     tdate1 = dateBar->beginEdit();
     tdate2 = dateBar->endEdit();
@@ -53,20 +55,6 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     cxGrid2View->addColumn("zp_name", "赠品名称");
     cxGrid2View->addColumn("zp_sl", "业务数量")->setSummary(ui::Summary::Sum);
     cxGrid2View->addColumn("a_name", "操作员");
-    btn_Jh = ui::makeButton(this, "进货", "btn_Jh");
-    btn_Add = ui::makeButton(this, "增加", "btn_Add");
-    btn_Modi = ui::makeButton(this, "修改", "btn_Modi");
-    btn_Dele = ui::makeButton(this, "删除", "btn_Dele");
-    btn_Exit = ui::makeButton(this, "退出", "btn_Exit");
-
-    auto* tools = new QHBoxLayout;
-    for (QPushButton* each : {btn_Jh, btn_Add, btn_Modi, btn_Dele, btn_Exit})
-        tools->addWidget(each);
-    tools->addStretch();
-    auto* giftBar = new QHBoxLayout;
-    giftBar->addWidget(new QLabel("输入赠品相关信息进行查询赠品：", this));
-    giftBar->addWidget(tkey, 1);
-    giftBar->addWidget(btnSearch1);
     auto* movementBar = new QHBoxLayout;
     movementBar->addWidget(new QLabel("查询日期：", this));
     movementBar->addWidget(dateBar, 1);
@@ -74,27 +62,14 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     auto* detail = new QHBoxLayout;
     detail->addWidget(Label3);
     detail->addWidget(Label4, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
-    layout->addLayout(giftBar);
-    layout->addWidget(cxGrid1View, 1);
-    layout->addLayout(movementBar);
-    layout->addWidget(cxGrid2View, 1);
-    layout->addLayout(detail);
+    bodyLayout()->addLayout(movementBar);
+    bodyLayout()->addWidget(cxGrid2View, 1);
+    bodyLayout()->addLayout(detail);
 
-    connect(btnSearch1, &QPushButton::clicked, this, &TF_Zpgl2::btnSearch1Click);
-    connect(tkey, &QLineEdit::returnPressed, this, &TF_Zpgl2::btnSearch1Click);
     connect(btnSearch2, &QPushButton::clicked, this, &TF_Zpgl2::btnSearch2Click);
     connect(dateBar, &ui::DateRangeBar::searchRequested, this, &TF_Zpgl2::btnSearch2Click);
-    connect(btn_Jh, &QPushButton::clicked, this, &TF_Zpgl2::btn_JhClick);
-    connect(btn_Add, &QPushButton::clicked, this, &TF_Zpgl2::btn_AddClick);
-    connect(btn_Modi, &QPushButton::clicked, this, &TF_Zpgl2::btn_ModiClick);
-    connect(btn_Dele, &QPushButton::clicked, this, &TF_Zpgl2::btn_DeleClick);
-    connect(btn_Exit, &QPushButton::clicked, this, &TF_Zpgl2::btn_ExitClick);
     connect(cxGrid2View, &ui::Grid::focusedRowChanged, this, &TF_Zpgl2::showDetail);
-    bindKey(Qt::Key_F2, btnSearch1);
     bindKey(Qt::Key_F3, btnSearch2);
-    bindKey(Qt::Key_Escape, btn_Exit);
 }
 
 void TF_Zpgl2::FormActivate() {
@@ -131,10 +106,10 @@ void TF_Zpgl2::showDetail(int row) {
                     cxGrid2View->text(row, "a_name"));
 }
 
-void TF_Zpgl2::showGiftDialog(int mode) {
+void TF_Zpgl2::showGiftDialog(int use) {
     auto* dialog = ui::FormRegistry::instance().formAs<TF_Zpgl2_Add>("TF_Zpgl2_Add");
     if (!dialog) return;
-    dialog->mode = TF_Zpgl2_Add::Mode(mode);
+    dialog->use = TF_Zpgl2_Add::Use(use);
     dialog->giftNumber = focusedGift();
     if (ui::showModal(*dialog) != QDialog::Accepted) return;
     btnSearch1Click();
@@ -142,15 +117,15 @@ void TF_Zpgl2::showGiftDialog(int mode) {
 }
 
 void TF_Zpgl2::btn_JhClick() {
-    if (!focusedGift().isEmpty()) showGiftDialog(int(TF_Zpgl2_Add::Mode::Receive));
+    if (!focusedGift().isEmpty()) showGiftDialog(int(TF_Zpgl2_Add::Use::Receive));
 }
 
 void TF_Zpgl2::btn_AddClick() {
-    showGiftDialog(int(TF_Zpgl2_Add::Mode::Add));
+    showGiftDialog(int(TF_Zpgl2_Add::Use::Add));
 }
 
 void TF_Zpgl2::btn_ModiClick() {
-    if (!focusedGift().isEmpty()) showGiftDialog(int(TF_Zpgl2_Add::Mode::Change));
+    if (!focusedGift().isEmpty()) showGiftDialog(int(TF_Zpgl2_Add::Use::Change));
 }
 
 void TF_Zpgl2::btn_DeleClick() {

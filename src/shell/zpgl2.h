@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/resultset.h"
-#include "platform/ui/formbase.h"
+#include "platform/ui/listform.h"
 
 class QDateEdit;
 class QLabel;
@@ -16,7 +16,7 @@ class Grid;
 namespace shell {
 
 // "赠品管理": the gifts with their stock and points, and their stock movements over a period.
-class TF_Zpgl2 : public ui::FormBase {
+class TF_Zpgl2 : public ui::ListForm {
     Q_OBJECT
 public:
     explicit TF_Zpgl2(QWidget* parent = nullptr);
@@ -38,6 +38,7 @@ public:
     QPushButton* btn_Exit;
 
     QString focusedGift() const;
+    void search() override { btnSearch1Click(); }
 
 public slots:
     void btnSearch1Click();
@@ -52,7 +53,7 @@ protected:
     void FormActivate() override;
 
 private:
-    void showGiftDialog(int mode);
+    void showGiftDialog(int use);
     void showDetail(int row);
 
     db::ResultSet gifts_;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/ui/formbase.h"
+#include "platform/ui/recorddialog.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -14,10 +13,10 @@ namespace shell {
 
 // "增加赠品信息": a new gift's data; the list form also opens it to change a gift, and to take in
 // a purchase of one.
-class TF_Zpgl2_Add : public ui::FormBase {
+class TF_Zpgl2_Add : public ui::RecordDialog {
     Q_OBJECT
 public:
-    enum class Mode { Add, Change, Receive };
+    enum class Use { Add, Change, Receive };
 
     explicit TF_Zpgl2_Add(QWidget* parent = nullptr);
 
@@ -29,18 +28,12 @@ public:
     QPushButton* btnExit;
 
     // Set by the list form before each showing; for a change or a purchase also the gift.
-    Mode mode = Mode::Add;
+    Use use = Use::Add;
     QString giftNumber;
-
-public slots:
-    void btnOKClick();
-    void btnExitClick();
 
 protected:
     void FormActivate() override;
-
-private:
-    QLabel* quantityLabel_ = nullptr;
+    bool acceptRecord() override;
 };
 
 } // namespace shell

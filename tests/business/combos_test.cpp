@@ -124,13 +124,13 @@ TEST_F(CombosTest, TheCustomersOwnSalesmenComeFirst) {
          "('100001', '甲', 0, 0, '-1'), ('100005', '戊', 1, 1, '-1'), ('1000031', '己', 0, 1, '-1')");
     exec("insert into jxc_khxx (kh_sn, kh_name, kh_usn) values ('200001', '客户', '100003,')");
     list.setEditable(true);
-    session().currentCustomerCode = "200001";
+    session().dialogCustomerCode = "200001";
     fillSalesmanCombo(&list, "u_name", "u_sn", "新增");
     EXPECT_EQ(itemsOf(list), QStringList({"丙=100003", "乙=100002", "己=1000031", "丁=100004", "新增=-1"}));
     EXPECT_EQ(list.currentIndex(), -1);
     EXPECT_TRUE(list.currentText().isEmpty());
 
-    session().currentCustomerCode.clear();
+    session().dialogCustomerCode.clear();
     fillSalesmanCombo(&list, "u_name", "u_sn", "");
     EXPECT_EQ(itemsOf(list), QStringList({"乙=100002", "丙=100003", "己=1000031", "丁=100004"}));
 }

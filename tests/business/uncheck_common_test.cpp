@@ -79,15 +79,25 @@ TEST_F(UncheckCommon, ARefusalOrANoChangesNothingAndLogsNothing) {
     }
 }
 
+TEST_F(UncheckCommon, TheStocktakingCallerTagIsNotTheBatchFlag) {
+    // A single cancel from the stocktaking form, whose caller tag is "kcpd", still asks.
+    business::DialogScope scope{{&business::Session::pickerCaller, "kcpd"},
+                                {&business::Session::goodsCaller, "kcpd"},
+                                {&business::Session::dialogExtra, "kcpd"}};
+    messages_.answer(false);
+    business::uncheckLossBill(billNo);
+    EXPECT_FALSE(cancelled());
+    EXPECT_EQ(shownTexts(), QStringList{"您的操作将取消当前选中的已审核单据：" + billNo + "，确认吗？"});
+}
+
 TEST_F(UncheckCommon, ABatchCancelSkipsTheQuestionButStillShowsRefusals) {
-    business::session().callerTag = "kcpd";
+    business::UncheckBatchScope batch;
     business::uncheckLossBill(billNo);
     EXPECT_TRUE(cancelled());
     EXPECT_TRUE(shownTexts().isEmpty());
 
     business::session().uncheckResult.clear();
     clerkWithStockRights("0");
-    business::session().callerTag = "kcpd";
     business::uncheckLossBill(billNo);
     EXPECT_FALSE(cancelled());
     EXPECT_EQ(shownTexts(), QStringList{"您没有取消审核商品报损单的权限！"});

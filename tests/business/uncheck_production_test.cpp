@@ -274,7 +274,7 @@ TEST_F(Outsourcing, CancellingTheOrderTakesBackItsMaterialAndItsAdjustments) {
 
 TEST_F(Outsourcing, ABatchSkipsTheOrdersOwnQuestion) {
     exec("update jxc_wfjgd set wf_flag='0'");
-    business::session().callerTag = "kcpd";
+    business::session().uncheckBatchMode = true;
     business::uncheckOutsourceBill(order);
     EXPECT_TRUE(cancelled());
     EXPECT_TRUE(shownTexts().isEmpty());

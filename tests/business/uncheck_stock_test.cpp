@@ -160,7 +160,7 @@ TEST_F(Stocktaking, IsRefusedOnceItsGoodsMovedOnALaterDayInAnyWarehouse) {
 }
 
 TEST_F(Stocktaking, ABatchCancelAsksNothing) {
-    business::session().callerTag = "kcpd";
+    business::session().uncheckBatchMode = true;
     business::cancelStocktakingBill(billNo);
     EXPECT_TRUE(cancelled());
     EXPECT_TRUE(shownTexts().isEmpty());

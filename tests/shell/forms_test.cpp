@@ -138,7 +138,7 @@ TEST_F(LoginTest, ChangeOfOperatorCancelledKeepsThePreviousOperator) {
     addRole("100002", QString(20, '1'), QString(20, '1'));
     addOperator("100002", "clerk", "100002");
     logInAs("admin");
-    business::session().callerTag = "hb";
+    business::session().pickerCaller = "hb";
     showLogin([&](shell::TF_Login& form) {
         form.comAdmin->setCurrentText("clerk");
         form.btnCancel->click();

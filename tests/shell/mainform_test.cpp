@@ -239,14 +239,14 @@ TEST_F(MainFormTest, CancelledChangeOfOperatorKeepsThePreviousOperatorAndRefresh
     addOperator("100002", "clerk", "100002");
     QString tagWhileOpen;
     onModal = [&](QDialog& dialog) {
-        tagWhileOpen = business::session().callerTag;
+        tagWhileOpen = business::session().pickerCaller;
         auto& login = static_cast<shell::TF_Login&>(dialog);
         login.comAdmin->setCurrentText("clerk");
         login.btnCancel->click();
     };
     click("btn_Hbgl");
     EXPECT_EQ(tagWhileOpen, "hb");
-    EXPECT_TRUE(business::session().callerTag.isEmpty());
+    EXPECT_TRUE(business::session().pickerCaller.isEmpty());
     EXPECT_FALSE(shell::terminationRequested());
     EXPECT_EQ(business::session().a_name, "admin");
     EXPECT_EQ(form->RzStatusPane_Admin->text(), "操作员：admin");

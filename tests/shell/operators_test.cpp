@@ -275,7 +275,7 @@ TEST_F(RolesTest, TheTreeHasTheNineGroupsWithTheirEntryCounts) {
 
 TEST_F(RolesTest, ARoleSavedFromTheTreeIsNineTextsOfZerosAndOnesAndReadsBack) {
     business::systemParams().cs_scjh = "1";
-    business::session().callerTag = "add";
+    business::session().dialogMode = "add";
     ui::showModal(*dialog());
     shell::TF_Role_Add& add = *dialog();
     EXPECT_EQ(add.chkTree->topLevelItemCount(), 9);
@@ -298,7 +298,7 @@ TEST_F(RolesTest, ARoleSavedFromTheTreeIsNineTextsOfZerosAndOnesAndReadsBack) {
     // Read back into the tree in "modi".
     schema::openQuery(schema::F_DataModule->query("Q_Role"),
                       "select * from jxc_role where r_name = '采购员'");
-    business::session().callerTag = "modi";
+    business::session().dialogMode = "modi";
     ui::showModal(*dialog());
     EXPECT_EQ(add.tname->text(), "采购员");
     EXPECT_TRUE(add.chkTree->isCodeChecked("cggl:1"));
@@ -312,7 +312,7 @@ TEST_F(RolesTest, ARoleSavedFromTheTreeIsNineTextsOfZerosAndOnesAndReadsBack) {
 
 TEST_F(RolesTest, SelectAllGivesEveryEntryAndAHiddenPlanningGroupKeepsItsRights) {
     business::systemParams().cs_scjh = "0";
-    business::session().callerTag = "add";
+    business::session().dialogMode = "add";
     ui::showModal(*dialog());
     EXPECT_EQ(dialog()->chkTree->topLevelItemCount(), 8);
     dialog()->tname->setText("全部");
@@ -324,7 +324,7 @@ TEST_F(RolesTest, SelectAllGivesEveryEntryAndAHiddenPlanningGroupKeepsItsRights)
 
     schema::execSQL("update jxc_role set scjh = '1010' where r_name = '全部'");
     schema::openQuery(schema::F_DataModule->query("Q_Role"), "select * from jxc_role where r_name = '全部'");
-    business::session().callerTag = "modi";
+    business::session().dialogMode = "modi";
     ui::showModal(*dialog());
     dialog()->chkTree->setCodeChecked("cggl:2", false);
     dialog()->btnOK->click();
@@ -374,9 +374,9 @@ TEST_F(RolesTest, ARoleInUseOrTheBuiltInOneIsNotDeleted) {
         messages_.answer(true);
         list->btnDele->click();
         EXPECT_EQ(list->cxGrid->shownRowCount(), 2);
-        modals_.onShow("TF_Role_Add", [&](QDialog&) { EXPECT_EQ(business::session().callerTag, "add"); });
+        modals_.onShow("TF_Role_Add", [&](QDialog&) { EXPECT_EQ(business::session().dialogMode, "add"); });
         list->btnAdd->click();
-        EXPECT_EQ(business::session().callerTag, "");
+        EXPECT_EQ(business::session().dialogMode, "");
     });
     ui::openForm("TF_Role");
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();

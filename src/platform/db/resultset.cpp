@@ -89,6 +89,14 @@ QString ResultSet::textAt(int row, int column) const {
     return valueText(rows_.at(row).at(column), columns_.at(column).declaredType);
 }
 
+void ResultSet::setValueAt(int row, int column, const QVariant& value) {
+    rows_[row][column] = value;
+}
+
+void ResultSet::setRow(int row, QVector<QVariant> values) {
+    rows_[row] = std::move(values);
+}
+
 double ResultSet::number(const QString& column) const {
     const QVariant v = value(column);
     if (v.isNull()) return 0;

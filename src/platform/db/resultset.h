@@ -47,6 +47,11 @@ public:
     double number(const QString& column) const; // empty or non-numeric text reads 0
     QVariant valueAt(int row, int column) const { return rows_.at(row).at(column); }
     QString textAt(int row, int column) const;
+    // In memory only, nothing is posted: a grid's edited cell, the rows of a page read later.
+    void setValueAt(int row, int column, const QVariant& value);
+    void setRow(int row, QVector<QVariant> values);
+    // A row that was reserved (by the row count) but not read yet holds no values.
+    bool isRowRead(int row) const { return !rows_.at(row).isEmpty(); }
 
     // Editing: edit() or append(), setValue(), then post() writes the row to its table.
     State state() const { return state_; }

@@ -3,7 +3,9 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace ui {
 
@@ -65,7 +67,7 @@ DateRange openingRange(const QDate& today) {
     return rangeOf(DateShortcut::ThisMonth, today);
 }
 
-DateRangeBar::DateRangeBar(QWidget* parent) : QWidget(parent) {
+DateRangeBar::DateRangeBar(QWidget* parent, Style style) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -83,7 +85,20 @@ DateRangeBar::DateRangeBar(QWidget* parent) : QWidget(parent) {
     layout->addWidget(begin_);
     layout->addWidget(new QLabel("到", this));
     layout->addWidget(end_);
-    for (DateShortcut shortcut : dateShortcuts()) {
+    if (style == Style::Menu) {
+        menuButton_ = new QToolButton(this);
+        menuButton_->setObjectName("btnMenu1");
+        menuButton_->setText("▼");
+        menu_ = new QMenu(this);
+        menu_->setObjectName("PopupMenu_Date");
+        for (DateShortcut shortcut : dateShortcuts())
+            connect(menu_->addAction(captionOf(shortcut)), &QAction::triggered, this,
+                    [this, shortcut] { applyShortcut(shortcut); });
+        connect(menuButton_, &QToolButton::clicked, this,
+                [this] { menu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height()))); });
+        layout->addWidget(menuButton_);
+    }
+    for (DateShortcut shortcut : style == Style::Menu ? QList<DateShortcut>() : dateShortcuts()) {
         auto* button = new QPushButton(captionOf(shortcut), this);
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);

@@ -4,7 +4,9 @@
 #include <QWidget>
 
 class QDateEdit;
+class QMenu;
 class QPushButton;
+class QToolButton;
 
 namespace ui {
 
@@ -32,12 +34,13 @@ DateRange rangeOf(DateShortcut shortcut, const QDate& today);
 // A list form opens on the first of this month to today.
 DateRange openingRange(const QDate& today);
 
-// The two dates of a list form with the eight shortcut buttons. A shortcut sets both dates
-// and then asks for the search.
+// The two dates of a list form with the eight shortcuts, as buttons or as the items of a
+// drop-down menu beside the dates. A shortcut sets both dates and then asks for the search.
 class DateRangeBar : public QWidget {
     Q_OBJECT
 public:
-    explicit DateRangeBar(QWidget* parent = nullptr);
+    enum class Style { Buttons, Menu };
+    explicit DateRangeBar(QWidget* parent = nullptr, Style style = Style::Buttons);
 
     QDate beginDate() const;
     QDate endDate() const;
@@ -48,7 +51,9 @@ public:
 
     QDateEdit* beginEdit() const { return begin_; }
     QDateEdit* endEdit() const { return end_; }
-    QPushButton* button(DateShortcut shortcut) const;
+    QPushButton* button(DateShortcut shortcut) const;       // nullptr in the menu style
+    QToolButton* menuButton() const { return menuButton_; } // nullptr in the button style
+    QMenu* shortcutMenu() const { return menu_; }
 
     // What "today" is for the shortcuts; the clock's date unless set (tests).
     void setToday(const QDate& today) { today_ = today; }
@@ -63,6 +68,8 @@ private:
     QDateEdit* begin_;
     QDateEdit* end_;
     QList<QPushButton*> buttons_;
+    QToolButton* menuButton_ = nullptr;
+    QMenu* menu_ = nullptr;
     QDate today_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numberformat.h"
+#include "platform/ui/pagedfetch.h"
 #include "platform/ui/resultsetmodel.h"
 
 #include <QDir>
@@ -137,16 +138,28 @@ Grid::Grid(QWidget* parent)
     connect(header, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
     connect(proxy_, &QAbstractItemModel::layoutChanged, footer_, qOverload<>(&QWidget::update));
+    // Editable cells and the confirmation of edited rows.
+    connect(model_, &ResultSetModel::cellEdited, this, &Grid::editedCell);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (editedRow_ >= 0 && focusedRow() != editedRow_) confirmEdits();
+    });
+    connect(view_, &QTableView::activated, this, [this] { confirmEdits(); });
+    // A paged list sorts in the database; the view's own sorting is off meanwhile.
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
+        if (paged_) sortInDatabase(section, order);
+    });
 }
 
 Grid::~Grid() = default;
 
 void Grid::setQuery(db::Query* query) {
+    leavePagedMode();
     model_->setQuery(query);
     refresh();
 }
 
 void Grid::setResultSet(const db::ResultSet& rows) {
+    leavePagedMode();
     model_->setResultSet(rows);
     refresh();
 }
@@ -296,6 +309,10 @@ QString Grid::text(int row, const QString& fieldName) const {
 
 void Grid::sortBy(const QString& fieldName, Qt::SortOrder order) {
     const int column = modelColumn(fieldName);
+    if (column >= 0 && paged_) {
+        sortInDatabase(column, order);
+        return;
+    }
     if (column >= 0) view_->sortByColumn(column, order);
 }
 
@@ -422,9 +439,12 @@ void Grid::loadLayout(const QString& path) {
         header->setSectionHidden(column.logical, !column.visible);
     }
     const int sorted = modelColumn(settings.value("grid/sortField").toString());
-    if (sorted >= 0)
-        view_->sortByColumn(sorted, settings.value("grid/sortDescending").toBool() ? Qt::DescendingOrder
-                                                                                   : Qt::AscendingOrder);
+    const Qt::SortOrder order =
+        settings.value("grid/sortDescending").toBool() ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (sorted >= 0 && paged_)
+        sortInDatabase(sorted, order);
+    else if (sorted >= 0)
+        view_->sortByColumn(sorted, order);
     footer_->update();
 }
 
@@ -475,6 +495,87 @@ bool Grid::exportWithDialog(const QString& suggestedName) {
     rememberFolder(form, QFileInfo(path).absolutePath());
     showInfo("已导出到文件：\n" + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     return true;
+}
+
+void GridColumn::setEditor(CellEditor editor, const QStringList& items, int decimals) {
+    grid_->model_->setCellEditor(index_, editor);
+    QAbstractItemDelegate* previous = grid_->view_->itemDelegateForColumn(index_);
+    grid_->view_->setItemDelegateForColumn(index_, editor == CellEditor::Combo || editor == CellEditor::Number
+                                                       ? new GridCellDelegate(editor, items, decimals, grid_)
+                                                       : nullptr);
+    delete previous;
+    if (editor != CellEditor::None)
+        grid_->view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                      QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+CellEditor GridColumn::editor() const {
+    return grid_->model_->cellEditor(index_);
+}
+
+void Grid::editedCell(int row, int column) {
+    if (editedRow_ >= 0 && editedRow_ != row) confirmEdits();
+    editedRow_ = row;
+    if (column >= 0 && column < int(columns_.size())) emit cellEdited(row, columns_.at(column)->fieldName());
+    recomputeSummaries();
+    // A tick is a whole edit of its row.
+    if (model_->cellEditor(column) == CellEditor::Check) confirmEdits();
+}
+
+void Grid::confirmEdits() {
+    if (editedRow_ < 0) return;
+    const int row = editedRow_;
+    editedRow_ = -1;
+    emit rowConfirmed(row);
+}
+
+void Grid::setPagedFetch(PagedFetch* fetch) {
+    QHeaderView* header = view_->horizontalHeader();
+    if (!paged_ && fetch) {
+        proxy_->sort(-1);
+        view_->setSortingEnabled(false);
+        header->setSectionsClickable(true);
+        header->setSortIndicatorShown(true);
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    }
+    paged_ = fetch;
+    model_->setPagedFetch(fetch);
+    refresh();
+}
+
+void Grid::leavePagedMode() {
+    if (!paged_) return;
+    paged_ = nullptr;
+    QHeaderView* header = view_->horizontalHeader();
+    const QSignalBlocker quiet(header);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    view_->setSortingEnabled(true);
+}
+
+void Grid::reloadPages() {
+    if (!paged_) return;
+    model_->setPagedFetch(paged_);
+    refresh();
+}
+
+int Grid::pagesRead() const {
+    return model_->pagesRead();
+}
+
+void Grid::sortInDatabase(int column, Qt::SortOrder order) {
+    QHeaderView* header = view_->horizontalHeader();
+    const bool sortable = column >= 0 && column < int(columns_.size()) &&
+                          paged_->sortBy(columns_.at(column)->fieldName(), order == Qt::DescendingOrder);
+    const QSignalBlocker quiet(header);
+    if (!sortable) {
+        // A column the list cannot sort by keeps the order there was.
+        const int shown = paged_->sortField().isEmpty() ? -1 : modelColumn(paged_->sortField());
+        header->setSortIndicator(shown, paged_->sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+        return;
+    }
+    header->setSortIndicator(column, order);
+    reloadPages();
 }
 
 } // namespace ui

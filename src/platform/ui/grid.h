@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/gridcells.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,7 @@ class ResultSet;
 
 namespace ui {
 
+class PagedFetch;
 class ResultSetModel;
 class GridProxyModel;
 class GridFooter;
@@ -51,6 +54,9 @@ public:
     int width() const;
     void setWidth(int width);
     int index() const { return index_; }
+    // An editable cell: a check box, a combo of the items, or a number with the decimals.
+    void setEditor(CellEditor editor, const QStringList& items = {}, int decimals = 2);
+    CellEditor editor() const;
 
 private:
     friend class Grid;
@@ -129,7 +135,23 @@ public:
 
     QTableView* view() const { return view_; }
 
+    // A long list read a page at a time (the fetch stays the caller's): the rows count as the
+    // fetch counts them, a page is read when it is first shown, and a header click sorts in the
+    // database. A footer count counts every row; a footer sum would read every page.
+    void setPagedFetch(PagedFetch* fetch);
+    PagedFetch* pagedFetch() const { return paged_; }
+    // Reads the rows again after the fetch's condition or sort changed.
+    void reloadPages();
+    int pagesRead() const;
+
+    // Edited rows: a row is confirmed when the focus leaves it, on Enter, on confirmEdits()
+    // (a form calls it before it saves), and at once after a check box is toggled.
+    void confirmEdits();
+
 signals:
+    // A row whose cells were edited is confirmed; the values are in the grid's result.
+    void rowConfirmed(int row);
+    void cellEdited(int row, const QString& fieldName);
     void focusedRowChanged(int row);
     void rowActivated(int row);                 // double click or Enter
     void rightClicked(const QPoint& globalPos); // the layout mode saves on it
@@ -142,6 +164,9 @@ private:
     void syncCursor();
     void applyAutoWidth();
     int modelColumn(const QString& fieldName) const;
+    void sortInDatabase(int column, Qt::SortOrder order);
+    void leavePagedMode();
+    void editedCell(int row, int column);
 
     ResultSetModel* model_;
     GridProxyModel* proxy_;
@@ -152,6 +177,8 @@ private:
     bool multiSelect_ = false;
     bool autoWidth_ = false;
     bool explicitColumns_ = false;
+    PagedFetch* paged_ = nullptr;
+    int editedRow_ = -1;
 };
 
 } // namespace ui

@@ -1,8 +1,11 @@
 #include "platform/ui/resultsetmodel.h"
 
+#include <algorithm>
+
 #include "platform/db/query.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/numberformat.h"
+#include "platform/ui/pagedfetch.h"
 
 namespace ui {
 
@@ -24,6 +27,7 @@ ResultSetModel::ResultSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ResultSetModel::setQuery(db::Query* query) {
     beginResetModel();
+    paged_ = nullptr;
     query_ = query;
     hasOwn_ = false;
     own_ = db::ResultSet();
@@ -33,6 +37,7 @@ void ResultSetModel::setQuery(db::Query* query) {
 
 void ResultSetModel::setResultSet(db::ResultSet rows) {
     beginResetModel();
+    paged_ = nullptr;
     query_ = nullptr;
     own_ = std::move(rows);
     hasOwn_ = true;
@@ -85,12 +90,92 @@ void ResultSetModel::refresh() {
     endResetModel();
 }
 
+void ResultSetModel::setPagedFetch(PagedFetch* fetch) {
+    if (!fetch) {
+        setResultSet(db::ResultSet());
+        return;
+    }
+    db::ResultSet first = fetch->page(0);
+    const int total = std::max(fetch->rowCount(), first.recordCount());
+    QVector<QVector<QVariant>> rows(total);
+    for (int r = 0; r < first.recordCount(); ++r)
+        rows[r] = first.rows().at(r);
+    beginResetModel();
+    query_ = nullptr;
+    own_ = db::ResultSet(first.columns(), std::move(rows));
+    hasOwn_ = true;
+    paged_ = fetch;
+    pagesRead_ = 1;
+    mapFields();
+    endResetModel();
+}
+
+void ResultSetModel::ensureRead(int row) const {
+    if (!paged_ || row < 0 || row >= own_.recordCount() || own_.isRowRead(row)) return;
+    const int page = row / paged_->pageSize();
+    const db::ResultSet read = paged_->page(page);
+    ++pagesRead_;
+    auto& rows = const_cast<db::ResultSet&>(own_);
+    const int first = page * paged_->pageSize();
+    const QVector<QVariant> missing(rows.columnCount());
+    // Rows that went away since the count read as empty; rows added since wait for a requery.
+    for (int r = 0; r < paged_->pageSize() && first + r < rows.recordCount(); ++r)
+        rows.setRow(first + r, r < read.recordCount() ? read.rows().at(r) : missing);
+}
+
+db::ResultSet* ResultSetModel::editableResult() {
+    if (hasOwn_) return &own_;
+    if (query_ && query_->isOpen()) return &query_->data();
+    return nullptr;
+}
+
+void ResultSetModel::setCellEditor(int column, CellEditor editor) {
+    if (editor == CellEditor::None)
+        editors_.remove(column);
+    else
+        editors_.insert(column, editor);
+}
+
+Qt::ItemFlags ResultSetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    switch (cellEditor(index.column())) {
+    case CellEditor::None:
+        break;
+    case CellEditor::Check:
+        flags |= Qt::ItemIsUserCheckable;
+        break;
+    case CellEditor::Combo:
+    case CellEditor::Number:
+        flags |= Qt::ItemIsEditable;
+        break;
+    }
+    return flags;
+}
+
+bool ResultSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const CellEditor editor = cellEditor(index.column());
+    if (!index.isValid() || editor == CellEditor::None) return false;
+    if (editor == CellEditor::Check ? role != Qt::CheckStateRole : role != Qt::EditRole) return false;
+    db::ResultSet* rows = editableResult();
+    const int source = resultColumn_.value(index.column(), -1);
+    if (!rows || source < 0 || index.row() >= rows->recordCount()) return false;
+    ensureRead(index.row());
+    const QVariant stored =
+        editor == CellEditor::Check ? QVariant(value.toInt() == Qt::Checked ? 1 : 0) : value;
+    rows->setValueAt(index.row(), source, stored);
+    emit dataChanged(index, index);
+    emit cellEdited(index.row(), index.column());
+    return true;
+}
+
 QVariant ResultSetModel::rawValue(int row, int column) const {
+    ensureRead(row);
     const db::ResultSet* rows = result();
     if (!rows || column < 0 || column >= resultColumn_.size()) return QVariant();
     const int source = resultColumn_.at(column);
     // The result may have changed under a stale model; out of range reads as empty.
-    if (source < 0 || source >= rows->columnCount() || row < 0 || row >= rows->recordCount())
+    if (source < 0 || source >= rows->columnCount() || row < 0 || row >= rows->recordCount() ||
+        !rows->isRowRead(row))
         return QVariant();
     return rows->valueAt(row, source);
 }
@@ -139,10 +224,11 @@ QVariant ResultSetModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        if (isBitColumn(column)) return QVariant();
+    case Qt::EditRole:
+        if (isBitColumn(column) || cellEditor(column) == CellEditor::Check) return QVariant();
         return shownText(row, column);
     case Qt::CheckStateRole:
-        if (!isBitColumn(column)) return QVariant();
+        if (!isBitColumn(column) && cellEditor(column) != CellEditor::Check) return QVariant();
         return rawValue(row, column).toInt() != 0 ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         if (isNumberColumn(column) || !formats_.at(column).isEmpty())

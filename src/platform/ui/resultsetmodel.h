@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/db/resultset.h"
+#include "platform/ui/gridcells.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
@@ -11,6 +13,8 @@ class Query;
 }
 
 namespace ui {
+
+class PagedFetch;
 
 // A table model over an in-memory result: either the open result of a query (read live, so the
 // query's cursor and edits stay the one truth) or a result of its own. The grid's columns pick
@@ -45,13 +49,32 @@ public:
     bool isBitColumn(int column) const;
     bool isNumberColumn(int column) const;
 
+    // Paged: the result has as many rows as the fetch counts, and a page is read when one of
+    // its rows is first wanted (nullptr leaves the paged mode with an empty result).
+    void setPagedFetch(PagedFetch* fetch);
+    PagedFetch* pagedFetch() const { return paged_; }
+    int pagesRead() const { return pagesRead_; }
+
+    // Editable cells: the value edited is written into the result (in memory) and cellEdited
+    // tells the grid.
+    void setCellEditor(int column, CellEditor editor);
+    CellEditor cellEditor(int column) const { return editors_.value(column, CellEditor::None); }
+    bool hasCellEditors() const { return !editors_.isEmpty(); }
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+signals:
+    void cellEdited(int row, int column);
+
 private:
     void mapFields();
+    void ensureRead(int row) const;
+    db::ResultSet* editableResult();
 
     db::Query* query_ = nullptr;
     db::ResultSet own_;
@@ -61,6 +84,9 @@ private:
     QStringList formats_;
     QVector<int> resultColumn_; // per model column: the result's column, -1 when absent
     int rows_ = 0;
+    PagedFetch* paged_ = nullptr;
+    mutable int pagesRead_ = 0;
+    QHash<int, CellEditor> editors_;
 };
 
 // Sorting by the raw values (numbers as numbers) and a "contains" filter over the fields.

@@ -1,0 +1,170 @@
+#include "platform/ui/picker.h"
+
+#include "platform/db/like.h"
+#include "platform/ui/characterfilter.h"
+#include "platform/ui/grid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+constexpr int codeRole = Qt::UserRole + 1;
+}
+
+Picker::Picker(QWidget* parent, const char* objectName, const QString& caption)
+    : FormBase(parent, Kind::List) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    resize(900, 560);
+    searchLabel_ = new QLabel(this);
+    search_ = new QLineEdit(this);
+    search_->setObjectName("tkey");
+    installCharacterFilter(search_);
+    grid_ = new Grid(this);
+    grid_->setObjectName("cxGridView");
+    top_ = new QVBoxLayout;
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchLabel_);
+    searchRow->addWidget(search_, 1);
+    top_->addLayout(searchRow);
+    lists_ = new QHBoxLayout;
+    lists_->addWidget(grid_, 3);
+    bottom_ = new QHBoxLayout;
+    bottom_->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top_);
+    layout->addLayout(lists_, 1);
+    layout->addLayout(bottom_);
+
+    connect(search_, &QLineEdit::returnPressed, this, [this] {
+        requery();
+        grid_->view()->setFocus();
+    });
+    connect(search_, &QLineEdit::textEdited, this, [this] {
+        if (!searchOnEnter_) requery();
+    });
+    connect(grid_, &Grid::rowActivated, this, &Picker::pick);
+    bindKey(Qt::Key_F8, [this] { pick(); });
+    bindKey(Qt::Key_F9, [this] { changeWorking(); });
+    bindKey(Qt::Key_Delete, [this] { deleteWorking(); });
+    bindKey(Qt::Key_F5, [this] { acceptPicks(); });
+}
+
+Picker::~Picker() {
+    // The grid reads from the fetch until it goes.
+    grid_->setResultSet(db::ResultSet());
+}
+
+void Picker::setSource(db::Connection& connection, PagedFetch::Source source, int pageSize) {
+    grid_->setResultSet(db::ResultSet());
+    fetch_ = std::make_unique<PagedFetch>(connection, std::move(source), pageSize);
+}
+
+void Picker::setSearchLabel(const QString& text) {
+    searchLabel_->setText(text);
+}
+
+void Picker::setMultiSelect(bool on) {
+    grid_->setMultiSelect(on);
+}
+
+QTreeWidget* Picker::addClassTree(const char* objectName, const QString& classColumn) {
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(objectName);
+    tree_->setHeaderHidden(true);
+    classColumn_ = classColumn;
+    lists_->insertWidget(0, tree_, 1);
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { requery(); });
+    return tree_;
+}
+
+QTreeWidgetItem* Picker::addClass(QTreeWidgetItem* parent, const QString& caption, const QString& code) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+    item->setText(0, caption);
+    item->setData(0, codeRole, code);
+    return item;
+}
+
+Grid* Picker::addWorkingRows(const char* objectName) {
+    working_ = new Grid(this);
+    working_->setObjectName(objectName);
+    lists_->addWidget(working_, 2);
+    connect(working_, &Grid::rowActivated, this, &Picker::changeWorking);
+    return working_;
+}
+
+QString Picker::searchKey() const {
+    return search_->text().trimmed().toUpper();
+}
+
+QString Picker::chosenClass() const {
+    const QTreeWidgetItem* item = tree_ ? tree_->currentItem() : nullptr;
+    return item ? item->data(0, codeRole).toString() : QString();
+}
+
+void Picker::chooseClass(const QString& code) {
+    if (!tree_) return;
+    for (QTreeWidgetItemIterator each(tree_); *each; ++each)
+        if ((*each)->data(0, codeRole).toString() == code) {
+            tree_->setCurrentItem(*each);
+            return;
+        }
+}
+
+void Picker::requery() {
+    if (!fetch_) return;
+    db::Statement condition;
+    QStringList parts;
+    const QString key = searchKey();
+    if (!key.isEmpty() && !searchColumns_.isEmpty()) {
+        QStringList any;
+        for (const QString& column : searchColumns_) {
+            any << "upper(" + column + ") like ? escape '\\'";
+            condition.bind(db::likeContains(key));
+        }
+        parts << "(" + any.join(" or ") + ")";
+    }
+    const QString chosen = chosenClass();
+    if (!chosen.isEmpty() && !classColumn_.isEmpty()) {
+        parts << classColumn_ + " = ?";
+        condition.bind(chosen);
+    }
+    condition.sql = parts.join(" and ");
+    fetch_->setCondition(condition);
+    if (grid_->pagedFetch() == fetch_.get())
+        grid_->reloadPages();
+    else
+        grid_->setPagedFetch(fetch_.get());
+}
+
+QList<int> Picker::pickedRows() const {
+    if (grid_->shownRowCount() == 0) return {};
+    if (grid_->multiSelect()) {
+        const QList<int> selected = grid_->selectedRows();
+        if (!selected.isEmpty()) return selected;
+    }
+    const int focused = grid_->focusedRow();
+    return focused < 0 ? QList<int>() : QList<int>{focused};
+}
+
+void Picker::pick() {
+    const QList<int> rows = pickedRows();
+    if (!rows.isEmpty()) pickRows(rows);
+}
+
+void Picker::changeWorking() {
+    if (working_ && working_->focusedRow() >= 0) changeWorkingRow(working_->focusedRow());
+}
+
+void Picker::deleteWorking() {
+    if (working_ && working_->focusedRow() >= 0) deleteWorkingRow(working_->focusedRow());
+}
+
+} // namespace ui

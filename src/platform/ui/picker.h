@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/ui/formbase.h"
+#include "platform/ui/pagedfetch.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+
+namespace ui {
+
+class Grid;
+
+// The base of the pickers of goods, partners and people: a search box, an optional class
+// tree, a grid over a paged fetch (100 rows at a time, sorted in the database), single or
+// multi-select, and optionally the grid of the operator's working rows beside it.
+//
+// Keys: Enter or a double click in the list, and F8, pick the selected rows (pickRows); F9 or a
+// double click changes the focused working row, Del deletes it; F5 runs acceptPicks; Esc closes.
+// The search runs on Enter in the search box (which then focuses the list) or, unless
+// setSearchOnEnter(true), on every change of the text.
+class Picker : public FormBase {
+    Q_OBJECT
+public:
+    Picker(QWidget* parent, const char* objectName, const QString& caption);
+    ~Picker() override;
+
+    QLineEdit* searchBox() const { return search_; }
+    Grid* grid() const { return grid_; }
+    QTreeWidget* classTree() const { return tree_; }
+    Grid* workingGrid() const { return working_; }
+    PagedFetch* fetch() const { return fetch_.get(); }
+
+    // The trimmed search text in upper case.
+    QString searchKey() const;
+    // The code of the class chosen in the tree; empty for none.
+    QString chosenClass() const;
+    void chooseClass(const QString& code);
+    // The rows to pick: the selected rows in multi-select, else the focused row.
+    QList<int> pickedRows() const;
+
+public slots:
+    // Applies the search key and the chosen class to the fetch and reads the first page again.
+    void requery();
+    void pick();
+    void changeWorking();
+    void deleteWorking();
+
+protected:
+    // Declaring. The source's statement parts are constants; the search matches "contains"
+    // on any of the columns, bound and escaped.
+    void setSource(db::Connection& connection, PagedFetch::Source source,
+                   int pageSize = PagedFetch::defaultPageSize);
+    void setSearchColumns(const QStringList& columns) { searchColumns_ = columns; }
+    void setSearchOnEnter(bool onEnter) { searchOnEnter_ = onEnter; }
+    void setSearchLabel(const QString& text);
+    void setMultiSelect(bool on);
+    // The class tree left of the list; a chosen class keeps the rows whose column holds its
+    // code. The screen adds the classes with addClass.
+    QTreeWidget* addClassTree(const char* objectName, const QString& classColumn);
+    QTreeWidgetItem* addClass(QTreeWidgetItem* parent, const QString& caption, const QString& code);
+    // The grid of working rows right of the list; the screen fills it.
+    Grid* addWorkingRows(const char* objectName);
+    // Controls the screen adds above the lists and below them.
+    QVBoxLayout* topLayout() const { return top_; }
+    QHBoxLayout* bottomLayout() const { return bottom_; }
+
+    // The screen's own handlers.
+    virtual void pickRows(const QList<int>& rows) { Q_UNUSED(rows); }
+    virtual void changeWorkingRow(int row) { Q_UNUSED(row); }
+    virtual void deleteWorkingRow(int row) { Q_UNUSED(row); }
+    virtual void acceptPicks() {}
+
+private:
+    QLabel* searchLabel_;
+    QLineEdit* search_;
+    QVBoxLayout* top_;
+    QHBoxLayout* lists_;
+    QHBoxLayout* bottom_;
+    Grid* grid_;
+    QTreeWidget* tree_ = nullptr;
+    Grid* working_ = nullptr;
+    std::unique_ptr<PagedFetch> fetch_;
+    QStringList searchColumns_;
+    QString classColumn_;
+    bool searchOnEnter_ = false;
+};
+
+} // namespace ui

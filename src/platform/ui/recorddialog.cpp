@@ -1,0 +1,384 @@
+#include "platform/ui/recorddialog.h"
+
+#include "platform/db/like.h"
+#include "platform/ui/characterfilter.h"
+#include "platform/ui/checktree.h"
+#include "platform/ui/combo.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/currencyedit.h"
+#include "platform/ui/messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+using FieldKind = RecordField::Kind;
+
+namespace {
+RecordField made(FieldKind kind, const QString& label, const char* name, const QString& column) {
+    RecordField field;
+    field.kind = kind;
+    field.label = label;
+    field.objectName = name;
+    field.column = column;
+    return field;
+}
+} // namespace
+
+RecordField RecordField::text(const QString& label, const char* name, const QString& column, int length) {
+    RecordField field = made(FieldKind::Text, label, name, column);
+    field.length = length;
+    return field;
+}
+RecordField RecordField::password(const QString& label, const char* name, const QString& column, int length) {
+    RecordField field = made(FieldKind::Password, label, name, column);
+    field.length = length;
+    return field;
+}
+RecordField RecordField::number(const QString& label, const char* name, const QString& column, int decimals,
+                                const QString& format, int length) {
+    RecordField field = made(FieldKind::Number, label, name, column);
+    field.decimals = decimals;
+    field.format = format;
+    field.length = length;
+    return field;
+}
+RecordField RecordField::choice(const QString& label, const char* name, const QString& column) {
+    return made(FieldKind::Choice, label, name, column);
+}
+RecordField RecordField::check(const QString& label, const char* name, const QString& column) {
+    return made(FieldKind::Check, label, name, column);
+}
+RecordField RecordField::tree(const QString& label, const char* name, const QString& column) {
+    return made(FieldKind::Tree, label, name, column);
+}
+RecordField RecordField::date(const QString& label, const char* name, const QString& column) {
+    return made(FieldKind::Date, label, name, column);
+}
+
+RecordDialog::RecordDialog(QWidget* parent, const char* objectName, const QString& caption,
+                           const QString& groupCaption)
+    : FormBase(parent) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    group_ = new QGroupBox(groupCaption, this);
+    form_ = new QFormLayout(group_);
+    ok_ = makeButton(this, "确定(F5)", "btnOK");
+    exit_ = makeButton(this, "取消(Esc)", "btnExit");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group_, 1);
+    layout->addLayout(buttonRow({ok_, exit_}));
+    connect(ok_, &QPushButton::clicked, this, &RecordDialog::btnOKClick);
+    connect(exit_, &QPushButton::clicked, this, &RecordDialog::btnExitClick);
+    bindKey(Qt::Key_F5, ok_);
+    bindKey(Qt::Key_Escape, exit_);
+}
+
+void RecordDialog::setButtons(const QString& okCaption, const char* okName, const QString& exitCaption,
+                              const char* exitName) {
+    ok_->setText(okCaption);
+    ok_->setObjectName(okName);
+    exit_->setText(exitCaption);
+    exit_->setObjectName(exitName);
+}
+
+QWidget* RecordDialog::addField(const RecordField& declared) {
+    QWidget* widget = nullptr;
+    switch (declared.kind) {
+    case FieldKind::Text:
+    case FieldKind::Password: {
+        auto* edit = new QLineEdit(group_);
+        if (declared.length > 0) edit->setMaxLength(declared.length);
+        if (declared.filtered) installCharacterFilter(edit);
+        if (declared.kind == FieldKind::Password) edit->setEchoMode(QLineEdit::Password);
+        widget = edit;
+        break;
+    }
+    case FieldKind::Number: {
+        auto* edit = new CurrencyEdit(group_);
+        edit->setDecimalPlaces(declared.decimals);
+        if (!declared.format.isEmpty()) edit->setDisplayFormat(declared.format);
+        if (declared.length > 0) edit->setMaxLength(declared.length);
+        widget = edit;
+        break;
+    }
+    case FieldKind::Choice:
+        widget = new QComboBox(group_);
+        break;
+    case FieldKind::Check:
+        widget = new QCheckBox(declared.label, group_);
+        break;
+    case FieldKind::Tree: {
+        auto* tree = new CheckTree(group_);
+        tree->setHeaderHidden(true);
+        widget = tree;
+        break;
+    }
+    case FieldKind::Date: {
+        auto* edit = new QDateEdit(QDate::currentDate(), group_);
+        edit->setDisplayFormat("yyyy-MM-dd");
+        edit->setCalendarPopup(true);
+        widget = edit;
+        break;
+    }
+    }
+    widget->setObjectName(declared.objectName);
+    if (declared.kind == FieldKind::Check || declared.kind == FieldKind::Tree)
+        form_->addRow(widget);
+    else
+        form_->addRow(declared.label, widget);
+    fields_.append({declared, widget});
+    return widget;
+}
+
+const RecordDialog::Declared* RecordDialog::declared(const QString& name) const {
+    for (const Declared& each : fields_)
+        if (QString::fromUtf8(each.field.objectName) == name) return &each;
+    for (const Declared& each : fields_)
+        if (each.field.column == name) return &each;
+    return nullptr;
+}
+
+QWidget* RecordDialog::field(const QString& objectName) const {
+    const Declared* found = declared(objectName);
+    return found ? found->widget : nullptr;
+}
+QLineEdit* RecordDialog::textField(const QString& objectName) const {
+    return qobject_cast<QLineEdit*>(field(objectName));
+}
+CurrencyEdit* RecordDialog::numberField(const QString& objectName) const {
+    return qobject_cast<CurrencyEdit*>(field(objectName));
+}
+QComboBox* RecordDialog::choiceField(const QString& objectName) const {
+    return qobject_cast<QComboBox*>(field(objectName));
+}
+QCheckBox* RecordDialog::checkField(const QString& objectName) const {
+    return qobject_cast<QCheckBox*>(field(objectName));
+}
+CheckTree* RecordDialog::treeField(const QString& objectName) const {
+    return qobject_cast<CheckTree*>(field(objectName));
+}
+
+QLabel* RecordDialog::labelOf(const QString& objectName) const {
+    QWidget* widget = field(objectName);
+    return widget ? qobject_cast<QLabel*>(form_->labelForField(widget)) : nullptr;
+}
+
+void RecordDialog::clearFields() {
+    for (const Declared& each : fields_) {
+        switch (each.field.kind) {
+        case FieldKind::Text:
+        case FieldKind::Password:
+            static_cast<QLineEdit*>(each.widget)->clear();
+            break;
+        case FieldKind::Number:
+            static_cast<CurrencyEdit*>(each.widget)->setValue(0);
+            break;
+        case FieldKind::Choice: {
+            auto* combo = static_cast<QComboBox*>(each.widget);
+            combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+            break;
+        }
+        case FieldKind::Check:
+            static_cast<QCheckBox*>(each.widget)->setChecked(false);
+            break;
+        case FieldKind::Tree:
+            static_cast<CheckTree*>(each.widget)->setAllChecked(false);
+            break;
+        case FieldKind::Date:
+            static_cast<QDateEdit*>(each.widget)->setDate(QDate::currentDate());
+            break;
+        }
+    }
+}
+
+void RecordDialog::loadValues(const RecordValues& record) {
+    for (const Declared& each : fields_) {
+        if (each.field.column.isEmpty() || !record.contains(each.field.column)) continue;
+        const QVariant value = record.value(each.field.column);
+        switch (each.field.kind) {
+        case FieldKind::Text:
+        case FieldKind::Password:
+            static_cast<QLineEdit*>(each.widget)->setText(value.toString());
+            break;
+        case FieldKind::Number:
+            static_cast<CurrencyEdit*>(each.widget)->setValue(value.toDouble());
+            break;
+        case FieldKind::Choice:
+            selectComboCode(static_cast<QComboBox*>(each.widget), value.toString());
+            break;
+        case FieldKind::Check: {
+            const QString text = value.toString();
+            static_cast<QCheckBox*>(each.widget)
+                ->setChecked(!text.isEmpty() && text != "0" &&
+                             text.compare("False", Qt::CaseInsensitive) != 0);
+            break;
+        }
+        case FieldKind::Tree: {
+            auto* tree = static_cast<CheckTree*>(each.widget);
+            tree->setAllChecked(false);
+            for (const QString& code : value.toStringList())
+                tree->setCodeChecked(code, true);
+            break;
+        }
+        case FieldKind::Date:
+            static_cast<QDateEdit*>(each.widget)->setDate(value.toDate());
+            break;
+        }
+    }
+}
+
+QVariant RecordDialog::valueOf(const Declared& each) const {
+    switch (each.field.kind) {
+    case FieldKind::Text:
+        return static_cast<QLineEdit*>(each.widget)->text().trimmed();
+    case FieldKind::Password:
+        return static_cast<QLineEdit*>(each.widget)->text();
+    case FieldKind::Number:
+        return static_cast<CurrencyEdit*>(each.widget)->value();
+    case FieldKind::Choice:
+        return comboCode(static_cast<QComboBox*>(each.widget));
+    case FieldKind::Check:
+        return static_cast<QCheckBox*>(each.widget)->isChecked();
+    case FieldKind::Tree:
+        return static_cast<CheckTree*>(each.widget)->checkedCodes();
+    case FieldKind::Date:
+        return static_cast<QDateEdit*>(each.widget)->date();
+    }
+    return QVariant();
+}
+
+RecordValues RecordDialog::values() const {
+    RecordValues record;
+    for (const Declared& each : fields_)
+        if (!each.field.column.isEmpty()) record.insert(each.field.column, valueOf(each));
+    return record;
+}
+
+QVariant RecordDialog::value(const QString& column) const {
+    const Declared* found = declared(column);
+    return found ? valueOf(*found) : QVariant();
+}
+
+bool RecordDialog::isEmpty(const Declared& each) const {
+    const QVariant value = valueOf(each);
+    switch (each.field.kind) {
+    case FieldKind::Text:
+    case FieldKind::Password:
+    case FieldKind::Choice:
+        return value.toString().trimmed().isEmpty();
+    case FieldKind::Number:
+        return value.toDouble() == 0;
+    case FieldKind::Check:
+        return !value.toBool();
+    case FieldKind::Tree:
+        return value.toStringList().isEmpty();
+    case FieldKind::Date:
+        return !value.toDate().isValid();
+    }
+    return true;
+}
+
+QString RecordDialog::firstRefusal() {
+    for (const Declared& each : fields_) {
+        if (each.field.required.isEmpty() || !isEmpty(each)) continue;
+        each.widget->setFocus();
+        return each.field.required;
+    }
+    return QString();
+}
+
+void RecordDialog::refuse(const QString& text, const QString& name) {
+    showRefusal(text);
+    if (QWidget* widget = name.isEmpty() ? nullptr : field(name)) widget->setFocus();
+}
+
+db::Statement RecordDialog::conditions() const {
+    db::Statement where;
+    QStringList parts;
+    for (const Declared& each : fields_) {
+        const RecordField& declared = each.field;
+        if (declared.column.isEmpty()) continue;
+        const QVariant value = valueOf(each);
+        QStringList columns{declared.column};
+        columns << declared.alsoColumns;
+        QStringList tests;
+        switch (declared.kind) {
+        case FieldKind::Text:
+        case FieldKind::Password: {
+            QString text = value.toString().trimmed();
+            if (normaliser_) text = normaliser_(text);
+            if (text.isEmpty()) continue;
+            QString pattern = text;
+            if (declared.match == RecordField::Match::Contains) pattern = db::likeContains(text);
+            if (declared.match == RecordField::Match::StartsWith) pattern = db::likeStartsWith(text);
+            for (const QString& column : columns) {
+                tests << (declared.match == RecordField::Match::Exact ? column + " = ?"
+                                                                      : column + " like ? escape '\\'");
+                where.bind(pattern);
+            }
+            break;
+        }
+        case FieldKind::Choice:
+            if (value.toString().isEmpty() || value.toString() == "-1") continue;
+            for (const QString& column : columns) {
+                tests << column + " = ?";
+                where.bind(value);
+            }
+            break;
+        case FieldKind::Check:
+            if (!value.toBool()) continue;
+            for (const QString& column : columns)
+                tests << column + " = 1";
+            break;
+        case FieldKind::Number:
+            if (value.toDouble() == 0) continue;
+            for (const QString& column : columns) {
+                tests << column + " = ?";
+                where.bind(value);
+            }
+            break;
+        case FieldKind::Tree: {
+            const QStringList codes = value.toStringList();
+            if (codes.isEmpty()) continue;
+            const QString marks = QStringList(codes.size(), "?").join(", ");
+            for (const QString& column : columns) {
+                tests << column + " in (" + marks + ")";
+                for (const QString& code : codes)
+                    where.bind(code);
+            }
+            break;
+        }
+        case FieldKind::Date:
+            continue;
+        }
+        parts << (tests.size() == 1 ? tests.first() : "(" + tests.join(" or ") + ")");
+    }
+    where.sql = parts.join(" and ");
+    return where;
+}
+
+void RecordDialog::btnOKClick() {
+    const QString refusal = firstRefusal();
+    if (!refusal.isEmpty()) {
+        QWidget* focused = focusWidget();
+        showRefusal(refusal);
+        if (focused) focused->setFocus();
+        return;
+    }
+    if (acceptRecord()) closeForm(QDialog::Accepted);
+}
+
+void RecordDialog::btnExitClick() {
+    closeForm();
+}
+
+} // namespace ui
