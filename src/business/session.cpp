@@ -1,5 +1,7 @@
 #include "business/session.h"
 
+#include <algorithm>
+
 namespace business {
 
 Session& session() {
@@ -17,19 +19,14 @@ DialogScope::DialogScope(std::initializer_list<std::pair<Parameter, QString>> va
 }
 
 DialogScope& DialogScope::set(Parameter parameter, const QString& value) {
-    QString& held = session().*parameter;
-    bool seen = false;
-    for (const auto& each : saved_)
-        seen = seen || each.first == parameter;
-    if (!seen) saved_.emplace_back(parameter, held);
-    held = value;
+    if (std::find(set_.begin(), set_.end(), parameter) == set_.end()) set_.push_back(parameter);
+    session().*parameter = value;
     return *this;
 }
 
 DialogScope::~DialogScope() {
-    // In reverse, so a parameter set twice gets back what it held before the scope.
-    for (auto each = saved_.rbegin(); each != saved_.rend(); ++each)
-        session().*(each->first) = each->second;
+    for (Parameter parameter : set_)
+        (session().*parameter).clear();
 }
 
 PayParameters::PayParameters(const QString& billNo, const QString& amount, const QString& origin)

@@ -75,7 +75,8 @@ void resetSession();
 
 // Sets shared dialog parameters for as long as it lives; an opener makes one around showing a
 // dialog, and when it goes (the dialog has returned, or an exception left the opener) each
-// parameter it set is emptied again, or given back the value an outer opener had set:
+// parameter it set is emptied. A dialog that opens a further dialog sets only that dialog's own
+// parameters, so its opener's stay as they were:
 //
 //     business::DialogScope scope{{&Session::pickerCaller, "jh"}, {&Session::dialogKey, code}};
 //     ui::showModal(*picker);
@@ -93,7 +94,7 @@ public:
     DialogScope& set(Parameter parameter, const QString& value);
 
 private:
-    std::vector<std::pair<Parameter, QString>> saved_;
+    std::vector<Parameter> set_;
 };
 
 // Sets the scan-to-pay values for the dialog opened in its scope and empties them when it leaves

@@ -30,26 +30,28 @@ TEST_F(SessionTest, AScopeSetsTheParametersWhileTheDialogIsOpenAndEmptiesThemAft
     EXPECT_TRUE(session().dialogMode.isEmpty());
 }
 
-TEST_F(SessionTest, AnInnerDialogGivesBackWhatItsOpenerSetAndAnExceptionStillEmpties) {
+TEST_F(SessionTest, AnInnerDialogLeavesItsOpenersParametersAndAnExceptionStillEmpties) {
     {
         DialogScope picker{{&Session::goodsCaller, "cgjh"}, {&Session::dialogSupplierCode, "100001"}};
         {
-            DialogScope editor{{&Session::dialogMode, "cgjh_add"}, {&Session::goodsCaller, "cgjhsh"}};
-            EXPECT_EQ(session().goodsCaller, "cgjhsh");
+            DialogScope editor{{&Session::dialogMode, "cgjh_add"}, {&Session::dialogKey, "10000001"}};
+            EXPECT_EQ(session().goodsCaller, "cgjh");
         }
         EXPECT_EQ(session().goodsCaller, "cgjh") << "the picker still knows its caller";
         EXPECT_TRUE(session().dialogMode.isEmpty());
+        EXPECT_TRUE(session().dialogKey.isEmpty());
         EXPECT_EQ(session().dialogSupplierCode, "100001");
     }
     EXPECT_TRUE(session().goodsCaller.isEmpty());
     EXPECT_TRUE(session().dialogSupplierCode.isEmpty());
 
+    session().dateDialogCaller = "left over";
     try {
         DialogScope scope{{&Session::dateDialogCaller, "kcdb"}};
         throw std::runtime_error("database error");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_TRUE(session().dateDialogCaller.isEmpty());
+    EXPECT_TRUE(session().dateDialogCaller.isEmpty()) << "emptied, not given back";
 }
 
 TEST_F(SessionTest, TheBatchFlagIsItsOwnBooleanApartFromEveryTag) {
