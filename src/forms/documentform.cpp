@@ -417,7 +417,7 @@ void DocumentForm::FormActivate() {
     btnOK->setEnabled(true);
     dateEntryState_ = 0;
     filling_ = true;
-    cxTab->setCurrentIndex(business::session().callerTag == "yyfx" ? 0 : 1);
+    cxTab->setCurrentIndex(business::session().pickerCaller == "yyfx" ? 0 : 1);
     fillHandlerCombo();
     fillWarehouseCombo(comCk, false);
     filling_ = false;
@@ -443,14 +443,14 @@ void DocumentForm::initTab() {
     }
     // The pending tab, or the entry tab for the business analysis form; showing the pending tab
     // lists its documents.
-    cxTab->setCurrentIndex(business::session().callerTag == "yyfx" ? 0 : 1);
+    cxTab->setCurrentIndex(business::session().pickerCaller == "yyfx" ? 0 : 1);
     filling_ = true;
     btnModi->hide();
     btnDel->hide();
     btnPrint->hide();
     tnote->clear();
     filters_.clear();
-    business::session().callerTag.clear();
+    business::session().pickerCaller.clear();
     dateCg->setDate(today());
     lastDateText_ = dateText(today());
     filling_ = false;
