@@ -1,25 +1,20 @@
 #include "shell/viewlog.h"
 
 #include "business/rights.h"
-#include "business/texthelpers.h"
 #include "platform/db/like.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/daterange.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace shell {
-
-namespace {
-db::Query& logQuery() {
-    return schema::F_DataModule->query("Q_Log");
-}
-} // namespace
 
 db::Statement logSearchStatement(const QDate& begin, const QDate& end, const QString& keyword) {
     db::Statement select(
@@ -33,43 +28,41 @@ db::Statement logSearchStatement(const QDate& begin, const QDate& end, const QSt
     return select;
 }
 
-TF_ViewLog::TF_ViewLog(QWidget* parent) : ui::ListForm(parent, "TF_ViewLog", "查看日志") {
-    btn_Dele = addCommand({"清空", "btn_Dele", "", 0, [this] { btn_DeleClick(); }});
-    btn_Exit = addCommand({"退出", "btn_Exit", "", Qt::Key_Escape, [this] { btn_ExitClick(); }});
-    addDateBar("日志记录的时间段：", "tdate11", "tdate12", DateShortcuts::Menu);
-    tdate11 = dateBar()->beginEdit();
-    tdate12 = dateBar()->endEdit();
-    tname = addKeywordBox("输入日志记录的相关内容进行查询：", "tname", "btnSearch1");
-    btnSearch1 = searchButton();
-    cxGrid = grid();
-    cxGrid->addColumn("log_time", "日志日期");
-    cxGrid->addColumn("a_name", "操作员");
-    cxGrid->addColumn("log_note", "日志内容");
+TF_ViewLog::TF_ViewLog(QWidget* parent) : forms::QueryForm("查看日志", parent) {
+    setObjectName("TF_ViewLog");
+    resize(760, 480);
+    // The log is neither printed nor exported.
+    btn_Prin->hide();
+    btn_Export->hide();
+    const int index = addView("查看日志");
+    View& log = view(index);
+    tdate11 = log.begin;
+    tdate12 = log.end;
+    btnSearch1 = log.search;
+    cxGrid = log.grid;
+    cxGrid->setObjectName("cxGrid");
+    // The row's id stays hidden; the declared columns are shown.
     cxGrid->addColumn("id", "id")->setVisible(false);
-    setCountFooter("log_time", "记录数：0");
-}
-
-void TF_ViewLog::setToday(const QDate& today) {
-    dateBar()->setToday(today);
+    using forms::ColumnFormat, forms::PriceTag;
+    log.columns = {
+        {"log_time", "日志日期", ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "记录数：0"},
+        {"a_name", "操作员", ColumnFormat::Plain, PriceTag::None, ui::Summary::None, ""},
+        {"log_note", "日志内容", ColumnFormat::Plain, PriceTag::None, ui::Summary::None, ""}};
+    log.statement = [this] { return logSearchStatement(tdate11->date(), tdate12->date(), keyword()); };
+    tname = addKeywordBox("输入日志记录的相关内容进行查询：", "tname", {"log_note", "a_name"});
+    btn_Dele = ui::makeButton(this, "清空", "btn_Dele");
+    optionStrip()->addStretch();
+    optionStrip()->addWidget(btn_Dele);
+    connect(btn_Dele, &QPushButton::clicked, this, &TF_ViewLog::btn_DeleClick);
 }
 
 void TF_ViewLog::FormActivate() {
     btn_Dele->setVisible(business::hasRight("qtcz", 13));
-    ui::ListForm::FormActivate();
-}
-
-void TF_ViewLog::FormClose() {
-    logQuery().close();
+    forms::QueryForm::FormActivate();
 }
 
 void TF_ViewLog::applyShortcut(ui::DateShortcut shortcut) {
-    dateBar()->applyShortcut(shortcut);
-}
-
-void TF_ViewLog::btnSearch1Click() {
-    const QString keyword = business::cleanInput(this->keyword());
-    schema::openQuery(logQuery(), logSearchStatement(tdate11->date(), tdate12->date(), keyword));
-    cxGrid->setQuery(&logQuery());
+    applyDateShortcut(int(ui::dateShortcuts().indexOf(shortcut)));
 }
 
 void TF_ViewLog::btn_DeleClick() {
@@ -77,19 +70,16 @@ void TF_ViewLog::btn_DeleClick() {
         ui::showInfo("您没有权限进行清除日志！");
         return;
     }
-    if (!logQuery().isOpen() || logQuery().isEmpty()) return;
+    db::Query& list = *view(0).query;
+    if (!list.isOpen() || list.isEmpty()) return;
     if (!ui::askYesNo("将清除所有日志，并不能恢复，确认清除吗？")) return;
-    logQuery().close();
+    list.close();
     {
         db::Transaction tx(schema::F_DataModule->ADOConn);
         schema::execSQL("delete from jxc_log");
         tx.commit();
     }
-    btnSearch1Click();
-}
-
-void TF_ViewLog::btn_ExitClick() {
-    closeForm();
+    search(0);
 }
 
 } // namespace shell

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/queryform.h"
 #include "platform/db/statement.h"
-#include "platform/ui/listform.h"
 
 #include <QDate>
 
@@ -21,7 +21,7 @@ namespace shell {
 db::Statement logSearchStatement(const QDate& begin, const QDate& end, const QString& keyword);
 
 // "查看日志": the operation log by a date range and a keyword; "清空" clears it.
-class TF_ViewLog : public ui::ListForm {
+class TF_ViewLog : public forms::QueryForm {
     Q_OBJECT
 public:
     explicit TF_ViewLog(QWidget* parent = nullptr);
@@ -31,22 +31,16 @@ public:
     QPushButton* btnSearch1;
     QLineEdit* tname;
     QPushButton* btn_Dele;
-    QPushButton* btn_Exit;
     ui::Grid* cxGrid;
 
-    // What "today" is for the opening range and the shortcuts; the clock's date unless set.
-    void setToday(const QDate& today);
     void applyShortcut(ui::DateShortcut shortcut);
-    void search() override { btnSearch1Click(); }
 
 public slots:
-    void btnSearch1Click();
+    void btnSearch1Click() { search(0); }
     void btn_DeleClick();
-    void btn_ExitClick();
 
 protected:
     void FormActivate() override;
-    void FormClose() override;
 };
 
 } // namespace shell
