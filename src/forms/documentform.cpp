@@ -661,9 +661,8 @@ qlonglong DocumentForm::addBarcodeLine(const QString& code) {
 void DocumentForm::btnUserClick() {
     // The handler picker refills the box registered under the entry tab's caller tag, which is
     // set while it is open.
-    business::session().callerTag = callerTag(Target::Entry);
+    business::DialogScope scope{{&business::Session::pickerCaller, callerTag(Target::Entry)}};
     ui::openForm("TF_User2");
-    business::session().callerTag.clear();
 }
 
 // ---- the barcode panel ----

@@ -51,7 +51,7 @@ TEST_F(HandlerPickerTest, BoundSalesmenPutTheCustomersOwnFirstWhoeverWasPicked) 
     business::systemParams().cs_xsyh = "1";
     connection().exec(
         db::Statement("insert into jxc_khxx (kh_sn, kh_name, kh_usn) values ('K1', '客户', '200004,')", {}));
-    business::session().currentCustomerCode = "K1";
+    business::session().dialogCustomerCode = "K1";
     ASSERT_TRUE(masterdata::refillHandlerBox(&box_, "xs", "销售王"));
     EXPECT_EQ(box_.currentText(), "销售赵");
 }
