@@ -29,7 +29,12 @@ ListForm::ListForm(QWidget* parent, const char* objectName, const QString& capti
     menu_ = new QMenu(this);
     menu_->setObjectName("PopupMenu1");
     body_ = new QVBoxLayout;
-    auto* layout = new QVBoxLayout(this);
+    side_ = new QVBoxLayout;
+    auto* outer = new QHBoxLayout(this);
+    outer->addLayout(side_);
+    column_ = new QVBoxLayout;
+    outer->addLayout(column_, 1);
+    QVBoxLayout* layout = column_;
     layout->addLayout(toolbar_);
     layout->addWidget(grid_, 1);
     layout->addLayout(body_);
@@ -78,8 +83,7 @@ void ListForm::addMenuSeparator() {
 
 namespace {
 // The rows above the grid go between the toolbar and the grid, in the order declared.
-void insertAboveGrid(QWidget* form, QLayout* row) {
-    auto* layout = static_cast<QVBoxLayout*>(form->layout());
+void insertAboveGrid(QVBoxLayout* layout, QLayout* row) {
     layout->insertLayout(layout->count() - 2, row);
 }
 } // namespace
@@ -94,7 +98,7 @@ QLineEdit* ListForm::addKeywordBox(const QString& label, const char* objectName,
     searchRow_->addWidget(new QLabel(label, this));
     searchRow_->addWidget(keyword_, 1);
     searchRow_->addWidget(searchButton_);
-    insertAboveGrid(this, searchRow_);
+    insertAboveGrid(column_, searchRow_);
     connect(searchButton_, &QPushButton::clicked, this, [this] { search(); });
     connect(keyword_, &QLineEdit::returnPressed, this, [this] { search(); });
     bindKey(Qt::Key_F2, searchButton_);
@@ -111,7 +115,7 @@ DateRangeBar* ListForm::addDateBar(const QString& label, const char* beginName, 
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(label, this));
     row->addWidget(dateBar_, 1);
-    insertAboveGrid(this, row);
+    insertAboveGrid(column_, row);
     connect(dateBar_, &DateRangeBar::searchRequested, this, [this] { search(); });
     if (!searchButton_) bindKey(Qt::Key_F2, [this] { search(); });
     return dateBar_;

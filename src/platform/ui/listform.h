@@ -89,12 +89,16 @@ protected:
     void setDoubleClickCommand(const QString& objectName);
     // Rows the screen adds below the grid (a detail line, a second grid).
     QVBoxLayout* bodyLayout() const { return body_; }
+    // A panel the screen adds left of the toolbar and the grid (a class tree); empty by default.
+    QVBoxLayout* sideLayout() const { return side_; }
 
     void FormActivate() override;
 
 private:
     QHBoxLayout* toolbar_;
     QVBoxLayout* body_;
+    QVBoxLayout* side_;
+    QVBoxLayout* column_; // the toolbar, the rows above the grid, the grid and the body
     QHBoxLayout* searchRow_ = nullptr;
     Grid* grid_;
     QMenu* menu_;
