@@ -1,4 +1,5 @@
 #include "finance/wxcx.h"
+#include "masterdata/masterdataforms.h"
 #include "platform/os/singleinstance.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     ui::Application app(argc, argv);
     schema::setProductInfo();
     shell::registerShellForms();
+    masterdata::registerMasterDataForms();
     sales::registerScanPayForms();
     sales::registerSalesForms();
     finance::registerFinanceForms();

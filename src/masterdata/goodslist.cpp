@@ -11,12 +11,12 @@ namespace masterdata {
 
 namespace {
 
-const char* const listSelect =
-    "select g.id, g.g_sn, g.g_name, c.gc_name, g.g_jy, g.g_iszp, g.dw_name, g.g_lx, g.gg_name, g.color_name, "
+const char* const listColumns =
+    "g.id, g.g_sn, g.g_name, c.gc_name, g.g_jy, g.g_iszp, g.dw_name, g.g_lx, g.gg_name, g.color_name, "
     "g.hj_name, g.g_zdkc, g.g_kc, g.g_jj, g.g_sj, g.g_lsj, g.g_sj1, g.g_sj2, g.g_sj3, g.g_sj4, g.g_sj5, "
     "g.g_tc, "
-    "g.g_rgf, g.g_sptm, g.g_jm, g.g_sccs, g.g_bz, g.gc_sn, g.gc_cid "
-    "from jxc_goods g left join jxc_goodsclass c on c.gc_sn = g.gc_sn";
+    "g.g_rgf, g.g_sptm, g.g_jm, g.g_sccs, g.g_bz, g.gc_sn, g.gc_cid";
+const char* const listFrom = "jxc_goods g left join jxc_goodsclass c on c.gc_sn = g.gc_sn";
 
 // The conditions of the filter, with their values appended.
 QString whereOf(const GoodsListFilter& filter, QVariantList& values) {
@@ -45,19 +45,21 @@ QString whereOf(const GoodsListFilter& filter, QVariantList& values) {
         conditions << "g.gc_sn like ? escape '\\'";
         values << db::likeStartsWith(filter.classCode);
     }
-    return conditions.isEmpty() ? QString() : " where " + conditions.join(" and ");
+    return conditions.join(" and ");
 }
 
 QString orderOf(const GoodsListFilter& filter) {
     if (filter.sortField.isEmpty()) return " order by g.id";
-    for (const GoodsListColumn& column : goodsListColumns())
-        if (filter.sortField == column.field) {
-            const QString qualified =
-                QString(column.field) == "gc_name" ? "c.gc_name" : "g." + filter.sortField;
-            // The id keeps rows of equal values in a stable order across pages.
-            return " order by " + qualified + (filter.descending ? " desc" : "") + ", g.id";
-        }
-    throw db::DbError(db::DbError::Kind::Usage, "not a column of the goods list: " + filter.sortField);
+    const QString expression = goodsListSortExpression(filter.sortField);
+    if (expression.isEmpty())
+        throw db::DbError(db::DbError::Kind::Usage, "not a column of the goods list: " + filter.sortField);
+    // The id keeps rows of equal values in a stable order across pages.
+    return " order by " + expression + (filter.descending ? " desc" : "") + ", g.id";
+}
+
+QString whereClause(const GoodsListFilter& filter, QVariantList& values) {
+    const QString condition = whereOf(filter, values);
+    return condition.isEmpty() ? QString() : " where " + condition;
 }
 
 const char* const priceTagSelect =
@@ -79,9 +81,30 @@ const std::vector<GoodsListColumn>& goodsListColumns() {
     return columns;
 }
 
+QString goodsListColumnsSql() {
+    return listColumns;
+}
+
+QString goodsListFromSql() {
+    return listFrom;
+}
+
+db::Statement goodsListCondition(const GoodsListFilter& filter) {
+    db::Statement statement;
+    statement.sql = whereOf(filter, statement.values);
+    return statement;
+}
+
+QString goodsListSortExpression(const QString& field) {
+    for (const GoodsListColumn& column : goodsListColumns())
+        if (field == column.field) return field == "gc_name" ? QString("c.gc_name") : "g." + field;
+    return QString();
+}
+
 db::Statement goodsListStatement(const GoodsListFilter& filter) {
     db::Statement statement;
-    statement.sql = QString(listSelect) + whereOf(filter, statement.values) + orderOf(filter);
+    statement.sql = QString("select %1 from %2").arg(listColumns, listFrom) +
+                    whereClause(filter, statement.values) + orderOf(filter);
     return statement;
 }
 
@@ -94,7 +117,7 @@ db::Statement goodsListPage(const GoodsListFilter& filter, int offset, int count
 
 db::Statement goodsListCountStatement(const GoodsListFilter& filter) {
     db::Statement statement;
-    statement.sql = "select count(*) from jxc_goods g" + whereOf(filter, statement.values);
+    statement.sql = "select count(*) from jxc_goods g" + whereClause(filter, statement.values);
     return statement;
 }
 

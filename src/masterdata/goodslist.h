@@ -33,6 +33,14 @@ struct GoodsListFilter {
     bool descending = false;
 };
 
+// The parts of the list's select, for a paged fetch: the columns, the tables, the filter's
+// condition (without "where"; empty for none) and the expression a list field sorts by (empty for
+// a field that is not a list column).
+QString goodsListColumnsSql();
+QString goodsListFromSql();
+db::Statement goodsListCondition(const GoodsListFilter& filter);
+QString goodsListSortExpression(const QString& field);
+
 // The list's select with its bound values; a sort field that is not a list column is refused
 // with db::DbError.
 db::Statement goodsListStatement(const GoodsListFilter& filter);

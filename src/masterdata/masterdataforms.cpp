@@ -1,0 +1,37 @@
+#include "masterdata/masterdataforms.h"
+
+#include "masterdata/goodsdialog.h"
+#include "masterdata/picklistforms.h"
+#include "masterdata/spxxgl.h"
+#include "masterdata/spxxgl_dw.h"
+#include "masterdata/spxxgl_pfj.h"
+#include "masterdata/spxxgl_pic.h"
+
+#include "platform/ui/formregistry.h"
+
+namespace masterdata {
+
+void registerMasterDataForms() {
+    ui::FormRegistry& registry = ui::FormRegistry::instance();
+    // Goods.
+    registry.add<TF_Spxxgl>("TF_Spxxgl");
+    registry.add<TF_Spxxgl_Add>("TF_Spxxgl_Add");
+    registry.add<TF_Spxxgl_Modi>("TF_Spxxgl_Modi");
+    registry.add<TF_Spxxgl_Dw>("TF_Spxxgl_Dw");
+    registry.add<TF_Spxxgl_Tm>("TF_Spxxgl_Tm");
+    registry.add<TF_Spxxgl_Pfj>("TF_Spxxgl_Pfj");
+    registry.add<TF_Spxxgl_JmModi>("TF_Spxxgl_JmModi");
+    registry.add<TF_Spxxgl_Pic>("TF_Spxxgl_Pic");
+    registry.add<TF_Spxxgl_Pic2>("TF_Spxxgl_Pic2");
+    // The pick lists of the goods dialogs.
+    registry.add<TF_Color>("TF_Color");
+    registry.add<TF_Color_Add>("TF_Color_Add");
+    registry.add<TF_Dwgl>("TF_Dwgl");
+    registry.add<TF_Dwgl_Add>("TF_Dwgl_Add");
+    registry.add<TF_Ggxh>("TF_Ggxh");
+    registry.add<TF_Ggxh_Add>("TF_Ggxh_Add");
+    registry.add<TF_HJxx>("TF_HJxx");
+    registry.add<TF_Hjxx_Add>("TF_Hjxx_Add");
+}
+
+} // namespace masterdata
