@@ -1,0 +1,131 @@
+// Shared pieces of the benches: a raw prepared statement, opening a bench database as the
+// program opens it, and the median and spread of interleaved runs.
+#pragma once
+
+#include "platform/db/connection.h"
+#include "schema/datamodule.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline db::Connection& connection() {
+    return schema::F_DataModule->ADOConn;
+}
+
+inline void check(int rc, int expected, const char* what) {
+    if (rc != expected)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(connection().handle()));
+}
+
+inline void rawExec(const char* sql) {
+    check(sqlite3_exec(connection().handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK, sql);
+}
+
+// A prepared statement of raw SQLite, bound by position.
+class Raw {
+public:
+    explicit Raw(const char* sql) {
+        check(sqlite3_prepare_v2(connection().handle(), sql, -1, &stmt_, nullptr), SQLITE_OK, sql);
+    }
+    ~Raw() { sqlite3_finalize(stmt_); }
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
+    Raw& text(int at, const std::string& value) {
+        sqlite3_bind_text(stmt_, at, value.c_str(), int(value.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Raw& number(int at, double value) {
+        sqlite3_bind_double(stmt_, at, value);
+        return *this;
+    }
+    Raw& integer(int at, sqlite3_int64 value) {
+        sqlite3_bind_int64(stmt_, at, value);
+        return *this;
+    }
+    void run() {
+        check(sqlite3_step(stmt_), SQLITE_DONE, "step");
+        sqlite3_reset(stmt_);
+    }
+    // Steps once and returns the first column as a number (0 when there is no row).
+    double value() {
+        const int rc = sqlite3_step(stmt_);
+        const double result = rc == SQLITE_ROW ? sqlite3_column_double(stmt_, 0) : 0;
+        sqlite3_reset(stmt_);
+        return result;
+    }
+    // Steps through every row and counts them (a read the rule makes whole).
+    int rows() {
+        int count = 0;
+        while (sqlite3_step(stmt_) == SQLITE_ROW)
+            ++count;
+        sqlite3_reset(stmt_);
+        return count;
+    }
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The password a production file carries; empty opens an unencrypted file as the tests do.
+inline const char* benchPassword(bool encrypted) {
+    return encrypted ? "bench-password" : "";
+}
+
+struct Spread {
+    double median, low, high;
+};
+
+inline Spread spreadOf(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    if (samples.empty()) return {0, 0, 0};
+    const size_t n = samples.size();
+    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+    return {median, samples.front(), samples.back()};
+}
+
+// "12.3 ms (11.9-13.0)": the median and the range of the runs.
+inline std::string msText(const Spread& s) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f ms (%.1f-%.1f)", s.median * 1e3, s.low * 1e3, s.high * 1e3);
+    return text;
+}
+
+// Every statement the connection runs goes to stderr while this lives, each with the time until
+// the next one began (to see what a rule reads and writes, so the raw side can do the same).
+class Trace {
+public:
+    Trace() { sqlite3_trace_v2(connection().handle(), SQLITE_TRACE_STMT, &Trace::print, this); }
+    ~Trace() {
+        sqlite3_trace_v2(connection().handle(), 0, nullptr, nullptr);
+        flush();
+    }
+
+private:
+    static int print(unsigned, void* self, void* statement, void*) {
+        auto* trace = static_cast<Trace*>(self);
+        trace->flush();
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        trace->last_ = sql ? sql : "?";
+        sqlite3_free(sql);
+        trace->timer_.start();
+        return 0;
+    }
+    void flush() {
+        if (!last_.empty())
+            std::fprintf(stderr, "%9.3f ms  %s\n", timer_.nsecsElapsed() / 1e6, last_.c_str());
+        last_.clear();
+    }
+    std::string last_;
+    QElapsedTimer timer_;
+};
+
+} // namespace bench
