@@ -1,5 +1,7 @@
 #include "masterdata/masterdataforms.h"
 
+#include "masterdata/dept.h"
+#include "masterdata/djbz.h"
 #include "masterdata/goodsdialog.h"
 #include "masterdata/picklistforms.h"
 #include "masterdata/spxxgl.h"
@@ -32,6 +34,11 @@ void registerMasterDataForms() {
     registry.add<TF_Ggxh_Add>("TF_Ggxh_Add");
     registry.add<TF_HJxx>("TF_HJxx");
     registry.add<TF_Hjxx_Add>("TF_Hjxx_Add");
+    // The shared dialogs of the document forms.
+    registry.add<TF_Dept>("TF_Dept");
+    registry.add<TF_Dept_Sele>("TF_Dept_Sele");
+    registry.add<TF_Djbz>("TF_Djbz");
+    registry.add<TF_Djbz_Add>("TF_Djbz_Add");
 }
 
 } // namespace masterdata
