@@ -1,5 +1,6 @@
 #include "sales/modidate.h"
 
+#include "business/session.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messages.h"
@@ -92,6 +93,7 @@ void TF_ModiDate::dateCgChange() {
 }
 
 void TF_ModiDate::btnSaveClick() {
+    business::session().dateDialogCaller = "1";
     closeForm(QDialog::Accepted);
 }
 

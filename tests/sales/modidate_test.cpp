@@ -1,3 +1,4 @@
+#include "business/session.h"
 #include "platform/ui/application.h"
 #include "sales/modidate.h"
 #include "support/fixture.h"
@@ -81,10 +82,13 @@ TEST_F(DateChangeTest, ARenumberingThatFailsIsShownAndPutsTheDateAndNumberBack) 
 TEST_F(DateChangeTest, SaveAcceptsAndEscGivesNoResult) {
     EXPECT_TRUE(dialog_.pressKey(Qt::Key_F5));
     EXPECT_EQ(dialog_.result(), QDialog::Accepted);
+    EXPECT_EQ(business::session().dateDialogCaller, "1");
+    business::session().dateDialogCaller.clear();
     dialog_.runActivation();
     dialog_.dateCg->setDate(third_.addDays(1));
     EXPECT_TRUE(dialog_.pressKey(Qt::Key_Escape));
     EXPECT_EQ(dialog_.result(), QDialog::Rejected);
+    EXPECT_TRUE(business::session().dateDialogCaller.isEmpty());
 }
 
 } // namespace
