@@ -132,10 +132,10 @@ TEST_F(GridTest, ExportWritesTheCaptionsAndTheShownRowsOnly) {
     grid.exportToWorkbook(file, "商品");
     EXPECT_EQ(sheet::sheetNames(file), QStringList({"商品"}));
     const sheet::SheetCells cells = sheet::readSheetCells(file, 0);
-    ASSERT_EQ(cells.rows.size(), 3) << "no footer row";
-    EXPECT_EQ(cells.rows.at(0), QVector<QVariant>({"编号", "名称", "金额"}));
-    EXPECT_EQ(cells.rows.at(1), QVector<QVariant>({"B2", QVariant(), QVariant()}));
-    EXPECT_EQ(cells.rows.at(2), QVector<QVariant>({"B1", "苹果干", -2.0}));
+    ASSERT_EQ(cells.rowCount(), 3) << "no footer row";
+    EXPECT_EQ(cells.row(0), QVector<QVariant>({"编号", "名称", "金额"}));
+    EXPECT_EQ(cells.row(1), QVector<QVariant>({"B2", QVariant(), QVariant()}));
+    EXPECT_EQ(cells.row(2), QVector<QVariant>({"B1", "苹果干", -2.0}));
 }
 
 TEST_F(GridTest, ExportStartsInTheDocumentsThenWhereTheFormsLastFileWentAndSaysWhere) {

@@ -59,16 +59,26 @@ TEST_F(SheetTest, AWorkbookWrittenReadsBackWithChineseTextNumbersAndEmptyCells) 
 
 TEST_F(SheetTest, HeadingsThatAreEmptyOrRepeatedGetNamesOfTheirOwn) {
     sheet::SheetCells cells;
-    cells.rows = {{QVariant(), QVariant(), QVariant()},
-                  {"名称", QVariant(), "名称"},
-                  {"a", 1.0, "b"},
-                  {QVariant(), QVariant(), QVariant()}};
+    // Set out of order, as a file may hold them; the last value of a cell stands.
+    cells.set(2, 2, "b");
+    cells.set(1, 0, "名称");
+    cells.set(1, 2, "名称");
+    cells.set(2, 0, "a");
+    cells.set(2, 1, 1.0);
+    cells.set(2, 1, 2.0);
+    cells.set(3, 1, QString()); // a cell with empty text is no value
+    cells.set(5, 0, "c");
+    EXPECT_EQ(cells.row(2), QVector<QVariant>({"a", 2.0, "b"}));
+    EXPECT_EQ(cells.cells().size(), 7);
     const db::ResultSet rows = sheet::rowsUnderHeader(cells);
     QStringList names;
     for (const auto& column : rows.columns())
         names << column.name;
     EXPECT_EQ(names, QStringList({"名称", "F2", "名称1"}));
-    EXPECT_EQ(rows.recordCount(), 1); // the leading and trailing empty rows are not rows
+    // The leading empty row, the row holding only empty text and the missing row are not rows.
+    ASSERT_EQ(rows.recordCount(), 2);
+    EXPECT_DOUBLE_EQ(rows.valueAt(0, 1).toDouble(), 2.0);
+    EXPECT_EQ(rows.textAt(1, 0), "c");
 }
 
 TEST_F(SheetTest, DamagedOrForeignFilesAreRefusedWithAMessageNamingTheFile) {

@@ -168,19 +168,18 @@ TEST_F(AdministrationTest, ExportWorkbookHoldsFiveSheetsAndStoresTheDateOnlyAfte
     const QString file = QDir(folder).filePath(files.first());
     EXPECT_EQ(sheet::sheetNames(file), (QStringList{"1", "2", "3", "4", "5"}));
     const sheet::SheetCells goods = sheet::readSheetCells(file, 0);
-    EXPECT_TRUE(goods.rows.first().contains(QVariant("g_sn")));
-    EXPECT_EQ(goods.rows.size(), 3); // header, the reserved goods and the one added
+    EXPECT_TRUE(goods.row(0).contains(QVariant("g_sn")));
+    EXPECT_EQ(goods.rowCount(), 3); // header, the reserved goods and the one added
     const sheet::SheetCells stock = sheet::readSheetCells(file, 1);
-    EXPECT_EQ(stock.rows.first(), (QVector<QVariant>{"g_sn", "kc_sl", "kc_cbj"}));
+    EXPECT_EQ(stock.row(0), (QVector<QVariant>{"g_sn", "kc_sl", "kc_cbj"}));
     const sheet::SheetCells sales = sheet::readSheetCells(file, 2);
-    ASSERT_EQ(sales.rows.size(), 2); // today's sale only
-    EXPECT_EQ(sales.rows.first(),
-              (QVector<QVariant>{"gl_djh", "ls_dj", "ls_sl", "a_name", "ls_zhje", "ls_xsrq"}));
-    EXPECT_EQ(sales.rows.at(1).at(0).toString(), "XS1");
-    EXPECT_EQ(sales.rows.at(1).at(2).toDouble(), 2); // a number, not text
-    EXPECT_EQ(sheet::readSheetCells(file, 3).rows.size(), 2);
+    ASSERT_EQ(sales.rowCount(), 2); // today's sale only
+    EXPECT_EQ(sales.row(0), (QVector<QVariant>{"gl_djh", "ls_dj", "ls_sl", "a_name", "ls_zhje", "ls_xsrq"}));
+    EXPECT_EQ(sales.value(1, 0).toString(), "XS1");
+    EXPECT_EQ(sales.value(1, 2).toDouble(), 2); // a number, not text
+    EXPECT_EQ(sheet::readSheetCells(file, 3).rowCount(), 2);
     const sheet::SheetCells branch = sheet::readSheetCells(file, 4);
-    EXPECT_EQ(branch.rows.at(1).at(0).toString(), "100001");
+    EXPECT_EQ(branch.value(1, 0).toString(), "100001");
 
     // A folder that cannot be written stores no export date.
     schema::execSQL("update jxc_fd set fd_dcrq=''");

@@ -2,15 +2,26 @@
 
 #include "platform/sheet/workbook.h"
 
-// The two readers behind sheetNames and readSheetCells; each raises SheetError for a file it
-// cannot read.
-namespace sheet::detail {
+#include <memory>
 
-QStringList xlsxSheetNames(const QString& path);
-SheetCells xlsxSheetCells(const QString& path, int sheetIndex);
-QStringList xlsSheetNames(const QString& path);
-SheetCells xlsSheetCells(const QString& path, int sheetIndex);
+// The two formats behind WorkbookReader; each raises SheetError for a file it cannot read.
+namespace sheet {
+
+class WorkbookReader::Format {
+public:
+    virtual ~Format() = default;
+    virtual QStringList sheetNames() const = 0;
+    virtual SheetCells sheetCells(int sheetIndex) = 0;
+};
+
+namespace detail {
+
+std::unique_ptr<WorkbookReader::Format> openXlsx(const QString& path);
+std::unique_ptr<WorkbookReader::Format> openXls(const QString& path);
 
 [[noreturn]] void failUnreadable(const QString& path, const QString& reason = QString());
+// A file refused for what it asks of the reader (its size, its references), not for damage.
+[[noreturn]] void failTooLarge(const QString& path, const QString& reason);
 
-} // namespace sheet::detail
+} // namespace detail
+} // namespace sheet

@@ -1,6 +1,7 @@
 #include "platform/sheet/workbook.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "platform/db/valuetext.h"
 #include "platform/sheet/readers.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 namespace sheet {
 
@@ -23,31 +25,85 @@ void failUnreadable(const QString& path, const QString& reason) {
     throw SheetError(message);
 }
 
+void failTooLarge(const QString& path, const QString& reason) {
+    throw SheetError(QString("无法读取文件“%1”：%2。文件可能已损坏，或不是正常的Excel工作簿。")
+                         .arg(QFileInfo(path).fileName(), reason));
+}
+
 } // namespace detail
+
+void SheetCells::set(int row, int column, const QVariant& value) {
+    if (!cells_.isEmpty()) {
+        const Cell& last = cells_.constLast();
+        if (row < last.row || (row == last.row && column <= last.column)) ordered_ = false;
+    }
+    cells_.append({row, column, value});
+    rowCount_ = std::max(rowCount_, row + 1);
+    columnCount_ = std::max(columnCount_, column + 1);
+}
+
+void SheetCells::putInOrder() const {
+    if (ordered_) return;
+    auto before = [](const Cell& a, const Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    };
+    std::stable_sort(cells_.begin(), cells_.end(), before);
+    // Of the values set for one cell, the last one set stands.
+    QVector<Cell> unique;
+    unique.reserve(cells_.size());
+    for (const Cell& cell : std::as_const(cells_)) {
+        if (!unique.isEmpty() && unique.constLast().row == cell.row &&
+            unique.constLast().column == cell.column)
+            unique.last() = cell;
+        else
+            unique.append(cell);
+    }
+    cells_ = std::move(unique);
+    ordered_ = true;
+}
+
+const QVector<SheetCells::Cell>& SheetCells::cells() const {
+    putInOrder();
+    return cells_;
+}
+
+QVariant SheetCells::value(int row, int column) const {
+    putInOrder();
+    const auto found =
+        std::lower_bound(cells_.cbegin(), cells_.cend(), std::pair(row, column),
+                         [](const Cell& cell, const std::pair<int, int>& at) {
+                             return cell.row != at.first ? cell.row < at.first : cell.column < at.second;
+                         });
+    if (found == cells_.cend() || found->row != row || found->column != column) return QVariant();
+    return found->value;
+}
+
+QVector<QVariant> SheetCells::row(int row) const {
+    putInOrder();
+    QVector<QVariant> values(columnCount_);
+    auto at = std::lower_bound(cells_.cbegin(), cells_.cend(), row,
+                               [](const Cell& cell, int wanted) { return cell.row < wanted; });
+    for (; at != cells_.cend() && at->row == row; ++at)
+        values[at->column] = at->value;
+    return values;
+}
 
 namespace {
 
-enum class Kind { Xls, Xlsx };
-
 // The extension may lie (a renamed file), so the first bytes decide.
-Kind kindOf(const QString& path) {
+std::unique_ptr<WorkbookReader::Format> formatOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SheetError(QString("无法打开文件“%1”。").arg(QFileInfo(path).fileName()));
     const QByteArray head = file.read(8);
-    if (head.startsWith("PK\x03\x04")) return Kind::Xlsx;
-    if (head == QByteArray::fromHex("d0cf11e0a1b11ae1")) return Kind::Xls;
+    file.close();
+    if (head.startsWith("PK\x03\x04")) return detail::openXlsx(path);
+    if (head == QByteArray::fromHex("d0cf11e0a1b11ae1")) return detail::openXls(path);
     detail::failUnreadable(path);
 }
 
 bool isEmptyValue(const QVariant& value) {
     return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
-}
-
-bool isEmptyRow(const QVector<QVariant>& row) {
-    for (const QVariant& value : row)
-        if (!isEmptyValue(value)) return false;
-    return true;
 }
 
 bool isNumber(const QVariant& value) {
@@ -67,79 +123,147 @@ QString quotedName(const QString& name) {
     return '"' + quoted + '"';
 }
 
+// A sheet read as a table: the heading row, the columns it gives, and the rows under it, which
+// are walked one at a time so that only the table's own values are ever made.
+class SheetTable {
+public:
+    // `file` names the workbook in a refusal (empty: the sheet alone).
+    SheetTable(const SheetCells& cells, const QString& file) : cells_(cells) {
+        const QVector<SheetCells::Cell>& all = cells.cells();
+        qsizetype i = 0;
+        while (i < all.size() && isEmptyValue(all.at(i).value))
+            ++i;
+        if (i == all.size()) return;
+        headingRow_ = all.at(i).row;
+        first_ = i;
+        int width = 0;
+        QSet<int> rowsWithValues;
+        for (qsizetype j = i; j < all.size(); ++j)
+            if (!isEmptyValue(all.at(j).value)) {
+                width = std::max(width, all.at(j).column + 1);
+                rowsWithValues.insert(all.at(j).row);
+            }
+        const QString where = file.isEmpty() ? QString() : QString("文件“%1”的").arg(file);
+        if (width > limits::tableColumns)
+            throw SheetError(QString("%1工作表“%2”有%3列，超过可以导入的%4列。")
+                                 .arg(where, cells.name)
+                                 .arg(width)
+                                 .arg(limits::tableColumns));
+        const qint64 records = rowsWithValues.size() - 1;
+        if (records * width > limits::tableCells)
+            throw SheetError(QString("%1工作表“%2”的数据过多（%3行×%4列），无法导入。")
+                                 .arg(where, cells.name)
+                                 .arg(records)
+                                 .arg(width));
+
+        QSet<QString> taken;
+        QVector<QVariant> heading(width);
+        for (qsizetype j = i; j < all.size() && all.at(j).row == headingRow_; ++j)
+            if (all.at(j).column < width) heading[all.at(j).column] = all.at(j).value;
+        for (int c = 0; c < width; ++c) {
+            QString name = textOf(heading.at(c)).trimmed();
+            if (name.isEmpty()) name = QString("F%1").arg(c + 1);
+            const QString base = name;
+            for (int n = 1; taken.contains(name.toLower()); ++n)
+                name = base + QString::number(n);
+            taken.insert(name.toLower());
+            columns_.append({name, "real"});
+        }
+        for (qsizetype j = i; j < all.size(); ++j) {
+            const SheetCells::Cell& cell = all.at(j);
+            if (cell.row != headingRow_ && !isEmptyValue(cell.value) && !isNumber(cell.value))
+                columns_[cell.column].declaredType = "text";
+        }
+    }
+
+    const QVector<db::ResultSet::Column>& columns() const { return columns_; }
+
+    // Calls `take` with each row under the heading that holds a value, in the columns' types.
+    template <class Take> void forEachRow(Take take) const {
+        const QVector<SheetCells::Cell>& all = cells_.cells();
+        const int width = int(columns_.size());
+        qsizetype j = first_;
+        while (j < all.size() && all.at(j).row == headingRow_)
+            ++j;
+        QVector<QVariant> row(width);
+        while (j < all.size()) {
+            const int at = all.at(j).row;
+            row.fill(QVariant());
+            bool hasValue = false;
+            for (; j < all.size() && all.at(j).row == at; ++j) {
+                const SheetCells::Cell& cell = all.at(j);
+                if (isEmptyValue(cell.value) || cell.column >= width) continue;
+                hasValue = true;
+                row[cell.column] = columns_.at(cell.column).declaredType == u"real"
+                                       ? QVariant(cell.value.toDouble())
+                                       : QVariant(textOf(cell.value));
+            }
+            if (hasValue) take(row);
+        }
+    }
+
+private:
+    const SheetCells& cells_;
+    QVector<db::ResultSet::Column> columns_;
+    int headingRow_ = -1;
+    qsizetype first_ = 0;
+};
+
 } // namespace
 
+WorkbookReader::WorkbookReader(const QString& path) : format_(formatOf(path)) {}
+
+WorkbookReader::~WorkbookReader() = default;
+
+QStringList WorkbookReader::sheetNames() const {
+    return format_->sheetNames();
+}
+
+SheetCells WorkbookReader::sheetCells(int sheetIndex) {
+    return format_->sheetCells(sheetIndex);
+}
+
 QStringList sheetNames(const QString& path) {
-    return kindOf(path) == Kind::Xlsx ? detail::xlsxSheetNames(path) : detail::xlsSheetNames(path);
+    return WorkbookReader(path).sheetNames();
 }
 
 SheetCells readSheetCells(const QString& path, int sheetIndex) {
-    return kindOf(path) == Kind::Xlsx ? detail::xlsxSheetCells(path, sheetIndex)
-                                      : detail::xlsSheetCells(path, sheetIndex);
+    return WorkbookReader(path).sheetCells(sheetIndex);
 }
 
 db::ResultSet rowsUnderHeader(const SheetCells& cells) {
-    int first = 0;
-    while (first < cells.rows.size() && isEmptyRow(cells.rows.at(first)))
-        ++first;
-    int end = int(cells.rows.size());
-    while (end > first && isEmptyRow(cells.rows.at(end - 1)))
-        --end;
-    if (first >= end) return db::ResultSet();
-
-    const QVector<QVariant>& heading = cells.rows.at(first);
-    const int width = int(heading.size());
-    QVector<db::ResultSet::Column> columns;
-    QSet<QString> taken;
-    for (int c = 0; c < width; ++c) {
-        QString name = textOf(heading.at(c)).trimmed();
-        if (name.isEmpty()) name = QString("F%1").arg(c + 1);
-        const QString base = name;
-        for (int n = 1; taken.contains(name.toLower()); ++n)
-            name = base + QString::number(n);
-        taken.insert(name.toLower());
-        columns.append({name, "text"});
-    }
-
-    QVector<bool> numeric(width, true);
-    for (int r = first + 1; r < end; ++r)
-        for (int c = 0; c < width; ++c) {
-            const QVariant& value = cells.rows.at(r).value(c);
-            if (!isEmptyValue(value) && !isNumber(value)) numeric[c] = false;
-        }
-    for (int c = 0; c < width; ++c)
-        if (numeric[c]) columns[c].declaredType = "real";
-
+    const SheetTable table(cells, QString());
     QVector<QVector<QVariant>> rows;
-    rows.reserve(end - first - 1);
-    for (int r = first + 1; r < end; ++r) {
-        QVector<QVariant> row(width);
-        for (int c = 0; c < width; ++c) {
-            const QVariant& value = cells.rows.at(r).value(c);
-            if (isEmptyValue(value)) continue;
-            row[c] = numeric[c] ? QVariant(value.toDouble()) : QVariant(textOf(value));
-        }
-        rows.append(std::move(row));
-    }
-    return db::ResultSet(std::move(columns), std::move(rows));
+    table.forEachRow([&rows](const QVector<QVariant>& row) { rows.append(row); });
+    return db::ResultSet(table.columns(), std::move(rows));
 }
 
 QString tableNameOfSheet(const QString& sheetName) {
     QString name = sheetName;
     for (QChar& c : name)
         if (c == '[' || c == ']' || c == '"' || c == '`' || c.category() == QChar::Other_Control) c = '_';
-    return name.isEmpty() ? QString("_") : name;
+    if (name.isEmpty()) return QString("_");
+    // The database keeps names beginning with "sqlite_" for itself.
+    if (name.startsWith("sqlite_", Qt::CaseInsensitive)) name.prepend('_');
+    return name;
 }
 
 QStringList loadIntoDatabase(const QString& path, db::Connection& target) {
-    const QStringList sheets = sheetNames(path);
+    const QString file = QFileInfo(path).fileName();
+    WorkbookReader reader(path);
+    const QStringList sheets = reader.sheetNames();
     QStringList tables;
+    QSet<QString> taken;
     db::Transaction tx(target);
     for (int i = 0; i < sheets.size(); ++i) {
-        QString table = tableNameOfSheet(sheets.at(i));
-        while (tables.contains(table, Qt::CaseInsensitive))
-            table += '_';
-        const db::ResultSet rows = rowsUnderHeader(readSheetCells(path, i));
+        const QString base = tableNameOfSheet(sheets.at(i));
+        QString table = base;
+        for (int n = 2; taken.contains(table.toLower()); ++n)
+            table = base + '_' + QString::number(n);
+        taken.insert(table.toLower());
+
+        const SheetCells cells = reader.sheetCells(i);
+        const SheetTable rows(cells, file);
         QStringList definitions;
         QStringList marks;
         for (const db::ResultSet::Column& column : rows.columns()) {
@@ -148,12 +272,19 @@ QStringList loadIntoDatabase(const QString& path, db::Connection& target) {
         }
         // A sheet without a header row still lists as a table, with one empty column.
         if (definitions.isEmpty()) definitions << "\"F1\" text";
-        target.exec(QString("create table %1 (%2)").arg(quotedName(table), definitions.join(", ")));
-        if (!marks.isEmpty()) {
-            const QString insert =
-                QString("insert into %1 values (%2)").arg(quotedName(table), marks.join(", "));
-            for (const QVector<QVariant>& row : rows.rows())
-                target.exec(db::Statement(insert, QVariantList(row.begin(), row.end())));
+        try {
+            target.exec(QString("create table %1 (%2)").arg(quotedName(table), definitions.join(", ")));
+            if (!marks.isEmpty()) {
+                const QString insert =
+                    QString("insert into %1 values (%2)").arg(quotedName(table), marks.join(", "));
+                rows.forEachRow([&](const QVector<QVariant>& row) {
+                    target.exec(db::Statement(insert, QVariantList(row.begin(), row.end())));
+                });
+            }
+        } catch (const db::DbError&) {
+            throw SheetError(
+                QString("无法导入文件“%1”的工作表“%2”：该工作表的名称或标题行不能作为数据表使用。")
+                    .arg(file, sheets.at(i)));
         }
         tables << table;
     }

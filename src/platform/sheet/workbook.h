@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <stdexcept>
 
 namespace db {
@@ -25,31 +26,97 @@ private:
     QString message_;
 };
 
-// The cells of one sheet as the file holds them: rows of values from the first used row on,
-// each as long as the widest row. Numbers are doubles, texts QString, dates "yyyy-MM-dd"
-// (with " hh:mm:ss" when the cell has a time), empty cells null.
-struct SheetCells {
+// What a workbook may ask of the reader. A file past one of these is refused with a
+// SheetError rather than read: the bounds keep a damaged or hostile file from taking the
+// memory or the time of the program.
+namespace limits {
+// The format's own bounds of a sheet (a reference past XFD1048576 is refused).
+constexpr int rows = 1048576;
+constexpr int columns = 16384;
+// The inflated bytes of all the parts read from one .xlsx package together.
+constexpr qint64 inflatedBytes = qint64(256) << 20;
+// A part may inflate to at most this many times its compressed size (plus a small allowance,
+// below), as a real workbook's XML does by far; a zip bomb does not.
+constexpr int compressionRatio = 100;
+constexpr qint64 ratioAllowance = qint64(1) << 20;
+// A sheet loaded as a table: its columns and the cells of its area (rows times columns).
+constexpr int tableColumns = 2000;
+constexpr qint64 tableCells = qint64(16) << 20;
+} // namespace limits
+
+// The cells of one sheet that hold a value, as the file holds them; empty cells take no room,
+// so a sheet with one cell at A1 and one at XFD1048576 holds two cells. Rows and columns count
+// from zero at the sheet's first row and column. Numbers are doubles, texts QString, dates
+// "yyyy-MM-dd" (with " hh:mm:ss" when the cell has a time).
+class SheetCells {
+public:
+    struct Cell {
+        int row;
+        int column;
+        QVariant value;
+    };
+
     QString name;
-    QVector<QVector<QVariant>> rows;
+
+    // Cells may be set in any order; a later value for the same cell replaces the earlier.
+    void set(int row, int column, const QVariant& value);
+    // The cells in row order, then column order.
+    const QVector<Cell>& cells() const;
+    bool isEmpty() const { return cells_.isEmpty(); }
+    // One past the last row and the last column that hold a cell.
+    int rowCount() const { return rowCount_; }
+    int columnCount() const { return columnCount_; }
+    QVariant value(int row, int column) const;
+    // A row as wide as the widest: columnCount() values, null where a cell is empty.
+    QVector<QVariant> row(int row) const;
+
+private:
+    void putInOrder() const;
+    mutable QVector<Cell> cells_;
+    mutable bool ordered_ = true;
+    int rowCount_ = 0;
+    int columnCount_ = 0;
 };
 
-// The names of the sheets in workbook order. The reader is chosen by the file's content
-// (the legacy binary format or the XML workbook), whatever its extension says.
+// A workbook open for reading: the package and its lists (sheets, shared strings, styles) are
+// read once, however many sheets are read from it. The reader is chosen by the file's content
+// (the legacy binary format or the XML workbook), whatever its extension says. A file that
+// cannot be read raises SheetError, with a message that names the file.
+class WorkbookReader {
+public:
+    class Format;
+    explicit WorkbookReader(const QString& path);
+    ~WorkbookReader();
+    WorkbookReader(const WorkbookReader&) = delete;
+    WorkbookReader& operator=(const WorkbookReader&) = delete;
+
+    // The names of the sheets in workbook order.
+    QStringList sheetNames() const;
+    SheetCells sheetCells(int sheetIndex);
+
+private:
+    std::unique_ptr<Format> format_;
+};
+
+// One-off reads of a workbook (each opens the file anew).
 QStringList sheetNames(const QString& path);
 SheetCells readSheetCells(const QString& path, int sheetIndex);
 
-// A sheet as rows under its header row: the first row gives the column names (an empty
-// heading becomes "F" + column number, a repeated one gets a number appended); a column
-// holding only numbers is a number column ("real"), any other is text with numbers in their
-// plain decimal form. Trailing empty rows are dropped.
+// A sheet as rows under its header row: the first row that holds a cell gives the column
+// names (an empty heading becomes "F" + column number, a repeated one gets a number
+// appended); a column holding only numbers is a number column ("real"), any other is text with
+// numbers in their plain decimal form. Rows without any value are left out. A sheet wider than
+// limits::tableColumns or with more than limits::tableCells in its area is refused.
 db::ResultSet rowsUnderHeader(const SheetCells& cells);
 
 // The sheets of the workbook loaded as tables into an empty database (an in-memory one),
 // so that the import reads them with "select * from [sheet]". Returns the table names in
-// sheet order; characters that could end a bracketed name are replaced, so a returned name
-// can be put between brackets safely.
+// sheet order (see tableNameOfSheet; a repeated name gets a number appended). A sheet that
+// cannot be loaded raises SheetError and loads nothing.
 QStringList loadIntoDatabase(const QString& path, db::Connection& target);
-// The table name under which a sheet of that name is loaded.
+// The table name under which a sheet of that name is loaded: characters that could end a
+// bracketed or quoted name are replaced, and a name that the database reserves for itself
+// ("sqlite_…") gets a leading "_", so a returned name can be put between brackets safely.
 QString tableNameOfSheet(const QString& sheetName);
 
 // One sheet to write: headings, then rows of values (numbers written as numbers, null as an

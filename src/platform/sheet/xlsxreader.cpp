@@ -1,23 +1,77 @@
 #include "platform/sheet/readers.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <zip.h>
 
 namespace sheet::detail {
 
 namespace {
 
-// An open .xlsx package; every part is read whole (sheets of an import are small).
+QString megabytes(qint64 bytes) {
+    return QString::number((bytes + (1 << 20) - 1) >> 20);
+}
+
+class Package;
+
+// One part of the package, inflated as it is read, so that no part is ever held whole. The
+// size the zip directory claims is checked against the limits before anything is inflated,
+// and the part may not inflate past its claim: a forged or bombed entry is refused either way.
+class PartStream : public QIODevice {
+public:
+    PartStream(zip_file_t* file, const QString& part, qint64 claimed, qint64& inflated)
+        : file_(file), part_(part), claimed_(claimed), inflated_(inflated) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~PartStream() override { zip_fclose(file_); }
+
+    bool isSequential() const override { return true; }
+
+    // Raises the reason a read stopped early, if one did.
+    void requireWhole(const QString& path) const {
+        if (damaged_) failUnreadable(path, part_);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (damaged_ || maxSize <= 0) return -1;
+        // One byte past the claim is asked for, so that a part longer than it says shows.
+        const qint64 wanted = std::min(maxSize, claimed_ - read_ + 1);
+        const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(wanted));
+        if (got < 0 || read_ + got > claimed_) {
+            damaged_ = true;
+            return -1;
+        }
+        read_ += got;
+        inflated_ += got;
+        return got == 0 ? -1 : got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* file_;
+    QString part_;
+    qint64 claimed_;
+    qint64& inflated_;
+    qint64 read_ = 0;
+    bool damaged_ = false;
+};
+
+// An open .xlsx package.
 class Package {
 public:
-    explicit Package(const QString& path) : path_(path) {
+    explicit Package(const QString& path) : path_(path), fileSize_(QFileInfo(path).size()) {
         int error = 0;
-        archive_ = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &error);
+        archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
         if (!archive_) failUnreadable(path);
     }
     ~Package() {
@@ -30,30 +84,57 @@ public:
         return zip_name_locate(archive_, part.toUtf8().constData(), 0) >= 0;
     }
 
-    QByteArray read(const QString& part) const {
+    std::unique_ptr<PartStream> open(const QString& part) {
+        const QByteArray name = part.toUtf8();
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat(archive_, part.toUtf8().constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        if (zip_stat(archive_, name.constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             failUnreadable(path_, part);
-        zip_file_t* file = zip_fopen(archive_, part.toUtf8().constData(), 0);
+        const qint64 claimed =
+            stat.size > zip_uint64_t(limits::inflatedBytes) ? limits::inflatedBytes + 1 : qint64(stat.size);
+        if (claimed > limits::inflatedBytes - inflated_)
+            failTooLarge(
+                path_,
+                QString("工作簿的内容解压后超过%1 MB（“%2”）").arg(megabytes(limits::inflatedBytes), part));
+        qint64 compressed = fileSize_;
+        if (stat.valid & ZIP_STAT_COMP_SIZE) compressed = std::min(compressed, qint64(stat.comp_size));
+        if (claimed > compressed * limits::compressionRatio + limits::ratioAllowance)
+            failTooLarge(path_, QString("“%1”解压后是压缩大小的%2倍以上")
+                                    .arg(part)
+                                    .arg(compressed > 0 ? claimed / compressed : claimed));
+        zip_file_t* file = zip_fopen(archive_, name.constData(), 0);
         if (!file) failUnreadable(path_, part);
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-        const zip_int64_t got = zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        if (got < 0 || zip_uint64_t(got) != stat.size) failUnreadable(path_, part);
-        return bytes;
+        return std::make_unique<PartStream>(file, part, claimed, inflated_);
     }
 
     const QString& path() const { return path_; }
 
 private:
     QString path_;
+    qint64 fileSize_ = 0;
     zip_t* archive_ = nullptr;
+    qint64 inflated_ = 0;
 };
 
-void requireWellFormed(const QXmlStreamReader& xml, const Package& package, const QString& part) {
-    if (xml.hasError()) failUnreadable(package.path(), part);
-}
+// A part parsed as it inflates; done() raises a read that stopped early or XML that is not
+// well formed.
+class PartReader {
+public:
+    PartReader(Package& package, const QString& part)
+        : package_(package), part_(part), stream_(package.open(part)), xml(stream_.get()) {}
+    void done() const {
+        stream_->requireWhole(package_.path());
+        if (xml.hasError()) failUnreadable(package_.path(), part_);
+    }
+
+private:
+    Package& package_;
+    QString part_;
+    std::unique_ptr<PartStream> stream_;
+
+public:
+    QXmlStreamReader xml;
+};
 
 struct SheetEntry {
     QString name;
@@ -67,29 +148,31 @@ QString resolveTarget(const QString& target) {
     return resolved;
 }
 
-QVector<SheetEntry> sheetEntries(const Package& package, bool* date1904 = nullptr) {
+QVector<SheetEntry> sheetEntries(Package& package, bool& date1904) {
     const QString workbookPart = "xl/workbook.xml";
     if (!package.has(workbookPart)) failUnreadable(package.path());
     QHash<QString, QString> targets;
     const QString relsPart = "xl/_rels/workbook.xml.rels";
     if (package.has(relsPart)) {
-        QXmlStreamReader xml(package.read(relsPart));
+        PartReader reader(package, relsPart);
+        QXmlStreamReader& xml = reader.xml;
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == u"Relationship")
                 targets.insert(xml.attributes().value("Id").toString(),
                                resolveTarget(xml.attributes().value("Target").toString()));
         }
-        requireWellFormed(xml, package, relsPart);
+        reader.done();
     }
     QVector<SheetEntry> entries;
-    QXmlStreamReader xml(package.read(workbookPart));
+    PartReader reader(package, workbookPart);
+    QXmlStreamReader& xml = reader.xml;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) continue;
-        if (xml.name() == u"workbookPr" && date1904) {
+        if (xml.name() == u"workbookPr") {
             const auto flag = xml.attributes().value("date1904");
-            *date1904 = flag == u"1" || flag == u"true";
+            date1904 = flag == u"1" || flag == u"true";
         } else if (xml.name() == u"sheet") {
             QString relation;
             for (const QXmlStreamAttribute& attribute : xml.attributes())
@@ -97,7 +180,7 @@ QVector<SheetEntry> sheetEntries(const Package& package, bool* date1904 = nullpt
             entries.append({xml.attributes().value("name").toString(), targets.value(relation)});
         }
     }
-    requireWellFormed(xml, package, workbookPart);
+    reader.done();
     return entries;
 }
 
@@ -122,16 +205,17 @@ QString stringItem(QXmlStreamReader& xml) {
     return text;
 }
 
-QStringList sharedStrings(const Package& package) {
+QStringList sharedStrings(Package& package) {
     const QString part = "xl/sharedStrings.xml";
     QStringList strings;
     if (!package.has(part)) return strings;
-    QXmlStreamReader xml(package.read(part));
+    PartReader reader(package, part);
+    QXmlStreamReader& xml = reader.xml;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"si") strings << stringItem(xml);
     }
-    requireWellFormed(xml, package, part);
+    reader.done();
     return strings;
 }
 
@@ -149,12 +233,13 @@ bool isBuiltinDateFormat(int id) {
 }
 
 // For each cell style index: whether its number format shows a date or time.
-QVector<bool> dateStyles(const Package& package) {
+QVector<bool> dateStyles(Package& package) {
     const QString part = "xl/styles.xml";
     QVector<bool> styles;
     if (!package.has(part)) return styles;
     QHash<int, QString> customFormats;
-    QXmlStreamReader xml(package.read(part));
+    PartReader reader(package, part);
+    QXmlStreamReader& xml = reader.xml;
     bool inCellFormats = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -173,7 +258,7 @@ QVector<bool> dateStyles(const Package& package) {
             inCellFormats = false;
         }
     }
-    requireWellFormed(xml, package, part);
+    reader.done();
     return styles;
 }
 
@@ -188,67 +273,114 @@ QString dateText(double serial, bool date1904) {
     return moment.toString("yyyy-MM-dd hh:mm:ss");
 }
 
-// "BC12" -> column 54 (zero-based), row 11 (zero-based); false when it is no reference.
-bool parseReference(QStringView reference, int& row, int& column) {
-    int i = 0;
-    column = 0;
-    while (i < reference.size() && reference[i].isLetter()) {
-        column = column * 26 + (reference[i].toUpper().unicode() - 'A' + 1);
+enum class Reference { Valid, Invalid, OutOfRange };
+
+// "BC12" -> column 54 (zero-based), row 11 (zero-based). The letters and digits are counted
+// before they are added up, so that no reference, however long, overflows.
+Reference parseReference(QStringView reference, int& row, int& column) {
+    qsizetype i = 0;
+    while (i < reference.size() && reference[i].isLetter())
         ++i;
+    if (i == 0 || i == reference.size()) return Reference::Invalid;
+    for (qsizetype d = i; d < reference.size(); ++d)
+        if (!reference[d].isDigit()) return Reference::Invalid;
+    // XFD is the last column and 1048576 the last row: three letters and seven digits at most.
+    if (i > 3 || reference.size() - i > 7) return Reference::OutOfRange;
+    column = 0;
+    for (qsizetype l = 0; l < i; ++l) {
+        const char16_t letter = reference[l].toUpper().unicode();
+        if (letter < 'A' || letter > 'Z') return Reference::Invalid;
+        column = column * 26 + (letter - 'A' + 1);
     }
-    if (i == 0 || i == reference.size()) return false;
-    bool ok = false;
-    row = reference.mid(i).toInt(&ok) - 1;
+    row = reference.mid(i).toInt() - 1;
     column -= 1;
-    return ok && row >= 0 && column >= 0;
+    if (row < 0) return Reference::Invalid;
+    if (row >= limits::rows || column >= limits::columns) return Reference::OutOfRange;
+    return Reference::Valid;
 }
 
-} // namespace
-
-QStringList xlsxSheetNames(const QString& path) {
-    Package package(path);
-    QStringList names;
-    for (const SheetEntry& entry : sheetEntries(package))
-        names << entry.name;
-    return names;
+[[noreturn]] void failOutOfRange(const QString& path, const QString& sheet, QStringView reference) {
+    failTooLarge(path, QString("工作表“%1”的单元格引用“%2”超出了工作表的范围（最大为XFD1048576）")
+                           .arg(sheet, reference.left(40).toString()));
 }
 
-SheetCells xlsxSheetCells(const QString& path, int sheetIndex) {
-    Package package(path);
-    bool date1904 = false;
-    const QVector<SheetEntry> entries = sheetEntries(package, &date1904);
-    if (sheetIndex < 0 || sheetIndex >= entries.size()) failUnreadable(path, "没有工作表");
-    const SheetEntry& entry = entries.at(sheetIndex);
-    if (entry.part.isEmpty() || !package.has(entry.part)) failUnreadable(path, entry.name);
-    const QStringList strings = sharedStrings(package);
-    const QVector<bool> dates = dateStyles(package);
+class XlsxFormat : public WorkbookReader::Format {
+public:
+    explicit XlsxFormat(const QString& path) : package_(path) {
+        entries_ = sheetEntries(package_, date1904_);
+    }
+
+    QStringList sheetNames() const override {
+        QStringList names;
+        for (const SheetEntry& entry : entries_)
+            names << entry.name;
+        return names;
+    }
+
+    SheetCells sheetCells(int sheetIndex) override;
+
+private:
+    // The shared strings and the styles serve every sheet; they are read with the first one.
+    void readSharedParts() {
+        if (sharedPartsRead_) return;
+        strings_ = sharedStrings(package_);
+        dates_ = dateStyles(package_);
+        sharedPartsRead_ = true;
+    }
+
+    Package package_;
+    QVector<SheetEntry> entries_;
+    bool date1904_ = false;
+    bool sharedPartsRead_ = false;
+    QStringList strings_;
+    QVector<bool> dates_;
+};
+
+SheetCells XlsxFormat::sheetCells(int sheetIndex) {
+    const QString& path = package_.path();
+    if (sheetIndex < 0 || sheetIndex >= entries_.size()) failUnreadable(path, "没有工作表");
+    const SheetEntry& entry = entries_.at(sheetIndex);
+    if (entry.part.isEmpty() || !package_.has(entry.part)) failUnreadable(path, entry.name);
+    readSharedParts();
 
     SheetCells cells;
     cells.name = entry.name;
-    QXmlStreamReader xml(package.read(entry.part));
+    PartReader reader(package_, entry.part);
+    QXmlStreamReader& xml = reader.xml;
     int nextRow = 0;
     int nextColumn = 0;
-    int width = 0;
-    constexpr int sanityLimit = 1 << 20; // the format's own row limit
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) continue;
         if (xml.name() == u"row") {
-            bool ok = false;
-            const int number = xml.attributes().value("r").toInt(&ok);
-            nextRow = ok && number > 0 ? number - 1 : nextRow;
+            const QStringView number = xml.attributes().value("r");
+            if (!number.isEmpty()) {
+                bool ok = false;
+                const qint64 value = number.toLongLong(&ok);
+                if (!ok || value < 1) failUnreadable(path, entry.name);
+                if (value > limits::rows) failOutOfRange(path, entry.name, number);
+                nextRow = int(value - 1);
+            }
             nextColumn = 0;
-            if (nextRow >= sanityLimit) failUnreadable(path, entry.name);
             ++nextRow;
         } else if (xml.name() == u"c") {
             const QXmlStreamAttributes attributes = xml.attributes();
             int row = nextRow - 1;
             int column = nextColumn;
-            if (attributes.hasAttribute("r") && !parseReference(attributes.value("r"), row, column))
-                failUnreadable(path, entry.name);
-            if (row < 0 || row >= sanityLimit || column >= 16384) failUnreadable(path, entry.name);
+            if (attributes.hasAttribute("r")) {
+                const QStringView reference = attributes.value("r");
+                switch (parseReference(reference, row, column)) {
+                case Reference::Invalid:
+                    failUnreadable(path, entry.name);
+                case Reference::OutOfRange:
+                    failOutOfRange(path, entry.name, reference);
+                case Reference::Valid:
+                    break;
+                }
+            }
+            if (row < 0) failUnreadable(path, entry.name); // a cell outside any row
             nextColumn = column + 1;
-            const QString type = attributes.value("t").toString();
+            const QStringView type = attributes.value("t");
             const int style = attributes.value("s").toInt();
             QString raw;
             bool hasValue = false;
@@ -269,8 +401,8 @@ SheetCells xlsxSheetCells(const QString& path, int sheetIndex) {
             if (type == u"s") {
                 bool ok = false;
                 const int index = raw.toInt(&ok);
-                if (!ok || index < 0 || index >= strings.size()) failUnreadable(path, entry.name);
-                value = strings.at(index);
+                if (!ok || index < 0 || index >= strings_.size()) failUnreadable(path, entry.name);
+                value = strings_.at(index);
             } else if (type == u"inlineStr" || type == u"str") {
                 value = raw;
             } else if (type == u"e") {
@@ -281,21 +413,21 @@ SheetCells xlsxSheetCells(const QString& path, int sheetIndex) {
                 bool ok = false;
                 const double number = raw.toDouble(&ok);
                 if (!ok) failUnreadable(path, entry.name);
-                value = style >= 0 && style < dates.size() && dates.at(style)
-                            ? QVariant(dateText(number, date1904))
+                value = style >= 0 && style < dates_.size() && dates_.at(style)
+                            ? QVariant(dateText(number, date1904_))
                             : QVariant(number);
             }
-            if (cells.rows.size() <= row) cells.rows.resize(row + 1);
-            QVector<QVariant>& cellsOfRow = cells.rows[row];
-            if (cellsOfRow.size() <= column) cellsOfRow.resize(column + 1);
-            cellsOfRow[column] = value;
-            width = std::max(width, column + 1);
+            cells.set(row, column, value);
         }
     }
-    requireWellFormed(xml, package, entry.name);
-    for (QVector<QVariant>& row : cells.rows)
-        row.resize(width);
+    reader.done();
     return cells;
+}
+
+} // namespace
+
+std::unique_ptr<WorkbookReader::Format> openXlsx(const QString& path) {
+    return std::make_unique<XlsxFormat>(path);
 }
 
 } // namespace sheet::detail

@@ -1,0 +1,188 @@
+#pragma once
+
+// A legacy .xls workbook built byte by byte (a compound file holding a BIFF8 stream), so the
+// reader of the old format is tested without a sample file from elsewhere.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtEndian>
+#include <cstring>
+
+namespace xls_fixture {
+
+struct Bytes {
+    QByteArray data;
+    void u8(int v) { data.append(char(v & 0xff)); }
+    void u16(int v) {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(quint32 v) {
+        u16(int(v & 0xffff));
+        u16(int(v >> 16));
+    }
+    void f64(double v) {
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        u32(quint32(bits & 0xffffffffu));
+        u32(quint32(bits >> 32));
+    }
+    void utf16(const QString& text) {
+        for (const QChar c : text)
+            u16(c.unicode());
+    }
+};
+
+inline void record(Bytes& out, int type, const QByteArray& body) {
+    out.u16(type);
+    out.u16(int(body.size()));
+    out.data.append(body);
+}
+
+inline QByteArray bof(int kind) {
+    Bytes b;
+    b.u16(0x0600);
+    b.u16(kind);
+    b.u16(0x0DBB);
+    b.u16(0x07CC);
+    b.u32(0);
+    b.u32(0x06);
+    return b.data;
+}
+
+struct Cell {
+    int row, column;
+    QVariant value;
+};
+
+// The BIFF8 stream of a workbook with one sheet.
+inline QByteArray workbookStream(const QString& sheetName, const QList<Cell>& cells) {
+    QStringList strings;
+    for (const Cell& cell : cells)
+        if (cell.value.typeId() == QMetaType::QString && !strings.contains(cell.value.toString()))
+            strings << cell.value.toString();
+    Bytes globals;
+    record(globals, 0x0809, bof(0x0005));
+    record(globals, 0x0042, QByteArray::fromHex("b004")); // code page: UTF-16
+    Bytes xf;
+    for (int i = 0; i < 20; ++i)
+        xf.u8(0);
+    for (int i = 0; i < 16; ++i)
+        record(globals, 0x00E0, xf.data);
+    const int boundSheetAt = int(globals.data.size());
+    Bytes sheet;
+    sheet.u32(0); // sheet offset, set below
+    sheet.u16(0);
+    sheet.u8(int(sheetName.size()));
+    sheet.u8(1);
+    sheet.utf16(sheetName);
+    record(globals, 0x0085, sheet.data);
+    Bytes sst;
+    sst.u32(quint32(strings.size()));
+    sst.u32(quint32(strings.size()));
+    for (const QString& s : strings) {
+        sst.u16(int(s.size()));
+        sst.u8(1);
+        sst.utf16(s);
+    }
+    record(globals, 0x00FC, sst.data);
+    // Padding so the stream is too big for the mini stream of the container.
+    record(globals, 0x00E2, QByteArray(4200, ' '));
+    record(globals, 0x000A, QByteArray());
+
+    const quint32 sheetOffset = quint32(globals.data.size());
+    qToLittleEndian<quint32>(sheetOffset, globals.data.data() + boundSheetAt + 4);
+    int rows = 0, columns = 0;
+    for (const Cell& cell : cells) {
+        rows = std::max(rows, cell.row + 1);
+        columns = std::max(columns, cell.column + 1);
+    }
+    Bytes body;
+    record(body, 0x0809, bof(0x0010));
+    Bytes dimensions;
+    dimensions.u32(0);
+    dimensions.u32(quint32(rows));
+    dimensions.u16(0);
+    dimensions.u16(columns);
+    dimensions.u16(0);
+    record(body, 0x0200, dimensions.data);
+    for (const Cell& cell : cells) {
+        Bytes c;
+        c.u16(cell.row);
+        c.u16(cell.column);
+        c.u16(15);
+        if (cell.value.typeId() == QMetaType::QString) {
+            c.u32(quint32(strings.indexOf(cell.value.toString())));
+            record(body, 0x00FD, c.data);
+        } else {
+            c.f64(cell.value.toDouble());
+            record(body, 0x0203, c.data);
+        }
+    }
+    record(body, 0x000A, QByteArray());
+    return globals.data + body.data;
+}
+
+// A compound file of 512-byte sectors: the allocation table, the directory, the stream.
+inline QByteArray compoundFile(const QByteArray& stream) {
+    constexpr quint32 endOfChain = 0xFFFFFFFE, freeSector = 0xFFFFFFFF, fatSector = 0xFFFFFFFD;
+    const int streamSectors = int((stream.size() + 511) / 512);
+    Bytes header;
+    header.data.append(QByteArray::fromHex("d0cf11e0a1b11ae1"));
+    header.data.append(QByteArray(16, '\0'));
+    header.u16(0x003E);
+    header.u16(0x0003);
+    header.u16(0xFFFE);
+    header.u16(9);
+    header.u16(6);
+    header.data.append(QByteArray(6, '\0'));
+    header.u32(0); // directory sectors (version 3)
+    header.u32(1); // allocation table sectors
+    header.u32(1); // first directory sector
+    header.u32(0);
+    header.u32(4096);
+    header.u32(endOfChain);
+    header.u32(0);
+    header.u32(endOfChain);
+    header.u32(0);
+    header.u32(0); // the allocation table is sector 0
+    for (int i = 1; i < 109; ++i)
+        header.u32(freeSector);
+
+    Bytes fat;
+    fat.u32(fatSector);
+    fat.u32(endOfChain);
+    for (int i = 0; i < streamSectors; ++i)
+        fat.u32(i + 1 < streamSectors ? quint32(3 + i) : endOfChain);
+    while (fat.data.size() < 512)
+        fat.u32(freeSector);
+
+    auto entry = [](const QString& name, int type, quint32 child, quint32 start, quint32 size) {
+        Bytes e;
+        e.utf16(name);
+        while (e.data.size() < 64)
+            e.u8(0);
+        e.u16(name.isEmpty() ? 0 : int(name.size() + 1) * 2);
+        e.u8(type);
+        e.u8(1);
+        e.u32(0xFFFFFFFF);
+        e.u32(0xFFFFFFFF);
+        e.u32(child);
+        e.data.append(QByteArray(16 + 4 + 16, '\0'));
+        e.u32(start);
+        e.u32(size);
+        e.u32(0);
+        return e.data;
+    };
+    QByteArray directory = entry("Root Entry", 5, 1, endOfChain, 0) +
+                           entry("Workbook", 2, 0xFFFFFFFF, 2, quint32(stream.size())) +
+                           entry("", 0, 0xFFFFFFFF, 0, 0) + entry("", 0, 0xFFFFFFFF, 0, 0);
+    QByteArray body = stream;
+    body.append(QByteArray(streamSectors * 512 - stream.size(), '\0'));
+    return header.data + fat.data + directory + body;
+}
+
+} // namespace xls_fixture
