@@ -5,6 +5,7 @@
 #include "platform/os/programfolder.h"
 #include "platform/sheet/workbook.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/openform.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,6 +15,14 @@ namespace schema {
 TF_DataModule* F_DataModule = nullptr;
 
 const char* const databaseFormatMessage = "数据库格式不可识别！\r\n\r\n系统将退出！";
+const char* const programEndsMessage = "\r\n\r\n系统将退出！";
+const char* const restoreQuestion = "是否现在从备份恢复数据库？";
+
+const QStringList& accountTables() {
+    static const QStringList tables = {"jxc_admin", "jxc_role", "jxc_xtcs", "jxc_company",
+                                       "jxc_goods", "jxc_ckxx", "jxc_log"};
+    return tables;
+}
 
 namespace {
 
@@ -73,12 +82,36 @@ void TF_DataModule::DataModuleCreate() {
 void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
     const auto* dbError = dynamic_cast<const db::DbError*>(&error);
     const QString message = dbError ? dbError->message() : QString::fromUtf8(error.what());
-    const QString lower = message.toLower();
-    const bool unreadable = dbError && dbError->kind() == db::DbError::Kind::FileUnreadable;
-    if (lower.contains("jxc.mdb") || unreadable) {
+    auto endProgram = [this](const QString& text) {
         fatalErrorShown_ = true;
-        ui::showPlain(databaseFormatMessage);
+        ui::showPlain(text);
         QCoreApplication::exit(1);
+    };
+    if (dbError) {
+        switch (dbError->kind()) {
+        case db::DbError::Kind::FileUnreadable:
+            endProgram(databaseFormatMessage);
+            return;
+        case db::DbError::Kind::NotADatabase:
+        case db::DbError::Kind::FolderNotWritable:
+            endProgram(message + programEndsMessage);
+            return;
+        case db::DbError::Kind::Corrupt:
+            // The connection writes no more; what can still be done is the restore.
+            ui::showPlain(message);
+            if (ui::hasForm("TF_Backup") && ui::askYesNo(restoreQuestion)) ui::openForm("TF_Backup");
+            return;
+        case db::DbError::Kind::ReadOnly:
+        case db::DbError::Kind::DiskFull:
+            ui::showPlain(message);
+            return;
+        default:
+            break;
+        }
+    }
+    const QString lower = message.toLower();
+    if (lower.contains("jxc.mdb")) {
+        endProgram(databaseFormatMessage);
         return;
     }
     ui::showPlain(lower);
@@ -138,6 +171,12 @@ void connectDatabase(const QString& fileName) {
     dm.QuerySelect.close();
     dm.ADOConn.close();
     dm.ADOConn.open(os::programPath("data/" + fileName), os::InstallSettings::databasePassword());
+    try {
+        dm.ADOConn.requireTables(accountTables());
+    } catch (...) {
+        dm.ADOConn.close();
+        throw;
+    }
 }
 
 void connectCatalog() {

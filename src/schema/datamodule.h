@@ -44,8 +44,10 @@ public:
     // At start-up: opens the account database data/jxc.mdb.
     void DataModuleCreate();
 
-    // The handler of every unhandled error: a database that cannot be read ends the program
-    // after the database-format message; any other message is shown in lower case.
+    // The handler of every unhandled error. A database file that cannot be used ends the
+    // program after its message (the database-format message when nothing more is known); a
+    // damaged one is shown with the offer of the restore, a read-only file or a full disk with
+    // their message, and the program goes on; any other message is shown in lower case.
     void ApplicationEvents1Exception(const std::exception& error);
     bool fatalErrorShown() const { return fatalErrorShown_; }
 
@@ -78,8 +80,15 @@ extern TF_DataModule* F_DataModule;
 
 const QStringList& sharedQueryNames();
 
-// The text of the database-format message.
+// The text of the database-format message, and the words that end the message of a database
+// file that cannot be used.
 extern const char* const databaseFormatMessage;
+extern const char* const programEndsMessage;
+// The question after the message of a damaged database, when the program has the restore form.
+extern const char* const restoreQuestion;
+
+// The tables a file must hold to be taken for the account database or a backup of it.
+const QStringList& accountTables();
 
 // The SQL operations every form uses; they act on F_DataModule.
 void setQuerySQL(db::Query& query, const db::Statement& statement);
@@ -89,6 +98,8 @@ void execSQL(const db::Statement& statement);
 void openSelect(const db::Statement& select);
 void openQuery(db::Query& query, const db::Statement& select);
 void dropTableIfExists(const QString& table);
+// Connects ADOConn to the file; a file without the account tables (an empty one) is refused
+// with DbError::Kind::NotADatabase and leaves ADOConn closed.
 void connectDatabase(const QString& fileName);
 void connectCatalog();
 void closeCatalog();

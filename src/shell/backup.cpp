@@ -74,7 +74,8 @@ QString backupCurrentDatabase(const QString& folder, const QDateTime& moment) {
     const QString target = withTrailingSeparator(folder) + backupFileName(editionTitle(), moment);
     if (!QFileInfo(folder).isDir()) throw BackupError("备份失败，文件夹不存在！");
     try {
-        db::copyDatabaseTo(accountConnection(), target, os::InstallSettings::databasePassword());
+        db::copyDatabaseTo(accountConnection(), target, os::InstallSettings::databasePassword(),
+                           accountTables());
     } catch (const BackupError&) {
         throw;
     } catch (const std::exception& error) {
@@ -150,9 +151,7 @@ void setBackupTimer(bool on, int hours) {
 }
 
 const QStringList& accountTables() {
-    static const QStringList tables = {"jxc_admin", "jxc_role", "jxc_xtcs", "jxc_company",
-                                       "jxc_goods", "jxc_ckxx", "jxc_log"};
-    return tables;
+    return schema::accountTables();
 }
 
 void checkRestoreFile(const QString& path) {
@@ -182,7 +181,20 @@ QString restoreDatabase(const QString& path, const QDateTime& moment) {
         at = at.addSecs(1);
     QString before;
     try {
-        before = backupCurrentDatabase(folder, at);
+        if (!connection.isDamaged()) {
+            try {
+                before = backupCurrentDatabase(folder, at);
+            } catch (const BackupError&) {
+                if (!connection.isDamaged()) throw;
+            }
+        }
+        // A damaged database cannot be backed up through its pages; its file is kept as it lies.
+        if (connection.isDamaged()) {
+            before = withTrailingSeparator(folder) + backupFileName(editionTitle(), at);
+            db::copyDamagedFileTo(connection, before);
+        }
+    } catch (const db::DbError& error) {
+        throw BackupError("恢复前备份当前数据库失败，未恢复！\r\n\r\n" + error.message());
     } catch (const BackupError& error) {
         throw BackupError("恢复前备份当前数据库失败，未恢复！\r\n\r\n" + error.message());
     }

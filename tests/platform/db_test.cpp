@@ -188,7 +188,7 @@ TEST(ConnectionPassword, WrongOrMissingPasswordIsAClearErrorNamingTheFile) {
             conn.open(file, password);
             FAIL() << "opened with " << password.toStdString();
         } catch (const DbError& error) {
-            EXPECT_EQ(error.kind(), DbError::Kind::FileUnreadable);
+            EXPECT_EQ(error.kind(), DbError::Kind::NotADatabase);
             EXPECT_TRUE(error.message().contains("jxc.mdb"));
         }
         EXPECT_FALSE(conn.isOpen());

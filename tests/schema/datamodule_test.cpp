@@ -1,12 +1,14 @@
 #include "platform/db/error.h"
 #include "platform/os/installsettings.h"
 #include "platform/ui/application.h"
+#include "platform/ui/formregistry.h"
 #include "schema/datamodule.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
+#include <optional>
 
 using namespace schema;
 using testing_support::DatabaseTest;
@@ -97,25 +99,45 @@ TEST_F(DataModuleTest, ErrorsThrownInsideEventHandlersReachTheHandler) {
 
 class UnreadableDatabaseTest : public ProgramFolderTest {};
 
-TEST_F(UnreadableDatabaseTest, AnAccountDatabaseThatCannotBeReadEndsWithTheFormatMessage) {
+// Starts a data module on data/jxc.mdb holding `bytes` (none: no file) and returns what the
+// handler showed; the program must end.
+QStringList startingOn(const QString& folder, const std::optional<QByteArray>& bytes) {
     testing_support::ScriptedMessages messages;
-    QFile garbage(path("data/jxc.mdb"));
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-    garbage.write(QByteArray(8192, 'x'));
-    garbage.close();
+    const QString file = folder + "/data/jxc.mdb";
+    QFile::remove(file);
+    if (bytes) {
+        QFile written(file);
+        EXPECT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(*bytes);
+    }
     TF_DataModule module;
     try {
         module.DataModuleCreate();
-        FAIL() << "opened a file that is not a database";
+        ADD_FAILURE() << "opened a file that is no account database";
     } catch (const std::exception& error) {
         module.ApplicationEvents1Exception(error);
     }
     EXPECT_TRUE(module.fatalErrorShown());
-    EXPECT_EQ(messages.texts(), QStringList{databaseFormatMessage});
+    EXPECT_FALSE(module.ADOConn.isOpen());
+    return messages.texts();
+}
+
+TEST_F(UnreadableDatabaseTest, AnAccountDatabaseThatCannotBeUsedEndsTheProgramSayingWhy) {
+    EXPECT_EQ(startingOn(path(""), std::nullopt), QStringList{databaseFormatMessage});
+    EXPECT_EQ(startingOn(path(""), QByteArray(8192, 'x')),
+              QStringList{"数据库文件“jxc.mdb”无法打开：数据库密码不正确，或该文件不是本系统的数据库。" +
+                          QString(programEndsMessage)});
+    // An empty file would open as an empty database.
+    EXPECT_EQ(startingOn(path(""), QByteArray()),
+              QStringList{"数据库文件“jxc.mdb”是空的，或不是本系统的数据库（缺少数据表 jxc_admin）。" +
+                          QString(programEndsMessage)});
 
     // The same for another account set, whose file name is not jxc.mdb.
-    QFile::copy(path("data/jxc.mdb"), path("data/jxc_100002.mdb"));
-    messages.clear();
+    QFile garbage(path("data/jxc_100002.mdb"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(8192, 'x'));
+    garbage.close();
+    testing_support::ScriptedMessages messages;
     TF_DataModule other;
     try {
         connectDatabase("jxc_100002.mdb");
@@ -123,7 +145,38 @@ TEST_F(UnreadableDatabaseTest, AnAccountDatabaseThatCannotBeReadEndsWithTheForma
     } catch (const std::exception& error) {
         other.ApplicationEvents1Exception(error);
     }
-    EXPECT_EQ(messages.texts(), QStringList{databaseFormatMessage});
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains("“jxc_100002.mdb”无法打开"));
+    EXPECT_TRUE(other.fatalErrorShown());
+}
+
+TEST_F(DataModuleTest, ADamagedDatabaseIsShownWithTheOfferOfTheRestoreAndTheProgramGoesOn) {
+    const db::DbError damaged(db::DbError::Kind::Corrupt,
+                              db::fileMessage(db::DbError::Kind::Corrupt, connection().path()));
+    // Without the restore form (the till) there is nothing to offer.
+    F_DataModule->ApplicationEvents1Exception(damaged);
+    EXPECT_EQ(messages_.texts(), QStringList{damaged.message()});
+    EXPECT_TRUE(damaged.message().startsWith("数据库文件已损坏：jxc.mdb"));
+    EXPECT_FALSE(F_DataModule->fatalErrorShown());
+
+    messages_.clear();
+    ui::FormRegistry::instance().add("TF_Backup", [] { return new QDialog; });
+    messages_.answer(true);
+    F_DataModule->ApplicationEvents1Exception(damaged);
+    EXPECT_EQ(messages_.texts(), (QStringList{damaged.message(), restoreQuestion}));
+    EXPECT_EQ(modals_.shown(), QStringList{"QDialog"});
+    ui::FormRegistry::instance().clear();
+
+    // A read-only file and a full disk say what happened; the program goes on.
+    messages_.clear();
+    for (const auto kind : {db::DbError::Kind::ReadOnly, db::DbError::Kind::DiskFull}) {
+        const db::DbError error(kind, db::fileMessage(kind, connection().path()));
+        F_DataModule->ApplicationEvents1Exception(error);
+    }
+    EXPECT_EQ(messages_.texts(),
+              (QStringList{"数据库文件“jxc.mdb”是只读的，数据没有保存。请取消该文件的只读属性后再试。",
+                           "磁盘空间已满，数据没有保存（数据库文件“jxc.mdb”）。请清理磁盘空间后再试。"}));
+    EXPECT_FALSE(F_DataModule->fatalErrorShown());
 }
 
 TEST_F(UnreadableDatabaseTest, PasswordSettingIsCreatedWithTheDefaultAndReadableByItsOwnerOnly) {

@@ -77,6 +77,9 @@ TEST_F(BackupTest, AnEncryptedDatabaseGivesAnEncryptedBackupOfThePassword) {
         source.open(encrypted, "secret-口令", db::Connection::OpenMode::CreateIfMissing);
         source.exec("create table jxc_goods (id integer primary key autoincrement, g_sn text, g_name text)");
         source.exec({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"1", "甲"}});
+        // An account database holds the account tables; a file without them is refused.
+        for (const QString& table : schema::accountTables())
+            if (table != "jxc_goods") source.exec(QString("create table %1 (id integer)").arg(table));
     }
     os::InstallSettings::setDatabasePassword("secret-口令");
     schema::connectDatabase("jxc_9.mdb");

@@ -3,6 +3,7 @@
 #include "platform/db/error.h"
 #include "platform/db/valuetext.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -27,41 +28,43 @@ void Connection::requireOpen(const QString& statement) const {
 
 void Connection::open(const QString& path, const QString& password, OpenMode mode) {
     close();
-    const QString shown = QFileInfo(path).fileName();
     if (mode == OpenMode::Existing && !QFileInfo::exists(path))
         throw DbError(DbError::Kind::FileUnreadable, QString("could not find file '%1'.").arg(path));
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
     sqlite3* handle = nullptr;
-    const QByteArray file = path.toUtf8();
-    int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
-    if (rc != SQLITE_OK) {
+    const QByteArray file = QFile::encodeName(path);
+    auto failOpen = [&](int rc, const QString& step) {
         const QString message = engineMessage(handle);
+        const int systemError = handle ? sqlite3_system_errno(handle) : 0;
         sqlite3_close(handle);
-        throw DbError(DbError::Kind::FileUnreadable, QString("%1: %2").arg(path, message));
-    }
-    auto failOpen = [&](const QString& step) {
-        const QString message = engineMessage(handle);
-        sqlite3_close(handle);
-        throw DbError(DbError::Kind::FileUnreadable,
-                      QString("cannot read database %1 (%2): %3").arg(path, step, message));
+        const DbError error = engineError(rc, systemError, message, path);
+        // A file that the engine cannot open is named whatever the reason, so that the error
+        // handler knows it for the database file.
+        if (error.kind() == DbError::Kind::Statement || error.kind() == DbError::Kind::Busy)
+            throw DbError(DbError::Kind::FileUnreadable,
+                          QString("cannot read database %1 (%2): %3").arg(path, step, message));
+        throw error;
     };
+    const int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) failOpen(rc, "open");
     if (!password.isEmpty()) {
         const QByteArray key = password.toUtf8();
-        if (sqlite3_key(handle, key.constData(), key.size()) != SQLITE_OK) failOpen("key");
+        const int keyed = sqlite3_key(handle, key.constData(), key.size());
+        if (keyed != SQLITE_OK) failOpen(keyed, "key");
     }
     sqlite3_busy_timeout(handle, busyTimeoutMs);
     // The first read shows a wrong password or a file that is not a database.
-    if (sqlite3_exec(handle, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-        failOpen("first read");
-    if (sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        failOpen("journal mode");
-    if (sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        failOpen("synchronous");
-    Q_UNUSED(shown);
+    for (const auto& [sql, step] : {std::pair("select count(*) from sqlite_master", "first read"),
+                                    std::pair("PRAGMA journal_mode=WAL", "journal mode"),
+                                    std::pair("PRAGMA synchronous=FULL", "synchronous")}) {
+        const int done = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+        if (done != SQLITE_OK) failOpen(done, step);
+    }
     handle_ = handle;
     path_ = path;
     transactionDepth_ = 0;
+    damaged_ = false;
 }
 
 void Connection::finalizeCache() {
@@ -80,14 +83,20 @@ void Connection::close() {
 }
 
 void Connection::fail(const QString& statement, int code) {
-    const QString message = engineMessage(handle_);
-    const int primary = code & 0xff;
-    DbError::Kind kind = DbError::Kind::Statement;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) kind = DbError::Kind::Busy;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) kind = DbError::Kind::FileUnreadable;
-    if (kind == DbError::Kind::FileUnreadable)
-        throw DbError(kind, QString("%1: %2").arg(path_, message), statement);
-    throw DbError(kind, message, statement);
+    DbError error =
+        engineError(code, sqlite3_system_errno(handle_), engineMessage(handle_), path_, statement);
+    // A file that read as a database when it was opened and no longer does is damaged.
+    if (error.kind() == DbError::Kind::NotADatabase)
+        error = DbError(DbError::Kind::Corrupt, fileMessage(DbError::Kind::Corrupt, path_), statement,
+                        error.detail());
+    if (error.kind() == DbError::Kind::Corrupt) damaged_ = true;
+    throw error;
+}
+
+void Connection::requireUndamaged(const QString& statement) const {
+    if (damaged_)
+        throw DbError(DbError::Kind::Corrupt, fileMessage(DbError::Kind::Corrupt, path_), statement,
+                      "writes stopped after the file was found damaged");
 }
 
 sqlite3_stmt* Connection::prepare(const Statement& statement) {
@@ -162,6 +171,7 @@ void Connection::bindValues(sqlite3_stmt* stmt, const Statement& statement) {
 
 void Connection::exec(const Statement& statement) {
     sqlite3_stmt* stmt = prepare(statement);
+    if (!sqlite3_stmt_readonly(stmt)) requireUndamaged(statement.sql);
     bindValues(stmt, statement);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -222,6 +232,7 @@ ResultSet Connection::select(const Statement& statement) {
 
 void Connection::execScript(const QString& sql) {
     requireOpen(sql);
+    requireUndamaged(sql);
     char* error = nullptr;
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_exec(handle_, text.constData(), nullptr, nullptr, &error);
@@ -265,6 +276,12 @@ bool Connection::columnExists(const QString& table, const QString& column) {
     for (const auto& c : tableColumns(table))
         if (c.name.compare(column, Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+void Connection::requireTables(const QStringList& tables) {
+    for (const QString& table : tables)
+        if (!tableExists(table))
+            throw DbError(DbError::Kind::NotADatabase, missingTableMessage(path_, table));
 }
 
 QStringList Connection::tableNames() {

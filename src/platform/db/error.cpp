@@ -1,8 +1,96 @@
 #include "platform/db/error.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <sqlite3.h>
+
 namespace db {
 
-DbError::DbError(Kind kind, const QString& message, const QString& statement)
-    : std::runtime_error(message.toStdString()), kind_(kind), message_(message), statement_(statement) {}
+DbError::DbError(Kind kind, const QString& message, const QString& statement, const QString& detail)
+    : std::runtime_error(message.toStdString()), kind_(kind), message_(message), statement_(statement),
+      detail_(detail) {}
+
+namespace {
+
+// Whether a file can be made in the folder, tried rather than read off the permissions, which
+// say nothing of a read-only disk or of what the process may do.
+bool folderTakesFiles(const QString& folder) {
+    QTemporaryFile probe(QDir(folder).filePath(".write-probe-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
+QString fileMessage(DbError::Kind kind, const QString& path) {
+    const QString file = QFileInfo(path).fileName();
+    switch (kind) {
+    case DbError::Kind::Corrupt:
+        return QString("数据库文件已损坏：%1\r\n\r\n为保护数据，本次操作没有保存，系统已停止写入该数据库。"
+                       "请从备份恢复数据库。")
+            .arg(file);
+    case DbError::Kind::NotADatabase:
+        return QString("数据库文件“%1”无法打开：数据库密码不正确，或该文件不是本系统的数据库。").arg(file);
+    case DbError::Kind::FolderNotWritable:
+        return QString(
+                   "数据库文件“%1”所在的文件夹不能写入，数据库无法使用：%2\r\n\r\n请检查该文件夹的写入权限。")
+            .arg(file, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    case DbError::Kind::ReadOnly:
+        return QString("数据库文件“%1”是只读的，数据没有保存。请取消该文件的只读属性后再试。").arg(file);
+    case DbError::Kind::DiskFull:
+        return QString("磁盘空间已满，数据没有保存（数据库文件“%1”）。请清理磁盘空间后再试。").arg(file);
+    case DbError::Kind::FileUnreadable:
+        return QString("数据库文件“%1”无法打开。").arg(file);
+    default:
+        return QString();
+    }
+}
+
+QString missingTableMessage(const QString& path, const QString& table) {
+    return QString("数据库文件“%1”是空的，或不是本系统的数据库（缺少数据表 %2）。")
+        .arg(QFileInfo(path).fileName(), table);
+}
+
+DbError engineError(int code, int systemError, const QString& engineMessage, const QString& path,
+                    const QString& statement) {
+    DbError::Kind kind = DbError::Kind::Statement;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError(DbError::Kind::Busy, engineMessage, statement);
+    case SQLITE_CORRUPT:
+        kind = DbError::Kind::Corrupt;
+        break;
+    case SQLITE_NOTADB:
+        kind = DbError::Kind::NotADatabase;
+        break;
+    case SQLITE_FULL:
+        kind = DbError::Kind::DiskFull;
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        // The engine says read-only also when it cannot make its journal beside the file.
+        kind = QFileInfo(path).isFile() && !folderTakesFiles(QFileInfo(path).absolutePath())
+                   ? DbError::Kind::FolderNotWritable
+                   : DbError::Kind::ReadOnly;
+        break;
+    case SQLITE_CANTOPEN:
+        kind = QFileInfo(path).isFile() && !folderTakesFiles(QFileInfo(path).absolutePath())
+                   ? DbError::Kind::FolderNotWritable
+                   : DbError::Kind::FileUnreadable;
+        break;
+    case SQLITE_IOERR:
+        if (systemError == ENOSPC || systemError == EDQUOT) kind = DbError::Kind::DiskFull;
+        if (systemError == EROFS) kind = DbError::Kind::ReadOnly;
+        break;
+    default:
+        break;
+    }
+    // An in-memory database has no file to speak of.
+    if (kind == DbError::Kind::Statement || path.isEmpty() || path == u":memory:")
+        return DbError(DbError::Kind::Statement, engineMessage, statement);
+    return DbError(kind, fileMessage(kind, path), statement, engineMessage);
+}
 
 } // namespace db

@@ -6,25 +6,49 @@
 namespace db {
 
 // The one error type of the data layer: the engine's message and the statement that failed.
+// The kinds that concern the database file itself (all but Statement, Busy and Usage) carry a
+// message for the user, in the user's language, that names the file; the engine's own text is
+// kept in detail().
 class DbError : public std::runtime_error {
 public:
     enum class Kind {
-        Statement,      // a statement failed
-        FileUnreadable, // the database file is missing, not a database, or the password is wrong
-        Busy,           // another program held the database for longer than the busy timeout
-        Usage           // the data layer was used in a way it does not allow
+        Statement,         // a statement failed
+        FileUnreadable,    // the database file is missing or cannot be opened
+        NotADatabase,      // the file is not a database of this system, or the password is wrong
+        FolderNotWritable, // the folder of the file cannot be written, so the engine cannot work in it
+        ReadOnly,          // the database file is read-only: nothing was saved
+        DiskFull,          // the disk is full: nothing was saved
+        Corrupt,           // the database file is damaged
+        Busy,              // another program held the database for longer than the busy timeout
+        Usage              // the data layer was used in a way it does not allow
     };
 
-    DbError(Kind kind, const QString& message, const QString& statement = QString());
+    DbError(Kind kind, const QString& message, const QString& statement = QString(),
+            const QString& detail = QString());
 
     Kind kind() const { return kind_; }
     const QString& message() const { return message_; }
     const QString& statement() const { return statement_; }
+    const QString& detail() const { return detail_; }
 
 private:
     Kind kind_;
     QString message_;
     QString statement_;
+    QString detail_;
 };
+
+// The error for an engine result met on the database file at `path`: damage, a file that is no
+// database (or a wrong password), a read-only file, a full disk and a folder that cannot be
+// written get their kind and the user's message; a busy database is Busy; anything else is a
+// Statement error with the engine's message. `systemError` is the errno behind an I/O result.
+DbError engineError(int code, int systemError, const QString& engineMessage, const QString& path,
+                    const QString& statement = QString());
+
+// The user's message for a kind that concerns the database file, naming the file; empty for
+// the other kinds.
+QString fileMessage(DbError::Kind kind, const QString& path);
+// The message for a file that lacks a table it must hold (an empty file holds none).
+QString missingTableMessage(const QString& path, const QString& table);
 
 } // namespace db

@@ -31,42 +31,42 @@ public:
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
         if (create) flags |= SQLITE_OPEN_CREATE;
         const int rc = sqlite3_open_v2(file.constData(), &handle_, flags, nullptr);
-        if (rc != SQLITE_OK) fail(DbError::Kind::FileUnreadable, path, "open");
+        if (rc != SQLITE_OK) fail(rc, path, "open");
         if (!password.isEmpty()) {
             const QByteArray key = password.toUtf8();
-            if (sqlite3_key(handle_, key.constData(), key.size()) != SQLITE_OK)
-                fail(DbError::Kind::FileUnreadable, path, "key");
+            const int keyed = sqlite3_key(handle_, key.constData(), key.size());
+            if (keyed != SQLITE_OK) fail(keyed, path, "key");
         }
         sqlite3_busy_timeout(handle_, busyTimeoutMs);
     }
 
     // The first read shows a wrong password or a file that is not a database.
     void requireReadable(const QString& path) {
-        if (sqlite3_exec(handle_, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) !=
-            SQLITE_OK)
-            fail(DbError::Kind::FileUnreadable, path, "first read");
+        const int rc = sqlite3_exec(handle_, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) fail(rc, path, "first read");
     }
 
     QStringList column(const char* sql, const QString& path) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(handle_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        const int prepared = sqlite3_prepare_v2(handle_, sql, -1, &stmt, nullptr);
+        if (prepared != SQLITE_OK) {
             sqlite3_finalize(stmt);
-            fail(DbError::Kind::FileUnreadable, path, sql);
+            fail(prepared, path, sql);
         }
         QStringList values;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
             values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE) fail(DbError::Kind::FileUnreadable, path, sql);
+        if (rc != SQLITE_DONE) fail(rc, path, sql);
         return values;
     }
 
     void requireIntact(const QString& path) {
         const QStringList check = column("PRAGMA quick_check", path);
         if (check != QStringList{"ok"})
-            throw DbError(DbError::Kind::FileUnreadable,
-                          QString("database %1 is damaged: %2").arg(path, check.join("; ")));
+            throw DbError(DbError::Kind::Corrupt, fileMessage(DbError::Kind::Corrupt, path), QString(),
+                          check.join("; "));
     }
 
     QStringList tableNames(const QString& path) {
@@ -75,11 +75,16 @@ public:
                       path);
     }
 
-    [[noreturn]] void fail(DbError::Kind kind, const QString& path, const QString& step) {
+    // A file the engine cannot open or read is named, whatever the engine's reason.
+    [[noreturn]] void fail(int rc, const QString& path, const QString& step) {
         const QString message =
             handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QString("out of memory");
+        const int systemError = handle_ ? sqlite3_system_errno(handle_) : 0;
         close();
-        throw DbError(kind, QString("%1 (%2): %3").arg(path, step, message));
+        const DbError error = engineError(rc, systemError, message, path);
+        if (error.kind() == DbError::Kind::Statement || error.kind() == DbError::Kind::Busy)
+            throw DbError(DbError::Kind::FileUnreadable, QString("%1 (%2): %3").arg(path, step, message));
+        throw error;
     }
 
     void close() {
@@ -101,10 +106,23 @@ void requireIdle(Connection& connection, const char* what) {
         throw DbError(DbError::Kind::Usage, QString("%1: not inside a transaction").arg(what));
 }
 
+// Whether the database of a raw handle reads whole.
+bool passesQuickCheck(sqlite3* handle) {
+    sqlite3_stmt* stmt = nullptr;
+    bool whole = false;
+    if (sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        whole = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
+    sqlite3_finalize(stmt);
+    return whole;
+}
+
 // Copies every page in one step, so one read transaction of the source covers the whole copy.
 // A source that another connection holds locked is waited for; the destination's own busy
-// handler waits for its locks.
-void runBackup(sqlite3* destination, sqlite3* source, const QString& what) {
+// handler waits for its locks. Damage is the source's (its pages are read); any other failure
+// of the files is the destination's (its pages are written).
+void runBackup(sqlite3* destination, const QString& destinationPath, sqlite3* source,
+               const QString& sourcePath, const QString& what) {
     sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
     if (!backup)
         throw DbError(DbError::Kind::Statement,
@@ -120,14 +138,20 @@ void runBackup(sqlite3* destination, sqlite3* source, const QString& what) {
         }
         break;
     }
+    const int systemError = sqlite3_system_errno(destination);
     const int finished = sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
         const int code = rc != SQLITE_DONE ? rc : finished;
-        const QString message = QString::fromUtf8(sqlite3_errstr(code));
-        const DbError::Kind kind = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED
-                                       ? DbError::Kind::Busy
-                                       : DbError::Kind::Statement;
-        throw DbError(kind, QString("%1: %2").arg(what, message));
+        const QString message = QString("%1: %2").arg(what, QString::fromUtf8(sqlite3_errstr(code)));
+        // SQLCipher reports a page that fails its check as a plain error of the step.
+        const bool damage = (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB ||
+                            ((code & 0xff) == SQLITE_ERROR && !passesQuickCheck(source));
+        DbError error =
+            engineError(code, damage ? 0 : systemError, message, damage ? sourcePath : destinationPath);
+        if (damage)
+            error = DbError(DbError::Kind::Corrupt, fileMessage(DbError::Kind::Corrupt, sourcePath),
+                            QString(), message);
+        throw error;
     }
 }
 
@@ -156,16 +180,19 @@ void openChecked(FileHandle& file, const QString& copy, const QString& shownPath
         file.requireIntact(copy);
     } catch (const DbError& error) {
         // The message names the chosen file, not the private copy.
+        const QString named = fileMessage(error.kind(), shownPath);
+        if (!named.isEmpty() && error.kind() != DbError::Kind::FileUnreadable)
+            throw DbError(error.kind(), named, error.statement(), error.detail());
         QString message = error.message();
         message.replace(copy, shownPath);
-        throw DbError(error.kind(), message);
+        throw DbError(error.kind(), message, error.statement(), error.detail());
     }
 }
 
 void requireTables(const QStringList& tables, const QStringList& required, const QString& path) {
     for (const QString& table : required)
         if (!tables.contains(table, Qt::CaseInsensitive))
-            throw DbError(DbError::Kind::FileUnreadable, QString("%1 holds no table %2").arg(path, table));
+            throw DbError(DbError::Kind::NotADatabase, missingTableMessage(path, table));
 }
 
 } // namespace
@@ -183,7 +210,8 @@ void copyDatabaseTo(Connection& source, const QString& targetPath, const QString
         {
             FileHandle copy;
             copy.open(partial, password, true);
-            runBackup(copy.handle(), source.handle(), "backup to " + partial);
+            runBackup(copy.handle(), target.absoluteFilePath(), source.handle(), source.path(),
+                      "backup to " + partial);
             // One self-contained file: back to the rollback journal, whose header says so.
             if (copy.column("PRAGMA journal_mode=DELETE", partial) != QStringList{"delete"})
                 throw DbError(DbError::Kind::Statement, "backup " + partial + " keeps a write-ahead log");
@@ -200,6 +228,13 @@ void copyDatabaseTo(Connection& source, const QString& targetPath, const QString
         if (std::rename(QFile::encodeName(partial).constData(),
                         QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
             throw DbError(DbError::Kind::Statement, QString("cannot write file '%1'").arg(targetPath));
+    } catch (const DbError& error) {
+        removeWithCompanions(partial);
+        // The copy holds the source's pages as they are: damage found in it is the source's.
+        if (error.kind() != DbError::Kind::Corrupt) throw;
+        source.noteDamage();
+        throw DbError(DbError::Kind::Corrupt, fileMessage(DbError::Kind::Corrupt, source.path()), QString(),
+                      error.detail());
     } catch (...) {
         removeWithCompanions(partial);
         throw;
@@ -222,7 +257,21 @@ void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QStri
     FileHandle source;
     openChecked(source, copy, sourcePath, password);
     requireTables(source.tableNames(copy), requiredTables, sourcePath);
-    runBackup(target.handle(), source.handle(), "restore from " + sourcePath);
+    runBackup(target.handle(), target.path(), source.handle(), sourcePath, "restore from " + sourcePath);
+}
+
+void copyDamagedFileTo(Connection& source, const QString& targetPath) {
+    if (!source.isOpen()) throw DbError(DbError::Kind::Usage, "copy of a damaged file: database is not open");
+    removeWithCompanions(targetPath);
+    for (const char* suffix : {"", "-wal"}) {
+        const QString from = source.path() + suffix;
+        if (*suffix && !QFileInfo::exists(from)) continue;
+        if (!QFile::copy(from, targetPath + suffix)) {
+            removeWithCompanions(targetPath);
+            throw DbError(DbError::Kind::Statement,
+                          QString("cannot copy file '%1' to '%2'").arg(from, targetPath));
+        }
+    }
 }
 
 } // namespace db

@@ -33,4 +33,9 @@ QStringList checkDatabaseFile(const QString& path, const QString& password);
 void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QString& password,
                       const QStringList& requiredTables = QStringList());
 
+// Copies the file of a damaged database as it lies, with its write-ahead log beside the copy
+// (targetPath + "-wal"), so that whoever tries to save what it holds has it: the online backup
+// and its checks cannot copy a damaged file. A failure raises DbError and leaves no copy.
+void copyDamagedFileTo(Connection& source, const QString& targetPath);
+
 } // namespace db

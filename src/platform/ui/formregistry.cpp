@@ -55,6 +55,10 @@ QString missingFormMessage(const QString& className) {
     return QString("功能窗口“%1”尚未提供，无法打开。").arg(className);
 }
 
+bool hasForm(const QString& className) {
+    return FormRegistry::instance().has(className);
+}
+
 QString missingFunctionMessage(const QString& caption) {
     return QString("“%1”功能尚未提供，无法打开。").arg(caption);
 }

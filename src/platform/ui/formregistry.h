@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/openform.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QString>
@@ -52,11 +54,8 @@ QString missingFormMessage(const QString& className);
 // button shows it ("采购进货").
 QString missingFunctionMessage(const QString& caption);
 
-// Shows the named form modally and returns its result. A form that is not there or fails to
-// open is reported through the application's error handler, and -1 is returned.
-int openForm(const QString& className);
-// The same for a function the user started by its caption: a form that is not built yet is
-// reported in a message that names the caption.
+// The same as openForm (openform.h) for a function the user started by its caption: a form
+// that is not built yet is reported in a message that names the caption.
 int openForm(const QString& className, const QString& caption);
 
 } // namespace ui

@@ -1,0 +1,279 @@
+// What the data layer says when the database file itself fails: damaged, not a database (or a
+// wrong password), a full disk, a read-only file, a folder that cannot be written.
+
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/onlinebackup.h"
+#include "platform/db/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using db::Connection;
+using db::DbError;
+
+namespace {
+
+// A database of a few hundred pages, closed, with a page in the middle of its table
+// overwritten. Returns the file's path.
+QString damagedDatabase(const QTemporaryDir& dir, const QString& name, const QString& password) {
+    const QString path = dir.filePath(name);
+    {
+        Connection conn;
+        conn.open(path, password, Connection::OpenMode::CreateIfMissing);
+        conn.exec("create table jxc_goods (id integer primary key autoincrement, g_name text)");
+        conn.exec("create table jxc_admin (id integer primary key autoincrement, a_name text)");
+        conn.exec({"insert into jxc_admin (a_name) values (?)", {"admin"}});
+        db::Transaction tx(conn);
+        for (int i = 0; i < 3000; ++i)
+            conn.exec({"insert into jxc_goods (g_name) values (?)", {QString("商品%1").arg(i).repeated(8)}});
+        tx.commit();
+        conn.execScript("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 1024 * 4;
+    // Pages 1 to 3 hold the catalogue and the small table; the goods fill the rest.
+    EXPECT_TRUE(file.seek(pageSize * (file.size() / pageSize / 2)));
+    file.write(QByteArray(64, '\xA5'));
+    return path;
+}
+
+int rowsOf(Connection& conn, const char* table) {
+    return conn.select(QString("select count(*) from %1").arg(table)).value(0).toInt();
+}
+
+class DamagedFileTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QTemporaryDir dir;
+};
+
+TEST_P(DamagedFileTest, DamageIsNamedAndStopsEveryWriteUntilTheFileIsOpenedAgain) {
+    const QString password = GetParam();
+    const QString path = damagedDatabase(dir, "jxc.mdb", password);
+    Connection conn;
+    conn.open(path, password);
+    EXPECT_FALSE(conn.isDamaged());
+    try {
+        conn.exec("update jxc_goods set g_name = g_name || '1'");
+        FAIL() << "wrote over a damaged page";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::Corrupt);
+        EXPECT_TRUE(error.message().startsWith("数据库文件已损坏")) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("jxc.mdb"));
+    }
+    EXPECT_TRUE(conn.isDamaged());
+    // Nothing more is written, not even to a table whose pages are whole; reading goes on.
+    auto expectRefused = [](const std::function<void()>& write, const char* what) {
+        try {
+            write();
+            ADD_FAILURE() << what << " was written";
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.kind(), DbError::Kind::Corrupt) << what;
+            EXPECT_TRUE(error.message().contains("jxc.mdb")) << what;
+        }
+    };
+    expectRefused([&] { conn.exec({"insert into jxc_admin (a_name) values (?)", {"x"}}); }, "an insert");
+    expectRefused([&] { db::Transaction tx(conn); }, "a transaction");
+    expectRefused([&] { conn.execScript("delete from jxc_admin"); }, "a script");
+    EXPECT_EQ(rowsOf(conn, "jxc_admin"), 1);
+
+    // The backup of the damaged file says so too, and leaves nothing behind.
+    const QString backup = dir.filePath("Brenmoor26_12_14_14_40_42.DAT");
+    try {
+        db::copyDatabaseTo(conn, backup, password);
+        FAIL() << "backed up a damaged file";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::Corrupt);
+        EXPECT_TRUE(error.message().contains("jxc.mdb")) << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_FALSE(QFile::exists(backup + ".part"));
+
+    // Its file as it lies can still be kept.
+    db::copyDamagedFileTo(conn, backup);
+    EXPECT_EQ(QFileInfo(backup).size(), QFileInfo(path).size());
+
+    conn.open(path, password);
+    EXPECT_FALSE(conn.isDamaged());
+    conn.exec({"insert into jxc_admin (a_name) values (?)", {"y"}});
+    EXPECT_EQ(rowsOf(conn, "jxc_admin"), 2);
+}
+
+TEST_P(DamagedFileTest, ADamagedBackupIsRefusedNamingTheBackup) {
+    const QString password = GetParam();
+    const QString path = damagedDatabase(dir, "Brenmoor26_12_14_14_40_42.DAT", password);
+    try {
+        db::checkDatabaseFile(path, password);
+        FAIL() << "took a damaged backup";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::Corrupt);
+        EXPECT_TRUE(error.message().contains("Brenmoor26_12_14_14_40_42.DAT"))
+            << error.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, DamagedFileTest, ::testing::Values("", "qv7315"));
+
+TEST(DatabaseFileTest, AWrongPasswordOrAForeignFileSaysSoNamingTheFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("jxc.mdb");
+    {
+        Connection conn;
+        conn.open(file, "secret", Connection::OpenMode::CreateIfMissing);
+        conn.exec("create table jxc_admin (id integer)");
+    }
+    QFile text(dir.filePath("notes.mdb"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(8192, 'x'));
+    text.close();
+    for (const auto& [path, password] : {std::pair(file, QString("wrong")), std::pair(file, QString()),
+                                         std::pair(text.fileName(), QString())}) {
+        Connection conn;
+        try {
+            conn.open(path, password);
+            ADD_FAILURE() << "opened " << path.toStdString();
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.kind(), DbError::Kind::NotADatabase);
+            EXPECT_TRUE(error.message().contains("数据库密码不正确")) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QFileInfo(path).fileName()));
+        }
+    }
+}
+
+TEST(DatabaseFileTest, AnEmptyFileHoldsNoneOfTheTablesItMust) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("jxc.mdb");
+    QFile empty(path);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    Connection conn;
+    conn.open(path, QString());
+    try {
+        conn.requireTables({"jxc_admin"});
+        FAIL() << "an empty file passed";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::NotADatabase);
+        EXPECT_TRUE(error.message().contains("jxc.mdb"));
+        EXPECT_TRUE(error.message().contains("jxc_admin"));
+    }
+    conn.close();
+    // Neither is the empty file taken for a backup, nor a backup made of it.
+    EXPECT_THROW(db::copyDatabaseFrom(conn, path, QString(), {"jxc_admin"}), DbError);
+    conn.open(path, QString());
+    EXPECT_THROW(db::copyDatabaseTo(conn, dir.filePath("copy.DAT"), QString(), {"jxc_admin"}), DbError);
+    EXPECT_FALSE(QFile::exists(dir.filePath("copy.DAT")));
+}
+
+TEST(DatabaseFileTest, AFullDiskSavesNothingAndSaysSo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("jxc.mdb");
+    Connection conn;
+    conn.open(path, QString(), Connection::OpenMode::CreateIfMissing);
+    conn.exec("create table jxc_log (id integer primary key autoincrement, log_note text)");
+    conn.exec({"insert into jxc_log (log_note) values (?)", {"一"}});
+    // The engine's own ceiling on the file's pages stands in for the end of the disk.
+    const int pages = conn.select("PRAGMA page_count").value(0).toInt();
+    conn.select(QString("PRAGMA max_page_count=%1").arg(pages + 2));
+    try {
+        db::Transaction tx(conn);
+        for (int i = 0; i < 200; ++i)
+            conn.exec({"insert into jxc_log (log_note) values (?)", {QString("很长的备注").repeated(100)}});
+        tx.commit();
+        FAIL() << "the disk did not fill";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::DiskFull);
+        EXPECT_TRUE(error.message().startsWith("磁盘空间已满，数据没有保存"))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("jxc.mdb"));
+    }
+    EXPECT_EQ(rowsOf(conn, "jxc_log"), 1);
+    EXPECT_FALSE(conn.isDamaged());
+}
+
+// Runs `check` in a child process without the rights of the superuser (which reads and writes
+// whatever the permissions say), and returns what it printed; empty when it could not run.
+QByteArray asOrdinaryUser(const std::function<QByteArray()>& check) {
+    int channel[2];
+    if (pipe(channel) != 0) return QByteArray();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        QByteArray said = "cannot drop rights";
+        if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) said = check();
+        (void)!write(channel[1], said.constData(), size_t(said.size()));
+        _exit(0);
+    }
+    close(channel[1]);
+    QByteArray said;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(channel[0], buffer, sizeof buffer)) > 0)
+        said.append(buffer, int(got));
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    return said;
+}
+
+QByteArray outcomeOf(const std::function<void()>& action) {
+    try {
+        action();
+        return "done";
+    } catch (const DbError& error) {
+        return QByteArray::number(int(error.kind())) + " " + error.message().toUtf8();
+    }
+}
+
+TEST(DatabaseFileTest, AReadOnlyFileAndAFolderThatCannotBeWrittenAreToldApart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const QString readOnlyFolder = dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(readOnlyFolder));
+    const QString inLockedFolder = readOnlyFolder + "/jxc.mdb";
+    const QString readOnlyFile = dir.filePath("readonly.mdb");
+    for (const QString& path : {inLockedFolder, readOnlyFile}) {
+        Connection conn;
+        conn.open(path, QString(), Connection::OpenMode::CreateIfMissing);
+        conn.exec("create table jxc_log (id integer primary key autoincrement, log_note text)");
+        conn.execScript("PRAGMA journal_mode=DELETE");
+    }
+    chmod(QFile::encodeName(inLockedFolder).constData(), 0666);
+    chmod(QFile::encodeName(readOnlyFolder).constData(), 0555);
+    chmod(QFile::encodeName(readOnlyFile).constData(), 0444);
+
+    const QByteArray folder = asOrdinaryUser([&] {
+        return outcomeOf([&] {
+            Connection conn;
+            conn.open(inLockedFolder, QString());
+            conn.exec({"insert into jxc_log (log_note) values (?)", {"x"}});
+        });
+    });
+    const QByteArray file = asOrdinaryUser([&] {
+        return outcomeOf([&] {
+            Connection conn;
+            conn.open(readOnlyFile, QString());
+            conn.exec({"insert into jxc_log (log_note) values (?)", {"x"}});
+        });
+    });
+    chmod(QFile::encodeName(readOnlyFolder).constData(), 0755);
+    if (folder == "cannot drop rights") GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_TRUE(folder.startsWith(QByteArray::number(int(DbError::Kind::FolderNotWritable)) + " "))
+        << folder.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(folder).contains("所在的文件夹不能写入")) << folder.toStdString();
+    EXPECT_TRUE(file.startsWith(QByteArray::number(int(DbError::Kind::ReadOnly)) + " "))
+        << file.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(file).contains("“readonly.mdb”是只读的")) << file.toStdString();
+}
+
+} // namespace
