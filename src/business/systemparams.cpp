@@ -1,6 +1,7 @@
 #include "business/systemparams.h"
 
 #include "business/rights.h"
+#include "business/secrets.h"
 #include "schema/datamodule.h"
 
 #include <exception>
@@ -140,6 +141,17 @@ void chooseTemplates(SystemParams& p) {
     }
 }
 
+// The merchant key is kept sealed in the table; in memory it is the key the payment requests
+// are signed with. A sealed key that no longer opens leaves no key rather than signing with the
+// sealed text.
+QString merchantKey(const QString& stored) {
+    try {
+        return revealSecret(stored);
+    } catch (const std::runtime_error&) {
+        return QString();
+    }
+}
+
 } // namespace
 
 void loadSystemParams() {
@@ -155,6 +167,7 @@ void loadSystemParams() {
     p.canSeeSalePrice = hasRight("qtcz", 9);
     p.canEditSalesCost = hasRight("xsgl", 17);
     chooseTemplates(p);
+    p.cs_key = merchantKey(p.cs_key);
     readBackup(p);
 }
 

@@ -1,3 +1,4 @@
+#include "business/secrets.h"
 #include "business/systemparams.h"
 #include "servicestesting.h"
 
@@ -164,6 +165,23 @@ TEST_F(SystemParamsTest, RestrictedOperatorInNoWarehouseLosesTheDerivedRights) {
     loadSystemParams();
     EXPECT_TRUE(p.canSeeCostPrice);
     EXPECT_TRUE(p.canEditSalesCost);
+}
+
+TEST_F(SystemParamsTest, TheMerchantKeyIsRevealedInMemoryAndStaysSealedAtRest) {
+    const QString sealed = business::protectSecret("8934e7d15453e97507ef794cf7b0519d");
+    exec("update jxc_xtcs set cs_key=?", {sealed});
+    business::loadSystemParams();
+    EXPECT_EQ(business::systemParams().cs_key, "8934e7d15453e97507ef794cf7b0519d");
+    EXPECT_EQ(value("select cs_key from jxc_xtcs"), sealed);
+
+    // A clear key of an older database is read as it stands; a sealed one that no longer opens
+    // leaves no key rather than the sealed text.
+    exec("update jxc_xtcs set cs_key='clearkey'");
+    business::loadSystemParams();
+    EXPECT_EQ(business::systemParams().cs_key, "clearkey");
+    exec("update jxc_xtcs set cs_key=?", {sealed.left(sealed.size() - 4) + "AAAA"});
+    business::loadSystemParams();
+    EXPECT_EQ(business::systemParams().cs_key, "");
 }
 
 } // namespace
