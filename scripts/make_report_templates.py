@@ -423,7 +423,7 @@ def labels():
 def goods_list():
     """The goods list on A4 landscape: the class (variable "goodsclass"), date and time in the page
     header, and per goods code, name, class, unit, preset purchase and sale price, stock,
-    specification, colour, maker and note. The goods list hands its rows as the dataset "Q_Goods"."""
+    size and model, colour, maker and note. The goods list hands its rows as the dataset "Q_Goods"."""
     w = 277.0
     ds = "Q_Goods"
 
@@ -453,7 +453,7 @@ def goods_list():
 
 def price_tags():
     """Price tags, two across an A4 sheet: the title "标价签", the company short name, and name, code,
-    specification, unit, grade, origin and the preset sale price. The goods list hands its rows as
+    size and model, unit, grade, origin and the preset sale price. The goods list hands its rows as
     the dataset "Q_GoodsPrin" with the column company."""
     ds = "Q_GoodsPrin"
 

@@ -49,14 +49,14 @@ db::Statement goodsListPage(const GoodsListFilter& filter, int offset, int count
 int goodsListCount(const GoodsListFilter& filter);
 db::Statement goodsListCountStatement(const GoodsListFilter& filter);
 // The footer's stock total: the goods that are not disabled, of the keyword's quick code, name,
-// code or specification and of the selected class.
+// code or size and model and of the selected class.
 double goodsStockTotal(const GoodsListFilter& filter);
 db::Statement goodsStockTotalStatement(const GoodsListFilter& filter);
 
 // The price tags of one goods row, with the class name and the company short name as company.
 db::Statement priceTagStatement(qlonglong goodsId);
 // The price tags of every goods other than the reserved one: of the keyword (name, code, quick
-// code, specification), else of exactly the class; only active goods unless withDisabled.
+// code, size and model), else of exactly the class; only active goods unless withDisabled.
 db::Statement allPriceTagsStatement(const QString& keyword, const QString& classCode, bool withDisabled);
 
 } // namespace masterdata

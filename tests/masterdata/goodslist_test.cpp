@@ -46,7 +46,7 @@ TEST_F(GoodsListTest, RowsByScopeClassAndKeyword) {
     filter.classCode = "1000100";
     EXPECT_EQ(codes(filter), (QStringList{"B1", "C1"}));
     EXPECT_EQ(goodsListCount(filter), 2);
-    filter.keyword = "X"; // barcode or colour of A1, specification of B1: the class no longer filters
+    filter.keyword = "X"; // barcode or colour of A1, size and model of B1: the class no longer filters
     EXPECT_EQ(codes(filter), (QStringList{"A1", "B1"}));
     filter.keyword = "%";
     EXPECT_TRUE(codes(filter).isEmpty());
@@ -65,7 +65,7 @@ TEST_F(GoodsListTest, TheStockTotalIgnoresDisabledGoodsAndBarcodeOrColourMatches
     EXPECT_EQ(goodsStockTotal(filter), 7);
     filter.classCode.clear();
     filter.keyword = "X";
-    EXPECT_EQ(goodsStockTotal(filter), 7); // B1 by its specification; A1 only by barcode and colour
+    EXPECT_EQ(goodsStockTotal(filter), 7); // B1 by its size and model; A1 only by barcode and colour
     filter.keyword = "ZZ";
     EXPECT_EQ(goodsStockTotal(filter), 0);
 }
