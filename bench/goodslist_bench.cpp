@@ -28,22 +28,19 @@ constexpr int classCount = 100;
 constexpr int pageSize = 100;
 constexpr int repeats = 5;
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 void fillDatabase() {
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     for (int c = 0; c < classCount; ++c)
-        connection().exec(db::Statement("insert into jxc_goodsclass (gc_cid, gc_pid, gc_sn, gc_name, gc_jm) "
-                                        "values (?, 1, ?, ?, '')",
-                                        {c + 3, QString::number(1001 + c), QString("类别%1").arg(c)}));
+        schema::database().exec(
+            db::Statement("insert into jxc_goodsclass (gc_cid, gc_pid, gc_sn, gc_name, gc_jm) "
+                          "values (?, 1, ?, ?, '')",
+                          {c + 3, QString::number(1001 + c), QString("类别%1").arg(c)}));
     for (int i = 0; i < goodsCount; ++i) {
         // The first class holds 10,000 goods, the other 99 share the rest.
         const int c = i < 10000 ? 0 : 1 + i % (classCount - 1);
         // Every hundredth goods carries "KEY" in its name: about 1,000 keyword matches.
         const QString name = QString("商品%1%2").arg(i).arg(i % 100 == 7 ? "KEY" : "");
-        connection().exec(
+        schema::database().exec(
             db::Statement("insert into jxc_goods (g_sn, g_name, g_jm, gc_cid, gc_sn, g_kc, g_jj, g_sj, g_jy, "
                           "dw_name, g_sptm) "
                           "values (?, ?, ?, ?, ?, ?, ?, ?, 0, '个', ?)",
@@ -57,8 +54,8 @@ void fillDatabase() {
 int rawRows(const db::Statement& statement) {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray sql = statement.sql.toUtf8();
-    if (sqlite3_prepare_v2(connection().handle(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(connection().handle()));
+    if (sqlite3_prepare_v2(schema::database().handle(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(schema::database().handle()));
     for (int i = 0; i < statement.values.size(); ++i) {
         const QVariant& v = statement.values.at(i);
         if (v.typeId() == QMetaType::QString) {
@@ -128,7 +125,7 @@ int main(int argc, char** argv) {
         const int total = masterdata::goodsListCount(step.filter);
         const int offset = step.lastPage ? std::max(0, (total - 1) / pageSize * pageSize) : 0;
         const double ours = best([&] {
-            connection().select(masterdata::goodsListPage(step.filter, offset, pageSize));
+            schema::database().select(masterdata::goodsListPage(step.filter, offset, pageSize));
             masterdata::goodsListCount(step.filter);
             masterdata::goodsStockTotal(step.filter);
         });

@@ -29,23 +29,19 @@ namespace {
 
 constexpr int repeats = 3;
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 void check(int rc, int expected, const char* what) {
     if (rc != expected)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(connection().handle()));
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(schema::database().handle()));
 }
 
 sqlite3_stmt* prepare(const char* sql) {
     sqlite3_stmt* stmt = nullptr;
-    check(sqlite3_prepare_v2(connection().handle(), sql, -1, &stmt, nullptr), SQLITE_OK, sql);
+    check(sqlite3_prepare_v2(schema::database().handle(), sql, -1, &stmt, nullptr), SQLITE_OK, sql);
     return stmt;
 }
 
 void rawExec(const char* sql) {
-    check(sqlite3_exec(connection().handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK, sql);
+    check(sqlite3_exec(schema::database().handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK, sql);
 }
 
 QString dateOf(int row) {
@@ -54,14 +50,14 @@ QString dateOf(int row) {
 
 // One goods item's rows in one warehouse, interleaved with as many rows of another goods item.
 void fillStockLedger(int rows) {
-    db::Transaction tx(connection());
-    connection().exec("delete from jxc_goodslist");
+    db::Transaction tx(schema::database());
+    schema::database().exec("delete from jxc_goodslist");
     for (int i = 0; i < rows; ++i) {
         const bool purchase = i % 3 != 2;
         const double quantity = purchase ? 10 + i % 7 : 4 + i % 5;
         const double price = 5 + (i % 11) * 0.25;
         for (const char* goods : {"G1", "G2"})
-            connection().exec(db::Statement(
+            schema::database().exec(db::Statement(
                 "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, "
                 "gl_kc, "
                 "gl_pjjj, gl_kczje, gl_sqsl, gl_sqje) values (?, 'B', ?, ?, 'W1', ?, ?, ?, 0, 0, 0, 0, 0)",
@@ -71,11 +67,11 @@ void fillStockLedger(int rows) {
 }
 
 void fillPartnerLedger(int rows) {
-    db::Transaction tx(connection());
-    connection().exec("delete from jxc_ysyfk");
+    db::Transaction tx(schema::database());
+    schema::database().exec("delete from jxc_ysyfk");
     for (int i = 0; i < rows; ++i)
         for (const char* partner : {"K1", "K2"})
-            connection().exec(
+            schema::database().exec(
                 db::Statement("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_qcje, k_yfje, k_sfje, "
                               "k_ljje) values ('kh', ?, ?, 0, ?, ?, 0)",
                               {partner, dateOf(i), 100.0 + i % 13, 37.5 + i % 17}));
@@ -103,13 +99,13 @@ double best(const std::function<void()>& prepareRun, const std::function<void()>
 }
 
 void recomputeStock() {
-    db::Transaction tx(connection());
-    const QString first =
-        db::valueText(connection()
-                          .select("select id from jxc_goodslist where g_sn='G1' and ck_sn='W1' "
-                                  "order by gl_kdrq, id limit 1")
-                          .valueAt(0, 0));
-    business::recalcStockLedger(first, "0");
+    db::Transaction tx(schema::database());
+    const qlonglong first = schema::database()
+                                .select("select id from jxc_goodslist where g_sn='G1' and ck_sn='W1' "
+                                        "order by gl_kdrq, id limit 1")
+                                .valueAt(0, 0)
+                                .toLongLong();
+    business::recalcStockLedger(first, false);
     tx.commit();
 }
 
@@ -152,7 +148,7 @@ void rawStock() {
 }
 
 void recomputePartner() {
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     business::recalcLedger("K1", "kh", "2020-01-01");
     tx.commit();
 }
@@ -178,8 +174,8 @@ void rawPartner() {
         sqlite3_reset(update);
     }
     sqlite3_finalize(update);
-    sqlite3_exec(connection().handle(), "update jxc_khxx set kh_lwje=0 where kh_sn='K1'", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(schema::database().handle(), "update jxc_khxx set kh_lwje=0 where kh_sn='K1'", nullptr,
+                 nullptr, nullptr);
     rawExec("COMMIT");
 }
 
@@ -198,10 +194,10 @@ int main(int argc, char** argv) {
                             db::Connection::OpenMode::CreateIfMissing);
     for (const schema::TableLayout& layout : schema::tableLayouts())
         schema::createTable(layout.name);
-    connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2");
-    connection().exec("insert into jxc_goods (g_sn, g_pjjj) values ('G1', 5)");
-    connection().exec("insert into jxc_kcsp (g_sn, ck_sn, kc_zsl, kc_cbj) values ('G1', 'W1', 0, 0)");
-    connection().exec("insert into jxc_khxx (kh_sn, kh_lwje) values ('K1', 0)");
+    schema::database().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2");
+    schema::database().exec("insert into jxc_goods (g_sn, g_pjjj) values ('G1', 5)");
+    schema::database().exec("insert into jxc_kcsp (g_sn, ck_sn, kc_zsl, kc_cbj) values ('G1', 'W1', 0, 0)");
+    schema::database().exec("insert into jxc_khxx (kh_sn, kh_lwje) values ('K1', 0)");
     business::loadSystemParams();
 
     const int sizes[] = {10000, 100000};

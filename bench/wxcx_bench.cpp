@@ -28,19 +28,15 @@ namespace {
 constexpr int rowCount = 100000;
 constexpr int repeats = 3;
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 void fill() {
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     const char* types[] = {"pay.weixin.micropay", "pay.alipay.micropay", ""};
     for (int i = 0; i < rowCount; ++i) {
         const QString number = QString("XS2612%1").arg(i, 7, 10, QChar('0'));
         const QString time =
             QDate(2026, 1, 1).addDays(i % 330).toString("yyyy-MM-dd") +
             QString(" %1:%2:00").arg(8 + i % 12, 2, 10, QChar('0')).arg(i % 60, 2, 10, QChar('0'));
-        connection().exec(db::Statement(
+        schema::database().exec(db::Statement(
             "insert into jxc_wxfk (gl_djh, auth_code, out_trade_no, total_fee, mch_create_ip, "
             "service, err_msg, trade_type, transaction_id, out_transaction_id, mch_id, time_end, "
             "wx_flag, wx_time, a_name) values (?, ?, ?, ?, '192.168.1.20', "
@@ -65,7 +61,7 @@ double best(const std::function<void()>& run) {
 
 // As the query form runs its view: the statement opened into a query's in-memory rows.
 int ours(const db::Statement& statement) {
-    db::Query list("Q_View1", &connection());
+    db::Query list("Q_View1", &schema::database());
     list.setStatement(statement);
     list.open();
     return list.recordCount();
@@ -74,8 +70,8 @@ int ours(const db::Statement& statement) {
 int raw(const db::Statement& statement) {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray sql = statement.sql.toUtf8();
-    if (sqlite3_prepare_v2(connection().handle(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(connection().handle()));
+    if (sqlite3_prepare_v2(schema::database().handle(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(schema::database().handle()));
     std::vector<QByteArray> bound;
     for (int i = 0; i < statement.values.size(); ++i) {
         bound.push_back(statement.values[i].toString().toUtf8());

@@ -1,5 +1,6 @@
 #include "finance/wxcx.h"
 #include "masterdata/masterdataforms.h"
+#include "forms/messageprompts.h"
 #include "platform/os/singleinstance.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     if (guard.anotherInstanceRuns()) return 0;
 
     ui::Application app(argc, argv);
+    forms::installMessagePrompts();
     schema::setProductInfo();
     shell::registerShellForms();
     masterdata::registerMasterDataForms();

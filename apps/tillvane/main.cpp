@@ -1,4 +1,5 @@
 #include "business/session.h"
+#include "forms/messageprompts.h"
 #include "platform/os/singleinstance.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     if (guard.anotherInstanceRuns()) return 0;
 
     ui::Application app(argc, argv);
+    forms::installMessagePrompts();
     schema::setProductInfo();
     shell::registerShellForms();
     sales::registerScanPayForms();

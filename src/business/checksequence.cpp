@@ -3,24 +3,17 @@
 #include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/posting_common.h"
-#include "business/posting_purchase.h"
-#include "business/posting_receipts.h"
-#include "business/posting_sales.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/messages.h"
+#include "business/prompts.h"
 #include "schema/datamodule.h"
 
 namespace business {
 
 namespace {
-
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
 
 // What the sequence reads of a kind: the catalogue's columns, and for the kinds settled at
 // the amount paid the columns of that settlement.
@@ -39,68 +32,21 @@ struct CheckedKind {
     QString due;
     QString paid;
     QString discount;
-    bool measuresStock = true;
+    bool measuresStock = false;
     void (*post)(const QString&) = nullptr;
 };
 
-struct KnownKind {
-    const char* kind;
-    const char* header;
-    const char* number;
-    const char* status;
-    const char* date;
-    const char* checker;
-    const char* checkDate;
-    const char* settlement;
-    const char* due;
-    const char* paid;
-    const char* discount;
-    bool measuresStock;
-    void (*post)(const QString&);
-};
-
-const KnownKind knownKinds[] = {
-    {"CJ", "jxc_jhd", "j_sn", "j_status", "j_jhrq", "j_checker", "j_chkrq", "j_jsfs", "j_yfje", "j_sfje",
-     "j_yhje", false, checkPurchaseBill},
-    {"CT", "jxc_thd", "gl_djh", "th_status", "th_thrq", "th_checker", "th_chkrq", nullptr, nullptr, nullptr,
-     nullptr, true, checkPurchaseReturnBill},
-    {"XS", "jxc_lsxsd", "gl_djh", "ls_status", "ls_xsrq", "ls_checker", "ls_chkrq", "ls_jsfs", "ls_yfje",
-     "ls_sfje", "ls_yhje", true, checkSalesBill},
-    {"XT", "jxc_xsthd", "gl_djh", "th_status", "th_xsrq", "th_checker", "th_chkrq", nullptr, nullptr, nullptr,
-     nullptr, false, checkSalesReturnBill},
-};
-
-const KnownKind* knownKind(const QString& kind) {
-    for (const KnownKind& k : knownKinds)
-        if (kind == QLatin1String(k.kind)) return &k;
-    return nullptr;
-}
+// The goods documents whose check runs this sequence by prefix: those with lines and a posting.
+CheckedKind checkedKind(const DocumentKind& kind);
 
 CheckedKind checkedKind(const QString& kind) {
-    const KnownKind* k = knownKind(kind);
-    if (!k) throw db::DbError(db::DbError::Kind::Usage, "no check sequence for the document kind " + kind);
-    CheckedKind checked;
-    checked.kind = k->kind;
-    checked.header = k->header;
-    checked.number = k->number;
-    checked.status = k->status;
-    checked.date = k->date;
-    checked.checker = k->checker;
-    checked.checkDate = k->checkDate;
-    checked.operatorName = "a_name";
-    checked.warehouse = "ck_sn";
-    checked.settlement = k->settlement;
-    checked.due = k->due;
-    checked.paid = k->paid;
-    checked.discount = k->discount;
-    checked.measuresStock = k->measuresStock;
-    checked.post = k->post;
-    return checked;
+    const DocumentKind* k = documentKind(kind);
+    if (!k || k->prefix != kind || !k->post || k->lines.isEmpty())
+        throw db::DbError(db::DbError::Kind::Usage, "no check sequence for the document kind " + kind);
+    return checkedKind(*k);
 }
 
-// A kind as the catalogue describes it; the settlement columns and whether the kind is measured
-// stay those of the kinds above. Every other kind repeats the negative-stock test, which
-// measures only the kinds that lose stock.
+// A kind as the catalogue describes it.
 CheckedKind checkedKind(const DocumentKind& kind) {
     if (!kind.post)
         throw db::DbError(db::DbError::Kind::Usage, "the document kind " + kind.prefix + " posts nothing");
@@ -114,13 +60,11 @@ CheckedKind checkedKind(const DocumentKind& kind) {
     k.checkDate = kind.checkDate;
     k.operatorName = kind.operatorName.isEmpty() ? QString("a_name") : kind.operatorName;
     k.warehouse = kind.warehouse;
-    if (const KnownKind* known = knownKind(kind.prefix)) {
-        k.settlement = known->settlement;
-        k.due = known->due;
-        k.paid = known->paid;
-        k.discount = known->discount;
-        k.measuresStock = known->measuresStock;
-    }
+    k.settlement = kind.settlement;
+    k.due = kind.due;
+    k.paid = kind.paid;
+    k.discount = kind.discount;
+    k.measuresStock = kind.checkTakesStock;
     k.post = kind.post;
     return k;
 }
@@ -135,7 +79,7 @@ struct HeaderState {
 };
 
 HeaderState readHeader(const CheckedKind& k, qlonglong id) {
-    const db::ResultSet row = connection().select(db::Statement(
+    const db::ResultSet row = schema::database().select(db::Statement(
         QString("select id, %1, %2, %3, %4 from %5 where id=?")
             .arg(k.number, k.status, k.date, k.warehouse.isEmpty() ? QString("''") : k.warehouse, k.header),
         {id}));
@@ -155,7 +99,7 @@ HeaderState findHeader(const CheckedKind& k, const QString& number, qlonglong re
         const HeaderState requested = readHeader(k, requestedId);
         if (requested.found) return requested;
     }
-    const db::ResultSet row = connection().select(db::Statement(
+    const db::ResultSet row = schema::database().select(db::Statement(
         QString("select id from %1 where %2=? order by case when %3=? then 0 else 1 end, id limit 1")
             .arg(k.header, k.number, k.operatorName),
         {number, session().a_name}));
@@ -171,12 +115,12 @@ HeaderState repairClash(const CheckedKind& k, const HeaderState& header) {
 }
 
 void deletePendingCopies(const CheckedKind& k, const QString& number) {
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         QString("delete from %1 where %2=? and %3=0").arg(k.header, k.number, k.status), {number}));
 }
 
 CheckResult dropPendingCopies(const CheckedKind& k, const QString& number) {
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     deletePendingCopies(k, number);
     tx.commit();
     return {CheckOutcome::AlreadyChecked, number};
@@ -187,7 +131,7 @@ bool markChecked(const CheckedKind& k, qlonglong id) {
     QString sql = QString("update %1 set %2=1, %3=?, %4=?").arg(k.header, k.status, k.checker, k.checkDate);
     QVariantList values{session().a_name, todayText()};
     if (!k.settlement.isEmpty()) {
-        const db::ResultSet amounts = connection().select(db::Statement(
+        const db::ResultSet amounts = schema::database().select(db::Statement(
             QString("select %1, %2, %3 from %4 where id=?").arg(k.settlement, k.due, k.paid, k.header),
             {id}));
         if (!amounts.isEmpty() && amounts.valueAt(0, 0).toInt() == 0) {
@@ -196,8 +140,8 @@ bool markChecked(const CheckedKind& k, qlonglong id) {
         }
     }
     values << id;
-    connection().exec(db::Statement(sql + QString(" where id=? and %1=0").arg(k.status), values));
-    return connection().changes() == 1;
+    schema::database().exec(db::Statement(sql + QString(" where id=? and %1=0").arg(k.status), values));
+    return schema::database().changes() == 1;
 }
 
 QString missingText(const QString& number) {
@@ -212,23 +156,23 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
     const QString& kind = k.kind;
     HeaderState header = findHeader(k, number, steps.headerId);
     if (!header.found) {
-        ui::showRefusal(missingText(number));
+        prompts().refuse(missingText(number));
         return {CheckOutcome::Refused, number};
     }
 
     const QString lock = checkLaterStocktaking(header.number, header.date);
     if (lock != "ok") {
-        ui::showInfo(lock);
+        prompts().inform(lock);
         return {CheckOutcome::Refused, header.number};
     }
 
     {
-        db::Transaction tx(connection());
+        db::Transaction tx(schema::database());
         header = repairClash(k, header);
         tx.commit();
     }
     if (!header.found) {
-        ui::showRefusal(missingText(number));
+        prompts().refuse(missingText(number));
         return {CheckOutcome::Refused, number};
     }
     if (header.checked) return dropPendingCopies(k, header.number);
@@ -239,19 +183,19 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         shortageAccepted = !shortage.isEmpty();
         if (!shortage.isEmpty()) {
             if (!isOn(systemParams().cs_kc)) {
-                ui::showRefusal(shortage);
+                prompts().refuse(shortage);
                 return {CheckOutcome::Refused, header.number};
             }
-            if (!ui::askYesNo(shortage)) return {CheckOutcome::Declined, header.number};
+            if (!prompts().ask(shortage)) return {CheckOutcome::Declined, header.number};
         }
     }
     if (steps.confirm && !steps.confirm()) return {CheckOutcome::Declined, header.number};
 
     try {
-        db::Transaction tx(connection());
+        db::Transaction tx(schema::database());
         // Another operator may have saved or checked the number since the questions.
         header = repairClash(k, header);
-        if (!header.found) throw PostingRefused(missingText(number));
+        if (!header.found) throw Refusal(missingText(number));
         if (header.checked) {
             deletePendingCopies(k, header.number);
             tx.commit();
@@ -261,7 +205,7 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         // that the operator was not asked about refuses, as it would have before the questions.
         if (k.measuresStock && !shortageAccepted) {
             const QString shortage = checkNegativeStock(header.number, header.warehouse, kind);
-            if (!shortage.isEmpty() && !isOn(systemParams().cs_kc)) throw PostingRefused(shortage);
+            if (!shortage.isEmpty() && !isOn(systemParams().cs_kc)) throw Refusal(shortage);
         }
         if (steps.beforeMarking) steps.beforeMarking(header.number);
         // Not pending any more: leaving uncommitted also undoes the form's writes.
@@ -270,8 +214,8 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         k.post(header.number);
         tx.commit();
         return {CheckOutcome::Posted, header.number};
-    } catch (const PostingRefused& refused) {
-        ui::showRefusal(refused.message());
+    } catch (const Refusal& refused) {
+        prompts().refuse(refused.message());
         return {CheckOutcome::Refused, header.number};
     }
 }
@@ -287,24 +231,20 @@ CheckResult checkBill(const DocumentKind& kind, const QString& number, const Che
 }
 
 CheckOutcome checkMoneyBill(const QString& kind, const QString& number) {
-    void (*post)(const QString&) = nullptr;
-    if (kind == "SK")
-        post = checkReceiptBill;
-    else if (kind == "FK")
-        post = checkPaymentBill;
-    else
+    const DocumentKind* k = documentKind(kind);
+    if (!k || k->prefix != kind || !k->post || k->header != "jxc_ysyfk_dj")
         throw db::DbError(db::DbError::Kind::Usage, "no check sequence for the money document kind " + kind);
 
     try {
-        db::Transaction tx(connection());
-        const db::ResultSet row = connection().select(
+        db::Transaction tx(schema::database());
+        const db::ResultSet row = schema::database().select(
             db::Statement("select k_check from jxc_ysyfk_dj where gl_djh=? order by id limit 1", {number}));
-        if (row.isEmpty()) throw PostingRefused("单据" + number + "已不存在，不能审核！");
+        if (row.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
         if (row.valueAt(0, 0).toInt() != 0) return CheckOutcome::AlreadyChecked;
-        post(number);
+        k->post(number);
         tx.commit();
-    } catch (const PostingRefused& refused) {
-        ui::showRefusal(refused.message());
+    } catch (const Refusal& refused) {
+        prompts().refuse(refused.message());
         return CheckOutcome::Refused;
     }
     return CheckOutcome::Posted;

@@ -20,7 +20,7 @@ struct DocumentKind;
 //      only where it is still pending (status, checker, check date, and for CJ and XS settled at
 //      the amount paid the discount due − paid), its pending copies deleted, and the posting.
 // No question is shown while the transaction is open. Any failure in step 6 rolls all of it
-// back, so the document stays pending with no row of its posting written; a PostingRefused is
+// back, so the document stays pending with no row of its posting written; a Refusal is
 // shown as a refusal, other errors travel on to the application's error handler.
 enum class CheckOutcome {
     Posted,         // checked and posted now

@@ -4,46 +4,16 @@
 
 #include <QString>
 
-class QComboBox;
-
 namespace business {
 
-// Drop-down lists filled from the tables, each item keeping its record's code ("-1" for the
-// items that stand for all records or for adding one). Every filler first empties the list.
-//
-// Tables, columns and orders are the caller's constants and are checked against the known
-// layouts. A condition is a complete "where ..." clause written in the caller's code, its
-// values bound with '?' in the statement; an empty statement means no condition.
+// Look-ups of the forms: defaults of a new document, prices, units and the shared partner lists.
 
-void fillCxComboAll(QComboBox* list, const QString& table, const QString& nameColumn, const QString& allText,
-                    const QString& order, const QString& codeColumn);
-void fillCxComboWhereAll(QComboBox* list, const QString& table, const QString& nameColumn,
-                         const QString& allText, const db::Statement& condition, const QString& order,
-                         const QString& codeColumn);
-void fillCxComboWhere(QComboBox* list, const QString& table, const QString& nameColumn,
-                      const QString& extraText, const db::Statement& condition, const QString& order,
-                      const QString& codeColumn);
-void fillComboOrdered(QComboBox* list, const QString& table, const QString& nameColumn, const QString& order,
-                      const QString& codeColumn);
-// Plain text items without codes; emptyFlag "1" adds an empty item.
-void fillCxComboFromTable(QComboBox* list, const QString& table, const QString& column,
-                          const QString& firstText, const QString& emptyFlag, const QString& order);
-void fillComboFromTable(QComboBox* list, const QString& table, const QString& column,
-                        const QString& firstText, const QString& emptyFlag, const QString& order);
-
-void fillAdminCombo(QComboBox* list, const QString& allText);
-// roleColumn u_cg, u_xs, u_kc or empty for every active employee.
-void fillUserCombo(QComboBox* list, const QString& roleColumn, const QString& allText);
-// The current customer's own salesmen first, then the others.
-void fillSalesmanCombo(QComboBox* list, const QString& nameColumn, const QString& codeColumn,
-                       const QString& extraText);
-// kind "cg" purchasing, "xs" sales.
-void fillSettleModeCombo(QComboBox* list, const QString& kind);
-void fillGoodsUnitCombo(QComboBox* list, const QString& goodsCode);
-
-// The code kept with an item; an index that names no item raises std::out_of_range.
-QString getCxComboItemCode(const QComboBox* list, int index);
-QString getComboItemCode(const QComboBox* list, int index);
+// Lists of operators, employees, suppliers and customers follow the operator's warehouses only
+// with the binding switch on, and never for the administrator role.
+bool warehouseBindingApplies();
+// Adds " and (<warehouseColumn> is all warehouses or one that lists the operator)" with its bound
+// value to a select that has a where clause.
+void addWarehouseBinding(db::Statement& select, const QString& warehouseColumn);
 
 // Defaults for a new document; empty when there is no row.
 QString getDefaultSupplierCode();
@@ -62,8 +32,6 @@ QString getCustomerType(const QString& customerCode);
 double getUnitFactor(const QString& goodsCode, const QString& unitName);
 QString getUnitBarcode(const QString& goodsCode, const QString& unitName);
 QString getImportFieldId(const QString& fieldName, const QString& tableName);
-// Whether the first row that meets the condition has a non-empty value in the column.
-bool valueExists(const QString& table, const QString& column, const db::Statement& condition);
 
 // The handler's purchase and sale counters; in the caller's transaction.
 void incUserPurchaseCount(const QString& employeeCode);

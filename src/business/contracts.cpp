@@ -50,7 +50,7 @@ QString localAttachment(const db::ResultSet& contract) {
 } // namespace
 
 void deleteContract(const QString& contractNo) {
-    db::Connection& connection = schema::F_DataModule->ADOConn;
+    db::Connection& connection = schema::database();
     QString file;
     {
         db::Transaction tx(connection);
@@ -65,7 +65,7 @@ void deleteContract(const QString& contractNo) {
 }
 
 void bindContract(const QString& contractNo, const QString& partnerCode, const QString& billNo) {
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::Transaction tx(schema::database());
     schema::execSQL(db::Statement("update jxc_htgl set ghs_sn=?, gl_djh=? where ht_sn=?",
                                   {partnerCode, billNo, contractNo}));
     tx.commit();

@@ -12,7 +12,7 @@ namespace business {
 namespace {
 
 db::Connection& accountConnection() {
-    return schema::F_DataModule->ADOConn;
+    return schema::database();
 }
 
 void recreate(const QStringList& tables) {

@@ -38,12 +38,8 @@ const DocumentColumns purchase{"jxc_jhsp", "j_sn",     "jh_sl",   "jh_zje", "jh_
 const DocumentColumns sales{"jxc_lsxssp", "gl_djh",   "ls_sl",     "ls_zje", "ls_je",   "ls_tax",  "ls_taxdj",
                             "ls_dj",      "ls_taxje", "jxc_lsxsd", "gl_djh", "ls_yfje", "ls_sfje", true};
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 void writeDifferenceLine(const DocumentColumns& document, const QString& number, double difference) {
-    db::Connection& db = connection();
+    db::Connection& db = schema::database();
     const db::ResultSet existing =
         db.select(db::Statement(QString("select id from %1 where %2=? and g_sn=? order by id limit 1")
                                     .arg(document.lines, document.lineNumber),
@@ -95,7 +91,7 @@ void setIfDifferent(double& field, double value, bool& changed) {
 }
 
 void spreadOverLines(const DocumentColumns& document, const QString& number, double paid, double due) {
-    db::Connection& db = connection();
+    db::Connection& db = schema::database();
     QStringList columns{"id",
                         "g_sn",
                         document.quantity,

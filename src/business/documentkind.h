@@ -42,6 +42,39 @@ struct DocumentKind {
     QString logCancel;      // "取消审核采购进货单"
     QString logDelete;      // "删除未审核采购进货单"
     bool movesStock = false;
+    // The print registry's lines key: which select of goods lines the template reads.
+    QString printLines;
+    // Settled at the amount paid (settlement 0): the check writes due − paid to the discount.
+    QString settlement;
+    QString due;
+    QString paid;
+    QString discount;
+    // The check takes goods out of the warehouse and so tests the stock first.
+    bool checkTakesStock = false;
+    // The negative-stock test: the stock compared ("kc_zsl" book, "kc_sl" physical), whether it
+    // counts the materials (pl_gsn of `materials`, each in its own warehouse) instead of the lines,
+    // and the end of its question and of its refusal after the goods code.
+    QString comparedStock;
+    bool shortageByMaterials = false;
+    QString shortageQuestion;
+    QString shortageRefusal;
+    // The materials table (pl_gsn by number and warehouse), and whether the header's own goods
+    // item is one of the goods the document moves.
+    QString materials;
+    bool headerGoods = false;
+    // The partner of a money document: its ledger type ("kh", "ghs"), table, code and name
+    // columns, and the text and sign of its cash-journal row.
+    QString partyType;
+    QString partyTable;
+    QString partyCode;
+    QString partyName;
+    QString journalKind;
+    double journalSign = 0;
+    // Two operators can take the same number at once: a save writes its lines under the number
+    // before the header, and the check repairs the clash.
+    bool sharedNumbers = false;
+    // Kept by the till in its own tables (the till's sales use the shared sales tables).
+    bool till = false;
     // Posting and cancelling routines; null where the kind posts nothing of its own.
     void (*post)(const QString& number) = nullptr;
     void (*cancel)(const QString& number) = nullptr;
@@ -50,7 +83,10 @@ struct DocumentKind {
 // Every kind, in the order of the Overview's list.
 const std::vector<DocumentKind>& documentKinds();
 
-// The kind of a prefix ("CJ") or of a document number ("CJ26121610001"); nullptr if none.
+// The back-office kind of a prefix ("CJ") or of a document number ("CJ26121610001"); nullptr if
+// none.
 const DocumentKind* documentKind(const QString& prefixOrNumber);
+// The same for the kinds the till keeps in its own tables ("XT", "RK", "CK", "DH").
+const DocumentKind* tillDocumentKind(const QString& prefixOrNumber);
 
 } // namespace business

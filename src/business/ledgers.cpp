@@ -38,10 +38,6 @@ const LedgerTable invoiceLedger{"jxc_fpdjb", "fp_type=? and fp_ghskh=?",
 const LedgerTable accountLedger{"jxc_xjyh",        "xj_kmmc=?", "xj_rq",
                                 " and xj_chk='1'", "xj_ljje",   {{"xj_je", 1}}};
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 // The balance text of a stored value; a row whose balance was never computed counts as 0.
 QString balanceText(const db::ResultSet& found) {
     if (found.isEmpty()) return "0";
@@ -67,14 +63,14 @@ QString balanceAt(const LedgerTable& ledger, const QVariantList& key, const QStr
         values << limit;
     }
     sql += QString(" order by %1 desc, id desc limit 1").arg(ledger.date);
-    return balanceText(connection().select(db::Statement(sql, values)));
+    return balanceText(schema::database().select(db::Statement(sql, values)));
 }
 
 QString latestBalance(const LedgerTable& ledger, const QVariantList& key) {
     const QString sql =
         QString("select %1 from %2 where %3%4 order by %5 desc, id desc limit 1")
             .arg(ledger.balance, ledger.table, ledger.keyCondition, ledger.takenCondition, ledger.date);
-    return balanceText(connection().select(db::Statement(sql, key)));
+    return balanceText(schema::database().select(db::Statement(sql, key)));
 }
 
 // Balances are chained in whole millionths, the places a stored amount keeps: a long ledger then
@@ -118,7 +114,7 @@ qint64 chainRows(const LedgerTable& ledger, const db::ResultSet& rows, qint64 ba
         const QVariant stored = rows.valueAt(row, 1);
         const double value = fromMicros(balance);
         if (!isStored(stored) || stored.toDouble() != value)
-            connection().exec(db::Statement(update, {value, rows.valueAt(row, 0)}));
+            schema::database().exec(db::Statement(update, {value, rows.valueAt(row, 0)}));
     }
     return balance;
 }
@@ -129,7 +125,7 @@ qint64 chainRows(const LedgerTable& ledger, const db::ResultSet& rows, qint64 ba
 // adds. Where they are not a chain (a balance never computed, a row changed by hand) they are
 // walked one by one. Returns the last balance.
 qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date) {
-    db::Connection& db = connection();
+    db::Connection& db = schema::database();
     QVariantList values = key;
     values << date;
     const QString where =
@@ -199,10 +195,10 @@ QString getLedgerBalance(const QString& partnerCode, const QString& type) {
 void recalcLedger(const QString& partnerCode, const QString& type, const QString& date) {
     const double balance = fromMicros(recalculate(partnerLedger, {type, partnerCode}, date));
     if (type == "kh")
-        connection().exec(
+        schema::database().exec(
             db::Statement("update jxc_khxx set kh_lwje=? where kh_sn=?", {balance, partnerCode}));
     else if (type == "ghs")
-        connection().exec(
+        schema::database().exec(
             db::Statement("update jxc_ghsxx set ghs_lwje=? where ghs_sn=?", {balance, partnerCode}));
 }
 

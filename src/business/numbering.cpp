@@ -1,5 +1,6 @@
 #include "business/numbering.h"
 
+#include "business/documentkind.h"
 #include "business/session.h"
 #include "business/sqlnames.h"
 #include "business/texthelpers.h"
@@ -111,27 +112,20 @@ QString getNextBillNoByDate(const QString& table, const QString& column, const Q
     return nextBillNo(table, column, prefix, day);
 }
 
-const NumberedKind* numberedKind(const QString& prefixOrNumber) {
-    static const NumberedKind kinds[] = {
-        {"CJ", "jxc_jhd", "j_sn", "j_status", "j_jhrq", "jxc_jhsp", "j_sn"},
-        {"CT", "jxc_thd", "gl_djh", "th_status", "th_thrq", "jxc_thsp", "gl_djh"},
-        {"XS", "jxc_lsxsd", "gl_djh", "ls_status", "ls_xsrq", "jxc_lsxssp", "gl_djh"},
-        {"XT", "jxc_xsthd", "gl_djh", "th_status", "th_xsrq", "jxc_xsthsp", "gl_djh"},
-    };
-    for (const NumberedKind& k : kinds)
-        if (prefixOrNumber.startsWith(QLatin1String(k.kind))) return &k;
-    return nullptr;
+const DocumentKind* numberedKind(const QString& prefixOrNumber) {
+    const DocumentKind* kind = documentKind(prefixOrNumber);
+    return kind && kind->sharedNumbers ? kind : nullptr;
 }
 
 bool billNoExists(const QString& table, const QString& column, const QString& number,
                   qlonglong savedHeaderId) {
     const schema::TableLayout& layout = requireTable(table);
     requireColumn(layout, column);
-    db::Connection& db = schema::F_DataModule->ADOConn;
+    db::Connection& db = schema::database();
     // A header of the number is another document, even the operator's own: saving under its
     // number would merge the two at the check.
     bool savedUnderIt = false;
-    if (const NumberedKind* kind = numberedKind(number)) {
+    if (const DocumentKind* kind = numberedKind(number)) {
         const db::ResultSet headers = db.select(db::Statement(
             QString("select id from %1 where %2 = ?").arg(kind->header, kind->number), {number}));
         for (int i = 0; i < headers.recordCount(); ++i) {
@@ -217,7 +211,7 @@ QString getNextGoodsCode(const QString& prefix) {
     if (number < 0)
         throw ConversionError(QString("'%1' is not a valid goods code prefix").arg(prefix).toStdString());
     // Only codes of eight decimal digits count; the others are read past.
-    const db::ResultSet codes = schema::F_DataModule->ADOConn.select(
+    const db::ResultSet codes = schema::database().select(
         db::Statement("select g_sn from jxc_goods where length(g_sn) = 8 and g_sn like ? escape '\\' "
                       "order by g_sn desc",
                       {db::likeStartsWith(prefix)}));

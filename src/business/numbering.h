@@ -8,6 +8,8 @@ class Query;
 
 namespace business {
 
+struct DocumentKind;
+
 // Proposed codes and document numbers. They only read: the caller stores the code with its
 // record, and a number that another operator took meanwhile is found at save time with
 // billNoExists. Table and column names come from the caller's constants and are checked.
@@ -29,18 +31,9 @@ QString getNextBillNoByDate(const QString& table, const QString& column, const Q
 bool billNoExists(const QString& table, const QString& column, const QString& number,
                   qlonglong savedHeaderId = 0);
 
-// The header and line tables of the kinds whose numbers two operators can take at once.
-struct NumberedKind {
-    const char* kind;
-    const char* header;
-    const char* number; // of the header
-    const char* status;
-    const char* date;
-    const char* lines;
-    const char* lineNumber;
-};
-// The kind of a prefix ("CJ", "CT", "XS", "XT") or of a number of one; nullptr for the others.
-const NumberedKind* numberedKind(const QString& prefixOrNumber);
+// The kind of a prefix ("CJ", "CT", "XS", "XT") or of a number of one, whose numbers two
+// operators can take at once; nullptr for the others.
+const DocumentKind* numberedKind(const QString& prefixOrNumber);
 
 // Code for the goods class with tree id classId, whose row already carries its parent.
 QString getNextClassCode(int classId);

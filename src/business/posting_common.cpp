@@ -17,16 +17,12 @@ namespace business {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 constexpr const char* companyPays = "我方付运费";
 
 void appendChargeRows(const CompanyCharges& charges, const QString& chargeName, double amount) {
     const QString note = charges.documentName + charges.number + "产生的" + chargeName;
     const QString operatorName = session().a_name;
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         "insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, de_sn, fy_kmmc, "
         "fy_chk, fy_flag) values (?, ?, ?, ?, ?, ?, ?, '费用', '100001', '现金', '1', '1')",
         {charges.number, charges.date, chargeName, -amount, charges.handlerCode, note, operatorName}));
@@ -37,12 +33,6 @@ void appendChargeRows(const CompanyCharges& charges, const QString& chargeName, 
 
 } // namespace
 
-PostingRefused::PostingRefused(const QString& message) : std::runtime_error(message.toStdString()) {}
-
-QString PostingRefused::message() const {
-    return QString::fromStdString(what());
-}
-
 QString todayText() {
     return QDate::currentDate().toString("yyyy-MM-dd");
 }
@@ -52,7 +42,7 @@ QString documentDate(const QString& stored) {
 }
 
 void appendJournalRow(const JournalEntry& e) {
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         "insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, u_name, ghs_name, ghs_sn, ck_name, xj_kmmc, "
         "xj_note, a_name, xj_chk, xj_ljje) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', 0)",
         {e.date, e.number, e.kind, e.amount, e.handlerName, e.partnerName, e.partnerCode, e.warehouseName,
@@ -60,7 +50,7 @@ void appendJournalRow(const JournalEntry& e) {
 }
 
 void appendPartnerRow(const PartnerEntry& e) {
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         "insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_yfje, k_type, "
         "k_djlx, k_djtxt, k_note, k_flag, k_rq, gl_djh) values (?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, ?, ?)",
         {e.partnerCode, session().a_name, e.handlerCode, e.account, e.paid, e.due, e.partnerType, e.billKind,
@@ -69,7 +59,7 @@ void appendPartnerRow(const PartnerEntry& e) {
 
 void appendInvoiceRow(const PartnerEntry& e, double invoiced, const QString& invoiceNo) {
     const QString operatorName = session().a_name;
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         "insert into jxc_fpdjb (fp_ghskh, a_name, u_sn, fp_sfje, fp_qcje, fp_yfje, fp_kpje, fp_no, fp_type, "
         "fp_djlx, fp_djtxt, fp_note, fp_flag, fp_rq, gl_djh, fp_check, fp_checker, fp_chkrq) "
         "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 1, ?, ?)",
@@ -85,7 +75,7 @@ void postCompanyCharges(const CompanyCharges& charges) {
 }
 
 double weightedGoodsCost(const QString& goods, double fallbackPrice) {
-    const db::ResultSet sums = connection().select(
+    const db::ResultSet sums = schema::database().select(
         db::Statement("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?", {goods}));
     const double value = sums.valueAt(0, 0).toDouble();
     // Stored quantities keep six places; a sum that differs from 0 only by binary noise is 0.
@@ -101,11 +91,11 @@ void refreshMonthTotals(const QString& warehouse, const QString& date) {
 }
 
 void queueForScheduling(const QString& number, const QString& requiredDate) {
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         "insert into jxc_planpd (gl_djh, g_sn, plan_yqrq, plan_jhrq, plan_sort, plan_note, id2, a_name, "
         "plan_down, plan_up, plan_flag) values (?, '', ?, '', 0, '', 0, ?, '下移', '上移', 0)",
         {number, requiredDate, session().a_name}));
-    connection().exec("update jxc_planpd set plan_sort=id where plan_sort=0");
+    schema::database().exec("update jxc_planpd set plan_sort=id where plan_sort=0");
 }
 
 qlonglong appendRow(const char* table, std::initializer_list<ColumnValue> values) {
@@ -121,13 +111,13 @@ qlonglong appendRow(const char* table, const QVector<ColumnValue>& values) {
         marks << "?";
         bound << item.value;
     }
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         QString("insert into %1 (%2) values (%3)").arg(table, columns.join(", "), marks.join(", ")), bound));
-    return connection().lastInsertId();
+    return schema::database().lastInsertId();
 }
 
 GoodsInfo goodsInfo(const QString& goods) {
-    const db::ResultSet found = connection().select(
+    const db::ResultSet found = schema::database().select(
         db::Statement("select g_name, g_jm, dw_name, gg_name, color_name, g_pjjj from jxc_goods where g_sn=? "
                       "order by id limit 1",
                       {goods}));
@@ -137,11 +127,11 @@ GoodsInfo goodsInfo(const QString& goods) {
 }
 
 void applyStockMovement(const StockMovement& m) {
-    const db::ResultSet row = connection().select(db::Statement(
+    const db::ResultSet row = schema::database().select(db::Statement(
         "select id, kc_sl, kc_zsl, kc_xssl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1",
         {m.goods, m.warehouse}));
     if (row.isEmpty()) {
-        connection().exec(db::Statement(
+        schema::database().exec(db::Statement(
             "insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) values (?, ?, ?, ?, ?, ?)",
             {m.physical, m.firstCost, m.sold, m.goods, m.warehouse, m.book}));
         return;
@@ -161,11 +151,11 @@ void applyStockMovement(const StockMovement& m) {
         values << computeMovingCost(m.goods, m.warehouse, m.book, m.price).toDouble();
     }
     values << id;
-    connection().exec(db::Statement(sql + " where id=?", values));
+    schema::database().exec(db::Statement(sql + " where id=?", values));
 }
 
 double goodsStock(const QString& goods) {
-    const db::ResultSet found = connection().select(
+    const db::ResultSet found = schema::database().select(
         db::Statement("select g_kc from jxc_goods where g_sn=? order by id limit 1", {goods}));
     return found.isEmpty() ? 0.0 : found.valueAt(0, 0).toDouble();
 }
@@ -181,10 +171,10 @@ double pricePerFactor(double price, double factor) {
 
 DocumentHeader readDocumentHeader(const db::Statement& select, const QString& number,
                                   const QString& partnerType) {
-    const db::ResultSet found = connection().select(select);
+    const db::ResultSet found = schema::database().select(select);
     if (found.isEmpty()) {
         const QString partnerWord = partnerType == "kh" ? "客户" : "供货商";
-        throw PostingRefused("单据" + number + "的经办人、" + partnerWord + "或仓库已不存在，不能审核！");
+        throw Refusal("单据" + number + "的经办人、" + partnerWord + "或仓库已不存在，不能审核！");
     }
     auto text = [&](const QString& column) { return found.textAt(0, found.columnIndex(column)); };
     auto amount = [&](const char* column) { return found.valueAt(0, found.columnIndex(column)).toDouble(); };

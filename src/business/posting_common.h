@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/refusal.h"
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -15,15 +16,6 @@ namespace business {
 // Rows and rules shared by the posting routines of purchases, sales, returns, receipts and
 // payments (and mirrored by the cancelling of their checks). Everything runs inside the caller's
 // transaction.
-
-// A document the posting cannot write sound rows for (a missing partner, handler or warehouse,
-// a bill of materials that leads back to itself). The message is for the user; the check that
-// raised it is rolled back.
-class PostingRefused : public std::runtime_error {
-public:
-    explicit PostingRefused(const QString& message);
-    QString message() const;
-};
 
 // The current date as the ledgers store it, "yyyy-MM-dd".
 QString todayText();

@@ -2,6 +2,7 @@
 
 #include "business/combos.h"
 #include "business/ledgers.h"
+#include "business/oplog.h"
 #include "business/posting_common.h"
 #include "business/rights.h"
 #include "business/session.h"
@@ -15,10 +16,6 @@
 namespace business {
 
 namespace {
-
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
 
 const char* const headerJoins = " inner join jxc_user u on u.u_sn=h.u_sn"
                                 " inner join jxc_ghsxx g on g.ghs_sn=h.ghs_sn"
@@ -114,16 +111,16 @@ void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted, bool 
     for (const PostedLine& line : posted) {
         applyStockMovement(
             {line.goods, h.warehouseCode, line.received, line.quantity, 0, true, line.price, line.price});
-        recalcStockLedger(QString::number(line.ledgerId), "0");
+        recalcStockLedger(line.ledgerId, false);
         const double average = weightedGoodsCost(line.goods, line.price);
         const double stock = goodsStock(line.goods) + line.received;
         if (purchase)
-            connection().exec(db::Statement(
+            schema::database().exec(db::Statement(
                 "update jxc_goods set g_kc=?, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=?, ghs_sn=?, g_pjjj=? "
                 "where g_sn=?",
                 {stock, line.price, h.partnerCode, average, line.goods}));
         else
-            connection().exec(db::Statement(
+            schema::database().exec(db::Statement(
                 "update jxc_goods set g_kc=?, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? where g_sn=?",
                 {stock, average, line.goods}));
     }
@@ -139,9 +136,9 @@ void checkPurchaseBill(const QString& number) {
     postMoney(h, number, "采购进货", -h.paid, payable, "CJ", "采购进货单");
     postCompanyCharges(h, "采购单", number);
 
-    connection().exec(db::Statement("update jxc_jhsp set id2=id, jh_qxsl=0 where j_sn=?", {number}));
+    schema::database().exec(db::Statement("update jxc_jhsp set id2=id, jh_qxsl=0 where j_sn=?", {number}));
 
-    const db::ResultSet lines = connection().select(db::Statement(
+    const db::ResultSet lines = schema::database().select(db::Statement(
         "select g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxje, jh_dzl, jh_bz, a_name, jh_rksl, "
         "jh_qxsl, g_xlh, t_ph, id2 from jxc_jhsp where j_sn=? order by id",
         {number}));
@@ -172,8 +169,10 @@ void checkPurchaseBill(const QString& number) {
     if (isOn(systemParams().cs_scjh)) {
         queueForScheduling(number, h.deliveryDate);
         if (!isOn(systemParams().cs_sprk))
-            connection().exec(db::Statement("update jxc_jhsp set t_scrq=? where j_sn=?", {h.date, number}));
-        connection().exec(db::Statement("update jxc_jhsp set t_ph=? where j_sn=?", {h.deliveryDate, number}));
+            schema::database().exec(
+                db::Statement("update jxc_jhsp set t_scrq=? where j_sn=?", {h.date, number}));
+        schema::database().exec(
+            db::Statement("update jxc_jhsp set t_ph=? where j_sn=?", {h.deliveryDate, number}));
     }
 }
 
@@ -184,7 +183,7 @@ void checkPurchaseReturnBill(const QString& number) {
     incUserPurchaseCount(h.handlerCode);
     postMoney(h, number, "采购退货", -h.paid, h.due, "CT", "采购退货单");
 
-    const db::ResultSet lines = connection().select(db::Statement(
+    const db::ResultSet lines = schema::database().select(db::Statement(
         "select g_sn, th_sl, th_zsl, th_dj, th_zje, th_je, th_tax, th_taxje, th_dzl, th_bz, a_name "
         "from jxc_thsp where gl_djh=? order by id",
         {number}));

@@ -10,7 +10,7 @@ namespace business {
 // goods record, the monthly totals and, for purchases with production planning on, the
 // scheduling queue. The caller has marked the header checked (see checksequence.h) and runs
 // this inside the check's transaction; a header whose handler, supplier or warehouse is missing
-// raises PostingRefused.
+// raises Refusal.
 void checkPurchaseBill(const QString& number);
 void checkPurchaseReturnBill(const QString& number);
 

@@ -1,6 +1,8 @@
 #include "business/posting_receipts.h"
 
+#include "business/documentkind.h"
 #include "business/ledgers.h"
+#include "business/oplog.h"
 #include "business/posting_common.h"
 #include "business/rights.h"
 #include "business/session.h"
@@ -11,35 +13,19 @@ namespace business {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
-// How a receipt and a payment differ: the partner, the journal text and sign, the log text.
-struct MoneyKind {
-    const char* partnerType;
-    const char* partnerTable;
-    const char* partnerCode;
-    const char* partnerName;
-    const char* journalKind;
-    double journalSign;
-    const char* logText;
-};
-
-const MoneyKind receipt{"kh", "jxc_khxx", "kh_sn", "kh_name", "收款单", 1, "审核收款，客户："};
-const MoneyKind payment{"ghs", "jxc_ghsxx", "ghs_sn", "ghs_name", "付款单", -1, "审核付款，供货商："};
-
-void postMoneyBill(const MoneyKind& kind, const QString& number) {
+// A receipt and a payment differ in their partner, journal text and sign and log text, which
+// the catalogue gives.
+void postMoneyBill(const DocumentKind& kind, const QString& number) {
     // The handler may be left empty on a free receipt or payment; the partner must exist.
-    const db::ResultSet found = connection().select(db::Statement(
+    const db::ResultSet found = schema::database().select(db::Statement(
         QString(
             "select d.k_ghskh, d.k_rq, d.a_name, d.u_sn, d.k_fkfs, d.k_sfje, d.k_yhje, d.k_qcje, d.k_yfje, "
             "d.k_type, d.k_djlx, d.k_djtxt, d.k_note, d.k_flag, d.gl_djh2, u.u_name, p.%1 "
             "from jxc_ysyfk_dj d inner join %2 p on p.%3=d.k_ghskh "
             "left join jxc_user u on u.u_sn=d.u_sn where d.gl_djh=? order by d.id limit 1")
-            .arg(kind.partnerName, kind.partnerTable, kind.partnerCode),
+            .arg(kind.partyName, kind.partyTable, kind.partyCode),
         {number}));
-    if (found.isEmpty()) throw PostingRefused("单据" + number + "的往来单位已不存在，不能审核！");
+    if (found.isEmpty()) throw Refusal("单据" + number + "的往来单位已不存在，不能审核！");
     enum {
         Partner,
         Date,
@@ -65,7 +51,7 @@ void postMoneyBill(const MoneyKind& kind, const QString& number) {
     const QString account = found.textAt(0, Account);
     const double paid = value(Paid).toDouble();
 
-    connection().exec(
+    schema::database().exec(
         db::Statement("insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_yfje, "
                       "k_type, k_djlx, "
                       "k_djtxt, k_note, k_flag, gl_djh2, k_rq, gl_djh) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
@@ -73,9 +59,9 @@ void postMoneyBill(const MoneyKind& kind, const QString& number) {
                       {value(Partner), value(Operator), value(Handler), value(Account), value(Paid),
                        value(Discount), value(Opening), value(Due), value(Type), value(BillKind),
                        value(BillText), value(Note), value(Flag), value(Source), value(Date), number}));
-    recalcLedger(partner, kind.partnerType, date);
+    recalcLedger(partner, kind.partyType, date);
 
-    connection().exec(
+    schema::database().exec(
         db::Statement("update jxc_ysyfk_dj set k_check=1, k_checker=?, k_chkrq=? where gl_djh=?",
                       {session().a_name, todayText(), number}));
 
@@ -85,18 +71,18 @@ void postMoneyBill(const MoneyKind& kind, const QString& number) {
                       found.textAt(0, Operator)});
     // The amount received or paid: the row's amount due is 0 on receipts and payments entered
     // against a document, so it would log every one of them as 0.
-    writeLog(kind.logText + partnerName + "，金额：" + db::plainNumber(paid));
+    writeLog(kind.logCheck + partnerName + "，金额：" + db::plainNumber(paid));
     recalcAccountLedger(account, date);
 }
 
 } // namespace
 
 void checkReceiptBill(const QString& number) {
-    postMoneyBill(receipt, number);
+    postMoneyBill(*documentKind("SK"), number);
 }
 
 void checkPaymentBill(const QString& number) {
-    postMoneyBill(payment, number);
+    postMoneyBill(*documentKind("FK"), number);
 }
 
 } // namespace business

@@ -8,7 +8,7 @@ namespace business {
 // jxc_ysyfk_dj: the row is copied into the partner's ledger, marked checked by the operator,
 // and a cash and bank journal row is written; the running balances follow. Runs inside the
 // caller's transaction (see checkMoneyBill); a row whose partner is missing raises
-// PostingRefused.
+// Refusal.
 void checkReceiptBill(const QString& number);
 void checkPaymentBill(const QString& number);
 

@@ -3,6 +3,7 @@
 #include "business/combos.h"
 #include "business/datareset.h"
 #include "business/ledgers.h"
+#include "business/oplog.h"
 #include "business/posting_common.h"
 #include "business/rights.h"
 #include "business/session.h"
@@ -16,10 +17,6 @@
 namespace business {
 
 namespace {
-
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
 
 constexpr const char* rawMaterial = "原材料";
 
@@ -73,15 +70,15 @@ void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted) {
     for (const PostedLine& line : posted) {
         applyStockMovement(
             {line.goods, h.warehouseCode, -line.shipped, -line.quantity, line.quantity, false, 0, line.cost});
-        connection().exec(
+        schema::database().exec(
             db::Statement("update jxc_goods set g_kc=?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?",
                           {goodsStock(line.goods) - line.shipped, line.goods}));
-        recalcStockLedger(QString::number(line.ledgerId), "0");
+        recalcStockLedger(line.ledgerId, false);
     }
 }
 
 QString materialType(const QString& material) {
-    const db::ResultSet found = connection().select(
+    const db::ResultSet found = schema::database().select(
         db::Statement("select g_lx from jxc_goods where g_sn=? order by id limit 1", {material}));
     return found.isEmpty() ? QString() : found.textAt(0, 0);
 }
@@ -103,7 +100,7 @@ void appendWorkingRow(const QString& product, const QString& material, double ne
 }
 
 int rowsToExpand() {
-    return connection()
+    return schema::database()
         .select(db::Statement("select count(*) from jxc_tempspxf where a_name=? and ts_dzl=?",
                               {session().a_name, stateToExpand}))
         .valueAt(0, 0)
@@ -118,7 +115,7 @@ void planMaterials(const DocumentHeader& h, const QString& number) {
     const QString operatorName = session().a_name;
     clearOperatorTemp();
     const bool hasBill =
-        !connection()
+        !schema::database()
              .select(db::Statement("select l.id from jxc_lsxssp l where l.gl_djh=? and exists "
                                    "(select 1 from jxc_plxx p where p.g_sn=l.g_sn) limit 1",
                                    {number}))
@@ -127,16 +124,17 @@ void planMaterials(const DocumentHeader& h, const QString& number) {
 
     queueForScheduling(number, h.deliveryDate);
     if (!isOn(systemParams().cs_spck))
-        connection().exec(db::Statement("update jxc_lsxssp set t_jhrq=? where gl_djh=?", {h.date, number}));
-    connection().exec(
+        schema::database().exec(
+            db::Statement("update jxc_lsxssp set t_jhrq=? where gl_djh=?", {h.date, number}));
+    schema::database().exec(
         db::Statement("update jxc_lsxssp set t_yjrq=? where gl_djh=?", {h.deliveryDate, number}));
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         "insert into jxc_plan (gl_djh, jg_ddh, kh_sn, u_sn, a_name, jg_jhrq, jg_rq, jg_note, jg_status, "
         "jg_checker, jg_chkrq) select gl_djh, ls_fdmc, kh_sn, u_sn, a_name, ls_ckrq, ?, ls_note, ls_status, "
         "ls_checker, ls_chkrq from jxc_lsxsd where gl_djh=? order by id limit 1",
         {h.date, number}));
 
-    const db::ResultSet firstLevel = connection().select(
+    const db::ResultSet firstLevel = schema::database().select(
         db::Statement("select p.g_sn, p.pl_gsn, p.pl_sl, p.ck_sn, l.id, l.ls_zsl from jxc_lsxssp l "
                       "inner join jxc_plxx p on p.g_sn=l.g_sn where l.gl_djh=? order by p.g_sn, p.id, l.id",
                       {number}));
@@ -149,26 +147,26 @@ void planMaterials(const DocumentHeader& h, const QString& number) {
     explodeBomStep();
 
     const int productsWithBill =
-        connection().select("select count(distinct g_sn) from jxc_plxx").valueAt(0, 0).toInt();
+        schema::database().select("select count(distinct g_sn) from jxc_plxx").valueAt(0, 0).toInt();
     int levels = 0;
     while (rowsToExpand() > 0) {
         if (++levels > productsWithBill) {
             const QString material =
-                connection()
+                schema::database()
                     .select(db::Statement("select ts_note from jxc_tempspxf where a_name=? and ts_dzl=? "
                                           "order by id limit 1",
                                           {operatorName, stateToExpand}))
                     .textAt(0, 0);
-            throw PostingRefused("物料清单出现循环：商品“" + material +
-                                 "”的配料展开后又用到了它自己，请先修改物料清单，本单据不能审核！");
+            throw Refusal("物料清单出现循环：商品“" + material +
+                          "”的配料展开后又用到了它自己，请先修改物料清单，本单据不能审核！");
         }
-        const QVariant highest = connection().select("select max(id) from jxc_tempspxf").valueAt(0, 0);
-        const db::ResultSet parents = connection().select(
+        const QVariant highest = schema::database().select("select max(id) from jxc_tempspxf").valueAt(0, 0);
+        const db::ResultSet parents = schema::database().select(
             db::Statement("select g_sn, ts_sl, ts_note, ts_dj, ts_je, ts_taxje from jxc_tempspxf "
                           "where a_name=? and ts_dzl=? order by id",
                           {operatorName, stateToExpand}));
         for (int i = 0; i < parents.recordCount(); ++i) {
-            const db::ResultSet bill = connection().select(
+            const db::ResultSet bill = schema::database().select(
                 db::Statement("select pl_gsn, pl_sl, ck_sn from jxc_plxx where g_sn=? order by id",
                               {parents.textAt(i, 2)}));
             for (int b = 0; b < bill.recordCount(); ++b) {
@@ -179,13 +177,13 @@ void planMaterials(const DocumentHeader& h, const QString& number) {
                                  perUnit * parents.valueAt(i, 5).toDouble());
             }
         }
-        connection().exec(
+        schema::database().exec(
             db::Statement("update jxc_tempspxf set ts_dzl=? where a_name=? and ts_dzl=? and id<=?",
                           {stateExpanded, operatorName, stateToExpand, highest}));
         explodeBomStep();
     }
 
-    const db::ResultSet needs = connection().select(db::Statement(
+    const db::ResultSet needs = schema::database().select(db::Statement(
         "select max(t.g_sn), t.t_ph, max(t.ts_zje), sum(t.ts_sl), t.ghs_sn, t.ts_dj, max(t.ts_taxje) "
         "from jxc_tempspxf t where t.a_name=? and t.ts_dzl=? and t.t_ph in (select g_sn from jxc_goods) "
         "group by t.ts_dj, t.t_ph, t.ghs_sn order by max(t.g_sn), t.ts_dj, t.t_ph, t.ghs_sn",
@@ -207,29 +205,31 @@ void planMaterials(const DocumentHeader& h, const QString& number) {
 
 void explodeBomStep() {
     const QString operatorName = session().a_name;
-    connection().exec(
+    schema::database().exec(
         db::Statement("update jxc_tempspxf set ts_dzl=? where a_name=? and ts_dzl=? and hy_sn=?",
                       {stateFinal, operatorName, stateToExpand, rawMaterial}));
-    const db::ResultSet rows = connection().select(db::Statement(
+    const db::ResultSet rows = schema::database().select(db::Statement(
         "select id, ts_note, ghs_sn, ts_sl from jxc_tempspxf where a_name=? and ts_dzl=? order by id",
         {operatorName, stateToExpand}));
     for (int i = 0; i < rows.recordCount(); ++i) {
         const QVariant id = rows.valueAt(i, 0);
         const QString material = rows.textAt(i, 1);
         const bool hasBill =
-            !connection()
+            !schema::database()
                  .select(db::Statement("select id from jxc_plxx where g_sn=? limit 1", {material}))
                  .isEmpty();
         if (!hasBill) {
-            connection().exec(db::Statement("update jxc_tempspxf set ts_dzl=? where id=?", {stateFinal, id}));
+            schema::database().exec(
+                db::Statement("update jxc_tempspxf set ts_dzl=? where id=?", {stateFinal, id}));
             continue;
         }
         const double need = rows.valueAt(i, 3).toDouble();
         const double stock = getStockQty(rows.textAt(i, 2), material).toDouble();
         if (need <= stock)
-            connection().exec(db::Statement("update jxc_tempspxf set ts_dzl=? where id=?", {stateFinal, id}));
+            schema::database().exec(
+                db::Statement("update jxc_tempspxf set ts_dzl=? where id=?", {stateFinal, id}));
         else
-            connection().exec(
+            schema::database().exec(
                 db::Statement("update jxc_tempspxf set ts_sl=? where id=?", {need - stock, id}));
     }
 }
@@ -249,12 +249,12 @@ void checkSalesBill(const QString& number) {
     postMoney(h, number, "商品销售", h.paid, receivable, "XS", "商品销售单");
     postCompanyCharges(h, "销售单", number);
 
-    connection().exec(
+    schema::database().exec(
         db::Statement("update jxc_lsxssp set id2=id, ls_dhbz=0, ls_qxsl=0 where gl_djh=?", {number}));
-    connection().exec(
+    schema::database().exec(
         db::Statement("update jxc_lsxssp set ls_dhbz=1 where gl_djh=? and ls_cksl=ls_sl", {number}));
 
-    const db::ResultSet lines = connection().select(db::Statement(
+    const db::ResultSet lines = schema::database().select(db::Statement(
         "select g_sn, ls_sl, ls_zsl, g_zhxs, ls_dj, ls_zje, ls_je, ls_cbj, ls_zcb, ls_lsj, ls_tax, ls_taxdj, "
         "ls_taxje, ls_dzl, ls_bz, g_xlh, t_ph, a_name, ls_cksl, ls_qxsl, t_zp, t_ddh, id2 "
         "from jxc_lsxssp where gl_djh=? order by id",
@@ -324,7 +324,7 @@ void checkSalesReturnBill(const QString& number) {
     incUserSalesCount(h.handlerCode);
     postMoney(h, number, "顾客退货", h.paid, h.due, "XT", "顾客退货单");
 
-    const db::ResultSet lines = connection().select(db::Statement(
+    const db::ResultSet lines = schema::database().select(db::Statement(
         "select g_sn, th_sl, th_zsl, g_zhxs, th_dj, th_zje, th_je, th_cbj, th_zcb, th_lsj, th_tax, "
         "th_taxdj, th_taxje, th_dzl, th_bz, g_xlh, t_ph, a_name from jxc_xsthsp where gl_djh=? "
         "order by id",

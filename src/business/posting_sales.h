@@ -12,7 +12,7 @@ namespace business {
 // scheduling and exploded into its material needs. The caller (the check sequence, the till) has
 // marked the header checked and runs this inside its transaction; a header whose handler,
 // customer or warehouse is missing, or a bill of materials that leads back to itself, raises
-// PostingRefused.
+// Refusal.
 void checkSalesBill(const QString& number);
 void checkSalesReturnBill(const QString& number);
 

@@ -43,7 +43,7 @@ db::Statement warehouseListsOperator(const QString& listColumn) {
 bool operatorHasWarehouse() {
     db::Statement select = warehouseListsOperator();
     select.sql = "select ck_sn from jxc_ckxx where " + select.sql + " limit 1";
-    return !schema::F_DataModule->ADOConn.select(select).isEmpty();
+    return !schema::database().select(select).isEmpty();
 }
 
 bool hasRight(const QString& module, int position) {
@@ -63,12 +63,6 @@ bool hasRightOf(const QString& module, int position, const QString& operatorName
             .arg(module),
         {operatorName}));
     return rightAt(rights, position);
-}
-
-void writeLog(const QString& note) {
-    schema::execSQL(db::Statement(
-        "insert into jxc_log (log_time, a_name, log_note) values (?, ?, ?)",
-        {QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"), session().a_name, note}));
 }
 
 } // namespace business

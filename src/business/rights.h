@@ -14,9 +14,6 @@ bool hasRight(const QString& module, int position);
 // The same for a named operator, without the warehouse restriction.
 bool hasRightOf(const QString& module, int position, const QString& operatorName);
 
-// Appends one row to the operation log for the current operator, in the caller's transaction.
-void writeLog(const QString& note);
-
 // A condition on warehouse rows: the list of operator numbers (each followed by a comma) holds
 // the current operator's number as a whole item. The column is a warehouse list column of the
 // caller's query (ck_asn, or a qualified name); the statement carries its bound value.

@@ -1,5 +1,6 @@
 #include "business/stock.h"
 
+#include "business/documentkind.h"
 #include "business/rounding.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
@@ -13,83 +14,38 @@ namespace business {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
-// The first value of the first row as text; empty when there is no row or the value is NULL.
-QString firstText(const db::Statement& select) {
-    const db::ResultSet found = connection().select(select);
-    return found.isEmpty() ? QString() : found.textAt(0, 0);
-}
-
 double roundedCost(double cost) {
     return roundAmount(cost);
 }
 
 double goodsAverageCost(const QString& goods) {
-    return firstText(db::Statement("select g_pjjj from jxc_goods where g_sn=? order by id limit 1", {goods}))
+    return schema::getValue(
+               db::Statement("select g_pjjj from jxc_goods where g_sn=? order by id limit 1", {goods}))
         .toDouble();
 }
 
-// Where each kind of document keeps its warehouse and the goods it moves.
-struct StocktakingSource {
-    const char* kind;
-    const char* header;
-    const char* number;    // the number column of header and lines
-    const char* warehouse; // column of the header
-    const char* lines;     // lines table, or nullptr
-    bool headerGoods;      // the header's own goods item counts too
-    const char* materials; // materials table (pl_gsn by number and warehouse), or nullptr
-};
-
-const StocktakingSource stocktakingSources[] = {
-    {"CJ", "jxc_jhd", "j_sn", "ck_sn", "jxc_jhsp", false, nullptr},
-    {"CT", "jxc_thd", "gl_djh", "ck_sn", "jxc_thsp", false, nullptr},
-    {"XS", "jxc_lsxsd", "gl_djh", "ck_sn", "jxc_lsxssp", false, nullptr},
-    {"XT", "jxc_xsthd", "gl_djh", "ck_sn", "jxc_xsthsp", false, nullptr},
-    {"XH", "jxc_xshhd", "gl_djh", "ck_sn", "jxc_xshhsp", false, nullptr},
-    {"DB", "jxc_kcdbd", "gl_djh", "ck_out", "jxc_dbsp", false, nullptr},
-    {"CF", "jxc_cfd", "gl_djh", "ck_sn", "jxc_cfsp", true, nullptr},
-    {"KB", "jxc_kbd", "gl_djh", "ck_sn", "jxc_kbsp", true, nullptr},
-    {"BS", "jxc_bsd", "gl_djh", "ck_sn", "jxc_bssp", false, nullptr},
-    {"BY", "jxc_byd", "gl_djh", "ck_sn", "jxc_bysp", false, nullptr},
-    {"JH", "jxc_khjh", "gl_djh", "ck_sn", "jxc_khjhsp", false, nullptr},
-    {"HH", "jxc_khjh", "gl_djh", "ck_sn", "jxc_khjhsp", false, nullptr},
-    {"JG", "jxc_scjgd", "gl_djh", "ck_sn", "jxc_scjgdlb", false, "jxc_scjgdpl"},
-    {"SC", "jxc_scrkd", "gl_djh", "ck_sn", "jxc_scrksp", false, nullptr},
-    {"ST", "jxc_scrkd", "gl_djh", "ck_sn", "jxc_scrksp", false, nullptr},
-    {"LY", "jxc_bmlyd", "gl_djh", "ck_sn", "jxc_bmlysp", false, nullptr},
-    {"LT", "jxc_bmlyd", "gl_djh", "ck_sn", "jxc_bmlysp", false, nullptr},
-    {"WF", "jxc_wfjgd", "gl_djh", "ck_sn", nullptr, true, "jxc_wfjgdpl"},
-    {"WS", "jxc_wfshd", "gl_djh", "ck_sn", nullptr, true, nullptr},
-    {"WT", "jxc_wftzd", "gl_djh", "ck_sn", nullptr, false, "jxc_wftzdpl"},
-    {"RK", "jxc_rkd", "gl_djh", "ck_sn", "jxc_rksp", false, nullptr},
-    {"CK", "jxc_ckd", "gl_djh", "ck_sn", "jxc_cksp", false, nullptr},
-    {"JR", "jxc_jgrkd", "gl_djh", "ck_sn", "jxc_jgrksp", false, nullptr},
-};
-
-const StocktakingSource& stocktakingSourceOf(const QString& billNo) {
-    const QString kind = billNo.left(2).toUpper();
-    for (const StocktakingSource& source : stocktakingSources)
-        if (kind == source.kind) return source;
-    throw db::DbError(db::DbError::Kind::Usage, "no stocktaking lock for document " + billNo);
+// The kind of a document that moves stock; a stocktaking is what the lock waits for, so it is
+// not locked itself.
+const DocumentKind& stocktakingSourceOf(const QString& billNo) {
+    const DocumentKind* kind = documentKind(billNo);
+    if (!kind || !kind->movesStock || kind->warehouse.isEmpty() || kind->header == "jxc_kcpd")
+        throw db::DbError(db::DbError::Kind::Usage, "no stocktaking lock for document " + billNo);
+    return *kind;
 }
 
 // The goods of the document as one subquery, with the values it binds.
-db::Statement goodsOfDocument(const StocktakingSource& source, const QString& billNo,
-                              const QString& warehouse) {
+db::Statement goodsOfDocument(const DocumentKind& source, const QString& billNo, const QString& warehouse) {
     QStringList parts;
     QVariantList values;
-    if (source.lines) {
-        parts << QString("select g_sn from %1 where %2=?").arg(source.lines, source.number);
+    if (!source.lines.isEmpty()) {
+        parts << QString("select g_sn from %1 where %2=?").arg(source.lines, source.lineNumber);
         values << billNo;
     }
     if (source.headerGoods) {
         parts << QString("select g_sn from %1 where %2=?").arg(source.header, source.number);
         values << billNo;
     }
-    if (source.materials) {
+    if (!source.materials.isEmpty()) {
         parts << QString("select pl_gsn from %1 where gl_djh=? and ck_sn=?").arg(source.materials);
         values << billNo << warehouse;
     }
@@ -103,7 +59,7 @@ bool stocktakingFound(const char* dateCondition, int status, const QString& bill
     if (warehouse.isEmpty()) {
         const QString sql =
             QString("select id from jxc_kcpd where pd_status=? and pd_rq%1? limit 1").arg(dateCondition);
-        return !connection().select(db::Statement(sql, {status, billDate})).isEmpty();
+        return !schema::database().select(db::Statement(sql, {status, billDate})).isEmpty();
     }
     const QString sql =
         QString("select p.id from jxc_kcpd p where p.ck_sn=? and p.pd_status=? and p.pd_rq%1? "
@@ -112,13 +68,13 @@ bool stocktakingFound(const char* dateCondition, int status, const QString& bill
             .arg(dateCondition, goods.sql);
     QVariantList values{warehouse, status, billDate};
     values << goods.values;
-    return !connection().select(db::Statement(sql, values)).isEmpty();
+    return !schema::database().select(db::Statement(sql, values)).isEmpty();
 }
 
 // Writes the current stock quantity and value to the month's totals row of every warehouse
 // with stock rows, or of the one warehouse given (0 when it has none).
 void writeMonthTotals(const QString& month, const std::optional<QString>& onlyWarehouse) {
-    db::Connection& db = connection();
+    db::Connection& db = schema::database();
     QString sql = "select ck_sn, coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from jxc_kcsp";
     QVariantList values;
     if (onlyWarehouse) {
@@ -141,13 +97,13 @@ void writeMonthTotals(const QString& month, const std::optional<QString>& onlyWa
 } // namespace
 
 QString getStockQty(const QString& warehouse, const QString& goods) {
-    const QString quantity = firstText(db::Statement(
+    const QString quantity = schema::getValue(db::Statement(
         "select kc_sl from jxc_kcsp where ck_sn=? and g_sn=? order by id limit 1", {warehouse, goods}));
     return quantity.isEmpty() ? QString("0") : quantity;
 }
 
 double getStockCost(const QString& goods, const QString& warehouse) {
-    const QString cost = firstText(db::Statement(
+    const QString cost = schema::getValue(db::Statement(
         "select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1", {goods, warehouse}));
     return roundedCost(cost.isEmpty() ? goodsAverageCost(goods) : cost.toDouble());
 }
@@ -155,24 +111,24 @@ double getStockCost(const QString& goods, const QString& warehouse) {
 double getCostAtDate(const QString& goods, const QString& warehouse, const QString& date) {
     QString cost;
     if (date.left(10) != QDate::currentDate().toString("yyyy-MM-dd")) {
-        cost = firstText(
+        cost = schema::getValue(
             db::Statement("select gl_pjjj from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<=? "
                           "order by gl_kdrq desc, id desc limit 1",
                           {goods, warehouse, date}));
         if (cost.isEmpty())
-            cost = firstText(
+            cost = schema::getValue(
                 db::Statement("select gl_pjjj from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>? "
                               "order by gl_kdrq, id limit 1",
                               {goods, warehouse, date}));
     }
     if (cost.isEmpty() || cost == "0")
-        cost = firstText(db::Statement(
+        cost = schema::getValue(db::Statement(
             "select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1", {goods, warehouse}));
     return roundedCost(cost.isEmpty() ? goodsAverageCost(goods) : cost.toDouble());
 }
 
 void ensureStockRows(const QString& month) {
-    db::Connection& db = connection();
+    db::Connection& db = schema::database();
     db::Transaction transaction(db);
     db.exec(db::Statement("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, kc_zsl, g_sn, ck_sn) "
                           "select distinct 0, 0, 0, 0, ?, c.ck_sn from jxc_ckxx c where not exists "
@@ -192,11 +148,11 @@ void updateMonthStockSnapshot(const QString& warehouse, const QString& month) {
 }
 
 QString checkLaterStocktaking(const QString& billNo, const QString& billDate) {
-    const StocktakingSource& source = stocktakingSourceOf(billNo);
+    const DocumentKind& source = stocktakingSourceOf(billNo);
     const QString warehouse =
-        firstText(db::Statement(QString("select %1 from %2 where %3=? order by id limit 1")
-                                    .arg(source.warehouse, source.header, source.number),
-                                {billNo}));
+        schema::getValue(db::Statement(QString("select %1 from %2 where %3=? order by id limit 1")
+                                           .arg(source.warehouse, source.header, source.number),
+                                       {billNo}));
     const db::Statement goods = goodsOfDocument(source, billNo, warehouse);
     if (stocktakingFound("<=", 0, billDate, warehouse, goods))
         return "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！";
@@ -206,7 +162,7 @@ QString checkLaterStocktaking(const QString& billNo, const QString& billDate) {
 }
 
 QString checkStocktakingAfter(const QString& billNo) {
-    db::Connection& db = connection();
+    db::Connection& db = schema::database();
     const db::ResultSet latest = db.select(db::Statement(
         "select id, gl_kdrq, ck_sn from jxc_goodslist where gl_djh=? order by id desc limit 1", {billNo}));
     if (latest.isEmpty()) return "ok";

@@ -45,10 +45,6 @@ bool reaverages(const MovementKind& kind, double quantity) {
     return false;
 }
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 bool storedEquals(const QVariant& stored, double value) {
     return stored.isValid() && !stored.isNull() && stored.toDouble() == db::roundToStorage(value);
 }
@@ -80,11 +76,8 @@ bool isCostBearing(const MovementKind& kind) {
     return kind.reaveraging != Never;
 }
 
-void recalcStockLedger(const QString& rowId, const QString& exclude) {
-    db::Connection& db = connection();
-    bool numeric = false;
-    const qlonglong anchorId = rowId.trimmed().toLongLong(&numeric);
-    if (!numeric) return;
+void recalcStockLedger(qlonglong anchorId, bool leaveOutDocument) {
+    db::Connection& db = schema::database();
     const db::ResultSet anchor = db.select(db::Statement(
         "select g_sn, ck_sn, gl_kdrq, gl_flag, coalesce(gl_djh, '') from jxc_goodslist where id=?",
         {anchorId}));
@@ -99,7 +92,7 @@ void recalcStockLedger(const QString& rowId, const QString& exclude) {
     // goods must not count either, or the later rows keep the stock of a document that is gone.
     QString leftOut;
     QVariantList leftOutValues;
-    if (exclude == "1") {
+    if (leaveOutDocument) {
         leftOut = " and id<>?";
         leftOutValues << anchorId;
         if (!document.isEmpty()) {
@@ -174,7 +167,7 @@ void recalcStockLedger(const QString& rowId, const QString& exclude) {
 }
 
 QString computeMovingCost(const QString& goods, const QString& warehouse, double quantity, double unitPrice) {
-    const db::ResultSet stockRow = connection().select(
+    const db::ResultSet stockRow = schema::database().select(
         db::Statement("select kc_zsl, kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1",
                       {goods, warehouse}));
     if (stockRow.isEmpty()) return exactText(unitPrice);

@@ -26,10 +26,10 @@ bool isCostBearing(const MovementKind& kind);
 
 // Recomputes the running stock, moving-average cost and stock value of every ledger row of the
 // anchor row's goods and warehouse from the anchor's date on, then stores the cost on the
-// warehouse stock row when the anchor's kind is cost-bearing. With exclude "1" the anchor row and
-// every other row of its document (gl_djh) are left out: they are about to be deleted together.
-// Runs inside the caller's transaction.
-void recalcStockLedger(const QString& rowId, const QString& exclude);
+// warehouse stock row when the anchor's kind is cost-bearing. With leaveOutDocument the anchor row
+// and every other row of its document (gl_djh) are left out: they are about to be deleted
+// together. A row id that names no row changes nothing. Runs inside the caller's transaction.
+void recalcStockLedger(qlonglong rowId, bool leaveOutDocument);
 
 // The moving-average cost the warehouse stock row of the goods takes when the quantity
 // (negative to remove) at the unit price is added to its book stock. Reads only.

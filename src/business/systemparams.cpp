@@ -1,6 +1,5 @@
 #include "business/systemparams.h"
 
-#include "business/rights.h"
 #include "business/secrets.h"
 #include "schema/datamodule.h"
 
@@ -82,13 +81,9 @@ const TextField settingsFields[] = {
     {"cs_rgf", &SystemParams::cs_rgf},
 };
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 void readCompany(SystemParams& p) {
-    const db::ResultSet row =
-        connection().select("select c_name, c_tele, c_address, c_jc from jxc_company order by id limit 1");
+    const db::ResultSet row = schema::database().select(
+        "select c_name, c_tele, c_address, c_jc from jxc_company order by id limit 1");
     const bool found = !row.isEmpty();
     p.c_name = found ? row.text("c_name") : QString();
     p.c_tele = found ? row.text("c_tele") : QString();
@@ -100,7 +95,7 @@ void readCompany(SystemParams& p) {
 // has run; what can be read is taken and the rest keeps the last load's values.
 void readSettings(SystemParams& p) {
     try {
-        const db::ResultSet row = connection().select("select * from jxc_xtcs order by id limit 1");
+        const db::ResultSet row = schema::database().select("select * from jxc_xtcs order by id limit 1");
         if (row.isEmpty()) return;
         for (const TextField& field : settingsFields) {
             if (!row.hasColumn(field.column)) return;
@@ -118,12 +113,25 @@ void readSettings(SystemParams& p) {
 
 void readBackup(SystemParams& p) {
     const db::ResultSet row =
-        connection().select("select back_sj, back_auto, back_exit from jxc_backup order by id limit 1");
+        schema::database().select("select back_sj, back_auto, back_exit from jxc_backup order by id limit 1");
     const auto flag = [](const QString& text) { return text == "True" ? QString("1") : text; };
     p.back_sj = row.isEmpty() ? 0 : row.text("back_sj").toInt();
     p.back_auto = row.isEmpty() ? QString() : flag(row.text("back_auto"));
     p.back_exit = row.isEmpty() ? QString() : flag(row.text("back_exit"));
 }
+
+// The merchant key is stored sealed; the scan-to-pay client signs with the key itself. A sealed
+// value that no longer opens (its key file lost) leaves no key, so scan-to-pay stays off rather
+// than signing with the sealed text. The key is never written to a log.
+QString merchantKey(const QString& stored) {
+    try {
+        return revealSecret(stored);
+    } catch (const std::runtime_error&) {
+        return QString();
+    }
+}
+
+} // namespace
 
 void chooseTemplates(SystemParams& p) {
     p.salesTemplate = "spxs.fr3";
@@ -141,32 +149,13 @@ void chooseTemplates(SystemParams& p) {
     }
 }
 
-// The merchant key is kept sealed in the table; in memory it is the key the payment requests
-// are signed with. A sealed key that no longer opens leaves no key rather than signing with the
-// sealed text.
-QString merchantKey(const QString& stored) {
-    try {
-        return revealSecret(stored);
-    } catch (const std::runtime_error&) {
-        return QString();
-    }
-}
-
-} // namespace
-
-void loadSystemParams() {
-    SystemParams& p = systemParams();
+void readStoredParams(SystemParams& p) {
     p.editionTitle = "Brenmoor";
     readCompany(p);
     readSettings(p);
     if (p.cs_zdzk.isEmpty()) p.cs_zdzk = "0";
     if (p.cs_jews.isEmpty()) p.cs_jews = "2";
     if (p.cs_djrq.isEmpty()) p.cs_djrq = "0";
-    p.canSeeCostPrice = hasRight("qtcz", 7);
-    p.canChangeBillDate = hasRight("qtcz", 8);
-    p.canSeeSalePrice = hasRight("qtcz", 9);
-    p.canEditSalesCost = hasRight("xsgl", 17);
-    chooseTemplates(p);
     p.cs_key = merchantKey(p.cs_key);
     readBackup(p);
 }

@@ -102,7 +102,14 @@ SystemParams& systemParams();
 // Reads the company data, the settings row and the backup settings into systemParams() and
 // derives the operator's price rights and the document templates. A settings column that an
 // older database lacks ends the reading of the settings row there, silently.
+// The operator's rights come from the rights rules, which read these parameters in turn; so the
+// loading that joins the two lives in a file of its own, and the reading here knows
+// nothing of rights.
 void loadSystemParams();
+// The stored values alone: company, settings row with its defaults, backup settings.
+void readStoredParams(SystemParams& params);
+// The document templates that the settings and the operator's price rights choose.
+void chooseTemplates(SystemParams& params);
 
 // A stored switch is on unless its text is empty, "0" or "False".
 bool isOn(const QString& value);

@@ -1,8 +1,6 @@
 #include "business/texthelpers.h"
 
 #include "business/systemparams.h"
-#include "platform/ui/currencyedit.h"
-#include "platform/ui/grid.h"
 
 #include <QByteArray>
 #include <array>
@@ -114,64 +112,6 @@ QString qtyDisplayFormat() {
 
 int editorMaxLength(int places) {
     return places + 13;
-}
-
-namespace {
-
-void setEditFormat(ui::CurrencyEdit* editor, int places, const QString& format) {
-    editor->setDecimalPlaces(places);
-    editor->setMaxLength(editorMaxLength(places));
-    if (!format.isEmpty()) editor->setDisplayFormat(format);
-}
-
-void setColumnFormat(ui::GridColumn* column, const QString& format) {
-    if (!format.isEmpty()) column->setDisplayFormat(format);
-}
-
-void setSummaryFormat(ui::GridColumn* column, const QString& format) {
-    if (!format.isEmpty()) column->setSummaryFormat(format);
-}
-
-} // namespace
-
-void setMoneyEditFormat(ui::CurrencyEdit* editor) {
-    setEditFormat(editor, systemParams().cs_xsws, moneyDisplayFormat());
-}
-
-void setMoneyColumnFormat(ui::GridColumn* column) {
-    setColumnFormat(column, moneyDisplayFormat());
-}
-
-void setMoneyColumnFormat2(ui::GridColumn* column) {
-    setMoneyColumnFormat(column);
-}
-
-void setMoneySummaryFormat(ui::GridColumn* column) {
-    setSummaryFormat(column, moneySummaryFormat());
-}
-
-void setMoneySummaryFormat2(ui::GridColumn* column) {
-    setMoneySummaryFormat(column);
-}
-
-void setQtyEditFormat(ui::CurrencyEdit* editor) {
-    setEditFormat(editor, systemParams().cs_cbjs, qtyDisplayFormat());
-}
-
-void setQtyColumnFormat(ui::GridColumn* column) {
-    setColumnFormat(column, qtyDisplayFormat());
-}
-
-void setQtyColumnFormat2(ui::GridColumn* column) {
-    setQtyColumnFormat(column);
-}
-
-void setQtySummaryFormat(ui::GridColumn* column) {
-    setSummaryFormat(column, qtyDisplayFormat());
-}
-
-void setQtySummaryFormat2(ui::GridColumn* column) {
-    setQtySummaryFormat(column);
 }
 
 namespace {

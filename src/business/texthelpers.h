@@ -5,11 +5,6 @@
 #include <QString>
 #include <stdexcept>
 
-namespace ui {
-class CurrencyEdit;
-class GridColumn;
-} // namespace ui
-
 namespace business {
 
 // A text that had to be a number and is not; reaches the application's error handler.
@@ -40,19 +35,6 @@ QString moneySummaryFormat();
 QString qtyDisplayFormat();
 // Editors take the places and a length of places + 13 characters whatever the format.
 int editorMaxLength(int places);
-
-// The same formats set on an amount or quantity editor, a grid column or a column's footer.
-// The grid has one kind of column, so the variants for banded columns do the same.
-void setMoneyEditFormat(ui::CurrencyEdit* editor);
-void setMoneyColumnFormat(ui::GridColumn* column);
-void setMoneyColumnFormat2(ui::GridColumn* column);
-void setMoneySummaryFormat(ui::GridColumn* column);
-void setMoneySummaryFormat2(ui::GridColumn* column);
-void setQtyEditFormat(ui::CurrencyEdit* editor);
-void setQtyColumnFormat(ui::GridColumn* column);
-void setQtyColumnFormat2(ui::GridColumn* column);
-void setQtySummaryFormat(ui::GridColumn* column);
-void setQtySummaryFormat2(ui::GridColumn* column);
 
 // An amount written in Chinese capital numerals for printed documents; empty text when the
 // amount holds anything but digits and one point after an optional leading minus.

@@ -8,7 +8,7 @@
 #include "business/stockledger.h"
 #include "business/systemparams.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/messages.h"
+#include "business/prompts.h"
 #include "schema/datamodule.h"
 
 namespace business::uncheck {
@@ -16,14 +16,6 @@ namespace business::uncheck {
 namespace {
 
 const QString administratorRole = "100001";
-
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
-void exec(const QString& sql, const QVariantList& values) {
-    connection().exec(db::Statement(sql, values));
-}
 
 const char* const stockRowColumns = "g.id, g.g_sn, g.ck_sn, g.gl_kdrq, g.gl_flag, g.gl_fdmc, g.ghs_sn, "
                                     "g.gl_sl, g.gl_dj, g.gl_zje, g.gl_je, g.id2";
@@ -36,7 +28,7 @@ QVector<StockRow> readStockRows(const QString& fromAndWhere, const QVariantList&
     QString sql = QString("select ") + stockRowColumns;
     if (!extraColumns.isEmpty()) sql += ", " + extraColumns;
     sql += " " + fromAndWhere;
-    const db::ResultSet found = connection().select(db::Statement(sql, values));
+    const db::ResultSet found = schema::database().select(db::Statement(sql, values));
     QVector<StockRow> rows;
     rows.reserve(found.recordCount());
     for (int r = 0; r < found.recordCount(); ++r) {
@@ -70,27 +62,9 @@ QVector<StockRow> documentRows(const QString& number, bool withoutReservedGoods)
     return readStockRows(where + " order by g.id", values);
 }
 
-QString firstText(const QString& sql, const QVariantList& values) {
-    const db::ResultSet found = connection().select(db::Statement(sql, values));
-    return found.isEmpty() ? QString() : found.textAt(0, 0);
-}
-
-bool exists(const QString& sql, const QVariantList& values) {
-    return !connection().select(db::Statement(sql, values)).isEmpty();
-}
-
-QStringList firstRow(const QString& sql, const QVariantList& values) {
-    const db::ResultSet found = connection().select(db::Statement(sql, values));
-    QStringList texts;
-    if (found.isEmpty()) return texts;
-    for (int c = 0; c < found.columnCount(); ++c)
-        texts << found.textAt(0, c);
-    return texts;
-}
-
 bool rightHeld(const QString& module, int position, const QString& kindName) {
     if (hasRight(module, position)) return true;
-    ui::showRefusal("您没有取消审核" + kindName + "的权限！");
+    prompts().refuse("您没有取消审核" + kindName + "的权限！");
     return false;
 }
 
@@ -98,14 +72,14 @@ bool checkerAllows(const QString& number, const QString& checker, const QString&
     const Session& s = session();
     if (s.r_sn == administratorRole || checker == s.a_name || hasRightOf(module, position, checker))
         return true;
-    ui::showRefusal("单据：" + number + "，的审核人：" + checker + "\r\n\r\n" + "不允许其他人取消审核！");
+    prompts().refuse("单据：" + number + "，的审核人：" + checker + "\r\n\r\n" + "不允许其他人取消审核！");
     return false;
 }
 
 bool stocktakingAllows(const QString& number) {
     const QString answer = checkStocktakingAfter(number);
     if (answer == "ok") return true;
-    ui::showRefusal(answer);
+    prompts().refuse(answer);
     return false;
 }
 
@@ -115,24 +89,24 @@ bool confirmed(const QString& number) {
 
 bool confirmedWith(const QString& question) {
     if (session().uncheckBatchMode) return true;
-    return ui::askYesNo(question);
+    return prompts().ask(question);
 }
 
 bool negativeStockAllows(const QString& number, const QString& warehouse, const QString& kind) {
     const QString message = checkNegativeStock(number, warehouse, kind);
     if (message.isEmpty()) return true;
-    if (isOn(systemParams().cs_kc)) return ui::askYesNo(message);
-    ui::showRefusal(message);
+    if (isOn(systemParams().cs_kc)) return prompts().ask(message);
+    prompts().refuse(message);
     return false;
 }
 
 bool refusedWhen(bool condition, const QString& text) {
-    if (condition) ui::showRefusal(text);
+    if (condition) prompts().refuse(text);
     return condition;
 }
 
 void commitCancel(const std::function<void()>& work) {
-    db::Transaction transaction(connection());
+    db::Transaction transaction(schema::database());
     work();
     transaction.commit();
     session().uncheckResult = "ok";
@@ -140,8 +114,8 @@ void commitCancel(const std::function<void()>& work) {
 
 void deletePendingCopies(const QString& table, const QString& numberColumn, const QString& statusColumn,
                          const QString& number) {
-    exec(QString("delete from %1 where %2=? and coalesce(%3, 0)=0").arg(table, numberColumn, statusColumn),
-         {number});
+    schema::database().exec({QString("delete from %1 where %2=? and coalesce(%3, 0)=0").arg(table, numberColumn, statusColumn),
+         {number}});
 }
 
 void resetHeader(const QString& table, const QString& numberColumn, const QString& prefix,
@@ -149,49 +123,49 @@ void resetHeader(const QString& table, const QString& numberColumn, const QStrin
     QString sql = QString("update %1 set %2_status=0, %2_chkrq='', %2_checker=''").arg(table, prefix);
     if (!furtherSettings.isEmpty()) sql += ", " + furtherSettings;
     sql += QString(" where %1=?").arg(numberColumn);
-    exec(sql, {number});
+    schema::database().exec({sql, {number}});
 }
 
 QString cashAccountOf(const QString& number) {
-    return firstText("select xj_kmmc from jxc_xjyh where gl_djh=? order by id limit 1", {number});
+    return schema::getValue({"select xj_kmmc from jxc_xjyh where gl_djh=? order by id limit 1", {number}});
 }
 
 void reverseWithCost(const StockRow& row, const QString& warehouse, const CostReversal& how) {
     const QString cost = computeMovingCost(row.goods, warehouse, -row.quantity, row.price);
-    exec("update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-?, kc_zsl=coalesce(kc_zsl, 0)-?, kc_cbj=? "
+    schema::database().exec({"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-?, kc_zsl=coalesce(kc_zsl, 0)-?, kc_cbj=? "
          "where g_sn=? and ck_sn=?",
-         {how.physical, row.quantity, cost.toDouble(), row.goods, warehouse});
-    if (how.recomputeLedger) recalcStockLedger(QString::number(row.id), "1");
+         {how.physical, row.quantity, cost.toDouble(), row.goods, warehouse}});
+    if (how.recomputeLedger) recalcStockLedger(row.id, true);
     QString goodsUpdate = "update jxc_goods set g_kc=coalesce(g_kc, 0)-?, g_pjjj=?";
     if (!how.counterSetting.isEmpty()) goodsUpdate += ", " + how.counterSetting;
-    exec(goodsUpdate + " where g_sn=?", {how.physical, weightedGoodsCost(row.goods, row.price), row.goods});
+    schema::database().exec({goodsUpdate + " where g_sn=?", {how.physical, weightedGoodsCost(row.goods, row.price), row.goods}});
     if (how.replaceNegativeAverage)
-        exec("update jxc_goods set g_pjjj=? where g_sn=? and g_pjjj<0", {row.price, row.goods});
+        schema::database().exec({"update jxc_goods set g_pjjj=? where g_sn=? and g_pjjj<0", {row.price, row.goods}});
 }
 
 void reverseStock(const StockRow& row, const QString& warehouse, double sign, bool recomputeLedger) {
     const double change = sign * row.quantity;
-    exec("update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+? where g_sn=? and "
+    schema::database().exec({"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+? where g_sn=? and "
          "ck_sn=?",
-         {change, change, row.goods, warehouse});
-    exec("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {change, row.goods});
-    if (recomputeLedger) recalcStockLedger(QString::number(row.id), "1");
+         {change, change, row.goods, warehouse}});
+    schema::database().exec({"update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {change, row.goods}});
+    if (recomputeLedger) recalcStockLedger(row.id, true);
 }
 
 void reverseSale(const StockRow& row, double physical) {
-    exec("update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+?, "
+    schema::database().exec({"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+?, "
          "kc_xssl=coalesce(kc_xssl, 0)-? where g_sn=? and ck_sn=?",
-         {physical, row.quantity, row.quantity, row.goods, row.warehouse});
-    exec("update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_xspl=coalesce(g_xspl, 0)-1 where g_sn=?",
-         {physical, row.goods});
-    recalcStockLedger(QString::number(row.id), "1");
+         {physical, row.quantity, row.quantity, row.goods, row.warehouse}});
+    schema::database().exec({"update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_xspl=coalesce(g_xspl, 0)-1 where g_sn=?",
+         {physical, row.goods}});
+    recalcStockLedger(row.id, true);
 }
 
 void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,
                        double amount) {
-    exec("update jxc_kcjs set js_sl=coalesce(js_sl, 0)+?, js_zje=coalesce(js_zje, 0)+? where js_rq=? and "
+    schema::database().exec({"update jxc_kcjs set js_sl=coalesce(js_sl, 0)+?, js_zje=coalesce(js_zje, 0)+? where js_rq=? and "
          "ck_sn=?",
-         {sign * quantity, sign * amount, month, warehouse});
+         {sign * quantity, sign * amount, month, warehouse}});
 }
 
 QStringList postedNotes(const QString& number) {
@@ -213,9 +187,9 @@ void deleteByNumberOrNote(const QString& table, const QString& noteColumn, const
     QVariantList values{number};
     for (const QString& note : notes)
         values << note;
-    exec(QString("delete from %1 where gl_djh=? or (coalesce(gl_djh, '')='' and %2 in (%3))")
+    schema::database().exec({QString("delete from %1 where gl_djh=? or (coalesce(gl_djh, '')='' and %2 in (%3))")
              .arg(table, noteColumn, QStringList(notes.size(), "?").join(", ")),
-         values);
+         values});
 }
 
 } // namespace business::uncheck

@@ -39,12 +39,6 @@ QVector<StockRow> readStockRows(const QString& fromAndWhere, const QVariantList&
 // Every row of the document, in id order; the reserved goods left out when asked.
 QVector<StockRow> documentRows(const QString& number, bool withoutReservedGoods = false);
 
-// The first value of the first row as text; empty when there is none.
-QString firstText(const QString& sql, const QVariantList& values);
-bool exists(const QString& sql, const QVariantList& values);
-// The values of the first row as text; empty when there is no row.
-QStringList firstRow(const QString& sql, const QVariantList& values);
-
 // Step 1: whether the operator holds the cancel right; refuses with the kind's name when not.
 bool rightHeld(const QString& module, int position, const QString& kindName);
 // The checker rule of the purchase and sales kinds.

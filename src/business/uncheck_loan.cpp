@@ -1,5 +1,6 @@
 #include "business/uncheck_loan.h"
 
+#include "business/oplog.h"
 #include "business/rights.h"
 #include "business/stockledger.h"
 #include "business/uncheck_common.h"
@@ -11,14 +12,13 @@ namespace {
 
 using namespace uncheck;
 
-void exec(const QString& sql, const QVariantList& values) {
-    schema::F_DataModule->ADOConn.exec(db::Statement(sql, values));
-}
-
 // Loans and loan returns share their tables and are told apart by the number.
 bool mayStart(const QString& kindName, const QString& number) {
     if (!rightHeld("rcgl", 4, kindName)) return false;
-    if (!exists("select id from jxc_khjh where gl_djh=? and jh_status=1 limit 1", {number})) return false;
+    if (!!schema::database()
+              .select({"select id from jxc_khjh where gl_djh=? and jh_status=1 limit 1", {number}})
+              .isEmpty())
+        return false;
     return stocktakingAllows(number) && confirmed(number);
 }
 
@@ -33,10 +33,10 @@ void uncheckLendBill(const QString& number) {
         for (const StockRow& row : documentRows(number)) {
             reverseStock(row, row.warehouse, 1, false);
             adjustMonthTotals(row.warehouse, row.month(), 1, row.quantity, row.total);
-            recalcStockLedger(QString::number(row.id), "1");
+            recalcStockLedger(row.id, true);
         }
         resetHeader("jxc_khjh", "gl_djh", "jh", number);
-        exec("delete from jxc_goodslist where gl_djh=?", {number});
+        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
     });
 }
 
@@ -48,18 +48,19 @@ void uncheckLendReturnBill(const QString& number) {
         for (const StockRow& row : documentRows(number)) {
             reverseStock(row, row.warehouse, -1, false);
             adjustMonthTotals(row.warehouse, row.month(), -1, row.quantity, row.total);
-            recalcStockLedger(QString::number(row.id), "1");
+            recalcStockLedger(row.id, true);
             // The loan line the goods came back (hh) or were sold (xs) against is open again.
             const char* column = row.fdmc == "xs" ? "jh_xssl" : row.fdmc == "hh" ? "jh_hhsl" : nullptr;
             if (column)
-                exec(QString("update jxc_khjhsp set %1=case when coalesce(%1, 0)-?<0 then 0 "
+                schema::database().exec(
+                    {QString("update jxc_khjhsp set %1=case when coalesce(%1, 0)-?<0 then 0 "
                              "else coalesce(%1, 0)-? end where id=?")
                          .arg(column),
-                     {row.quantity, row.quantity, row.link});
+                     {row.quantity, row.quantity, row.link}});
         }
-        exec("delete from jxc_goodslist where gl_djh=?", {number});
-        exec("delete from jxc_khjh where gl_djh=?", {number});
-        exec("delete from jxc_khjhsp where gl_djh=?", {number});
+        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        schema::database().exec({"delete from jxc_khjh where gl_djh=?", {number}});
+        schema::database().exec({"delete from jxc_khjhsp where gl_djh=?", {number}});
     });
 }
 

@@ -1,6 +1,7 @@
 #include "business/uncheck_outsourcing.h"
 
 #include "business/ledgers.h"
+#include "business/oplog.h"
 #include "business/rights.h"
 #include "business/stock.h"
 #include "business/stockledger.h"
@@ -13,10 +14,6 @@ namespace {
 
 using namespace uncheck;
 
-void exec(const QString& sql, const QVariantList& values) {
-    schema::F_DataModule->ADOConn.exec(db::Statement(sql, values));
-}
-
 // Material rows of an order or an adjustment: they went out (or came in) without a cost change,
 // and the monthly totals of the first row's month moved with them.
 void reverseMaterialRows(const QVector<StockRow>& rows) {
@@ -25,15 +22,15 @@ void reverseMaterialRows(const QVector<StockRow>& rows) {
     for (const StockRow& row : rows) {
         reverseStock(row, row.warehouse, -1, false);
         adjustMonthTotals(row.warehouse, month, -1, row.quantity, row.total);
-        recalcStockLedger(QString::number(row.id), "1");
+        recalcStockLedger(row.id, true);
     }
 }
 
 // The journal and payable rows of the number, with the recomputes from the first row's date.
 void deleteMoneyRows(const QString& number, const QString& supplier, const QString& date,
                      const QString& account) {
-    exec("delete from jxc_xjyh where gl_djh=?", {number});
-    exec("delete from jxc_ysyfk where gl_djh=?", {number});
+    schema::database().exec({"delete from jxc_xjyh where gl_djh=?", {number}});
+    schema::database().exec({"delete from jxc_ysyfk where gl_djh=?", {number}});
     recalcLedger(supplier, "ghs", date);
     recalcAccountLedger(account, date);
 }
@@ -42,11 +39,11 @@ void deleteMoneyRows(const QString& number, const QString& supplier, const QStri
 
 void uncheckOutsourceBill(const QString& number) {
     if (!rightHeld("scjg", 27, "外发加工单")) return;
-    const QStringList header = firstRow(
-        "select wf_flag, ghs_sn, wf_fdrq from jxc_wfjgd where gl_djh=? and wf_status=1 order by id limit 1",
-        {number});
+    const db::ResultSet header = schema::database().select(
+        {"select wf_flag, ghs_sn, wf_fdrq from jxc_wfjgd where gl_djh=? and wf_status=1 order by id limit 1",
+         {number}});
     if (header.isEmpty()) return;
-    if (refusedWhen(header[0] == "1", "该单据已经收货，不能取消审核！")) return;
+    if (refusedWhen(header.textAt(0, 0) == "1", "该单据已经收货，不能取消审核！")) return;
     if (!stocktakingAllows(number)) return;
     if (!confirmedWith(
             "您的操作将取消该单据及\r\n\r\n物料调整信息与本单据有关的信息，\r\n\r\n确定取消审核吗？"))
@@ -61,20 +58,22 @@ void uncheckOutsourceBill(const QString& number) {
             "from jxc_goodslist g where g.gl_djh=? or g.gl_fdmc=? order by g.id", {number, number});
         reverseMaterialRows(rows);
         const QString account = cashAccountOf(number);
-        exec("delete from jxc_goodslist where gl_djh=? or gl_fdmc=?", {number, number});
-        exec("update jxc_wfjgd set wf_status=0, wf_chkrq='', wf_checker='' where gl_djh=?", {number});
-        const QString supplier = rows.isEmpty() ? header[1] : rows.first().supplier;
-        const QString date = rows.isEmpty() ? header[2].left(10) : rows.first().date;
+        schema::database().exec({"delete from jxc_goodslist where gl_djh=? or gl_fdmc=?", {number, number}});
+        schema::database().exec(
+            {"update jxc_wfjgd set wf_status=0, wf_chkrq='', wf_checker='' where gl_djh=?", {number}});
+        const QString supplier = rows.isEmpty() ? header.textAt(0, 1) : rows.first().supplier;
+        const QString date = rows.isEmpty() ? header.textAt(0, 2).left(10) : rows.first().date;
         deleteMoneyRows(number, supplier, date, account);
     });
 }
 
 void uncheckOutsourceReceiptBill(const QString& number) {
     if (!rightHeld("scjg", 28, "外发收货单")) return;
-    const QStringList header = firstRow(
-        "select h.ws_shrq, (select w.ghs_sn from jxc_wfjgd w where w.gl_djh=h.gl_djh2 order by w.id limit 1) "
-        "from jxc_wfshd h where h.gl_djh=? and h.ws_status=1 order by h.id limit 1",
-        {number});
+    const db::ResultSet header = schema::database().select(
+        {"select h.ws_shrq, (select w.ghs_sn from jxc_wfjgd w where w.gl_djh=h.gl_djh2 order by w.id limit "
+         "1) "
+         "from jxc_wfshd h where h.gl_djh=? and h.ws_status=1 order by h.id limit 1",
+         {number}});
     if (header.isEmpty()) return;
     if (!stocktakingAllows(number)) return;
     if (!confirmed(number)) return;
@@ -90,26 +89,29 @@ void uncheckOutsourceReceiptBill(const QString& number) {
             reverseWithCost(row, row.warehouse, how);
             // The order counts as received while anything of it is; once nothing is, it can be
             // cancelled again.
-            exec("update jxc_wfjgd set wf_shsl=coalesce(wf_shsl, 0)-? where gl_djh=? and g_sn=?",
-                 {row.quantity, row.fdmc, row.goods});
-            exec("update jxc_wfjgd set wf_shsl=0, wf_flag='0' where gl_djh=? and g_sn=? and "
+            schema::database().exec(
+                {"update jxc_wfjgd set wf_shsl=coalesce(wf_shsl, 0)-? where gl_djh=? and g_sn=?",
+                 {row.quantity, row.fdmc, row.goods}});
+            schema::database().exec(
+                {"update jxc_wfjgd set wf_shsl=0, wf_flag='0' where gl_djh=? and g_sn=? and "
                  "coalesce(wf_shsl, 0)<=0",
-                 {row.fdmc, row.goods});
+                 {row.fdmc, row.goods}});
         }
         const QString account = cashAccountOf(number);
         if (!rows.isEmpty()) updateMonthStockSnapshot(rows.last().warehouse, rows.first().month());
-        exec("update jxc_wfshd set ws_status=0, ws_chkrq='', ws_checker='' where gl_djh=?", {number});
-        exec("delete from jxc_goodslist where gl_djh=?", {number});
-        const QString supplier = rows.isEmpty() ? header[1] : rows.first().supplier;
-        const QString date = rows.isEmpty() ? header[0].left(10) : rows.first().date;
+        schema::database().exec(
+            {"update jxc_wfshd set ws_status=0, ws_chkrq='', ws_checker='' where gl_djh=?", {number}});
+        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        const QString supplier = rows.isEmpty() ? header.textAt(0, 1) : rows.first().supplier;
+        const QString date = rows.isEmpty() ? header.textAt(0, 0).left(10) : rows.first().date;
         deleteMoneyRows(number, supplier, date, account);
     });
 }
 
 void uncheckOutsourceAdjustBill(const QString& number) {
     if (!rightHeld("scjg", 29, "外发调整单")) return;
-    const QStringList header = firstRow(
-        "select ghs_sn, wt_rq from jxc_wftzd where gl_djh=? and wt_status=1 order by id limit 1", {number});
+    const db::ResultSet header = schema::database().select(
+        {"select ghs_sn, wt_rq from jxc_wftzd where gl_djh=? and wt_status=1 order by id limit 1", {number}});
     if (header.isEmpty()) return;
     if (!stocktakingAllows(number)) return;
     if (!confirmed(number)) return;
@@ -121,10 +123,11 @@ void uncheckOutsourceAdjustBill(const QString& number) {
         reverseMaterialRows(rows);
         const QString account = cashAccountOf(number);
         if (!rows.isEmpty()) updateMonthStockSnapshot(rows.last().warehouse, rows.first().month());
-        exec("delete from jxc_goodslist where gl_djh=?", {number});
-        exec("update jxc_wftzd set wt_status=0, wt_chkrq='', wt_checker='' where gl_djh=?", {number});
-        const QString supplier = rows.isEmpty() ? header[0] : rows.first().supplier;
-        const QString date = rows.isEmpty() ? header[1].left(10) : rows.first().date;
+        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        schema::database().exec(
+            {"update jxc_wftzd set wt_status=0, wt_chkrq='', wt_checker='' where gl_djh=?", {number}});
+        const QString supplier = rows.isEmpty() ? header.textAt(0, 0) : rows.first().supplier;
+        const QString date = rows.isEmpty() ? header.textAt(0, 1).left(10) : rows.first().date;
         deleteMoneyRows(number, supplier, date, account);
     });
 }

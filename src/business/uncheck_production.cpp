@@ -1,5 +1,6 @@
 #include "business/uncheck_production.h"
 
+#include "business/oplog.h"
 #include "business/posting_common.h"
 #include "business/rights.h"
 #include "business/stockledger.h"
@@ -15,20 +16,16 @@ namespace {
 
 using namespace uncheck;
 
-void exec(const QString& sql, const QVariantList& values) {
-    schema::F_DataModule->ADOConn.exec(db::Statement(sql, values));
-}
-
 // The checked header's values; empty when the number has none.
-QStringList checkedHeader(const QString& table, const QString& status, const QString& columns,
-                          const QString& number) {
-    return firstRow(
-        QString("select %1 from %2 where gl_djh=? and %3=1 order by id limit 1").arg(columns, table, status),
-        {number});
+db::ResultSet checkedHeader(const QString& table, const QString& status, const QString& columns,
+                            const QString& number) {
+    return schema::database().select(
+        {QString("select %1 from %2 where gl_djh=? and %3=1 order by id limit 1").arg(columns, table, status),
+         {number}});
 }
 
 void deleteStockRows(const QString& number) {
-    exec("delete from jxc_goodslist where gl_djh=?", {number});
+    schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
 }
 
 // Production receipts and returns share their header table; so do requisitions and returns.
@@ -51,7 +48,7 @@ struct ReceivedLines {
 
 ReceivedLines receivedQuantities(const QString& sql, const QString& number) {
     ReceivedLines lines;
-    const db::ResultSet found = schema::F_DataModule->ADOConn.select(db::Statement(sql, {number}));
+    const db::ResultSet found = schema::database().select(db::Statement(sql, {number}));
     for (int r = 0; r < found.recordCount(); ++r)
         lines.byGoods[found.textAt(r, 0)].append(found.valueAt(r, 1).toDouble());
     return lines;
@@ -62,15 +59,16 @@ ReceivedLines receivedQuantities(const QString& sql, const QString& number) {
 void releasePlannedMaterials(const QString& number) {
     const SystemParams& params = systemParams();
     if (!isOn(params.cs_scjh) || isOn(params.cs_scrk)) return;
-    const db::ResultSet products = schema::F_DataModule->ADOConn.select(
+    const db::ResultSet products = schema::database().select(
         db::Statement("select g_sn, jg_sl, jg_zzdh from jxc_scjgdlb where gl_djh=? and coalesce(jg_zzdh, "
                       "'')<>'' order by id",
                       {number}));
     for (int r = 0; r < products.recordCount(); ++r)
-        exec(
-            "update jxc_planpl set pl_dj=coalesce(pl_dj, 0)-coalesce(pl_zcb, 0)*? where g_sn=? and gl_djh in "
-            "(select gl_djh from jxc_lsxsd where ls_fdmc=?)",
-            {products.valueAt(r, 1).toDouble(), products.textAt(r, 0), products.textAt(r, 2)});
+        schema::database().exec(
+            {"update jxc_planpl set pl_dj=coalesce(pl_dj, 0)-coalesce(pl_zcb, 0)*? where g_sn=? and gl_djh "
+             "in "
+             "(select gl_djh from jxc_lsxsd where ls_fdmc=?)",
+             {products.valueAt(r, 1).toDouble(), products.textAt(r, 0), products.textAt(r, 2)}});
 }
 
 } // namespace
@@ -78,10 +76,15 @@ void releasePlannedMaterials(const QString& number) {
 void uncheckProcessingBill(const QString& number) {
     if (!rightHeld("scjg", 26, "产品加工单")) return;
     if (checkedHeader("jxc_scjgd", "jg_status", "id", number).isEmpty()) return;
-    if (refusedWhen(exists("select id from jxc_scjgdlb where gl_djh=? and jg_bfsl>0 limit 1", {number}),
-                    "该单据已经出现报废信息，不能取消审核！"))
+    if (refusedWhen(
+            !schema::database()
+                 .select({"select id from jxc_scjgdlb where gl_djh=? and jg_bfsl>0 limit 1", {number}})
+                 .isEmpty(),
+            "该单据已经出现报废信息，不能取消审核！"))
         return;
-    if (refusedWhen(exists("select id from jxc_jgrksp where gl_djh2=? limit 1", {number}),
+    if (refusedWhen(!schema::database()
+                         .select({"select id from jxc_jgrksp where gl_djh2=? limit 1", {number}})
+                         .isEmpty(),
                     "该单据已有入库信息，不能取消审核！请在生产入库单\r\n\r\n中删除该单据的所有信息，然后再取"
                     "消审核！"))
         return;
@@ -114,7 +117,7 @@ void uncheckProcessingBill(const QString& number) {
             adjustMonthTotals(row.warehouse, row.month(), -1, row.quantity, row.total);
         }
         deleteStockRows(number);
-        exec("delete from jxc_yyfy where gl_djh=?", {number});
+        schema::database().exec({"delete from jxc_yyfy where gl_djh=?", {number}});
         resetHeader("jxc_scjgd", "gl_djh", "jg", number);
         releasePlannedMaterials(number);
     });
@@ -122,11 +125,11 @@ void uncheckProcessingBill(const QString& number) {
 
 void uncheckProductionInBill(const QString& number) {
     if (!rightHeld("scjg", 30, "生产入库单")) return;
-    const QStringList header = checkedHeader(productionHeader, "sc_status", "sc_rq, ck_sn", number);
+    const db::ResultSet header = checkedHeader(productionHeader, "sc_status", "sc_rq, ck_sn", number);
     if (header.isEmpty()) return;
     if (!stocktakingAllows(number)) return;
-    const QString date = documentDate(header[0]);
-    const QString warehouse = header[1];
+    const QString date = documentDate(header.textAt(0, 0));
+    const QString warehouse = header.textAt(0, 1);
     if (!negativeStockAllows(number, warehouse, "SC")) return;
     if (!confirmed(number)) return;
 
@@ -187,11 +190,11 @@ void uncheckRequisitionBill(const QString& number) {
 
 void uncheckDeptReturnBill(const QString& number) {
     if (!rightHeld("scjg", 33, "部门退回单")) return;
-    const QStringList header = checkedHeader(requisitionHeader, "ly_status", "ly_rq, ck_sn", number);
+    const db::ResultSet header = checkedHeader(requisitionHeader, "ly_status", "ly_rq, ck_sn", number);
     if (header.isEmpty()) return;
     if (!stocktakingAllows(number)) return;
-    const QString date = documentDate(header[0]);
-    const QString warehouse = header[1];
+    const QString date = documentDate(header.textAt(0, 0));
+    const QString warehouse = header.textAt(0, 1);
     if (!negativeStockAllows(number, warehouse, "LT")) return;
     if (!confirmed(number)) return;
 
@@ -203,8 +206,8 @@ void uncheckDeptReturnBill(const QString& number) {
         for (const StockRow& row : documentRows(number)) {
             reverseStock(row, warehouse, 1);
             if (linksRequisition)
-                exec("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl, 0)+? where id=?",
-                     {row.quantity, row.link});
+                schema::database().exec({"update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl, 0)+? where id=?",
+                                         {row.quantity, row.link}});
         }
         refreshMonthTotals(warehouse, date);
         resetHeader(requisitionHeader, "gl_djh", "ly", number);

@@ -1,6 +1,7 @@
 #include "business/uncheck_purchase.h"
 
 #include "business/ledgers.h"
+#include "business/oplog.h"
 #include "business/posting_common.h"
 #include "business/rights.h"
 #include "business/stock.h"
@@ -14,10 +15,6 @@ namespace {
 
 using namespace uncheck;
 
-void exec(const QString& sql, const QVariantList& values) {
-    schema::F_DataModule->ADOConn.exec(db::Statement(sql, values));
-}
-
 struct PurchaseHeader {
     QString date;
     QString warehouse;
@@ -27,19 +24,19 @@ struct PurchaseHeader {
 
 // The checked header; false when the number has none.
 bool readHeader(const QString& sql, const QString& number, PurchaseHeader& header) {
-    const QStringList row = firstRow(sql, {number});
+    const db::ResultSet row = schema::database().select({sql, {number}});
     if (row.isEmpty()) return false;
-    header = {documentDate(row[0]), row[1], row[2], row[3]};
+    header = {documentDate(row.textAt(0, 0)), row.textAt(0, 1), row.textAt(0, 2), row.textAt(0, 3)};
     return true;
 }
 
 // The money rows that the posting wrote for the number, and the running balances after them.
 void deleteMoneyRows(const QString& number, const PurchaseHeader& header) {
     deleteByNumberOrNote("jxc_xjyh", "xj_note", number);
-    exec("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?", {number, number});
+    schema::database().exec({"delete from jxc_ysyfk where gl_djh=? or gl_djh2=?", {number, number}});
     recalcLedger(header.supplier, "ghs", header.date);
-    exec("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?", {number, number});
-    exec("delete from jxc_fpdjb where gl_djh=?", {number});
+    schema::database().exec({"delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?", {number, number}});
+    schema::database().exec({"delete from jxc_fpdjb where gl_djh=?", {number}});
     recalcInvoiceLedger(header.supplier, "ghs", header.date);
 }
 
@@ -52,9 +49,10 @@ void finishWithTotals(const QString& account, const PurchaseHeader& header) {
 
 void uncheckPurchaseBill(const QString& number) {
     if (!rightHeld("cggl", 10, "采购进货单")) return;
-    if (refusedWhen(exists("select id from jxc_rksp where j_sn=? limit 1", {number}),
-                    "该单据" + number + "已有入库信息，不能取消审核！" + "\r\n\r\n" +
-                        "请在商品入库单中删除该单据的所有信息，" + "\r\n\r\n" + "然后再取消审核！"))
+    if (refusedWhen(
+            !schema::database().select({"select id from jxc_rksp where j_sn=? limit 1", {number}}).isEmpty(),
+            "该单据" + number + "已有入库信息，不能取消审核！" + "\r\n\r\n" +
+                "请在商品入库单中删除该单据的所有信息，" + "\r\n\r\n" + "然后再取消审核！"))
         return;
     PurchaseHeader header;
     if (!readHeader("select j_jhrq, ck_sn, ghs_sn, j_checker from jxc_jhd where j_sn=? and j_status=1 "
@@ -82,11 +80,13 @@ void uncheckPurchaseBill(const QString& number) {
             how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)-1";
             reverseWithCost(row, row.warehouse, how);
         }
-        exec("update jxc_jhd set j_status=0, j_chkrq='', j_checker='', j_hkje=0 where j_sn=?", {number});
-        exec("delete from jxc_goodslist where gl_djh=?", {number});
+        schema::database().exec(
+            {"update jxc_jhd set j_status=0, j_chkrq='', j_checker='', j_hkje=0 where j_sn=?", {number}});
+        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
         deleteMoneyRows(number, header);
-        exec("delete from jxc_yyfy where gl_djh=?", {number});
-        if (isOn(systemParams().cs_scjh)) exec("delete from jxc_planpd where gl_djh=?", {number});
+        schema::database().exec({"delete from jxc_yyfy where gl_djh=?", {number}});
+        if (isOn(systemParams().cs_scjh))
+            schema::database().exec({"delete from jxc_planpd where gl_djh=?", {number}});
         finishWithTotals(account, header);
     });
 }
@@ -116,19 +116,20 @@ void uncheckPurchaseReturnBill(const QString& number) {
             if (row.link != 0) {
                 linked = true;
                 how.physical = 0;
-                exec("update jxc_jhsp set jh_qxsl=0 where id2=?", {row.link});
+                schema::database().exec({"update jxc_jhsp set jh_qxsl=0 where id2=?", {row.link}});
             } else {
                 how.physical = row.quantity;
             }
             reverseWithCost(row, row.warehouse, how);
         }
-        exec("update jxc_thd set th_status=0, th_chkrq='', th_checker='', th_hkje=0 where gl_djh=?",
-             {number});
+        schema::database().exec(
+            {"update jxc_thd set th_status=0, th_chkrq='', th_checker='', th_hkje=0 where gl_djh=?",
+             {number}});
         if (linked) {
-            exec("update jxc_thsp set id2=0 where gl_djh=?", {number});
-            exec("update jxc_thd set th_note='' where gl_djh=?", {number});
+            schema::database().exec({"update jxc_thsp set id2=0 where gl_djh=?", {number}});
+            schema::database().exec({"update jxc_thd set th_note='' where gl_djh=?", {number}});
         }
-        exec("delete from jxc_goodslist where gl_djh=?", {number});
+        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
         deleteMoneyRows(number, header);
         finishWithTotals(account, header);
     });

@@ -1,6 +1,7 @@
 #include "business/uncheck_sales.h"
 
 #include "business/ledgers.h"
+#include "business/oplog.h"
 #include "business/posting_common.h"
 #include "business/rights.h"
 #include "business/stock.h"
@@ -15,10 +16,6 @@ namespace {
 
 using namespace uncheck;
 
-void exec(const QString& sql, const QVariantList& values) {
-    schema::F_DataModule->ADOConn.exec(db::Statement(sql, values));
-}
-
 struct SalesHeader {
     QString date;
     QString warehouse;
@@ -29,9 +26,10 @@ struct SalesHeader {
 
 // The checked header (date, warehouse, customer, checker, till mark); false when there is none.
 bool readHeader(const QString& sql, const QString& number, SalesHeader& header) {
-    const QStringList row = firstRow(sql, {number});
+    const db::ResultSet row = schema::database().select({sql, {number}});
     if (row.isEmpty()) return false;
-    header = {documentDate(row[0]), row[1], row[2], row[3], row[4] == "1" || row[4] == "True"};
+    header = {documentDate(row.textAt(0, 0)), row.textAt(0, 1), row.textAt(0, 2), row.textAt(0, 3),
+              row.textAt(0, 4) == "1" || row.textAt(0, 4) == "True"};
     return true;
 }
 
@@ -54,16 +52,16 @@ QString beginCancel(const QString& table, const QString& statusColumn, const QSt
 // The money rows that the posting of a sale or a customer return wrote, with the recomputes.
 void deleteMoneyRows(const QString& number, const SalesHeader& header) {
     deleteByNumberOrNote("jxc_xjyh", "xj_note", number);
-    exec("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?", {number, number});
+    schema::database().exec({"delete from jxc_ysyfk where gl_djh=? or gl_djh2=?", {number, number}});
     recalcLedger(header.customer, "kh", header.date);
-    exec("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?", {number, number});
-    exec("delete from jxc_fpdjb where gl_djh=?", {number});
+    schema::database().exec({"delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?", {number, number}});
+    schema::database().exec({"delete from jxc_fpdjb where gl_djh=?", {number}});
     recalcInvoiceLedger(header.customer, "kh", header.date);
 }
 
 void deleteTillRecords(const QString& number) {
-    exec("delete from jxc_posxsd where gl_djh=?", {number});
-    exec("delete from jxc_posxssp where gl_djh=?", {number});
+    schema::database().exec({"delete from jxc_posxsd where gl_djh=?", {number}});
+    schema::database().exec({"delete from jxc_posxssp where gl_djh=?", {number}});
 }
 
 // Each ledger row of the document once, with the first document line it was posted from.
@@ -79,7 +77,9 @@ QVector<StockRow> rowsWithLines(const QString& number, const char* lines, const 
 
 void uncheckSalesBill(const QString& number) {
     if (!rightHeld("xsgl", 11, "商品销售单")) return;
-    if (refusedWhen(exists("select id from jxc_cksp where gl_djh2=? limit 1", {number}),
+    if (refusedWhen(!schema::database()
+                         .select({"select id from jxc_cksp where gl_djh2=? limit 1", {number}})
+                         .isEmpty(),
                     "该单据" + number + "已有出库信息，不能取消审核！" + "\r\n\r\n" +
                         "请在商品出库单中删除该单据的所有信息，" + "\r\n\r\n" + "然后再取消审核！"))
         return;
@@ -93,17 +93,18 @@ void uncheckSalesBill(const QString& number) {
         const QString account = beginCancel("jxc_lsxsd", "ls_status", number, "取消审核商品销售单" + number);
         for (const StockRow& row : rowsWithLines(number, "jxc_lsxssp", "s.ls_cksl, s.ls_zsl"))
             reverseSale(row, row.extra[0].toDouble() == 0 ? 0.0 : row.extra[1].toDouble());
-        exec("update jxc_lsxssp set ls_dhbz=0 where gl_djh=?", {number});
+        schema::database().exec({"update jxc_lsxssp set ls_dhbz=0 where gl_djh=?", {number}});
         if (header.tillDocument) deleteTillRecords(number);
-        exec("update jxc_lsxsd set ls_dhbz=0, ls_status=0, ls_chkrq='', ls_checker='', ls_hkje=0 "
+        schema::database().exec(
+            {"update jxc_lsxsd set ls_dhbz=0, ls_status=0, ls_chkrq='', ls_checker='', ls_hkje=0 "
              "where gl_djh=?",
-             {number});
+             {number}});
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
-        exec("delete from jxc_goodslist where gl_djh=?", {number});
+        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
         deleteMoneyRows(number, header);
         if (isOn(systemParams().cs_scjh))
             for (const char* table : {"jxc_planpd", "jxc_plan", "jxc_planlb", "jxc_planpl"})
-                exec(QString("delete from %1 where gl_djh=?").arg(table), {number});
+                schema::database().exec({QString("delete from %1 where gl_djh=?").arg(table), {number}});
         refreshMonthTotals(header.warehouse, header.date);
         recalcAccountLedger(account, header.date);
     });
@@ -126,25 +127,27 @@ void uncheckSalesReturnBill(const QString& number) {
             // rises again. A return generated for the unshipped rest of a sale never moved the
             // physical stock, and cancelling it opens that rest again.
             const double physical = row.link != 0 ? 0.0 : row.quantity;
-            exec("update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+?, "
+            schema::database().exec(
+                {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+?, "
                  "kc_xssl=coalesce(kc_xssl, 0)-? where g_sn=? and ck_sn=?",
-                 {physical, row.quantity, row.quantity, row.goods, row.warehouse});
-            exec("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {physical, row.goods});
+                 {physical, row.quantity, row.quantity, row.goods, row.warehouse}});
+            schema::database().exec(
+                {"update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {physical, row.goods}});
             if (row.link != 0) {
                 linked = true;
-                exec("update jxc_lsxssp set ls_qxsl=0 where id2=?", {row.link});
+                schema::database().exec({"update jxc_lsxssp set ls_qxsl=0 where id2=?", {row.link}});
             }
-            recalcStockLedger(QString::number(row.id), "1");
+            recalcStockLedger(row.id, true);
         }
         if (linked) {
-            exec("update jxc_xsthsp set id2=0 where gl_djh=?", {number});
-            exec("update jxc_xsthd set th_note='' where gl_djh=?", {number});
+            schema::database().exec({"update jxc_xsthsp set id2=0 where gl_djh=?", {number}});
+            schema::database().exec({"update jxc_xsthd set th_note='' where gl_djh=?", {number}});
         }
         if (header.tillDocument) deleteTillRecords(number);
-        exec(
-            "update jxc_xsthd set th_qk=0, th_status=0, th_chkrq='', th_checker='', th_hkje=0 where gl_djh=?",
-            {number});
-        exec("delete from jxc_goodslist where gl_djh=?", {number});
+        schema::database().exec({"update jxc_xsthd set th_qk=0, th_status=0, th_chkrq='', th_checker='', "
+                                 "th_hkje=0 where gl_djh=?",
+                                 {number}});
+        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
         deleteMoneyRows(number, header);
         refreshMonthTotals(header.warehouse, header.date);
         recalcAccountLedger(account, header.date);
@@ -168,13 +171,14 @@ void uncheckExchangeBill(const QString& number) {
             reverseSale(row, row.quantity);
             if (!warehouses.contains(row.warehouse)) warehouses << row.warehouse;
         }
-        exec("update jxc_xshhd set ls_status=0, ls_chkrq='', ls_checker='' where gl_djh=?", {number});
-        exec("delete from jxc_goodslist where gl_djh=?", {number});
-        exec("delete from jxc_lsxsd where gl_djh=?", {number});
-        exec("delete from jxc_lsxssp where gl_djh=?", {number});
-        exec("delete from jxc_ysyfk where gl_djh=?", {number});
+        schema::database().exec(
+            {"update jxc_xshhd set ls_status=0, ls_chkrq='', ls_checker='' where gl_djh=?", {number}});
+        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        schema::database().exec({"delete from jxc_lsxsd where gl_djh=?", {number}});
+        schema::database().exec({"delete from jxc_lsxssp where gl_djh=?", {number}});
+        schema::database().exec({"delete from jxc_ysyfk where gl_djh=?", {number}});
         recalcLedger(header.customer, "kh", header.date);
-        exec("delete from jxc_xjyh where gl_djh=?", {number});
+        schema::database().exec({"delete from jxc_xjyh where gl_djh=?", {number}});
         if (warehouses.isEmpty()) warehouses << header.warehouse;
         for (const QString& warehouse : warehouses)
             refreshMonthTotals(warehouse, header.date);

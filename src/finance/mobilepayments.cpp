@@ -1,5 +1,6 @@
 #include "finance/mobilepayments.h"
 
+#include "business/oplog.h"
 #include "business/rights.h"
 #include "platform/db/like.h"
 #include "platform/db/transaction.h"
@@ -35,7 +36,7 @@ db::Statement mobilePaymentList(const QDate& begin, const QDate& end, const QStr
 }
 
 bool deleteMobilePayment(qint64 id) {
-    db::Connection& connection = schema::F_DataModule->ADOConn;
+    db::Connection& connection = schema::database();
     db::Transaction tx(connection);
     const db::ResultSet row = connection.select(
         db::Statement("select gl_djh, total_fee / 100.0 as xsje from jxc_wxfk where id = ?", {id}));

@@ -3,6 +3,7 @@
 #include "business/rounding.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/formats.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
 
@@ -53,7 +54,7 @@ void CheckConfirm::present(const QString& number, qlonglong headerId) {
     result_ = {business::CheckOutcome::Declined, number};
     gl_djh->setText(number);
     tsfje->setDecimalPlaces(business::systemParams().cs_xsws);
-    business::setMoneyEditFormat(tsfje);
+    forms::setMoneyEditFormat(tsfje);
     fillFromHeader(headerId);
 }
 

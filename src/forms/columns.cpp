@@ -2,6 +2,7 @@
 
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/formats.h"
 
 namespace forms {
 
@@ -25,14 +26,14 @@ void applyColumns(ui::Grid* grid, const QList<ColumnSpec>& columns) {
         ui::GridColumn* column = grid->column(c.field);
         if (!column) column = grid->addColumn(c.field, c.caption);
         column->setCaption(c.caption);
-        if (c.format == ColumnFormat::Money) business::setMoneyColumnFormat(column);
-        if (c.format == ColumnFormat::Quantity) business::setQtyColumnFormat(column);
+        if (c.format == ColumnFormat::Money) forms::setMoneyColumnFormat(column);
+        if (c.format == ColumnFormat::Quantity) forms::setQtyColumnFormat(column);
         if (c.summary != ui::Summary::None) {
             column->setSummary(c.summary, c.summaryFormat);
             if (c.summaryFormat.isEmpty() && c.format == ColumnFormat::Money)
-                business::setMoneySummaryFormat(column);
+                forms::setMoneySummaryFormat(column);
             if (c.summaryFormat.isEmpty() && c.format == ColumnFormat::Quantity)
-                business::setQtySummaryFormat(column);
+                forms::setQtySummaryFormat(column);
         }
         column->setVisible(mayShow(c.tag));
     }

@@ -1,6 +1,7 @@
 #include "forms/documentform.h"
+#include "business/oplog.h"
+#include "forms/combofill.h"
 
-#include "business/billprint.h"
 #include "business/combos.h"
 #include "business/negativestock.h"
 #include "business/numbering.h"
@@ -9,7 +10,9 @@
 #include "business/sqlnames.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/billprint.h"
 #include "forms/conditions.h"
+#include "forms/formats.h"
 #include "forms/warehouses.h"
 #include "platform/db/transaction.h"
 #include "platform/report/report.h"
@@ -47,10 +50,6 @@ namespace forms {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 const char* const dateFormat = "yyyy-MM-dd";
 
 QString dateText(const QDate& date) {
@@ -81,7 +80,7 @@ DocumentForm::DocumentForm(const business::DocumentKind& kind, DocumentTexts tex
     : ui::FormBase(parent, Kind::List), kind_(kind), texts_(std::move(texts)), columns_(std::move(columns)) {
     if (columns_.warehouses.isEmpty() && !kind_.warehouse.isEmpty()) columns_.warehouses << kind_.warehouse;
     for (db::Query* query : {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines})
-        query->setConnection(&connection());
+        query->setConnection(&schema::database());
     build();
 }
 
@@ -432,7 +431,7 @@ void DocumentForm::FormActivate() {
 }
 
 void DocumentForm::fillHandlerCombo() {
-    business::fillUserCombo(comUser, columns_.handlerRole, QString());
+    forms::fillUserCombo(comUser, columns_.handlerRole, QString());
     if (comUser->count() > 0) comUser->setCurrentIndex(0);
 }
 
@@ -456,8 +455,8 @@ void DocumentForm::initTab() {
     filling_ = false;
     showNumber(business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, dateText(today())));
     if (!keepsLeftoverLines()) {
-        db::Transaction tx(connection());
-        connection().exec(db::Statement(
+        db::Transaction tx(schema::database());
+        schema::database().exec(db::Statement(
             QString("delete from %1 where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
             {billNo_, business::session().a_name}));
         tx.commit();
@@ -515,15 +514,15 @@ void DocumentForm::showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared
         return;
     }
     if (ui::GridColumn* quantity = grid->column(columns_.lineQuantity)) {
-        business::setQtyColumnFormat(quantity);
+        forms::setQtyColumnFormat(quantity);
         quantity->setSummary(ui::Summary::Sum);
-        business::setQtySummaryFormat(quantity);
+        forms::setQtySummaryFormat(quantity);
     }
     if (ui::GridColumn* amount =
             columns_.lineAmount.isEmpty() ? nullptr : grid->column(columns_.lineAmount)) {
-        business::setMoneyColumnFormat(amount);
+        forms::setMoneyColumnFormat(amount);
         amount->setSummary(ui::Summary::Sum);
-        business::setMoneySummaryFormat(amount);
+        forms::setMoneySummaryFormat(amount);
         amount->setVisible(mayShow(PriceTag::CostPrice));
     }
 }
@@ -594,11 +593,11 @@ qlonglong DocumentForm::insertLine(const QList<QPair<QString, QVariant>>& values
     QStringList marks;
     for (int i = 0; i < names.size(); ++i)
         marks << "?";
-    db::Transaction tx(connection());
-    connection().exec(db::Statement(
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement(
         QString("insert into %1 (%2) values (%3)").arg(kind_.lines, names.join(", "), marks.join(", ")),
         bound));
-    const qlonglong id = connection().lastInsertId();
+    const qlonglong id = schema::database().lastInsertId();
     tx.commit();
     return id;
 }
@@ -623,8 +622,8 @@ void DocumentForm::btnModiClick() {
 }
 
 void DocumentForm::deleteLine(qlonglong id) {
-    db::Transaction tx(connection());
-    connection().exec(db::Statement(QString("delete from %1 where id=?").arg(kind_.lines), {id}));
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement(QString("delete from %1 where id=?").arg(kind_.lines), {id}));
     tx.commit();
 }
 
@@ -686,7 +685,7 @@ bool DocumentForm::lineAlreadyAdded(const QString& code) const {
         sql += QString(" or %1=?").arg(columns_.lineBarcode);
         values << code;
     }
-    return connection().select(db::Statement(sql + ")", values)).valueAt(0, 0).toInt() > 0;
+    return schema::database().select(db::Statement(sql + ")", values)).valueAt(0, 0).toInt() > 0;
 }
 
 void DocumentForm::tBarcodeEnter() {
@@ -754,13 +753,13 @@ void DocumentForm::dateCgExit() {
 }
 
 void DocumentForm::moveOperatorLines(const QString& from, const QString& to) {
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     if (to.isEmpty())
-        connection().exec(db::Statement(
+        schema::database().exec(db::Statement(
             QString("delete from %1 where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
             {from, business::session().a_name}));
     else
-        connection().exec(db::Statement(
+        schema::database().exec(db::Statement(
             QString("update %1 set %2=? where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
             {to, from, business::session().a_name}));
     tx.commit();
@@ -806,7 +805,7 @@ void DocumentForm::writeHeader(const QString& number) {
         marks << "?";
         bound << value;
     }
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         QString("insert into %1 (%2) values (%3)").arg(kind_.header, names.join(", "), marks.join(", ")),
         bound));
 }
@@ -841,7 +840,7 @@ void DocumentForm::btnOKClick() {
     QApplication::processEvents();
     // 5. and 6. The header, and the pending document's log row, in one transaction.
     try {
-        db::Transaction tx(connection());
+        db::Transaction tx(schema::database());
         writeHeader(number);
         if (!direct)
             business::writeLog(kind_.logSavePending + number + "，共" + QString::number(lineCount()) +
@@ -918,9 +917,9 @@ void DocumentForm::printDocumentUnderEntry(bool preview) {
     report.loadTemplate(documentTemplate());
     for (const auto& [name, value] : entryReportVariables())
         report.setVariable(name, report::quoted(value));
-    db::Statement lines = business::openBillLines(billNo_, kind_.prefix);
+    db::Statement lines = forms::openBillLines(billNo_, kind_.prefix);
     if (lines.sql.isEmpty()) lines = linesStatement(billNo_, false);
-    const db::ResultSet rows = connection().select(lines);
+    const db::ResultSet rows = schema::database().select(lines);
     report.bindDataset("frxDBDataset1", rows);
     if (preview) {
         report.showPreview();
@@ -946,11 +945,11 @@ void DocumentForm::showDocumentPreview(const QString& number) {
     if (number.isEmpty()) return;
     report::Report report;
     report.loadTemplate(documentTemplate());
-    db::Statement lines = business::openBillLines(number, kind_.prefix);
+    db::Statement lines = forms::openBillLines(number, kind_.prefix);
     if (lines.sql.isEmpty()) lines = linesStatement(number, false);
-    const db::ResultSet rows = connection().select(lines);
+    const db::ResultSet rows = schema::database().select(lines);
     report.bindDataset("frxDBDataset1", rows);
-    if (!kind_.printType.isEmpty()) business::printBill(report, number, kind_.printType);
+    if (!kind_.printType.isEmpty()) forms::printBill(report, number, kind_.printType);
     report.showPreview();
 }
 
@@ -1039,15 +1038,15 @@ void DocumentForm::btnDelete2Click() {
     const QString number = pendingNumber();
     if (number.isEmpty()) return;
     if (!ui::askYesNo(texts_.deleteBillQuestion)) return;
-    db::Transaction tx(connection());
-    connection().exec(db::Statement(
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement(
         QString("delete from %1 where %2=? and %3=0").arg(kind_.header, kind_.number, kind_.status),
         {number}));
     // The lines go with the last header of the number: a copy checked meanwhile keeps them.
-    const db::ResultSet left = connection().select(db::Statement(
+    const db::ResultSet left = schema::database().select(db::Statement(
         QString("select count(*) from %1 where %2=?").arg(kind_.header, kind_.number), {number}));
     if (left.valueAt(0, 0).toInt() == 0)
-        connection().exec(
+        schema::database().exec(
             db::Statement(QString("delete from %1 where %2=?").arg(kind_.lines, kind_.lineNumber), {number}));
     business::writeLog((texts_.deleteLog.isEmpty() ? kind_.logDelete : texts_.deleteLog) + number);
     tx.commit();
@@ -1073,13 +1072,13 @@ void DocumentForm::btnDel2Click() {
     if (number.isEmpty() || row < 0 || !Q_Shsp.isOpen()) return;
     if (!ui::askYesNo(texts_.deleteLineQuestion)) return;
     const qlonglong id = Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong();
-    db::Transaction tx(connection());
-    connection().exec(db::Statement(QString("delete from %1 where id=?").arg(kind_.lines), {id}));
-    const db::ResultSet left = connection().select(db::Statement(
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement(QString("delete from %1 where id=?").arg(kind_.lines), {id}));
+    const db::ResultSet left = schema::database().select(db::Statement(
         QString("select count(*) from %1 where %2=?").arg(kind_.lines, kind_.lineNumber), {number}));
     bool headerGone = false;
     if (left.valueAt(0, 0).toInt() == 0) {
-        connection().exec(db::Statement(
+        schema::database().exec(db::Statement(
             QString("delete from %1 where %2=? and %3=0").arg(kind_.header, kind_.number, kind_.status),
             {number}));
         headerGone = true;
@@ -1113,11 +1112,11 @@ void DocumentForm::btnModiDateClick() {
     if (newNumber.isEmpty() || newDate.isEmpty()) return;
     if (newNumber != number && business::billNoExists(kind_.lines, kind_.lineNumber, newNumber))
         newNumber = business::getNextBillNoByDate(kind_.lines, kind_.lineNumber, kind_.prefix, newDate);
-    db::Transaction tx(connection());
-    connection().exec(db::Statement(QString("update %1 set %2=?, %3=? where %2=? and %4=0")
-                                        .arg(kind_.header, kind_.number, kind_.date, kind_.status),
-                                    {newNumber, newDate, number}));
-    connection().exec(db::Statement(
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement(QString("update %1 set %2=?, %3=? where %2=? and %4=0")
+                                              .arg(kind_.header, kind_.number, kind_.date, kind_.status),
+                                          {newNumber, newDate, number}));
+    schema::database().exec(db::Statement(
         QString("update %1 set %2=? where %2=?").arg(kind_.lines, kind_.lineNumber), {newNumber, number}));
     tx.commit();
     btnSearch2Click();

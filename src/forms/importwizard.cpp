@@ -157,7 +157,7 @@ void ImportWizard::btnImportClick() {
     QVector<PreviewRow> done = preview_;
     Counts counts;
     {
-        db::Connection& connection = schema::F_DataModule->ADOConn;
+        db::Connection& connection = schema::database();
         db::Transaction tx(connection);
         for (PreviewRow& row : done) {
             ++counts.walked;

@@ -1,11 +1,11 @@
 #include "forms/queryform.h"
 
-#include "business/billprint.h"
 #include "business/combos.h"
 #include "business/documentkind.h"
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/billprint.h"
 #include "forms/warehouses.h"
 #include "platform/db/transaction.h"
 #include "platform/report/report.h"
@@ -37,10 +37,6 @@
 namespace forms {
 
 namespace {
-
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
 
 const char* const dateFormat = "yyyy-MM-dd";
 const int codeRole = Qt::UserRole;
@@ -159,7 +155,7 @@ int QueryForm::addView(const QString& caption, const ViewOptions& options) {
     row->addStretch();
     view->strip->addLayout(row);
     page->addLayout(view->strip);
-    view->query = std::make_unique<db::Query>(QString("Q_View%1").arg(index + 1), &connection());
+    view->query = std::make_unique<db::Query>(QString("Q_View%1").arg(index + 1), &schema::database());
     view->grid = new ui::Grid(view->page);
     view->grid->setObjectName(QString("cxGrid%1").arg(index + 1));
     view->grid->setQuery(view->query.get());
@@ -171,7 +167,8 @@ int QueryForm::addView(const QString& caption, const ViewOptions& options) {
     if (options.lowerGrid) {
         view->lowerCaption = new QLabel(view->page);
         page->addWidget(view->lowerCaption);
-        view->lowerQuery = std::make_unique<db::Query>(QString("Q_Detail%1").arg(index + 1), &connection());
+        view->lowerQuery =
+            std::make_unique<db::Query>(QString("Q_Detail%1").arg(index + 1), &schema::database());
         view->lower = new ui::Grid(view->page);
         view->lower->setObjectName(QString("cxGrid%1_2").arg(index + 1));
         view->lower->setQuery(view->lowerQuery.get());
@@ -367,7 +364,7 @@ void QueryForm::fillClassTree() {
     classTree_->clear();
     // The root "所有类别" is a row of the table with the empty code.
     const db::ResultSet rows =
-        connection().select("select gc_cid, gc_pid, gc_name, gc_sn from jxc_goodsclass order by id");
+        schema::database().select("select gc_cid, gc_pid, gc_name, gc_sn from jxc_goodsclass order by id");
     QHash<QString, QTreeWidgetItem*> byId;
     for (int i = 0; i < rows.recordCount(); ++i) {
         auto* item = new QTreeWidgetItem({rows.textAt(i, 2)});
@@ -400,8 +397,8 @@ void QueryForm::confirmClass(const QString& code) {
     classCode_ = code;
     QString name = "所有类别";
     if (!code.isEmpty()) {
-        const db::ResultSet row =
-            connection().select(db::Statement("select gc_name from jxc_goodsclass where gc_sn=?", {code}));
+        const db::ResultSet row = schema::database().select(
+            db::Statement("select gc_name from jxc_goodsclass where gc_sn=?", {code}));
         if (!row.isEmpty()) name = row.textAt(0, 0);
     }
     classBox->setText(code.isEmpty() && !showsAllClasses_ ? QString() : name);
@@ -550,7 +547,8 @@ QString QueryForm::operatorName() {
 void QueryForm::clearWorkRows(const QString& table) {
     static const QStringList workTables{"jxc_jxchz", "jxc_tempspxf"};
     if (!workTables.contains(table)) throw std::invalid_argument("not a work table: " + table.toStdString());
-    connection().exec(db::Statement(QString("delete from %1 where a_name=?").arg(table), {operatorName()}));
+    schema::database().exec(
+        db::Statement(QString("delete from %1 where a_name=?").arg(table), {operatorName()}));
 }
 
 // ---- activation and the commands ----
@@ -633,7 +631,7 @@ void QueryForm::btnViewClick() {
     const QString number = focusedNumber();
     if (number.isEmpty()) return;
     report::Report report;
-    business::printStoredBill(report, number, number.left(2).toUpper(), business::BillOutput::Preview);
+    forms::printStoredBill(report, number, number.left(2).toUpper(), forms::BillOutput::Preview);
 }
 
 void QueryForm::btnUncheckClick() {

@@ -1,4 +1,5 @@
 #include "forms/warehouses.h"
+#include "forms/combofill.h"
 
 #include "business/combos.h"
 #include "business/rights.h"
@@ -23,10 +24,9 @@ void fillWarehouseCombo(QComboBox* combo, bool allItem) {
     if (warehouseBound()) {
         db::Statement condition = business::warehouseListsOperator();
         condition.sql = "where " + condition.sql;
-        business::fillCxComboWhere(combo, "jxc_ckxx", "ck_name", QString(), condition, "id", "ck_sn");
+        forms::fillCxComboWhere(combo, "jxc_ckxx", "ck_name", QString(), condition, "id", "ck_sn");
     } else {
-        business::fillCxComboAll(combo, "jxc_ckxx", "ck_name", allItem ? "所有仓库" : QString(), "id",
-                                 "ck_sn");
+        forms::fillCxComboAll(combo, "jxc_ckxx", "ck_name", allItem ? "所有仓库" : QString(), "id", "ck_sn");
     }
     if (combo->count() > 0) combo->setCurrentIndex(0);
 }

@@ -7,24 +7,19 @@
 
 namespace masterdata {
 
-namespace {
-
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
-} // namespace
+namespace {} // namespace
 
 QString saveDepartment(const QString& code, const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return QStringLiteral("部门名称必须填写！");
     const QString stored = business::cleanInput(trimmed);
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     if (code.isEmpty())
-        connection().exec(db::Statement("insert into jxc_dept (de_sn, de_name) values (?, ?)",
-                                        {business::getNextCode("jxc_dept", "de_sn"), stored}));
+        schema::database().exec(db::Statement("insert into jxc_dept (de_sn, de_name) values (?, ?)",
+                                              {business::getNextCode("jxc_dept", "de_sn"), stored}));
     else
-        connection().exec(db::Statement("update jxc_dept set de_name = ? where de_sn = ?", {stored, code}));
+        schema::database().exec(
+            db::Statement("update jxc_dept set de_name = ? where de_sn = ?", {stored, code}));
     tx.commit();
     return QString();
 }
@@ -41,8 +36,8 @@ QString deleteDepartmentRefusal(const QString& code) {
 }
 
 void deleteDepartment(const QString& code) {
-    db::Transaction tx(connection());
-    connection().exec(db::Statement("delete from jxc_dept where de_sn = ?", {code}));
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement("delete from jxc_dept where de_sn = ?", {code}));
     tx.commit();
 }
 

@@ -10,10 +10,6 @@ namespace masterdata {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 const char* const classColumns = "select id, gc_cid, gc_pid, gc_sn, gc_name, gc_jm from jxc_goodsclass ";
 
 std::vector<GoodsClass> classesOf(const db::ResultSet& rows) {
@@ -31,19 +27,19 @@ int highestClassId() {
 }
 
 qlonglong insertClass(int cid, int parentCid, const QString& name) {
-    connection().exec(db::Statement("insert into jxc_goodsclass (gc_cid, gc_pid, gc_name) values (?, ?, ?)",
-                                    {cid, parentCid, name}));
-    return connection().lastInsertId();
+    schema::database().exec(db::Statement(
+        "insert into jxc_goodsclass (gc_cid, gc_pid, gc_name) values (?, ?, ?)", {cid, parentCid, name}));
+    return schema::database().lastInsertId();
 }
 
 } // namespace
 
 std::vector<GoodsClass> loadGoodsClasses() {
-    return classesOf(connection().select(QString(classColumns) + "order by id"));
+    return classesOf(schema::database().select(QString(classColumns) + "order by id"));
 }
 
 GoodsClass goodsClass(int cid) {
-    const auto found = classesOf(connection().select(
+    const auto found = classesOf(schema::database().select(
         db::Statement(QString(classColumns) + "where gc_cid = ? order by id limit 1", {cid})));
     return found.empty() ? GoodsClass{} : found.front();
 }
@@ -57,7 +53,7 @@ ClassCreation createGoodsClass(int parentCid, const QString& name) {
     if (parent.cid == 0) return {QStringLiteral("请添加商品类别！"), 0};
     if (parent.code.size() >= deepestClassCodeLength)
         return {QStringLiteral("该类别层数已到底层，不能添加下级类别！"), 0};
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     int cid = highestClassId() + 1;
     qlonglong row = insertClass(cid, parentCid, name);
     if (!isKeptClassId(cid)) {
@@ -65,19 +61,19 @@ ClassCreation createGoodsClass(int parentCid, const QString& name) {
         const qlonglong skipped = row;
         cid = highestClassId() + 1;
         row = insertClass(cid, parentCid, name);
-        connection().exec(db::Statement("delete from jxc_goodsclass where id = ?", {skipped}));
+        schema::database().exec(db::Statement("delete from jxc_goodsclass where id = ?", {skipped}));
     }
     const QString code = business::getNextClassCode(cid);
-    connection().exec(db::Statement("update jxc_goodsclass set gc_sn = ?, gc_jm = ? where id = ?",
-                                    {code, business::getPyInitials(name), row}));
+    schema::database().exec(db::Statement("update jxc_goodsclass set gc_sn = ?, gc_jm = ? where id = ?",
+                                          {code, business::getPyInitials(name), row}));
     tx.commit();
     return {QString(), cid};
 }
 
 void renameGoodsClass(int cid, const QString& name) {
-    db::Transaction tx(connection());
-    connection().exec(db::Statement("update jxc_goodsclass set gc_name = ?, gc_jm = ? where gc_cid = ?",
-                                    {name, business::getPyInitials(name), cid}));
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement("update jxc_goodsclass set gc_name = ?, gc_jm = ? where gc_cid = ?",
+                                          {name, business::getPyInitials(name), cid}));
     tx.commit();
 }
 
@@ -86,7 +82,7 @@ QString deleteGoodsClassRefusal(int cid) {
     if (found.cid == 0) return QString();
     if (found.pid == 0 || found.code == defaultClassCode)
         return QStringLiteral("该类别是系统内置类别，不能删除！");
-    if (!connection()
+    if (!schema::database()
              .select(db::Statement("select id from jxc_goods where gc_sn like ? escape '\\' limit 1",
                                    {db::likeStartsWith(found.code)}))
              .isEmpty())
@@ -97,24 +93,24 @@ QString deleteGoodsClassRefusal(int cid) {
 void deleteGoodsClass(int cid) {
     const GoodsClass found = goodsClass(cid);
     if (found.cid == 0 || found.pid == 0) return;
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     // The subtree by the parent links, so a class is found below its parent whatever its code.
     std::vector<int> pending = {cid};
     while (!pending.empty()) {
         const int current = pending.back();
         pending.pop_back();
-        const db::ResultSet children = connection().select(
+        const db::ResultSet children = schema::database().select(
             db::Statement("select gc_cid from jxc_goodsclass where gc_pid = ?", {current}));
         for (int i = 0; i < children.recordCount(); ++i)
             pending.push_back(children.valueAt(i, 0).toInt());
-        connection().exec(db::Statement("delete from jxc_goodsclass where gc_cid = ?", {current}));
+        schema::database().exec(db::Statement("delete from jxc_goodsclass where gc_cid = ?", {current}));
     }
     tx.commit();
 }
 
 GoodsClass findGoodsClass(const QString& text) {
     const QString pattern = db::likeStartsWith(text);
-    const auto found = classesOf(connection().select(
+    const auto found = classesOf(schema::database().select(
         db::Statement(QString(classColumns) +
                           "where gc_pid <> 0 and (gc_jm like ? escape '\\' or gc_name like ? escape '\\') "
                           "order by id limit 1",

@@ -20,12 +20,8 @@ namespace masterdata {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 bool exists(const db::Statement& select) {
-    return !connection().select(select).isEmpty();
+    return !schema::database().select(select).isEmpty();
 }
 
 QString quickCodeOf(const QString& name) {
@@ -111,7 +107,7 @@ std::vector<LineTable> lineTables() {
 std::optional<QString> firstDocumentLine(const QString& code) {
     for (const LineTable& line : lineTables()) {
         business::requireColumn(line.table, line.number);
-        const db::ResultSet rows = connection().select(db::Statement(
+        const db::ResultSet rows = schema::database().select(db::Statement(
             QString("select %2 from %1 where g_sn = ? order by id limit 1").arg(line.table, line.number),
             {code}));
         if (!rows.isEmpty()) return rows.textAt(0, 0);
@@ -165,7 +161,7 @@ void applyPictures(const QString& code, const PicturePlan& plan) {
 void dropOffendingWorkingRows(const GoodsRecord& r) {
     const QString& operatorName = business::session().a_name;
     const QString ownBarcode = r.g_sptm;
-    const db::ResultSet barcodes = connection().select(
+    const db::ResultSet barcodes = schema::database().select(
         db::Statement("select id, g_sptm from jxc_goodstmp where a_name = ? and g_sn = '-1' order by id desc",
                       {operatorName}));
     for (int i = 0; i < barcodes.recordCount(); ++i) {
@@ -177,10 +173,10 @@ void dropOffendingWorkingRows(const GoodsRecord& r) {
             exists(db::Statement("select id from jxc_goodsdw where g_sptm = ? limit 1", {barcode})) ||
             exists(db::Statement("select id from jxc_goodsdwtmp where g_sptm = ? limit 1", {barcode}));
         if (taken)
-            connection().exec(
+            schema::database().exec(
                 db::Statement("update jxc_goodstmp set g_sn = '' where id = ?", {barcodes.valueAt(i, 0)}));
     }
-    const db::ResultSet units = connection().select(db::Statement(
+    const db::ResultSet units = schema::database().select(db::Statement(
         "select id, g_sptm, dw_name from jxc_goodsdwtmp where a_name = ? and g_sn = '-1' order by id desc",
         {operatorName}));
     for (int i = 0; i < units.recordCount(); ++i) {
@@ -194,21 +190,22 @@ void dropOffendingWorkingRows(const GoodsRecord& r) {
         else
             drop = units.textAt(i, 2) == r.dw_name;
         if (drop)
-            connection().exec(
+            schema::database().exec(
                 db::Statement("update jxc_goodsdwtmp set g_sn = '' where id = ?", {units.valueAt(i, 0)}));
     }
 }
 
 void copyWorkingRows(const QString& code) {
     const QString& operatorName = business::session().a_name;
-    connection().exec(db::Statement("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_jj, g_sj, "
-                                    "g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, "
-                                    "g_lsj, g_scjj, g_cbj, g_pjjj) select ?, dw_name, g_sptm, g_zhxs, g_jj, "
-                                    "g_sj, g_sj1, g_sj2, g_sj3, g_sj4, "
-                                    "g_sj5, g_lsj, g_scjj, g_cbj, g_pjjj from jxc_goodsdwtmp where a_name = "
-                                    "? and g_sn = '-1' order by id",
-                                    {code, operatorName}));
-    connection().exec(
+    schema::database().exec(
+        db::Statement("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_jj, g_sj, "
+                      "g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, "
+                      "g_lsj, g_scjj, g_cbj, g_pjjj) select ?, dw_name, g_sptm, g_zhxs, g_jj, "
+                      "g_sj, g_sj1, g_sj2, g_sj3, g_sj4, "
+                      "g_sj5, g_lsj, g_scjj, g_cbj, g_pjjj from jxc_goodsdwtmp where a_name = "
+                      "? and g_sn = '-1' order by id",
+                      {code, operatorName}));
+    schema::database().exec(
         db::Statement("insert into jxc_goodstm (g_sn, g_sptm) select ?, g_sptm from jxc_goodstmp "
                       "where a_name = ? and g_sn = '-1' order by id",
                       {code, operatorName}));
@@ -220,16 +217,17 @@ void bookOpeningStock(const GoodsRecord& r, const OpeningStock& opening) {
     const QString date = today.toString("yyyy-MM-dd");
     business::ensureStockRows(month);
     const double amount = business::roundTotal(r.g_jj * opening.quantity);
-    connection().exec(db::Statement("update jxc_kcjs set js_sl = coalesce(js_sl, 0) + ?, "
-                                    "js_zje = coalesce(js_zje, 0) + ? where js_rq = ? and ck_sn = ?",
-                                    {opening.quantity, amount, month, opening.warehouse}));
-    connection().exec(db::Statement("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
-                                    "values (?, ?, ?, ?, ?, 0)",
-                                    {r.g_sn, opening.warehouse, opening.quantity, opening.quantity, r.g_jj}));
+    schema::database().exec(db::Statement("update jxc_kcjs set js_sl = coalesce(js_sl, 0) + ?, "
+                                          "js_zje = coalesce(js_zje, 0) + ? where js_rq = ? and ck_sn = ?",
+                                          {opening.quantity, amount, month, opening.warehouse}));
+    schema::database().exec(
+        db::Statement("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
+                      "values (?, ?, ?, ?, ?, 0)",
+                      {r.g_sn, opening.warehouse, opening.quantity, opening.quantity, r.g_jj}));
     const QString warehouseName = schema::getValue(db::Statement(
         "select ck_name from jxc_ckxx where ck_sn = ? order by id limit 1", {opening.warehouse}));
     const QString& operatorName = business::session().a_name;
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, gl_chkrq, g_sn, g_name, g_jm, dw_name, "
         "gg_name, "
         "color_name, gl_dj, gl_pjjj, gl_taxdj, gl_sl, gl_sysl, gl_kc, gl_zje, gl_kczje, gl_je, gl_lr, "
@@ -247,12 +245,12 @@ void bookOpeningStock(const GoodsRecord& r, const OpeningStock& opening) {
 } // namespace
 
 StoredGoods readGoods(const QString& code) {
-    return storedOf(connection().select(
+    return storedOf(schema::database().select(
         db::Statement(QString(goodsColumns) + "where g.g_sn = ? order by g.id limit 1", {code})));
 }
 
 StoredGoods readGoodsById(qlonglong id) {
-    return storedOf(connection().select(db::Statement(QString(goodsColumns) + "where g.id = ?", {id})));
+    return storedOf(schema::database().select(db::Statement(QString(goodsColumns) + "where g.id = ?", {id})));
 }
 
 QString goodsRecordRefusal(const GoodsRecord& r, qlonglong ownId) {
@@ -298,13 +296,13 @@ QString saveNewGoods(const GoodsRecord& entered, const OpeningStock& opening, co
     PicturePlan plan;
     if (const QString refusal = planPictures(r.g_sn, picture, plan); !refusal.isEmpty()) return refusal;
 
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     QVariantList values = {r.g_sn, r.g_name, quickCodeOf(r.g_name)};
     values << priceValues(r);
     values << opening.quantity << r.g_jj << r.g_jj << r.g_jj << r.g_sccs << r.g_bz << r.g_sptm
            << defaultSupplierCode() << r.gc_cid << r.gc_sn << r.dw_name << r.gg_name << r.color_name << r.g_lx
            << r.hj_name << (r.g_iszp ? 1 : 0) << r.g_tclb << commissionOf(r);
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         "insert into jxc_goods (g_sn, g_name, g_jm, g_jj, g_sj, g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, g_lsj, "
         "g_rgf, "
         "g_zdkc, g_kc, g_scjj, g_cbj, g_pjjj, g_sccs, g_bz, g_sptm, ghs_sn, gc_cid, gc_sn, dw_name, gg_name, "
@@ -337,7 +335,7 @@ QString saveModifiedGoods(qlonglong id, const QString& oldCode, const GoodsRecor
     if (const QString refusal = planPictures(r.g_sn, picture, plan); !refusal.isEmpty()) return refusal;
     if (codeChanges) plan.renamedFrom = oldCode;
 
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     // The last purchase price is the preset one only until a purchase posted its own.
     const bool purchased = exists(
         db::Statement("select id from jxc_goodslist where g_sn = ? and gl_flag = 'cj' limit 1", {oldCode}));
@@ -346,17 +344,20 @@ QString saveModifiedGoods(qlonglong id, const QString& oldCode, const GoodsRecor
     values << priceValues(r);
     values << r.g_sccs.trimmed() << r.g_bz.trimmed() << r.g_sptm.trimmed() << (r.g_iszp ? 1 : 0) << r.g_tclb
            << commissionOf(r) << id;
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         "update jxc_goods set gc_cid = ?, gc_sn = ?, g_name = ?, g_sn = ?, g_jm = ?, g_lx = ?, gg_name = ?, "
         "dw_name = ?, color_name = ?, hj_name = ?, g_jj = ?, g_sj = ?, g_sj1 = ?, g_sj2 = ?, g_sj3 = ?, "
         "g_sj4 = ?, g_sj5 = ?, g_lsj = ?, g_rgf = ?, g_zdkc = ?, g_sccs = ?, g_bz = ?, g_sptm = ?, g_iszp = "
         "?, "
         "g_tclb = ?, g_tc = ?, g_sy = 0 where id = ?",
         values));
-    if (!purchased) connection().exec(db::Statement("update jxc_goods set g_scjj = g_jj where id = ?", {id}));
+    if (!purchased)
+        schema::database().exec(db::Statement("update jxc_goods set g_scjj = g_jj where id = ?", {id}));
     if (codeChanges) {
-        connection().exec(db::Statement("update jxc_goodsdw set g_sn = ? where g_sn = ?", {r.g_sn, oldCode}));
-        connection().exec(db::Statement("update jxc_goodstm set g_sn = ? where g_sn = ?", {r.g_sn, oldCode}));
+        schema::database().exec(
+            db::Statement("update jxc_goodsdw set g_sn = ? where g_sn = ?", {r.g_sn, oldCode}));
+        schema::database().exec(
+            db::Statement("update jxc_goodstm set g_sn = ? where g_sn = ?", {r.g_sn, oldCode}));
     }
     tx.commit();
     applyPictures(r.g_sn, plan);
@@ -380,18 +381,18 @@ QString deleteGoodsRefusal(const QString& code) {
 
 void deleteGoods(const QString& code) {
     {
-        db::Transaction tx(connection());
-        connection().exec(db::Statement("delete from jxc_goods where g_sn = ?", {code}));
-        connection().exec(db::Statement("delete from jxc_goodstm where g_sn = ?", {code}));
-        connection().exec(db::Statement("delete from jxc_goodsdw where g_sn = ?", {code}));
+        db::Transaction tx(schema::database());
+        schema::database().exec(db::Statement("delete from jxc_goods where g_sn = ?", {code}));
+        schema::database().exec(db::Statement("delete from jxc_goodstm where g_sn = ?", {code}));
+        schema::database().exec(db::Statement("delete from jxc_goodsdw where g_sn = ?", {code}));
         tx.commit();
     }
     if (const QString picture = existingGoodsPicture(code); !picture.isEmpty()) QFile::remove(picture);
 }
 
 void setGoodsDisabled(const QString& code, bool disabled) {
-    db::Transaction tx(connection());
-    connection().exec(
+    db::Transaction tx(schema::database());
+    schema::database().exec(
         db::Statement("update jxc_goods set g_jy = ? where g_sn = ?", {disabled ? 1 : 0, code}));
     tx.commit();
 }

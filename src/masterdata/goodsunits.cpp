@@ -10,12 +10,8 @@ namespace masterdata {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 bool exists(const db::Statement& select) {
-    return !connection().select(select).isEmpty();
+    return !schema::database().select(select).isEmpty();
 }
 
 const QString& operatorName() {
@@ -51,8 +47,8 @@ const char* const unitAssignments =
     "g_sj5 = ?, g_lsj = ?, g_scjj = ?, g_cbj = ?, g_pjjj = ?";
 
 void write(const db::Statement& statement) {
-    db::Transaction tx(connection());
-    connection().exec(statement);
+    db::Transaction tx(schema::database());
+    schema::database().exec(statement);
     tx.commit();
 }
 
@@ -67,7 +63,7 @@ std::optional<UnitDialogMode> unitDialogMode(const QString& dialogMode) {
 }
 
 GoodsUnit readGoodsUnit(UnitDialogMode mode, qlonglong id) {
-    const db::ResultSet rows = connection().select(
+    const db::ResultSet rows = schema::database().select(
         db::Statement(QString("select %1 from %2 where id = ?")
                           .arg(unitColumns, isWorkingMode(mode) ? "jxc_goodsdwtmp" : "jxc_goodsdw"),
                       {id}));
@@ -207,9 +203,9 @@ void deleteGoodsBarcode(bool working, qlonglong id) {
 }
 
 void clearWorkingRows() {
-    db::Transaction tx(connection());
-    connection().exec(db::Statement("delete from jxc_goodsdwtmp where a_name = ?", {operatorName()}));
-    connection().exec(db::Statement("delete from jxc_goodstmp where a_name = ?", {operatorName()}));
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement("delete from jxc_goodsdwtmp where a_name = ?", {operatorName()}));
+    schema::database().exec(db::Statement("delete from jxc_goodstmp where a_name = ?", {operatorName()}));
     tx.commit();
 }
 

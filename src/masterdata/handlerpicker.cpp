@@ -2,6 +2,7 @@
 
 #include "business/combos.h"
 #include "business/systemparams.h"
+#include "forms/combofill.h"
 
 #include <QComboBox>
 
@@ -41,14 +42,14 @@ bool refillHandlerBox(QComboBox* box, const QString& tag, const QString& pickedN
     const HandlerCaller* caller = callerOf(tag);
     if (!caller || !box) return false;
     if (caller->area == Area::Sales && business::systemParams().cs_xsyh == "1") {
-        business::fillSalesmanCombo(box, "u_name", "u_sn", QString());
+        forms::fillSalesmanCombo(box, "u_name", "u_sn", QString());
         if (box->count() > 0) box->setCurrentIndex(0);
         return true;
     }
     const char* column = caller->area == Area::Purchasing ? "u_cg"
                          : caller->area == Area::Stock    ? "u_kc"
                                                           : "u_xs";
-    business::fillUserCombo(box, column, QString());
+    forms::fillUserCombo(box, column, QString());
     box->setCurrentIndex(box->findText(pickedName));
     return true;
 }

@@ -7,13 +7,7 @@
 
 namespace masterdata {
 
-namespace {
-
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
-} // namespace
+namespace {} // namespace
 
 QString saveNoteText(const QString& code, const QString& text) {
     const QString trimmed = text.trimmed();
@@ -25,25 +19,26 @@ QString saveNoteText(const QString& code, const QString& text) {
                            {trimmed, stored, code}))
              .isEmpty())
         return QStringLiteral("备注信息不能重复！");
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     if (code.isEmpty())
-        connection().exec(db::Statement("insert into jxc_djbz (dj_sn, dj_name) values (?, ?)",
-                                        {business::getNextCode("jxc_djbz", "dj_sn"), stored}));
+        schema::database().exec(db::Statement("insert into jxc_djbz (dj_sn, dj_name) values (?, ?)",
+                                              {business::getNextCode("jxc_djbz", "dj_sn"), stored}));
     else
-        connection().exec(db::Statement("update jxc_djbz set dj_name = ? where dj_sn = ?", {stored, code}));
+        schema::database().exec(
+            db::Statement("update jxc_djbz set dj_name = ? where dj_sn = ?", {stored, code}));
     tx.commit();
     return QString();
 }
 
 void deleteNoteText(const QString& code) {
-    db::Transaction tx(connection());
-    connection().exec(db::Statement("delete from jxc_djbz where dj_sn = ?", {code}));
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement("delete from jxc_djbz where dj_sn = ?", {code}));
     tx.commit();
 }
 
 QStringList noteHistory() {
     const db::ResultSet rows =
-        connection().select("select j_note from jxc_jhd where j_note <> '' order by id limit 10");
+        schema::database().select("select j_note from jxc_jhd where j_note <> '' order by id limit 10");
     QStringList notes;
     for (int i = 0; i < rows.recordCount(); ++i)
         notes << rows.textAt(i, 0);

@@ -7,13 +7,7 @@
 
 namespace masterdata {
 
-namespace {
-
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
-} // namespace
+namespace {} // namespace
 
 const std::vector<PickListKind>& pickListKinds() {
     static const std::vector<PickListKind> kinds = {
@@ -45,7 +39,7 @@ QString pickListSelect(const PickListKind& kind) {
 }
 
 QStringList pickListNames(PickList list) {
-    const db::ResultSet rows = connection().select(pickListSelect(pickListKind(list)));
+    const db::ResultSet rows = schema::database().select(pickListSelect(pickListKind(list)));
     QStringList names;
     for (int i = 0; i < rows.recordCount(); ++i)
         names << rows.textAt(i, 2);
@@ -56,9 +50,9 @@ QString addPickListEntry(PickList list, const QString& name) {
     const PickListKind& kind = pickListKind(list);
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return QString::fromUtf8(kind.emptyRefusal);
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     const QString code = business::getNextCode(kind.table, kind.codeColumn);
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         QString("insert into %1 (%2, %3) values (?, ?)").arg(kind.table, kind.codeColumn, kind.nameColumn),
         {code, business::cleanInput(trimmed)}));
     tx.commit();
@@ -71,8 +65,8 @@ QString deletePickListEntryRefusal(PickList list, const QString& code) {
 }
 
 void deletePickListEntry(PickList list, qlonglong id) {
-    db::Transaction tx(connection());
-    connection().exec(
+    db::Transaction tx(schema::database());
+    schema::database().exec(
         db::Statement(QString("delete from %1 where id = ?").arg(pickListKind(list).table), {id}));
     tx.commit();
 }

@@ -8,10 +8,6 @@ namespace masterdata {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 struct PriceItem {
     const char* caption;
     const char* column;
@@ -67,8 +63,8 @@ void setBatchPrices(int targetIndex, int baseIndex, double factor, bool allGoods
         statement.sql += " where gc_sn = ?";
         statement.bind(classCode);
     }
-    db::Transaction tx(connection());
-    connection().exec(statement);
+    db::Transaction tx(schema::database());
+    schema::database().exec(statement);
     tx.commit();
 }
 
@@ -77,8 +73,8 @@ QString normalizedQuickCode(const QString& typed) {
 }
 
 void setQuickCode(qlonglong goodsId, const QString& typed) {
-    db::Transaction tx(connection());
-    connection().exec(
+    db::Transaction tx(schema::database());
+    schema::database().exec(
         db::Statement("update jxc_goods set g_jm = ? where id = ?", {normalizedQuickCode(typed), goodsId}));
     tx.commit();
 }

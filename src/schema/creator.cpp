@@ -96,7 +96,7 @@ DefaultRows defaultRowsOf(const QString& table) {
 void createTable(const QString& table) {
     const TableLayout& layout = requireLayout(table);
     const DefaultRows rows = defaultRowsOf(layout.name);
-    db::Transaction transaction(F_DataModule->ADOConn);
+    db::Transaction transaction(database());
     dropTableIfExists(layout.name);
     execSQL(creationStatement(layout.name));
     for (const QString& index : indexStatementsOf(layout.name))

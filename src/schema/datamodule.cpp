@@ -3,9 +3,8 @@
 #include "platform/db/error.h"
 #include "platform/os/installsettings.h"
 #include "platform/os/programfolder.h"
+#include "platform/os/usermessage.h"
 #include "platform/sheet/workbook.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/openform.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -29,6 +28,16 @@ namespace {
 TF_DataModule& module() {
     if (!F_DataModule) throw db::DbError(db::DbError::Kind::Usage, "the data module has not been created");
     return *F_DataModule;
+}
+
+std::function<void(const QString&)> errorBox;
+std::function<void()> restoreOffer;
+
+void showError(const QString& text) {
+    if (errorBox)
+        errorBox(text);
+    else
+        qWarning("%s", qPrintable(text));
 }
 
 bool isPlainName(const QString& name) {
@@ -84,7 +93,7 @@ void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
     const QString message = dbError ? dbError->message() : QString::fromUtf8(error.what());
     auto endProgram = [this](const QString& text) {
         fatalErrorShown_ = true;
-        ui::showPlain(text);
+        showError(text);
         QCoreApplication::exit(1);
     };
     if (dbError) {
@@ -98,12 +107,12 @@ void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
             return;
         case db::DbError::Kind::Corrupt:
             // The connection writes no more; what can still be done is the restore.
-            ui::showPlain(message);
-            if (ui::hasForm("TF_Backup") && ui::askYesNo(restoreQuestion)) ui::openForm("TF_Backup");
+            showError(message);
+            if (restoreOffer) restoreOffer();
             return;
         case db::DbError::Kind::ReadOnly:
         case db::DbError::Kind::DiskFull:
-            ui::showPlain(message);
+            showError(message);
             return;
         default:
             break;
@@ -114,7 +123,21 @@ void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
         endProgram(databaseFormatMessage);
         return;
     }
-    ui::showPlain(lower);
+    // Only the engine's and the libraries' own texts are lower-cased; a text written for the user
+    // is shown as it stands.
+    showError(dynamic_cast<const os::UserMessage*>(&error) ? message : lower);
+}
+
+db::Connection& database() {
+    return module().ADOConn;
+}
+
+void setErrorBox(std::function<void(const QString& text)> show) {
+    errorBox = std::move(show);
+}
+
+void setRestoreOffer(std::function<void()> offer) {
+    restoreOffer = std::move(offer);
 }
 
 void setQuerySQL(db::Query& query, const db::Statement& statement) {
@@ -163,12 +186,17 @@ void dropTableIfExists(const QString& table) {
     execSQL(QString("drop table %1").arg(table));
 }
 
-void connectDatabase(const QString& fileName) {
-    requireFileName(fileName);
+void closeAccountQueries() {
     TF_DataModule& dm = module();
     dm.QueryTmp.close();
     dm.QueryTmp2.close();
     dm.QuerySelect.close();
+}
+
+void connectDatabase(const QString& fileName) {
+    requireFileName(fileName);
+    TF_DataModule& dm = module();
+    closeAccountQueries();
     dm.ADOConn.close();
     dm.ADOConn.open(os::programPath("data/" + fileName), os::InstallSettings::databasePassword());
     try {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace schema {
@@ -80,6 +81,13 @@ extern TF_DataModule* F_DataModule;
 
 const QStringList& sharedQueryNames();
 
+// Where the error handler shows its message; the user interface sets it at start. Without one the
+// message goes to the warning log.
+void setErrorBox(std::function<void(const QString& text)> show);
+// What follows the message of a damaged database: the user interface offers the restore where the
+// program has it. Without one only the message is shown.
+void setRestoreOffer(std::function<void()> offer);
+
 // The text of the database-format message, and the words that end the message of a database
 // file that cannot be used.
 extern const char* const databaseFormatMessage;
@@ -90,6 +98,10 @@ extern const char* const restoreQuestion;
 // The tables a file must hold to be taken for the account database or a backup of it.
 const QStringList& accountTables();
 
+// The account database of the data module: the one road by which rules and forms run their
+// statements (with bound values) and open their transactions.
+db::Connection& database();
+
 // The SQL operations every form uses; they act on F_DataModule.
 void setQuerySQL(db::Query& query, const db::Statement& statement);
 QString getValue(const db::Statement& select);
@@ -98,6 +110,9 @@ void execSQL(const db::Statement& statement);
 void openSelect(const db::Statement& select);
 void openQuery(db::Query& query, const db::Statement& select);
 void dropTableIfExists(const QString& table);
+// Closes the scratch queries and the shared read query of the account database, before its file
+// is closed or replaced.
+void closeAccountQueries();
 // Connects ADOConn to the file; a file without the account tables (an empty one) is refused
 // with DbError::Kind::NotADatabase and leaves ADOConn closed.
 void connectDatabase(const QString& fileName);

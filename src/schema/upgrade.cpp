@@ -41,10 +41,6 @@ const KeptDefaults* keptDefaultsOf(const QString& table) {
     return nullptr;
 }
 
-db::Connection& connection() {
-    return F_DataModule->ADOConn;
-}
-
 bool isPlainName(const QString& name) {
     if (name.isEmpty()) return false;
     for (const QChar c : name)
@@ -72,13 +68,13 @@ const ColumnDef* catalogueColumn(const QString& table, const QString& column) {
 
 QStringList storedColumnNames(const QString& table) {
     QStringList names;
-    for (const auto& column : connection().tableColumns(table))
+    for (const auto& column : database().tableColumns(table))
         names << column.name;
     return names;
 }
 
 QString storedSequence(const QString& table) {
-    if (!connection().tableExists("sqlite_sequence")) return QString();
+    if (!database().tableExists("sqlite_sequence")) return QString();
     return getValue(db::Statement("select seq from sqlite_sequence where name = ?", {table}));
 }
 
@@ -111,7 +107,7 @@ void insertDefaultRow(const QString& table, const DefaultRow& row) {
 void recreateKeepingRows(const QString& table) {
     const TableLayout& layout = requireCatalogueTable(table);
     const QString name = layout.name;
-    if (!connection().tableExists(name) || getValue(QString("select count(*) from %1").arg(name)) == "0") {
+    if (!database().tableExists(name) || getValue(QString("select count(*) from %1").arg(name)) == "0") {
         createTable(name);
         return;
     }
@@ -163,7 +159,7 @@ void recreateKeepingRows(const QString& table) {
 // the only way this engine has; rows and ids stay as they are.
 void changeColumnType(const QString& table, const QString& column, const QString& type) {
     requireCatalogueTable(table);
-    const auto columns = connection().tableColumns(table);
+    const auto columns = database().tableColumns(table);
     const QString wanted = storageType(type.toLatin1().constData());
     bool found = false;
     QStringList definitions, names;
@@ -211,9 +207,9 @@ public:
 
     // Probes read the catalogue: a busy database raises instead of looking like an old one.
     bool hasColumn(const QString& table, const QString& column) {
-        return !collecting() && connection().columnExists(table, column);
+        return !collecting() && database().columnExists(table, column);
     }
-    bool hasTable(const QString& table) { return !collecting() && connection().tableExists(table); }
+    bool hasTable(const QString& table) { return !collecting() && database().tableExists(table); }
     // A data probe: true when the select gives no row or empty text.
     bool valueMissing(const db::Statement& select) { return collecting() || getValue(select).isEmpty(); }
 
@@ -225,7 +221,7 @@ public:
                 changes_.push_back({UpgradeLayoutChange::Kind::AddColumn, date_, table, column.name});
                 continue;
             }
-            if (connection().columnExists(table, column.name)) continue;
+            if (database().columnExists(table, column.name)) continue;
             const ColumnDef* known = catalogueColumn(table, column.name);
             const QString type =
                 known ? storageType(known->type) : storageType(column.type.toLatin1().constData());
@@ -269,7 +265,7 @@ public:
             return;
         }
         try {
-            db::Transaction savepoint(connection());
+            db::Transaction savepoint(database());
             group();
             savepoint.commit();
         } catch (const db::DbError& error) {
@@ -1175,7 +1171,7 @@ void runSteps(const UpgradeContext& context, const QString& stamp) {
         const DatedStep& step = all[index];
         if (!(stamp < QString(step.date))) continue;
         upgrader.setDate(step.date);
-        db::Transaction transaction(F_DataModule->ADOConn);
+        db::Transaction transaction(database());
         step.run(upgrader);
         const QString next = stampAfter(index, stored);
         if (next != stored) execSQL(db::Statement("update jxc_xtcs set cs_employdate = ?", {next}));
@@ -1192,9 +1188,9 @@ void upgradeDatabase(const UpgradeContext& context) {
     if (stamp < latestUpgradeDate()) runSteps(context, stamp);
     // The indexes a database made before they were listed lacks; the dated steps know nothing
     // of them, so they are checked at every upgrade run, in one step of their own.
-    const QStringList indexes = missingIndexStatements(F_DataModule->ADOConn);
+    const QStringList indexes = missingIndexStatements(database());
     if (indexes.isEmpty()) return;
-    db::Transaction transaction(F_DataModule->ADOConn);
+    db::Transaction transaction(database());
     for (const QString& index : indexes)
         execSQL(index);
     transaction.commit();

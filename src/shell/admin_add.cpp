@@ -28,8 +28,7 @@ OperatorDialog::OperatorDialog(const char* objectName, const QString& caption, Q
 
 void OperatorDialog::fillRoles() {
     comRole->clear();
-    db::ResultSet roles =
-        schema::F_DataModule->ADOConn.select("select r_sn, r_name from jxc_role order by id");
+    db::ResultSet roles = schema::database().select("select r_sn, r_name from jxc_role order by id");
     for (roles.first(); !roles.eof(); roles.next())
         ui::addComboItem(comRole, roles.text("r_name"), roles.text("r_sn"));
 }
@@ -47,7 +46,7 @@ OperatorInput OperatorDialog::typed() const {
 bool OperatorDialog::written(const std::function<void()>& rule) {
     try {
         rule();
-    } catch (const Refusal& refusal) {
+    } catch (const business::Refusal& refusal) {
         refuse(refusal.message());
         return false;
     }

@@ -21,8 +21,8 @@ void TF_Admin_Modi::FormActivate() {
     db::Query& list = schema::F_DataModule->query("Q_Admin");
     if (!list.isOpen() || list.isEmpty() || list.eof()) return;
     id_ = list.value("id").toLongLong();
-    db::ResultSet row = schema::F_DataModule->ADOConn.select(
-        {"select a_sn, a_name, r_sn, a_zreoje from jxc_admin where id = ?", {id_}});
+    db::ResultSet row =
+        schema::database().select({"select a_sn, a_name, r_sn, a_zreoje from jxc_admin where id = ?", {id_}});
     if (row.isEmpty()) return;
     row.first();
     loadValues(

@@ -31,7 +31,7 @@ constexpr const char* stampFormat = "yy_MM_dd_hh_mm_ss";
 
 db::Connection& accountConnection() {
     if (!schema::F_DataModule) throw BackupError("数据模块尚未建立。");
-    return schema::F_DataModule->ADOConn;
+    return schema::database();
 }
 
 // The reason of a failed copy, for the operator. The data layer's message names the backup
@@ -199,10 +199,7 @@ QString restoreDatabase(const QString& path, const QDateTime& moment) {
         throw BackupError("恢复前备份当前数据库失败，未恢复！\r\n\r\n" + error.message());
     }
 
-    schema::TF_DataModule& dm = *schema::F_DataModule;
-    dm.QueryTmp.close();
-    dm.QueryTmp2.close();
-    dm.QuerySelect.close();
+    schema::closeAccountQueries();
     try {
         db::copyDatabaseFrom(connection, path, os::InstallSettings::databasePassword(), accountTables());
     } catch (const std::exception& error) {

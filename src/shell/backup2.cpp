@@ -67,8 +67,8 @@ void TF_Backup2::FormActivate() {
     tPath->clear();
     chkExit->setChecked(false);
     ProgressBar1->setValue(0);
-    db::ResultSet row = schema::F_DataModule->ADOConn.select(
-        "select back_path, back_exit from jxc_backup order by id limit 1");
+    db::ResultSet row =
+        schema::database().select("select back_path, back_exit from jxc_backup order by id limit 1");
     if (!row.isEmpty()) {
         row.first();
         tPath->setText(row.text("back_path"));
@@ -87,7 +87,7 @@ void TF_Backup2::btnOKClick() {
         return;
     }
     {
-        db::Transaction tx(schema::F_DataModule->ADOConn);
+        db::Transaction tx(schema::database());
         schema::execSQL("delete from jxc_backup");
         schema::execSQL(
             {"insert into jxc_backup (back_auto, back_days, back_path, back_exit) values (0, 0, ?, ?)",

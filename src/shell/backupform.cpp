@@ -206,7 +206,7 @@ void TF_Backup::FormActivate() {
     Timer1->stop();
     Timer1->setInterval(100);
     ProgressBar1->setValue(0);
-    db::ResultSet row = schema::F_DataModule->ADOConn.select(
+    db::ResultSet row = schema::database().select(
         "select back_auto, back_sj, back_days, back_path, back_exit from jxc_backup order by id limit 1");
     if (!row.isEmpty()) {
         row.first();
@@ -264,7 +264,7 @@ void TF_Backup::backupClick() {
     ProgressBar1->setValue(0);
     Timer1->start();
     {
-        db::Transaction tx(schema::F_DataModule->ADOConn);
+        db::Transaction tx(schema::database());
         schema::execSQL("delete from jxc_backup");
         schema::execSQL({"insert into jxc_backup (back_auto, back_sj, back_days, back_path, back_exit) "
                          "values (?, ?, ?, ?, ?)",

@@ -105,7 +105,7 @@ void TF_Bbsj::btnDefaultClick() {
     if (!ui::askYesNo("您确定要读取默认报表吗？")) return;
     {
         registryQuery().close();
-        db::Transaction transaction(schema::F_DataModule->ADOConn);
+        db::Transaction transaction(schema::database());
         schema::createJxcBbgl();
         transaction.commit();
     }

@@ -125,8 +125,8 @@ void TF_Bqjl::FormActivate() {
 void TF_Bqjl::FormClose() {
     const QString text = bqNote->toPlainText().isEmpty() ? QString("无内容") : bqNote->toHtml();
     if (bqNote->toPlainText().isEmpty()) bqNote->setPlainText(text);
-    db::ResultSet first = schema::F_DataModule->ADOConn.select("select id from jxc_bqjl order by id limit 1");
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::ResultSet first = schema::database().select("select id from jxc_bqjl order by id limit 1");
+    db::Transaction tx(schema::database());
     if (first.isEmpty())
         schema::execSQL({"insert into jxc_bqjl (bq_txt) values (?)", {text}});
     else

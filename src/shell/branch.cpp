@@ -12,12 +12,8 @@ namespace shell {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 sheet::SheetToWrite sheetOf(const QString& name, const db::Statement& select) {
-    const db::ResultSet rows = connection().select(select);
+    const db::ResultSet rows = schema::database().select(select);
     sheet::SheetToWrite result;
     result.name = name;
     for (const db::ResultSet::Column& column : rows.columns())
@@ -29,8 +25,8 @@ sheet::SheetToWrite sheetOf(const QString& name, const db::Statement& select) {
 } // namespace
 
 std::optional<BranchIdentity> readBranch() {
-    const db::ResultSet rows =
-        connection().select(db::Statement("select fd_sn, fd_name, fd_dcrq from jxc_fd order by id limit 1"));
+    const db::ResultSet rows = schema::database().select(
+        db::Statement("select fd_sn, fd_name, fd_dcrq from jxc_fd order by id limit 1"));
     if (rows.isEmpty()) return std::nullopt;
     return BranchIdentity{rows.textAt(0, 0), rows.textAt(0, 1), rows.textAt(0, 2)};
 }
@@ -40,7 +36,7 @@ QString saveBranch(const QString& number, const QString& name) {
     if (name.trimmed().isEmpty()) return "分店名称不能为空，请重新输入！";
     const QString cleanNumber = business::cleanInput(number.trimmed());
     const QString cleanName = business::cleanInput(name.trimmed());
-    db::Connection& db = connection();
+    db::Connection& db = schema::database();
     db::Transaction tx(db);
     const bool hasIdentity =
         !db.select(db::Statement("select id from jxc_fd where coalesce(fd_sn,'')<>'' limit 1")).isEmpty();
@@ -89,8 +85,8 @@ QString exportBranchWorkbook(const QString& folder, const QDate& from, const QDa
     sheet::writeWorkbook(path, sheets);
     advance(5);
 
-    db::Transaction tx(connection());
-    connection().exec(
+    db::Transaction tx(schema::database());
+    schema::database().exec(
         db::Statement("update jxc_fd set fd_dcrq=?", {QDate::currentDate().toString("yyyy-MM-dd")}));
     tx.commit();
     return path;

@@ -10,12 +10,8 @@ namespace shell {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 bool giftExists(const QString& number) {
-    return !connection()
+    return !schema::database()
                 .select(db::Statement("select id from jxc_zpxx where zp_sn=? limit 1", {number}))
                 .isEmpty();
 }
@@ -39,8 +35,8 @@ QString checkChangedGift(const GiftInput& gift) {
 
 void addGift(const GiftInput& gift) {
     const QString name = business::cleanInput(gift.name.trimmed());
-    db::Transaction tx(connection());
-    connection().exec(
+    db::Transaction tx(schema::database());
+    schema::database().exec(
         db::Statement("insert into jxc_zpxx (zp_sn, zp_name, zp_jm, zp_sl, zp_jf) values (?, ?, ?, ?, ?)",
                       {business::cleanInput(gift.number.trimmed()), name, business::getPyInitials(name),
                        gift.quantity, gift.points}));
@@ -49,44 +45,44 @@ void addGift(const GiftInput& gift) {
 
 void changeGift(const GiftInput& gift) {
     const QString name = business::cleanInput(gift.name.trimmed());
-    db::Transaction tx(connection());
-    connection().exec(db::Statement("update jxc_zpxx set zp_name=?, zp_jm=?, zp_jf=? where zp_sn=?",
-                                    {name, business::getPyInitials(name), gift.points, gift.number}));
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement("update jxc_zpxx set zp_name=?, zp_jm=?, zp_jf=? where zp_sn=?",
+                                          {name, business::getPyInitials(name), gift.points, gift.number}));
     tx.commit();
 }
 
 void receiveGift(const QString& number, double quantity) {
-    db::Transaction tx(connection());
-    connection().exec(db::Statement(
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement(
         "insert into jxc_zpjh (zp_sn, zp_jhrq, zp_sl, zp_note, a_name) values (?, ?, ?, '进货', ?)",
         {number, QDate::currentDate().toString("yyyy-MM-dd"), quantity, business::session().a_name}));
-    connection().exec(
+    schema::database().exec(
         db::Statement("update jxc_zpxx set zp_sl=coalesce(zp_sl,0)+? where zp_sn=?", {quantity, number}));
     tx.commit();
 }
 
 bool giftHasMovements(const QString& number) {
-    return !connection()
+    return !schema::database()
                 .select(db::Statement("select id from jxc_zpjh where zp_sn=? limit 1", {number}))
                 .isEmpty();
 }
 
 void deleteGift(const QString& number) {
-    db::Transaction tx(connection());
-    connection().exec(db::Statement("delete from jxc_zpxx where zp_sn=?", {number}));
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement("delete from jxc_zpxx where zp_sn=?", {number}));
     tx.commit();
 }
 
 db::ResultSet findGifts(const QString& keyword) {
     const QString pattern = db::likeContains(business::cleanInput(keyword.trimmed()));
-    return connection().select(db::Statement(
+    return schema::database().select(db::Statement(
         "select zp_sn, zp_name, zp_jm, zp_sl, zp_jf from jxc_zpxx where zp_sn like ? escape '\\' or "
         "zp_name like ? escape '\\' or coalesce(zp_jm,'') like ? escape '\\' order by id desc",
         {pattern, pattern, pattern}));
 }
 
 db::ResultSet findGiftMovements(const QDate& from, const QDate& to) {
-    return connection().select(
+    return schema::database().select(
         db::Statement("select m.zp_note, m.zp_jhrq, m.zp_sn, g.zp_name, m.zp_sl, m.a_name from jxc_zpjh m "
                       "left join jxc_zpxx g on g.zp_sn=m.zp_sn where m.zp_jhrq>=? and m.zp_jhrq<=? order by "
                       "m.zp_jhrq, m.id",

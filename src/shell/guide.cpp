@@ -238,7 +238,7 @@ void TF_Guide::step1OKClick() {
 
 void TF_Guide::step2NextClick() {
     if (!tname->text().trimmed().isEmpty()) {
-        db::Transaction transaction(schema::F_DataModule->ADOConn);
+        db::Transaction transaction(schema::database());
         schema::execSQL(
             db::Statement("update jxc_company set c_name = ?, c_jc = ?, c_tele = ?, c_address = ? "
                           "where id = (select min(id) from jxc_company)",

@@ -1,5 +1,6 @@
 #include "shell/login.h"
 
+#include "business/oplog.h"
 #include "shell/artwork.h"
 #include "shell/passwords.h"
 #include "shell/skin.h"
@@ -83,8 +84,7 @@ void TF_Login::FormActivate() {
     setWindowTitle(schema::productInfo().brand + (till ? "BrenmoorPOS管理系统" : "Brenmoor管理系统") +
                    " ---- 操作员登录");
     btnOK->setEnabled(true);
-    const db::ResultSet names =
-        schema::F_DataModule->ADOConn.select("select a_name from jxc_admin order by id");
+    const db::ResultSet names = schema::database().select("select a_name from jxc_admin order by id");
     {
         const QSignalBlocker quiet(comAdmin);
         comAdmin->clear();
@@ -126,7 +126,7 @@ void TF_Login::btnOKClick() {
         session.currentDbFile = "jxc.mdb";
         if (session.loginMode != "PosLogin") {
             {
-                db::Transaction tx(schema::F_DataModule->ADOConn);
+                db::Transaction tx(schema::database());
                 business::writeLog("登录系统");
                 tx.commit();
             }
@@ -175,7 +175,7 @@ bool tillLogin() {
     ui::showModal(*login);
     session.loginMode.clear();
     if (!login->loginDone()) return false;
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::Transaction tx(schema::database());
     business::writeLog("登录POS系统");
     tx.commit();
     return true;

@@ -1,5 +1,6 @@
 #include "shell/mainform.h"
 
+#include "business/oplog.h"
 #include "shell/artwork.h"
 #include "shell/backup.h"
 #include "shell/login.h"
@@ -476,7 +477,7 @@ bool TF_MainForm::FormClose() {
     if (terminationRequested()) return true;
     if (!ui::askYesNo("是否要退出系统？")) return false;
     try {
-        db::Transaction tx(schema::F_DataModule->ADOConn);
+        db::Transaction tx(schema::database());
         business::writeLog("退出系统");
         tx.commit();
     } catch (const std::exception& error) {

@@ -13,9 +13,6 @@
 namespace shell {
 
 namespace {
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
 qint64 firstId(const db::Statement& select) {
     const QString id = schema::getValue(select);
     return id.isEmpty() ? 0 : id.toLongLong();
@@ -67,7 +64,7 @@ void TF_Mryt::FormActivate() {
     chkDisp->setChecked(schema::getValue("select t_mryt from jxc_txdisp order by id limit 1") == "1");
     // The tip shown last sorts after the others.
     db::ResultSet firstTwo =
-        connection().select("select id, mr_rq from jxc_mryt order by mr_state, id limit 2");
+        schema::database().select("select id, mr_rq from jxc_mryt order by mr_state, id limit 2");
     if (firstTwo.isEmpty()) {
         storeDisplaySwitch();
         return;
@@ -89,7 +86,7 @@ void TF_Mryt::showTip(qint64 id) {
         return;
     }
     currentTipId_ = id;
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     schema::execSQL("update jxc_mryt set mr_state = '0'");
     schema::execSQL(
         {"update jxc_mryt set mr_state = '1', mr_rq = ? where id = ?", {today().toString("yyyy-MM-dd"), id}});
@@ -112,7 +109,7 @@ void TF_Mryt::btnPriorClick() {
 
 void TF_Mryt::storeDisplaySwitch() {
     const QString value = chkDisp->isChecked() ? "1" : "0";
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     if (schema::getValue("select count(*) from jxc_txdisp").toInt() == 0)
         schema::execSQL({"insert into jxc_txdisp (t_mryt, t_sjtx) values (?, '0')", {value}});
     else

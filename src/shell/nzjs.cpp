@@ -3,6 +3,7 @@
 #include "shell/yearendclose.h"
 
 #include "business/texthelpers.h"
+#include "forms/formats.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -98,10 +99,10 @@ void TF_Nzjs::FormActivate() {
     tyear->setValue(year);
     tyearChange();
     openList();
-    business::setMoneyColumnFormat(cxGrid1->column("nj_je"));
-    business::setMoneySummaryFormat(cxGrid1->column("nj_je"));
-    business::setQtyColumnFormat(cxGrid1->column("nj_sl"));
-    business::setQtySummaryFormat(cxGrid1->column("nj_sl"));
+    forms::setMoneyColumnFormat(cxGrid1->column("nj_je"));
+    forms::setMoneySummaryFormat(cxGrid1->column("nj_je"));
+    forms::setQtyColumnFormat(cxGrid1->column("nj_sl"));
+    forms::setQtySummaryFormat(cxGrid1->column("nj_sl"));
 }
 
 void TF_Nzjs::FormClose() {

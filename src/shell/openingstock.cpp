@@ -14,10 +14,6 @@ namespace shell {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 QString today() {
     return QDate::currentDate().toString("yyyy-MM-dd");
 }
@@ -27,7 +23,7 @@ QString thisMonth() {
 }
 
 void addToMonthTotals(const QString& warehouse, double quantity, double value) {
-    connection().exec(
+    schema::database().exec(
         db::Statement("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
                       "where js_rq=? and ck_sn=?",
                       {quantity, value, thisMonth(), warehouse}));
@@ -35,7 +31,7 @@ void addToMonthTotals(const QString& warehouse, double quantity, double value) {
 
 // Steps of a new entry after the month's rows exist; the batch runs them per goods.
 void enterOne(const QString& goods, const QString& warehouse, double quantity, double cost, bool batch) {
-    db::Connection& db = connection();
+    db::Connection& db = schema::database();
     addToMonthTotals(warehouse, quantity, business::roundTotal(quantity * cost));
     db.exec(
         db::Statement("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl, kc_jgsl, kc_scsl, "
@@ -95,14 +91,14 @@ void enterOne(const QString& goods, const QString& warehouse, double quantity, d
 } // namespace
 
 bool hasStockRow(const QString& goods, const QString& warehouse) {
-    return !connection()
+    return !schema::database()
                 .select(db::Statement("select id from jxc_kcsp where g_sn=? and ck_sn=? limit 1",
                                       {goods, warehouse}))
                 .isEmpty();
 }
 
 bool hasBusiness(const QString& goods, const QString& warehouse) {
-    return !connection()
+    return !schema::database()
                 .select(db::Statement("select id from jxc_goodslist where g_sn=? and ck_sn=? and "
                                       "coalesce(gl_djh,'')<>'' limit 1",
                                       {goods, warehouse}))
@@ -111,7 +107,7 @@ bool hasBusiness(const QString& goods, const QString& warehouse) {
 
 void addOpeningStock(const QString& goods, const QString& warehouse, double quantity, double cost,
                      bool batch) {
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     business::ensureStockRows(thisMonth());
     enterOne(goods, warehouse, quantity, cost, batch);
     tx.commit();
@@ -119,7 +115,7 @@ void addOpeningStock(const QString& goods, const QString& warehouse, double quan
 
 void changeOpeningStock(const QString& goods, const QString& warehouse, double quantity, double cost,
                         double oldQuantity, double oldCost) {
-    db::Connection& db = connection();
+    db::Connection& db = schema::database();
     db::Transaction tx(db);
     business::ensureStockRows(thisMonth());
     db.exec(db::Statement("update jxc_kcsp set kc_cbj=?, kc_sl=?, kc_zsl=? where g_sn=? and ck_sn=?",
@@ -137,7 +133,7 @@ void changeOpeningStock(const QString& goods, const QString& warehouse, double q
 }
 
 bool removeOpeningStock(const QString& goods, const QString& warehouse) {
-    db::Connection& db = connection();
+    db::Connection& db = schema::database();
     const db::ResultSet opening =
         db.select(db::Statement("select id, gl_sl, gl_zje from jxc_goodslist where g_sn=? and ck_sn=? and "
                                 "ghs_name=? and gl_flag='qc' "
@@ -164,7 +160,7 @@ bool removeOpeningStock(const QString& goods, const QString& warehouse) {
                               "where g_sn=? and ck_sn=?",
                               {quantity, quantity, goods, warehouse}));
         for (int row = 0; row < opening.recordCount(); ++row)
-            business::recalcStockLedger(opening.textAt(row, 0), "1");
+            business::recalcStockLedger(opening.valueAt(row, 0).toLongLong(), true);
     } else {
         db.exec(db::Statement("delete from jxc_kcsp where g_sn=? and ck_sn=?", {goods, warehouse}));
     }
@@ -184,7 +180,7 @@ bool removeOpeningStock(const QString& goods, const QString& warehouse) {
 }
 
 int batchOpeningStock(const QString& warehouse, const QString& classCode, bool wholeRange, double quantity) {
-    db::Connection& db = connection();
+    db::Connection& db = schema::database();
     QString sql = "select g_sn, g_jj from jxc_goods where g_sn<>? and g_sn not in "
                   "(select g_sn from jxc_kcsp where ck_sn=?)";
     QVariantList values{QString(business::reservedGoodsCode), warehouse};

@@ -1,5 +1,6 @@
 #include "shell/operators.h"
 
+#include "business/rounding.h"
 #include "shell/passwords.h"
 
 #include "business/numbering.h"
@@ -13,23 +14,16 @@ namespace shell {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 QStringList split(const char* entries) {
     return QString::fromUtf8(entries).split(',');
 }
 
 void requireBasics(const OperatorInput& input) {
-    if (input.name.trimmed().isEmpty()) throw Refusal("用户名称必须填写！");
-    if (input.password.trimmed() != input.verification.trimmed()) throw Refusal("两次密码输入不一致！");
+    if (input.name.trimmed().isEmpty()) throw business::Refusal("用户名称必须填写！");
+    if (input.password.trimmed() != input.verification.trimmed())
+        throw business::Refusal("两次密码输入不一致！");
     // The till takes at most this much off a bill; a negative limit would add to it.
-    if (input.zreoje < 0) throw Refusal("抹零金额不能小于零！");
-}
-
-double twoPlaces(double value) {
-    return qRound64(value * 100.0) / 100.0;
+    if (input.zreoje < 0) throw business::Refusal("抹零金额不能小于零！");
 }
 
 const QStringList& moduleColumns() {
@@ -98,11 +92,11 @@ QString addOperator(const OperatorInput& input) {
     requireBasics(input);
     const QString name = normalisedName(input.name);
     if (!schema::getValue({"select id from jxc_admin where a_name = ? limit 1", {name}}).isEmpty())
-        throw Refusal("用户名称不能重复！");
-    db::Transaction tx(connection());
+        throw business::Refusal("用户名称不能重复！");
+    db::Transaction tx(schema::database());
     const QString sn = business::getNextCode("jxc_admin", "a_sn");
     schema::execSQL({"insert into jxc_admin (a_sn, a_name, r_sn, a_zreoje, a_pwd) values (?, ?, ?, ?, '')",
-                     {sn, name, input.roleSn, twoPlaces(input.zreoje)}});
+                     {sn, name, input.roleSn, business::roundTo(input.zreoje, 2)}});
     storePassword(name, input.password);
     tx.commit();
     return sn;
@@ -113,16 +107,17 @@ void modifyOperator(qint64 id, const OperatorInput& input) {
     const QString name = normalisedName(input.name);
     if (!schema::getValue({"select id from jxc_admin where a_name = ? and id <> ? limit 1", {name, id}})
              .isEmpty())
-        throw Refusal("用户名称不能重复！");
-    db::ResultSet row = connection().select({"select a_sn, a_name, r_sn from jxc_admin where id = ?", {id}});
+        throw business::Refusal("用户名称不能重复！");
+    db::ResultSet row =
+        schema::database().select({"select a_sn, a_name, r_sn from jxc_admin where id = ?", {id}});
     if (row.isEmpty()) return;
     row.first();
     const QString oldName = row.text("a_name");
     // The built-in operator keeps the built-in role.
     const QString role = row.text("a_sn") == builtInNumber ? row.text("r_sn") : input.roleSn;
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     schema::execSQL({"update jxc_admin set a_name = ?, r_sn = ?, a_zreoje = ? where id = ?",
-                     {name, role, twoPlaces(input.zreoje), id}});
+                     {name, role, business::roundTo(input.zreoje, 2), id}});
     if (!input.password.trimmed().isEmpty()) storePassword(name, input.password);
     if (name != oldName) renameInWarehouseLists(oldName, name);
     tx.commit();
@@ -136,9 +131,9 @@ void modifyOperator(qint64 id, const OperatorInput& input) {
 void renameInWarehouseLists(const QString& oldName, const QString& newName) {
     if (oldName.isEmpty() || oldName == newName) return;
     db::ResultSet rows =
-        connection().select({"select id, ck_aname from jxc_ckxx where ck_aname like ? escape '\\'",
-                             {db::likeContains(oldName + ",")}});
-    db::Transaction tx(connection());
+        schema::database().select({"select id, ck_aname from jxc_ckxx where ck_aname like ? escape '\\'",
+                                   {db::likeContains(oldName + ",")}});
+    db::Transaction tx(schema::database());
     for (rows.first(); !rows.eof(); rows.next()) {
         QStringList entries = rows.text("ck_aname").split(',');
         for (QString& entry : entries)
@@ -163,13 +158,13 @@ QString deleteOperatorRefusal(const QString& sn) {
 
 void deleteOperator(const QString& sn) {
     if (!deleteOperatorRefusal(sn).isEmpty()) return;
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     schema::execSQL({"delete from jxc_admin where a_sn = ?", {sn}});
     tx.commit();
 }
 
 OperatorCopy copyOperator(const QString& sn) {
-    db::ResultSet row = connection().select(
+    db::ResultSet row = schema::database().select(
         {"select a_name, r_sn, a_pwd, a_zreoje from jxc_admin where a_sn = ? order by id", {sn}});
     OperatorCopy copy;
     if (row.isEmpty()) return copy;
@@ -182,7 +177,7 @@ OperatorCopy copyOperator(const QString& sn) {
 }
 
 QString pasteOperator(const OperatorCopy& copy) {
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     const QString sn = business::getNextCode("jxc_admin", "a_sn");
     schema::execSQL({"insert into jxc_admin (a_sn, a_name, r_sn, a_pwd, a_zreoje) values (?, ?, ?, ?, ?)",
                      {sn, copy.name + sn, copy.roleSn, copy.storedPassword, copy.zreoje}});
@@ -193,11 +188,11 @@ QString pasteOperator(const OperatorCopy& copy) {
 namespace {
 
 QString checkedRoleName(const QString& typedName, qint64 exceptId) {
-    if (typedName.trimmed().isEmpty()) throw Refusal("角色名称必须填写！");
+    if (typedName.trimmed().isEmpty()) throw business::Refusal("角色名称必须填写！");
     const QString name = normalisedName(typedName);
     if (!schema::getValue({"select id from jxc_role where r_name = ? and id <> ? limit 1", {name, exceptId}})
              .isEmpty())
-        throw Refusal("角色名称已经存在，请重新输入！");
+        throw business::Refusal("角色名称已经存在，请重新输入！");
     return name;
 }
 
@@ -205,7 +200,7 @@ QString checkedRoleName(const QString& typedName, qint64 exceptId) {
 
 QString addRole(const QString& typedName, const RightsTexts& texts) {
     const QString name = checkedRoleName(typedName, -1);
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     const QString sn = business::getNextCode("jxc_role", "r_sn");
     db::Statement insert("insert into jxc_role (r_sn, r_name");
     QString marks = "?, ?";
@@ -224,7 +219,7 @@ QString addRole(const QString& typedName, const RightsTexts& texts) {
 void modifyRole(qint64 id, const QString& typedName, const RightsTexts& texts) {
     const QString name = checkedRoleName(typedName, id);
     const QString sn = schema::getValue({"select r_sn from jxc_role where id = ?", {id}});
-    if (sn == builtInNumber) throw Refusal("系统管理员不能修改！");
+    if (sn == builtInNumber) throw business::Refusal("系统管理员不能修改！");
     db::Statement update("update jxc_role set r_name = ?");
     update.bind(name);
     for (const QString& column : moduleColumns()) {
@@ -234,7 +229,7 @@ void modifyRole(qint64 id, const QString& typedName, const RightsTexts& texts) {
     }
     update.sql += " where id = ?";
     update.bind(id);
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     schema::execSQL(update);
     tx.commit();
 }
@@ -252,7 +247,7 @@ QString deleteRoleRefusal(const QString& sn) {
 
 void deleteRole(const QString& sn) {
     if (!deleteRoleRefusal(sn).isEmpty()) return;
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     schema::execSQL({"delete from jxc_role where r_sn = ?", {sn}});
     tx.commit();
 }

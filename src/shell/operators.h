@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/refusal.h"
 #include "platform/db/statement.h"
 
 #include <QHash>
@@ -11,16 +12,6 @@
 namespace shell {
 
 // The rules of the operator and role forms; the forms show what they refuse.
-
-// A refused save or delete; the message is shown in "系统提示" and nothing was written.
-class Refusal : public std::runtime_error {
-public:
-    explicit Refusal(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
-};
 
 inline constexpr const char* builtInNumber = "100001"; // the built-in operator and role
 
@@ -44,7 +35,7 @@ struct OperatorInput {
 };
 // The name as it is stored: trimmed, then cleanInputKeepBrackets.
 QString normalisedName(const QString& typed);
-// Appends an operator; returns its number. Raises Refusal.
+// Appends an operator; returns its number. Raises business::Refusal.
 QString addOperator(const OperatorInput& input);
 // Changes the operator of that id; an empty password keeps the stored one, the built-in
 // operator keeps its role, and a new name follows into the warehouse operator lists.
@@ -69,7 +60,7 @@ QString pasteOperator(const OperatorCopy& copy);
 // Roles. Texts by module column; a module missing from the map is not changed by a
 // modification (the production-planning group while it is not shown) and empty for a new role.
 using RightsTexts = QHash<QString, QString>;
-// Appends a role; returns its number. Raises Refusal.
+// Appends a role; returns its number. Raises business::Refusal.
 QString addRole(const QString& typedName, const RightsTexts& texts);
 void modifyRole(qint64 id, const QString& typedName, const RightsTexts& texts);
 QString modifyRoleRefusal(const QString& sn);

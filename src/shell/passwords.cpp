@@ -27,7 +27,7 @@ void setPasswordHashCost(PasswordHashCost cost) {
 }
 
 std::optional<OperatorRow> findOperator(const QString& name) {
-    db::ResultSet rows = schema::F_DataModule->ADOConn.select(
+    db::ResultSet rows = schema::database().select(
         {"select id, a_sn, a_name, r_sn, a_pwd from jxc_admin where a_name = ? order by id", {name}});
     if (rows.isEmpty()) return std::nullopt;
     rows.first();
@@ -76,7 +76,7 @@ bool checkPassword(const OperatorRow& row, const QString& typed) {
     if (stored.size() != bytes.size() ||
         sodium_memcmp(stored.constData(), bytes.constData(), size_t(bytes.size())) != 0)
         return false;
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::Transaction tx(schema::database());
     schema::execSQL({"update jxc_admin set a_pwd = ? where id = ? and a_pwd = ?",
                      {passwordHashOf(typed), row.id, row.a_pwd}});
     tx.commit();
@@ -85,7 +85,7 @@ bool checkPassword(const OperatorRow& row, const QString& typed) {
 
 void storePassword(const QString& operatorName, const QString& typed) {
     const QString stored = passwordHashOf(typed);
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::Transaction tx(schema::database());
     schema::execSQL({"update jxc_admin set a_pwd = ? where a_name = ?", {stored, operatorName}});
     tx.commit();
 }

@@ -1,15 +1,17 @@
 #include "shell/qcjz.h"
 
+#include "business/oplog.h"
 #include "shell/openingstock.h"
 #include "shell/qcjz_add.h"
 #include "shell/qcjz_pl.h"
 #include "shell/rowcolour.h"
 
-#include "business/combos.h"
 #include "business/rights.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/texthelpers.h"
+#include "forms/combofill.h"
+#include "forms/formats.h"
 #include "platform/db/like.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/characterfilter.h"
@@ -57,6 +59,7 @@ ui::Grid* goodsGrid(QWidget* parent, const char* name) {
     return grid;
 }
 
+const QString notOpeningStock = "该商品的库存不是期初建账录入的，不能在这里删除！";
 const QString removalQuestion =
     "您在删除之前请确认该商品没有发生过：\r\n\r\n进货、销售、拆分捆绑、报损报溢、调拨、等任何业务，"
     "\r\n\r\n否则将会导致数据不准确！\r\n\r\n请您慎重使用！";
@@ -77,7 +80,7 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     cxGrid1->addColumn("dw_name", "单位");
     cxGrid1->addColumn("gg_name", "规格型号");
     cxGrid1->addColumn("color_name", "颜色");
-    cxGrid1->addColumn("kc_sl", "库存数量")->setSummary(ui::Summary::Sum);
+    cxGrid1->addColumn("kc_sl", "库存数量")->setSummary(ui::Summary::Sum, "库存合计：0.######");
     cxGrid1->addColumn("kc_cbj", "成本价");
     hiddenColumn(cxGrid1, "gc_sn");
     hiddenColumn(cxGrid1, "yw"); // 1 when the goods has had business in the warehouse
@@ -196,7 +199,7 @@ QString TF_Qcjz::focusedGoods() const {
 
 void TF_Qcjz::FormActivate() {
     opening_ = true;
-    business::fillComboOrdered(comCkxx, "jxc_ckxx", "ck_name", "id", "ck_sn");
+    forms::fillComboOrdered(comCkxx, "jxc_ckxx", "ck_name", "id", "ck_sn");
     if (comCkxx->count() == 0) {
         opening_ = false;
         ui::showRefusal("没有仓库信息，需要先添加仓库信息！");
@@ -205,7 +208,7 @@ void TF_Qcjz::FormActivate() {
         return;
     }
     comCkxx->setCurrentIndex(0);
-    business::setMoneyColumnFormat(cxGrid1->column("kc_cbj"));
+    forms::setMoneyColumnFormat(cxGrid1->column("kc_cbj"));
     tKey->clear();
     tkey2->clear();
     rightFilter_.clear();
@@ -247,7 +250,7 @@ void TF_Qcjz::seleGoods() {
         select.values << db::likeContains(rightClassFilter_);
     }
     select.sql += " order by g.gc_sn, g.id";
-    stockRows_ = schema::F_DataModule->ADOConn.select(select);
+    stockRows_ = schema::database().select(select);
     cxGrid1->setResultSet(stockRows_);
 }
 
@@ -260,7 +263,7 @@ void TF_Qcjz::loadGoodsList() {
     const db::Statement keyword = keywordCondition(tKey->text(), "g");
     select.sql += keyword.sql + " order by g.g_sn";
     select.values += keyword.values;
-    goodsRows_ = schema::F_DataModule->ADOConn.select(select);
+    goodsRows_ = schema::database().select(select);
     cxGrid2->setResultSet(goodsRows_);
 }
 
@@ -278,13 +281,13 @@ void TF_Qcjz::loadClassGoods() {
     const db::Statement keyword = keywordCondition(tKey->text(), "g");
     select.sql += keyword.sql + " order by g.g_sn";
     select.values += keyword.values;
-    classGoodsRows_ = schema::F_DataModule->ADOConn.select(select);
+    classGoodsRows_ = schema::database().select(select);
     cxGrid3->setResultSet(classGoodsRows_);
 }
 
 void TF_Qcjz::loadClassTree() {
     tvClass->clear();
-    const db::ResultSet classes = schema::F_DataModule->ADOConn.select(
+    const db::ResultSet classes = schema::database().select(
         db::Statement("select gc_cid, gc_pid, gc_name, gc_sn from jxc_goodsclass order by gc_sn, id"));
     // The root class (parent 0) is not shown: its children are the top level.
     QHash<QString, QTreeWidgetItem*> byId;
@@ -433,12 +436,21 @@ void TF_Qcjz::N4Click() {
     if (!ui::askYesNo(removalQuestion)) return;
     const QString goods = cxGrid1->value(row, "g_sn").toString();
     const QString warehouse = warehouseCode();
-    db::Transaction tx(schema::F_DataModule->ADOConn);
-    business::writeLog("删除期初建账商品数据商品编号：" + goods + "，商品名称：" +
-                       cxGrid1->text(row, "g_name") + "，操作员：" + business::session().a_name +
-                       "，仓库编号：" + warehouse + "，库存数量：" + cxGrid1->text(row, "kc_sl"));
-    // A stock row without an opening row was not made here; nothing is taken back or logged.
-    if (removeOpeningStock(goods, warehouse)) tx.commit();
+    bool removed = false;
+    {
+        db::Transaction tx(schema::database());
+        business::writeLog("删除期初建账商品数据商品编号：" + goods + "，商品名称：" +
+                           cxGrid1->text(row, "g_name") + "，操作员：" + business::session().a_name +
+                           "，仓库编号：" + warehouse + "，库存数量：" + cxGrid1->text(row, "kc_sl"));
+        removed = removeOpeningStock(goods, warehouse);
+        if (removed) tx.commit();
+    }
+    // A stock row without an opening row was not made here: taking it away would lose the stock
+    // of real business, so nothing is removed or logged and the operator is told why.
+    if (!removed) {
+        ui::showRefusal(notOpeningStock);
+        return;
+    }
     applyGoodsFilter();
     seleGoods();
 }

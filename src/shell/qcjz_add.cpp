@@ -3,6 +3,7 @@
 #include "shell/openingstock.h"
 
 #include "business/texthelpers.h"
+#include "forms/formats.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/messages.h"
@@ -66,8 +67,8 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : ui::FormBase(parent) {
 }
 
 void TF_Qcjz_Add::FormActivate() {
-    business::setQtyEditFormat(tsl);
-    business::setMoneyEditFormat(tcbj);
+    forms::setQtyEditFormat(tsl);
+    forms::setMoneyEditFormat(tcbj);
     tsl->setMaxLength(9);
     tcbj->setMaxLength(9);
     tsl->setFocus();

@@ -3,6 +3,7 @@
 #include "shell/openingstock.h"
 
 #include "business/texthelpers.h"
+#include "forms/formats.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
 #include "schema/datamodule.h"
@@ -50,7 +51,7 @@ TF_Qcjz_Pl::TF_Qcjz_Pl(QWidget* parent) : ui::FormBase(parent) {
 }
 
 void TF_Qcjz_Pl::FormActivate() {
-    business::setQtyEditFormat(tsl);
+    forms::setQtyEditFormat(tsl);
     tsl->setValue(1);
     comFw->setCurrentIndex(0);
     entered = 0;

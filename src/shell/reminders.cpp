@@ -15,10 +15,6 @@ namespace shell {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 // "(a like ? or b like ? ...)" over the columns, the keyword cleaned and matched as characters.
 db::Statement containsAny(const QStringList& columns, const QString& keyword) {
     const QString pattern = db::likeContains(business::cleanInput(keyword.trimmed()));
@@ -63,8 +59,8 @@ QString checkReminder(const ReminderInput& reminder) {
 }
 
 void addReminder(const ReminderInput& reminder) {
-    db::Transaction tx(connection());
-    connection().exec(
+    db::Transaction tx(schema::database());
+    schema::database().exec(
         db::Statement("insert into jxc_tx (g_sn, tx_dx, tx_fs, a_name, tx_note, tx_lb, tx_tjsj, tx_sj) "
                       "values (?, ?, ?, ?, ?, 0, ?, ?)",
                       {reminder.goods, reminder.target, int(reminder.mode), business::session().a_name,
@@ -74,8 +70,8 @@ void addReminder(const ReminderInput& reminder) {
 }
 
 void changeReminder(const QString& id, const ReminderInput& reminder) {
-    db::Transaction tx(connection());
-    connection().exec(
+    db::Transaction tx(schema::database());
+    schema::database().exec(
         db::Statement("update jxc_tx set g_sn=?, tx_dx=?, tx_fs=?, a_name=?, tx_note=?, tx_sj=? where id=?",
                       {reminder.goods, reminder.target, int(reminder.mode), business::session().a_name,
                        business::cleanInputKeepBrackets(reminder.note.trimmed()), reminderWhen(reminder),
@@ -84,8 +80,8 @@ void changeReminder(const QString& id, const ReminderInput& reminder) {
 }
 
 void deleteReminder(const QString& id) {
-    db::Transaction tx(connection());
-    connection().exec(db::Statement("delete from jxc_tx where id=?", {id.toLongLong()}));
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement("delete from jxc_tx where id=?", {id.toLongLong()}));
     tx.commit();
 }
 
@@ -105,7 +101,7 @@ db::ResultSet dueReminders(const QDate& from, const QDate& to, const QString& ke
            db::Statement("", {from.toString("yyyy-MM-dd"), to.toString("yyyy-MM-dd") + " 23:59:59",
                               db::likeContains(weekday), from.daysTo(to) > 6 ? 1 : 0, db::likeContains(day),
                               from.daysTo(to) > 30 ? 1 : 0}));
-    return connection().select(select);
+    return schema::database().select(select);
 }
 
 db::ResultSet stockAlarm(const QString& warehouse, const QString& keyword) {
@@ -127,7 +123,7 @@ db::ResultSet stockAlarm(const QString& warehouse, const QString& keyword) {
         append(select, "", containsAny({"g.g_sn", "g.g_name", "g.g_jm"}, keyword));
         append(select, " order by k.kc_sl, k.id");
     }
-    return connection().select(select);
+    return schema::database().select(select);
 }
 
 db::ResultSet materialShortage(const QString& warehouse, const QString& keyword) {
@@ -145,7 +141,7 @@ db::ResultSet materialShortage(const QString& warehouse, const QString& keyword)
     append(select, "", containsAny({"g.g_sn", "g.g_name", "g.g_jm"}, keyword));
     if (warehouse != "-1") append(select, " and n.ck_sn=?", db::Statement("", {warehouse}));
     append(select, " order by n.pl_gsn, n.ck_sn");
-    return connection().select(select);
+    return schema::database().select(select);
 }
 
 db::ResultSet openPurchaseLines(const QString& warehouse, const QString& keyword) {
@@ -157,7 +153,7 @@ db::ResultSet openPurchaseLines(const QString& warehouse, const QString& keyword
     append(select, "", containsAny({"s.g_sn", "g.g_name", "g.g_jm"}, keyword));
     if (warehouse != "-1") append(select, " and h.ck_sn=?", db::Statement("", {warehouse}));
     append(select, " order by s.g_sn, s.id");
-    return connection().select(select);
+    return schema::database().select(select);
 }
 
 db::ResultSet openReceivables(const QString& customer) {
@@ -176,7 +172,7 @@ db::ResultSet openReceivables(const QString& customer) {
     }
     if (!customer.isEmpty()) append(select, " and k.kh_sn=?", db::Statement("", {customer}));
     append(select, " order by k.kh_sn, y.k_rq, y.id");
-    return connection().select(select);
+    return schema::database().select(select);
 }
 
 } // namespace shell

@@ -85,8 +85,7 @@ void TF_Role_Add::FormActivate() {
     db::Query& list = schema::F_DataModule->query("Q_Role");
     if (!list.isOpen() || list.isEmpty() || list.eof()) return;
     roleId_ = list.value("id").toLongLong();
-    db::ResultSet row =
-        schema::F_DataModule->ADOConn.select({"select * from jxc_role where id = ?", {roleId_}});
+    db::ResultSet row = schema::database().select({"select * from jxc_role where id = ?", {roleId_}});
     if (row.isEmpty()) return;
     row.first();
     tname->setText(row.text("r_name"));
@@ -121,7 +120,7 @@ void TF_Role_Add::btnOKClick() {
         } else {
             addRole(tname->text(), rightsTexts());
         }
-    } catch (const Refusal& refusal) {
+    } catch (const business::Refusal& refusal) {
         ui::showRefusal(refusal.message());
         return;
     }

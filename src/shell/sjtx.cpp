@@ -1,5 +1,7 @@
 #include "shell/sjtx.h"
 
+#include "shell/rowcolour.h"
+
 #include "shell/reminders.h"
 #include "shell/sjtxgl.h"
 
@@ -7,6 +9,7 @@
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/formats.h"
 #include "platform/db/like.h"
 #include "platform/db/transaction.h"
 #include "platform/report/report.h"
@@ -24,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +38,15 @@
 namespace shell {
 
 namespace {
+
+// Non-zero quantities of the named columns are drawn in their colours.
+void colourNonZero(ui::Grid* grid, const QHash<QString, QColor>& colours) {
+    setCellTextColour(grid, [grid, colours](int row, const QString& field) {
+        const auto found = colours.find(field);
+        if (found == colours.end() || grid->value(row, field).toDouble() == 0) return QColor();
+        return found.value();
+    });
+}
 
 QPushButton* button(QWidget* parent, const QString& caption) {
     auto* result = new QPushButton(caption, parent);
@@ -121,6 +134,7 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : ui::FormBase(parent, Kind::List) {
                           {"kc_sl", "库存数量", true},
                           {"xqsl", "需求数量", true},
                           {"bcsl", "需补充数量", true}});
+    colourNonZero(gridMaterials, {{"xqsl", Qt::red}, {"bcsl", Qt::blue}});
 
     auto* purchases = new QWidget(this);
     tKey5 = new QLineEdit(purchases);
@@ -139,6 +153,7 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : ui::FormBase(parent, Kind::List) {
                           {"wdh", "未到货", true},
                           {"ck_name", "入库仓库", false},
                           {"j_sn", "单据号", false}});
+    colourNonZero(gridPurchases, {{"jh_rksl", Qt::blue}, {"wdh", Qt::red}});
 
     auto* receivables = new QWidget(this);
     tKhName = new QLineEdit(receivables);
@@ -312,7 +327,7 @@ void TF_Sjtx::fillWarehouses(QComboBox* list) {
         select.values = listed.values;
     }
     select.sql += " order by id";
-    const db::ResultSet rows = schema::F_DataModule->ADOConn.select(select);
+    const db::ResultSet rows = schema::database().select(select);
     for (int row = 0; row < rows.recordCount(); ++row)
         ui::addComboItem(list, rows.textAt(row, 0), rows.textAt(row, 1));
     list->setCurrentIndex(0);
@@ -351,7 +366,7 @@ void TF_Sjtx::FormActivate() {
     pageControl->setCurrentIndex(shown);
     for (ui::Grid* quantities : {gridMaterials, gridPurchases})
         for (ui::GridColumn* column : quantities->columns())
-            if (column->summary() == ui::Summary::Sum) business::setQtyColumnFormat(column);
+            if (column->summary() == ui::Summary::Sum) forms::setQtyColumnFormat(column);
     opening_ = false;
 }
 
@@ -419,7 +434,7 @@ void TF_Sjtx::showCustomerPicker(const QString& filter) {
         select.values << pattern << pattern << pattern;
     }
     select.sql += " order by id";
-    customers_ = schema::F_DataModule->ADOConn.select(select);
+    customers_ = schema::database().select(select);
     customerGrid->setResultSet(customers_);
     customerPicker->show();
 }
@@ -477,7 +492,7 @@ void TF_Sjtx::exportTab(int tab) {
 }
 
 void TF_Sjtx::FormClose() {
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::Transaction tx(schema::database());
     schema::execSQL(
         db::Statement("update jxc_txdisp set t_sjtx=?", {QString(chkTc->isChecked() ? "1" : "0")}));
     tx.commit();

@@ -138,7 +138,7 @@ void ReminderDialog::showPicker(const QString& filter) {
         select.values << pattern << pattern << pattern;
     }
     select.sql += " order by g_sn";
-    pickerRows_ = schema::F_DataModule->ADOConn.select(select);
+    pickerRows_ = schema::database().select(select);
     pickerGrid->setResultSet(pickerRows_);
     goodsPicker->show();
 }
@@ -155,7 +155,7 @@ void ReminderDialog::fillTargets() {
     comAdmin->clear();
     ui::addComboItem(comAdmin, "全体人员", "-1");
     const db::ResultSet operators =
-        schema::F_DataModule->ADOConn.select(db::Statement("select a_name, a_sn from jxc_admin order by id"));
+        schema::database().select(db::Statement("select a_name, a_sn from jxc_admin order by id"));
     for (int row = 0; row < operators.recordCount(); ++row)
         ui::addComboItem(comAdmin, operators.textAt(row, 0), operators.textAt(row, 1));
     comAdmin->setCurrentIndex(0);
@@ -227,7 +227,7 @@ void TF_Sjtxgl_Modi::FormActivate() {
     fillTargets();
     tdate->setDate(QDate::currentDate());
     goodsPicker->hide();
-    const db::ResultSet row = schema::F_DataModule->ADOConn.select(db::Statement(
+    const db::ResultSet row = schema::database().select(db::Statement(
         "select t.g_sn, g.g_name, t.tx_note, t.tx_fs, t.tx_sj, "
         "case when t.tx_dx='-1' then '全体人员' else a.a_name end from jxc_tx t "
         "left join jxc_goods g on g.g_sn=t.g_sn left join jxc_admin a on a.a_sn=t.tx_dx where t.id=?",

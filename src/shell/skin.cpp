@@ -51,13 +51,13 @@ void TF_Skin::ChangeSkin(const QString& name) {
 
 QString TF_Skin::adminSkinName() {
     const QString name = business::session().a_name;
-    db::ResultSet rows = schema::F_DataModule->ADOConn.select(
-        {"select skin_name from jxc_skin where a_name = ? order by id", {name}});
+    db::ResultSet rows =
+        schema::database().select({"select skin_name from jxc_skin where a_name = ? order by id", {name}});
     if (!rows.isEmpty()) {
         rows.first();
         return rows.text("skin_name");
     }
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::Transaction tx(schema::database());
     schema::execSQL({"insert into jxc_skin (skin_name, a_name) values (?, ?)", {QString(defaultSkin), name}});
     tx.commit();
     return defaultSkin;
@@ -78,7 +78,7 @@ void TF_Skin::comSkinChange() {
 
 void TF_Skin::btnOKClick() {
     if (comSkin->currentIndex() < 0) return;
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::Transaction tx(schema::database());
     schema::execSQL({"update jxc_skin set skin_name = ? where a_name = ?",
                      {comSkin->currentText(), business::session().a_name}});
     tx.commit();

@@ -241,7 +241,7 @@ void TF_Tmdy::btn_PrinClick() {
     if (!listHasRows()) return;
     {
         // One label row per label to print, rebuilt at every print.
-        db::Transaction transaction(schema::F_DataModule->ADOConn);
+        db::Transaction transaction(schema::database());
         schema::execSQL("delete from jxc_txm");
         const db::ResultSet& rows = labelList().data();
         const int code = rows.columnIndex("g_sptm");

@@ -75,7 +75,7 @@ void TF_ViewLog::btn_DeleClick() {
     if (!ui::askYesNo("将清除所有日志，并不能恢复，确认清除吗？")) return;
     list.close();
     {
-        db::Transaction tx(schema::F_DataModule->ADOConn);
+        db::Transaction tx(schema::database());
         schema::execSQL("delete from jxc_log");
         tx.commit();
     }

@@ -579,7 +579,7 @@ bool TF_Xtcs::saveValue() {
     posValues << tjzqz->text().trimmed() << tjsqz->text().trimmed() << tjews->value() << tdjws->value()
               << tzlws->value() << (chkDkqx->isChecked() ? 1 : 0);
 
-    db::Transaction transaction(schema::F_DataModule->ADOConn);
+    db::Transaction transaction(schema::database());
     schema::execSQL(db::Statement(
         "update jxc_company set c_name = ?, c_jc = ?, c_tele = ?, c_address = ?",
         {companyText(tname, 32), companyText(tjc, 16), companyText(ttele, 0), companyText(taddress, 100)}));
@@ -612,7 +612,7 @@ void TF_Xtcs::btnDefaultClick() {
     }
     if (!ui::askYesNo("您的操作要恢复系统默认设置，确认吗？")) return;
     {
-        db::Transaction transaction(schema::F_DataModule->ADOConn);
+        db::Transaction transaction(schema::database());
         const QString stamp = schema::getValue("select cs_employdate from jxc_xtcs");
         schema::createTable("jxc_xtcs");
         schema::createTable("jxc_poscs");

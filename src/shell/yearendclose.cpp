@@ -228,7 +228,7 @@ bool yearIsClosed(int year) {
 }
 
 void closeYear(int year, const QDate& today) {
-    db::Transaction transaction(schema::F_DataModule->ADOConn);
+    db::Transaction transaction(schema::database());
     writeSummaries(year, today);
     deleteClosedRows(year);
     transaction.commit();

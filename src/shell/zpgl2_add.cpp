@@ -30,7 +30,7 @@ void TF_Zpgl2_Add::FormActivate() {
     labelOf("tsl")->setText(use == Use::Receive ? "进货数量：" : "库存数量：");
     clearFields();
     if (use != Use::Add) {
-        const db::ResultSet gift = schema::F_DataModule->ADOConn.select(db::Statement(
+        const db::ResultSet gift = schema::database().select(db::Statement(
             "select zp_sn, zp_name, zp_sl, zp_jf from jxc_zpxx where zp_sn=? order by id limit 1",
             {giftNumber}));
         if (!gift.isEmpty())

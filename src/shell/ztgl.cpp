@@ -77,11 +77,8 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : ui::FormBase(parent, Kind::List) {
 }
 
 void TF_Ztgl::FormActivate() {
-    schema::TF_DataModule& dm = *schema::F_DataModule;
-    dm.QueryTmp.close();
-    dm.QueryTmp2.close();
-    dm.QuerySelect.close();
-    dm.ADOConn.close();
+    schema::closeAccountQueries();
+    schema::database().close();
     openAccountCatalog();
     openList();
 }

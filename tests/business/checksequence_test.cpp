@@ -55,7 +55,7 @@ TEST_F(CheckSequence, MarksTheHeaderPostsItOnceAndDropsItsPendingCopies) {
                      {QDate::currentDate().toString("yyyy-MM-dd")}),
               QStringList({QString::number(id) + "|1|张三|1|5"}));
     EXPECT_EQ(postedRows(), 1);
-    EXPECT_TRUE(messages_.shown().isEmpty());
+    EXPECT_TRUE(prompts_.shown().isEmpty());
 
     // Checking again (another window still showed it pending) posts nothing.
     addPurchase({.number = number, .due = 50, .paid = 45});
@@ -92,15 +92,15 @@ TEST_F(CheckSequence, AReturnShortOfStockAsksOrRefusesFirst) {
     EXPECT_EQ(snapshot(), before);
     setSetting("cs_kc", 1);
     before = snapshot();
-    messages_.answer(false);
+    prompts_.answer(false);
     EXPECT_EQ(business::checkBill("CT", "CT24030710001").outcome, CheckOutcome::Declined);
     EXPECT_EQ(snapshot(), before);
-    ASSERT_EQ(messages_.shown().size(), 2);
-    EXPECT_EQ(messages_.shown()[0].text, ending + "不能退货！");
-    EXPECT_EQ(messages_.shown()[1].kind, ui::MessageKind::Question);
-    EXPECT_EQ(messages_.shown()[1].text, ending + "退货将会出现负库存，是否继续？");
+    ASSERT_EQ(prompts_.shown().size(), 2);
+    EXPECT_EQ(prompts_.shown()[0].text, ending + "不能退货！");
+    EXPECT_EQ(prompts_.shown()[1].kind, ui::MessageKind::Question);
+    EXPECT_EQ(prompts_.shown()[1].text, ending + "退货将会出现负库存，是否继续？");
 
-    messages_.answer(true);
+    prompts_.answer(true);
     EXPECT_EQ(business::checkBill("CT", "CT24030710001").outcome, CheckOutcome::Posted);
     EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='G1' and ck_sn='100001'"), "-2");
 }
@@ -116,8 +116,8 @@ TEST_F(CheckSequence, StockTakenWhileTheQuestionIsOpenRefusesTheCheck) {
 
     EXPECT_EQ(business::checkBill("CT", "CT24030710001", steps).outcome, CheckOutcome::Refused);
 
-    ASSERT_EQ(messages_.shown().size(), 1);
-    EXPECT_EQ(messages_.shown()[0].text, "该单据中至少一种商品库存不足，\r\n\r\n“G1”：不能退货！");
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].text, "该单据中至少一种商品库存不足，\r\n\r\n“G1”：不能退货！");
     EXPECT_EQ(text("select th_status from jxc_thd"), "0");
     EXPECT_EQ(postedRows("CT24030710001"), 0);
     EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='G1' and ck_sn='100001'"), "9");
@@ -150,9 +150,9 @@ TEST_F(CheckSequence, APendingStocktakingRefusesTheCheck) {
     EXPECT_EQ(business::checkBill("CJ", number).outcome, CheckOutcome::Refused);
 
     EXPECT_EQ(snapshot(), before);
-    ASSERT_EQ(messages_.shown().size(), 1);
-    EXPECT_TRUE(messages_.shown()[0].text.startsWith("还有未审核的库存盘点单"))
-        << qPrintable(messages_.shown()[0].text);
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_TRUE(prompts_.shown()[0].text.startsWith("还有未审核的库存盘点单"))
+        << qPrintable(prompts_.shown()[0].text);
 }
 
 // 丁一 and 张三 saved the same number; 张三 checks his. 丁一's name sorts first and keeps the number,
@@ -184,8 +184,8 @@ TEST_F(CheckSequence, AMissingSupplierRefusesWithoutWriting) {
     const QString before = snapshot();
     EXPECT_EQ(business::checkBill("CJ", number).outcome, CheckOutcome::Refused);
     EXPECT_EQ(snapshot(), before);
-    ASSERT_EQ(messages_.shown().size(), 1);
-    EXPECT_EQ(messages_.shown()[0].text,
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].text,
               "单据" + QString(number) + "的经办人、供货商或仓库已不存在，不能审核！");
 }
 

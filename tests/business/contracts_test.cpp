@@ -1,5 +1,5 @@
 #include "business/contracts.h"
-#include "servicestesting.h"
+#include "support/servicestesting.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "business/texthelpers.h"
 #include "platform/db/error.h"
 #include "schema/accountsetcatalog.h"
-#include "servicestesting.h"
+#include "support/servicestesting.h"
 
 #include <QDate>
 

@@ -86,8 +86,8 @@ TEST_F(ReceiptPosting, TheCheckPostsARowOnlyOnceAndRefusesAMissingPartner) {
     const QString before = snapshot();
     EXPECT_EQ(business::checkMoneyBill("FK", "FK18030110001"), business::CheckOutcome::Refused);
     EXPECT_EQ(snapshot(), before);
-    ASSERT_EQ(messages_.shown().size(), 1);
-    EXPECT_EQ(messages_.shown().first().text, "单据FK18030110001的往来单位已不存在，不能审核！");
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown().first().text, "单据FK18030110001的往来单位已不存在，不能审核！");
 }
 
 } // namespace

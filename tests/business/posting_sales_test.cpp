@@ -190,11 +190,11 @@ TEST_F(MaterialPlanning, ABillThatLeadsBackToItselfRefusesTheCheckAndWritesNothi
 
     EXPECT_EQ(business::checkBill("XS", no).outcome, business::CheckOutcome::Refused);
 
-    ASSERT_EQ(messages_.shown().size(), 1);
-    EXPECT_TRUE(messages_.shown().last().text.startsWith("物料清单出现循环"))
-        << qPrintable(messages_.shown().last().text);
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_TRUE(prompts_.shown().last().text.startsWith("物料清单出现循环"))
+        << qPrintable(prompts_.shown().last().text);
     EXPECT_EQ(snapshot(), before);
-    EXPECT_THROW(business::checkSalesBill(no), business::PostingRefused);
+    EXPECT_THROW(business::checkSalesBill(no), business::Refusal);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "business/session.h"
 #include "ledgertesting.h"
+#include "support/scriptedprompts.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@ namespace posting_testing {
 // ("100001" 主仓库, "100002" 配料仓库), and helpers that store documents as the entry forms do.
 class PostingTest : public ledger_testing::LedgerDatabaseTest {
 protected:
+    // The rules' refusals and questions, answered in the test's place.
+    testing_support::ScriptedPrompts prompts_;
     static constexpr const char* operatorName = "张三";
 
     void SetUp() override {

@@ -1,6 +1,7 @@
+#include "business/oplog.h"
 #include "business/rights.h"
 #include "platform/db/error.h"
-#include "servicestesting.h"
+#include "support/servicestesting.h"
 
 #include <QDateTime>
 

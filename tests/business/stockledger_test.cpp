@@ -28,7 +28,7 @@ protected:
     }
     int documents_ = 0;
     void recalc(qlonglong id, const QString& exclude = "0") {
-        business::recalcStockLedger(QString::number(id), exclude);
+        business::recalcStockLedger(id, exclude == "1");
     }
     struct State {
         double stock, cost, value;
@@ -202,8 +202,8 @@ TEST_F(StockLedger, ExcludingTheOnlyRowSetsTheWarehouseCostToTheStartingCost) {
 
 TEST_F(StockLedger, MissingAnchorWritesNothing) {
     const qlonglong purchase = row("cj", "2024-01-01", 10, 6, 60);
-    business::recalcStockLedger(QString::number(purchase + 100), "0");
-    business::recalcStockLedger("", "0");
+    business::recalcStockLedger(purchase + 100, false);
+    business::recalcStockLedger(0, false);
     EXPECT_STATE(purchase, 0, 0, 0);
     EXPECT_DOUBLE_EQ(warehouseCost(), 99);
 }

@@ -1,6 +1,6 @@
 #include "business/secrets.h"
 #include "business/systemparams.h"
-#include "servicestesting.h"
+#include "support/servicestesting.h"
 
 using namespace business;
 

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(UncheckCommon, ACancelThatGoesThroughWritesOneLogRowAndSetsTheResult) {
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckLossBill(billNo);
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(logNotes(), "取消审核商品报损单" + billNo);
@@ -62,13 +62,13 @@ TEST_F(UncheckCommon, ARefusalOrANoChangesNothingAndLogsNothing) {
          },
          "在此单据‘" + billNo +
              "’之后已做过库存盘点单，\r\n\r\n单号为：【PD1】，\r\n\r\n在库存盘点单之前的单据不能取消审核！"},
-        {"declined", [&] { messages_.answer(false); },
+        {"declined", [&] { prompts_.answer(false); },
          "您的操作将取消当前选中的已审核单据：" + billNo + "，确认吗？"},
     };
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        messages_.clear();
+        prompts_.clear();
         c.arrange();
         const QString before = dump();
         business::uncheckLossBill(billNo);
@@ -84,7 +84,7 @@ TEST_F(UncheckCommon, TheStocktakingCallerTagIsNotTheBatchFlag) {
     business::DialogScope scope{{&business::Session::pickerCaller, "kcpd"},
                                 {&business::Session::goodsCaller, "kcpd"},
                                 {&business::Session::dialogExtra, "kcpd"}};
-    messages_.answer(false);
+    prompts_.answer(false);
     business::uncheckLossBill(billNo);
     EXPECT_FALSE(cancelled());
     EXPECT_EQ(shownTexts(), QStringList{"您的操作将取消当前选中的已审核单据：" + billNo + "，确认吗？"});
@@ -112,21 +112,21 @@ TEST_F(UncheckCommon, AFailureAnywhereInTheWorkLeavesTheDatabaseAsItWas) {
     for (const QStringList& failure : failures) {
         const QString before = dump();
         failOn(failure[0], failure[1]);
-        messages_.answer(true);
+        prompts_.answer(true);
         EXPECT_THROW(business::uncheckLossBill(billNo), db::DbError) << failure.join(" ").toStdString();
         EXPECT_FALSE(cancelled());
         EXPECT_EQ(dump(), before) << failure.join(" ").toStdString();
         exec(QString("drop trigger fail_%1").arg(failure[1]));
     }
     // Once the cause is gone the same cancel goes through.
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckLossBill(billNo);
     EXPECT_TRUE(cancelled());
 }
 
 TEST_F(UncheckCommon, APendingCopyBesideTheCheckedHeaderGoesAPendingDocumentIsLeftAlone) {
     exec("insert into jxc_bsd (gl_djh, ck_sn, bs_status, bs_note) values (?, ?, 0, 'copy')", {billNo, W1});
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckLossBill(billNo);
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(count("jxc_bsd", "gl_djh=?", {billNo}), 1);
@@ -150,7 +150,7 @@ TEST_F(UncheckCommon, OnlyTheDocumentsOwnExpenseRowsGo) {
     exec("insert into jxc_yyfy (gl_djh, fy_lx, fy_je, fy_note) values ('BY24030610001', '报溢', 2, ?), "
          "('', '费用', -1, ?), (null, '报损', -5, ?)",
          {mentioned, manual, "报损单" + billNo + "成本差额"});
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckLossBill(billNo);
     ASSERT_TRUE(cancelled());
     EXPECT_EQ(value("select group_concat(fy_note, '|') from (select fy_note from jxc_yyfy order by id)"),
@@ -176,8 +176,8 @@ TEST_F(UncheckTest, ThePurchaseCheckerRuleLooksAtTheCheckersRole) {
     EXPECT_EQ(value("select j_status from jxc_jhd"), "1");
 
     exec("update jxc_role set cggl='1111111111' where r_sn='100003'");
-    messages_.clear();
-    messages_.answer(true);
+    prompts_.clear();
+    prompts_.answer(true);
     business::uncheckPurchaseBill(billNo);
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(value("select j_status from jxc_jhd"), "0");
@@ -187,7 +187,7 @@ TEST_F(UncheckTest, ThePurchaseCheckerRuleLooksAtTheCheckersRole) {
     exec("update jxc_jhd set j_status=1, j_checker='buyer'");
     logIn("100001", "admin", "100001");
     business::session().uncheckResult.clear();
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckPurchaseBill(billNo);
     EXPECT_TRUE(cancelled());
 }

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(Processing, PutsTheMaterialsBackAtAReaveragedCostAndTakesOutOnlyWhatWasReceived) {
     setSetting("cs_scjh", 1);
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckProcessingBill(billNo);
 
     EXPECT_TRUE(cancelled());
@@ -78,7 +78,7 @@ TEST_F(Processing, ThePlanIsLeftAloneWithProcessedProductReceiptsOnOrPlanningOff
         SetUp();
         setSetting("cs_scjh", planning);
         setSetting("cs_scrk", receipts);
-        messages_.answer(true);
+        prompts_.answer(true);
         business::uncheckProcessingBill(billNo);
         EXPECT_TRUE(cancelled());
         EXPECT_DOUBLE_EQ(number("select pl_dj from jxc_planpl"), 10) << planning << receipts;
@@ -93,7 +93,7 @@ TEST_F(Processing, ScrapIsRefusedBeforeAReceipt) {
     EXPECT_EQ(shownTexts(), QStringList{receipt});
 
     exec("update jxc_scjgdlb set jg_bfsl=1");
-    messages_.clear();
+    prompts_.clear();
     const QString before = dump();
     business::uncheckProcessingBill(billNo);
     EXPECT_EQ(shownTexts(), QStringList{"该单据已经出现报废信息，不能取消审核！"});
@@ -117,9 +117,9 @@ TEST_F(UncheckTest, AProductionReceiptIsTestedForNegativeStockBeforeItsQuestion)
     EXPECT_EQ(dump(), before);
 
     setSetting("cs_kc", 1);
-    messages_.clear();
-    messages_.answer(true); // the shortage
-    messages_.answer(true); // the confirmation
+    prompts_.clear();
+    prompts_.answer(true); // the shortage
+    prompts_.answer(true); // the confirmation
     business::uncheckProductionInBill(billNo);
     ASSERT_EQ(shownTexts().size(), 2);
     EXPECT_TRUE(shownTexts().at(1).startsWith("您的操作将取消"));
@@ -138,7 +138,7 @@ TEST_F(UncheckTest, AProductionReturnBringsTheGoodsBackAtTheirCost) {
     ledgerRow({"st", billNo, "2024-03-05", "G1", W1, -2, 6, -12});
     exec("insert into jxc_scrkd (gl_djh, ck_sn, sc_rq, sc_status) values (?, ?, '2024-03-05', 1)",
          {billNo, W1});
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckProductionReturnBill(billNo);
     EXPECT_TRUE(cancelled());
     EXPECT_DOUBLE_EQ(physical("G1", W1), 10);
@@ -163,7 +163,7 @@ TEST_F(UncheckTest, ADepartmentReturnLowersTheReturnedQuantityOfItsRequisitionLi
         ledgerRow({"lt", billNo, "2024-03-06", "G1", W1, -2, 4, -8, line});
         exec("insert into jxc_yyfy (gl_djh, fy_lx, fy_je, fy_note) values ('FY1', '退回', 8, ?)",
              {"退回单" + billNo});
-        messages_.answer(true);
+        prompts_.answer(true);
         business::uncheckDeptReturnBill(billNo);
         EXPECT_TRUE(cancelled());
         EXPECT_DOUBLE_EQ(physical("G1", W1), 5);
@@ -218,8 +218,8 @@ protected:
     }
     void cancel(void (*routine)(const QString&), const QString& billNo) {
         business::session().uncheckResult.clear();
-        messages_.clear();
-        messages_.answer(true);
+        prompts_.clear();
+        prompts_.answer(true);
         routine(billNo);
     }
 };
@@ -253,7 +253,7 @@ TEST_F(Outsourcing, CancellingTheOrderTakesBackItsMaterialAndItsAdjustments) {
     exec("update jxc_wfjgd set wf_flag='0', wf_shsl=0");
     exec("delete from jxc_ysyfk where gl_djh like 'WS%'");
     exec("delete from jxc_xjyh where gl_djh like 'WS%'");
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckOutsourceBill(order);
 
     EXPECT_TRUE(cancelled());
@@ -292,7 +292,7 @@ TEST_F(UncheckTest, AMaterialAdjustmentGoesBackWithItsMoney) {
     exec("insert into jxc_ysyfk (gl_djh, k_rq, k_type, k_ghskh, k_yfje, k_sfje, k_qcje) values ('WT1', "
          "'2024-03-06', 'ghs', '100001', 4, 0, 0)");
     business::recalcLedger("100001", "ghs", "2000-01-01");
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckOutsourceAdjustBill("WT1");
     EXPECT_TRUE(cancelled());
     EXPECT_DOUBLE_EQ(physical("M", W2), 10);
@@ -314,7 +314,7 @@ TEST_F(UncheckTest, ALoanReturnIsDeletedAndItsLoanLineOpensAgainNeverBelowZero) 
     exec("insert into jxc_khjhsp (gl_djh, g_sn, jh_sl, id2) values ('HH1', 'G1', 4, ?)", {line});
     ledgerRow({"hh", "HH1", "2024-03-06", "G1", W1, 3, 4, 12, line, "hh"});
     ledgerRow({"hh", "HH1", "2024-03-06", "G1", W1, 1, 4, 4, line, "xs"});
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckLendReturnBill("HH1");
 
     EXPECT_TRUE(cancelled());
@@ -336,7 +336,7 @@ TEST_F(UncheckTest, ALoanComesBackIntoStock) {
     ledgerRow({"cj", "P1", "2024-03-01", "G1", W1, 10, 4, 40});
     ledgerRow({"jh", "JH1", "2024-03-05", "G1", W1, 5, 4, 20});
     exec("insert into jxc_khjh (gl_djh, ck_sn, jh_status, jh_checker) values ('JH1', ?, 1, 'admin')", {W1});
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckLendBill("JH1");
     EXPECT_TRUE(cancelled());
     EXPECT_DOUBLE_EQ(physical("G1", W1), 10);

@@ -47,11 +47,11 @@ TEST_F(UncheckPurchase, CheckThenCancelGivesBackEveryStockCostLedgerAndBalanceRo
     ASSERT_NE(effects(), before);
 
     // A No first: nothing is cancelled.
-    messages_.answer(false);
+    prompts_.answer(false);
     business::uncheckPurchaseBill(number);
     EXPECT_FALSE(cancelled());
     EXPECT_NE(effects(), before);
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckPurchaseBill(number);
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(effects(), before);
@@ -69,7 +69,7 @@ TEST_F(UncheckPurchase, ACancelOfTwoLinesOfOneGoodsLeavesTheLaterRunningStockRig
     addPurchaseLine(number, "G1", 7, 1, 5, true);
     const QString before = effects();
     checkPurchase(number);
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckPurchaseBill(number);
     ASSERT_TRUE(cancelled());
     EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='G1'"), "15");
@@ -84,7 +84,7 @@ TEST_F(UncheckPurchase, ACancelLeavesOtherDocumentsJournalRowsThatMentionItsNumb
     exec("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_note, xj_chk, xj_ljje) values "
          "('2024-03-25', 'CT24032510001', '采购退货', 3, '现金', ?, '1', 0)",
          {"补货，见" + number + "的退货"});
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckPurchaseBill(number);
     ASSERT_TRUE(cancelled());
     EXPECT_EQ(rowsOf("select gl_djh from jxc_xjyh where coalesce(gl_djh, '')<>'' order by id"),
@@ -105,7 +105,7 @@ TEST_F(UncheckPurchase, CheckThenCancelOfAReturnGivesBackEveryRow) {
     check("jxc_thd", "gl_djh", "th", number, business::checkPurchaseReturnBill);
     ASSERT_NE(effects(), before);
 
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckPurchaseReturnBill(number);
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(effects(), before);
@@ -117,7 +117,7 @@ TEST_F(UncheckPurchase, AGoodsReceiptAgainstThePurchaseRefusesBeforeAnythingIsAs
     exec("insert into jxc_rksp (gl_djh, j_sn, g_sn, rk_sl) values ('RK1', ?, 'G1', 1)", {number});
     const QString before = snapshot();
     business::uncheckPurchaseBill(number);
-    EXPECT_EQ(messages_.texts(),
+    EXPECT_EQ(prompts_.texts(),
               QStringList{"该单据" + number + "已有入库信息，不能取消审核！\r\n\r\n" +
                           "请在商品入库单中删除该单据的所有信息，\r\n\r\n然后再取消审核！"});
     EXPECT_EQ(snapshot(), before);
@@ -130,17 +130,17 @@ TEST_F(UncheckPurchase, TakingThePurchaseOutAgainIsTestedForNegativeStockAfterTh
     const QString number = "CJ24030110001";
     const QString shortage = "该单据中至少一种商品库存不足，\r\n\r\n“G1”：";
     const QString before = snapshot();
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckPurchaseBill(number);
-    EXPECT_EQ(messages_.texts().value(1), shortage + "不能出库！");
+    EXPECT_EQ(prompts_.texts().value(1), shortage + "不能出库！");
     EXPECT_EQ(snapshot(), before);
 
     setSetting("cs_kc", 1);
-    messages_.clear();
-    messages_.answer(true);
-    messages_.answer(true);
+    prompts_.clear();
+    prompts_.answer(true);
+    prompts_.answer(true);
     business::uncheckPurchaseBill(number);
-    EXPECT_EQ(messages_.texts().value(1), shortage + "出库将会出现负库存，是否继续？");
+    EXPECT_EQ(prompts_.texts().value(1), shortage + "出库将会出现负库存，是否继续？");
     EXPECT_TRUE(cancelled());
     // The line was received: both stocks fall by it; the later purchase stays.
     EXPECT_DOUBLE_EQ(text("select kc_zsl from jxc_kcsp where g_sn='G1'").toDouble(), -7);
@@ -164,7 +164,7 @@ TEST_F(UncheckPurchase, ALinkedReturnReopensTheRestOfThePurchase) {
         "values ('ct', ?, '2024-03-15', 'G2', '100001', -2, 10, -20, -20, ?)",
         {number, purchaseLine});
     exec("update jxc_kcsp set kc_zsl=kc_zsl-2 where g_sn='G2'");
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckPurchaseReturnBill(number);
 
     EXPECT_TRUE(cancelled());

@@ -56,7 +56,7 @@ TEST_F(UncheckSales, ACancelOfTwoLinesOfOneGoodsLeavesTheLaterRunningStockRight)
     addSalesLine(number, "G1", 3, 1, 9, 4, true);
     const QString before = effects();
     checkSale(number);
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckSalesBill(number);
     ASSERT_TRUE(cancelled());
     EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='G1'"), "7");
@@ -84,7 +84,7 @@ TEST_F(UncheckSales, CheckThenCancelOfASaleGivesBackEveryRow) {
     ASSERT_NE(effects(), before);
     ASSERT_EQ(text("select count(*) from jxc_yyfy"), "1");
 
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckSalesBill(number);
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(effects(), before);
@@ -105,7 +105,7 @@ TEST_F(UncheckSales, CheckThenCancelOfACustomerReturnGivesBackEveryRowButItsSale
     check("jxc_xsthd", "gl_djh", "th", number, business::checkSalesReturnBill);
     ASSERT_NE(effects({"g_kc", "g_pjjj", "g_cgpl"}), before);
 
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckSalesReturnBill(number);
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(effects({"g_kc", "g_pjjj", "g_cgpl"}), before);
@@ -118,7 +118,7 @@ TEST_F(UncheckSales, AGoodsIssueAgainstTheSaleRefuses) {
     exec("insert into jxc_cksp (gl_djh, gl_djh2, g_sn, ck_sl) values ('CK1', ?, 'G1', 1)", {number});
     const QString before = snapshot();
     business::uncheckSalesBill(number);
-    EXPECT_EQ(messages_.texts(),
+    EXPECT_EQ(prompts_.texts(),
               QStringList{"该单据" + number + "已有出库信息，不能取消审核！\r\n\r\n" +
                           "请在商品出库单中删除该单据的所有信息，\r\n\r\n然后再取消审核！"});
     EXPECT_EQ(snapshot(), before);
@@ -130,7 +130,7 @@ TEST_F(UncheckSales, ATillSaleLosesItsTillRecordsAnOrdinarySaleDoesNot) {
             exec(QString("insert into %1 (gl_djh) values (?)").arg(table), {number});
     exec("update jxc_lsxsd set ls_dhbz=1 where gl_djh='XS24032010001'");
     for (const QString number : {"XS24030210001", "XS24032010001"}) {
-        messages_.answer(true);
+        prompts_.answer(true);
         business::uncheckSalesBill(number);
         EXPECT_TRUE(cancelled());
     }
@@ -154,11 +154,11 @@ TEST_F(UncheckSales, ALinkedCustomerReturnReopensTheRestOfTheSaleAndBecomesUnlin
         "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_zje, gl_je, id2) "
         "values ('xt', ?, '2024-03-15', 'G1', '100001', -1, 9, -9, -9, ?)",
         {number, salesLine});
-    business::recalcStockLedger(text("select max(id) from jxc_goodslist"), "0");
+    business::recalcStockLedger(text("select max(id) from jxc_goodslist").toLongLong(), false);
     exec("update jxc_kcsp set kc_zsl=kc_zsl+1, kc_xssl=kc_xssl-1 where g_sn='G1'");
     const QStringList stockBefore = rowOf("select kc_sl, kc_zsl, kc_xssl from jxc_kcsp where g_sn='G1'");
     const QString goodsStock = text("select g_kc from jxc_goods where g_sn='G1'");
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckSalesReturnBill(number);
 
     EXPECT_TRUE(cancelled());
@@ -191,7 +191,7 @@ TEST_F(UncheckSales, CheckThenCancelOfAnExchangeGivesBackEveryRow) {
         exec("update jxc_kcsp set kc_sl=kc_sl-?, kc_zsl=kc_zsl-?, kc_xssl=kc_xssl+? where g_sn=?",
              {quantity, quantity, quantity, goods});
         exec("update jxc_goods set g_kc=g_kc-?, g_xspl=g_xspl+1 where g_sn=?", {quantity, goods});
-        business::recalcStockLedger(text("select max(id) from jxc_goodslist"), "0");
+        business::recalcStockLedger(text("select max(id) from jxc_goodslist").toLongLong(), false);
     }
     exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status) values (?, '100001', '100001', "
          "'2024-03-12', 1)",
@@ -207,7 +207,7 @@ TEST_F(UncheckSales, CheckThenCancelOfAnExchangeGivesBackEveryRow) {
     business::recalcAccountLedger("现金", "2024-03-12");
     ASSERT_NE(effects(), before);
 
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckExchangeBill(number);
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(effects(), before);

@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(Transfer, GivesTheGoodsBackToTheSenderAndTakesTheReceivingCostBack) {
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckTransferBill(billNo);
 
     EXPECT_TRUE(cancelled());
@@ -80,10 +80,10 @@ TEST_F(Transfer, GoodsSoldInTheReceivingWarehouseAreRefusedOrAskedAsTheSettingSa
           Case{1, true, "”：出库将会出现负库存，是否继续？", true}}) {
         setSetting("cs_kc", c.negativeStockAllowed);
         const QString before = dump();
-        messages_.clear();
+        prompts_.clear();
         business::session().uncheckResult.clear();
-        messages_.answer(true); // the confirmation
-        if (c.negativeStockAllowed) messages_.answer(c.answer);
+        prompts_.answer(true); // the confirmation
+        if (c.negativeStockAllowed) prompts_.answer(c.answer);
         business::uncheckTransferBill(billNo);
         ASSERT_EQ(shownTexts().size(), 2);
         EXPECT_EQ(shownTexts().at(1), shortage + c.ending);
@@ -122,7 +122,7 @@ protected:
 TEST_F(Stocktaking, PutsBackTheStockRecordedAtCountingTime) {
     // Whatever moved the stock since, the count line's book stock is what comes back.
     exec("update jxc_kcsp set kc_sl=7, kc_zsl=9");
-    messages_.answer(true);
+    prompts_.answer(true);
     business::cancelStocktakingBill(billNo);
 
     EXPECT_TRUE(cancelled());
@@ -141,7 +141,7 @@ TEST_F(Stocktaking, PutsBackTheStockRecordedAtCountingTime) {
 
 TEST_F(Stocktaking, ARowOfTheCountDayDoesNotBlock) {
     ledgerRow({"xs", "XS1", "2024-03-10", "G1", W2, 1, 9, 9});
-    messages_.answer(true);
+    prompts_.answer(true);
     business::cancelStocktakingBill(billNo);
     EXPECT_TRUE(cancelled());
 }
@@ -149,7 +149,7 @@ TEST_F(Stocktaking, ARowOfTheCountDayDoesNotBlock) {
 TEST_F(Stocktaking, IsRefusedOnceItsGoodsMovedOnALaterDayInAnyWarehouse) {
     ledgerRow({"ly", "LY1", "2024-03-11", "G1", W2, 1, 4, 4});
     const QString before = dump();
-    messages_.answer(true);
+    prompts_.answer(true);
     business::cancelStocktakingBill(billNo);
     EXPECT_FALSE(cancelled());
     EXPECT_EQ(dump(), before);
@@ -181,7 +181,7 @@ TEST_F(UncheckStock, SplitTakesBackTheCostOfTheResultingGoodsOnly) {
     header("jxc_cfd", "cf", billNo);
     exec("insert into jxc_yyfy (gl_djh, fy_lx, fy_je, fy_note) values ('FY9', '成本差', 1, ?)",
          {"拆分单" + billNo + "的成本差"});
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckSplitBill(billNo);
 
     EXPECT_TRUE(cancelled());
@@ -207,7 +207,7 @@ TEST_F(UncheckStock, BundleTakesBackTheCostOfTheComponentsOnly) {
     ledgerRow({"kb", billNo, "2024-03-05", "B", W1, 1, 12, 12});
     ledgerRow({"kb", billNo, "2024-03-05", "C", W1, -2, 6, -12});
     header("jxc_kbd", "kb", billNo);
-    messages_.answer(true);
+    prompts_.answer(true);
     business::uncheckBundleBill(billNo);
 
     EXPECT_TRUE(cancelled());
@@ -248,8 +248,8 @@ TEST_F(UncheckStock, LossAndOverflowMoveTheQuantityBackWithoutACostOrStockTest) 
         ledgerRow({"cj", "P1", "2024-03-01", "G1", W1, 10, 4, 40});
         ledgerRow({c.flag, billNo, "2024-03-05", "G1", W1, c.quantity, 4, c.quantity * 4});
         header(c.table, c.prefix, billNo);
-        messages_.clear();
-        messages_.answer(true);
+        prompts_.clear();
+        prompts_.answer(true);
         c.cancel(billNo);
         EXPECT_EQ(shownTexts().size(), 1) << c.flag;
         EXPECT_DOUBLE_EQ(physical("G1", W1), stockNow - c.quantity) << c.flag;

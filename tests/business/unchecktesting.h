@@ -3,7 +3,8 @@
 #include "business/session.h"
 #include "business/stockledger.h"
 #include "business/systemparams.h"
-#include "servicestesting.h"
+#include "support/scriptedprompts.h"
+#include "support/servicestesting.h"
 
 #include <QMap>
 #include <QString>
@@ -16,6 +17,8 @@ namespace uncheck_testing {
 // rows a posting leaves behind, so that a cancel can be tested without the kind's posting.
 class UncheckTest : public testing_support::ServicesTest {
 protected:
+    // The cancels' refusals and questions, answered in the test's place.
+    testing_support::ScriptedPrompts prompts_;
     static constexpr const char* W1 = "100001";
     static constexpr const char* W2 = "100002";
 
@@ -72,7 +75,7 @@ protected:
              {r.flag, r.number, r.date, r.goods, r.warehouse, r.quantity, r.price, r.total, r.total, r.link,
               r.fdmc, r.supplier});
         const qlonglong id = connection().lastInsertId();
-        business::recalcStockLedger(QString::number(id), "0");
+        business::recalcStockLedger(id, false);
         return id;
     }
 
@@ -123,7 +126,7 @@ protected:
     }
 
     bool cancelled() const { return business::session().uncheckResult == "ok"; }
-    QStringList shownTexts() const { return messages_.texts(); }
+    QStringList shownTexts() const { return prompts_.texts(); }
 };
 
 } // namespace uncheck_testing

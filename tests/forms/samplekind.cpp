@@ -1,4 +1,5 @@
 #include "samplekind.h"
+#include "business/oplog.h"
 
 #include "business/posting_common.h"
 #include "business/rights.h"
@@ -15,19 +16,15 @@ namespace sample {
 
 namespace {
 
-db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
-}
-
 db::ResultSet linesOf(const QString& number) {
-    return connection().select(
+    return schema::database().select(
         db::Statement("select l.g_sn, l.bs_sl, h.ck_sn from jxc_bssp l join jxc_bsd h on h.gl_djh=l.gl_djh "
                       "where l.gl_djh=? and h.bs_status=1 order by l.id",
                       {number}));
 }
 
 void moveStock(const QString& goods, const QString& warehouse, double change) {
-    connection().exec(
+    schema::database().exec(
         db::Statement("update jxc_kcsp set kc_sl=kc_sl+?, kc_zsl=kc_zsl+? where g_sn=? and ck_sn=?",
                       {change, change, goods, warehouse}));
 }
@@ -73,10 +70,10 @@ void postLoss(const QString& number) {
     for (int i = 0; i < lines.recordCount(); ++i) {
         const QString goods = lines.textAt(i, 0);
         const QString warehouse = lines.textAt(i, 2);
-        const db::ResultSet stock = connection().select(
+        const db::ResultSet stock = schema::database().select(
             db::Statement("select kc_zsl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, warehouse}));
         if (stock.isEmpty() || stock.valueAt(0, 0).toDouble() < lines.valueAt(i, 1).toDouble())
-            throw business::PostingRefused("商品“" + goods + "”库存不足，不能报损！");
+            throw business::Refusal("商品“" + goods + "”库存不足，不能报损！");
         moveStock(goods, warehouse, -lines.valueAt(i, 1).toDouble());
     }
     business::writeLog(lossKind().logCheck + number);
@@ -84,11 +81,11 @@ void postLoss(const QString& number) {
 
 void cancelLoss(const QString& number) {
     if (!ui::askYesNo("您确定要取消审核报损单“" + number + "”吗？")) return;
-    db::Transaction tx(connection());
+    db::Transaction tx(schema::database());
     const db::ResultSet lines = linesOf(number);
     for (int i = 0; i < lines.recordCount(); ++i)
         moveStock(lines.textAt(i, 0), lines.textAt(i, 2), lines.valueAt(i, 1).toDouble());
-    connection().exec(db::Statement(
+    schema::database().exec(db::Statement(
         "update jxc_bsd set bs_status=0, bs_checker='', bs_chkrq='' where gl_djh=? and bs_status=1",
         {number}));
     business::writeLog(lossKind().logCancel + number);
@@ -145,7 +142,7 @@ QString TF_SampleLoss::entryRefusal() {
 }
 
 QString TF_SampleLoss::negativeStockText(const QString& number) {
-    const db::ResultSet short_ = connection().select(db::Statement(
+    const db::ResultSet short_ = schema::database().select(db::Statement(
         "select l.g_sn from jxc_bssp l left join jxc_kcsp k on k.g_sn=l.g_sn and k.ck_sn=? "
         "where l.gl_djh=? group by l.g_sn having sum(l.bs_sl) > max(coalesce(k.kc_zsl, 0)) order by l.g_sn",
         {ui::comboCode(comCk), number}));
@@ -155,7 +152,7 @@ QString TF_SampleLoss::negativeStockText(const QString& number) {
 }
 
 qlonglong TF_SampleLoss::addBarcodeLine(const QString& code) {
-    const db::ResultSet goods = connection().select(db::Statement(
+    const db::ResultSet goods = schema::database().select(db::Statement(
         "select g_sn, g_pjjj from jxc_goods where g_sn=? or g_sptm=? order by id limit 1", {code, code}));
     if (goods.isEmpty()) {
         ui::showRefusal("没有该商品！");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "business/servicestesting.h"
+#include "support/servicestesting.h"
 #include "masterdata/goodsrecord.h"
 
 namespace testing_support {

@@ -1,7 +1,7 @@
-#include "business/billprint.h"
-#include "business/posslip.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/billprint.h"
+#include "forms/posslip.h"
 #include "platform/report/barcode.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
@@ -75,11 +75,11 @@ protected:
     report::PreparedReport printToPdf(Report& report, const QString& number, const QString& kind,
                                       const QString& pdf) {
         const QString key = kind;
-        report.loadTemplate(business::billTemplate(kind));
+        report.loadTemplate(forms::billTemplate(kind));
         db::Query& lines = dataModule_->query("Q_GoodsPrin");
-        schema::openQuery(lines, business::openBillLines(number, key));
+        schema::openQuery(lines, forms::openBillLines(number, key));
         report.bindDataset("frxDBDataset1", lines);
-        business::printBill(report, number, kind == "CJ" ? "cgjh" : "spxs");
+        forms::printBill(report, number, kind == "CJ" ? "cgjh" : "spxs");
         report.exportPdf(pdf);
         const report::PreparedReport prepared = report.prepare();
         lines.close();
@@ -126,9 +126,9 @@ TEST_F(BillPrintTest, PurchaseDocumentPrintsCompanyPartnerLinesAndTotals) {
 TEST_F(BillPrintTest, WithoutTheCostRightThePricesStayOff) {
     addPurchase();
     business::systemParams().canSeeCostPrice = false;
-    EXPECT_EQ(business::billTemplate("CJ"), "cgjh2.fr3");
-    EXPECT_EQ(business::billTemplate("PD"), "kcpdd.fr3");
-    EXPECT_EQ(business::billTemplate("LF"), "bmbfd2.fr3");
+    EXPECT_EQ(forms::billTemplate("CJ"), "cgjh2.fr3");
+    EXPECT_EQ(forms::billTemplate("PD"), "kcpdd.fr3");
+    EXPECT_EQ(forms::billTemplate("LF"), "bmbfd2.fr3");
     Report report;
     const QString printed = allText(printToPdf(report, purchaseNumber, "CJ", path("cgjh2.pdf")));
     EXPECT_TRUE(printed.contains("电热水壶"));
@@ -142,7 +142,7 @@ TEST_F(BillPrintTest, CustomerBalanceIsTheOneOfTheDocument) {
     exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_status, ls_jsfs) "
          "values ('XS24051810001', '100001', '100001', '2024-05-18', 80, 30, '100001', 0, '1')");
     Report report;
-    business::printBill(report, "XS24051810001", "spxs");
+    forms::printBill(report, "XS24051810001", "spxs");
     EXPECT_EQ(report.variableValue("khqk"), "100");
     EXPECT_EQ(report.variableValue("ljqkje"), "150");
 
@@ -152,14 +152,14 @@ TEST_F(BillPrintTest, CustomerBalanceIsTheOneOfTheDocument) {
          "('kh', '100001', '2024-05-18 10:20:00', 80, 30, 150, 'XS24051810001')");
     exec("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_ljje, gl_djh) values "
          "('kh', '100001', '2024-05-20', 150, 0, 300, 'XS24052010001')");
-    business::printBill(report, "XS24051810001", "spxs");
+    forms::printBill(report, "XS24051810001", "spxs");
     EXPECT_EQ(report.variableValue("khqk"), "100");
     EXPECT_EQ(report.variableValue("ljqkje"), "150");
     EXPECT_EQ(report.variableValue("khName"), "天津百顺超市");
 
     // Settled at the amount paid: the balance twice.
     exec("update jxc_lsxsd set ls_status=0, ls_jsfs='0' where gl_djh='XS24051810001'");
-    business::printBill(report, "XS24051810001", "spxs");
+    forms::printBill(report, "XS24051810001", "spxs");
     EXPECT_EQ(report.variableValue("khqk"), report.variableValue("ljqkje"));
 }
 
@@ -171,37 +171,37 @@ TEST_F(BillPrintTest, KindSpecificVariables) {
     exec("insert into jxc_khjh (gl_djh, kh_sn, jh_rq, ck_sn, u_sn) values ('HH24051810001', '100001', "
          "'2024-05-18', '100001', '100001'), ('JH24051810001', '100001', '2024-05-18', '100001', '100001')");
     Report report;
-    business::printBill(report, "XT24051810001", "xsth");
+    forms::printBill(report, "XT24051810001", "xsth");
     EXPECT_EQ(report.variableValue("yf"), moneyToChinese("50"));
     EXPECT_EQ(report.variableValue("sf"), moneyToChinese("20.5"));
 
     // Kinds that do not clear keep what the template holds, such as a company typed into it.
     report.loadTemplate("cfd.fr3");
     report.setVariable("comName", "'门店自填公司'");
-    business::printBill(report, "CF24051810001", "spcf");
+    forms::printBill(report, "CF24051810001", "spcf");
     EXPECT_EQ(report.variableValue("cfZje"), "10");
     EXPECT_EQ(report.variableValue("gName"), "电热水壶");
     EXPECT_EQ(report.variableValue("comName"), "门店自填公司");
 
-    business::printBill(report, "HH24051810001", "khjh");
+    forms::printBill(report, "HH24051810001", "khjh");
     EXPECT_EQ(report.variableValue("djName"), "还货");
     EXPECT_FALSE(report.hasVariable("cfZje")); // the loan kind clears first
-    business::printBill(report, "JH24051810001", "khjh");
+    forms::printBill(report, "JH24051810001", "khjh");
     EXPECT_EQ(report.variableValue("djName"), "借货");
 
     // Loss and overflow differ only in the title; an unknown code or number changes nothing else.
-    business::printBill(report, "BS0", "spbs");
+    forms::printBill(report, "BS0", "spbs");
     EXPECT_EQ(report.variableValue("title"), "商品报损单");
     EXPECT_EQ(report.variable("dNote"), "''");
-    business::printBill(report, "BY0", "spby");
+    forms::printBill(report, "BY0", "spby");
     EXPECT_EQ(report.variableValue("title"), "商品报溢单");
     const report::Template before = report.layout();
-    business::printBill(report, "CJ1", "CGJH");
+    forms::printBill(report, "CJ1", "CGJH");
     EXPECT_EQ(report.layout(), before);
 }
 
 TEST_F(BillPrintTest, LinesStatementsFilterAndOrder) {
-    EXPECT_TRUE(business::openBillLines("X", "cj").sql.isEmpty());
+    EXPECT_TRUE(forms::openBillLines("X", "cj").sql.isEmpty());
     exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_taxdj, ls_dzl, ls_zje, t_zp) values "
          "('XS1', '10000003', 1, 200, 0.9, 180, '(赠)'), ('XS1', '10000001', 2, 90, 0, 0, ''), "
          "('XS1', '10000002', 3, 40, 1, 120, '')");
@@ -214,24 +214,24 @@ TEST_F(BillPrintTest, LinesStatementsFilterAndOrder) {
             out << rows.textAt(row, rows.columnIndex(name));
         return out;
     };
-    const db::Statement sales = business::openBillLines("XS1", "XS");
+    const db::Statement sales = forms::openBillLines("XS1", "XS");
     EXPECT_EQ(sales.values, QVariantList{"XS1"});
     EXPECT_FALSE(sales.sql.contains("XS1"));
     business::systemParams().cs_dysx = "2";
-    EXPECT_EQ(column(business::openBillLines("XS1", "XS"), "g_name"),
+    EXPECT_EQ(column(forms::openBillLines("XS1", "XS"), "g_name"),
               (QStringList{"不锈钢保温杯", "电饭煲(赠)"}));
-    EXPECT_EQ(column(business::openBillLines("XS1", "XS"), "sj"), (QStringList{"40", "180"}));
+    EXPECT_EQ(column(forms::openBillLines("XS1", "XS"), "sj"), (QStringList{"40", "180"}));
     business::systemParams().cs_dysx = "0";
-    EXPECT_EQ(column(business::openBillLines("XS1", "XS"), "g_sn"), (QStringList{"10000003", "10000002"}));
-    EXPECT_EQ(column(business::openBillLines("PD1", "PD"), "cysl"), (QStringList{"0", "-2"}));
+    EXPECT_EQ(column(forms::openBillLines("XS1", "XS"), "g_sn"), (QStringList{"10000003", "10000002"}));
+    EXPECT_EQ(column(forms::openBillLines("PD1", "PD"), "cysl"), (QStringList{"0", "-2"}));
     // Every key's statement runs on the schema.
     for (const char* key : {"XS",   "XT", "XH", "CJ", "CT", "DB", "BS", "BY", "CF", "KB", "PD",
                             "khjh", "JG", "SC", "ST", "LY", "LT", "LF", "WF", "WS", "WT"})
-        EXPECT_NO_THROW(connection().select(business::openBillLines("N", key))) << key;
+        EXPECT_NO_THROW(connection().select(forms::openBillLines("N", key))) << key;
     for (const char* code : {"cgjh", "cgth", "spxs", "xsth", "xshh", "kcdb", "spcf", "spkb", "spbs", "spby",
                              "kcpd", "khjh", "JG", "SC", "LY", "WF", "WS", "WT"}) {
         Report report;
-        EXPECT_NO_THROW(business::printBill(report, "N", code)) << code;
+        EXPECT_NO_THROW(forms::printBill(report, "N", code)) << code;
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(BillPrintTest, ShippedTemplatesLoadForEveryKind) {
         for (const char* kind : {"CJ", "CT", "XS", "XT", "XH", "DB", "CF", "KB", "BS", "BY", "PD",
                                  "JH", "HH", "JG", "SC", "ST", "LY", "LT", "LF", "WF", "WS", "WT"}) {
             Report report;
-            report.loadTemplate(business::billTemplate(kind));
+            report.loadTemplate(forms::billTemplate(kind));
             EXPECT_FALSE(report.isEmpty()) << kind;
         }
     }
@@ -262,7 +262,7 @@ TEST_F(BillPrintTest, TillReceiptShowsTheMemberAsHeStandsNow) {
     exec("insert into jxc_hyxx (hy_sn, hy_bh, hy_name, hy_zhje, hy_zjf, hy_mobile) values "
          "('M1', 'VIP0008', '赵敏', 520.5, 1234, '13800138000')");
     Report report;
-    business::printPosSlip(report, "XT24051810001");
+    forms::printPosSlip(report, "XT24051810001");
     EXPECT_EQ(report.variableValue("sTitle"), "POS退货单");
     EXPECT_EQ(report.variableValue("hyname"), "赵敏");
     EXPECT_EQ(report.variableValue("hyye"), "520.5");
@@ -270,14 +270,14 @@ TEST_F(BillPrintTest, TillReceiptShowsTheMemberAsHeStandsNow) {
     EXPECT_TRUE(allText(previewed_).contains("不锈钢保温杯"));
     EXPECT_FALSE(dataModule_->query("Q_GoodsPrin").isOpen());
 
-    business::printPosSlip(report, "XS24051810002");
+    forms::printPosSlip(report, "XS24051810002");
     EXPECT_EQ(report.variableValue("sTitle"), "POS销售单");
     for (const char* name : {"hybh", "hyname", "hyye", "hyjf", "hymobile"})
         EXPECT_EQ(report.variable(name), "''");
     EXPECT_EQ(report.variableValue("sf"), moneyToChinese("130"));
     EXPECT_TRUE(allText(previewed_).contains("64.00")); // 80 at 0.8
 
-    business::printPosSlip(report, "RK1");
+    forms::printPosSlip(report, "RK1");
     EXPECT_EQ(report.variableValue("sTitle"), "");
     EXPECT_EQ(report.variableValue("yf"), "");
 }

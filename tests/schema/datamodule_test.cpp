@@ -1,5 +1,6 @@
 #include "platform/db/error.h"
 #include "platform/os/installsettings.h"
+#include "platform/os/usermessage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "schema/datamodule.h"
@@ -185,6 +186,13 @@ TEST_F(UnreadableDatabaseTest, PasswordSettingIsCreatedWithTheDefaultAndReadable
     const auto permissions = QFile::permissions(os::InstallSettings::filePath());
     EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
     EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST_F(DataModuleTest, TextsWrittenForTheUserAreShownAsTheyStand) {
+    const QString missing = "功能窗口“TF_Ckgl”尚未提供，无法打开。";
+    F_DataModule->ApplicationEvents1Exception(os::UserMessage(missing));
+    EXPECT_EQ(messages_.texts(), QStringList{missing});
+    EXPECT_FALSE(F_DataModule->fatalErrorShown());
 }
 
 } // namespace

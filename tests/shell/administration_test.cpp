@@ -11,6 +11,7 @@
 #include "shell/fdsz.h"
 #include "shell/gifts.h"
 #include "shell/reminders.h"
+#include "shell/rowcolour.h"
 #include "shell/sjtx.h"
 #include "shell/sjtxgl.h"
 #include "shell/zpgl2.h"
@@ -345,6 +346,26 @@ TEST_F(AdministrationTest, MaterialShortageAndOpenPurchaseLines) {
     ASSERT_EQ(lines.recordCount(), 1);
     EXPECT_EQ(lines.textAt(0, 7), "6");
     EXPECT_EQ(shell::openPurchaseLines("100002", "").recordCount(), 0);
+}
+
+TEST_F(AdministrationTest, ReminderTabsDrawNonZeroQuantitiesInRedAndBlue) {
+    auto* window = form<shell::TF_Sjtx>("TF_Sjtx");
+    const db::ResultSet materials(
+        {{"g_sn", "varchar"}, {"xqsl", "real"}, {"bcsl", "real"}, {"kc_sl", "real"}},
+        {{"1", 4.0, 0.0, 1.0}, {"2", 0.0, 3.0, 0.0}});
+    window->gridMaterials->setResultSet(materials);
+    EXPECT_EQ(shell::shownTextColour(window->gridMaterials, 0, "xqsl"), QColor(Qt::red));
+    EXPECT_FALSE(shell::shownTextColour(window->gridMaterials, 0, "bcsl").isValid());
+    EXPECT_EQ(shell::shownTextColour(window->gridMaterials, 1, "bcsl"), QColor(Qt::blue));
+    EXPECT_FALSE(shell::shownTextColour(window->gridMaterials, 1, "xqsl").isValid());
+    EXPECT_FALSE(shell::shownTextColour(window->gridMaterials, 0, "kc_sl").isValid());
+
+    const db::ResultSet purchases({{"g_sn", "varchar"}, {"jh_rksl", "real"}, {"wdh", "real"}},
+                                  {{"1", 2.0, 3.0}, {"2", 0.0, 0.0}});
+    window->gridPurchases->setResultSet(purchases);
+    EXPECT_EQ(shell::shownTextColour(window->gridPurchases, 0, "jh_rksl"), QColor(Qt::blue));
+    EXPECT_EQ(shell::shownTextColour(window->gridPurchases, 0, "wdh"), QColor(Qt::red));
+    EXPECT_FALSE(shell::shownTextColour(window->gridPurchases, 1, "wdh").isValid());
 }
 
 } // namespace

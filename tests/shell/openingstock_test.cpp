@@ -304,4 +304,24 @@ TEST_F(OpeningStockFormTest, WithoutWarehousesTheFormClosesAndOpensTheWarehouseL
     EXPECT_TRUE(errors_.first().contains("TF_Ckgl"));
 }
 
+TEST_F(OpeningStockFormTest, AStockRowWithoutAnOpeningEntryIsNotRemovedAndTheOperatorIsToldWhy) {
+    // Stock that came from a purchase, not from an opening entry.
+    schema::execSQL("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values ('10000001', '100001', "
+                    "8, 8, 5)");
+    shell::TF_Qcjz* qcjz = form();
+    qcjz->runActivation();
+    ASSERT_EQ(qcjz->cxGrid1->shownRowCount(), 1);
+    EXPECT_EQ(qcjz->cxGrid1->footerText("kc_sl"), "库存合计：8");
+    qcjz->cxGrid1->setFocusedRow(0);
+    messages_.answer(true);
+    qcjz->N4Click();
+    EXPECT_EQ(messages_.texts().last(), "该商品的库存不是期初建账录入的，不能在这里删除！");
+    EXPECT_EQ(messages_.shown().last().kind, ui::MessageKind::Refusal);
+    EXPECT_TRUE(shell::hasStockRow("10000001", "100001"));
+    EXPECT_EQ(
+        logRows("删除期初建账商品数据商品编号：10000001，商品名称：螺丝刀，操作员：admin，仓库编号：100001，"
+                "库存数量：8"),
+        0);
+}
+
 } // namespace

@@ -85,7 +85,7 @@ TEST_F(OperatorsTest, AddingRefusesInTheOrderOfThePart) {
         try {
             shell::addOperator(c.input);
             ADD_FAILURE() << "accepted " << c.input.name.toStdString();
-        } catch (const shell::Refusal& refusal) {
+        } catch (const business::Refusal& refusal) {
             EXPECT_EQ(refusal.message(), c.refusal);
         }
     }
@@ -97,7 +97,7 @@ TEST_F(OperatorsTest, ChangingRefusesANegativeRoundOffLimit) {
     try {
         shell::modifyOperator(idOf(sn), {"王五", "100001", "", "", -0.01});
         ADD_FAILURE() << "a negative limit was accepted";
-    } catch (const shell::Refusal& refusal) {
+    } catch (const business::Refusal& refusal) {
         EXPECT_EQ(refusal.message(), "抹零金额不能小于零！");
     }
     EXPECT_EQ(value({"select a_zreoje from jxc_admin where a_sn = ?", {sn}}), "2");
@@ -118,7 +118,7 @@ TEST_F(OperatorsTest, ChangingKeepsAnEmptyPasswordAndTheBuiltInRole) {
     try {
         shell::modifyOperator(idOf(sn), {"admin", "100002", "", "", 0});
         FAIL();
-    } catch (const shell::Refusal& refusal) {
+    } catch (const business::Refusal& refusal) {
         EXPECT_EQ(refusal.message(), "用户名称不能重复！");
     }
 }
@@ -336,21 +336,21 @@ TEST_F(RolesTest, NamesAreRequiredAndUnique) {
     try {
         shell::addRole(" ", {});
         FAIL();
-    } catch (const shell::Refusal& refusal) {
+    } catch (const business::Refusal& refusal) {
         EXPECT_EQ(refusal.message(), "角色名称必须填写！");
     }
     try {
         shell::addRole("系统管理员", {});
         FAIL();
-    } catch (const shell::Refusal& refusal) {
+    } catch (const business::Refusal& refusal) {
         EXPECT_EQ(refusal.message(), "角色名称已经存在，请重新输入！");
     }
     const QString sn = shell::addRole("出纳", {{"cggl", "1"}});
     const qint64 id = value({"select id from jxc_role where r_sn = ?", {sn}}).toLongLong();
     EXPECT_NO_THROW(shell::modifyRole(id, "出纳", {{"cggl", "0"}})) << "its own name is no clash";
-    EXPECT_THROW(shell::modifyRole(id, "系统管理员", {}), shell::Refusal);
+    EXPECT_THROW(shell::modifyRole(id, "系统管理员", {}), business::Refusal);
     const qint64 builtIn = value("select id from jxc_role where r_sn = '100001'").toLongLong();
-    EXPECT_THROW(shell::modifyRole(builtIn, "改名", {}), shell::Refusal);
+    EXPECT_THROW(shell::modifyRole(builtIn, "改名", {}), business::Refusal);
     EXPECT_EQ(value("select cggl from jxc_role where r_sn = '100001'"), QString(60, '1'));
 }
 

@@ -2,7 +2,7 @@
 // shipped database, a dialog with the keys, a question and a toast. With --demo it shows each
 // in turn and closes itself; --screenshot FILE grabs the screen while all of them are open.
 
-#include "business/gridlayout.h"
+#include "forms/gridmsg.h"
 #include "platform/os/installsettings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/characterfilter.h"
@@ -194,12 +194,12 @@ public:
         connect(btnDialog, &QPushButton::clicked, this, [this] { ui::showModal(dialog); });
         connect(btnQuestion, &QPushButton::clicked, this, [this] { askQuestion(); });
         connect(btnToast, &QPushButton::clicked, this, [this] { toast->showMessage("单据已保存"); });
-        connect(btnLayout, &QPushButton::clicked, this, [this] { business::showLayoutTip(*grid); });
+        connect(btnLayout, &QPushButton::clicked, this, [this] { forms::showLayoutTip(*grid); });
         connect(btnExport, &QPushButton::clicked, this, [this] { grid->exportWithDialog("报表模板"); });
         connect(comSkin, &QComboBox::currentIndexChanged, this,
                 [this] { ui::applySkin(ui::comboCode(comSkin)); });
         connect(grid, &ui::Grid::rowActivated, this, [this] { ui::showModal(dialog); });
-        business::saveLayoutOnRightClick("GalleryBbgl", *grid);
+        forms::saveLayoutOnRightClick("GalleryBbgl", *grid);
         bindKey(Qt::Key_F2, btnSearch);
         resize(1000, 640);
     }
@@ -231,7 +231,7 @@ protected:
     void FormActivate() override {
         schema::openQuery(query(), "select * from jxc_bbgl order by id");
         grid->setQuery(&query());
-        business::loadGridLayout("GalleryBbgl", *grid);
+        forms::loadGridLayout("GalleryBbgl", *grid);
         search();
     }
     db::Query& query() { return schema::F_DataModule->QueryTmp2; }

@@ -1,5 +1,6 @@
 #include "platform/ui/formregistry.h"
 
+#include "platform/os/usermessage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -74,7 +75,7 @@ int openForm(const QString& className, const QString& caption) {
 int openForm(const QString& className) {
     try {
         QDialog* form = FormRegistry::instance().form(className);
-        if (!form) throw std::runtime_error(missingFormMessage(className).toStdString());
+        if (!form) throw os::UserMessage(missingFormMessage(className));
         return showModal(*form);
     } catch (const std::exception& error) {
         handleError(error);

@@ -58,7 +58,7 @@ struct PendingRow {
 
 PendingRow pendingRowOf(const QString& billNo) {
     PendingRow row;
-    const db::ResultSet rows = schema::F_DataModule->ADOConn.select(
+    const db::ResultSet rows = schema::database().select(
         db::Statement("select id, auth_code, total_fee from jxc_wxfk where gl_djh = ? and err_msg = ? "
                       "order by id desc limit 1",
                       {billNo, QString(pendingMessage)}));
@@ -72,7 +72,7 @@ PendingRow pendingRowOf(const QString& billNo) {
 // One pending row per number: a second unknown outcome of the same number is the same trade.
 void writePendingRow(const PayRequestContext& request, const GatewayReply& reply) {
     const business::Session& session = business::session();
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::Transaction tx(schema::database());
     const PendingRow existing = pendingRowOf(request.billNo);
     const QVariantList values{request.authCode,
                               request.billNo,
@@ -108,7 +108,7 @@ void writePendingRow(const PayRequestContext& request, const GatewayReply& reply
 
 void writePaidRow(const PayRequestContext& request, const GatewayReply& reply) {
     const business::Session& session = business::session();
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::Transaction tx(schema::database());
     schema::execSQL(db::Statement(
         "insert into jxc_wxfk (auth_code, out_trade_no, gl_djh, total_fee, mch_create_ip, service, "
         "err_code, err_msg, trade_type, transaction_id, out_transaction_id, time_end, mch_id, "
@@ -125,7 +125,7 @@ void writePaidRow(const PayRequestContext& request, const GatewayReply& reply) {
 // paid row is appended unless the gateway's order is recorded already.
 void resolvePaid(const QString& billNo, const GatewayReply& reply, qint64 fen) {
     const business::Session& session = business::session();
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::Transaction tx(schema::database());
     const PendingRow pending = pendingRowOf(billNo);
     if (pending.id) {
         schema::execSQL(
@@ -157,7 +157,7 @@ void resolvePaid(const QString& billNo, const GatewayReply& reply, qint64 fen) {
 }
 
 void resolveNotPaid(const QString& billNo, const QString& stateText) {
-    db::Transaction tx(schema::F_DataModule->ADOConn);
+    db::Transaction tx(schema::database());
     const PendingRow pending = pendingRowOf(billNo);
     if (pending.id)
         schema::execSQL(

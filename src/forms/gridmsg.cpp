@@ -1,4 +1,4 @@
-#include "business/gridlayout.h"
+#include "forms/gridmsg.h"
 
 #include "business/session.h"
 #include "platform/os/programfolder.h"
@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace business {
+namespace forms {
+
+using business::session;
 
 namespace {
 const char* const tipFormName = "TF_GridMsg";
@@ -103,4 +105,4 @@ void saveLayoutOnRightClick(const QString& name, ui::Grid& grid) {
     });
 }
 
-} // namespace business
+} // namespace forms

@@ -1,11 +1,13 @@
-#include "business/posslip.h"
+#include "forms/posslip.h"
 
 #include "business/texthelpers.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 #include "schema/datamodule.h"
 
-namespace business {
+namespace forms {
+
+using business::moneyToChinese;
 
 void printPosSlip(report::Report& report, const QString& number) {
     const auto set = [&](const char* name, const QString& value) {
@@ -60,4 +62,4 @@ void printPosSlip(report::Report& report, const QString& number) {
     report.showPreview();
 }
 
-} // namespace business
+} // namespace forms

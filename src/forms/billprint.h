@@ -8,7 +8,7 @@ namespace report {
 class Report;
 }
 
-namespace business {
+namespace forms {
 
 // Document printing: which template each document kind prints on, the statement of each
 // kind's goods lines (read by the templates as the dataset "frxDBDataset1" over Q_GoodsPrin)
@@ -34,4 +34,4 @@ enum class BillOutput { Preview, Print, PrintWithoutDialog };
 // or prints the report and closes Q_GoodsPrin again.
 void printStoredBill(report::Report& report, const QString& number, const QString& kind, BillOutput output);
 
-} // namespace business
+} // namespace forms

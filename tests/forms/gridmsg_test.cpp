@@ -1,6 +1,6 @@
-#include "business/gridlayout.h"
+#include "forms/gridmsg.h"
 #include "platform/ui/grid.h"
-#include "servicestesting.h"
+#include "support/servicestesting.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -31,13 +31,13 @@ TEST_F(GridLayoutTest, OkOnTheTipStartsTheLayoutModeAndARightClickSavesTheLayout
     modals_.onShow("TF_GridMsg", [](QDialog& dialog) {
         // Activation cleared the mode before the user chose.
         EXPECT_TRUE(session().layoutEditMode.isEmpty());
-        static_cast<business::TF_GridMsg&>(dialog).pressKey(Qt::Key_F5);
+        static_cast<forms::TF_GridMsg&>(dialog).pressKey(Qt::Key_F5);
     });
-    business::showLayoutTip(grid);
+    forms::showLayoutTip(grid);
     EXPECT_EQ(session().layoutEditMode, "1");
     EXPECT_FALSE(grid.autoColumnWidth());
 
-    business::saveLayoutOnRightClick("Bbgl", grid);
+    forms::saveLayoutOnRightClick("Bbgl", grid);
     grid.column("bb_name")->setWidth(211);
     emit grid.rightClicked(QPoint());
     EXPECT_TRUE(QFile::exists(path("Layout/Bbgl.ini")));
@@ -53,7 +53,7 @@ TEST_F(GridLayoutTest, OkOnTheTipStartsTheLayoutModeAndARightClickSavesTheLayout
     other.addColumn("bb_name", "报表名称");
     other.setAutoColumnWidth(true);
     session().layoutEditMode = "1";
-    business::loadGridLayout("Bbgl", other);
+    forms::loadGridLayout("Bbgl", other);
     EXPECT_TRUE(session().layoutEditMode.isEmpty());
     EXPECT_FALSE(other.autoColumnWidth());
     EXPECT_EQ(other.column("bb_name")->width(), 211);
@@ -61,34 +61,34 @@ TEST_F(GridLayoutTest, OkOnTheTipStartsTheLayoutModeAndARightClickSavesTheLayout
 
 TEST_F(GridLayoutTest, CancellingTheTipLeavesTheModeOffSoARightClickSavesNothing) {
     modals_.onShow("TF_GridMsg", [](QDialog& dialog) {
-        auto& tip = static_cast<business::TF_GridMsg&>(dialog);
+        auto& tip = static_cast<forms::TF_GridMsg&>(dialog);
         EXPECT_EQ(tip.windowTitle(), "列表信息界面布局调整操作提示");
         EXPECT_EQ(tip.btnOK->text(), "确定(F5)");
         EXPECT_EQ(tip.btnCancel->text(), "退出(Esc)");
         tip.pressKey(Qt::Key_Escape);
     });
-    business::showLayoutTip(grid);
+    forms::showLayoutTip(grid);
     EXPECT_TRUE(session().layoutEditMode.isEmpty());
-    business::saveLayoutOnRightClick("Bbgl", grid);
+    forms::saveLayoutOnRightClick("Bbgl", grid);
     emit grid.rightClicked(QPoint());
     EXPECT_FALSE(QFile::exists(path("Layout/Bbgl.ini")));
     EXPECT_TRUE(messages_.texts().isEmpty());
     // The tip is made once and kept.
-    business::showLayoutTip(grid);
+    forms::showLayoutTip(grid);
     EXPECT_EQ(modals_.shown(), QStringList({"TF_GridMsg", "TF_GridMsg"}));
 }
 
 TEST_F(GridLayoutTest, WithoutAFileTheGridStaysAsDesignedAndAnUnreadableFileRaises) {
     grid.setAutoColumnWidth(true);
-    business::loadGridLayout("Nothing", grid);
+    forms::loadGridLayout("Nothing", grid);
     EXPECT_TRUE(grid.autoColumnWidth());
     QDir().mkpath(path("Layout"));
     QFile broken(path("Layout/Broken.ini"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a layout");
     broken.close();
-    EXPECT_THROW(business::loadGridLayout("Broken", grid), ui::GridLayoutError);
-    EXPECT_THROW(business::gridLayoutPath("../data/jxc"), ui::GridLayoutError);
+    EXPECT_THROW(forms::loadGridLayout("Broken", grid), ui::GridLayoutError);
+    EXPECT_THROW(forms::gridLayoutPath("../data/jxc"), ui::GridLayoutError);
 }
 
 } // namespace

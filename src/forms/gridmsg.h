@@ -10,7 +10,7 @@ namespace ui {
 class Grid;
 }
 
-namespace business {
+namespace forms {
 
 // The tip that starts the layout mode: OK (F5) sets layoutEditMode to "1", Cancel (Esc)
 // closes without it.
@@ -45,4 +45,4 @@ void loadGridLayout(const QString& name, ui::Grid& grid);
 // What list forms do on a right click of their grid: save the layout while the mode is on.
 void saveLayoutOnRightClick(const QString& name, ui::Grid& grid);
 
-} // namespace business
+} // namespace forms

@@ -1,5 +1,6 @@
-#include "business/billprint.h"
+#include "forms/billprint.h"
 
+#include "business/documentkind.h"
 #include "business/ledgers.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
@@ -12,47 +13,19 @@
 #include <iterator>
 #include <vector>
 
-namespace business {
+namespace forms {
+
+using business::getLedgerBalanceAt;
+using business::moneyToChinese;
+using business::SystemParams;
+using business::systemParams;
 
 namespace {
 
-struct BillKind {
-    const char* kind;
-    const char* withCost;    // empty: the parameter set names the template
-    const char* withoutCost; // empty: the same as withCost
-    const char* typeCode;
-    const char* linesKey;
-};
-
-const BillKind billKinds[] = {
-    {"CJ", "cgjh.fr3", "cgjh2.fr3", "cgjh", "CJ"},
-    {"CT", "cgth.fr3", "cgth2.fr3", "cgth", "CT"},
-    {"XS", "", "", "spxs", "XS"},
-    {"XT", "", "", "xsth", "XT"},
-    {"XH", "xshh.fr3", "", "xshh", "XH"},
-    {"DB", "", "", "kcdb", "DB"},
-    {"CF", "cfd.fr3", "cfd2.fr3", "spcf", "CF"},
-    {"KB", "kbd.fr3", "kbd2.fr3", "spkb", "KB"},
-    {"BS", "bsby.fr3", "bsby2.fr3", "spbs", "BS"},
-    {"BY", "bsby.fr3", "bsby2.fr3", "spby", "BY"},
-    {"PD", "kcpdd.fr3", "", "kcpd", "PD"},
-    {"JH", "khjh.fr3", "", "khjh", "khjh"},
-    {"HH", "khjh.fr3", "", "khjh", "khjh"},
-    {"JG", "cpjgd.fr3", "cpjgd2.fr3", "JG", "JG"},
-    {"SC", "scrkd.fr3", "scrkd2.fr3", "SC", "SC"},
-    {"ST", "sctkd.fr3", "sctkd2.fr3", "SC", "SC"},
-    {"LY", "bmlyd.fr3", "bmlyd2.fr3", "LY", "LY"},
-    {"LT", "bmthd.fr3", "bmthd2.fr3", "LY", "LT"},
-    {"LF", "bmbfd.fr3", "bmbfd2.fr3", "LY", "LT"},
-    {"WF", "wfjgd.fr3", "wfjgd2.fr3", "WF", "WF"},
-    {"WS", "wfshd.fr3", "wfshd2.fr3", "WS", "WS"},
-    {"WT", "wftzd.fr3", "wftzd2.fr3", "WT", "WT"},
-};
-
-const BillKind* billKindOf(const QString& kind) {
-    for (const BillKind& entry : billKinds)
-        if (kind == QLatin1String(entry.kind)) return &entry;
-    return nullptr;
+// The kinds that print a document: those the print registry knows by a type code.
+const business::DocumentKind* printedKind(const QString& kind) {
+    const business::DocumentKind* k = business::documentKind(kind);
+    return k && k->prefix == kind && !k->printType.isEmpty() ? k : nullptr;
 }
 
 // The order of purchase and sales lines chosen by cs_dysx.
@@ -173,7 +146,7 @@ private:
     report::Report& report_;
 };
 
-QString headerSelect(const char* table, const char* numberColumn, bool withDepartment) {
+QString headerSelect(const QString& table, const QString& numberColumn, bool withDepartment) {
     QString sql =
         QString("select h.*, c.ck_name, u.u_name%1 from %2 h left join jxc_ckxx c on c.ck_sn=h.ck_sn "
                 "left join jxc_user u on u.u_sn=h.u_sn")
@@ -182,7 +155,7 @@ QString headerSelect(const char* table, const char* numberColumn, bool withDepar
     return sql + QString(" where h.%1=?").arg(numberColumn);
 }
 
-HeaderRow header(const char* table, const char* numberColumn, const QString& number,
+HeaderRow header(const QString& table, const QString& numberColumn, const QString& number,
                  bool withDepartment = false) {
     return HeaderRow(db::Statement(headerSelect(table, numberColumn, withDepartment), {number}));
 }
@@ -223,9 +196,7 @@ void printLossOrOverflow(Setter& set, const QString& number, const char* table, 
 // The header of a purchase, a sale and their returns and exchange: the variables read straight
 // from columns, the partner's (a customer's balance first), then the amounts in capitals.
 struct TradeBill {
-    const char* code;
-    const char* table;
-    const char* numberColumn;
+    const char* kind;   // the document kind, whose header is read
     const char* prefix; // of the amount, date, status and settlement columns
     bool customer;      // else the supplier
     bool partnerDetail; // ghsJsfs or khNote
@@ -234,9 +205,7 @@ struct TradeBill {
 };
 
 const TradeBill tradeBills[] = {
-    {"cgjh",
-     "jxc_jhd",
-     "j_sn",
+    {"CJ",
      "j",
      false,
      true,
@@ -254,9 +223,7 @@ const TradeBill tradeBills[] = {
       {"xxyh", "j_yhje"},
       {"xxyf", "j_yfje"},
       {"xxsf", "j_sfje"}}},
-    {"cgth",
-     "jxc_thd",
-     "gl_djh",
+    {"CT",
      "th",
      false,
      false,
@@ -267,9 +234,7 @@ const TradeBill tradeBills[] = {
       {"Note", "th_note"},
       {"checker", "th_checker"},
       {"chkrq", "th_chkrq"}}},
-    {"spxs",
-     "jxc_lsxsd",
-     "gl_djh",
+    {"XS",
      "ls",
      true,
      true,
@@ -287,9 +252,7 @@ const TradeBill tradeBills[] = {
       {"xxyh", "ls_yhje"},
       {"xxyf", "ls_yfje"},
       {"xxsf", "ls_sfje"}}},
-    {"xsth",
-     "jxc_xsthd",
-     "gl_djh",
+    {"XT",
      "th",
      true,
      false,
@@ -300,9 +263,7 @@ const TradeBill tradeBills[] = {
       {"uName", "u_name"},
       {"checker", "th_checker"},
       {"chkrq", "th_chkrq"}}},
-    {"xshh",
-     "jxc_xshhd",
-     "gl_djh",
+    {"XH",
      "ls",
      true,
      true,
@@ -319,7 +280,8 @@ const TradeBill tradeBills[] = {
 };
 
 void printTradeBill(Setter& set, const TradeBill& bill, const QString& number) {
-    const HeaderRow row = header(bill.table, bill.numberColumn, number);
+    const business::DocumentKind& kind = *business::documentKind(bill.kind);
+    const HeaderRow row = header(kind.header, kind.number, number);
     set.fields(row, bill.fields);
     const QString p = QString::fromLatin1(bill.prefix);
     const auto column = [&](const char* suffix) { return row[(p + suffix).toLatin1().constData()]; };
@@ -421,8 +383,9 @@ void printBill(report::Report& report, const QString& number, const QString& cod
         report.clearVariables();
         set.company();
     };
-    const auto trade = std::find_if(std::begin(tradeBills), std::end(tradeBills),
-                                    [&](const TradeBill& bill) { return code == QLatin1String(bill.code); });
+    const auto trade = std::find_if(std::begin(tradeBills), std::end(tradeBills), [&](const TradeBill& bill) {
+        return code == business::documentKind(bill.kind)->printType;
+    });
     if (trade != std::end(tradeBills)) {
         clearWithCompany();
         printTradeBill(set, *trade, number);
@@ -528,25 +491,25 @@ QString billTemplate(const QString& kind) {
     if (kind == "XS") return p.salesTemplate;
     if (kind == "XT") return p.salesReturnTemplate;
     if (kind == "DB") return p.transferTemplate;
-    const BillKind* entry = billKindOf(kind);
+    const business::DocumentKind* entry = printedKind(kind);
     if (!entry) return QString();
-    if (!p.canSeeCostPrice && *entry->withoutCost) return QString::fromLatin1(entry->withoutCost);
-    return QString::fromLatin1(entry->withCost);
+    if (!p.canSeeCostPrice && !entry->templateWithoutCost.isEmpty()) return entry->templateWithoutCost;
+    return entry->templateWithCost;
 }
 
 void printStoredBill(report::Report& report, const QString& number, const QString& kind, BillOutput output) {
-    const BillKind* entry = billKindOf(kind);
+    const business::DocumentKind* entry = printedKind(kind);
     if (!entry) return;
     report.loadTemplate(billTemplate(kind));
     db::Query& lines = schema::F_DataModule->query("Q_GoodsPrin");
-    schema::openQuery(lines, openBillLines(number, QString::fromLatin1(entry->linesKey)));
+    schema::openQuery(lines, openBillLines(number, entry->printLines));
     report.bindDataset("frxDBDataset1", lines);
     // The lines query is closed again whatever happens while the report runs.
     struct Closer {
         db::Query& query;
         ~Closer() { query.close(); }
     } closer{lines};
-    printBill(report, number, QString::fromLatin1(entry->typeCode));
+    printBill(report, number, entry->printType);
     switch (output) {
     case BillOutput::Preview:
         report.showPreview();
@@ -560,4 +523,4 @@ void printStoredBill(report::Report& report, const QString& number, const QStrin
     }
 }
 
-} // namespace business
+} // namespace forms
