@@ -2,6 +2,7 @@
 
 #include "business/combos.h"
 #include "business/session.h"
+#include "forms/combofill.h"
 #include "masterdata/departments.h"
 #include "platform/ui/callerboxes.h"
 #include "platform/ui/formregistry.h"
@@ -19,8 +20,8 @@ namespace masterdata {
 using business::Session;
 
 void fillDepartmentBox(QComboBox* box) {
-    business::fillCxComboWhere(box, "jxc_dept", "de_name", "添加新部门...", db::Statement("where 1=1"), "id",
-                               "de_sn");
+    forms::fillCxComboWhere(box, "jxc_dept", "de_name", "添加新部门...", db::Statement("where 1=1"), "id",
+                            "de_sn");
 }
 
 TF_Dept::TF_Dept(QWidget* parent) : ui::ListForm(parent, "TF_Dept", "部门管理") {

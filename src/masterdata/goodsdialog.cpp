@@ -10,6 +10,7 @@
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/formats.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/formregistry.h"
@@ -363,11 +364,11 @@ void GoodsDialog::applyVisibility() {
     g_rgf->setVisible(labour);
     if (QWidget* label = labelOf("g_rgf")) label->setVisible(labour);
     for (ui::CurrencyEdit* price : {g_jj, g_sj, g_lsj, g_rgf})
-        business::setMoneyEditFormat(price);
+        forms::setMoneyEditFormat(price);
     for (ui::CurrencyEdit* price : g_sjLevel)
-        business::setMoneyEditFormat(price);
+        forms::setMoneyEditFormat(price);
     for (const char* column : {"g_jj", "g_sj", "g_lsj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5"})
-        business::setMoneyColumnFormat(cxGridDw->column(column));
+        forms::setMoneyColumnFormat(cxGridDw->column(column));
 }
 
 void GoodsDialog::resetFields() {

@@ -7,11 +7,12 @@
 #include "masterdata/spxxgl_pfj.h"
 #include "masterdata/spxxgl_pic.h"
 
-#include "business/gridlayout.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/formats.h"
+#include "forms/gridmsg.h"
 #include "platform/report/report.h"
 #include "platform/ui/characterfilter.h"
 #include "platform/ui/formregistry.h"
@@ -152,7 +153,7 @@ void TF_Spxxgl::FormActivate() {
         tkey->clear();
     }
     filter_ = GoodsListFilter{};
-    business::loadGridLayout(layoutName, *grid());
+    forms::loadGridLayout(layoutName, *grid());
     const business::SystemParams& params = business::systemParams();
     if (lKey)
         lKey->setText(business::isOn(params.cs_hcj) ? "输入商品相关信息,回车查询(F6)："
@@ -162,9 +163,9 @@ void TF_Spxxgl::FormActivate() {
     grid()->column("g_jj")->setVisible(params.canSeeCostPrice);
     grid()->column("g_lsj")->setVisible(business::isOn(params.cs_lsj));
     for (const char* price : {"g_jj", "g_sj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5", "g_lsj", "g_rgf"})
-        business::setMoneyColumnFormat(grid()->column(price));
-    business::setQtyColumnFormat(grid()->column("g_zdkc"));
-    business::setQtyColumnFormat(grid()->column("g_kc"));
+        forms::setMoneyColumnFormat(grid()->column(price));
+    forms::setQtyColumnFormat(grid()->column("g_zdkc"));
+    forms::setQtyColumnFormat(grid()->column("g_kc"));
     grid()->column("g_tc")->setDisplayFormat("0.0000");
     reopenList();
 }
@@ -357,9 +358,9 @@ void TF_Spxxgl::N_PrintListClick() {
 
 void TF_Spxxgl::N_LayoutClick() {
     if (business::session().layoutEditMode == "1")
-        business::saveGridLayout(layoutName, *grid());
+        forms::saveGridLayout(layoutName, *grid());
     else
-        business::showLayoutTip(*grid());
+        forms::showLayoutTip(*grid());
 }
 
 } // namespace masterdata

@@ -8,6 +8,7 @@
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/formats.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messages.h"
@@ -128,7 +129,7 @@ void TF_Spxxgl_Add::FormActivate() {
     clearWorkingRows();
     reloadUnitGrids();
     applyVisibility();
-    business::setQtyEditFormat(g_kc);
+    forms::setQtyEditFormat(g_kc);
     const QString copied = session.dialogExtra;
     if (!copied.isEmpty() && session.goodsCaller == "spxxgl") prefillFromCopy(copied.toLongLong());
 }

@@ -6,6 +6,7 @@
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/formats.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/modal.h"
@@ -70,7 +71,7 @@ void TF_Spxxgl_Dw::FormActivate() {
     if (QWidget* label = labelOf("g_lsj")) label->setVisible(retail);
     for (ui::CurrencyEdit* price :
          {g_jj, g_sj, g_lsj, g_sjLevel[0], g_sjLevel[1], g_sjLevel[2], g_sjLevel[3], g_sjLevel[4]})
-        business::setMoneyEditFormat(price);
+        forms::setMoneyEditFormat(price);
     if (mode_ == UnitDialogMode::WorkingAdd || mode_ == UnitDialogMode::GoodsAdd) {
         const QSignalBlocker block(g_zhxs);
         clearFields();
