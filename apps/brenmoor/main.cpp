@@ -1,10 +1,14 @@
 #include "finance/wxcx.h"
-#include "masterdata/masterdataforms.h"
 #include "forms/messageprompts.h"
+#include "inventory/inventoryforms.h"
+#include "masterdata/masterdataforms.h"
+#include "outsourcing/outsourcingforms.h"
 #include "platform/os/singleinstance.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/modal.h"
+#include "production/productionforms.h"
+#include "purchasing/purchasingforms.h"
 #include "sales/modidate.h"
 #include "sales/scanpay/wxfk.h"
 #include "schema/datamodule.h"
@@ -13,6 +17,7 @@
 #include "shell/mainform.h"
 #include "shell/shellforms.h"
 #include "shell/termination.h"
+#include "statistics/statisticsforms.h"
 
 #include <QTimer>
 
@@ -29,6 +34,11 @@ int main(int argc, char** argv) {
     sales::registerScanPayForms();
     sales::registerSalesForms();
     finance::registerFinanceForms();
+    purchasing::registerPurchasingForms();
+    inventory::registerInventoryForms();
+    production::registerProductionForms();
+    outsourcing::registerOutsourcingForms();
+    statistics::registerStatisticsForms();
     {
         shell::TF_Loading splash;
         ui::showModal(splash);

@@ -11,6 +11,7 @@
 #include "shell/login.h"
 #include "shell/shellforms.h"
 #include "shell/termination.h"
+#include "till/tillforms.h"
 
 #include <QLabel>
 #include <QShortcut>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     schema::setProductInfo();
     shell::registerShellForms();
     sales::registerScanPayForms();
+    till::registerTillForms();
     {
         shell::TF_Loading splash;
         ui::showModal(splash);

@@ -1,0 +1,11 @@
+#include "till/tillforms.h"
+
+#include "platform/ui/formregistry.h"
+
+namespace till {
+
+void registerTillForms() {
+    [[maybe_unused]] ui::FormRegistry& registry = ui::FormRegistry::instance();
+}
+
+} // namespace till
