@@ -3,6 +3,7 @@
 #include "business/posting_purchase.h"
 #include "business/posting_receipts.h"
 #include "business/posting_sales.h"
+#include "business/posting_stock.h"
 #include "business/uncheck_loan.h"
 #include "business/uncheck_outsourcing.h"
 #include "business/uncheck_production.h"
@@ -233,9 +234,12 @@ std::vector<DocumentKind> makeKinds() {
          .quantity = "db_zsl",
          .stockFlag = "db",
          .rightModule = "kcgl",
+         .entryRight = 1,
+         .checkRight = 8,
          .cancelRight = 12,
          .printType = "kcdb",
          .logSavePending = "增加未审核库存调拨单",
+         .logCheck = "增加已审核库存调拨单",
          .logCancel = "取消审核库存调拨单",
          .movesStock = true,
          .printLines = "DB",
@@ -243,6 +247,7 @@ std::vector<DocumentKind> makeKinds() {
          .comparedStock = "kc_zsl",
          .shortageQuestion = outQuestion,
          .shortageRefusal = outRefusal,
+         .post = postTransferBill,
          .cancel = uncheckTransferBill},
         {.prefix = "CF",
          .title = "商品拆分单",

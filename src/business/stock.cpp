@@ -147,6 +147,14 @@ void updateMonthStockSnapshot(const QString& warehouse, const QString& month) {
     writeMonthTotals(month, warehouse);
 }
 
+void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,
+                       double amount) {
+    schema::database().exec(db::Statement(
+        "update jxc_kcjs set js_sl=coalesce(js_sl, 0)+?, js_zje=coalesce(js_zje, 0)+? where js_rq=? and "
+        "ck_sn=?",
+        {sign * quantity, sign * amount, month, warehouse}));
+}
+
 QString checkLaterStocktaking(const QString& billNo, const QString& billDate) {
     const DocumentKind& source = stocktakingSourceOf(billNo);
     const QString warehouse =

@@ -22,6 +22,11 @@ void ensureStockRows(const QString& month);
 // Sets the warehouse's monthly stock quantity and value from its current stock.
 void updateMonthStockSnapshot(const QString& warehouse, const QString& month);
 
+// The direct movement of a warehouse's monthly totals row: js_sl += sign × quantity and
+// js_zje += sign × amount. In the caller's transaction.
+void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,
+                       double amount);
+
 // The stocktaking lock: "ok", or the refusal message to show.
 // Before a document is checked; the kind is the number's first two letters.
 QString checkLaterStocktaking(const QString& billNo, const QString& billDate);

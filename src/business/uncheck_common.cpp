@@ -2,13 +2,13 @@
 
 #include "business/negativestock.h"
 #include "business/posting_common.h"
+#include "business/prompts.h"
 #include "business/rights.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/stockledger.h"
 #include "business/systemparams.h"
 #include "platform/db/transaction.h"
-#include "business/prompts.h"
 #include "schema/datamodule.h"
 
 namespace business::uncheck {
@@ -114,7 +114,8 @@ void commitCancel(const std::function<void()>& work) {
 
 void deletePendingCopies(const QString& table, const QString& numberColumn, const QString& statusColumn,
                          const QString& number) {
-    schema::database().exec({QString("delete from %1 where %2=? and coalesce(%3, 0)=0").arg(table, numberColumn, statusColumn),
+    schema::database().exec(
+        {QString("delete from %1 where %2=? and coalesce(%3, 0)=0").arg(table, numberColumn, statusColumn),
          {number}});
 }
 
@@ -132,40 +133,39 @@ QString cashAccountOf(const QString& number) {
 
 void reverseWithCost(const StockRow& row, const QString& warehouse, const CostReversal& how) {
     const QString cost = computeMovingCost(row.goods, warehouse, -row.quantity, row.price);
-    schema::database().exec({"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-?, kc_zsl=coalesce(kc_zsl, 0)-?, kc_cbj=? "
+    schema::database().exec(
+        {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-?, kc_zsl=coalesce(kc_zsl, 0)-?, kc_cbj=? "
          "where g_sn=? and ck_sn=?",
          {how.physical, row.quantity, cost.toDouble(), row.goods, warehouse}});
     if (how.recomputeLedger) recalcStockLedger(row.id, true);
     QString goodsUpdate = "update jxc_goods set g_kc=coalesce(g_kc, 0)-?, g_pjjj=?";
     if (!how.counterSetting.isEmpty()) goodsUpdate += ", " + how.counterSetting;
-    schema::database().exec({goodsUpdate + " where g_sn=?", {how.physical, weightedGoodsCost(row.goods, row.price), row.goods}});
+    schema::database().exec(
+        {goodsUpdate + " where g_sn=?", {how.physical, weightedGoodsCost(row.goods, row.price), row.goods}});
     if (how.replaceNegativeAverage)
-        schema::database().exec({"update jxc_goods set g_pjjj=? where g_sn=? and g_pjjj<0", {row.price, row.goods}});
+        schema::database().exec(
+            {"update jxc_goods set g_pjjj=? where g_sn=? and g_pjjj<0", {row.price, row.goods}});
 }
 
 void reverseStock(const StockRow& row, const QString& warehouse, double sign, bool recomputeLedger) {
     const double change = sign * row.quantity;
-    schema::database().exec({"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+? where g_sn=? and "
+    schema::database().exec(
+        {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+? where g_sn=? and "
          "ck_sn=?",
          {change, change, row.goods, warehouse}});
-    schema::database().exec({"update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {change, row.goods}});
+    schema::database().exec(
+        {"update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {change, row.goods}});
     if (recomputeLedger) recalcStockLedger(row.id, true);
 }
 
 void reverseSale(const StockRow& row, double physical) {
     schema::database().exec({"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+?, "
-         "kc_xssl=coalesce(kc_xssl, 0)-? where g_sn=? and ck_sn=?",
-         {physical, row.quantity, row.quantity, row.goods, row.warehouse}});
-    schema::database().exec({"update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_xspl=coalesce(g_xspl, 0)-1 where g_sn=?",
+                             "kc_xssl=coalesce(kc_xssl, 0)-? where g_sn=? and ck_sn=?",
+                             {physical, row.quantity, row.quantity, row.goods, row.warehouse}});
+    schema::database().exec(
+        {"update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_xspl=coalesce(g_xspl, 0)-1 where g_sn=?",
          {physical, row.goods}});
     recalcStockLedger(row.id, true);
-}
-
-void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,
-                       double amount) {
-    schema::database().exec({"update jxc_kcjs set js_sl=coalesce(js_sl, 0)+?, js_zje=coalesce(js_zje, 0)+? where js_rq=? and "
-         "ck_sn=?",
-         {sign * quantity, sign * amount, month, warehouse}});
 }
 
 QStringList postedNotes(const QString& number) {
@@ -187,7 +187,8 @@ void deleteByNumberOrNote(const QString& table, const QString& noteColumn, const
     QVariantList values{number};
     for (const QString& note : notes)
         values << note;
-    schema::database().exec({QString("delete from %1 where gl_djh=? or (coalesce(gl_djh, '')='' and %2 in (%3))")
+    schema::database().exec(
+        {QString("delete from %1 where gl_djh=? or (coalesce(gl_djh, '')='' and %2 in (%3))")
              .arg(table, noteColumn, QStringList(notes.size(), "?").join(", ")),
          values});
 }

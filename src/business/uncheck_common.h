@@ -1,5 +1,7 @@
 #pragma once
 
+#include "business/stock.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -81,10 +83,6 @@ void reverseStock(const StockRow& row, const QString& warehouse, double sign, bo
 // Pattern S: a sales row comes back into stock; no cost changes.
 void reverseSale(const StockRow& row, double physical);
 
-// The direct adjustment of a warehouse's monthly totals: js_sl += sign × quantity and
-// js_zje += sign × amount.
-void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,
-                       double amount);
 // The exact notes that the postings write on the expense and charge rows of the number.
 QStringList postedNotes(const QString& number);
 // Deletes the rows that the number's posting wrote: those whose gl_djh is the number, and those

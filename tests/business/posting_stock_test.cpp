@@ -1,0 +1,191 @@
+#include "business/checksequence.h"
+#include "business/posting_stock.h"
+#include "business/stock.h"
+#include "business/stockledger.h"
+#include "business/uncheck_stock.h"
+#include "uncheckroundtrip.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using uncheck_testing::RoundTripTest;
+
+const char* const W1 = "100001";
+const char* const W2 = "100002";
+
+// W1 holds A 50 at 2.00 and B 10 at 5.00, W2 holds A 10 at 2.50 and no B, each from an opening
+// ledger row; the March totals are W1 60 / 150.00 and W2 10 / 25.00. The transfer takes 2 boxes
+// of A (12 a box, 24.00 a box) and 3 B at 5.00 from W1 to W2.
+class TransferPosting : public RoundTripTest {
+protected:
+    const QString billNo = "DB24031510001";
+
+    void SetUp() override {
+        RoundTripTest::SetUp();
+        addGoods("A", "扳手", "个", 2.1, 60);
+        addGoods("B", "钳子", "把", 5, 10);
+        opening("A", W1, 50, 2);
+        opening("B", W1, 10, 5);
+        opening("A", W2, 10, 2.5);
+        exec("delete from jxc_kcjs");
+        business::ensureStockRows("2024-03");
+        exec("update jxc_kcjs set js_sl=0, js_zje=0");
+        exec("update jxc_kcjs set js_sl=60, js_zje=150 where ck_sn=?", {W1});
+        exec("update jxc_kcjs set js_sl=10, js_zje=25 where ck_sn=?", {W2});
+        header();
+        line("A", 2, 24, 12, "箱");
+        line("B", 3, 5, 1, "把");
+    }
+
+    void opening(const QString& goods, const QString& warehouse, double quantity, double cost) {
+        addStock(goods, warehouse, quantity, quantity, cost);
+        const qlonglong id = insert(
+            "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_zje, gl_je) "
+            "values ('qc', 'QC1', '2024-03-01', ?, ?, ?, ?, ?, ?)",
+            {goods, warehouse, quantity, cost, quantity * cost, quantity * cost});
+        business::recalcStockLedger(id, false);
+    }
+    void header(const QString& out = W1, const QString& in = W2, const QString& handler = "100001") {
+        exec("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, db_checker, db_chkrq, u_sn, "
+             "db_note, a_name) values (?, ?, ?, '2024-03-15', 0, '', '', ?, '调拨''备注', ?)",
+             {billNo, out, in, handler, operatorName});
+    }
+    void line(const QString& goods, double quantity, double price, double factor, const QString& unit) {
+        exec("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, a_name) "
+             "values (?, ?, ?, ?, 0, ?, ?, ?, '李四')",
+             {billNo, goods, quantity, price, quantity * price, quantity * factor, unit});
+    }
+
+    business::CheckOutcome checkTransfer() { return business::checkBill("DB", billNo).outcome; }
+
+    double stockOf(const char* column, const QString& goods, const QString& warehouse) {
+        return number(QString("select %1 from jxc_kcsp where g_sn=? and ck_sn=?").arg(column),
+                      {goods, warehouse});
+    }
+    QString totals(const QString& warehouse) {
+        return rowOf("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq='2024-03'", {warehouse})
+            .join(" / ");
+    }
+    int ledgerRows() { return text("select count(*) from jxc_goodslist where gl_djh=?", {billNo}).toInt(); }
+};
+
+TEST_F(TransferPosting, PostsAnInAndAnOutRowPerLineAndMovesBothWarehouses) {
+    ASSERT_EQ(checkTransfer(), business::CheckOutcome::Posted);
+
+    EXPECT_EQ(rowOf("select db_status, db_checker from jxc_kcdbd where gl_djh=?", {billNo}),
+              QStringList({"1", operatorName}));
+    // In rows first, then out rows, each in line order; prices per base unit.
+    EXPECT_EQ(
+        rowsOf("select gl_flag, g_sn, ck_sn, ck_name, ghs_name, gl_sl, gl_dj, gl_zje, gl_je, gl_sysl, "
+               "gl_taxdj, u_name, a_name, gl_note, dw_name from jxc_goodslist where gl_djh=? order by id",
+               {billNo}),
+        QStringList({"db|A|100002|配料仓库|调拨入库|24|2|48|48|2|24|" +
+                         text("select u_name from jxc_user "
+                              "where u_sn='100001'") +
+                         "|李四|调拨'备注|个",
+                     "db|B|100002|配料仓库|调拨入库|3|5|15|15|3|5|" +
+                         text("select u_name from jxc_user where u_sn='100001'") + "|李四|调拨'备注|把",
+                     "db|A|100001|主仓库|调拨出库|-24|2|-48|-48|2|24|" +
+                         text("select u_name from jxc_user where u_sn='100001'") + "|李四|调拨'备注|个",
+                     "db|B|100001|主仓库|调拨出库|-3|5|-15|-15|3|5|" +
+                         text("select u_name from jxc_user where u_sn='100001'") + "|李四|调拨'备注|把"}));
+    // W2's A re-averages to 73 / 34; its B is a new row at the transfer price.
+    EXPECT_DOUBLE_EQ(stockOf("kc_sl", "A", W2), 34);
+    EXPECT_DOUBLE_EQ(stockOf("kc_zsl", "A", W2), 34);
+    EXPECT_DOUBLE_EQ(stockOf("kc_cbj", "A", W2), 2.15);
+    EXPECT_DOUBLE_EQ(stockOf("kc_sl", "B", W2), 3);
+    EXPECT_DOUBLE_EQ(stockOf("kc_cbj", "B", W2), 5);
+    EXPECT_DOUBLE_EQ(stockOf("kc_sl", "A", W1), 26);
+    EXPECT_DOUBLE_EQ(stockOf("kc_cbj", "A", W1), 2);
+    EXPECT_DOUBLE_EQ(stockOf("kc_sl", "B", W1), 7);
+    EXPECT_DOUBLE_EQ(stockOf("kc_cbj", "B", W1), 5);
+    EXPECT_EQ(totals(W1), "33 / 87");
+    EXPECT_EQ(totals(W2), "37 / 88");
+    EXPECT_EQ(rowsOf("select g_sn, g_kc, g_pjjj from jxc_goods where g_sn in ('A', 'B') order by g_sn"),
+              QStringList({"A|60|2.1", "B|10|5"}));
+    // The running columns of the ledger follow the rows.
+    EXPECT_EQ(
+        rowOf("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where gl_djh=? and g_sn='A' and ck_sn=?",
+              {billNo, W2}),
+        QStringList({"34", "2.15", "73.1"}));
+    EXPECT_TRUE(logNotes().endsWith("增加已审核库存调拨单" + billNo + "，共2种商品"));
+}
+
+TEST_F(TransferPosting, CancellingBringsEverythingBack) {
+    const QString before = effects();
+    ASSERT_EQ(checkTransfer(), business::CheckOutcome::Posted);
+    prompts_.answer(true);
+    business::uncheckTransferBill(billNo);
+
+    ASSERT_TRUE(cancelled());
+    EXPECT_EQ(text("select db_status from jxc_kcdbd where gl_djh=?", {billNo}), "0");
+    // B keeps the stock row the transfer opened in W2, empty.
+    EXPECT_EQ(rowOf("select kc_sl, kc_zsl from jxc_kcsp where g_sn='B' and ck_sn=?", {W2}),
+              QStringList({"0", "0"}));
+    exec("delete from jxc_kcsp where g_sn='B' and ck_sn=?", {W2});
+    EXPECT_EQ(effects(), before);
+}
+
+// The cases where the check posts nothing, or refuses and leaves the transfer pending.
+TEST_F(TransferPosting, PostsNothingWhenCheckedMeanwhileOrWhenAPartIsMissing) {
+    struct Case {
+        const char* name;
+        const char* arrange; // a statement that sets the case up
+        business::CheckOutcome outcome;
+        std::optional<QString> refusal;
+        int status;
+    };
+    const QString missing = "单据DB24031510001的";
+    const std::vector<Case> cases = {
+        {"checked by another operator", "update jxc_kcdbd set db_status=1, db_checker='王五'",
+         business::CheckOutcome::AlreadyChecked, std::nullopt, 1},
+        {"handler gone", "update jxc_kcdbd set u_sn='999999'", business::CheckOutcome::Refused,
+         missing + "经办人已不存在，不能审核！", 0},
+        {"receiving warehouse gone", "update jxc_kcdbd set ck_in='999999'", business::CheckOutcome::Refused,
+         missing + "调入仓库已不存在，不能审核！", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from jxc_kcdbd");
+        header();
+        exec(c.arrange);
+        const QString before = effects();
+        prompts_.clear();
+        EXPECT_EQ(checkTransfer(), c.outcome);
+        EXPECT_EQ(ledgerRows(), 0);
+        EXPECT_EQ(effects(), before);
+        EXPECT_EQ(text("select db_status from jxc_kcdbd where gl_djh=?", {billNo}),
+                  QString::number(c.status));
+        if (c.refusal) {
+            EXPECT_EQ(prompts_.texts(), QStringList({*c.refusal}));
+        }
+    }
+}
+
+TEST_F(TransferPosting, AFailureAfterTheHeaderIsMarkedLeavesItPending) {
+    const QString before = effects();
+    exec("create temp trigger fail_ledger before insert on jxc_goodslist begin "
+         "select raise(abort, 'disk full'); end");
+    EXPECT_ANY_THROW(checkTransfer());
+    EXPECT_EQ(text("select db_status from jxc_kcdbd where gl_djh=?", {billNo}), "0");
+    EXPECT_EQ(effects(), before);
+}
+
+TEST_F(TransferPosting, AReceivingStockThatTheTransferEmptiesTakesTheTransferPrice) {
+    // W2 owes 24 A: after the transfer its book stock is 0, and the cost is the price per piece.
+    exec("update jxc_kcsp set kc_sl=-24, kc_zsl=-24 where g_sn='A' and ck_sn=?", {W2});
+    const qlonglong sale =
+        insert("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, "
+               "gl_zje, gl_je) values ('xs', 'XS1', '2024-03-02', 'A', ?, 34, 3, 102, 102)",
+               {W2});
+    business::recalcStockLedger(sale, false);
+    exec("delete from jxc_dbsp where g_sn='B'");
+    exec("update jxc_dbsp set db_dj=36");
+    ASSERT_EQ(checkTransfer(), business::CheckOutcome::Posted);
+    EXPECT_DOUBLE_EQ(stockOf("kc_zsl", "A", W2), 0);
+    EXPECT_DOUBLE_EQ(stockOf("kc_cbj", "A", W2), 3);
+}
+
+} // namespace
