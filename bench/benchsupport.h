@@ -17,7 +17,7 @@
 namespace bench {
 
 inline db::Connection& connection() {
-    return schema::F_DataModule->ADOConn;
+    return schema::database();
 }
 
 inline void check(int rc, int expected, const char* what) {

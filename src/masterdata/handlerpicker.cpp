@@ -34,6 +34,18 @@ const HandlerCaller* callerOf(const QString& tag) {
 
 } // namespace
 
+db::Statement handlerListSelect() {
+    db::Statement select("select * from jxc_user where u_jy = 0");
+    if (business::warehouseBindingApplies()) business::addWarehouseBinding(select, "ck_sn");
+    select.sql += " order by id";
+    return select;
+}
+
+const QStringList& handlerKeywordFields() {
+    static const QStringList fields{"u_name", "u_jm", "u_duty", "u_tele", "u_address"};
+    return fields;
+}
+
 bool isHandlerCaller(const QString& tag) {
     return callerOf(tag) != nullptr;
 }

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "platform/db/statement.h"
+
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 
 namespace masterdata {
+
+// The employees a handler may be picked from: those not disabled, in the order they were added;
+// with warehouse binding, only those of all warehouses or of a warehouse that lists the operator.
+db::Statement handlerListSelect();
+// The fields the picker's keyword is looked for in: name, quick code, duty, telephone, address.
+const QStringList& handlerKeywordFields();
 
 // Whether the caller tag is one of the document forms that take a handler from the picker.
 bool isHandlerCaller(const QString& tag);

@@ -8,6 +8,7 @@
 #include "masterdata/spxxgl_dw.h"
 #include "masterdata/spxxgl_pfj.h"
 #include "masterdata/spxxgl_pic.h"
+#include "masterdata/user2.h"
 
 #include "platform/ui/formregistry.h"
 
@@ -35,6 +36,7 @@ void registerMasterDataForms() {
     registry.add<TF_HJxx>("TF_HJxx");
     registry.add<TF_Hjxx_Add>("TF_Hjxx_Add");
     // The shared dialogs of the document forms.
+    registry.add<TF_User2>("TF_User2");
     registry.add<TF_Dept>("TF_Dept");
     registry.add<TF_Dept_Sele>("TF_Dept_Sele");
     registry.add<TF_Djbz>("TF_Djbz");

@@ -317,7 +317,14 @@ void Grid::sortBy(const QString& fieldName, Qt::SortOrder order) {
 }
 
 void Grid::setFilterText(const QString& text, const QString& fieldName) {
-    proxy_->setContainsFilter(text, fieldName.isEmpty() ? -1 : modelColumn(fieldName));
+    setFilterText(text, fieldName.isEmpty() ? QStringList() : QStringList{fieldName});
+}
+
+void Grid::setFilterText(const QString& text, const QStringList& fieldNames) {
+    QList<int> columns;
+    for (const QString& name : fieldNames)
+        columns << modelColumn(name);
+    proxy_->setContainsFilter(text, columns);
     recomputeSummaries();
     if (!view_->currentIndex().isValid() && proxy_->rowCount() > 0)
         view_->setCurrentIndex(proxy_->index(0, 0));

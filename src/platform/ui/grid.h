@@ -110,6 +110,8 @@ public:
     // field (any visible field when none is given) contains the text; empty text shows all.
     void sortBy(const QString& fieldName, Qt::SortOrder order = Qt::AscendingOrder);
     void setFilterText(const QString& text, const QString& fieldName = QString());
+    // The same over several fields, hidden ones too: a row is shown when one of them contains it.
+    void setFilterText(const QString& text, const QStringList& fieldNames);
 
     // The footer of a column: its value over the shown rows and its text.
     double summaryValue(const QString& fieldName) const;

@@ -247,9 +247,9 @@ QVariant ResultSetModel::headerData(int section, Qt::Orientation orientation, in
     return QVariant();
 }
 
-void GridProxyModel::setContainsFilter(const QString& text, int column) {
+void GridProxyModel::setContainsFilter(const QString& text, QList<int> columns) {
     text_ = text;
-    column_ = column;
+    columns_ = std::move(columns);
     // One reset instead of a removal signal per gap between the kept rows, which a view of
     // many rows would take minutes to follow.
     invalidate();
@@ -271,7 +271,7 @@ bool GridProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     const auto* model = static_cast<const ResultSetModel*>(sourceModel());
     const int columns = model->columnCount();
     for (int c = 0; c < columns; ++c) {
-        if (column_ >= 0 && c != column_) continue;
+        if (!columns_.isEmpty() && !columns_.contains(c)) continue;
         if (model->shownText(sourceRow, c).contains(text_, Qt::CaseInsensitive)) return true;
     }
     return false;

@@ -94,7 +94,8 @@ class GridProxyModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
-    void setContainsFilter(const QString& text, int column);
+    // Rows where one of the columns (any column when the list is empty) contains the text.
+    void setContainsFilter(const QString& text, QList<int> columns);
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
@@ -102,7 +103,7 @@ protected:
 
 private:
     QString text_;
-    int column_ = -1;
+    QList<int> columns_;
 };
 
 } // namespace ui
