@@ -6,7 +6,6 @@
 #include "platform/sheet/workbook.h"
 #include "xlsfixture.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <zlib.h>
 
 namespace {
@@ -180,7 +180,7 @@ qint64 statusBytes(const char* field) {
 constexpr qint64 memoryAllowance = qint64(100) << 20;
 
 struct Cost {
-    qint64 milliseconds = 0;
+    qint64 milliseconds = 0; // processor time
     qint64 peakBytes = -1; // the rise of the resident peak; -1 where it cannot be measured
 };
 
@@ -200,8 +200,13 @@ Cost costOf(const std::function<void()>& read) {
     if (previous.rlim_max != RLIM_INFINITY && capped.rlim_cur > previous.rlim_max)
         capped.rlim_cur = previous.rlim_max;
     setrlimit(RLIMIT_AS, &capped);
-    QElapsedTimer timer;
-    timer.start();
+    // The processor time the read takes, not the wall clock: a loaded machine must not fail it.
+    const auto cpuMilliseconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    };
+    const qint64 started = cpuMilliseconds();
     Cost cost;
     try {
         read();
@@ -209,7 +214,7 @@ Cost costOf(const std::function<void()>& read) {
         setrlimit(RLIMIT_AS, &previous);
         throw;
     }
-    cost.milliseconds = timer.elapsed();
+    cost.milliseconds = cpuMilliseconds() - started;
     setrlimit(RLIMIT_AS, &previous);
     if (peakReset && residentBefore > 0) cost.peakBytes = statusBytes("VmHWM:") - residentBefore;
     return cost;
