@@ -102,14 +102,17 @@ QString getDefaultUserName() {
     return schema::getValue("select u_name from jxc_user order by id limit 1");
 }
 
-QString getCustomerPrice(const QString& customerCode, const QString& goodsCode) {
+CustomerPrice findCustomerPrice(const QString& customerCode, const QString& goodsCode) {
     const QString pricing = systemParams().cs_xsdj;
+    CustomerPrice found;
+    found.source = CustomerPrice::Source::Quotation;
     QString price = schema::getValue(
         db::Statement("select kb_bj from jxc_khbj where kh_sn = ? and g_sn = ? order by id desc limit 1",
                       {customerCode, goodsCode}));
     if (price.isEmpty() && pricing == "1") {
         // The last checked sale of the goods to the customer, in the goods' base unit (lines
         // written before units existed carry no unit).
+        found.source = CustomerPrice::Source::LastSale;
         price = schema::getValue(
             db::Statement("select sp.ls_dj from jxc_lsxssp sp join jxc_lsxsd d on d.gl_djh = sp.gl_djh "
                           "join jxc_goods g on g.g_sn = sp.g_sn "
@@ -117,17 +120,28 @@ QString getCustomerPrice(const QString& customerCode, const QString& goodsCode) 
                           "and (coalesce(sp.dw_name, '') = '' or sp.dw_name = g.dw_name) "
                           "order by sp.id desc limit 1",
                           {customerCode, goodsCode}));
-        if (price.isEmpty()) price = levelPrice(goodsCode, getCustomerType(customerCode));
+        if (price.isEmpty()) {
+            found.source = CustomerPrice::Source::LevelPrice;
+            price = levelPrice(goodsCode, getCustomerType(customerCode));
+        }
     }
     if (price.isEmpty() && pricing == "0") {
+        found.source = CustomerPrice::Source::LevelPrice;
         const QString type = getCustomerType(customerCode);
         if (type != baseCustomerType) price = levelPrice(goodsCode, type);
     }
-    if (price.isEmpty())
+    if (price.isEmpty()) {
+        found.source = CustomerPrice::Source::GoodsPrice;
         price = schema::getValue(
             db::Statement("select g_sj from jxc_goods where g_sn = ? order by id limit 1", {goodsCode}));
+    }
     if (price.isEmpty()) price = "0";
-    return db::plainNumber(roundTo(toNumber(price), systemParams().cs_xsws));
+    found.price = db::plainNumber(roundTo(toNumber(price), systemParams().cs_xsws));
+    return found;
+}
+
+QString getCustomerPrice(const QString& customerCode, const QString& goodsCode) {
+    return findCustomerPrice(customerCode, goodsCode).price;
 }
 
 QString getCustomerType(const QString& customerCode) {

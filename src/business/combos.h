@@ -26,6 +26,14 @@ QString getDefaultUserName();
 
 // The proposed sale price of the goods for the customer, rounded to the amount places.
 QString getCustomerPrice(const QString& customerCode, const QString& goodsCode);
+// The same price with where it was found: the customer's quotation, the last sale to the
+// customer, the price level of the customer's type, or the goods' own sale price.
+struct CustomerPrice {
+    enum class Source { Quotation, LastSale, LevelPrice, GoodsPrice };
+    QString price;
+    Source source = Source::GoodsPrice;
+};
+CustomerPrice findCustomerPrice(const QString& customerCode, const QString& goodsCode);
 // The customer's type, "1000" when it has none.
 QString getCustomerType(const QString& customerCode);
 // How many base units one unit holds; 1 for the base unit.

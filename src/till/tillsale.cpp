@@ -1,0 +1,322 @@
+#include "till/tillsale.h"
+
+#include "business/combos.h"
+#include "business/numbering.h"
+#include "business/refusal.h"
+#include "business/rounding.h"
+#include "business/stock.h"
+#include "business/systemparams.h"
+#include "platform/db/like.h"
+#include "platform/db/transaction.h"
+#include "platform/db/valuetext.h"
+#include "schema/datamodule.h"
+#include "till/tillparams.h"
+#include "till/weighcode.h"
+
+namespace till {
+
+namespace {
+
+constexpr const char* noGoodsMessage = "仓库里没有所查询的商品信息，请重新输入！";
+
+db::Connection& database() {
+    return schema::database();
+}
+
+// With cs_kc off only goods with physical stock in the warehouse are sold.
+QString stockCondition() {
+    return isTillSwitchOn(business::systemParams().cs_kc) ? QString() : QString(" and k.kc_sl > 0");
+}
+
+// The sale's number, re-issued when another operator, the till's own tables or another
+// document took it meanwhile.
+void keepOwnNumber(SaleContext& sale) {
+    if (sale.number.isEmpty() || business::billNoExists("jxc_lsxssp", "gl_djh", sale.number))
+        sale.number = business::getNextBillNo("jxc_lsxssp", "gl_djh", "XS");
+}
+
+struct NewLine {
+    QString goods;
+    QString unit;
+    QString barcode;
+    double price = 0;
+    double retailPrice = 0;
+    double quantity = 1;
+    double amount = 0;
+    double factor = 1;
+    double cost = 0; // per base unit
+};
+
+void insertLine(const SaleContext& sale, const NewLine& line) {
+    const double lineCost = line.cost * line.factor;
+    database().exec(db::Statement(
+        "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_dhdj, ls_taxdj, ls_sl, ls_cksl, ls_zje, ls_je, "
+        "ls_zhje, "
+        "ls_dzl, ls_tax, ls_taxje, ls_lsj, ls_zsl, dw_name, g_sptm, ls_cbj, ls_zcb, g_zhxs, t_zp, t_ph, "
+        "a_name) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, ?, ?, ?, ?, ?, ?, ?, '', '', ?)",
+        {sale.number, line.goods, line.price, line.price, line.price, line.quantity, line.quantity,
+         line.amount, line.amount, line.amount, line.retailPrice, line.factor * line.quantity, line.unit,
+         line.barcode, lineCost, lineCost * line.quantity, line.factor, sale.operatorName}));
+}
+
+double number(const db::ResultSet& rows, int row, const QString& column) {
+    const int index = rows.columnIndex(column);
+    if (index < 0) return 0;
+    bool ok = false;
+    const double value = rows.textAt(row, index).toDouble(&ok);
+    return ok ? value : 0;
+}
+
+QString text(const db::ResultSet& rows, int row, const QString& column) {
+    const int index = rows.columnIndex(column);
+    return index < 0 ? QString() : rows.textAt(row, index);
+}
+
+} // namespace
+
+void clearExpiredSpecials(const QDate& today) {
+    db::Transaction tx(database());
+    database().exec(db::Statement("update jxc_goods set g_tjsp = 0, g_tjqx = 0, g_ks = null, g_js = null "
+                                  "where coalesce(g_tjsp, 0) <> 0 and coalesce(g_tjqx, 0) <> 0 and "
+                                  "coalesce(g_js, '') <> '' and g_js < ?",
+                                  {today.toString("yyyy-MM-dd")}));
+    tx.commit();
+}
+
+void deleteOldHungSales(const QDate& today) {
+    if (!isTillSwitchOn(business::systemParams().cs_poshooktoday)) return;
+    db::Transaction tx(database());
+    const db::ResultSet numbers = database().select(
+        db::Statement("select gl_djh from jxc_posxsd where pos_note = 'gd' and pos_xsrq < ?",
+                      {today.toString("yyyy-MM-dd")}));
+    for (int row = 0; row < numbers.recordCount(); ++row) {
+        const QString number = numbers.textAt(row, 0);
+        database().exec(db::Statement("delete from jxc_posxssp where gl_djh = ?", {number}));
+        database().exec(
+            db::Statement("delete from jxc_posxsd where gl_djh = ? and pos_note = 'gd'", {number}));
+    }
+    tx.commit();
+}
+
+QString nextSaleNumber() {
+    return business::getNextBillNo("jxc_lsxsd", "gl_djh", "XS");
+}
+
+db::ResultSet findGoods(const QString& warehouse, const QString& code) {
+    const QString stock = stockCondition();
+    if (business::isOn(business::systemParams().cs_fzdw)) {
+        db::ResultSet byUnit = database().select(db::Statement(
+            "select g.*, k.kc_sl, u.dw_name as dwname, u.g_sptm as sptm from jxc_goods g "
+            "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? join jxc_goodsdw u on u.g_sn = g.g_sn "
+            "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0 and u.g_sptm = ?" +
+                stock + " order by g.g_sn limit 1",
+            {warehouse, code}));
+        if (!byUnit.isEmpty()) return byUnit;
+        db::ResultSet byExtra = database().select(db::Statement(
+            "select g.*, k.kc_sl, g.dw_name as dwname, t.g_sptm as sptm from jxc_goods g "
+            "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? join jxc_goodstm t on t.g_sn = g.g_sn "
+            "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0 and t.g_sptm = ?" +
+                stock + " order by g.g_sn limit 1",
+            {warehouse, code}));
+        if (!byExtra.isEmpty()) return byExtra;
+    }
+    const QString pattern = db::likeContains(code);
+    return database().select(db::Statement(
+        "select distinct g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm from jxc_goods g "
+        "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? "
+        "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" +
+            stock +
+            " and (g.g_sn like ? escape '\\' or g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' "
+            "or g.g_sptm like ? escape '\\') order by g.g_sn",
+        {warehouse, pattern, pattern, pattern, pattern}));
+}
+
+void addGoodsLine(SaleContext& sale, const db::ResultSet& goods, int row) {
+    const business::SystemParams& params = business::systemParams();
+    NewLine line;
+    line.unit = text(goods, row, "dwname");
+    line.barcode = text(goods, row, "sptm");
+    line.goods = text(goods, row, "g_sn");
+    if (business::isOn(params.cs_fzdw)) line.factor = business::getUnitFactor(line.goods, line.unit);
+    line.price = number(goods, row, "g_sj");
+    line.retailPrice = number(goods, row, "g_lsj");
+    if (params.cs_xsdj == "1") {
+        // Only a price the customer was quoted or last paid replaces the goods' own.
+        const business::CustomerPrice found = business::findCustomerPrice(sale.customer, line.goods);
+        if (found.source == business::CustomerPrice::Source::Quotation ||
+            found.source == business::CustomerPrice::Source::LastSale)
+            line.price = found.price.toDouble();
+    }
+    if (line.factor != 1) {
+        const db::ResultSet unit = database().select(db::Statement(
+            "select g_sj, g_lsj from jxc_goodsdw where g_sn = ? and dw_name = ? order by id limit 1",
+            {line.goods, line.unit}));
+        if (!unit.isEmpty()) {
+            line.price = number(unit, 0, "g_sj");
+            line.retailPrice = number(unit, 0, "g_lsj");
+        }
+    }
+    line.cost = business::getStockCost(line.goods, sale.warehouse);
+    line.amount = line.price;
+
+    db::Transaction tx(database());
+    keepOwnNumber(sale);
+    if (business::isOn(params.cs_possk)) {
+        const db::ResultSet same =
+            database().select(db::Statement("select id from jxc_lsxssp where gl_djh = ? and a_name = ? and "
+                                            "g_sn = ? and coalesce(g_sptm, '') = ? "
+                                            "order by id limit 1",
+                                            {sale.number, sale.operatorName, line.goods, line.barcode}));
+        if (!same.isEmpty()) {
+            database().exec(db::Statement(
+                "update jxc_lsxssp set ls_sl = ls_sl + 1, ls_cksl = ls_cksl + 1, ls_zsl = ls_zsl + g_zhxs, "
+                "ls_je = ls_dj * ls_dzl * (ls_sl + 1), ls_zje = ls_dj * ls_dzl * (ls_sl + 1), "
+                "ls_zcb = ls_cbj * (ls_sl + 1) where id = ?",
+                {same.valueAt(0, 0)}));
+            tx.commit();
+            return;
+        }
+    }
+    insertLine(sale, line);
+    tx.commit();
+}
+
+bool addScaleLine(SaleContext& sale, const QString& code) {
+    const TillParams& params = tillParams();
+    const std::optional<ScaleCode> parts =
+        scaleCodeOf(code, params.pos_tmlx, params.pos_jzqz, params.pos_jsqz);
+    if (!parts) return false;
+    NewLine line;
+    line.barcode = parts->goodsBarcode;
+    // Scale goods are found with physical stock whatever the stock switch says.
+    const db::ResultSet unit = database().select(
+        db::Statement("select u.g_sn, u.g_sj, u.g_lsj, u.g_zhxs, u.dw_name from jxc_goodsdw u "
+                      "join jxc_kcsp k on k.g_sn = u.g_sn and k.ck_sn = ? where u.g_sptm = ? and k.kc_sl > 0 "
+                      "order by u.g_sn limit 1",
+                      {sale.warehouse, parts->goodsBarcode}));
+    if (!unit.isEmpty()) {
+        line.goods = text(unit, 0, "g_sn");
+        line.price = number(unit, 0, "g_sj");
+        line.retailPrice = number(unit, 0, "g_lsj");
+        line.factor = number(unit, 0, "g_zhxs");
+        line.unit = text(unit, 0, "dw_name");
+    } else {
+        const db::ResultSet goods = database().select(db::Statement(
+            "select g_sn, g_sj, g_lsj, dw_name from ("
+            "select g.g_sn, g.g_sj, g.g_lsj, g.dw_name from jxc_goods g "
+            "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? where g.g_sptm = ? and k.kc_sl > 0 "
+            "union select g.g_sn, g.g_sj, g.g_lsj, g.dw_name from jxc_goods g "
+            "join jxc_goodstm t on t.g_sn = g.g_sn join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? "
+            "where t.g_sptm = ? and k.kc_sl > 0) found order by g_sn limit 1",
+            {sale.warehouse, parts->goodsBarcode, sale.warehouse, parts->goodsBarcode}));
+        if (goods.isEmpty()) return false;
+        line.goods = text(goods, 0, "g_sn");
+        line.price = number(goods, 0, "g_sj");
+        line.retailPrice = number(goods, 0, "g_lsj");
+        line.unit = text(goods, 0, "dw_name");
+        line.factor = 1;
+    }
+    const ScaleDecimals decimals{params.pos_zlws, params.pos_jews, params.pos_djws};
+    const ScaleLine decoded = decodeScaleCode(*parts, params.pos_tmlx, decimals, line.price);
+    line.price = decoded.price;
+    line.quantity = decoded.quantity;
+    line.amount = decoded.amount;
+    line.cost = business::getStockCost(line.goods, sale.warehouse);
+
+    db::Transaction tx(database());
+    keepOwnNumber(sale);
+    insertLine(sale, line);
+    tx.commit();
+    return true;
+}
+
+double boundedDiscount(double discount) {
+    return discount < 0 || discount > 1 ? 1.0 : discount;
+}
+
+double boundedQuantity(double quantity) {
+    return quantity < 0 ? 1.0 : quantity;
+}
+
+void applyLineValues(qlonglong lineId, const LineValues& values) {
+    if (values.price <= 0) throw business::Refusal("单价必须大于0，请重新输入！");
+    const double discount = boundedDiscount(values.discount);
+    const double quantity = boundedQuantity(values.quantity);
+    const double amount = values.price * discount * quantity;
+    db::Transaction tx(database());
+    database().exec(
+        db::Statement("update jxc_lsxssp set ls_dj = ?, ls_dzl = ?, ls_dhdj = ?, ls_sl = ?, ls_cksl = ?, "
+                      "ls_zsl = ? * g_zhxs, "
+                      "ls_zje = ?, ls_je = ?, ls_zhje = ?, ls_taxdj = ?, ls_zcb = ? * ls_cbj where id = ?",
+                      {values.price, discount, values.price * discount, quantity, quantity, quantity, amount,
+                       amount, amount, values.price, quantity, lineId}));
+    tx.commit();
+}
+
+void setGift(qlonglong lineId) {
+    db::Transaction tx(database());
+    database().exec(
+        db::Statement("update jxc_lsxssp set t_zp = '(赠品)', ls_dj = 0, ls_taxdj = 0, ls_zje = 0, "
+                      "ls_zhje = 0, ls_je = 0, ls_dhdj = 0 where id = ?",
+                      {lineId}));
+    tx.commit();
+}
+
+void deleteLine(qlonglong lineId) {
+    db::Transaction tx(database());
+    database().exec(db::Statement("delete from jxc_lsxssp where id = ?", {lineId}));
+    tx.commit();
+}
+
+void deleteAllLines(const SaleContext& sale) {
+    db::Transaction tx(database());
+    database().exec(db::Statement("delete from jxc_lsxssp where gl_djh = ? and a_name = ?",
+                                  {sale.number, sale.operatorName}));
+    tx.commit();
+}
+
+QString updateSaleTotal(const SaleContext& sale) {
+    const business::SystemParams& params = business::systemParams();
+    if (business::isOn(params.cs_zjews)) {
+        bool ok = false;
+        int places = params.cs_jews.trimmed().toInt(&ok);
+        if (!ok) places = 2;
+        places = qBound(0, places, 6);
+        db::Transaction tx(database());
+        const db::ResultSet lines = database().select(
+            db::Statement("select id, ls_zje, ls_je, ls_zcb from jxc_lsxssp where gl_djh = ? and a_name = ?",
+                          {sale.number, sale.operatorName}));
+        for (int row = 0; row < lines.recordCount(); ++row)
+            database().exec(db::Statement(
+                "update jxc_lsxssp set ls_zje = ?, ls_je = ?, ls_zcb = ? where id = ?",
+                {business::roundTo(number(lines, row, "ls_zje"), places),
+                 business::roundTo(number(lines, row, "ls_je"), places),
+                 business::roundTo(number(lines, row, "ls_zcb"), places), lines.valueAt(row, 0)}));
+        tx.commit();
+    }
+    const db::ResultSet sum = database().select(
+        db::Statement("select count(*), sum(ls_zje) from jxc_lsxssp where gl_djh = ? and a_name = ?",
+                      {sale.number, sale.operatorName}));
+    if (sum.isEmpty() || sum.valueAt(0, 0).toLongLong() == 0) return QString();
+    return db::plainNumber(business::roundTo(sum.valueAt(0, 1).toDouble(), 2));
+}
+
+QString panelTotal(const SaleContext& sale) {
+    const db::ResultSet sum = database().select(db::Statement(
+        "select count(*), sum(ls_zje) from jxc_lsxssp where gl_djh = ? and a_name = ? and g_sn <> '00000000'",
+        {sale.number, sale.operatorName}));
+    if (sum.isEmpty() || sum.valueAt(0, 0).toLongLong() == 0) return "0";
+    return db::plainNumber(sum.valueAt(0, 1).toDouble());
+}
+
+db::ResultSet saleLines(const SaleContext& sale) {
+    return database().select(db::Statement(
+        "select s.*, g.gg_name, g.color_name, g.g_jj, g.g_sj, g.g_sccs, "
+        "coalesce(g.g_name, '') || coalesce(s.t_zp, '') as g_name, k.kc_sl from jxc_lsxssp s "
+        "join jxc_goods g on g.g_sn = s.g_sn join jxc_kcsp k on k.g_sn = s.g_sn and k.ck_sn = ? "
+        "where s.gl_djh = ? and s.a_name = ? order by s.id",
+        {sale.warehouse, sale.number, sale.operatorName}));
+}
+
+} // namespace till

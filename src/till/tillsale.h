@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/db/resultset.h"
+
+#include <QDate>
+#include <QString>
+
+namespace till {
+
+// The sale in progress at a till: its working lines are the rows of jxc_lsxssp under the
+// sale's number and the operator's name. Every change below is one transaction.
+struct SaleContext {
+    QString number;       // the XS number shown on the screen; re-issued when another takes it
+    QString warehouse;    // ck_sn
+    QString customer;     // kh_sn
+    QString operatorName; // a_name
+};
+
+// Daily clean-ups of the till's start.
+// Special offers whose end date lies before today lose their offer.
+void clearExpiredSpecials(const QDate& today = QDate::currentDate());
+// Hung sales of earlier days are deleted unless cs_poshooktoday is off.
+void deleteOldHungSales(const QDate& today = QDate::currentDate());
+
+// The next XS number of the shared sales tables.
+QString nextSaleNumber();
+
+// The goods a typed or scanned code finds in the warehouse, by goods code: with the
+// multi-unit switch on a unit bar code, then an extra bar code; otherwise (or when neither
+// finds one) every goods whose code, name, pinyin code or bar code contains the code. Each row
+// holds the goods' columns, its stock kc_sl, the unit dwname and the bar code sptm.
+db::ResultSet findGoods(const QString& warehouse, const QString& code);
+
+// Adds one of the goods found (a row of findGoods) to the sale: one more on the operator's
+// line of the same goods and bar code when repeated scans add up, else a new line.
+void addGoodsLine(SaleContext& sale, const db::ResultSet& goods, int row);
+
+// Adds the line of a weighing-scale code; false (nothing written) when no goods with stock in
+// the warehouse has the code's goods bar code, or when the code is no scale code.
+bool addScaleLine(SaleContext& sale, const QString& code);
+
+// The values of a line panel.
+struct LineValues {
+    double price = 0;
+    double discount = 1;
+    double quantity = 1;
+};
+// A discount outside 0..1 becomes 1, a negative quantity 1, as soon as they are entered.
+double boundedDiscount(double discount);
+double boundedQuantity(double quantity);
+// Writes the panel's values to the line; a price of 0 or less is refused.
+void applyLineValues(qlonglong lineId, const LineValues& values);
+// The line becomes a gift: its prices and amounts 0, quantity and cost kept.
+void setGift(qlonglong lineId);
+void deleteLine(qlonglong lineId);
+void deleteAllLines(const SaleContext& sale);
+
+// The total of the operator's lines, as the screen shows it: lines rounded to cs_jews places
+// first when cs_zjews is on, the sum rounded to 2 places; empty when there are no lines.
+QString updateSaleTotal(const SaleContext& sale);
+// The unrounded total of the operator's lines other than the reserved goods, shown while a line
+// panel is open.
+QString panelTotal(const SaleContext& sale);
+
+// The working lines as the line grid shows them, in the order of id.
+db::ResultSet saleLines(const SaleContext& sale);
+
+} // namespace till

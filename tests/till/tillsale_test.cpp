@@ -1,0 +1,218 @@
+#include "till/tillsale.h"
+
+#include "business/refusal.h"
+#include "till/tillparams.h"
+#include "tillfixture.h"
+
+#include <QDate>
+
+namespace {
+
+using till::SaleContext;
+
+class TillSale : public testing_support::TillTest {
+protected:
+    void SetUp() override {
+        TillTest::SetUp();
+        addGoods("A001", "商品A", "6901234567892", 12.50, 7.00, 30);
+        addUnit("A001", "箱", "6901234567908", 12, 140.00);
+        addGoods("S001", "称重S", "10025", 20.00, 12.00, 40, "公斤");
+        sale.number = till::nextSaleNumber();
+        sale.warehouse = warehouse;
+        sale.customer = "100001";
+        sale.operatorName = "admin";
+    }
+    // The first goods a code finds, added as a line.
+    bool scan(const QString& code) {
+        const db::ResultSet found = till::findGoods(warehouse, code);
+        if (found.isEmpty()) return false;
+        till::addGoodsLine(sale, found, 0);
+        return true;
+    }
+    QString line(const QString& column, int row = 0) {
+        const db::ResultSet lines = till::saleLines(sale);
+        return lines.textAt(row, lines.columnIndex(column));
+    }
+    qlonglong lineId(int row) { return till::saleLines(sale).valueAt(row, 0).toLongLong(); }
+    SaleContext sale;
+};
+
+TEST_F(TillSale, ScansAddUpAndEachUnitAndScaleCodeIsALineOfItsOwn) {
+    setSetting("cs_possk", "1");
+    setSetting("cs_fzdw", "1");
+    setTillParameter("pos_tmlx", 1);
+    setTillParameter("pos_zlws", 3);
+
+    ASSERT_TRUE(scan("6901234567892"));
+    EXPECT_EQ(line("ls_dj"), "12.5");
+    EXPECT_EQ(line("ls_cbj"), "7");
+    EXPECT_EQ(till::updateSaleTotal(sale), "12.5");
+    ASSERT_TRUE(scan("6901234567892"));
+    EXPECT_EQ(line("ls_sl"), "2");
+    EXPECT_EQ(line("ls_zcb"), "14");
+    ASSERT_TRUE(scan("A001")); // the contains-search finds its own bar code
+    EXPECT_EQ(line("ls_sl"), "3");
+    EXPECT_EQ(line("ls_zje"), "37.5");
+
+    ASSERT_TRUE(scan("6901234567908"));
+    EXPECT_EQ(line("ls_dj", 1), "140");
+    EXPECT_EQ(line("ls_zsl", 1), "12");
+    EXPECT_EQ(line("ls_cbj", 1), "84");
+    EXPECT_EQ(line("dw_name", 1), "箱");
+
+    ASSERT_TRUE(till::addScaleLine(sale, "24"
+                                         "10025"
+                                         "01250"
+                                         "7"));
+    EXPECT_EQ(line("ls_sl", 2), "1.25");
+    EXPECT_EQ(line("ls_zje", 2), "25");
+    EXPECT_EQ(line("ls_zcb", 2), "15");
+    EXPECT_EQ(line("g_sptm", 2), "10025");
+    EXPECT_EQ(till::updateSaleTotal(sale), "202.5");
+
+    till::applyLineValues(lineId(0), {12.50, 0.8, 3});
+    EXPECT_EQ(line("ls_zje"), "30");
+    EXPECT_EQ(line("ls_dhdj"), "10");
+    EXPECT_EQ(till::updateSaleTotal(sale), "195");
+    EXPECT_EQ(till::saleLines(sale).recordCount(), 3);
+}
+
+TEST_F(TillSale, ScaleCodesOfUnknownGoodsOrAnotherPrefixAddNothing) {
+    setTillParameter("pos_tmlx", 1);
+    EXPECT_FALSE(till::addScaleLine(sale, "24"
+                                          "99999"
+                                          "01250"
+                                          "7"));
+    EXPECT_FALSE(till::addScaleLine(sale, "6901234567892"));
+    EXPECT_TRUE(till::saleLines(sale).isEmpty());
+    // Counted goods of kind 2 at the goods' price 8.
+    addGoods("B001", "计数B", "20031", 8.00, 5.00, 10);
+    setTillParameter("pos_tmlx", 2);
+    ASSERT_TRUE(till::addScaleLine(sale, "25"
+                                         "20031"
+                                         "01200"
+                                         "5"));
+    EXPECT_EQ(line("ls_zje"), "12");
+    EXPECT_EQ(line("ls_sl"), "1.5");
+}
+
+TEST_F(TillSale, StockAndMultiUnitSwitchesDecideWhatIsFound) {
+    addGoods("Z001", "零库存", "6900000000001", 5, 3, 0);
+    addExtraBarcode("A001", "6909999999999");
+
+    setSetting("cs_kc", "False");
+    EXPECT_TRUE(till::findGoods(warehouse, "6900000000001").isEmpty());
+    setSetting("cs_kc", "1");
+    EXPECT_EQ(till::findGoods(warehouse, "6900000000001").recordCount(), 1);
+
+    setSetting("cs_fzdw", "0");
+    EXPECT_TRUE(till::findGoods(warehouse, "6909999999999").isEmpty());
+    setSetting("cs_fzdw", "1");
+    const db::ResultSet extra = till::findGoods(warehouse, "6909999999999");
+    ASSERT_EQ(extra.recordCount(), 1);
+    EXPECT_EQ(extra.textAt(0, extra.columnIndex("g_sn")), "A001");
+    EXPECT_EQ(extra.textAt(0, extra.columnIndex("dwname")), "个");
+}
+
+TEST_F(TillSale, ATypedUnderscoreIsACharacter) {
+    addGoods("C_01", "下划线", "", 1, 1, 5);
+    addGoods("CX01", "其他", "", 1, 1, 5);
+    const db::ResultSet found = till::findGoods(warehouse, "C_0");
+    ASSERT_EQ(found.recordCount(), 1);
+    EXPECT_EQ(found.textAt(0, found.columnIndex("g_sn")), "C_01");
+    EXPECT_TRUE(till::findGoods(warehouse, "'; drop table jxc_goods; --").isEmpty());
+    EXPECT_EQ(value("select count(*) from jxc_goods where g_sn = 'CX01'"), "1");
+}
+
+TEST_F(TillSale, PanelValuesAreBoundedAndAPriceOfZeroIsRefused) {
+    EXPECT_EQ(till::boundedDiscount(1.5), 1.0);
+    EXPECT_EQ(till::boundedDiscount(-0.1), 1.0);
+    EXPECT_EQ(till::boundedDiscount(0.5), 0.5);
+    EXPECT_EQ(till::boundedQuantity(-2), 1.0);
+    ASSERT_TRUE(scan("6901234567892"));
+    EXPECT_THROW(till::applyLineValues(lineId(0), {0, 1, 2}), business::Refusal);
+    EXPECT_EQ(line("ls_sl"), "1");
+    till::applyLineValues(lineId(0), {12.5, 1.5, -2});
+    EXPECT_EQ(line("ls_sl"), "1");
+    EXPECT_EQ(line("ls_dzl"), "1");
+}
+
+TEST_F(TillSale, GiftsKeepQuantityAndCostAndTotalsAreTheOperatorsOwn) {
+    ASSERT_TRUE(scan("6901234567892"));
+    till::applyLineValues(lineId(0), {12.5, 1, 2});
+    till::setGift(lineId(0));
+    EXPECT_EQ(line("ls_zje"), "0");
+    EXPECT_EQ(line("ls_sl"), "2");
+    EXPECT_EQ(line("ls_zcb"), "14");
+    EXPECT_EQ(line("g_name"), "商品A(赠品)");
+
+    ASSERT_TRUE(scan("S001"));
+    // Another operator's line under the same number counts neither in the total nor the panel's.
+    exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_zje, a_name) values (?, 'A001', 100, 'other')",
+         {sale.number});
+    EXPECT_EQ(till::updateSaleTotal(sale), "20");
+    EXPECT_EQ(till::panelTotal(sale), "20");
+
+    till::deleteLine(lineId(1));
+    EXPECT_EQ(till::saleLines(sale).recordCount(), 1);
+    till::deleteAllLines(sale);
+    EXPECT_TRUE(till::saleLines(sale).isEmpty());
+    EXPECT_EQ(till::updateSaleTotal(sale), "");
+    EXPECT_EQ(till::panelTotal(sale), "0");
+    EXPECT_EQ(value("select count(*) from jxc_lsxssp where a_name = 'other'"), "1");
+}
+
+TEST_F(TillSale, ANumberAnotherOperatorHoldsIsReissued) {
+    exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_zje, a_name) values (?, 'A001', 1, 'other')",
+         {sale.number});
+    const QString taken = sale.number;
+    ASSERT_TRUE(scan("6901234567892"));
+    EXPECT_NE(sale.number, taken);
+    EXPECT_EQ(value("select a_name from jxc_lsxssp where gl_djh = ?", {sale.number}), "admin");
+}
+
+TEST_F(TillSale, LinesAreRoundedToTheTotalPlacesWhenSet) {
+    setSetting("cs_zjews", "1");
+    setSetting("cs_jews", "1");
+    ASSERT_TRUE(scan("6901234567892"));
+    till::applyLineValues(lineId(0), {12.34, 1, 1});
+    EXPECT_EQ(till::updateSaleTotal(sale), "12.3");
+    EXPECT_EQ(line("ls_zje"), "12.3");
+}
+
+TEST_F(TillSale, DailyCleanUpsFollowTheirDates) {
+    const QDate today = QDate::currentDate();
+    const QString yesterday = today.addDays(-1).toString("yyyy-MM-dd");
+    exec("update jxc_goods set g_tjsp = 1, g_tjqx = 1, g_ks = ?, g_js = ? where g_sn = 'A001'",
+         {yesterday, yesterday});
+    exec("update jxc_goods set g_tjsp = 1, g_tjqx = 1, g_ks = ?, g_js = ? where g_sn = 'S001'",
+         {yesterday, today.toString("yyyy-MM-dd")});
+    till::clearExpiredSpecials(today);
+    EXPECT_EQ(value("select g_tjsp || '/' || coalesce(g_js, '-') from jxc_goods where g_sn = 'A001'"), "0/-");
+    EXPECT_EQ(value("select g_tjsp from jxc_goods where g_sn = 'S001'"), "True");
+
+    auto hang = [&](const QString& number, const QString& date) {
+        exec("insert into jxc_posxsd (gl_djh, pos_note, pos_xsrq) values (?, 'gd', ?)", {number, date});
+        exec("insert into jxc_posxssp (gl_djh, g_sn) values (?, 'A001')", {number});
+    };
+    hang("XS0001", yesterday);
+    hang("XS0002", today.toString("yyyy-MM-dd"));
+    setSetting("cs_poshooktoday", "False");
+    till::deleteOldHungSales(today);
+    EXPECT_EQ(value("select count(*) from jxc_posxsd"), "2");
+    exec("update jxc_xtcs set cs_poshooktoday = null");
+    reloadParameters();
+    till::deleteOldHungSales(today);
+    EXPECT_EQ(value("select group_concat(gl_djh) from jxc_posxsd"), "XS0002");
+    EXPECT_EQ(value("select group_concat(gl_djh) from jxc_posxssp"), "XS0002");
+}
+
+TEST_F(TillSale, TillSwitchesAreOffOnlyAtZeroOrFalse) {
+    EXPECT_TRUE(till::isTillSwitchOn(""));
+    EXPECT_TRUE(till::isTillSwitchOn("1"));
+    EXPECT_TRUE(till::isTillSwitchOn("True"));
+    EXPECT_FALSE(till::isTillSwitchOn("0"));
+    EXPECT_FALSE(till::isTillSwitchOn("False"));
+}
+
+} // namespace
