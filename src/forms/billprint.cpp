@@ -8,6 +8,7 @@
 #include "platform/report/report.h"
 #include "schema/datamodule.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <algorithm>
 #include <iterator>
@@ -521,6 +522,20 @@ void printStoredBill(report::Report& report, const QString& number, const QStrin
         report.print(report::PrintMode::WithoutDialog);
         break;
     }
+}
+
+void previewList(const QString& templateName, const QString& datasetName, const db::ResultSet& rows,
+                 const QList<QPair<QString, QString>>& texts) {
+    report::Report list;
+    list.loadTemplate(templateName);
+    const QDateTime now = QDateTime::currentDateTime();
+    list.setVariable("Date", report::quoted(now.toString("yyyy-MM-dd")));
+    list.setVariable("Time", report::quoted(now.toString("HH:mm:ss")));
+    for (const auto& [name, text] : texts)
+        list.setVariable(name, report::quoted(text));
+    // The report reads the rows it is bound to while it shows.
+    list.bindDataset(datasetName, rows);
+    list.showPreview();
 }
 
 } // namespace forms

@@ -2,7 +2,13 @@
 
 #include "platform/db/statement.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+
+namespace db {
+class ResultSet;
+}
 
 namespace report {
 class Report;
@@ -33,5 +39,11 @@ enum class BillOutput { Preview, Print, PrintWithoutDialog };
 // its lines into Q_GoodsPrin bound as "frxDBDataset1", sets the variables with printBill, shows
 // or prints the report and closes Q_GoodsPrin again.
 void printStoredBill(report::Report& report, const QString& number, const QString& kind, BillOutput output);
+
+// The print of a list: loads the template, binds the rows under the dataset name, sets the
+// variables "Date" and "Time" to now and the texts given (each as a quoted text, whatever it
+// holds), and shows the preview.
+void previewList(const QString& templateName, const QString& datasetName, const db::ResultSet& rows,
+                 const QList<QPair<QString, QString>>& texts = {});
 
 } // namespace forms

@@ -38,7 +38,7 @@ TF_Dept::TF_Dept(QWidget* parent) : ui::ListForm(parent, "TF_Dept", "部门管�
 }
 
 void TF_Dept::search() {
-    Q_Dept = schema::F_DataModule->ADOConn.select("select * from jxc_dept order by id");
+    Q_Dept = schema::database().select("select * from jxc_dept order by id");
     cxGridView->setResultSet(Q_Dept);
 }
 

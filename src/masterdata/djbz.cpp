@@ -75,13 +75,13 @@ TF_Djbz::TF_Djbz(QWidget* parent) : ui::FormBase(parent) {
 void TF_Djbz::FormActivate() {
     cxPage->setCurrentIndex(0);
     openPresets();
-    Q_DjbzLs = schema::F_DataModule->ADOConn.select(
-        "select j_note from jxc_jhd where j_note <> '' order by id limit 10");
+    Q_DjbzLs =
+        schema::database().select("select j_note from jxc_jhd where j_note <> '' order by id limit 10");
     cxGridView2->setResultSet(Q_DjbzLs);
 }
 
 void TF_Djbz::openPresets() {
-    Q_Djbz = schema::F_DataModule->ADOConn.select("select * from jxc_djbz order by id");
+    Q_Djbz = schema::database().select("select * from jxc_djbz order by id");
     cxGridView1->setResultSet(Q_Djbz);
 }
 

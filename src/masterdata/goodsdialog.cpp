@@ -337,7 +337,7 @@ void GoodsDialog::showPicture(const QString& path) {
 }
 
 void GoodsDialog::reloadUnitGrids() {
-    db::Connection& db = schema::F_DataModule->ADOConn;
+    db::Connection& db = schema::database();
     if (workingRows()) {
         const QString& who = business::session().a_name;
         cxGridDw->setResultSet(db.select(db::Statement(

@@ -11,6 +11,7 @@
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/billprint.h"
 #include "forms/formats.h"
 #include "forms/gridmsg.h"
 #include "platform/report/report.h"
@@ -112,7 +113,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : ui::ListForm(parent, "TF_Spxxgl", "商�
         grid()->addColumn(column.field, column.caption);
     setCountFooter("g_name", "0");
     setDoubleClickCommand("btnModi2");
-    fetch_ = std::make_unique<ui::PagedFetch>(schema::F_DataModule->ADOConn, listSource());
+    fetch_ = std::make_unique<ui::PagedFetch>(schema::database(), listSource());
 
     // The class tree on the left.
     auto* classes = new QGroupBox("商品类别", this);
@@ -326,7 +327,7 @@ void TF_Spxxgl::N_PicClick() {
 void TF_Spxxgl::previewPriceTags(const db::Statement& statement) {
     report::Report tags;
     tags.loadTemplate("goodsprice.fr3");
-    const db::ResultSet rows = schema::F_DataModule->ADOConn.select(statement);
+    const db::ResultSet rows = schema::database().select(statement);
     tags.bindDataset("Q_GoodsPrin", rows);
     tags.showPreview();
 }
@@ -344,16 +345,8 @@ void TF_Spxxgl::N_PrintAllClick() {
 
 void TF_Spxxgl::N_PrintListClick() {
     if (!hasFocusedRow()) return;
-    report::Report list;
-    list.loadTemplate("spxxgl.fr3");
-    list.setVariable("goodsclass", "'" + TreeView1->selectedClassName() + "'");
-    const QDateTime now = QDateTime::currentDateTime();
-    list.setVariable("Date", "'" + now.toString("yyyy-MM-dd") + "'");
-    list.setVariable("Time", "'" + now.toString("HH:mm:ss") + "'");
-    // The report reads the rows it is bound to while it shows.
-    const db::ResultSet rows = schema::F_DataModule->ADOConn.select(goodsListStatement(filter_));
-    list.bindDataset("Q_Goods", rows);
-    list.showPreview();
+    forms::previewList("spxxgl.fr3", "Q_Goods", schema::database().select(goodsListStatement(filter_)),
+                       {{"goodsclass", TreeView1->selectedClassName()}});
 }
 
 void TF_Spxxgl::N_LayoutClick() {

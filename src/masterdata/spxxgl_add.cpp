@@ -88,7 +88,7 @@ TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent)
 
 void TF_Spxxgl_Add::fillWarehouses() {
     comCk->clear();
-    const db::ResultSet rows = schema::F_DataModule->ADOConn.select(
+    const db::ResultSet rows = schema::database().select(
         "select ck_sn, ck_name from jxc_ckxx order by case when ck_default = 1 then 0 else 1 end, id desc");
     for (int i = 0; i < rows.recordCount(); ++i)
         comCk->addItem(rows.textAt(i, 1), rows.textAt(i, 0));

@@ -65,7 +65,7 @@ bool TF_Spxxgl_JmModi::editQuickCode(qlonglong goodsId) {
 }
 
 void TF_Spxxgl_JmModi::FormActivate() {
-    const db::ResultSet rows = schema::F_DataModule->ADOConn.select(
+    const db::ResultSet rows = schema::database().select(
         db::Statement("select g_name, g_jm from jxc_goods where id = ?", {goodsId_}));
     lName->setText(rows.isEmpty() ? QString() : rows.textAt(0, 0));
     tjm->setText(rows.isEmpty() ? QString() : rows.textAt(0, 1));
