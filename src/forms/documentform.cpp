@@ -416,7 +416,7 @@ void DocumentForm::FormActivate() {
     btnOK->setEnabled(true);
     dateEntryState_ = 0;
     filling_ = true;
-    cxTab->setCurrentIndex(business::session().pickerCaller == "yyfx" ? 0 : 1);
+    cxTab->setCurrentIndex(startsOnPendingTab(business::session().pickerCaller == "yyfx") ? 1 : 0);
     fillHandlerCombo();
     fillWarehouseCombo(comCk, false);
     filling_ = false;
@@ -442,7 +442,7 @@ void DocumentForm::initTab() {
     }
     // The pending tab, or the entry tab for the business analysis form; showing the pending tab
     // lists its documents.
-    cxTab->setCurrentIndex(business::session().pickerCaller == "yyfx" ? 0 : 1);
+    cxTab->setCurrentIndex(startsOnPendingTab(business::session().pickerCaller == "yyfx") ? 1 : 0);
     filling_ = true;
     btnModi->hide();
     btnDel->hide();

@@ -268,6 +268,9 @@ protected:
     void setBarcodePanelOffered(bool offered, bool noRepeatOption = true);
 
     // Hooks, each with the frame's behaviour by default.
+    // Activation step 2: the pending tab first, the entry tab when the business analysis opened
+    // the form; a kind that the analysis opens to review its pending documents turns this round.
+    virtual bool startsOnPendingTab(bool fromAnalysis) const { return !fromAnalysis; }
     // Activation step 5: the kind's defaults.
     virtual void fillDefaults() {}
     // Save step 1 after the missing-lines test: the required fields and the consistency checks
