@@ -1,5 +1,6 @@
 #include "business/documentkind.h"
 
+#include "business/posting_loan.h"
 #include "business/posting_purchase.h"
 #include "business/posting_receipts.h"
 #include "business/posting_sales.h"
@@ -397,6 +398,7 @@ std::vector<DocumentKind> makeKinds() {
          .comparedStock = "kc_sl",
          .shortageQuestion = "”：借货将会出现负库存，是否继续？",
          .shortageRefusal = "”：不能借货！",
+         .post = postLendBill,
          .cancel = uncheckLendBill},
         {.prefix = "HH",
          .title = "客户还货单",
