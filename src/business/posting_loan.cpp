@@ -10,7 +10,6 @@
 #include "business/stock.h"
 #include "business/stockledger.h"
 #include "business/texthelpers.h"
-#include "business/uncheck_common.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
@@ -74,7 +73,7 @@ void moveStock(qlonglong rowId, const DocumentHeader& h, const LedgerLine& line,
     applyStockMovement({line.goods, h.warehouseCode, quantity, quantity, 0, false, 0, line.price});
     schema::database().exec(
         db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {quantity, line.goods}));
-    uncheck::adjustMonthTotals(h.warehouseCode, h.date.left(7), sign, line.quantity, line.total);
+    adjustMonthTotals(h.warehouseCode, h.date.left(7), sign, line.quantity, line.total);
     recalcStockLedger(rowId, false);
 }
 
