@@ -24,6 +24,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/panes.h"
 #include "schema/datamodule.h"
 
 #include <QAction>
@@ -41,6 +42,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -662,6 +664,15 @@ void DocumentForm::btnUserClick() {
     // set while it is open.
     business::DialogScope scope{{&business::Session::pickerCaller, callerTag(Target::Entry)}};
     ui::openForm("TF_User2");
+}
+
+// ---- layout ----
+
+void DocumentForm::resizeEvent(QResizeEvent* event) {
+    ui::FormBase::resizeEvent(event);
+    const int lower = ui::LowerPanelRule{}.gridHeight(event->size().height());
+    gridPendingLines->setFixedHeight(lower);
+    queryLinesStack_->setFixedHeight(lower);
 }
 
 // ---- the barcode panel ----

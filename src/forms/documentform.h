@@ -321,6 +321,7 @@ protected:
     void FormActivate() override;
     bool FormCloseQuery() override;
     void FormClose() override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The header query shared by the statements: the kind's header joined with its warehouse

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -586,6 +587,13 @@ void QueryForm::FormClose() {
         v->query->close();
         if (v->lowerQuery) v->lowerQuery->close();
     }
+}
+
+void QueryForm::resizeEvent(QResizeEvent* event) {
+    ui::FormBase::resizeEvent(event);
+    const int lower = lowerRule_.gridHeight(event->size().height());
+    for (const auto& v : views_)
+        if (v->lower) v->lower->setFixedHeight(lower);
 }
 
 void QueryForm::btn_ExportClick() {

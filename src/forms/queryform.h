@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/formbase.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/panes.h"
 
 #include <QDate>
 #include <QList>
@@ -198,6 +199,9 @@ protected:
 
     void FormActivate() override;
     void FormClose() override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The heights of the lower detail panels; each screen may give its own numbers.
+    void setLowerPanelRule(ui::LowerPanelRule rule) { lowerRule_ = rule; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QHBoxLayout* optionStrip() const { return strip_; }
@@ -228,6 +232,7 @@ private:
     db::ResultSet partners_;
     bool activating_ = false;
     QDate today_;
+    ui::LowerPanelRule lowerRule_;
 };
 
 } // namespace forms

@@ -6,6 +6,7 @@
 #include "platform/ui/grid.h"
 #include "samplekind.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -545,6 +547,25 @@ TEST_F(DocumentFormTest, TheSharedDialogsFindTheHandlerAndNoteBoxesUnderTheEntry
     form.runActivation();
     EXPECT_EQ(ui::callerBox("bs", ui::CallerBox::Handler), form.comUser);
     EXPECT_EQ(ui::callerBox("bs", ui::CallerBox::Note), form.tnote);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFormTest, TheLowerGridsKeepTheirFixedHeightUpTo650PixelsAndGrowAboveIt) {
+    TF_SampleLoss form;
+    struct Case {
+        int formHeight;
+        int gridHeight;
+    };
+    for (const Case& c : std::vector<Case>{{600, 209}, {650, 209}, {651, 159}, {900, 284}, {901, 284}}) {
+        SCOPED_TRACE(c.formHeight);
+        QResizeEvent event(QSize(1000, c.formHeight), QSize());
+        QApplication::sendEvent(&form, &event);
+        EXPECT_EQ(form.gridPendingLines->minimumHeight(), c.gridHeight);
+        EXPECT_EQ(form.gridPendingLines->maximumHeight(), c.gridHeight);
+    }
 }
 
 } // namespace

@@ -8,6 +8,18 @@ class QTimer;
 
 namespace ui {
 
+// The height of the lower detail panels of a document or query form: fixed while the form is at
+// most 650 pixels high, above that the half of what the form has beyond `reserve`, rounded down.
+// The grid in such a panel is the panel less its caption strip of 36 pixels.
+struct LowerPanelRule {
+    int fixedHeight = 245;
+    int reserve = 260;
+    int panelHeight(int formHeight) const {
+        return formHeight <= 650 ? fixedHeight : (formHeight - reserve) / 2;
+    }
+    int gridHeight(int formHeight) const { return panelHeight(formHeight) - 36; }
+};
+
 // A button drawn as a picture (the main window's function buttons), optionally with a text
 // under it; it lightens under the mouse and darkens while pressed.
 class PictureButton : public QAbstractButton {
