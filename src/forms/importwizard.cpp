@@ -5,15 +5,14 @@
 #include "platform/sheet/workbook.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -30,10 +29,11 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
     fileLabel = new QLabel(this);
     fileLabel->setObjectName("fileLabel");
     outer->addWidget(fileLabel);
-    previewGrid = new QTableWidget(0, 3, this);
+    previewGrid = new ui::Grid(this);
     previewGrid->setObjectName("previewGrid");
-    previewGrid->setHorizontalHeaderLabels({"选择", "数据", "导入状态"});
-    previewGrid->horizontalHeader()->setStretchLastSection(true);
+    previewGrid->addColumn("tick", "选择")->setEditor(ui::CellEditor::Check);
+    previewGrid->addColumn("shown", "数据");
+    previewGrid->addColumn("status", "导入状态");
     outer->addWidget(previewGrid, 1);
     btnOpen = ui::makeButton(this, "打开文件", "btnOpen");
     btnImport = ui::makeButton(this, "导入", "btnImport");
@@ -43,9 +43,9 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
     connect(btnOpen, &QPushButton::clicked, this, [this] { btnOpenClick(); });
     connect(btnImport, &QPushButton::clicked, this, &ImportWizard::btnImportClick);
     connect(btnExit, &QPushButton::clicked, this, [this] { closeForm(); });
-    connect(previewGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (item->column() == 0 && item->row() < preview_.size())
-            preview_[item->row()].ticked = item->checkState() == Qt::Checked;
+    connect(previewGrid, &ui::Grid::cellEdited, this, [this](int row, const QString& field) {
+        if (field == "tick" && row >= 0 && row < preview_.size())
+            preview_[row].ticked = previewGrid->value(row, "tick").toInt() != 0;
     });
 }
 
@@ -109,21 +109,16 @@ void ImportWizard::buildPreview() {
 }
 
 void ImportWizard::showPreview() {
-    const QSignalBlocker quiet(previewGrid);
-    previewGrid->setRowCount(int(preview_.size()));
-    for (int i = 0; i < preview_.size(); ++i) {
-        const PreviewRow& row = preview_[i];
-        auto* tick = new QTableWidgetItem;
-        tick->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        tick->setCheckState(row.ticked ? Qt::Checked : Qt::Unchecked);
-        previewGrid->setItem(i, 0, tick);
-        previewGrid->setItem(i, 1, new QTableWidgetItem(row.shown));
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(preview_.size());
+    for (const PreviewRow& row : preview_) {
         QString status = row.status;
         if (status.isEmpty())
             status = row.check.reason.isEmpty() ? markText(row.check.mark)
                                                 : markText(row.check.mark) + "：" + row.check.reason;
-        previewGrid->setItem(i, 2, new QTableWidgetItem(status));
+        rows.append({row.ticked ? 1 : 0, row.shown, status});
     }
+    previewGrid->setResultSet(db::ResultSet({{"tick", "bit"}, {"shown", "text"}, {"status", "text"}}, rows));
     btnImport->setEnabled(!preview_.isEmpty());
 }
 

@@ -8,7 +8,10 @@
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
+
+namespace ui {
+class Grid;
+}
 
 namespace forms {
 
@@ -62,7 +65,7 @@ public:
     static QString markText(Mark mark);
 
     QLabel* fileLabel = nullptr;
-    QTableWidget* previewGrid = nullptr;
+    ui::Grid* previewGrid = nullptr;
     QPushButton* btnOpen = nullptr;
     QPushButton* btnImport = nullptr;
     QPushButton* btnExit = nullptr;

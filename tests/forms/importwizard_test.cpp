@@ -2,9 +2,12 @@
 #include "business/texthelpers.h"
 #include "forms/importwizard.h"
 #include "formstesting.h"
+#include "platform/ui/grid.h"
+
 #include "platform/db/error.h"
 #include "platform/sheet/workbook.h"
 #include "schema/datamodule.h"
+#include <QTableView>
 
 #include <QFile>
 
@@ -65,7 +68,10 @@ TEST_F(ImportWizardTest, ThePreviewMarksEveryRowAndTheImportCountsRealInserts) {
                                   "华东:可导入:1"}));
     EXPECT_EQ(wizard.preview()[2].check.reason, "导入失败,地区名称不能为空!");
 
-    wizard.setTicked(3, false);
+    // Unticking in the preview grid is what the import reads.
+    QAbstractItemModel* shown = wizard.previewGrid->view()->model();
+    ASSERT_TRUE(shown->setData(shown->index(3, 0), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_FALSE(wizard.preview()[3].ticked);
     wizard.setTicked(1, true); // ticked against its mark: refused again at the import
     wizard.btnImportClick();
 
