@@ -1,6 +1,7 @@
 #include "business/documentkind.h"
 
 #include "business/posting_loan.h"
+#include "business/posting_notes.h"
 #include "business/posting_purchase.h"
 #include "business/posting_receipts.h"
 #include "business/posting_sales.h"
@@ -110,10 +111,17 @@ std::vector<DocumentKind> makeKinds() {
          .warehouse = "ck_sn",
          .quantity = "rk_zsl",
          .stockFlag = "rk",
+         .rightModule = "cggl",
+         .entryRight = 8,
+         .checkRight = 9,
+         .cancelRight = 12,
+         .templateWithCost = "cgrk.fr3",
          .logSavePending = "增加未审核入库单",
          .logCheck = "审核入库单",
          .logCancel = "取消审核商品入库单：",
-         .movesStock = true},
+         .movesStock = true,
+         .post = checkReceiptNote,
+         .cancel = uncheckReceiptNote},
         // Sales.
         {.prefix = "XS",
          .title = "商品销售单",
@@ -215,10 +223,17 @@ std::vector<DocumentKind> makeKinds() {
          .warehouse = "ck_sn",
          .quantity = "ck_zsl",
          .stockFlag = "ck",
+         .rightModule = "xsgl",
+         .entryRight = 6,
+         .checkRight = 9,
+         .cancelRight = 13,
+         .templateWithCost = "spck.fr3",
          .logSavePending = "增加未审核出库单",
          .logCheck = "审核出库单",
          .logCancel = "取消审核商品出库单：",
-         .movesStock = true},
+         .movesStock = true,
+         .post = checkIssueNote,
+         .cancel = uncheckIssueNote},
         // Stock.
         {.prefix = "DB",
          .title = "库存调拨单",

@@ -161,13 +161,26 @@ QString checkLaterStocktaking(const QString& billNo, const QString& billDate) {
         schema::getValue(db::Statement(QString("select %1 from %2 where %3=? order by id limit 1")
                                            .arg(source.warehouse, source.header, source.number),
                                        {billNo}));
-    const db::Statement goods = goodsOfDocument(source, billNo, warehouse);
+    return checkLaterStocktaking(billNo, billDate, warehouse, goodsOfDocument(source, billNo, warehouse));
+}
+
+QString checkLaterStocktaking(const QString& billNo, const QString& billDate, const QString& warehouse,
+                              const db::Statement& goods) {
     if (stocktakingFound("<=", 0, billDate, warehouse, goods))
         return "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！";
     if (stocktakingFound(">", 1, billDate, warehouse, goods))
         return "在单据‘" + billNo + "’之后已做过盘点，" + "\r\n\r\n" + "在盘点日期之前不能审核任何单据！";
     return "ok";
 }
+
+namespace {
+
+QString stocktakingAfterText(const QString& billNo, const QString& stocktaking) {
+    return "在此单据‘" + billNo + "’之后已做过库存盘点单，" + "\r\n\r\n" + "单号为：【" + stocktaking +
+           "】，" + "\r\n\r\n" + "在库存盘点单之前的单据不能取消审核！";
+}
+
+} // namespace
 
 QString checkStocktakingAfter(const QString& billNo) {
     db::Connection& db = schema::database();
@@ -182,8 +195,22 @@ QString checkStocktakingAfter(const QString& billNo) {
         "and p.g_sn in (select g_sn from jxc_goodslist where gl_djh=? and ck_sn=?) order by p.id limit 1",
         {date, id, warehouse, billNo, warehouse}));
     if (stocktaking.isEmpty()) return "ok";
-    return "在此单据‘" + billNo + "’之后已做过库存盘点单，" + "\r\n\r\n" + "单号为：【" +
-           stocktaking.textAt(0, 0) + "】，" + "\r\n\r\n" + "在库存盘点单之前的单据不能取消审核！";
+    return stocktakingAfterText(billNo, stocktaking.textAt(0, 0));
+}
+
+QString checkStocktakingAfter(const QString& billNo, const QString& warehouse, const QString& date) {
+    const DocumentKind& source = stocktakingSourceOf(billNo);
+    const db::Statement goods = goodsOfDocument(source, billNo, warehouse);
+    QVariantList values{warehouse, date.left(10)};
+    values << goods.values;
+    const db::ResultSet stocktaking = schema::database().select(
+        db::Statement(QString("select p.gl_djh from jxc_kcpd p where p.ck_sn=? and p.pd_status=1 and "
+                              "substr(p.pd_rq, 1, 10)>=? and exists (select 1 from jxc_kcpdsp s where "
+                              "s.gl_djh=p.gl_djh and s.g_sn in (%1)) order by p.pd_rq, p.id limit 1")
+                          .arg(goods.sql),
+                      values));
+    if (stocktaking.isEmpty()) return "ok";
+    return stocktakingAfterText(billNo, stocktaking.textAt(0, 0));
 }
 
 } // namespace business

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace db {
+struct Statement;
+}
+
 namespace business {
 
 // The goods code whose single document line carries a document's whole difference between
@@ -30,7 +34,14 @@ void adjustMonthTotals(const QString& warehouse, const QString& month, double si
 // The stocktaking lock: "ok", or the refusal message to show.
 // Before a document is checked; the kind is the number's first two letters.
 QString checkLaterStocktaking(const QString& billNo, const QString& billDate);
+// The same for a document about to be written: its warehouse, date and a subquery of its goods;
+// billNo names the document in the message.
+QString checkLaterStocktaking(const QString& billNo, const QString& billDate, const QString& warehouse,
+                              const db::Statement& goods);
 // Before a document's check is cancelled.
 QString checkStocktakingAfter(const QString& billNo);
+// The same for a document that writes no stock-ledger row (goods receipt and issue notes): a
+// checked stocktaking of its warehouse holding one of its goods, dated on or after its date.
+QString checkStocktakingAfter(const QString& billNo, const QString& warehouse, const QString& date);
 
 } // namespace business

@@ -69,11 +69,17 @@ bool rightHeld(const QString& module, int position, const QString& kindName) {
 }
 
 bool checkerAllows(const QString& number, const QString& checker, const QString& module, int position) {
+    const QString refusal = checkerRefusal(number, checker, module, position);
+    if (refusal.isEmpty()) return true;
+    prompts().refuse(refusal);
+    return false;
+}
+
+QString checkerRefusal(const QString& number, const QString& checker, const QString& module, int position) {
     const Session& s = session();
     if (s.r_sn == administratorRole || checker == s.a_name || hasRightOf(module, position, checker))
-        return true;
-    prompts().refuse("单据：" + number + "，的审核人：" + checker + "\r\n\r\n" + "不允许其他人取消审核！");
-    return false;
+        return {};
+    return "单据：" + number + "，的审核人：" + checker + "\r\n\r\n" + "不允许其他人取消审核！";
 }
 
 bool stocktakingAllows(const QString& number) {

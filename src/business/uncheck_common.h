@@ -45,6 +45,8 @@ QVector<StockRow> documentRows(const QString& number, bool withoutReservedGoods 
 bool rightHeld(const QString& module, int position, const QString& kindName);
 // The checker rule of the purchase and sales kinds.
 bool checkerAllows(const QString& number, const QString& checker, const QString& module, int position);
+// Its refusal text, empty when the rule allows; for the batch cancels that skip in silence.
+QString checkerRefusal(const QString& number, const QString& checker, const QString& module, int position);
 // The stocktaking lock of a cancel: refuses with its text when a later stocktaking exists.
 bool stocktakingAllows(const QString& number);
 // The per-document confirmation, skipped in a batch cancel.
