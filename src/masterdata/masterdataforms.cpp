@@ -3,6 +3,8 @@
 #include "masterdata/dept.h"
 #include "masterdata/djbz.h"
 #include "masterdata/goodsdialog.h"
+#include "masterdata/partnerdialog.h"
+#include "masterdata/partnerlist.h"
 #include "masterdata/picklistforms.h"
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_dw.h"
@@ -41,6 +43,17 @@ void registerMasterDataForms() {
     registry.add<TF_Dept_Sele>("TF_Dept_Sele");
     registry.add<TF_Djbz>("TF_Djbz");
     registry.add<TF_Djbz_Add>("TF_Djbz_Add");
+    // Customers and suppliers.
+    registry.add<TF_Khgl>("TF_Khgl");
+    registry.add<TF_Khgl_Search>("TF_Khgl_Search");
+    registry.add<TF_Khgl_Add>("TF_Khgl_Add");
+    registry.add<TF_Khgl_Modi>("TF_Khgl_Modi");
+    registry.add<TF_Ghsgl>("TF_Ghsgl");
+    registry.add<TF_Ghsgl_Search>("TF_Ghsgl_Search");
+    registry.add<TF_Ghsgl_Add>("TF_Ghsgl_Add");
+    registry.add<TF_Ghsgl_Modi>("TF_Ghsgl_Modi");
+    registry.add<TF_Ghsgl_Jm>("TF_Ghsgl_Jm");
+    registry.add<TF_Ghsgl_Copy>("TF_Ghsgl_Copy");
 }
 
 } // namespace masterdata

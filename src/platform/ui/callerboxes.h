@@ -11,7 +11,7 @@ namespace ui {
 // caller tag and the control's role: the handler box, the department box, the note field. A
 // shared dialog fills the control registered under the tag it was opened with, so it need not
 // know the calling forms; a tag without such a control makes it write nothing.
-enum class CallerBox { Handler, Department, Note };
+enum class CallerBox { Handler, Department, Note, CustomerType, SupplierType, SettlementMethod };
 
 void registerCallerBox(const QString& tag, CallerBox role, QWidget* control);
 // The control, or nullptr when none was registered or it is gone.

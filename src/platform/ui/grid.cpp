@@ -331,6 +331,17 @@ void Grid::setFilterText(const QString& text, const QStringList& fieldNames) {
     syncCursor();
 }
 
+void Grid::setFilterConditions(const QList<FilterCondition>& conditions, Join join) {
+    QList<QPair<int, QString>> columns;
+    for (const FilterCondition& condition : conditions)
+        columns.append({modelColumn(condition.fieldName), condition.text});
+    proxy_->setConditionFilter(columns, join == Join::All);
+    recomputeSummaries();
+    if (!view_->currentIndex().isValid() && proxy_->rowCount() > 0)
+        view_->setCurrentIndex(proxy_->index(0, 0));
+    syncCursor();
+}
+
 void Grid::recomputeSummaries() {
     summaryValues_.fill(0.0, int(columns_.size()));
     const int shown = proxy_->rowCount();

@@ -112,6 +112,15 @@ public:
     void setFilterText(const QString& text, const QString& fieldName = QString());
     // The same over several fields, hidden ones too: a row is shown when one of them contains it.
     void setFilterText(const QString& text, const QStringList& fieldNames);
+    // The shown rows are those where every condition holds (joined with "and") or any holds
+    // ("or"): the field contains the text, ignoring case. Fields may be hidden columns; an
+    // empty list shows every row.
+    enum class Join { All, Any };
+    struct FilterCondition {
+        QString fieldName;
+        QString text;
+    };
+    void setFilterConditions(const QList<FilterCondition>& conditions, Join join);
 
     // The footer of a column: its value over the shown rows and its text.
     double summaryValue(const QString& fieldName) const;

@@ -89,6 +89,8 @@ protected:
     void setDoubleClickCommand(const QString& objectName);
     // Rows the screen adds below the grid (a detail line, a second grid).
     QVBoxLayout* bodyLayout() const { return body_; }
+    // The row of the keyword box, where a screen adds a hint beside it (nullptr before).
+    QHBoxLayout* searchRow() const { return searchRow_; }
     // A panel the screen adds left of the toolbar and the grid (a class tree); empty by default.
     QVBoxLayout* sideLayout() const { return side_; }
 

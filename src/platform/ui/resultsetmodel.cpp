@@ -250,6 +250,7 @@ QVariant ResultSetModel::headerData(int section, Qt::Orientation orientation, in
 void GridProxyModel::setContainsFilter(const QString& text, QList<int> columns) {
     text_ = text;
     columns_ = std::move(columns);
+    conditions_.clear();
     // One reset instead of a removal signal per gap between the kept rows, which a view of
     // many rows would take minutes to follow.
     invalidate();
@@ -266,9 +267,25 @@ bool GridProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right)
     return a.toString().compare(b.toString()) < 0;
 }
 
+void GridProxyModel::setConditionFilter(const QList<QPair<int, QString>>& conditions, bool all) {
+    text_.clear();
+    columns_.clear();
+    conditions_ = conditions;
+    all_ = all;
+    invalidate();
+}
+
 bool GridProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    if (text_.isEmpty()) return true;
     const auto* model = static_cast<const ResultSetModel*>(sourceModel());
+    if (!conditions_.isEmpty()) {
+        for (const auto& [column, text] : conditions_) {
+            const bool holds =
+                column >= 0 && model->shownText(sourceRow, column).contains(text, Qt::CaseInsensitive);
+            if (holds != all_) return holds;
+        }
+        return all_;
+    }
+    if (text_.isEmpty()) return true;
     const int columns = model->columnCount();
     for (int c = 0; c < columns; ++c) {
         if (!columns_.isEmpty() && !columns_.contains(c)) continue;

@@ -96,6 +96,9 @@ public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
     // Rows where one of the columns (any column when the list is empty) contains the text.
     void setContainsFilter(const QString& text, QList<int> columns);
+    // Rows where each (all) or any (not all) of the columns contains its text; an empty list
+    // shows every row. Replaces the contains filter.
+    void setConditionFilter(const QList<QPair<int, QString>>& conditions, bool all);
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
@@ -104,6 +107,8 @@ protected:
 private:
     QString text_;
     QList<int> columns_;
+    QList<QPair<int, QString>> conditions_;
+    bool all_ = false;
 };
 
 } // namespace ui
