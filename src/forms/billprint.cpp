@@ -525,9 +525,10 @@ void printStoredBill(report::Report& report, const QString& number, const QStrin
 }
 
 void previewList(const QString& templateName, const QString& datasetName, const db::ResultSet& rows,
-                 const QList<QPair<QString, QString>>& texts) {
+                 const QList<QPair<QString, QString>>& texts, const report::Template* builtIn) {
     report::Report list;
-    list.loadTemplate(templateName);
+    if (!templateName.isEmpty()) list.loadTemplate(templateName);
+    if (list.isEmpty() && builtIn) list.layout() = *builtIn;
     const QDateTime now = QDateTime::currentDateTime();
     list.setVariable("Date", report::quoted(now.toString("yyyy-MM-dd")));
     list.setVariable("Time", report::quoted(now.toString("HH:mm:ss")));

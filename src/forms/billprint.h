@@ -12,7 +12,8 @@ class ResultSet;
 
 namespace report {
 class Report;
-}
+struct Template;
+} // namespace report
 
 namespace forms {
 
@@ -42,8 +43,9 @@ void printStoredBill(report::Report& report, const QString& number, const QStrin
 
 // The print of a list: loads the template, binds the rows under the dataset name, sets the
 // variables "Date" and "Time" to now and the texts given (each as a quoted text, whatever it
-// holds), and shows the preview.
+// holds), and shows the preview. A form with a layout of its own passes it as builtIn: it prints
+// when the template is not there (an empty name prints it always).
 void previewList(const QString& templateName, const QString& datasetName, const db::ResultSet& rows,
-                 const QList<QPair<QString, QString>>& texts = {});
+                 const QList<QPair<QString, QString>>& texts = {}, const report::Template* builtIn = nullptr);
 
 } // namespace forms

@@ -368,6 +368,8 @@ void PartnerDialog::btnZoneClick() {
 }
 
 void PartnerDialog::btnZAddClick() {
+    // The region list reopens the shared query this panel shows.
+    zoneGrid->setQuery(nullptr);
     openList("TF_Zone");
     zoneQuery().setStatement(db::Statement("select * from jxc_zone order by id"));
     zoneQuery().open();

@@ -173,6 +173,9 @@ void PartnerList::openRecord(const QString& dialogName, const QString& callerTag
     }
     int result = QDialog::Rejected;
     {
+        // The dialog reopens the shared query this grid shows; the grid lets go of it meanwhile
+        // (the query's cursor stays on the focused partner).
+        cxGridView->setQuery(nullptr);
         business::DialogScope scope;
         if (!callerTag.isEmpty()) scope.set(&Session::pickerCaller, callerTag);
         result = ui::showModal(*dialog);
@@ -181,7 +184,7 @@ void PartnerList::openRecord(const QString& dialogName, const QString& callerTag
                              ? partnerQuery().text(partnerDescription(side_).code)
                              : focusedCode();
     if (!partnerQuery().isOpen()) partnerQuery().open();
-    cxGridView->refresh();
+    cxGridView->setQuery(&partnerQuery());
     if (!code.isEmpty()) refocus(partnerDescription(side_).code, code);
 }
 
