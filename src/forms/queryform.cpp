@@ -181,17 +181,29 @@ int QueryForm::addView(const QString& caption, const ViewOptions& options) {
         if (btnView->isVisible()) btnViewClick();
     });
     cxTab->addTab(view->page, caption);
+    tabViews_.push_back(index);
     views_.push_back(std::move(view));
     cxTab->tabBar()->setVisible(views_.size() > 1);
     return index;
 }
 
 int QueryForm::currentView() const {
-    return cxTab->currentIndex();
+    const int tab = cxTab->currentIndex();
+    return tab < 0 || tab >= int(tabViews_.size()) ? -1 : tabViews_[tab];
 }
 
 void QueryForm::setCurrentView(int index) {
-    cxTab->setCurrentIndex(index);
+    for (int tab = 0; tab < int(tabViews_.size()); ++tab)
+        if (tabViews_[tab] == index) {
+            cxTab->setCurrentIndex(tab);
+            return;
+        }
+}
+
+int QueryForm::addPage(const QString& caption, QWidget* page, int viewIndex) {
+    const int tab = cxTab->addTab(page, caption);
+    tabViews_.push_back(viewIndex);
+    return tab;
 }
 
 QDate QueryForm::periodBegin(int index) const {
@@ -258,6 +270,7 @@ void QueryForm::search(int index) {
     v.grid->refresh();
     applyColumns(v.grid, v.columns);
     reloadDetail(index);
+    searched(index);
 }
 
 void QueryForm::reloadDetail(int index) {

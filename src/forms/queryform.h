@@ -91,10 +91,15 @@ public:
     int viewCount() const { return int(views_.size()); }
     int currentView() const;
     void setCurrentView(int index);
+    // A further tab that shows a view another way (a chart of its rows): the commands of the
+    // bar and F2 act on that view while the tab is shown. Gives the tab's index.
+    int addPage(const QString& caption, QWidget* page, int viewIndex);
 
     // Runs the query of a view (btnSearch<N>Click) and reopens its lower grid.
     void search(int index);
-    void searchCurrent() { search(currentView()); }
+    void searchCurrent() {
+        if (currentView() >= 0) search(currentView());
+    }
     // The lower grid of the view for its focused row.
     void reloadDetail(int index);
     // The date shortcut (ui::DateShortcut by position) on the active view.
@@ -191,6 +196,9 @@ protected:
     }
     // The opening period of a view (the first of this month to today unless a screen says).
     virtual void resetPeriod(int index);
+    // After a view's query ran and its grid shows the rows (a chart of them, a column the
+    // settings hide).
+    virtual void searched(int index) { Q_UNUSED(index) }
     // Extra steps of the activation, after the boxes are filled and before the first query.
     virtual void activated() {}
     // The kind of a document number (its first two letters); the catalogue's unless a screen
@@ -215,6 +223,7 @@ private:
     QHBoxLayout* strip_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     std::vector<std::unique_ptr<View>> views_;
+    std::vector<int> tabViews_; // the view each tab shows
     struct KeywordBox {
         QLineEdit* box;
         QStringList columns;

@@ -1,5 +1,7 @@
 #include "inventory/inventoryforms.h"
 
+#include "inventory/kcbj.h"
+#include "inventory/kccb.h"
 #include "inventory/kcdb.h"
 #include "inventory/kcdb_add.h"
 #include "inventory/kcdb_cx.h"
@@ -14,6 +16,9 @@ void registerInventoryForms() {
     registry.add<TF_Kcdb_Add>("TF_Kcdb_Add");
     registry.add<TF_Kcdb_Sele>("TF_Kcdb_Sele");
     registry.add<TF_Kcdb_Cx>("TF_Kcdb_Cx");
+    registry.add<TF_Kccb>("TF_Kccb");
+    registry.add<TF_Kcbj>("TF_Kcbj");
+    registry.add<TF_Kcbj_Modi>("TF_Kcbj_Modi");
 }
 
 } // namespace inventory
