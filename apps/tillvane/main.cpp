@@ -1,4 +1,3 @@
-#include "business/session.h"
 #include "forms/messageprompts.h"
 #include "platform/os/singleinstance.h"
 #include "platform/ui/application.h"
@@ -11,13 +10,11 @@
 #include "shell/login.h"
 #include "shell/shellforms.h"
 #include "shell/termination.h"
+#include "till/posmainform.h"
 #include "till/tillforms.h"
 
-#include <QLabel>
-#include <QShortcut>
+#include <QApplication>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <QWidget>
 
 int main(int argc, char** argv) {
     os::SingleInstanceGuard guard("vmtillvane");
@@ -43,31 +40,24 @@ int main(int argc, char** argv) {
     }
     if (dataModule.fatalErrorShown() || !dataModule.ADOConn.isOpen()) return 1;
 
-    // The till's login loads no parameters and runs no upgrade (the back office keeps the
-    // database up to date); the till writes its own log row.
-    QWidget screen;
-    QTimer::singleShot(0, &screen, [&screen] {
+    // The sales screen is the till's one window: its start applies the skin and runs the till's
+    // login (which loads no parameters and runs no upgrade: the back office keeps the database up
+    // to date, and the login writes the till's own log row); closing it ends the program.
+    auto* screen = ui::FormRegistry::instance().formAs<till::TF_PosMainForm>("TF_PosMainForm");
+    QObject::connect(screen, &QDialog::finished, &app, &QApplication::quit);
+    QTimer::singleShot(0, screen, [screen, &app] {
         try {
-            if (!shell::tillLogin()) return;
+            if (!screen->FormShow([] { return shell::tillLogin(); })) {
+                app.quit();
+                return;
+            }
         } catch (const std::exception& error) {
             ui::handleError(error);
+            app.quit();
             return;
         }
         if (shell::terminationRequested()) return;
-        const business::Session& session = business::session();
-
-        // The sales screen of the till takes this place once it is built.
-        screen.setWindowTitle(schema::productInfo().brand + "Brenmoor收银系统");
-        auto* layout = new QVBoxLayout(&screen);
-        auto* text = new QLabel(QString("操作员：%1\n\n收银功能尚未提供。").arg(session.a_name), &screen);
-        text->setObjectName("lPlaceholder");
-        text->setAlignment(Qt::AlignCenter);
-        layout->addWidget(text);
-        // Esc leaves the placeholder and ends the till.
-        auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), &screen);
-        QObject::connect(leave, &QShortcut::activated, &screen, &QWidget::close);
-        screen.resize(640, 400);
-        screen.show();
+        screen->showMaximized();
     });
     const int result = app.exec();
     ui::FormRegistry::instance().forgetForms();

@@ -311,12 +311,16 @@ QString panelTotal(const SaleContext& sale) {
 }
 
 db::ResultSet saleLines(const SaleContext& sale) {
-    return database().select(db::Statement(
+    return database().select(saleLinesStatement(sale));
+}
+
+db::Statement saleLinesStatement(const SaleContext& sale) {
+    return db::Statement(
         "select s.*, g.gg_name, g.color_name, g.g_jj, g.g_sj, g.g_sccs, "
         "coalesce(g.g_name, '') || coalesce(s.t_zp, '') as g_name, k.kc_sl from jxc_lsxssp s "
         "join jxc_goods g on g.g_sn = s.g_sn join jxc_kcsp k on k.g_sn = s.g_sn and k.ck_sn = ? "
         "where s.gl_djh = ? and s.a_name = ? order by s.id",
-        {sale.warehouse, sale.number, sale.operatorName}));
+        {sale.warehouse, sale.number, sale.operatorName});
 }
 
 } // namespace till

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/resultset.h"
+#include "platform/db/statement.h"
 
 #include <QDate>
 #include <QString>
@@ -62,7 +63,9 @@ QString updateSaleTotal(const SaleContext& sale);
 // panel is open.
 QString panelTotal(const SaleContext& sale);
 
-// The working lines as the line grid shows them, in the order of id.
+// The working lines as the line grid shows them, in the order of id: the lines with their goods'
+// names (followed by the gift mark) and the stock of the sale's warehouse.
+db::Statement saleLinesStatement(const SaleContext& sale);
 db::ResultSet saleLines(const SaleContext& sale);
 
 } // namespace till

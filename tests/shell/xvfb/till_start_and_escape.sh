@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real till program under Xvfb on a copy of the program folder: its own login as
-# "admin" with the empty password, the placeholder screen, and Esc that leaves it and ends the
-# till. The till writes its own log row.
+# "admin" with the empty password, the sales screen, and Esc with Yes to the exit question that
+# ends the till. The till writes its own log rows.
 source "$(dirname "$0")/session.sh" "$1" tillvane
 
 "$work/home/tillvane" >"$work/program.log" 2>&1 &
@@ -11,7 +11,8 @@ login=$(wait_window 'BrenmoorPOS管理系统 ---- 操作员登录')
 xdotool windowfocus --sync "$login" 2>/dev/null || true
 press 'BrenmoorPOS管理系统 ---- 操作员登录' Return
 wait_gone '操作员登录'
-press 'Brenmoor收银系统' Escape
+press 'POS管理系统 2018V2' Escape
+press '信息提醒' alt+y
 
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$program_pid" 2>/dev/null && fail "Esc did not leave the till's screen"
@@ -21,5 +22,5 @@ program_pid=""
 password=$(sed -n 's/^password=//p' "$work/home/settings.ini")
 rows=$(sqlcipher "$work/home/data/jxc.mdb" "PRAGMA key='$password';" \
     "select log_note from jxc_log where a_name = 'admin' order by id;" | grep -v '^ok$' || true)
-[ "$rows" = "登录POS系统" ] || fail "log rows were: $rows"
+[ "$rows" = "$(printf '登录POS系统\n退出POS系统')" ] || fail "log rows were: $rows"
 echo "the till logged in with its own title and log row, and Esc ended it"

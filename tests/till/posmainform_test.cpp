@@ -1,0 +1,332 @@
+#include "till/posmainform.h"
+
+#include "platform/device/devicesink.h"
+#include "platform/ui/currencyedit.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/grid.h"
+#include "till/functionkeys.h"
+#include "till/poskey.h"
+#include "till/tilldevices.h"
+#include "till/tillforms.h"
+#include "till/tillparams.h"
+#include "tillfixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using till::TF_PosMainForm;
+
+class PosMainForm : public testing_support::TillTest {
+protected:
+    void SetUp() override {
+        TillTest::SetUp();
+        addGoods("A001", "商品A", "6901234567892", 12.50, 7.00, 30);
+        addUnit("A001", "箱", "6901234567908", 12, 140.00);
+        addGoods("S001", "称重S", "10025", 20.00, 12.00, 40, "公斤");
+        setSetting("cs_possk", "1");
+        setSetting("cs_fzdw", "1");
+        setSetting("cs_posdj", "1");
+        exec("update jxc_poscs set pos_tmlx = 1, pos_zlws = 3, pos_jzqz = '24', pos_jsqz = '25', pos_dkqx = "
+             "0");
+        device::DeviceSink::setTarget("LPT1", path("lpt1"));
+        device::DeviceSink::setTarget("COM1", path("com1"));
+        ui::FormRegistry::instance().clear();
+        till::registerTillForms();
+        screen = ui::FormRegistry::instance().formAs<TF_PosMainForm>("TF_PosMainForm");
+        screen->runActivation();
+    }
+    void TearDown() override {
+        ui::FormRegistry::instance().clear();
+        TillTest::TearDown();
+    }
+    void type(const QString& code) {
+        screen->tbh->setText(code);
+        screen->tbhKeyUp(Qt::Key_Return);
+    }
+    QString lineValue(const QString& column, int row = 0) {
+        return value(QString("select %1 from jxc_lsxssp where gl_djh = ? order by id limit 1 offset %2")
+                         .arg(column)
+                         .arg(row),
+                     {screen->billNo()});
+    }
+    int lineCount() {
+        return value("select count(*) from jxc_lsxssp where gl_djh = ?", {screen->billNo()}).toInt();
+    }
+    QByteArray fileBytes(const QString& name) {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    TF_PosMainForm* screen = nullptr;
+};
+
+TEST_F(PosMainForm, ASaleRungUpThroughTheEntryBoxAndTheKeys) {
+    EXPECT_EQ(screen->gldjh->text().left(2), "XS");
+    EXPECT_EQ(screen->pos_Status->text(), "待销售状态");
+    EXPECT_EQ(screen->keyCaption("付款结账"), "=");
+    EXPECT_TRUE(screen->windowTitle().endsWith("BrenmoorPOS管理系统 2018V2"))
+        << screen->windowTitle().toStdString();
+
+    type("6901234567892");
+    EXPECT_EQ(screen->totalText(), "12.5");
+    EXPECT_EQ(screen->pos_Status->text(), "销售状态");
+    EXPECT_FALSE(screen->comCk->isEnabled());
+    EXPECT_EQ(lineValue("ls_cbj"), "7");
+    type("6901234567892");
+    EXPECT_EQ(lineValue("ls_zcb"), "14");
+    screen->tbh->setText("a001");
+    emit screen->tbh->textEdited("a0'01");
+    EXPECT_EQ(screen->tbh->text(), "A001");
+    screen->tbhKeyUp(Qt::Key_Return);
+    EXPECT_EQ(lineValue("ls_sl"), "3");
+    type("6901234567908");
+    EXPECT_EQ(lineValue("ls_dj", 1), "140");
+    EXPECT_EQ(lineValue("ls_zsl", 1), "12");
+    EXPECT_EQ(lineValue("ls_cbj", 1), "84");
+    type("24"
+         "10025"
+         "01250"
+         "7");
+    EXPECT_EQ(lineValue("ls_zje", 2), "25");
+    EXPECT_EQ(lineValue("ls_zcb", 2), "15");
+    EXPECT_EQ(screen->totalText(), "202.5");
+    EXPECT_EQ(screen->cxGrid->shownRowCount(), 3);
+
+    // Discount 0.8 on A through the price/discount key.
+    screen->cxGrid->setFocusedRow(0);
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F7));
+    ASSERT_TRUE(screen->pnlXgdj.isShown());
+    EXPECT_EQ(screen->totalText(), "202.5");
+    screen->pnlXgdj.tZk->setValue(0.8);
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F5));
+    EXPECT_FALSE(screen->pnlXgdj.isShown());
+    EXPECT_EQ(lineValue("ls_zje"), "30");
+    EXPECT_EQ(screen->totalText(), "195");
+
+    // F6 kicks the drawer on LPT1.
+    exec("update jxc_poscs set pos_qxjk = 2");
+    till::setPoscs();
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F6));
+    EXPECT_EQ(fileBytes("lpt1").toHex(' '), QByteArray("1b 70 00 80 80"));
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+}
+
+TEST_F(PosMainForm, TheDisplayShowsEachTotal) {
+    exec("update jxc_poscs set pos_kxjk = 1");
+    till::setPoscs();
+    QFile(path("com1")).open(QIODevice::WriteOnly);
+    screen->setInitValue(QString());
+    EXPECT_EQ(fileBytes("com1").toHex(' '), QByteArray("0c 1b 73 32 1b 51 41 30 2e 30 30 0d"));
+    type("6901234567892");
+    EXPECT_EQ(fileBytes("com1").toHex(' '), QByteArray("0c 1b 73 32 1b 51 41 31 32 2e 35 0d"));
+}
+
+TEST_F(PosMainForm, KeysWithoutLinesOrWithPanelsOpenDoOnlyWhatTheyMay) {
+    // F5 and "=" on an empty sale do nothing.
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F5));
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_Equal));
+    EXPECT_TRUE(messages_.texts().isEmpty());
+    EXPECT_TRUE(modals_.shown().isEmpty());
+    // A letter is no function key: it goes on to the entry box.
+    EXPECT_FALSE(screen->FormKeyDown(Qt::Key_A));
+
+    type("6901234567892");
+    screen->cxGrid->setFocusedRow(0);
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F4));
+    ASSERT_TRUE(screen->pnlYxsp.isShown());
+    // Esc only hides the quantity panel.
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_Escape));
+    EXPECT_FALSE(screen->pnlYxsp.isShown());
+    EXPECT_TRUE(screen->isVisible() || messages_.texts().isEmpty());
+
+    // A price of 0 is refused and the panel stays; a quantity of -2 becomes 1.
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F4));
+    screen->pnlYxsp.tDj->setValue(0);
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_Return));
+    EXPECT_EQ(messages_.texts(), QStringList{"单价必须大于0，请重新输入！"});
+    EXPECT_TRUE(screen->pnlYxsp.isShown());
+    screen->pnlYxsp.tDj->setValue(12.5);
+    screen->pnlYxsp.tSl->setValue(-2);
+    EXPECT_EQ(screen->pnlYxsp.tSl->value(), 1);
+    screen->pnlYxsp.tSl->setValue(4);
+    screen->pnlYxsp.tZk->setValue(1.5);
+    EXPECT_EQ(screen->pnlYxsp.tZk->value(), 1);
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F5));
+    EXPECT_EQ(lineValue("ls_sl"), "4");
+    EXPECT_EQ(screen->totalText(), "50");
+
+    // The delete key works with the quantity panel open.
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F4));
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_Delete));
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(screen->pos_Status->text(), "待销售状态");
+}
+
+TEST_F(PosMainForm, PriceChangesAndGiftsAreRefusedWhereForbidden) {
+    type("6901234567892");
+    screen->cxGrid->setFocusedRow(0);
+    setSetting("cs_posdj", "0");
+    screen->tbh->setText("123");
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F7));
+    EXPECT_FALSE(screen->pnlXgdj.isShown());
+    EXPECT_EQ(screen->tbh->text(), "123");
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F12));
+    EXPECT_EQ(messages_.texts(), QStringList({"您不能修改商品单价！", "您不能修改商品单价！"}));
+    EXPECT_EQ(lineValue("ls_zje"), "12.5");
+
+    // An empty switch counts as on.
+    exec("update jxc_xtcs set cs_posdj = null");
+    reloadParameters();
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F12));
+    EXPECT_EQ(lineValue("t_zp"), "(赠品)");
+    EXPECT_EQ(lineValue("ls_zje"), "0");
+    EXPECT_EQ(screen->totalText(), "0");
+}
+
+TEST_F(PosMainForm, DeleteAllAsksAndTheCheckoutKeyOpensThePayment) {
+    type("6901234567892");
+    type("S001");
+    messages_.answer(false);
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_PageDown));
+    EXPECT_EQ(lineCount(), 2);
+    messages_.answer(true);
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_PageDown));
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(messages_.texts().last(), "您确定要删除所有信息吗！");
+
+    // The payment is not there yet: the till says so, and the drawer opens first when set.
+    exec("update jxc_poscs set pos_qxjk = 2, pos_dkqx = 1");
+    till::setPoscs();
+    type("6901234567892");
+    messages_.clear();
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_Equal));
+    EXPECT_EQ(messages_.texts(), QStringList{"“付款结账”功能尚未提供，无法打开。"});
+    EXPECT_EQ(fileBytes("lpt1"), till::drawerCommand());
+    EXPECT_EQ(lineCount(), 1);
+    EXPECT_TRUE(screen->tbh->text().isEmpty());
+}
+
+TEST_F(PosMainForm, ClosingKeepsOrDeletesTheLinesAsAnswered) {
+    type("6901234567892");
+    // Cancel keeps screen and lines, with no second question.
+    messages_.answer(ui::Answer::Cancel);
+    screen->close();
+    EXPECT_EQ(lineCount(), 1);
+    EXPECT_EQ(messages_.texts(), QStringList{"所选商品还未保存，是否保存？"});
+    // Yes runs checkout; one that does not complete keeps the lines and the screen.
+    messages_.clear();
+    messages_.answer(ui::Answer::Yes);
+    screen->close();
+    EXPECT_EQ(lineCount(), 1);
+    EXPECT_FALSE(messages_.texts().contains("是否要退出POS系统？"));
+    // No deletes them, then the exit question; No there keeps the screen.
+    messages_.clear();
+    messages_.answer(ui::Answer::No);
+    messages_.answer(false);
+    screen->close();
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(messages_.texts(), QStringList({"所选商品还未保存，是否保存？", "是否要退出POS系统？"}));
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note = '退出POS系统'"), "0");
+    // Yes ends the till with its log row.
+    messages_.answer(true);
+    screen->close();
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note = '退出POS系统'"), "1");
+}
+
+TEST_F(PosMainForm, HandOverWhileSellingIsRefused) {
+    type("6901234567892");
+    screen->btnHbClick();
+    EXPECT_EQ(messages_.texts(), QStringList{"系统处于销售状态，不能换班！"});
+    EXPECT_TRUE(modals_.shown().isEmpty());
+}
+
+TEST_F(PosMainForm, SeveralGoodsFoundAreListedAndThePickedOneAdded) {
+    addGoods("A002", "商品A二", "6901234567999", 3.00, 1.00, 5);
+    type("商品A");
+    EXPECT_FALSE(screen->pnlGoods->isHidden());
+    EXPECT_EQ(screen->cxGridGoods->shownRowCount(), 2);
+    screen->cxGridGoods->setFocusedRow(1);
+    screen->selectGoods();
+    EXPECT_TRUE(screen->pnlGoods->isHidden());
+    EXPECT_EQ(lineValue("g_sn"), "A002");
+
+    type("NOTHING");
+    EXPECT_EQ(messages_.texts(), QStringList{"仓库里没有所查询的商品信息，请重新输入！"});
+    // An unknown scale code is refused once.
+    messages_.clear();
+    type("24"
+         "99999"
+         "01250"
+         "7");
+    EXPECT_EQ(messages_.texts(), QStringList{"仓库里没有所查询的商品信息，请重新输入！"});
+}
+
+TEST_F(PosMainForm, TheCustomerPanelFiltersInMemoryAndTakesTheCustomer) {
+    exec("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_tele, kh_forbid) values ('200001', '张三商行', "
+         "'ZSSH', "
+         "'13900001111', 0)");
+    screen->activateWindow();
+    // A fresh screen reads the customers at its start.
+    ui::FormRegistry::instance().forgetForms();
+    screen = ui::FormRegistry::instance().formAs<TF_PosMainForm>("TF_PosMainForm");
+    screen->runActivation();
+    screen->btnKh->click();
+    EXPECT_FALSE(screen->pnlKh->isHidden());
+    screen->tKhSearch->setText("zssh");
+    EXPECT_EQ(screen->cxGridKh->shownRowCount(), 1);
+    screen->cxGridKh->setFocusedRow(0);
+    // While the panel is shown only its keys act.
+    EXPECT_FALSE(screen->FormKeyDown(Qt::Key_F6));
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F5));
+    EXPECT_TRUE(screen->pnlKh->isHidden());
+    EXPECT_EQ(screen->customerCode(), "200001");
+    EXPECT_EQ(screen->tkh->text(), "张三商行");
+}
+
+TEST_F(PosMainForm, ActivationRunsOnceAndNoWarehouseRefusesEveryLookUp) {
+    type("6901234567892");
+    const QString number = screen->billNo();
+    screen->runActivation();
+    EXPECT_EQ(screen->billNo(), number);
+    EXPECT_EQ(screen->cxGrid->shownRowCount(), 1);
+
+    exec("delete from jxc_lsxssp");
+    exec("delete from jxc_ckxx");
+    screen->setInitValue(QString());
+    EXPECT_EQ(messages_.texts(), QStringList{"请添加仓库信息！"});
+    type("6901234567892");
+    EXPECT_EQ(messages_.texts(), QStringList({"请添加仓库信息！", "请添加仓库信息！"}));
+}
+
+TEST_F(PosMainForm, TheKeyDialogAssignsFreeKeysAndTheScreenFollows) {
+    auto* keys = ui::FormRegistry::instance().formAs<till::TF_PosKey>("TF_PosKey");
+    keys->runActivation();
+    EXPECT_EQ(keys->keyBox("挂单")->text(), "F8");
+    EXPECT_FALSE(keys->keyBox("挂单")->isEnabled());
+    keys->btnStartClick();
+    keys->saveValue("挂单", Qt::Key_F5);
+    keys->saveValue("挂单", Qt::Key_F1);
+    keys->saveValue("修改数量", Qt::Key_F8);
+    keys->saveValue("挂单", Qt::Key_A);
+    keys->saveValue("挂单", Qt::Key_1);
+    EXPECT_EQ(messages_.texts(), QStringList({till::keyTakenMessage("付款结账"),
+                                              till::keyTakenMessage("帮助"), till::keyTakenMessage("挂单")}));
+    keys->saveValue("修改数量", Qt::Key_Insert);
+    EXPECT_EQ(keys->keyBox("修改数量")->text(), "Insert");
+    keys->btnSaveClick();
+    EXPECT_EQ(screen->keyCaption("修改数量"), "Insert");
+
+    screen->loadKey();
+    type("6901234567892");
+    screen->cxGrid->setFocusedRow(0);
+    EXPECT_FALSE(screen->FormKeyDown(Qt::Key_F4));
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_Insert));
+    EXPECT_TRUE(screen->pnlYxsp.isShown());
+}
+
+} // namespace
