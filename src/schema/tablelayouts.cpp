@@ -953,7 +953,7 @@ const ColumnDef jxc_htgl[] = {
     {"ht_type", "varchar(4)"},    {"u_sn", "varchar(8)"},       {"ghs_sn", "varchar(8)"},
 };
 const ColumnDef jxc_ftpcs[] = {
-    {"ftp_ip", "varchar(32)"},  {"ftp_user", "varchar(32)"},    {"ftp_pwd", "varchar(32)"},
+    {"ftp_ip", "varchar(32)"},  {"ftp_user", "varchar(32)"},    {"ftp_pwd", "varchar(128)"},
     {"ftp_port", "varchar(8)"}, {"ftp_folder", "nvarchar(32)"},
 };
 const ColumnDef jxc_khhtgl[] = {

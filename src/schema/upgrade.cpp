@@ -1092,6 +1092,11 @@ void step20160808(Upgrader& u) {
     u.create({"jxc_jxchz"});
 }
 
+// The FTP password is kept sealed, which takes more room than the clear text had.
+void step20160809(Upgrader& u) {
+    u.changeType("jxc_ftpcs", "ftp_pwd", "varchar(128)");
+}
+
 // The steps in the order they run; each assumes the layout the steps before it left.
 const std::vector<DatedStep>& steps() {
     static const std::vector<DatedStep> all = {
@@ -1124,6 +1129,7 @@ const std::vector<DatedStep>& steps() {
         {"2016-01-01", step20160101},           {"2016-06-06", step20160606},
         {"2016-06-09", step20160609},           {"2016-07-18", step20160718},
         {"2016-07-28", step20160728},           {"2016-08-08", step20160808},
+        {"2016-08-09", step20160809},
     };
     return all;
 }
