@@ -17,6 +17,8 @@ bool mayShow(PriceTag tag) {
         return params.canSeeSalePrice;
     case PriceTag::Tax:
         return business::isOn(params.cs_hs);
+    case PriceTag::Discount:
+        return business::isOn(params.cs_jhzk);
     }
     return true;
 }

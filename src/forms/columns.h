@@ -9,7 +9,7 @@ namespace forms {
 
 // What a column shows and who may see it.
 enum class ColumnFormat { Plain, Money, Quantity };
-enum class PriceTag { None, CostPrice, SalesPrice, Tax };
+enum class PriceTag { None, CostPrice, SalesPrice, Tax, Discount };
 
 // One column of a form's grid as the screen declares it.
 struct ColumnSpec {
@@ -22,7 +22,8 @@ struct ColumnSpec {
 };
 
 // Whether the operator sees the columns of a tag: purchase prices, costs and profits with the
-// cost-price right, sales prices and amounts with the sales-price right, tax with tax entry on.
+// cost-price right, sales prices and amounts with the sales-price right, tax with tax entry on,
+// discount rates with the goods discount on.
 bool mayShow(PriceTag tag);
 
 // Gives the grid the declared columns (after it was refreshed): captions, the amount and

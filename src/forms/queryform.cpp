@@ -631,7 +631,7 @@ void QueryForm::btn_PrinClick() {
     if (warehouseBox) report.setVariable("ckName", report::quoted(warehouseBox->currentText()));
     for (const auto& [name, value] : reportVariables(index))
         report.setVariable(name, report::quoted(value));
-    report.bindDataset(v.templateName, *v.query);
+    report.bindDataset(v.datasetName.isEmpty() ? v.templateName : v.datasetName, *v.query);
     report.showPreview();
 }
 
@@ -650,7 +650,10 @@ const business::DocumentKind* QueryForm::kindOf(const QString& number) const {
 
 void QueryForm::btnViewClick() {
     const QString number = focusedNumber();
-    if (number.isEmpty()) return;
+    if (!number.isEmpty()) viewDocument(number);
+}
+
+void QueryForm::viewDocument(const QString& number) {
     report::Report report;
     forms::printStoredBill(report, number, number.left(2).toUpper(), forms::BillOutput::Preview);
 }

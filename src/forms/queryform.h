@@ -70,6 +70,7 @@ public:
         std::function<db::Statement()> statement;
         std::function<db::Statement(int row)> detail; // the lower grid's statement for a row
         QString templateName{};                       // "jxctjmxb": report/jxctjmxb.fr3
+        QString datasetName{};                        // the rows' name in it; the template's name if empty
         QString numberColumn{};                       // the document number of a row
         QVBoxLayout* strip = nullptr;                 // the view's own option rows
     };
@@ -204,6 +205,8 @@ protected:
     // The kind of a document number (its first two letters); the catalogue's unless a screen
     // knows better.
     virtual const business::DocumentKind* kindOf(const QString& number) const;
+    // "查看单据" of a row's document: its kind's print preview unless a screen shows it otherwise.
+    virtual void viewDocument(const QString& number);
 
     void FormActivate() override;
     void FormClose() override;
@@ -213,7 +216,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QHBoxLayout* optionStrip() const { return strip_; }
-    QString focusedNumber() const;
+    // The document of the focused row of the current view (a screen with a lower grid of
+    // documents may say otherwise).
+    virtual QString focusedNumber() const;
 
 private:
     void fillClassTree();

@@ -1,11 +1,19 @@
 #include "statistics/statisticsforms.h"
 
 #include "platform/ui/formregistry.h"
+#include "statistics/tillviews.h"
 
 namespace statistics {
 
 void registerStatisticsForms() {
-    [[maybe_unused]] ui::FormRegistry& registry = ui::FormRegistry::instance();
+    ui::FormRegistry& registry = ui::FormRegistry::instance();
+    // The back office's views of the tills.
+    registry.add<TF_Posxs_Lsz>("TF_Posxs_Lsz");
+    registry.add<TF_Posxs_Tj>("TF_Posxs_Tj");
+    registry.add<TF_Posxs_Tjmx>("TF_Posxs_Tjmx");
+    registry.add<TF_Posxs_Crk>("TF_Posxs_Crk");
+    registry.add<TF_Posxs_Crk_Add>("TF_Posxs_Crk_Add");
+    registry.add<TF_Posxs_Sytj>("TF_Posxs_Sytj");
 }
 
 } // namespace statistics
