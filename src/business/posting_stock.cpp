@@ -24,30 +24,36 @@ struct PostedRow {
     double quantity = 0; // gl_sl, signed
     double amount = 0;   // gl_je
     double price = 0;    // gl_dj, per base unit
+    double total = 0;    // gl_zje
 };
 
 QVector<PostedRow> postedRows(const QString& number) {
-    const db::ResultSet found = schema::database().select(
-        db::Statement("select id, g_sn, ck_sn, gl_kdrq, gl_sl, coalesce(gl_je, 0), gl_dj from jxc_goodslist "
-                      "where gl_djh=? order by id",
-                      {number}));
+    const db::ResultSet found = schema::database().select(db::Statement(
+        "select id, g_sn, ck_sn, gl_kdrq, gl_sl, coalesce(gl_je, 0), gl_dj, coalesce(gl_zje, 0) "
+        "from jxc_goodslist "
+        "where gl_djh=? order by id",
+        {number}));
     QVector<PostedRow> rows;
     rows.reserve(found.recordCount());
     for (int r = 0; r < found.recordCount(); ++r)
         rows.push_back({found.valueAt(r, 0).toLongLong(), found.textAt(r, 1), found.textAt(r, 2),
                         found.textAt(r, 3), found.valueAt(r, 4).toDouble(), found.valueAt(r, 5).toDouble(),
-                        found.valueAt(r, 6).toDouble()});
+                        found.valueAt(r, 6).toDouble(), found.valueAt(r, 7).toDouble()});
     return rows;
 }
 
-// Where the rows of a stock document re-average the warehouse cost.
-enum class Averaging { Incoming, Never };
+// How the rows of a stock document move the stock: whether incoming rows re-average the
+// warehouse cost, whether the goods' total stock moves too, and which amount the month totals take.
+struct WalkRules {
+    bool reaverageIncoming = false;
+    bool movesGoodsStock = false;
+    bool totalsTakeTotal = false; // gl_zje, else gl_je
+};
 
 // The walk every stock posting ends with, over the document's ledger rows in id order: the
-// warehouse stock row (incoming rows re-average the cost where the kind says so; a missing row
-// starts at the row's price), the month's totals, and the recompute of the later ledger rows.
-// Gives the number of rows walked.
-int walkPostedRows(const QString& number, const QString& date, Averaging averaging) {
+// warehouse stock row (a missing one starts at the row's price), the goods' stock where the kind
+// moves it, the month's totals, and the recompute of the later ledger rows. Gives the rows.
+QVector<PostedRow> walkPostedRows(const QString& number, const QString& date, const WalkRules& rules) {
     ensureStockRows(date.left(7));
     const QVector<PostedRow> rows = postedRows(number);
     for (const PostedRow& row : rows) {
@@ -56,14 +62,24 @@ int walkPostedRows(const QString& number, const QString& date, Averaging averagi
         movement.warehouse = row.warehouse;
         movement.physical = row.quantity;
         movement.book = row.quantity;
-        movement.reaverage = averaging == Averaging::Incoming && row.quantity > 0;
+        movement.reaverage = rules.reaverageIncoming && row.quantity > 0;
         movement.price = row.price;
         movement.firstCost = row.price;
         applyStockMovement(movement);
-        adjustMonthTotals(row.warehouse, row.date.left(7), 1, row.quantity, row.amount);
+        if (rules.movesGoodsStock)
+            schema::database().exec(db::Statement(
+                "update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {row.quantity, row.goods}));
+        adjustMonthTotals(row.warehouse, row.date.left(7), 1, row.quantity,
+                          rules.totalsTakeTotal ? row.total : row.amount);
         recalcStockLedger(row.id, false);
     }
-    return rows.size();
+    return rows;
+}
+
+// The refusal of a check whose header names a record that is gone.
+void refuseMissing(const QString& number, const QStringList& missing) {
+    if (!missing.isEmpty())
+        throw Refusal("单据" + number + "的" + missing.join("、") + "已不存在，不能审核！");
 }
 
 // The header of a checked transfer with the names its ledger rows carry; a missing handler or
@@ -163,8 +179,141 @@ void postTransferBill(const QString& number) {
         }
     }
 
-    const int rows = walkPostedRows(number, h.date, Averaging::Incoming);
+    const int rows = walkPostedRows(number, h.date, {.reaverageIncoming = true}).size();
     writeLog("增加已审核库存调拨单" + number + "，共" + QString::number(rows / 2) + "种商品");
+}
+
+namespace {
+
+// What tells a loss from an overflow in their posting.
+struct AdjustmentKind {
+    const char* prefix;
+    const char* header;
+    const char* lines;
+    const char* column; // the kinds' column prefix, "bs"
+    const char* flag;
+    double sign;
+    const char* partyName;
+    const char* entryKind; // fy_lx and fy_sc
+    const char* entryFlag;
+    const char* noteDocument; // "报损单"
+    const char* logCheck;
+};
+
+const AdjustmentKind lossKind{
+    "BS", "jxc_bsd", "jxc_bssp", "bs", "bs", -1, "商品报损", "费用", "1", "报损单", "增加已审核商品报损单"};
+const AdjustmentKind overflowKind{
+    "BY", "jxc_byd", "jxc_bysp", "by", "by", 1, "商品报溢", "收入", "2", "报溢单", "增加已审核商品报溢单"};
+
+// Losses and overflows: one signed ledger row per line at the line's cost, the stock of the
+// warehouse and the goods moved without a cost change, and the document's value booked as an
+// expense or an income.
+void postAdjustment(const AdjustmentKind& k, const QString& number) {
+    const QString c = k.column;
+    const db::ResultSet header = schema::database().select(db::Statement(
+        QString("select h.%1_%2, h.%1_note, h.u_sn, u.u_name, h.ck_sn, w.ck_name, u.u_sn is null, "
+                "w.ck_sn is null from %3 h left join jxc_user u on u.u_sn=h.u_sn left join jxc_ckxx w on "
+                "w.ck_sn=h.ck_sn where h.gl_djh=? and h.%1_status=1 order by h.id desc limit 1")
+            .arg(c, c == "bs" ? "bsrq" : "byrq", k.header),
+        {number}));
+    if (header.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
+    QStringList missing;
+    if (header.valueAt(0, 6).toInt() != 0) missing << "经办人";
+    if (header.valueAt(0, 7).toInt() != 0) missing << "仓库";
+    const QString lostGoods = schema::getValue(db::Statement(
+        QString("select l.g_sn from %1 l where l.gl_djh=? and not exists (select 1 from jxc_goods g where "
+                "g.g_sn=l.g_sn) order by l.id limit 1")
+            .arg(k.lines),
+        {number}));
+    if (!lostGoods.isEmpty()) missing << "商品“" + lostGoods + "”";
+    refuseMissing(number, missing);
+
+    const QString date = documentDate(header.textAt(0, 0));
+    const QString note = header.textAt(0, 1);
+    const QString handlerCode = header.textAt(0, 2);
+    const QString handlerName = header.textAt(0, 3);
+    const QString warehouse = header.textAt(0, 4);
+    const QString warehouseName = header.textAt(0, 5);
+    const QString today = todayText();
+    const db::ResultSet lines = schema::database().select(db::Statement(
+        QString(
+            "select l.g_sn, l.%1_sl, l.%1_dj, l.%1_zje, l.%1_note, l.a_name, g.g_name, g.g_jm, g.dw_name, "
+            "g.gg_name, g.color_name, g.g_pjjj from %2 l inner join jxc_goods g on g.g_sn=l.g_sn "
+            "where l.gl_djh=? order by l.id")
+            .arg(c, k.lines),
+        {number}));
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        auto value = [&](int column) { return lines.valueAt(i, column); };
+        const double quantity = value(1).toDouble();
+        const double amount = value(3).toDouble();
+        appendRow("jxc_goodslist", {{"gl_flag", k.flag},
+                                    {"gl_djh", number},
+                                    {"gl_kdrq", date},
+                                    {"g_sn", value(0)},
+                                    {"g_name", value(6)},
+                                    {"g_jm", value(7)},
+                                    {"dw_name", value(8)},
+                                    {"gg_name", value(9)},
+                                    {"color_name", value(10)},
+                                    {"gl_dj", value(2).toDouble()},
+                                    {"gl_taxdj", value(2).toDouble()},
+                                    {"gl_sl", k.sign * quantity},
+                                    {"gl_zje", k.sign * amount},
+                                    {"gl_je", k.sign * amount},
+                                    {"gl_lr", 0},
+                                    {"gl_dqkc", 0},
+                                    {"gl_kc", 0},
+                                    {"gl_kczje", 0},
+                                    {"gl_sqsl", 0},
+                                    {"gl_sqje", 0},
+                                    {"gl_tax", 0},
+                                    {"gl_taxje", 0},
+                                    {"gl_lsj", 0},
+                                    {"gl_dzl", 1},
+                                    {"u_name", handlerName},
+                                    {"a_name", value(5)},
+                                    {"ck_sn", warehouse},
+                                    {"ck_name", warehouseName},
+                                    {"ghs_sn", ""},
+                                    {"gl_fdmc", ""},
+                                    {"ghs_name", k.partyName},
+                                    {"gl_sysl", quantity},
+                                    {"gl_pjjj", value(11).toDouble()},
+                                    {"gl_checker", session().a_name},
+                                    {"gl_chkrq", today},
+                                    {"gl_bz", value(4)},
+                                    {"gl_note", note}});
+    }
+
+    const QVector<PostedRow> rows =
+        walkPostedRows(number, date, {.movesGoodsStock = true, .totalsTakeTotal = true});
+    double total = 0;
+    for (const PostedRow& row : rows)
+        total += row.total;
+    writeLog(k.logCheck + number + "，共" + QString::number(rows.size()) + "种商品");
+    if (total != 0)
+        appendRow("jxc_yyfy", {{"gl_djh", number},
+                               {"fy_rq", date},
+                               {"fy_lx", k.entryKind},
+                               {"fy_sc", k.entryKind},
+                               {"fy_je", total},
+                               {"u_sn", handlerCode},
+                               {"fy_note", QString(k.noteDocument) + number + "成本差额"},
+                               {"a_name", session().a_name},
+                               {"fy_flag", k.entryFlag},
+                               {"de_sn", "100001"},
+                               {"fy_kmmc", "现金"},
+                               {"fy_chk", "1"}});
+}
+
+} // namespace
+
+void postLossBill(const QString& number) {
+    postAdjustment(lossKind, number);
+}
+
+void postOverflowBill(const QString& number) {
+    postAdjustment(overflowKind, number);
 }
 
 } // namespace business

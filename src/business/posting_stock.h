@@ -13,4 +13,10 @@ namespace business {
 // running recompute of the later ledger rows. The goods record's totals do not move.
 void postTransferBill(const QString& number);
 
+// A checked loss (BS) or overflow (BY): one ledger row per line, signed out (loss) or in
+// (overflow), at the line's cost; the warehouse's and the goods' stock and the month totals move,
+// no cost changes; the document's value is booked as an expense or an income row.
+void postLossBill(const QString& number);
+void postOverflowBill(const QString& number);
+
 } // namespace business

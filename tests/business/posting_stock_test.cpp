@@ -189,3 +189,108 @@ TEST_F(TransferPosting, AReceivingStockThatTheTransferEmptiesTakesTheTransferPri
 }
 
 } // namespace
+
+namespace {
+
+// W1 holds A 10 at a cost of 12.3456 and B 5 at 4.00; losses and overflows are booked at those
+// costs.
+class AdjustmentPosting : public RoundTripTest {
+protected:
+    void SetUp() override {
+        RoundTripTest::SetUp();
+        addGoods("A", "扳手", "个", 12.3456, 10);
+        addGoods("B", "钳子", "把", 4, 5);
+        addStock("A", W1, 10, 10, 12.3456);
+        addStock("B", W1, 5, 5, 4);
+        exec("delete from jxc_kcjs");
+        business::ensureStockRows("2024-03");
+        exec("update jxc_kcjs set js_sl=15, js_zje=143.46 where ck_sn=?", {W1});
+    }
+    // A pending document of the kind ("bs" or "by") with one line per goods at its cost.
+    void document(const QString& kind, const QString& number, const QList<QPair<QString, double>>& lines) {
+        const QString header = kind == "bs" ? "jxc_bsd" : "jxc_byd";
+        const QString date = kind == "bs" ? "bs_bsrq" : "by_byrq";
+        exec(QString(
+                 "insert into %1 (gl_djh, ck_sn, %2, %3_status, %3_checker, %3_chkrq, u_sn, %3_note, a_name) "
+                 "values (?, ?, '2024-03-20', 0, '', '', '100001', '盘点', ?)")
+                 .arg(header, date, kind),
+             {number, W1, operatorName});
+        for (const auto& [goods, quantity] : lines) {
+            const double cost = number_("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?", {goods, W1});
+            exec(QString("insert into %1 (gl_djh, g_sn, %2_sl, %2_dj, %2_zje, %2_note, a_name) values (?, ?, "
+                         "?, ?, "
+                         "round(?, 2), '破', ?)")
+                     .arg(kind == "bs" ? "jxc_bssp" : "jxc_bysp", kind),
+                 {number, goods, quantity, cost, quantity * cost, operatorName});
+        }
+    }
+    double number_(const QString& sql, const QVariantList& values) { return number(sql, values); }
+    double stockOf(const char* column, const QString& goods) {
+        return number_(QString("select %1 from jxc_kcsp where g_sn=? and ck_sn=?").arg(column), {goods, W1});
+    }
+    QString totals() {
+        return rowOf("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq='2024-03'", {W1})
+            .join(" / ");
+    }
+};
+
+TEST_F(AdjustmentPosting, ALossAndAnOverflowMoveStockAtTheirCostAndBookTheirValue) {
+    document("bs", "BS24032010001", {{"A", 3}});
+    document("by", "BY24032010001", {{"B", 2}});
+    const QString before = effects();
+    ASSERT_EQ(business::checkBill("BS", "BS24032010001").outcome, business::CheckOutcome::Posted);
+    EXPECT_EQ(
+        rowsOf("select gl_flag, g_sn, gl_sl, gl_dj, gl_zje, gl_je, ghs_name, gl_sysl, gl_bz, gl_note from "
+               "jxc_goodslist where gl_djh='BS24032010001'"),
+        QStringList({"bs|A|-3|12.3456|-37.04|-37.04|商品报损|3|破|盘点"}));
+    EXPECT_DOUBLE_EQ(stockOf("kc_sl", "A"), 7);
+    EXPECT_DOUBLE_EQ(stockOf("kc_zsl", "A"), 7);
+    EXPECT_DOUBLE_EQ(stockOf("kc_cbj", "A"), 12.3456);
+    EXPECT_EQ(text("select g_kc from jxc_goods where g_sn='A'"), "7");
+    EXPECT_EQ(totals(), "12 / 106.42");
+    EXPECT_EQ(rowsOf("select fy_lx, fy_sc, fy_je, fy_flag, fy_note, u_sn, fy_kmmc, fy_chk from jxc_yyfy"),
+              QStringList({"费用|费用|-37.04|1|报损单BS24032010001成本差额|100001|现金|1"}));
+    EXPECT_TRUE(logNotes().endsWith("增加已审核商品报损单BS24032010001，共1种商品"));
+
+    ASSERT_EQ(business::checkBill("BY", "BY24032010001").outcome, business::CheckOutcome::Posted);
+    EXPECT_DOUBLE_EQ(stockOf("kc_sl", "B"), 7);
+    EXPECT_EQ(text("select g_kc from jxc_goods where g_sn='B'"), "7");
+    EXPECT_EQ(totals(), "14 / 114.42");
+    EXPECT_EQ(text("select fy_je from jxc_yyfy where fy_flag='2' and fy_lx='收入'"), "8");
+
+    prompts_.answer(true);
+    business::uncheckOverflowBill("BY24032010001");
+    prompts_.answer(true);
+    business::uncheckLossBill("BS24032010001");
+    EXPECT_EQ(effects(), before);
+}
+
+TEST_F(AdjustmentPosting, ALossBeyondTheStockGoesNegativeAndAZeroDocumentBooksNothing) {
+    document("bs", "BS24032010001", {{"A", 12}});
+    ASSERT_EQ(business::checkBill("BS", "BS24032010001").outcome, business::CheckOutcome::Posted);
+    EXPECT_TRUE(prompts_.texts().isEmpty());
+    EXPECT_DOUBLE_EQ(stockOf("kc_sl", "A"), -2);
+
+    exec("update jxc_kcsp set kc_cbj=0 where g_sn='B'");
+    document("by", "BY24032010001", {{"B", 2}});
+    ASSERT_EQ(business::checkBill("BY", "BY24032010001").outcome, business::CheckOutcome::Posted);
+    EXPECT_EQ(text("select count(*) from jxc_yyfy where gl_djh='BY24032010001'"), "0");
+}
+
+TEST_F(AdjustmentPosting, AMissingGoodsOrAFailureMidwayLeavesTheDocumentPending) {
+    document("bs", "BS24032010001", {{"A", 1}, {"B", 1}});
+    exec("update jxc_bssp set g_sn='GONE' where g_sn='B'");
+    const QString before = effects();
+    EXPECT_EQ(business::checkBill("BS", "BS24032010001").outcome, business::CheckOutcome::Refused);
+    EXPECT_EQ(prompts_.texts(), QStringList({"单据BS24032010001的商品“GONE”已不存在，不能审核！"}));
+    EXPECT_EQ(effects(), before);
+
+    exec("update jxc_bssp set g_sn='B' where g_sn='GONE'");
+    exec("create temp trigger fail_expense before insert on jxc_yyfy begin select raise(abort, 'disk full'); "
+         "end");
+    EXPECT_ANY_THROW(business::checkBill("BS", "BS24032010001"));
+    EXPECT_EQ(text("select bs_status from jxc_bsd"), "0");
+    EXPECT_EQ(effects(), before);
+}
+
+} // namespace
