@@ -19,6 +19,10 @@ bool mayShow(PriceTag tag) {
         return business::isOn(params.cs_hs);
     case PriceTag::Discount:
         return business::isOn(params.cs_jhzk);
+    case PriceTag::CostTax:
+        return business::isOn(params.cs_hs) && params.canSeeCostPrice;
+    case PriceTag::CostDiscount:
+        return business::isOn(params.cs_jhzk) && params.canSeeCostPrice;
     }
     return true;
 }

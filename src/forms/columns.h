@@ -9,7 +9,9 @@ namespace forms {
 
 // What a column shows and who may see it.
 enum class ColumnFormat { Plain, Money, Quantity };
-enum class PriceTag { None, CostPrice, SalesPrice, Tax, Discount };
+// CostTax and CostDiscount: the tax and the discount columns of a purchase-priced grid, shown
+// with tax entry (cs_hs) or the discount switch (cs_jhzk) on and the cost-price right.
+enum class PriceTag { None, CostPrice, SalesPrice, Tax, Discount, CostTax, CostDiscount };
 
 // One column of a form's grid as the screen declares it.
 struct ColumnSpec {

@@ -201,6 +201,7 @@ void DocumentForm::build() {
     cxTab2->setObjectName("cxTab2");
     auto* pending = new QVBoxLayout(cxTab2);
     auto* searchRow = new QHBoxLayout;
+    pendingSearchRow_ = searchRow;
     tSearch = ui::makeCodeEdit(cxTab2, "tSearch", 64);
     btnSearch2 = ui::makeButton(cxTab2, "查询(F2)", "btnSearch2");
     searchRow->addWidget(tSearch, 1);
@@ -361,8 +362,14 @@ void DocumentForm::build() {
     });
 
     // F5 saves from every tab; F2 adds goods on the entry tab and queries on the others.
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    bindKey(Qt::Key_F5, [this] {
+        if (!keyTaken(Qt::Key_F5)) btnOKClick();
+    });
+    bindKey(Qt::Key_Escape, [this] {
+        if (!keyTaken(Qt::Key_Escape)) closeForm();
+    });
     bindKey(Qt::Key_F2, [this] {
+        if (keyTaken(Qt::Key_F2)) return;
         switch (cxTab->currentIndex()) {
         case 0:
             btnAddClick();
@@ -419,6 +426,7 @@ void DocumentForm::FormActivate() {
     dateEntryState_ = 0;
     filling_ = true;
     cxTab->setCurrentIndex(startsOnPendingTab(business::session().pickerCaller == "yyfx") ? 1 : 0);
+    if (behaviour_.billDateSetting) dateCg->setDate(today());
     fillHandlerCombo();
     fillWarehouseCombo(comCk, false);
     filling_ = false;
@@ -452,10 +460,11 @@ void DocumentForm::initTab() {
     tnote->clear();
     filters_.clear();
     business::session().pickerCaller.clear();
-    dateCg->setDate(today());
-    lastDateText_ = dateText(today());
+    // "上单日期" keeps the date of the document saved last.
+    if (!behaviour_.billDateSetting || business::systemParams().cs_djrq == "0") dateCg->setDate(today());
+    lastDateText_ = dateText(billDate());
     filling_ = false;
-    showNumber(business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, dateText(today())));
+    showNumber(business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, dateText(billDate())));
     if (!keepsLeftoverLines()) {
         db::Transaction tx(schema::database());
         schema::database().exec(db::Statement(
@@ -473,6 +482,7 @@ void DocumentForm::initTab() {
         setBarcodePanelVisible(true);
         tBarcode->setFocus();
     }
+    entryPrepared();
 }
 
 void DocumentForm::showNumber(const QString& number) {
@@ -563,6 +573,7 @@ void DocumentForm::openGridViewData() {
     gridLines->refresh();
     showColumns(gridLines, grids_.lines);
     setButtons();
+    linesReread();
 }
 
 int DocumentForm::lineCount() const {
@@ -721,6 +732,10 @@ QDate DocumentForm::askedDate() const {
 }
 
 void DocumentForm::dateCgChange() {
+    if (behaviour_.renumberOnDateChange) {
+        renumberForDate();
+        return;
+    }
     if (dateEntryState_ != 0) return;
     const QString chosen = dateText(askedDate());
     const QString now = dateText(today());
@@ -737,7 +752,40 @@ void DocumentForm::dateCgChange() {
     }
 }
 
+void DocumentForm::renumberForDate() {
+    const QString chosen = dateText(askedDate());
+    const QString now = dateText(today());
+    const auto restore = [this](const QString& date, const QString& number) {
+        filling_ = true;
+        dateCg->setDate(QDate::fromString(date, dateFormat));
+        filling_ = false;
+        showNumber(number);
+    };
+    if (chosen > now && !ui::askYesNo("您选择的日期：" + chosen + "，" + "\r\n\r\n" +
+                                      "大于计算机的当前日期：" + now + "，" + "\r\n\r\n" + "确认继续吗？")) {
+        restore(lastDateText_, billNo_);
+        return;
+    }
+    if (chosen == lastDateText_) return;
+    const QString previousDate = lastDateText_;
+    const QString previousNumber = billNo_;
+    try {
+        QString number = business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, chosen);
+        if (business::billNoExists(kind_.lines, kind_.lineNumber, number))
+            number = business::getNextBillNoByDate(kind_.lines, kind_.lineNumber, kind_.prefix, chosen);
+        moveOperatorLines(previousNumber, number);
+        showNumber(number);
+        lastDateText_ = chosen;
+    } catch (const std::exception& error) {
+        // The lines kept their number: so do the date and the number shown.
+        restore(previousDate, previousNumber);
+        ui::showInfo(QString::fromUtf8(error.what()));
+    }
+    openGridViewData();
+}
+
 void DocumentForm::dateCgCloseUp() {
+    if (behaviour_.renumberOnDateChange) return;
     if (dateEntryState_ == 1) {
         filling_ = true;
         dateCg->setDate(today());
@@ -777,7 +825,9 @@ void DocumentForm::moveOperatorLines(const QString& from, const QString& to) {
 }
 
 bool DocumentForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == dateCg && event->type() == QEvent::FocusOut && !filling_) dateCgExit();
+    if (watched == dateCg && event->type() == QEvent::FocusOut && !filling_ &&
+        !behaviour_.renumberOnDateChange)
+        dateCgExit();
     return ui::FormBase::eventFilter(watched, event);
 }
 
@@ -853,6 +903,7 @@ void DocumentForm::btnOKClick() {
     try {
         db::Transaction tx(schema::database());
         writeHeader(number);
+        afterHeaderWritten(number);
         if (!direct)
             business::writeLog(kind_.logSavePending + number + "，共" + QString::number(lineCount()) +
                                "种商品");
@@ -1050,6 +1101,13 @@ void DocumentForm::btnDelete2Click() {
     if (number.isEmpty()) return;
     if (!ui::askYesNo(texts_.deleteBillQuestion)) return;
     db::Transaction tx(schema::database());
+    deletePendingRows(number);
+    tx.commit();
+    btnSearch2Click();
+}
+
+void DocumentForm::deletePendingRows(const QString& number) {
+    pendingDocumentDeleted(number);
     schema::database().exec(db::Statement(
         QString("delete from %1 where %2=? and %3=0").arg(kind_.header, kind_.number, kind_.status),
         {number}));
@@ -1060,8 +1118,6 @@ void DocumentForm::btnDelete2Click() {
         schema::database().exec(
             db::Statement(QString("delete from %1 where %2=?").arg(kind_.lines, kind_.lineNumber), {number}));
     business::writeLog((texts_.deleteLog.isEmpty() ? kind_.logDelete : texts_.deleteLog) + number);
-    tx.commit();
-    btnSearch2Click();
 }
 
 void DocumentForm::btnAdd2Click() {
@@ -1089,10 +1145,15 @@ void DocumentForm::btnDel2Click() {
         QString("select count(*) from %1 where %2=?").arg(kind_.lines, kind_.lineNumber), {number}));
     bool headerGone = false;
     if (left.valueAt(0, 0).toInt() == 0) {
-        schema::database().exec(db::Statement(
-            QString("delete from %1 where %2=? and %3=0").arg(kind_.header, kind_.number, kind_.status),
-            {number}));
+        if (behaviour_.lastLineDeletesDocument)
+            deletePendingRows(number);
+        else
+            schema::database().exec(db::Statement(
+                QString("delete from %1 where %2=? and %3=0").arg(kind_.header, kind_.number, kind_.status),
+                {number}));
         headerGone = true;
+    } else {
+        pendingLinesChanged(number);
     }
     tx.commit();
     if (headerGone)
@@ -1148,10 +1209,14 @@ void DocumentForm::btnExport2Click() {
 void DocumentForm::checkSelectedClick() {
     const QString number = pendingNumber();
     if (number.isEmpty()) return;
-    if (!ui::askYesNo(texts_.checkOneQuestion)) return;
     const int row = gridPending->focusedRow();
-    checkDocument(number, Q_Shdj.data().valueAt(row, Q_Shdj.data().columnIndex("id")).toLongLong());
+    checkPendingDocument(number, Q_Shdj.data().valueAt(row, Q_Shdj.data().columnIndex("id")).toLongLong());
     btnSearch2Click();
+}
+
+void DocumentForm::checkPendingDocument(const QString& number, qlonglong headerId) {
+    if (!ui::askYesNo(texts_.checkOneQuestion)) return;
+    checkDocument(number, headerId);
 }
 
 void DocumentForm::btnCheckAllClick() {

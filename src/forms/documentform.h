@@ -17,6 +17,7 @@ class QAction;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -70,6 +71,18 @@ struct DocumentColumns {
     QString handlerRole{};    // employee role column of the handler box: "u_kc", "u_xs", "u_cg"
 };
 
+// Where a kind's entry takes another road than the frame's.
+struct DocumentBehaviour {
+    // A change of the date renumbers the document at once; a refused future date, or a
+    // renumbering that fails, goes back to the last accepted date and number.
+    bool renumberOnDateChange = false;
+    // The setting "单据日期" (cs_djrq) decides a new document's date: "0" today, else the date
+    // of the document saved last.
+    bool billDateSetting = false;
+    // Deleting the last line of a pending document deletes the document as "删除单据" does.
+    bool lastLineDeletesDocument = false;
+};
+
 // The views of a query tab.
 enum class QueryView { Bills, Summary, Details };
 
@@ -121,6 +134,8 @@ public:
     // warehouse box that decides the stock.
     void linesWritten(bool fromPicker);
     int lineCount() const;
+    // The last date the entry accepted (the date before a refused change).
+    const QString& lastAcceptedDate() const { return lastDateText_; }
 
     // Handlers named as the forms name them.
     void initTab();
@@ -266,6 +281,12 @@ protected:
     void setGridColumns(const DocumentGrids& grids);
     // The barcode panel's first option is offered only where the kind says so.
     void setBarcodePanelOffered(bool offered, bool noRepeatOption = true);
+    void setBehaviour(const DocumentBehaviour& behaviour) { behaviour_ = behaviour; }
+    const DocumentBehaviour& behaviour() const { return behaviour_; }
+    // The row of the pending tab's search box, where a kind adds its filters.
+    QHBoxLayout* pendingSearchRow() const { return pendingSearchRow_; }
+    // Shows a number as the document under entry's (a re-issue by a dialog of the kind).
+    void showNumber(const QString& number);
 
     // Hooks, each with the frame's behaviour by default.
     // Activation step 2: the pending tab first, the entry tab when the business analysis opened
@@ -292,6 +313,24 @@ protected:
     virtual bool keepsLeftoverLines() const { return true; }
     // Closing with lines asks whether to save (a form entered step by step closes without it).
     virtual bool asksToSaveOnClose() const { return true; }
+    // "审核单据" of the pending list: asks, then checks. A kind with a check confirmation opens it.
+    virtual void checkPendingDocument(const QString& number, qlonglong headerId);
+    // Inside the transaction that deletes a pending document, before its headers and lines go:
+    // the kind's own rows that go with it (an attached contract).
+    virtual void pendingDocumentDeleted(const QString& number) { Q_UNUSED(number) }
+    // Inside the transaction that deleted a line of a pending document with lines left.
+    virtual void pendingLinesChanged(const QString& number) { Q_UNUSED(number) }
+    // Inside the save's transaction, after the header was written.
+    virtual void afterHeaderWritten(const QString& number) { Q_UNUSED(number) }
+    // After the entry grid was read again (the kind's totals follow the lines).
+    virtual void linesReread() {}
+    // At the end of initTab: the kind's fields of a new document.
+    virtual void entryPrepared() {}
+    // A key the kind takes first (a search panel that is shown); true when it took it.
+    virtual bool keyTaken(int key) {
+        Q_UNUSED(key)
+        return false;
+    }
     // The kind's dialogs. Target: the entry tab or the selected pending document.
     enum class Target { Entry, Pending };
     virtual void openGoodsPicker(Target target);
@@ -337,8 +376,9 @@ private:
     void fillHandlerCombo();
     void writeHeader(const QString& number);
     void moveOperatorLines(const QString& from, const QString& to);
-    void showNumber(const QString& number);
     QDate askedDate() const;
+    void renumberForDate();
+    void deletePendingRows(const QString& number);
     QString lineFilter(const QString& number, bool own) const;
     bool lineAlreadyAdded(const QString& code) const;
     bool hasRightOf(int position) const;
@@ -367,6 +407,8 @@ private:
     QStackedWidget* queryStack_ = nullptr;
     QStackedWidget* queryLinesStack_ = nullptr;
     QDate today_;
+    DocumentBehaviour behaviour_;
+    QHBoxLayout* pendingSearchRow_ = nullptr;
 };
 
 } // namespace forms

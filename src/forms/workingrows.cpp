@@ -1,0 +1,160 @@
+#include "forms/workingrows.h"
+
+#include "business/datareset.h"
+#include "business/session.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "schema/datamodule.h"
+
+#include <QStringList>
+
+namespace forms {
+
+namespace {
+const char* const workingTable = "jxc_tempspxf2";
+}
+
+WorkingRowsPicker::WorkingRowsPicker(QWidget* parent, const char* objectName, const QString& caption)
+    : ui::Picker(parent, objectName, caption) {
+    Q_Tempspxf.setConnection(&schema::database());
+    addWorkingRows("cxGridView2")->setQuery(&Q_Tempspxf);
+}
+
+int WorkingRowsPicker::workingRowCount() const {
+    return Q_Tempspxf.isOpen() ? Q_Tempspxf.recordCount() : 0;
+}
+
+qlonglong WorkingRowsPicker::workingRowId(int row) const {
+    return Q_Tempspxf.data().valueAt(row, Q_Tempspxf.data().columnIndex("id")).toLongLong();
+}
+
+QString WorkingRowsPicker::workingRowGoods(int row) const {
+    return Q_Tempspxf.data().textAt(row, Q_Tempspxf.data().columnIndex("g_sn"));
+}
+
+bool WorkingRowsPicker::workingRowsHold(const QString& goods) const {
+    return schema::database()
+               .select(db::Statement(
+                   QString("select count(*) from %1 where a_name=? and g_sn=?").arg(workingTable),
+                   {business::session().a_name, goods}))
+               .valueAt(0, 0)
+               .toInt() > 0;
+}
+
+void WorkingRowsPicker::clearWorkingRows() {
+    db::Transaction tx(schema::database());
+    business::clearOperatorTemp();
+    tx.commit();
+}
+
+db::Statement WorkingRowsPicker::workingRowsStatement() const {
+    return db::Statement(QString("select t.*, g.g_name, g.gg_name, g.color_name, t.ts_dj * t.ts_dzl as g_sj "
+                                 "from %1 t left join jxc_goods g on g.g_sn=t.g_sn "
+                                 "where t.a_name=? and t.ts_dzl > 0 order by t.id desc")
+                             .arg(workingTable),
+                         {business::session().a_name});
+}
+
+void WorkingRowsPicker::openWorkingRows() {
+    Q_Tempspxf.setStatement(workingRowsStatement());
+    Q_Tempspxf.open();
+    workingGrid()->refresh();
+}
+
+qlonglong WorkingRowsPicker::appendWorkingRow(const QList<QPair<QString, QVariant>>& values) {
+    QStringList names{"a_name"};
+    QStringList marks{"?"};
+    QVariantList bound{business::session().a_name};
+    for (const auto& [column, value] : values) {
+        names << column;
+        marks << "?";
+        bound << value;
+    }
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement(
+        QString("insert into %1 (%2) values (%3)").arg(workingTable, names.join(", "), marks.join(", ")),
+        bound));
+    const qlonglong id = schema::database().lastInsertId();
+    tx.commit();
+    return id;
+}
+
+void WorkingRowsPicker::deleteWorkingRowById(qlonglong id) {
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement(QString("delete from %1 where id=? and a_name=?").arg(workingTable),
+                                          {id, business::session().a_name}));
+    tx.commit();
+}
+
+bool WorkingRowsPicker::mayAddDuplicate() {
+    if (duplicates_ == Duplicates::Unasked)
+        duplicates_ = ui::askYesNo("该商品已添加，需要重复添加吗？") ? Duplicates::Add : Duplicates::Skip;
+    return duplicates_ == Duplicates::Add;
+}
+
+void WorkingRowsPicker::copyWorkingRows(const QString& lineTable, const QString& numberColumn,
+                                        const QString& number, const QList<LineColumn>& columns) {
+    db::Connection& db = schema::database();
+    const QString& name = business::session().a_name;
+    db.exec(db::Statement(
+        QString("delete from %1 where a_name=? and coalesce(g_sn, '')=''").arg(workingTable), {name}));
+    QStringList names{numberColumn, "a_name"};
+    QStringList selected{"?", "?"};
+    QVariantList bound{number, name};
+    for (const LineColumn& c : columns) {
+        names << c.column;
+        if (c.expression.isEmpty()) {
+            selected << "?";
+            bound << c.value;
+        } else {
+            selected << c.expression;
+        }
+    }
+    bound << name;
+    db.exec(db::Statement(QString("insert into %1 (%2) select %3 from %4 where a_name=? order by id")
+                              .arg(lineTable, names.join(", "), selected.join(", "), workingTable),
+                          bound));
+}
+
+void WorkingRowsPicker::deleteWorkingRow(int row) {
+    if (workingRowCount() == 0 || row < 0) return;
+    if (!ui::askYesNo("您确定要删除当前选中的商品吗！")) return;
+    deleteWorkingRowById(workingRowId(row));
+    openWorkingRows();
+}
+
+void WorkingRowsPicker::deleteAllWorkingRows() {
+    if (workingRowCount() == 0) return;
+    if (!ui::askYesNo("您确定要删除当前全部商品吗！")) return;
+    clearWorkingRows();
+    openWorkingRows();
+}
+
+void WorkingRowsPicker::acceptPicks() {
+    copyPicks();
+    openWorkingRows();
+    closeForm(QDialog::Accepted);
+}
+
+bool WorkingRowsPicker::FormCloseQuery() {
+    openWorkingRows();
+    if (workingRowCount() == 0) return true;
+    switch (ui::askYesNoCancel("当前单据还未保存，是否保存？")) {
+    case ui::Answer::Yes:
+        copyPicks();
+        return true;
+    case ui::Answer::No:
+        clearWorkingRows();
+        return true;
+    case ui::Answer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+void WorkingRowsPicker::FormClose() {
+    Q_Tempspxf.close();
+}
+
+} // namespace forms

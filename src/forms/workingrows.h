@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/db/query.h"
+#include "platform/ui/picker.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+namespace forms {
+
+// The goods pickers of the document forms: picked goods first become the operator's working
+// rows (jxc_tempspxf2, every statement limited to the operator's name), shown newest first as
+// "所选商品"; OK copies them in the order they were picked into the document's lines and
+// empties them; closing with rows asks whether to keep them.
+//
+// A kind's picker says how a goods becomes a working row and how a working row becomes a line.
+class WorkingRowsPicker : public ui::Picker {
+    Q_OBJECT
+public:
+    WorkingRowsPicker(QWidget* parent, const char* objectName, const QString& caption);
+
+    // The working rows shown, as the list reads them.
+    db::Query Q_Tempspxf{"Q_Tempspxf"};
+    int workingRowCount() const;
+    qlonglong workingRowId(int row) const;
+    QString workingRowGoods(int row) const;
+    // Whether the operator's working rows hold the goods.
+    bool workingRowsHold(const QString& goods) const;
+
+    // Empties the operator's working rows (and the other working tables of the operator).
+    void clearWorkingRows();
+    // Reads the list "所选商品" again.
+    void openWorkingRows();
+    // Appends one working row of the operator in one transaction; returns its id.
+    qlonglong appendWorkingRow(const QList<QPair<QString, QVariant>>& values);
+    void deleteWorkingRowById(qlonglong id);
+
+    // The duplicate question of one adding run ("该商品已添加，需要重复添加吗？"): asked at the
+    // first duplicate, its answer holds for the rest of the run.
+    enum class Duplicates { Unasked, Skip, Add };
+    void beginAddingRun() { duplicates_ = Duplicates::Unasked; }
+    bool mayAddDuplicate();
+    Duplicates duplicates() const { return duplicates_; }
+
+    // One line column filled from a working-row expression (a constant of the code) or, with an
+    // empty expression, from a bound value.
+    struct LineColumn {
+        QString column;
+        QString expression;
+        QVariant value{};
+    };
+    // Copies the operator's working rows that carry a goods code, in the order they were picked,
+    // into the line table under the number; rows without a goods code are deleted. Runs inside
+    // the caller's transaction.
+    void copyWorkingRows(const QString& lineTable, const QString& numberColumn, const QString& number,
+                         const QList<LineColumn>& columns);
+
+protected:
+    // OK: hands the working rows to the document (the kind's copy), empties them and closes.
+    void acceptPicks() override;
+    // The kind's copy of the working rows into its document, in one transaction.
+    virtual void copyPicks() = 0;
+    // The select of the list "所选商品"; binds the operator's name.
+    virtual db::Statement workingRowsStatement() const;
+    // "删除(Del)" and "删除全部(&Z)".
+    void deleteWorkingRow(int row) override;
+    void deleteAllWorkingRows();
+    // Closing with working rows: Yes runs OK, No empties them, Cancel keeps the picker open.
+    bool FormCloseQuery() override;
+    void FormClose() override;
+
+private:
+    Duplicates duplicates_ = Duplicates::Unasked;
+};
+
+} // namespace forms

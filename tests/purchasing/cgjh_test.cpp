@@ -1,0 +1,225 @@
+#include "purchasingtesting.h"
+
+#include "platform/ui/grid.h"
+#include "purchasing/cgjh_check.h"
+
+#include "forms/partnerpanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+using purchasing::TF_Cgjh;
+using purchasing_testing::PurchaseTest;
+
+class PurchaseFormTest : public PurchaseTest {
+protected:
+    QStringList lines(const QString& number) {
+        return rowsOf("select g_sn, dw_name, jh_sl, jh_zsl, jh_dj, jh_zje, a_name from jxc_jhsp where j_sn=? "
+                      "order by id",
+                      {number});
+    }
+};
+
+TEST_F(PurchaseFormTest, PickedEditedAndScannedLinesAreSavedAndCheckedWithTheBalancingLine) {
+    TF_Cgjh& form = openForm();
+    const QString number = firstNumber();
+    EXPECT_EQ(form.cxTab->currentIndex(), 0) << "the entry tab first";
+    EXPECT_EQ(form.jsn->text(), number);
+    EXPECT_EQ(form.tghs->text(), "普通供货商");
+    EXPECT_EQ(business::session().goodsCaller, "cgjh");
+
+    enterExample(form);
+    EXPECT_EQ(lines(number), QStringList({number + "|A|个|3|3|5|15|admin", number + "|B|个|4|4|8|32|admin",
+                                          number + "|A|箱|1|12|54|54|admin"})
+                                 .replaceInStrings(number + "|", ""));
+    EXPECT_EQ(form.tyfje->value(), 101);
+    EXPECT_EQ(text("select count(*) from jxc_tempspxf2"), "0") << "the picker's OK empties the working rows";
+
+    business::systemParams().cs_shdj = "1";
+    save(form, 95);
+    EXPECT_EQ(messages_.texts(), QStringList{"单据保存后将直接审核，是否确认保存？\r\n\r\n"
+                                             "保存后如果有问题可以在“进退货查询”功能中取消审核！"});
+    EXPECT_EQ(rowsOf("select j_status, j_yfje, j_sfje, j_yhje, ghs_sn, ck_sn, j_jsfs, j_kmmc from jxc_jhd"),
+              QStringList{"1|101|95|6|100001|100001|0|现金"});
+    EXPECT_EQ(text("select jh_zje from jxc_jhsp where j_sn=? and g_sn='00000000'", {number}), "-6");
+    EXPECT_EQ(rowsOf("select g_kc, g_scjj, g_pjjj from jxc_goods where g_sn in ('A', 'B') order by g_sn"),
+              QStringList({"25|4.5|4.76", "4|8|8"}));
+    EXPECT_EQ(text("select sum(xj_je) from jxc_xjyh where gl_djh=?", {number}), "-95");
+    EXPECT_EQ(rowsOf("select k_yfje, k_sfje from jxc_ysyfk where gl_djh=?", {number}), QStringList{"95|95"});
+    EXPECT_EQ(
+        rowsOf("select js_sl, js_zje from jxc_kcjs where ck_sn='100001' and js_rq=?", {today().left(7)}),
+        QStringList{"29|151"});
+    const QStringList log = rowsOf("select log_note from jxc_log where log_note like '%采购进货单%'");
+    ASSERT_EQ(log.size(), 1) << log.join("\n").toStdString();
+    EXPECT_TRUE(log.first().startsWith("审核采购进货单")) << log.first().toStdString();
+    EXPECT_TRUE(log.first().endsWith("，共3种商品")) << log.first().toStdString();
+    // The next document.
+    EXPECT_EQ(form.jsn->text(), number.left(8) + "10002");
+    EXPECT_EQ(form.lineCount(), 0);
+    EXPECT_TRUE(form.btnOK->isEnabled());
+}
+
+TEST_F(PurchaseFormTest, SpreadingTheDiscountLowersTheLinesToTheAmountPaid) {
+    business::SystemParams& p = business::systemParams();
+    p.cs_xsjgts = "0";
+    p.cs_shdj = "1";
+    TF_Cgjh& form = openForm();
+    enterExample(form);
+    save(form, 95);
+    EXPECT_EQ(rowsOf("select jh_zje from jxc_jhsp order by id"), QStringList({"13", "30", "52"}));
+    EXPECT_EQ(rowsOf("select j_yfje, j_sfje, j_yhje, j_status from jxc_jhd"), QStringList{"95|95|0|1"});
+}
+
+TEST_F(PurchaseFormTest, APendingDocumentIsConfirmedAtAnotherAmountOrWithTheRemainderOwed) {
+    struct Case {
+        int mode;
+        double paid;
+        QString balancing;
+        QString discount;
+        QString owed; // the supplier's balance after the check
+    };
+    for (const Case& c : {Case{0, 90, "-11", "11", "0"}, Case{1, 95, "", "0", "6"}}) {
+        SCOPED_TRACE(c.mode);
+        for (const char* table : {"jxc_jhd", "jxc_jhsp", "jxc_ysyfk", "jxc_log", "jxc_xjyh"})
+            exec(QString("delete from %1").arg(table));
+        exec("delete from jxc_goodslist where gl_flag<>'qc'");
+        exec("update jxc_ghsxx set ghs_lwje=0");
+        exec("update jxc_goods set g_pjjj=5, g_scjj=5, g_kc=10 where g_sn='A'");
+        exec("update jxc_goods set g_pjjj=8, g_scjj=8, g_kc=0 where g_sn='B'");
+        exec("delete from jxc_kcsp where g_sn='B'");
+        exec("update jxc_kcsp set kc_sl=10, kc_zsl=10, kc_cbj=5 where g_sn='A'");
+        TF_Cgjh& form = openForm();
+        enterExample(form);
+        const QString number = form.billNo();
+        save(form, 95);
+        ASSERT_EQ(text("select j_status from jxc_jhd where j_sn=?", {number}), "0");
+        EXPECT_EQ(text("select jh_zje from jxc_jhsp where j_sn=? and g_sn='00000000'", {number}), "-6");
+        EXPECT_EQ(text("select count(*) from jxc_log where log_note=?",
+                       {"增加未审核进货单" + number + "，共3种商品"}),
+                  "1");
+
+        form.cxTab->setCurrentIndex(1);
+        ASSERT_EQ(form.pendingNumber(), number);
+        modals_.onShow("TF_Cgjh_Check", [&c](QDialog& dialog) {
+            auto& check = static_cast<purchasing::TF_Cgjh_Check&>(dialog);
+            EXPECT_EQ(check.gl_djh->text(), check.number());
+            EXPECT_EQ(check.tsfje->value(), 95);
+            check.tsfje->setValue(c.paid);
+            check.comJsfs->setCurrentIndex(c.mode);
+            check.saveCheckedValueTab2();
+        });
+        form.checkSelectedClick();
+        EXPECT_EQ(rowsOf("select j_status, j_jsfs, j_sfje, j_yhje from jxc_jhd where j_sn=?", {number}),
+                  QStringList{QString("1|%1|%2|%3").arg(c.mode).arg(c.paid).arg(c.discount)});
+        EXPECT_EQ(text("select jh_zje from jxc_jhsp where j_sn=? and g_sn='00000000'", {number}),
+                  c.balancing);
+        EXPECT_EQ(text("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"), c.owed);
+        ui::FormRegistry::instance().forgetForms();
+    }
+}
+
+TEST_F(PurchaseFormTest, TheOperatorWhoWritesSecondGetsTheNextNumber) {
+    TF_Cgjh& form = openForm();
+    const QString number = firstNumber();
+    // Another operator wrote a line under the number both were offered.
+    exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, a_name) values (?, 'B', 1, 1, 8, "
+         "8, '李四')",
+         {number});
+    EXPECT_EQ(form.billNo(), number);
+    scan(form, "690A");
+    const QString next = number.left(8) + "10002";
+    EXPECT_EQ(form.billNo(), next);
+    EXPECT_EQ(rowsOf("select j_sn, a_name from jxc_jhsp order by id"),
+              QStringList({number + "|李四", next + "|admin"}));
+}
+
+TEST_F(PurchaseFormTest, TheSaveRefusesInOrderAndATypedSupplierMustBeTheChosenOne) {
+    TF_Cgjh& form = openForm();
+    form.btnOKClick();
+    scan(form, "690A");
+    form.tghs->setText("别的供货商");
+    form.btnOKClick();
+    EXPECT_FALSE(form.RzPanelGhs->isHidden()) << "the panel opens on the text";
+    form.tghs->setText("普通供货商");
+    form.comUser->setCurrentIndex(-1);
+    form.btnOKClick();
+    EXPECT_EQ(messages_.texts(),
+              QStringList({"单据中没有业务发生，不能保存！", "请选择供货商！", "请选择经办人！"}));
+    EXPECT_EQ(text("select count(*) from jxc_jhd"), "0");
+}
+
+TEST_F(PurchaseFormTest, AFailureAfterTheHeaderInsertLeavesNothingAndTheSaveButtonEnabled) {
+    TF_Cgjh& form = openForm();
+    enterExample(form);
+    exec("create trigger fail_balancing before insert on jxc_jhsp when new.g_sn='00000000' "
+         "begin select raise(abort, 'injected'); end");
+    form.tsfje->setValue(95);
+    messages_.answer(true);
+    EXPECT_ANY_THROW(form.btnOKClick());
+    EXPECT_EQ(text("select count(*) from jxc_jhd"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_log"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_jhsp"), "3") << "the lines stay for the operator";
+    EXPECT_TRUE(form.btnOK->isEnabled());
+}
+
+TEST_F(PurchaseFormTest, ADateChangeRenumbersAtOnceAndAFutureDateRefusedRestoresTheLastOne) {
+    TF_Cgjh& form = openForm();
+    scan(form, "690A");
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    form.dateCg->setDate(yesterday);
+    const QString moved = "CJ" + yesterday.toString("yyMMdd") + "10001";
+    EXPECT_EQ(form.billNo(), moved);
+    EXPECT_EQ(text("select j_sn from jxc_jhsp"), moved);
+    messages_.answer(false);
+    form.dateCg->setDate(QDate::currentDate().addDays(3));
+    EXPECT_EQ(form.dateCg->date(), yesterday);
+    EXPECT_EQ(form.billNo(), moved);
+    ASSERT_EQ(messages_.texts().size(), 1);
+    EXPECT_TRUE(messages_.texts().first().startsWith("您选择的日期："));
+}
+
+TEST_F(PurchaseFormTest, ClosingWithNoDeletesOnlyTheOperatorsLines) {
+    TF_Cgjh& form = openForm();
+    const QString number = firstNumber();
+    scan(form, "690A");
+    exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, a_name) values (?, 'B', 1, '李四')", {number + "9"});
+    messages_.answer(ui::Answer::No);
+    form.closeForm();
+    EXPECT_EQ(rowsOf("select a_name from jxc_jhsp"), QStringList{"李四"});
+}
+
+TEST_F(PurchaseFormTest, CheckAllGoesOnPastAStocktakingBlockedDocumentAndDeletingTheLastLineDeletesIt) {
+    TF_Cgjh& form = openForm();
+    scan(form, "690A");
+    const QString first = form.billNo();
+    save(form, 5);
+    scan(form, "690B");
+    const QString second = form.billNo();
+    save(form, 8);
+    // A pending stocktaking of the main warehouse blocks the first.
+    exec("update jxc_jhd set ck_sn='100002' where j_sn=?", {second});
+    exec("insert into jxc_kcpd (gl_djh, ck_sn, pd_rq, pd_status) values ('PD1', '100001', ?, 0)", {today()});
+    exec("insert into jxc_kcpdsp (gl_djh, g_sn) values ('PD1', 'A')");
+    form.cxTab->setCurrentIndex(1);
+    messages_.clear();
+    messages_.answer(true);
+    form.btnCheckAllClick();
+    EXPECT_EQ(rowsOf("select j_sn, j_status from jxc_jhd order by j_sn"),
+              QStringList({first + "|0", second + "|1"}));
+    ASSERT_EQ(messages_.texts().size(), 2) << messages_.texts().join("\n").toStdString();
+
+    // The remaining pending document loses its only line, and with it the document.
+    ASSERT_EQ(form.pendingNumber(), first);
+    messages_.answer(true);
+    form.btnDel2Click();
+    EXPECT_EQ(text("select count(*) from jxc_jhd where j_sn=?", {first}), "0");
+    EXPECT_EQ(text("select count(*) from jxc_log where log_note=?", {"删除采购进货单：" + first}), "1");
+}
+
+} // namespace
