@@ -2,6 +2,7 @@
 
 #include "inventory/kcbj.h"
 #include "inventory/kccb.h"
+#include "inventory/kccx2.h"
 #include "inventory/kcdb.h"
 #include "inventory/kcdb_add.h"
 #include "inventory/kcdb_cx.h"
@@ -19,6 +20,7 @@ void registerInventoryForms() {
     registry.add<TF_Kccb>("TF_Kccb");
     registry.add<TF_Kcbj>("TF_Kcbj");
     registry.add<TF_Kcbj_Modi>("TF_Kcbj_Modi");
+    registry.add<TF_Kccx2>("TF_Kccx2");
 }
 
 } // namespace inventory
