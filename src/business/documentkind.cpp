@@ -2,6 +2,7 @@
 
 #include "business/posting_loan.h"
 #include "business/posting_notes.h"
+#include "business/posting_production.h"
 #include "business/posting_purchase.h"
 #include "business/posting_receipts.h"
 #include "business/posting_sales.h"
@@ -467,6 +468,7 @@ std::vector<DocumentKind> makeKinds() {
          .templateWithoutCost = "cpjgd2.fr3",
          .printType = "JG",
          .logSavePending = "增加未审核生产加工单",
+         .logCheck = "增加已审核生产加工单",
          .logCancel = "取消审核生产加工单",
          .movesStock = true,
          .printLines = "JG",
@@ -476,6 +478,8 @@ std::vector<DocumentKind> makeKinds() {
          .shortageQuestion = materialsQuestion,
          .shortageRefusal = outRefusal,
          .materials = "jxc_scjgdpl",
+         .materialOutputs = true,
+         .post = postProcessingBill,
          .cancel = uncheckProcessingBill},
         {.prefix = "JR",
          .title = "加工入库单",

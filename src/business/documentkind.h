@@ -61,6 +61,9 @@ struct DocumentKind {
     // The materials table (pl_gsn by number and warehouse), and whether the header's own goods
     // item is one of the goods the document moves.
     QString materials;
+    // Material rows flagged pl_flag "2" are the outputs of a decomposition: they enter stock and
+    // so take no part in the negative-stock test.
+    bool materialOutputs = false;
     bool headerGoods = false;
     // The partner of a money document: its ledger type ("kh", "ghs"), table, code and name
     // columns, and the text and sign of its cash-journal row.

@@ -19,9 +19,10 @@ QString checkNegativeStock(const QString& number, const QString& warehouse, cons
     QVariantList values{number, reservedGoodsCode};
     if (k->shortageByMaterials) {
         sql = QString("select s.pl_gsn from (select pl_gsn, ck_sn, sum(%1) as total from %2 where %3=? and "
-                      "pl_gsn<>? group by pl_gsn, ck_sn) s inner join jxc_kcsp k on k.g_sn=s.pl_gsn and "
+                      "pl_gsn<>?%5 group by pl_gsn, ck_sn) s inner join jxc_kcsp k on k.g_sn=s.pl_gsn and "
                       "k.ck_sn=s.ck_sn where s.total-coalesce(k.%4,0)>0.0000005 order by s.pl_gsn limit 1")
-                  .arg(k->quantity, lines, lineNumber, k->comparedStock);
+                  .arg(k->quantity, lines, lineNumber, k->comparedStock,
+                       k->materialOutputs ? QString(" and coalesce(pl_flag, '1')<>'2'") : QString());
     } else {
         sql = QString("select s.g_sn from (select g_sn, sum(%1) as total from %2 where %3=? and g_sn<>? "
                       "group by g_sn) s inner join jxc_kcsp k on k.g_sn=s.g_sn and k.ck_sn=? "

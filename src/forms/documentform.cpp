@@ -470,6 +470,7 @@ void DocumentForm::initTab() {
         schema::database().exec(db::Statement(
             QString("delete from %1 where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
             {billNo_, business::session().a_name}));
+        moveFollowingRows(billNo_, QString(), true);
         tx.commit();
     }
     openGridViewData();
@@ -636,6 +637,7 @@ void DocumentForm::btnModiClick() {
 
 void DocumentForm::deleteLine(qlonglong id) {
     db::Transaction tx(schema::database());
+    deleteFollowingRowsOfLine(id);
     schema::database().exec(db::Statement(QString("delete from %1 where id=?").arg(kind_.lines), {id}));
     tx.commit();
 }
@@ -821,6 +823,7 @@ void DocumentForm::moveOperatorLines(const QString& from, const QString& to) {
         schema::database().exec(db::Statement(
             QString("update %1 set %2=? where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
             {to, from, business::session().a_name}));
+    moveFollowingRows(from, to, true);
     tx.commit();
 }
 
@@ -883,7 +886,7 @@ void DocumentForm::btnOKClick() {
         ui::showRefusal(refusal);
         return;
     }
-    const QString number = billNo_;
+    QString number = billNo_;
     // 2. The negative-stock test.
     const QString shortage = negativeStockText(number);
     if (!shortage.isEmpty()) {
@@ -893,6 +896,7 @@ void DocumentForm::btnOKClick() {
         }
         if (!ui::askYesNo(shortage)) return;
     }
+    if (!confirmBeforeSave()) return;
     // 3. The question the check-on-save setting chooses.
     const bool direct = checkOnSave();
     if (!ui::askYesNo(direct ? texts_.directCheckQuestion : texts_.pendingQuestion)) return;
@@ -902,6 +906,12 @@ void DocumentForm::btnOKClick() {
     // 5. and 6. The header, and the pending document's log row, in one transaction.
     try {
         db::Transaction tx(schema::database());
+        if (retestsNumberAtSave() && business::billNoExists(kind_.lines, kind_.lineNumber, number)) {
+            number = business::getNextBillNoByDate(kind_.lines, kind_.lineNumber, kind_.prefix,
+                                                   dateText(billDate()));
+            moveOperatorLines(billNo_, number);
+            showNumber(number);
+        }
         writeHeader(number);
         afterHeaderWritten(number);
         if (!direct)
@@ -1114,9 +1124,11 @@ void DocumentForm::deletePendingRows(const QString& number) {
     // The lines go with the last header of the number: a copy checked meanwhile keeps them.
     const db::ResultSet left = schema::database().select(db::Statement(
         QString("select count(*) from %1 where %2=?").arg(kind_.header, kind_.number), {number}));
-    if (left.valueAt(0, 0).toInt() == 0)
+    if (left.valueAt(0, 0).toInt() == 0) {
         schema::database().exec(
             db::Statement(QString("delete from %1 where %2=?").arg(kind_.lines, kind_.lineNumber), {number}));
+        moveFollowingRows(number, QString(), false);
+    }
     business::writeLog((texts_.deleteLog.isEmpty() ? kind_.logDelete : texts_.deleteLog) + number);
 }
 
@@ -1140,6 +1152,7 @@ void DocumentForm::btnDel2Click() {
     if (!ui::askYesNo(texts_.deleteLineQuestion)) return;
     const qlonglong id = Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong();
     db::Transaction tx(schema::database());
+    deleteFollowingRowsOfLine(id);
     schema::database().exec(db::Statement(QString("delete from %1 where id=?").arg(kind_.lines), {id}));
     const db::ResultSet left = schema::database().select(db::Statement(
         QString("select count(*) from %1 where %2=?").arg(kind_.lines, kind_.lineNumber), {number}));
@@ -1190,6 +1203,7 @@ void DocumentForm::btnModiDateClick() {
                                           {newNumber, newDate, number}));
     schema::database().exec(db::Statement(
         QString("update %1 set %2=? where %2=?").arg(kind_.lines, kind_.lineNumber), {newNumber, number}));
+    moveFollowingRows(number, newNumber, false);
     tx.commit();
     btnSearch2Click();
 }

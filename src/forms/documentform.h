@@ -311,6 +311,20 @@ protected:
     // Lines of a document under entry that the operator left earlier stay (the stocktaking form
     // deletes them instead).
     virtual bool keepsLeftoverLines() const { return true; }
+    // Rows of the kind's own tables that follow its lines (the material rows of a processing
+    // order), inside the frame's transaction: moved from one number to another (to empty:
+    // deleted), only the operator's or all of them, and those of one line about to be deleted.
+    virtual void moveFollowingRows(const QString& from, const QString& to, bool operatorOnly) {
+        Q_UNUSED(from)
+        Q_UNUSED(to)
+        Q_UNUSED(operatorOnly)
+    }
+    virtual void deleteFollowingRowsOfLine(qlonglong lineId) { Q_UNUSED(lineId) }
+    // Save step 2, after the negative-stock test: the kind's own questions; false stops.
+    virtual bool confirmBeforeSave() { return true; }
+    // Whether the save tests the number again and moves the document to the next number of its
+    // date when another operator took it meanwhile (kinds whose check does not repair a clash).
+    virtual bool retestsNumberAtSave() const { return false; }
     // Closing with lines asks whether to save (a form entered step by step closes without it).
     virtual bool asksToSaveOnClose() const { return true; }
     // "审核单据" of the pending list: asks, then checks. A kind with a check confirmation opens it.

@@ -1,0 +1,262 @@
+#include "business/posting_production.h"
+
+#include "business/oplog.h"
+#include "business/posting_common.h"
+#include "business/rounding.h"
+#include "business/session.h"
+#include "business/stock.h"
+#include "business/stockledger.h"
+#include "business/systemparams.h"
+#include "schema/datamodule.h"
+
+#include <QVector>
+
+namespace business {
+
+namespace {
+
+struct ProcessingHeader {
+    QString warehouse;
+    QString warehouseName;
+    QString department;
+    QString departmentName;
+    QString handler;
+    QString handlerName;
+    QString date;
+    QString note;
+};
+
+// The checked header with its warehouse, department and handler; each must still exist, so that
+// the order is never posted in part.
+ProcessingHeader readHeader(const QString& number) {
+    const db::ResultSet found = schema::database().select(db::Statement(
+        "select h.ck_sn, c.ck_name, h.de_sn, d.de_name, h.u_sn, u.u_name, h.jg_scrq, h.jg_note, c.id, d.id, "
+        "u.id from jxc_scjgd h left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_dept d on "
+        "d.de_sn=h.de_sn left join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=? order by h.id desc limit 1",
+        {number}));
+    if (found.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
+    auto missing = [&](int column) { return found.valueAt(0, column).isNull(); };
+    if (missing(8)) throw Refusal("单据" + number + "的仓库已不存在，不能审核！");
+    if (missing(9)) throw Refusal("单据" + number + "的生产部门已不存在，不能审核！");
+    if (missing(10)) throw Refusal("单据" + number + "的经办人已不存在，不能审核！");
+    return {found.textAt(0, 0),
+            found.textAt(0, 1),
+            found.textAt(0, 2),
+            found.textAt(0, 3),
+            found.textAt(0, 4),
+            found.textAt(0, 5),
+            documentDate(found.textAt(0, 6)),
+            found.textAt(0, 7)};
+}
+
+void refuseMissingGoods(const QString& number) {
+    const db::ResultSet missing = schema::database().select(db::Statement(
+        "select x.code from (select g_sn as code, id as ord, 0 as part from jxc_scjgdlb where gl_djh=? "
+        "union all select pl_gsn, id, 1 from jxc_scjgdpl where gl_djh=?) x where not exists (select 1 from "
+        "jxc_goods g where g.g_sn=x.code) order by x.part, x.ord limit 1",
+        {number, number}));
+    if (!missing.isEmpty())
+        throw Refusal("单据" + number + "中的商品“" + missing.textAt(0, 0) + "”已不存在，不能审核！");
+}
+
+QString warehouseName(const QString& warehouse) {
+    return schema::getValue(
+        db::Statement("select ck_name from jxc_ckxx where ck_sn=? order by id limit 1", {warehouse}));
+}
+
+// Labour is an expense of the producing department, born checked and paid outside the cash journal.
+void appendLabourRows(const QString& number, const ProcessingHeader& h) {
+    const db::ResultSet lines = schema::database().select(db::Statement(
+        "select l.jg_sl, g.g_rgf from jxc_scjgdlb l inner join jxc_goods g on g.g_sn=l.g_sn where "
+        "l.gl_djh=? and coalesce(g.g_rgf, 0)>0 order by l.id",
+        {number}));
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        const double labour = roundAmount(lines.valueAt(r, 0).toDouble() * lines.valueAt(r, 1).toDouble());
+        appendRow("jxc_yyfy", {{"gl_djh", number},
+                               {"fy_rq", h.date},
+                               {"fy_lx", "费用"},
+                               {"fy_je", -labour},
+                               {"u_sn", h.handler},
+                               {"fy_note", "产品加工单" + number + "产生的人工费"},
+                               {"a_name", session().a_name},
+                               {"fy_sc", "费用"},
+                               {"fy_flag", "1"},
+                               {"de_sn", h.department},
+                               {"fy_kmmc", "现金"},
+                               {"fy_chk", "1"}});
+    }
+}
+
+// One stock-ledger row of the order.
+struct LedgerLine {
+    const char* flag;
+    QString goods;
+    QString warehouse;
+    QString warehouseName;
+    double price;
+    double quantity;
+    double amount;
+    double shown; // gl_sysl
+    QString lineOperator;
+};
+
+void appendLedgerRow(const QString& number, const ProcessingHeader& h, const LedgerLine& line,
+                     const QString& today) {
+    const GoodsInfo info = goodsInfo(line.goods);
+    appendRow("jxc_goodslist", {{"gl_flag", line.flag},
+                                {"gl_djh", number},
+                                {"gl_kdrq", h.date},
+                                {"g_sn", line.goods},
+                                {"g_name", info.name},
+                                {"g_jm", info.mnemonic},
+                                {"dw_name", info.unit},
+                                {"gg_name", info.sizeModel},
+                                {"color_name", info.colour},
+                                {"ck_sn", line.warehouse},
+                                {"ck_name", line.warehouseName},
+                                {"u_name", h.handlerName},
+                                {"a_name", line.lineOperator},
+                                {"ghs_sn", h.department},
+                                {"ghs_name", h.departmentName},
+                                {"gl_dj", line.price},
+                                {"gl_taxdj", line.price},
+                                {"gl_sl", line.quantity},
+                                {"gl_zje", line.amount},
+                                {"gl_je", line.amount},
+                                {"gl_sysl", line.shown},
+                                {"gl_lr", 0},
+                                {"gl_dzl", 1},
+                                {"gl_fdmc", ""},
+                                {"g_xlh", ""},
+                                {"t_ph", ""},
+                                {"gl_dqkc", 0},
+                                {"gl_kc", 0},
+                                {"gl_pjjj", info.averageCost},
+                                {"gl_kczje", 0},
+                                {"gl_checker", session().a_name},
+                                {"gl_chkrq", today},
+                                {"gl_sqsl", 0},
+                                {"gl_sqje", 0},
+                                {"gl_note", h.note},
+                                {"gl_tax", 0},
+                                {"gl_taxje", 0},
+                                {"gl_lsj", 0}});
+}
+
+// Products made (kind 1), raw materials decomposed (kind 2), materials consumed (kind 3) and
+// decomposition outputs received (kind 4), in this order.
+void appendLedgerRows(const QString& number, const ProcessingHeader& h) {
+    const QString today = todayText();
+    const db::ResultSet products = schema::database().select(db::Statement(
+        "select l.g_sn, l.jg_sl, l.jg_cb, l.jg_zcb, l.a_name, coalesce(g.g_pjjj, 0) from jxc_scjgdlb l "
+        "left join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? and l.pl_flag='1' order by l.id",
+        {number}));
+    for (int r = 0; r < products.recordCount(); ++r) {
+        const double quantity = products.valueAt(r, 1).toDouble();
+        appendLedgerRow(number, h,
+                        {"jg", products.textAt(r, 0), h.warehouse, h.warehouseName,
+                         products.valueAt(r, 2).toDouble(), quantity, products.valueAt(r, 3).toDouble(),
+                         quantity, products.textAt(r, 4)},
+                        today);
+    }
+    const db::ResultSet raw = schema::database().select(db::Statement(
+        "select l.g_sn, l.jg_sl, l.a_name, coalesce(g.g_pjjj, 0) from jxc_scjgdlb l left join jxc_goods g on "
+        "g.g_sn=l.g_sn where l.gl_djh=? and l.pl_flag='2' order by l.id",
+        {number}));
+    for (int r = 0; r < raw.recordCount(); ++r) {
+        const double quantity = raw.valueAt(r, 1).toDouble();
+        const double cost = raw.valueAt(r, 3).toDouble();
+        appendLedgerRow(number, h,
+                        {"pl", raw.textAt(r, 0), h.warehouse, h.warehouseName, cost, -quantity,
+                         -roundAmount(quantity * cost), quantity, raw.textAt(r, 2)},
+                        today);
+    }
+    for (const char* flag : {"1", "2"}) {
+        const bool consumed = QString(flag) == "1";
+        const db::ResultSet materials = schema::database().select(db::Statement(
+            "select m.pl_gsn, m.ck_sn, m.pl_dj, m.pl_zsl, m.pl_zcb, l.jg_sl, l.a_name from jxc_scjgdpl m "
+            "inner join jxc_scjgdlb l on l.gl_djh=m.gl_djh and l.g_sn=m.g_sn where m.gl_djh=? and "
+            "m.pl_flag=? order by m.id, l.id",
+            {number, flag}));
+        for (int r = 0; r < materials.recordCount(); ++r) {
+            const QString warehouse = materials.textAt(r, 1);
+            const double quantity = materials.valueAt(r, 3).toDouble();
+            const double amount = materials.valueAt(r, 4).toDouble();
+            appendLedgerRow(number, h,
+                            {consumed ? "pl" : "jg", materials.textAt(r, 0), warehouse,
+                             warehouseName(warehouse), materials.valueAt(r, 2).toDouble(),
+                             consumed ? -quantity : quantity, consumed ? -amount : amount,
+                             consumed ? quantity : materials.valueAt(r, 5).toDouble(),
+                             materials.textAt(r, 6)},
+                            today);
+        }
+    }
+}
+
+// Each ledger row moves its warehouse's stock, cost and month totals and the goods record. With
+// separate product receipts, what is made reaches the book stock now and the physical stock only
+// when it is received.
+void postStock(const QString& number, const QString& month) {
+    const bool separateReceipts = isOn(systemParams().cs_scrk);
+    const db::ResultSet rows = schema::database().select(
+        db::Statement("select id, g_sn, ck_sn, gl_flag, coalesce(gl_sl, 0), coalesce(gl_dj, 0), "
+                      "coalesce(gl_zje, 0) from jxc_goodslist where gl_djh=? order by id",
+                      {number}));
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const qlonglong id = rows.valueAt(r, 0).toLongLong();
+        const QString goods = rows.textAt(r, 1);
+        const QString warehouse = rows.textAt(r, 2);
+        const double quantity = rows.valueAt(r, 4).toDouble();
+        const double price = rows.valueAt(r, 5).toDouble();
+        const double amount = rows.valueAt(r, 6).toDouble();
+        const double physical = separateReceipts && rows.textAt(r, 3) != "pl" ? 0.0 : quantity;
+
+        applyStockMovement({goods, warehouse, physical, quantity, 0, true, price, price});
+        recalcStockLedger(id, false);
+        const double average = weightedGoodsCost(goods, price);
+        schema::database().exec(db::Statement(
+            "update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_cgpl=coalesce(g_cgpl, 0)+1, g_scjj=?, "
+            "g_pjjj=case when ?<0 then ? else ? end where g_sn=?",
+            {physical, price, average, price, average, goods}));
+        schema::database().exec(db::Statement(
+            "update jxc_kcjs set js_sl=coalesce(js_sl, 0)+?, js_zje=coalesce(js_zje, 0)+? where js_rq=? and "
+            "ck_sn=?",
+            {physical, amount, month, warehouse}));
+    }
+}
+
+// The sales orders the products were made for: their planned materials advance by what was made.
+void advancePlans(const QString& number) {
+    const db::ResultSet lines = schema::database().select(
+        db::Statement("select l.g_sn, l.jg_sl, l.jg_zzdh from jxc_scjgdlb l where l.gl_djh=? and "
+                      "coalesce(l.jg_zzdh, '')<>'' "
+                      "and exists (select 1 from jxc_lsxsd s where s.ls_fdmc=l.jg_zzdh) order by l.id",
+                      {number}));
+    for (int r = 0; r < lines.recordCount(); ++r)
+        schema::database().exec(db::Statement(
+            "update jxc_planpl set pl_dj=coalesce(pl_dj, 0)+coalesce(pl_zcb, 0)*? where g_sn=? and gl_djh in "
+            "(select gl_djh from jxc_lsxsd where ls_fdmc=? and coalesce(ls_fdmc, '')<>'')",
+            {lines.valueAt(r, 1).toDouble(), lines.textAt(r, 0), lines.textAt(r, 2)}));
+}
+
+} // namespace
+
+void postProcessingBill(const QString& number) {
+    const ProcessingHeader h = readHeader(number);
+    refuseMissingGoods(number);
+    const QString month = h.date.left(7);
+
+    ensureStockRows(month);
+    appendLabourRows(number, h);
+    schema::database().exec(db::Statement("update jxc_scjgdlb set id2=id where gl_djh=?", {number}));
+    schema::database().exec(db::Statement("update jxc_scjgdpl set id2=id where gl_djh=?", {number}));
+    appendLedgerRows(number, h);
+    if (!isOn(systemParams().cs_scrk))
+        schema::database().exec(
+            db::Statement("update jxc_scjgdlb set jg_rksl=jg_sl where gl_djh=? and pl_flag='1'", {number}));
+    postStock(number, month);
+    if (isOn(systemParams().cs_scjh) && !isOn(systemParams().cs_scrk)) advancePlans(number);
+    writeLog("增加已审核生产加工单" + number);
+}
+
+} // namespace business

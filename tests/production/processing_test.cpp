@@ -1,0 +1,242 @@
+#include "business/checksequence.h"
+#include "business/numbering.h"
+#include "business/session.h"
+#include "business/uncheck_production.h"
+#include "processingtesting.h"
+#include "production/processing.h"
+
+namespace {
+
+using business::CheckOutcome;
+using production::LineMode;
+
+class Processing : public production_testing::ProcessingTest {
+protected:
+    QString number;
+
+    void SetUp() override {
+        ProcessingTest::SetUp();
+        number = business::getNextBillNoByDate("jxc_scjgd", "gl_djh", "JG", date);
+    }
+    // What the picker does: the product staged at the quantity, then the staging confirmed.
+    QString draft(const QString& product, double quantity, const QString& under = QString()) {
+        const QString shown = under.isEmpty() ? number : under;
+        production::writeProcessingLine({LineMode::StagedAdd, shown, product, quantity, QString(), 0});
+        return production::confirmStaging(shown, date, true);
+    }
+    business::CheckResult check() { return business::checkBill(kind(), number); }
+};
+
+TEST_F(Processing, PickerLinesCarryTheExpandedMaterialsAtTheirWarehouseCost) {
+    EXPECT_EQ(draft("P", 3), number);
+    EXPECT_EQ(rowsOf("select g_sn, jg_sl, jg_cb, jg_zcb, jg_rksl, pl_flag, a_name from jxc_scjgdlb"),
+              QStringList{"P|3|14|42|3|1|张三"});
+    EXPECT_EQ(rowsOf("select pl_gsn, pl_dj, pl_zsl, pl_zcb, ck_sn, pl_flag from jxc_scjgdpl order by id"),
+              (QStringList{"M1|4|6|24|100002|1", "M2|6|3|18|100002|1"}));
+    EXPECT_EQ(text("select count(*) from jxc_tempspxf"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_scjgdpltmp"), "0");
+
+    // Changing the quantity re-expands from the bill and the costs of that moment.
+    exec("update jxc_kcsp set kc_cbj=5 where g_sn='M1'");
+    const qlonglong line = text("select id from jxc_scjgdlb").toLongLong();
+    production::writeProcessingLine({LineMode::DraftLine, number, "P", 4, QString(), line});
+    EXPECT_EQ(rowsOf("select pl_gsn, pl_dj, pl_zsl, pl_zcb from jxc_scjgdpl order by id"),
+              (QStringList{"M1|5|8|40", "M2|6|4|24"}));
+    EXPECT_EQ(rowsOf("select jg_sl, jg_zcb from jxc_scjgdlb"), QStringList{"4|56"});
+}
+
+TEST_F(Processing, TheCheckMovesStockCostsAndTotalsAndTheCancelGivesItAllBack) {
+    draft("P", 3);
+    addHeader(number);
+    const QString before = effects();
+
+    EXPECT_EQ(check().outcome, CheckOutcome::Posted);
+    EXPECT_EQ(
+        rowsOf("select gl_flag, g_sn, ck_sn, gl_sl, gl_dj, gl_zje, gl_sysl, ghs_name, u_name, a_name from "
+               "jxc_goodslist order by id"),
+        (QStringList{"jg|P|100001|3|14|42|3|生产部|默认员工|张三",
+                     "pl|M1|100002|-6|4|-24|6|生产部|默认员工|张三",
+                     "pl|M2|100002|-3|6|-18|3|生产部|默认员工|张三"}));
+    EXPECT_EQ(
+        rowsOf("select g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj from jxc_kcsp where g_sn<>'00000000' order by id"),
+        (QStringList{"M1|100002|4|4|4", "M2|100002|2|2|6", "P|100001|3|3|14"}));
+    EXPECT_EQ(rowOf("select g_pjjj, g_scjj, g_kc from jxc_goods where g_sn='P'"),
+              (QStringList{"14", "14", "3"}));
+    EXPECT_EQ(
+        rowsOf(
+            "select ck_sn, js_sl, js_zje from jxc_kcjs where ck_sn in ('100001', '100002') order by ck_sn"),
+        (QStringList{"100001|3|42", "100002|6|28"}));
+    EXPECT_EQ(rowsOf("select fy_je, fy_note, fy_lx, fy_chk, de_sn from jxc_yyfy"),
+              QStringList{"-7.5|产品加工单" + number + "产生的人工费|费用|1|100002"});
+    EXPECT_EQ(text("select count(*) from jxc_xjyh where gl_djh=?", {number}), "0");
+    EXPECT_EQ(text("select count(*) from jxc_scjgdlb where id2 is null or id2<>id"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_scjgdpl where id2 is null or id2<>id"), "0");
+    EXPECT_EQ(rowOf("select jg_status, jg_checker from jxc_scjgd"), (QStringList{"1", "张三"}));
+    EXPECT_EQ(logNotes(), "增加已审核生产加工单" + number);
+
+    // A second check finds it checked and posts nothing.
+    const QString posted = effects();
+    EXPECT_EQ(check().outcome, CheckOutcome::AlreadyChecked);
+    EXPECT_EQ(effects(), posted);
+
+    prompts_.answer(true);
+    business::uncheckProcessingBill(number);
+    EXPECT_TRUE(cancelled());
+    // The product's stock row that the check created stays, empty, and its average cost keeps
+    // the last cost it had, as every cancel leaves a goods item whose stock returns to 0.
+    auto withoutProduct = [](const QString& all) {
+        QStringList kept;
+        for (const QString& row : all.split('\n'))
+            if (!row.contains("g_sn=P ") && !row.endsWith("g_sn=P ck_sn=100001")) kept << row;
+        return kept;
+    };
+    EXPECT_EQ(withoutProduct(effects()), withoutProduct(before));
+    EXPECT_EQ(rowOf("select kc_sl, kc_zsl from jxc_kcsp where g_sn='P'"), (QStringList{"0", "0"}));
+    EXPECT_EQ(rowOf("select g_kc, g_cgpl from jxc_goods where g_sn='P'"), (QStringList{"0", "0"}));
+    EXPECT_EQ(rowOf("select jg_status, jg_rksl from jxc_scjgd, jxc_scjgdlb"), (QStringList{"0", "3"}));
+}
+
+TEST_F(Processing, WithSeparateReceiptsTheProductReachesOnlyTheBookStock) {
+    setSetting("cs_scrk", 1);
+    draft("P", 3);
+    addHeader(number);
+    EXPECT_EQ(check().outcome, CheckOutcome::Posted);
+    EXPECT_EQ(rowOf("select kc_sl, kc_zsl from jxc_kcsp where g_sn='P'"), (QStringList{"0", "3"}));
+    EXPECT_EQ(text("select g_kc from jxc_goods where g_sn='P'"), "0");
+    EXPECT_EQ(rowOf("select js_sl, js_zje from jxc_kcjs where ck_sn=?", {W1}), (QStringList{"0", "42"}));
+    EXPECT_EQ(text("select jg_rksl from jxc_scjgdlb"), "0");
+    EXPECT_EQ(rowOf("select kc_sl, kc_zsl from jxc_kcsp where g_sn='M1'"), (QStringList{"4", "4"}));
+}
+
+TEST_F(Processing, AStockJustShortOfTheNeedPassesTheLineAndIsRefusedByTheCheck) {
+    exec("update jxc_kcsp set kc_sl=5.999996 where g_sn='M1'");
+    const production::LineTest test = production::testProcessingLine("P", 3, QString());
+    EXPECT_TRUE(test.refusal.isEmpty());
+    EXPECT_TRUE(test.questions.isEmpty());
+    EXPECT_EQ(production::testProcessingLine("P", 3.5, QString()).refusal,
+              "此产品配料库存不足或没有库存，不能添加生产！");
+
+    draft("P", 3);
+    addHeader(number);
+    const QString before = snapshot();
+    EXPECT_EQ(check().outcome, CheckOutcome::Refused);
+    EXPECT_EQ(prompts_.texts(), QStringList{"该单据中至少一种配料库存不足，\r\n\r\n“M1”：不能出库！"});
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Processing, TheLineDialogRefusesAndAsksInItsOrder) {
+    EXPECT_EQ(production::testProcessingLine("P", 0, QString()).refusal, "数量必须大于0，重新输入！");
+    exec("delete from jxc_kcsp where g_sn='M2'");
+    EXPECT_EQ(production::testProcessingLine("P", 1, QString()).refusal,
+              "此产品配料 M2 没有库存，不能添加生产！");
+    addStock("M2", W2, 0, 0, 6);
+    setSetting("cs_kc", 1);
+    exec("insert into jxc_lsxsd (gl_djh, ls_fdmc, ls_status) values ('XS1', 'MO-1', 1)");
+    const production::LineTest unknownOrder = production::testProcessingLine("P", 1, "MO-2");
+    EXPECT_TRUE(unknownOrder.refusal.isEmpty());
+    EXPECT_EQ(unknownOrder.questions,
+              (QStringList{"此产品配料库存不足或没有库存，继续生产吗?", "制造单号不存在，继续生产吗?"}));
+    EXPECT_EQ(production::testProcessingLine("P", 1, " MO-1 ").questions.size(), 1);
+}
+
+TEST_F(Processing, ADecompositionConsumesTheRawMaterialAndReceivesEveryOutputInItsWarehouse) {
+    addGoods("R", "原木", "根", 3, 8, "原材料");
+    addGoods("O1", "木板", "块", 0, 0, "半成品");
+    addGoods("O2", "木条", "根", 0.5, 0, "成品");
+    addStock("R", W1, 8, 8, 3);
+    addStock("O1", W2, 0, 0, 1.2);
+    addBill("R", "O1", 2, W2, "2");
+    addBill("R", "O2", 4, W1, "2"); // no stock row yet: costed at its average cost
+    production::writeProcessingLine({LineMode::StagedAdd, number, "R", 5, QString(), 0});
+    EXPECT_EQ(rowOf("select ghs_sn from jxc_tempspxf"), QStringList{"2"});
+    production::confirmStaging(number, date, true);
+    addHeader(number);
+    EXPECT_EQ(check().outcome, CheckOutcome::Posted);
+    EXPECT_EQ(
+        rowsOf("select gl_flag, g_sn, ck_sn, gl_sl, gl_dj, gl_zje, gl_sysl from jxc_goodslist order by id"),
+        (QStringList{"pl|R|100001|-5|3|-15|5", "jg|O1|100002|10|1.2|12|5", "jg|O2|100001|20|0.5|10|5"}));
+    EXPECT_EQ(rowsOf("select g_sn, kc_sl, kc_zsl from jxc_kcsp where g_sn in ('R', 'O1', 'O2') order by id"),
+              (QStringList{"R|3|3", "O1|10|10", "O2|20|20"}));
+}
+
+TEST_F(Processing, TwoOperatorsDraftingOneNumberEndUnderTwo) {
+    business::session().a_name = "李四";
+    EXPECT_EQ(draft("P", 1), number);
+    business::session().a_name = operatorName;
+    const QString second = draft("P", 2);
+    EXPECT_NE(second, number);
+    EXPECT_EQ(rowsOf("select gl_djh, a_name from jxc_scjgdlb order by id"),
+              (QStringList{number + "|李四", second + "|张三"}));
+    EXPECT_EQ(rowsOf("select distinct gl_djh, a_name from jxc_scjgdpl order by id"),
+              (QStringList{number + "|李四", second + "|张三"}));
+}
+
+TEST_F(Processing, AFailureAfterTheLedgerRowsLeavesNothing) {
+    draft("P", 3);
+    addHeader(number);
+    exec("create trigger fail_totals before update on jxc_kcjs begin select raise(abort, 'disk gone'); end");
+    const QString before = snapshot();
+    EXPECT_ANY_THROW(check());
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Processing, AMissingDepartmentHandlerOrGoodsRefusesTheWholeOrder) {
+    draft("P", 3);
+    struct Case {
+        const char* breakIt;
+        QString refusal;
+    };
+    for (const Case& c :
+         {Case{"update jxc_scjgd set de_sn='999999'", "的生产部门已不存在，不能审核！"},
+          Case{"update jxc_scjgd set u_sn='999999'", "的经办人已不存在，不能审核！"},
+          Case{"delete from jxc_goods where g_sn='M2'", "中的商品“M2”已不存在，不能审核！"}}) {
+        exec("delete from jxc_scjgd");
+        addHeader(number);
+        exec(c.breakIt);
+        prompts_.clear();
+        const QString before = snapshot();
+        EXPECT_EQ(check().outcome, CheckOutcome::Refused) << c.breakIt;
+        EXPECT_EQ(prompts_.texts(), QStringList{"单据" + number + c.refusal});
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(Processing, ThePickerOffersProductsWithABillNotStagedNorOnTheOrder) {
+    addGoods("Q", "机柜", "台", 0, 0, "成品");
+    auto offered = [&] {
+        QStringList codes;
+        const db::ResultSet rows = connection().select(production::pickerProductsStatement(
+            number, production::ProductTypes::FinishedAndSemi, QString()));
+        for (int r = 0; r < rows.recordCount(); ++r)
+            codes << rows.textAt(r, 0);
+        return codes;
+    };
+    EXPECT_EQ(offered(), QStringList{"P"}); // Q has no bill
+    production::writeProcessingLine({LineMode::StagedAdd, number, "P", 1, QString(), 0});
+    EXPECT_TRUE(offered().isEmpty());
+    production::confirmStaging(number, date, true);
+    EXPECT_TRUE(offered().isEmpty());
+}
+
+TEST_F(Processing, TheSaveAsksWhenARawMaterialToDecomposeIsShort) {
+    addGoods("R", "原木", "根", 3, 4, "原材料");
+    addStock("R", W1, 4, 4, 3);
+    addBill("R", "M2", 1, W2, "2");
+    production::writeProcessingLine({LineMode::StagedAdd, number, "R", 10, QString(), 0});
+    production::confirmStaging(number, date, true);
+    EXPECT_EQ(production::rawMaterialShortage(number, W1),
+              "配料：R(原木) \r\n\r\n 在 [主仓库]中 "
+              "库存不足，不足以生产，\r\n\r\n继续生产库存将变为负数，是否继续生产？");
+    exec("update jxc_scjgdlb set jg_sl=4");
+    EXPECT_TRUE(production::rawMaterialShortage(number, W1).isEmpty());
+}
+
+TEST_F(Processing, DeletingTheLastLineOfAPendingOrderRemovesItsHeader) {
+    draft("P", 3);
+    addHeader(number);
+    production::deleteProductLine(text("select id from jxc_scjgdlb").toLongLong());
+    EXPECT_EQ(text("select count(*) from jxc_scjgdpl"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_scjgd"), "0");
+}
+
+} // namespace
