@@ -103,26 +103,28 @@ QString nextSaleNumber() {
     return business::getNextBillNo("jxc_lsxsd", "gl_djh", "XS");
 }
 
-db::ResultSet findGoods(const QString& warehouse, const QString& code) {
+QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QString& code) {
     const QString stock = stockCondition();
+    QVector<db::Statement> lookups;
     if (business::isOn(business::systemParams().cs_fzdw)) {
-        db::ResultSet byUnit = database().select(db::Statement(
-            "select g.*, k.kc_sl, u.dw_name as dwname, u.g_sptm as sptm from jxc_goods g "
-            "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? join jxc_goodsdw u on u.g_sn = g.g_sn "
-            "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0 and u.g_sptm = ?" +
+        lookups.append(db::Statement(
+            // Read from the bar code inwards: the few rows of the code, not the goods in order.
+            "select g.*, k.kc_sl, u.dw_name as dwname, u.g_sptm as sptm from jxc_goodsdw u "
+            "cross join jxc_goods g cross join jxc_kcsp k "
+            "where u.g_sptm = ? and g.g_sn = u.g_sn and k.g_sn = g.g_sn and k.ck_sn = ? "
+            "and g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" +
                 stock + " order by g.g_sn limit 1",
-            {warehouse, code}));
-        if (!byUnit.isEmpty()) return byUnit;
-        db::ResultSet byExtra = database().select(db::Statement(
-            "select g.*, k.kc_sl, g.dw_name as dwname, t.g_sptm as sptm from jxc_goods g "
-            "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? join jxc_goodstm t on t.g_sn = g.g_sn "
-            "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0 and t.g_sptm = ?" +
+            {code, warehouse}));
+        lookups.append(db::Statement(
+            "select g.*, k.kc_sl, g.dw_name as dwname, t.g_sptm as sptm from jxc_goodstm t "
+            "cross join jxc_goods g cross join jxc_kcsp k "
+            "where t.g_sptm = ? and g.g_sn = t.g_sn and k.g_sn = g.g_sn and k.ck_sn = ? "
+            "and g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" +
                 stock + " order by g.g_sn limit 1",
-            {warehouse, code}));
-        if (!byExtra.isEmpty()) return byExtra;
+            {code, warehouse}));
     }
     const QString pattern = db::likeContains(code);
-    return database().select(db::Statement(
+    lookups.append(db::Statement(
         "select distinct g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm from jxc_goods g "
         "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? "
         "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" +
@@ -130,6 +132,16 @@ db::ResultSet findGoods(const QString& warehouse, const QString& code) {
             " and (g.g_sn like ? escape '\\' or g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' "
             "or g.g_sptm like ? escape '\\') order by g.g_sn",
         {warehouse, pattern, pattern, pattern, pattern}));
+    return lookups;
+}
+
+db::ResultSet findGoods(const QString& warehouse, const QString& code) {
+    db::ResultSet found;
+    for (const db::Statement& lookup : goodsLookupStatements(warehouse, code)) {
+        found = database().select(lookup);
+        if (!found.isEmpty()) break;
+    }
+    return found;
 }
 
 void addGoodsLine(SaleContext& sale, const db::ResultSet& goods, int row) {

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 
 namespace till {
 
@@ -31,6 +32,8 @@ QString nextSaleNumber();
 // finds one) every goods whose code, name, pinyin code or bar code contains the code. Each row
 // holds the goods' columns, its stock kc_sl, the unit dwname and the bar code sptm.
 db::ResultSet findGoods(const QString& warehouse, const QString& code);
+// The look-ups of findGoods in the order it runs them, until one finds a row.
+QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QString& code);
 
 // Adds one of the goods found (a row of findGoods) to the sale: one more on the operator's
 // line of the same goods and bar code when repeated scans add up, else a new line.
