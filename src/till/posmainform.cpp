@@ -1,6 +1,7 @@
 #include "till/posmainform.h"
 
 #include "business/combos.h"
+#include "business/negativestock.h"
 #include "business/oplog.h"
 #include "business/refusal.h"
 #include "business/session.h"
@@ -22,6 +23,7 @@
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
 #include "till/functionkeys.h"
+#include "till/posxs_fk.h"
 #include "till/tilldevices.h"
 #include "till/tillparams.h"
 #include "till/weighcode.h"
@@ -778,11 +780,32 @@ void TF_PosMainForm::takeCustomer() {
 }
 
 bool TF_PosMainForm::posFk() {
+    const QString shortage = business::checkNegativeStock(sale_.number, warehouseCode(), "XS");
+    if (!shortage.isEmpty()) {
+        if (!business::isOn(business::systemParams().cs_kc)) {
+            ui::showRefusal(shortage);
+            return false;
+        }
+        if (!ui::askYesNo(shortage)) return false;
+    }
     // The drawer opens as checkout starts, also when the payment is then cancelled.
     if (business::isOn(tillParams().pos_dkqx)) openQX();
-    ui::openForm("TF_Posxs_Fk", function::checkout);
-    openGridViewData(sale_.number);
-    return !hasLines();
+    auto* payment = ui::FormRegistry::instance().formAs<TF_Posxs_Fk>("TF_Posxs_Fk");
+    if (!payment) {
+        ui::openForm("TF_Posxs_Fk", function::checkout);
+        return false;
+    }
+    payment->openedByCheckout = true;
+    ui::showModal(*payment);
+    payment->openedByCheckout = false;
+    return payment->committed();
+}
+
+void TF_PosMainForm::printXp(const QString& number, int copies) {
+    // The receipt comes with the receipt printing; until then the till says so.
+    Q_UNUSED(number);
+    Q_UNUSED(copies);
+    ui::showInfo(ui::missingFunctionMessage("打印小票"));
 }
 
 void TF_PosMainForm::posGD() {

@@ -88,6 +88,8 @@ public:
     void updateBottomJe();
     // Checkout; true when the sale was completed (its lines are gone).
     bool posFk();
+    // Prints the receipt of a booked sale.
+    void printXp(const QString& number, int copies);
     void posGD();
     void posJG();
 

@@ -3,6 +3,7 @@
 #include "platform/ui/formregistry.h"
 #include "till/poskey.h"
 #include "till/posmainform.h"
+#include "till/posxs_fk.h"
 
 namespace till {
 
@@ -10,6 +11,7 @@ void registerTillForms() {
     ui::FormRegistry& registry = ui::FormRegistry::instance();
     registry.add<TF_PosMainForm>("TF_PosMainForm");
     registry.add<TF_PosKey>("TF_PosKey");
+    registry.add<TF_Posxs_Fk>("TF_Posxs_Fk");
 }
 
 } // namespace till

@@ -115,13 +115,13 @@ QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QSt
             "and g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" +
                 stock + " order by g.g_sn limit 1",
             {code, warehouse}));
-        lookups.append(db::Statement(
-            "select g.*, k.kc_sl, g.dw_name as dwname, t.g_sptm as sptm from jxc_goodstm t "
-            "cross join jxc_goods g cross join jxc_kcsp k "
-            "where t.g_sptm = ? and g.g_sn = t.g_sn and k.g_sn = g.g_sn and k.ck_sn = ? "
-            "and g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" +
-                stock + " order by g.g_sn limit 1",
-            {code, warehouse}));
+        lookups.append(
+            db::Statement("select g.*, k.kc_sl, g.dw_name as dwname, t.g_sptm as sptm from jxc_goodstm t "
+                          "cross join jxc_goods g cross join jxc_kcsp k "
+                          "where t.g_sptm = ? and g.g_sn = t.g_sn and k.g_sn = g.g_sn and k.ck_sn = ? "
+                          "and g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" +
+                              stock + " order by g.g_sn limit 1",
+                          {code, warehouse}));
     }
     const QString pattern = db::likeContains(code);
     lookups.append(db::Statement(

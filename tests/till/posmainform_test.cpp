@@ -199,13 +199,13 @@ TEST_F(PosMainForm, DeleteAllAsksAndTheCheckoutKeyOpensThePayment) {
     EXPECT_EQ(lineCount(), 0);
     EXPECT_EQ(messages_.texts().last(), "您确定要删除所有信息吗！");
 
-    // The payment is not there yet: the till says so, and the drawer opens first when set.
+    // The drawer opens before the payment form when set, also when the payment is cancelled.
     exec("update jxc_poscs set pos_qxjk = 2, pos_dkqx = 1");
     till::setPoscs();
     type("6901234567892");
     messages_.clear();
     EXPECT_TRUE(screen->FormKeyDown(Qt::Key_Equal));
-    EXPECT_EQ(messages_.texts(), QStringList{"“付款结账”功能尚未提供，无法打开。"});
+    EXPECT_EQ(modals_.shown(), QStringList{"TF_Posxs_Fk"});
     EXPECT_EQ(fileBytes("lpt1"), till::drawerCommand());
     EXPECT_EQ(lineCount(), 1);
     EXPECT_TRUE(screen->tbh->text().isEmpty());

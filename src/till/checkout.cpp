@@ -1,0 +1,131 @@
+#include "till/checkout.h"
+
+#include "business/discountspread.h"
+#include "business/negativestock.h"
+#include "business/numbering.h"
+#include "business/posting_sales.h"
+#include "business/refusal.h"
+#include "business/rounding.h"
+#include "business/stock.h"
+#include "platform/db/transaction.h"
+#include "schema/datamodule.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace till {
+
+double amountDue(const QString& totalText, const QString& paymentDecimals) {
+    bool ok = false;
+    int places = paymentDecimals.trimmed().toInt(&ok);
+    if (!ok || places < 0) places = 2;
+    const QString total = totalText.trimmed().isEmpty() ? QString("0") : totalText.trimmed();
+    const int point = int(total.indexOf('.'));
+    QString cut = total;
+    if (point >= 0) cut = places == 0 ? total.left(point) : total.left(point + 1 + places);
+    return cut.toDouble();
+}
+
+double changeOf(const Payment& payment) {
+    return business::roundTo(
+        payment.roundOff + payment.cash + payment.card + payment.wechat + payment.alipay - payment.due, 2);
+}
+
+void applyRoundOff(Payment& payment) {
+    if (payment.roundOff > payment.limit) payment.roundOff = payment.limit;
+    double* parts[] = {&payment.cash, &payment.card, &payment.wechat, &payment.alipay};
+    for (double* part : parts) {
+        if (*part <= 0) continue;
+        double others = 0;
+        for (double* other : parts)
+            if (other != part) others += *other;
+        *part = business::roundTo(payment.due - payment.roundOff - others, 2);
+        break;
+    }
+}
+
+QString paymentRefusal(const Payment& payment) {
+    if (payment.cash < 0 || payment.card < 0 || payment.wechat < 0 || payment.alipay < 0)
+        return "付款金额不能为负数，不能保存！";
+    if (changeOf(payment) < 0) return "付款金额不足，不能保存！";
+    if (payment.roundOff > payment.limit)
+        return "您的最大抹零金额为：" + QString::number(payment.limit, 'f', 2) + "元，不能超过这一数值！";
+    if (payment.cash > payment.due && payment.cash > 99999) return "付款金额太高，不能保存！";
+    return QString();
+}
+
+double roundOffLimit(const QString& operatorName) {
+    return schema::getValue(
+               db::Statement("select a_zreoje from jxc_admin where a_name = ? order by id limit 1",
+                             {operatorName}))
+        .toDouble();
+}
+
+QString commitTillSale(const TillSale& sale, const Payment& payment) {
+    db::Connection& database = schema::database();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    QString number = sale.number;
+
+    const QString lock = business::checkLaterStocktaking(
+        number, today, sale.warehouse,
+        db::Statement("select g_sn from jxc_lsxssp where gl_djh = ? and a_name = ?",
+                      {number, sale.operatorName}));
+    if (lock != "ok") throw business::Refusal(lock);
+    {
+        db::Transaction repair(database);
+        business::fixBillNoCollision(number, "XS");
+        repair.commit();
+    }
+
+    db::Transaction tx(database);
+    // Another document may have taken the number since the last line was added: the sale moves
+    // to a fresh one.
+    if (business::billNoExists("jxc_lsxssp", "gl_djh", number)) {
+        const QString fresh = business::getNextBillNo("jxc_lsxssp", "gl_djh", "XS");
+        database.exec(db::Statement("update jxc_lsxssp set gl_djh = ? where gl_djh = ? and a_name = ?",
+                                    {fresh, number, sale.operatorName}));
+        number = fresh;
+    }
+    database.exec(db::Statement("update jxc_lsxssp set ls_cksl = ls_sl, ls_zcb = ls_cbj * ls_sl, "
+                                "ls_zsl = ls_sl * g_zhxs, ls_je = ls_zje, ls_taxdj = ls_dj where gl_djh = ?",
+                                {number}));
+    database.exec(db::Statement(
+        "insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, pos_cbj, "
+        "pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, g_zhxs, t_zp) "
+        "select gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, ls_cbj, ls_zcb, ls_lsj, ls_zsl, "
+        "dw_name, g_sptm, g_zhxs, coalesce(t_zp, '') from jxc_lsxssp where gl_djh = ? order by id",
+        {number}));
+    const double discount =
+        schema::getValue(db::Statement("select coalesce(sum(ls_dj * ls_sl - ls_zje), 0) from jxc_lsxssp "
+                                       "where gl_djh = ?",
+                                       {number}))
+            .toDouble();
+    const double received = business::roundTo(payment.due - payment.roundOff, 6);
+    const double change = changeOf(payment);
+    database.exec(
+        db::Statement("insert into jxc_posxsd (gl_djh, hy_sn, pos_xsrq, kh_sn, ck_sn, pos_yfje, pos_sfje, "
+                      "pos_mlje, pos_yhje, "
+                      "pos_yhzkje, a_name, u_sn, pos_note, pos_zffs, pos_xj, pos_yhk, pos_wxje, pos_zfbje, "
+                      "pos_czk, pos_djq, "
+                      "pos_jfye, pos_rjid, pos_bcjf, pos_zjf, pos_zlje) "
+                      "values (?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, 0, 0, 0, '', 0, 0, ?)",
+                      {number, now, sale.customer, sale.warehouse, received, received, payment.roundOff,
+                       payment.roundOff, discount + payment.roundOff, sale.operatorName, sale.salesperson,
+                       sale.note, payment.cash, payment.card, payment.wechat, payment.alipay, change}));
+    database.exec(db::Statement(
+        "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, a_name, ls_note, ls_sfje, ls_xsrq, ls_yfje, "
+        "ls_yhje, "
+        "ls_th, ls_qk, hy_sn, ls_jsfs, ls_kmmc, ls_status, ls_checker, ls_chkrq, ls_dhbz, ls_hkje, ls_fpno, "
+        "ls_fpje, ls_yf, ls_bzf) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, '', 0, '现金', 1, ?, ?, 1, 0, '', 0, 0, 0)",
+        {number, sale.customer, sale.warehouse, sale.salesperson, sale.operatorName, sale.note, received,
+         today, payment.due, payment.roundOff, sale.operatorName, today}));
+    if (payment.roundOff != 0) business::spreadSalesDiscount(number, received, payment.due);
+    business::checkSalesBill(number);
+    database.exec(db::Statement("update jxc_goodslist set gl_fdmc = '99' where gl_djh = ?", {number}));
+    tx.commit();
+    return number;
+}
+
+} // namespace till

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+namespace till {
+
+// The payment of a till sale as the payment form holds it.
+struct Payment {
+    double due = 0;      // amount due
+    double cash = 0;     // cash tendered
+    double card = 0;     // bank card
+    double wechat = 0;   // WeChat
+    double alipay = 0;   // Alipay
+    double roundOff = 0; // round-off
+    double limit = 0;    // the operator's round-off limit
+};
+
+// The amount due from the screen's total: cut (never rounded) after the payment decimals of
+// cs_posfkws; an empty or odd setting counts as 2.
+double amountDue(const QString& totalText, const QString& paymentDecimals);
+// Round-off + cash + card + WeChat + Alipay − due, to 2 places.
+double changeOf(const Payment& payment);
+// The round-off as typed: cut to the limit, and the first payment above 0 (cash, card, WeChat,
+// Alipay) takes what the others leave of the due less the round-off.
+void applyRoundOff(Payment& payment);
+// Why the payment cannot be booked, or empty text.
+QString paymentRefusal(const Payment& payment);
+// The operator's round-off limit a_zreoje.
+double roundOffLimit(const QString& operatorName);
+
+struct TillSale {
+    QString number;
+    QString customer;
+    QString warehouse;
+    QString salesperson; // empty for none
+    QString note;
+    QString operatorName;
+};
+
+// Books a paid till sale: the stocktaking lock first (a Refusal keeps the working lines), then
+// in one transaction the finalised working lines, the till sale and its lines, the checked sales
+// document, the balancing of a round-off, the posting and the till mark of its ledger rows.
+// Returns the number the sale was booked under (a new one when another document took it).
+QString commitTillSale(const TillSale& sale, const Payment& payment);
+
+} // namespace till

@@ -1,0 +1,183 @@
+#include "till/checkout.h"
+
+#include "platform/ui/currencyedit.h"
+#include "platform/ui/formregistry.h"
+#include "till/posmainform.h"
+#include "till/posxs_fk.h"
+#include "till/tillforms.h"
+#include "tillfixture.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using till::Payment;
+
+TEST(CheckoutRules, TheDueIsCutAfterThePaymentDecimals) {
+    EXPECT_DOUBLE_EQ(till::amountDue("12.35", "2"), 12.35);
+    EXPECT_DOUBLE_EQ(till::amountDue("12.35", "1"), 12.3);
+    EXPECT_DOUBLE_EQ(till::amountDue("12.39", "0"), 12.0);
+    EXPECT_DOUBLE_EQ(till::amountDue("12.359", ""), 12.35);
+    EXPECT_DOUBLE_EQ(till::amountDue("12.359", "x"), 12.35);
+    EXPECT_DOUBLE_EQ(till::amountDue("12", "2"), 12.0);
+    EXPECT_DOUBLE_EQ(till::amountDue("", "2"), 0.0);
+}
+
+TEST(CheckoutRules, RefusalsChangeAndRoundOff) {
+    Payment paid{12.35, 20, 0, 0, 0, 0, 1};
+    EXPECT_DOUBLE_EQ(till::changeOf(paid), 7.65);
+    EXPECT_EQ(till::paymentRefusal(paid), "");
+    paid.cash = 10;
+    EXPECT_EQ(till::paymentRefusal(paid), "付款金额不足，不能保存！");
+    paid.cash = -1;
+    EXPECT_EQ(till::paymentRefusal(paid), "付款金额不能为负数，不能保存！");
+    Payment large{12, 100000, 0, 0, 0, 0, 1};
+    EXPECT_EQ(till::paymentRefusal(large), "付款金额太高，不能保存！");
+    large.cash = 99999;
+    EXPECT_EQ(till::paymentRefusal(large), "");
+    Payment over{12.35, 20, 0, 0, 0, 1.2, 1};
+    EXPECT_EQ(till::paymentRefusal(over), "您的最大抹零金额为：1.00元，不能超过这一数值！");
+
+    Payment rounded{12.35, 12.35, 0, 0, 0, 0.35, 1};
+    till::applyRoundOff(rounded);
+    EXPECT_DOUBLE_EQ(rounded.cash, 12.0);
+    EXPECT_DOUBLE_EQ(till::changeOf(rounded), 0.0);
+    Payment cut{12.35, 12.35, 0, 0, 0, 1.2, 1};
+    till::applyRoundOff(cut);
+    EXPECT_DOUBLE_EQ(cut.roundOff, 1.0);
+    EXPECT_DOUBLE_EQ(cut.cash, 11.35);
+    // The first payment above 0 takes the rest: here the card.
+    Payment split{12.35, 0, 10, 5, 0, 0.35, 1};
+    till::applyRoundOff(split);
+    EXPECT_DOUBLE_EQ(split.card, 7.0);
+    EXPECT_DOUBLE_EQ(split.wechat, 5.0);
+}
+
+class Checkout : public testing_support::TillTest {
+protected:
+    void SetUp() override {
+        TillTest::SetUp();
+        addGoods("A001", "商品A", "6900000000011", 12.50, 7.00, 10);
+        addGoods("B001", "商品B", "6900000000028", 8.00, 5.00, 5);
+        addGoods("C001", "商品C", "6900000000035", 3.35, 2.00, 20);
+        exec("update jxc_admin set a_zreoje = 1 where a_name = 'admin'");
+        setSetting("cs_possk", "1");
+        ui::FormRegistry::instance().clear();
+        till::registerTillForms();
+        screen = ui::FormRegistry::instance().formAs<till::TF_PosMainForm>("TF_PosMainForm");
+        screen->runActivation();
+    }
+    void TearDown() override {
+        ui::FormRegistry::instance().clear();
+        TillTest::TearDown();
+    }
+    void type(const QString& code) {
+        screen->tbh->setText(code);
+        screen->tbhKeyUp(Qt::Key_Return);
+    }
+    // The payment form as the cashier fills it, then 确定(F5).
+    void payWith(std::function<void(till::TF_Posxs_Fk&)> fill) {
+        modals_.onShow("TF_Posxs_Fk", [fill](QDialog& dialog) {
+            auto& payment = static_cast<till::TF_Posxs_Fk&>(dialog);
+            payment.runActivation();
+            fill(payment);
+            payment.btnSaveClick();
+            payment.btnSaveClick();
+        });
+        screen->FormKeyDown(Qt::Key_F5);
+    }
+    // The columns of the rows as text, columns joined by '/', rows by ','.
+    QString rows(const QString& sql, const QVariantList& values = {}) {
+        const db::ResultSet found = connection().select(db::Statement(sql, values));
+        QStringList texts;
+        for (int row = 0; row < found.recordCount(); ++row) {
+            QStringList columns;
+            for (int column = 0; column < found.columnCount(); ++column)
+                columns << found.textAt(row, column);
+            texts << columns.join('/');
+        }
+        return texts.join(',');
+    }
+    till::TF_PosMainForm* screen = nullptr;
+};
+
+TEST_F(Checkout, ACashSaleIsBookedPostedAndMarked) {
+    const QString number = screen->billNo();
+    const QString userCount = value("select u_xspl from jxc_user where u_sn = '100001'");
+    type("6900000000011");
+    type("6900000000028");
+    type("6900000000028");
+    type("6900000000035");
+    EXPECT_EQ(screen->totalText(), "31.85");
+    payWith([](till::TF_Posxs_Fk& payment) {
+        EXPECT_EQ(payment.yfje->text(), "31.85");
+        payment.tfkje->setValue(50);
+        EXPECT_DOUBLE_EQ(payment.tzlje->value(), 18.15);
+    });
+    EXPECT_EQ(modals_.shown(), QStringList{"TF_Posxs_Fk"});
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+
+    EXPECT_EQ(rows("select pos_xj, pos_zlje, pos_sfje from jxc_posxsd where gl_djh = ?", {number}),
+              "50/18.15/31.85");
+    EXPECT_EQ(value("select count(*) from jxc_posxsd where gl_djh = ?", {number}), "1");
+    EXPECT_EQ(value("select count(*) from jxc_posxssp where gl_djh = ?", {number}), "3");
+    EXPECT_EQ(rows("select ls_status, ls_kmmc from jxc_lsxsd where gl_djh = ?", {number}), "1/现金");
+    EXPECT_EQ(rows("select gl_lr from jxc_goodslist where gl_djh = ? and gl_fdmc = '99' and gl_flag = 'xs' "
+                   "order by g_sn",
+                   {number}),
+              "5.5,6,1.35");
+    EXPECT_EQ(rows("select kc_sl, kc_zsl, kc_cbj from jxc_kcsp where g_sn in ('A001', 'B001', 'C001') order "
+                   "by g_sn"),
+              "9/9/7,3/3/5,19/19/2");
+    EXPECT_EQ(value("select sum(xj_je) from jxc_xjyh where gl_djh = ? and xj_kmmc = '现金'", {number}),
+              "31.85");
+    EXPECT_EQ(value("select coalesce(kh_lwje, 0) from jxc_khxx where kh_sn = '100001'"), "0");
+    EXPECT_EQ(value("select u_xspl from jxc_user where u_sn = '100001'").toInt(), userCount.toInt() + 1);
+
+    // A new sale follows on the screen.
+    EXPECT_NE(screen->billNo(), number);
+    EXPECT_FALSE(screen->hasLines());
+}
+
+TEST_F(Checkout, ARoundOffIsBalancedBeforePosting) {
+    exec("update jxc_goods set g_sj = 12.35 where g_sn = 'A001'");
+    const QString number = screen->billNo();
+    type("6900000000011");
+    payWith([](till::TF_Posxs_Fk& payment) {
+        payment.tmlje->setValue(0.35);
+        EXPECT_DOUBLE_EQ(payment.tfkje->value(), 12.0);
+        EXPECT_DOUBLE_EQ(payment.tzlje->value(), 0.0);
+    });
+    EXPECT_EQ(rows("select pos_yfje, pos_sfje, pos_mlje from jxc_posxsd where gl_djh = ?", {number}),
+              "12/12/0.35");
+    EXPECT_EQ(rows("select ls_yfje, ls_yhje from jxc_lsxsd where gl_djh = ?", {number}), "12.35/0.35");
+    EXPECT_EQ(value("select sum(xj_je) from jxc_xjyh where gl_djh = ? and xj_kmmc = '现金'", {number}), "12");
+}
+
+TEST_F(Checkout, RefusedPaymentsAndAStocktakingKeepTheLines) {
+    const QString number = screen->billNo();
+    type("6900000000011");
+    payWith([](till::TF_Posxs_Fk& payment) { payment.tfkje->setValue(10); });
+    EXPECT_EQ(messages_.texts(), QStringList({"付款金额不足，不能保存！", "付款金额不足，不能保存！"}));
+    EXPECT_EQ(value("select count(*) from jxc_posxsd"), "0");
+    EXPECT_TRUE(screen->hasLines());
+
+    // A pending stocktaking of the goods refuses the commit; the lines stay.
+    exec("insert into jxc_kcpd (gl_djh, ck_sn, pd_rq, pd_status) values ('PD0001', ?, ?, 0)",
+         {warehouse, QDate::currentDate().toString("yyyy-MM-dd")});
+    exec("insert into jxc_kcpdsp (gl_djh, g_sn) values ('PD0001', 'A001')");
+    messages_.clear();
+    payWith([](till::TF_Posxs_Fk& payment) { payment.tfkje->setValue(20); });
+    ASSERT_FALSE(messages_.texts().isEmpty());
+    EXPECT_TRUE(messages_.texts().first().startsWith("还有未审核的库存盘点单"))
+        << messages_.texts().first().toStdString();
+    EXPECT_EQ(value("select count(*) from jxc_lsxsd where gl_djh = ?", {number}), "0");
+    EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh = ?", {number}), "1");
+    EXPECT_TRUE(screen->hasLines());
+}
+
+} // namespace
