@@ -15,6 +15,8 @@ bool mayShow(PriceTag tag) {
         return params.canSeeCostPrice;
     case PriceTag::SalesPrice:
         return params.canSeeSalePrice;
+    case PriceTag::Profit:
+        return params.canSeeCostPrice && params.canSeeSalePrice;
     case PriceTag::Tax:
         return business::isOn(params.cs_hs);
     case PriceTag::Discount:

@@ -11,7 +11,7 @@ namespace forms {
 enum class ColumnFormat { Plain, Money, Quantity };
 // CostTax and CostDiscount: the tax and the discount columns of a purchase-priced grid, shown
 // with tax entry (cs_hs) or the discount switch (cs_jhzk) on and the cost-price right.
-enum class PriceTag { None, CostPrice, SalesPrice, Tax, Discount, CostTax, CostDiscount };
+enum class PriceTag { None, CostPrice, SalesPrice, Profit, Tax, Discount, CostTax, CostDiscount };
 
 // One column of a form's grid as the screen declares it.
 struct ColumnSpec {
@@ -24,7 +24,8 @@ struct ColumnSpec {
 };
 
 // Whether the operator sees the columns of a tag: purchase prices, costs and profits with the
-// cost-price right, sales prices and amounts with the sales-price right, tax with tax entry on,
+// cost-price right, sales prices and amounts with the sales-price right, profits with both,
+// tax with tax entry on,
 // discount rates with the goods discount on.
 bool mayShow(PriceTag tag);
 

@@ -187,6 +187,20 @@ int QueryForm::addView(const QString& caption, const ViewOptions& options) {
     return index;
 }
 
+QTabWidget* QueryForm::addChartPage(int index, QWidget* chart) {
+    View& v = view(index);
+    auto* layout = static_cast<QVBoxLayout*>(v.page->layout());
+    const int at = layout->indexOf(v.grid);
+    auto* pages = new QTabWidget(v.page);
+    pages->setObjectName(QString("cxPages%1").arg(index + 1));
+    layout->removeWidget(v.grid);
+    pages->addTab(v.grid, "表格显示");
+    pages->addTab(chart, "图形显示");
+    layout->insertWidget(at, pages, 1);
+    v.displayPages = pages;
+    return pages;
+}
+
 int QueryForm::currentView() const {
     const int tab = cxTab->currentIndex();
     return tab < 0 || tab >= int(tabViews_.size()) ? -1 : tabViews_[tab];

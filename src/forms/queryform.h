@@ -73,6 +73,7 @@ public:
         QString datasetName{};                        // the rows' name in it; the template's name if empty
         QString numberColumn{};                       // the document number of a row
         QVBoxLayout* strip = nullptr;                 // the view's own option rows
+        QTabWidget* displayPages = nullptr; // "表格显示" and "图形显示", when it has a chart
     };
 
     explicit QueryForm(const QString& caption, QWidget* parent = nullptr);
@@ -90,6 +91,8 @@ public:
     View& view(int index) { return *views_.at(index); }
     const View& view(int index) const { return *views_.at(index); }
     int viewCount() const { return int(views_.size()); }
+    // Puts the view's grid on a page "表格显示" beside a page "图形显示" that holds the chart.
+    QTabWidget* addChartPage(int index, QWidget* chart);
     int currentView() const;
     void setCurrentView(int index);
     // A further tab that shows a view another way (a chart of its rows): the commands of the

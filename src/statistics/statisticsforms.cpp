@@ -9,6 +9,7 @@ void registerStatisticsForms() {
     ui::FormRegistry& registry = ui::FormRegistry::instance();
     // The back office's views of the tills.
     registry.add<TF_Posxs_Lsz>("TF_Posxs_Lsz");
+    registry.add<TF_Posxs_Ph>("TF_Posxs_Ph");
     registry.add<TF_Posxs_Tj>("TF_Posxs_Tj");
     registry.add<TF_Posxs_Tjmx>("TF_Posxs_Tjmx");
     registry.add<TF_Posxs_Crk>("TF_Posxs_Crk");

@@ -13,6 +13,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/rankingchart.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -178,6 +179,147 @@ void TF_Posxs_Lsz::showPrintRight() {
 
 void TF_Posxs_Lsz::viewDocument(const QString& number) {
     showSlip(number);
+}
+
+// ---- the sales ranking ----
+
+namespace {
+
+// The sums of a group of the till's ledger rows; the margin is 0 where the amounts net to 0.
+const char* const rankingSums =
+    "sum(l.gl_sl) as sl, sum(l.gl_zje) as zje, sum(l.gl_lr) as lr, "
+    "case when sum(l.gl_zje) = 0 then 0 else round(sum(l.gl_lr) * 100 / sum(l.gl_zje), 2) end as lrl";
+
+QList<ColumnSpec> rankingColumns(QList<ColumnSpec> keys) {
+    keys.first().summary = Summary::Count;
+    keys.first().summaryFormat = "记录数：0";
+    keys << ColumnSpec{"sl", "销售数量", ColumnFormat::Quantity, PriceTag::None, Summary::Sum}
+         << ColumnSpec{"zje", "总销售额", ColumnFormat::Money, PriceTag::SalesPrice, Summary::Sum}
+         << ColumnSpec{"lr", "利润", ColumnFormat::Money, PriceTag::Profit, Summary::Sum}
+         << ColumnSpec{"lrl", "毛利率(%)", ColumnFormat::Plain, PriceTag::Profit};
+    return keys;
+}
+
+const QStringList chartContents{"总销售额", "销售数量", "销售利润", "销售利润率"};
+const char* const chartFields[] = {"zje", "sl", "lr", "lrl"};
+
+} // namespace
+
+TF_Posxs_Ph::TF_Posxs_Ph(QWidget* parent) : forms::QueryForm("POS 销售排行", parent) {
+    setObjectName("TF_Posxs_Ph");
+    resize(1000, 620);
+    addClassBox("类别名称：", true);
+
+    const int goods = addView("商品销售排行");
+    auto* goodsRow = new QHBoxLayout;
+    goodsRow->addWidget(new QLabel("商品名称：", this));
+    tKey = ui::makeCodeEdit(this, "tKey", 64);
+    goodsRow->addWidget(tKey, 1);
+    view(goods).strip->addLayout(goodsRow);
+    view(goods).columns = rankingColumns({{"g_sn", "商品编号"}, {"gname", "商品名称"}});
+    view(goods).templateName = "possxph1";
+    view(goods).datasetName = "frxDBDataset1";
+    view(goods).statement = [this, goods] {
+        forms::Conditions where = conditions(goods, {.date = "l.gl_kdrq", .warehouse = "l.ck_sn"});
+        where.add("l.gl_flag in ('xs', 'xt') and l.gl_fdmc = '99'");
+        where.keyword({"l.g_sn", "l.g_name", "l.g_jm"}, tKey->text());
+        return where.statement(QString("select l.g_sn, max(l.g_name) as gname, %1 from jxc_goodslist l "
+                                       "join jxc_ckxx c on c.ck_sn = l.ck_sn")
+                                   .arg(rankingSums),
+                               " group by l.g_sn order by l.g_sn");
+    };
+
+    const int cashiers = addView("收银员销售排行");
+    auto* cashierRow = new QHBoxLayout;
+    comSyy = addBox(this, cashierRow, "收银员名称：", "comSyy");
+    cashierRow->addStretch();
+    view(cashiers).strip->addLayout(cashierRow);
+    view(cashiers).columns = rankingColumns({{"a_sn", "操作员编号"}, {"a_name", "操作员姓名"}});
+    view(cashiers).templateName = "possxph2";
+    view(cashiers).datasetName = "frxDBDataset2";
+    view(cashiers).statement = [this, cashiers] {
+        forms::Conditions where = conditions(cashiers, {.date = "l.gl_kdrq", .warehouse = "l.ck_sn"});
+        where.add("l.gl_flag in ('xs', 'xt') and l.gl_fdmc = '99'");
+        const QString cashier = chosenCashier(comSyy);
+        if (!cashier.isEmpty()) where.add("l.a_name = ?", {cashier});
+        return where.statement(QString("select max(a.a_sn) as a_sn, l.a_name, %1 from jxc_goodslist l "
+                                       "join jxc_admin a on a.a_name = l.a_name "
+                                       "join jxc_ckxx c on c.ck_sn = l.ck_sn")
+                                   .arg(rankingSums),
+                               " group by l.a_name order by lrl desc");
+    };
+
+    const int classes = addView("商品类别销售排行");
+    view(classes).columns = rankingColumns({{"gc_sn", "类别编号"}, {"gcname", "类别名称"}});
+    view(classes).templateName = "possxph3";
+    view(classes).datasetName = "frxDBDataset3";
+    view(classes).statement = [this, classes] {
+        forms::Conditions where =
+            conditions(classes, {.date = "l.gl_kdrq", .warehouse = "l.ck_sn", .goodsClass = "g.gc_sn"});
+        where.add("l.gl_flag in ('xs', 'xt') and l.gl_fdmc = '99'");
+        return where.statement(QString("select g.gc_sn, max(gc.gc_name) as gcname, %1 from jxc_goodslist l "
+                                       "join jxc_goods g on g.g_sn = l.g_sn "
+                                       "join jxc_goodsclass gc on gc.gc_sn = g.gc_sn "
+                                       "join jxc_ckxx c on c.ck_sn = l.ck_sn")
+                                   .arg(rankingSums),
+                               " group by g.gc_sn order by lrl desc");
+    };
+
+    const char* titles[] = {"商品销售排行", "收银员销售排行", "商品类别销售排行"};
+    for (int i = 0; i < 3; ++i) {
+        charts[i] = new ui::RankingChart(titles[i], chartContents, this);
+        charts[i]->setObjectName(QString("chart%1").arg(i + 1));
+        QTabWidget* pages = addChartPage(i, charts[i]);
+        connect(pages, &QTabWidget::currentChanged, this, [this, i](int page) {
+            if (page == 1) feedChart(i);
+        });
+        connect(view(i).search, &QPushButton::clicked, this, [this, i] { feedChart(i); });
+    }
+    connect(tKey, &QLineEdit::returnPressed, this, [this, goods] {
+        search(goods);
+        feedChart(goods);
+    });
+    connect(cxTab, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (!activating() && tab > 0) resetView(tab);
+    });
+    auto* note = new QLabel("说明：查询显示的总金额不包括优惠金额", this);
+    note->setObjectName("lblNote");
+    layout()->addWidget(note);
+}
+
+void TF_Posxs_Ph::feedChart(int index) {
+    const db::ResultSet& rows = view(index).query->data();
+    const char* labelField = index == 0 ? "gname" : index == 1 ? "a_name" : "gcname";
+    QStringList labels;
+    QList<QList<double>> values(4);
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        labels << rows.textAt(r, rows.columnIndex(labelField));
+        for (int c = 0; c < 4; ++c)
+            values[c] << rows.valueAt(r, rows.columnIndex(chartFields[c])).toDouble();
+    }
+    charts[index]->setRows(labels, values);
+    if (view(index).displayPages->currentIndex() == 1) charts[index]->build();
+}
+
+void TF_Posxs_Ph::resetView(int index) {
+    forms::QueryForm::resetPeriod(index);
+    charts[index]->reset();
+    view(index).displayPages->setCurrentIndex(0);
+    search(index);
+    feedChart(index);
+}
+
+void TF_Posxs_Ph::activated() {
+    hideClassPanel();
+    forms::fillAdminCombo(comSyy, "所有收银员");
+    comSyy->setCurrentIndex(comSyy->count() > 0 ? 0 : -1);
+    tKey->clear();
+    for (int i = 0; i < 3; ++i) {
+        charts[i]->reset();
+        view(i).displayPages->setCurrentIndex(0);
+    }
+    const bool both = business::systemParams().canSeeCostPrice && business::systemParams().canSeeSalePrice;
+    btn_Prin->setEnabled(both);
 }
 
 // ---- goods statistics and their detail ----

@@ -11,6 +11,10 @@ class QLineEdit;
 class QRadioButton;
 class QTimeEdit;
 
+namespace ui {
+class RankingChart;
+}
+
 namespace statistics {
 
 // "POS销售流水账": the till's documents (sales, returns, hung sales) and their goods lines.
@@ -29,6 +33,27 @@ protected:
 
 private:
     void showPrintRight();
+};
+
+// "POS 销售排行": the till's sales and returns ranked by goods, by cashier and by goods class,
+// as tables and as charts.
+class TF_Posxs_Ph : public forms::QueryForm {
+    Q_OBJECT
+public:
+    explicit TF_Posxs_Ph(QWidget* parent = nullptr);
+
+    QLineEdit* tKey;
+    QComboBox* comSyy;
+    ui::RankingChart* charts[3] = {};
+
+protected:
+    void activated() override;
+
+private:
+    // Hands the ranking's rows to its chart and draws it when its page is shown.
+    void feedChart(int index);
+    // What selecting the cashier or class tab starts from.
+    void resetView(int index);
 };
 
 // "POS 商品销售统计": the till's goods lines totalled per goods for a period.

@@ -3,6 +3,7 @@
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/rankingchart.h"
 #include "statistics/statisticsforms.h"
 #include "statistics/tillcash.h"
 #include "statistics/tillviews.h"
@@ -13,6 +14,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTimeEdit>
 
 namespace {
@@ -191,8 +193,49 @@ TEST_F(TillViewsTest, CashierTakingsCountFromTheStartSecondAndLeaveHungSalesOut)
     EXPECT_EQ(takings->view(1).lowerQuery->data().recordCount(), 1);
 }
 
+TEST_F(TillViewsTest, TheRankingNetsReturnsLeavesBackOfficeSalesOutAndDrawsItsCharts) {
+    const auto ledger = [this](const QString& flag, const QString& goods, double amount, double profit,
+                               const QString& mark, const QString& cashier) {
+        exec("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, ck_sn, gl_sl, gl_zje, "
+             "gl_lr, gl_fdmc, a_name) values (?, 'X', ?, ?, ?, '', '100001', ?, ?, ?, ?, ?)",
+             {flag, day_, goods, goods == "G1" ? "矿泉水" : "面包", amount > 0 ? 1 : -1, amount, profit, mark,
+              cashier});
+    };
+    ledger("xs", "G1", 200, 50, "99", "张三");
+    ledger("xt", "G1", -40, -10, "99", "张三");
+    ledger("xs", "G1", 500, 100, "", "张三"); // a back-office sale
+    ledger("xs", "G2", 30, 6, "99", "张三丰");
+    ledger("xt", "G2", -30, -6, "99", "张三丰");
+
+    auto* ranking = open<TF_Posxs_Ph>("TF_Posxs_Ph");
+    ASSERT_EQ(column(*ranking, 0, "g_sn"), (QStringList{"G1", "G2"}));
+    EXPECT_EQ(column(*ranking, 0, "zje"), (QStringList{"160", "0"}));
+    EXPECT_EQ(column(*ranking, 0, "lr"), (QStringList{"40", "0"}));
+    EXPECT_EQ(column(*ranking, 0, "lrl"), (QStringList{"25", "0"}));
+
+    // The chart draws the chosen content of the rows, as bars or as a pie.
+    ranking->view(0).displayPages->setCurrentIndex(1);
+    EXPECT_EQ(ranking->charts[0]->pointCount(), 2);
+    EXPECT_FALSE(ranking->charts[0]->showsPie());
+    ranking->charts[0]->rbPie->click();
+    EXPECT_TRUE(ranking->charts[0]->showsPie());
+    ranking->charts[0]->comContent->setCurrentIndex(2);
+    EXPECT_EQ(ranking->charts[0]->axisTitle(), "销售利润");
+
+    // The cashier tab starts afresh when it is chosen; a cashier is that one only.
+    ranking->setCurrentView(1);
+    EXPECT_EQ(ranking->view(1).displayPages->currentIndex(), 0);
+    QStringList cashiers = column(*ranking, 1, "a_name");
+    cashiers.sort();
+    EXPECT_EQ(cashiers, (QStringList{"张三", "张三丰"}));
+    choose(ranking->comSyy, "张三");
+    ranking->search(1);
+    EXPECT_EQ(column(*ranking, 1, "zje"), QStringList{"160"});
+}
+
 TEST(TillTemplates, TheShippedListingsOfTheTillViewsLoad) {
-    for (const char* name : {"poslsz", "posmxb", "postj", "poscrk", "possytj1", "possytj2"}) {
+    for (const char* name : {"poslsz", "posmxb", "postj", "poscrk", "possytj1", "possytj2", "possxph1",
+                             "possxph2", "possxph3"}) {
         SCOPED_TRACE(name);
         report::Report listing;
         EXPECT_NO_THROW(listing.loadFromFile(QString(SHIPPED_TEMPLATES) + "/" + name + ".fr3"));

@@ -1,0 +1,115 @@
+#include "platform/ui/rankingchart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPieSeries>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace ui {
+
+RankingChart::RankingChart(const QString& title, const QStringList& contents, QWidget* parent)
+    : QWidget(parent) {
+    auto* outer = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("显示内容：", this));
+    comContent = new QComboBox(this);
+    comContent->setObjectName("comContent");
+    comContent->addItems(contents);
+    row->addWidget(comContent);
+    rbBar = new QRadioButton("柱状显示", this);
+    rbBar->setObjectName("rbBar");
+    rbPie = new QRadioButton("饼状显示", this);
+    rbPie->setObjectName("rbPie");
+    rbBar->setChecked(true);
+    row->addWidget(rbBar);
+    row->addWidget(rbPie);
+    row->addStretch();
+    outer->addLayout(row);
+    chartView = new QChartView(new QChart, this);
+    chartView->setObjectName("chartView");
+    chartView->chart()->setTitle(title);
+    chartView->setRenderHint(QPainter::Antialiasing);
+    outer->addWidget(chartView, 1);
+    connect(comContent, &QComboBox::currentIndexChanged, this, [this] {
+        if (!quiet_) build();
+    });
+    connect(rbBar, &QRadioButton::clicked, this, &RankingChart::build);
+    connect(rbPie, &QRadioButton::clicked, this, &RankingChart::build);
+}
+
+void RankingChart::setRows(const QStringList& labels, const QList<QList<double>>& values) {
+    labels_ = labels;
+    values_ = values;
+}
+
+void RankingChart::reset() {
+    quiet_ = true;
+    comContent->setCurrentIndex(0);
+    rbBar->setChecked(true);
+    quiet_ = false;
+}
+
+void RankingChart::build() {
+    if (labels_.isEmpty()) return;
+    QChart* chart = chartView->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes())
+        chart->removeAxis(axis);
+    chart->legend()->hide();
+    const int content = std::max(0, comContent->currentIndex());
+    const QList<double> values = content < values_.size() ? values_.at(content) : QList<double>();
+    axisTitle_ = comContent->currentText();
+    if (rbPie->isChecked()) {
+        auto* pie = new QPieSeries;
+        for (int i = 0; i < labels_.size() && i < values.size(); ++i)
+            pie->append(labels_.at(i) + " " + QString::number(values.at(i), 'f', 2), values.at(i));
+        pie->setLabelsVisible(true);
+        chart->addSeries(pie);
+        chart->legend()->show();
+        return;
+    }
+    // One set per row, so that each bar has its own colour.
+    auto* bars = new QBarSeries;
+    double low = 0, high = 0;
+    for (int i = 0; i < labels_.size() && i < values.size(); ++i) {
+        auto* set = new QBarSet(labels_.at(i));
+        *set << values.at(i);
+        bars->append(set);
+        low = std::min(low, values.at(i));
+        high = std::max(high, values.at(i));
+    }
+    bars->setLabelsVisible(true);
+    chart->addSeries(bars);
+    auto* categories = new QBarCategoryAxis;
+    categories->append(axisTitle_);
+    chart->addAxis(categories, Qt::AlignBottom);
+    bars->attachAxis(categories);
+    auto* axis = new QValueAxis;
+    axis->setTitleText(axisTitle_);
+    axis->setRange(low, high > low ? high : low + 1);
+    chart->addAxis(axis, Qt::AlignLeft);
+    bars->attachAxis(axis);
+}
+
+bool RankingChart::showsPie() const {
+    const QList<QAbstractSeries*> series = chartView->chart()->series();
+    return !series.isEmpty() && qobject_cast<QPieSeries*>(series.first());
+}
+
+int RankingChart::pointCount() const {
+    const QList<QAbstractSeries*> series = chartView->chart()->series();
+    if (series.isEmpty()) return 0;
+    if (auto* pie = qobject_cast<QPieSeries*>(series.first())) return pie->count();
+    if (auto* bars = qobject_cast<QBarSeries*>(series.first())) return bars->count();
+    return 0;
+}
+
+} // namespace ui

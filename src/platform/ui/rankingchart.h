@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QChartView;
+class QComboBox;
+class QRadioButton;
+
+namespace ui {
+
+// A ranking drawn as bars or as a pie: "显示内容：" chooses which of the contents is drawn,
+// "柱状显示" and "饼状显示" how. The screen hands over the labels and, per content, the values;
+// the chart is drawn again whenever one of them changes and there are rows.
+class RankingChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit RankingChart(const QString& title, const QStringList& contents, QWidget* parent = nullptr);
+
+    QComboBox* comContent;
+    QRadioButton* rbBar;
+    QRadioButton* rbPie;
+    QChartView* chartView;
+
+    // The rows: a label each and one list of values per content, in the order of the contents.
+    void setRows(const QStringList& labels, const QList<QList<double>>& values);
+    // Back to the first content and bars.
+    void reset();
+    // Draws the chosen content; nothing without rows.
+    void build();
+
+    // What is drawn, for tests: the series' kind and its points.
+    bool showsPie() const;
+    int pointCount() const;
+    QString axisTitle() const { return axisTitle_; }
+
+private:
+    QStringList labels_;
+    QList<QList<double>> values_;
+    QString axisTitle_;
+    bool quiet_ = false;
+};
+
+} // namespace ui
