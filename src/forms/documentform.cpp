@@ -32,6 +32,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -1212,6 +1213,8 @@ void DocumentForm::btnPrint2Click() {
     if (gridPending->shownRowCount() == 0) return;
     report::Report report;
     report.loadTemplate(texts_.pendingListTemplate);
+    report.setVariable("printTime",
+                       report::quoted(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")));
     report.bindDataset(QString(texts_.pendingListTemplate).remove(".fr3"), Q_Shdj);
     report.showPreview();
 }
