@@ -37,7 +37,7 @@ export DISPLAY=":$(cat "$work/display")"
 
 # Waits until a window whose title matches the pattern exists; prints its id.
 wait_window() {
-    for _ in $(seq 150); do
+    for _ in $(seq 300); do
         if id=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -48,7 +48,7 @@ wait_window() {
     fail "no window \"$1\""
 }
 wait_gone() {
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         xdotool search --name "$1" >/dev/null 2>&1 || return 0
         sleep 0.1
     done

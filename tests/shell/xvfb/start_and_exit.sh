@@ -40,7 +40,8 @@ done
 # The sales panel (second in the left column), then its exchange button, whose form is not
 # built yet: the program says so and goes on.
 xdotool mousemove --window "$main" 75 130 click 1
-sleep 0.3
+# The panel is drawn before its buttons take clicks; a loaded machine needs the time.
+sleep 1
 xdotool mousemove --window "$main" 341 356 click 1
 wait_window '系统提示' >/dev/null
 press '系统提示' Return
@@ -49,10 +50,10 @@ wait_gone '系统提示'
 # The maintenance panel (eighth in the left column), then its settings button: the settings
 # form fits the screen, a new company name is typed and the mouse saves it with 确定(F5).
 xdotool mousemove --window "$main" 75 406 click 1
-sleep 0.3
+sleep 1
 xdotool mousemove --window "$main" 341 254 click 1
 settings=$(wait_window '^系统设置$')
-sleep 0.3
+sleep 1
 eval "$(xdotool getwindowgeometry --shell "$settings")"
 [ "$((X + WIDTH))" -le 1366 ] && [ "$((Y + HEIGHT))" -le 768 ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] ||
     fail "the settings form (${WIDTH}x${HEIGHT} at $X,$Y) does not fit the screen"
