@@ -1,6 +1,7 @@
 #include "till/checkout.h"
 
 #include "business/discountspread.h"
+#include "business/ledgers.h"
 #include "business/negativestock.h"
 #include "business/numbering.h"
 #include "business/posting_sales.h"
@@ -14,6 +15,34 @@
 #include <cmath>
 
 namespace till {
+
+namespace {
+
+constexpr const char* cashAccount = "现金";
+
+// The posting books the whole received amount to cash; what was paid by card, WeChat or Alipay
+// moves to the chosen account.
+void moveNonCashPart(const QString& number, const QString& account, double amount) {
+    if (account.isEmpty() || account == cashAccount || amount <= 0) return;
+    db::Connection& database = schema::database();
+    const db::ResultSet cash = database.select(
+        db::Statement("select id, xj_rq from jxc_xjyh where gl_djh = ? and xj_kmmc = ? order by id limit 1",
+                      {number, cashAccount}));
+    if (cash.isEmpty()) return;
+    const QVariant id = cash.valueAt(0, 0);
+    const QString date = cash.textAt(0, 1);
+    database.exec(db::Statement("update jxc_xjyh set xj_je = xj_je - ? where id = ?", {amount, id}));
+    database.exec(db::Statement("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_chk, u_name, "
+                                "ghs_name, ghs_sn, ck_name, xj_kmmc, "
+                                "xj_note, a_name) select xj_rq, gl_djh, xj_dlx, ?, xj_chk, u_name, ghs_name, "
+                                "ghs_sn, ck_name, ?, xj_note, "
+                                "a_name from jxc_xjyh where id = ?",
+                                {amount, account, id}));
+    business::recalcAccountLedger(cashAccount, date);
+    business::recalcAccountLedger(account, date);
+}
+
+} // namespace
 
 double amountDue(const QString& totalText, const QString& paymentDecimals) {
     bool ok = false;
@@ -123,6 +152,7 @@ QString commitTillSale(const TillSale& sale, const Payment& payment) {
          today, payment.due, payment.roundOff, sale.operatorName, today}));
     if (payment.roundOff != 0) business::spreadSalesDiscount(number, received, payment.due);
     business::checkSalesBill(number);
+    moveNonCashPart(number, sale.account, qMin(payment.card + payment.wechat + payment.alipay, received));
     database.exec(db::Statement("update jxc_goodslist set gl_fdmc = '99' where gl_djh = ?", {number}));
     tx.commit();
     return number;

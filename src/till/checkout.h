@@ -35,6 +35,9 @@ struct TillSale {
     QString salesperson; // empty for none
     QString note;
     QString operatorName;
+    // The account chosen on the screen: card, WeChat and Alipay go there when it is not "现金";
+    // cash less change stays on "现金".
+    QString account;
 };
 
 // Books a paid till sale: the stocktaking lock first (a Refusal keeps the working lines), then

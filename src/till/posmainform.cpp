@@ -571,6 +571,10 @@ QString TF_PosMainForm::salespersonCode() const {
     return ui::comboCode(comUser);
 }
 
+QString TF_PosMainForm::accountName() const {
+    return comYhzh->currentText();
+}
+
 QString TF_PosMainForm::noteText() const {
     return tnote->text().trimmed();
 }

@@ -116,6 +116,7 @@ public:
     QString warehouseCode() const;
     QString salespersonCode() const;
     QString noteText() const;
+    QString accountName() const;
     bool hasLines() const;
     // The bottom panel's key names from the stored keys.
     void refreshKeyCaptions();

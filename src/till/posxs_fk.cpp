@@ -163,6 +163,7 @@ void TF_Posxs_Fk::btnSaveClick() {
     const QString salesperson = sales->salespersonCode();
     sale.salesperson = salesperson == "-1" ? QString() : salesperson;
     sale.note = sales->noteText();
+    sale.account = sales->accountName();
     sale.operatorName = business::session().a_name;
     QString number;
     try {

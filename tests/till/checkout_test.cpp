@@ -143,6 +143,26 @@ TEST_F(Checkout, ACashSaleIsBookedPostedAndMarked) {
     EXPECT_FALSE(screen->hasLines());
 }
 
+TEST_F(Checkout, CardPaymentsGoToTheChosenAccountAndCashLessChangeStaysOnCash) {
+    exec("insert into jxc_yhzh (yh_sn, yh_type, yh_name, yh_zje) values ('100009', '工行', '工商银行', 0)");
+    screen->setInitValue(QString());
+    screen->comYhzh->setCurrentIndex(screen->comYhzh->findText("工商银行"));
+    const QString number = screen->billNo();
+    type("6900000000011");
+    type("6900000000028");
+    type("6900000000028");
+    type("6900000000035");
+    payWith([](till::TF_Posxs_Fk& payment) {
+        payment.tfkje->setValue(20);
+        payment.tyhk->setValue(20);
+        EXPECT_DOUBLE_EQ(payment.tzlje->value(), 8.15);
+    });
+    EXPECT_EQ(rows("select xj_kmmc, xj_je from jxc_xjyh where gl_djh = ? order by xj_kmmc", {number}),
+              "工商银行/20,现金/11.85");
+    EXPECT_EQ(rows("select pos_xj, pos_yhk, pos_zlje from jxc_posxsd where gl_djh = ?", {number}),
+              "20/20/8.15");
+}
+
 TEST_F(Checkout, ARoundOffIsBalancedBeforePosting) {
     exec("update jxc_goods set g_sj = 12.35 where g_sn = 'A001'");
     const QString number = screen->billNo();
