@@ -323,6 +323,15 @@ db::Statement openBillLines(const QString& number, const QString& key) {
     if (key == "CT")
         return lines("l.*, g.g_name, g.gg_name, g.color_name, g.hj_name, g.g_bz, g.g_sccs",
                      "jxc_thsp l" + goods, "l.gl_djh=?", " order by l.id", number);
+    if (key == "RK")
+        return lines("l.*, g.g_name, g.gg_name, g.color_name, g.g_sptm as goods_barcode, g.g_bz",
+                     "jxc_rksp l" + goods, "l.gl_djh=? and coalesce(l.g_sn,'')<>''", " order by l.id",
+                     number);
+    if (key == "CK")
+        return lines("l.*, g.g_name, g.gg_name, g.color_name, g.g_sptm as goods_barcode, g.g_bz, "
+                     "s.ls_taxdj*s.ls_dzl as ls_taxdj, l.ck_sl*s.ls_taxdj*s.ls_dzl as ls_zje",
+                     "jxc_cksp l" + goods + " left join jxc_lsxssp s on s.id2=l.id2 and s.g_sn=l.g_sn",
+                     "l.gl_djh=? and coalesce(l.g_sn,'')<>''", " order by l.id", number);
     if (key == "DB")
         return lines("l.*, g.g_name, g.gg_name, g.color_name, g.hj_name", "jxc_dbsp l" + goods, "l.gl_djh=?",
                      " order by l.id", number);
@@ -413,6 +422,25 @@ void printBill(report::Report& report, const QString& number, const QString& cod
         printLossOrOverflow(set, number, "jxc_bsd", "bs_bsrq", "bs_note", "商品报损单");
     } else if (code == "spby") {
         printLossOrOverflow(set, number, "jxc_byd", "by_byrq", "by_note", "商品报溢单");
+    } else if (code == "cgrk" || code == "spck") {
+        clearWithCompany();
+        const bool receipt = code == "cgrk";
+        const HeaderRow row(db::Statement(
+            receipt ? "select h.*, u.u_name, c.ck_name from jxc_rkd h left join jxc_user u on u.u_sn=h.u_sn "
+                      "left join jxc_ckxx c on c.ck_sn=h.ck_sn where h.gl_djh=? order by h.id limit 1"
+                    : "select h.*, u.u_name, c.ck_name from jxc_ckd h left join jxc_user u on u.u_sn=h.u_sn "
+                      "left join jxc_ckxx c on c.ck_sn=h.ck_sn where h.gl_djh=? order by h.id limit 1",
+            {number}));
+        set.fields(row, {{"ckName", "ck_name"},
+                         {"jhDate", receipt ? "rk_rq" : "ck_rq"},
+                         {"Note", receipt ? "rk_note" : "ck_note"},
+                         {"uName", "u_name"}});
+        if (receipt) {
+            set.supplier(row["ghs_sn"], false);
+        } else {
+            set.customer(row["kh_sn"], false);
+            set("chkName", row["ck_checker"]);
+        }
     } else if (code == "kcpd") {
         const HeaderRow row(db::Statement("select pd_rq, pd_note from jxc_kcpd where gl_djh=?", {number}));
         set("jhDate", row["pd_rq"]);

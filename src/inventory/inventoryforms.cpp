@@ -7,6 +7,8 @@
 #include "inventory/kcdb_add.h"
 #include "inventory/kcdb_cx.h"
 #include "inventory/kcdb_sele.h"
+#include "inventory/notelines.h"
+#include "inventory/notesform.h"
 #include "platform/ui/formregistry.h"
 
 namespace inventory {
@@ -21,6 +23,12 @@ void registerInventoryForms() {
     registry.add<TF_Kcbj>("TF_Kcbj");
     registry.add<TF_Kcbj_Modi>("TF_Kcbj_Modi");
     registry.add<TF_Kccx2>("TF_Kccx2");
+    registry.add<TF_Cgrk>("TF_Cgrk");
+    registry.add<TF_Spck>("TF_Spck");
+    registry.add<TF_Cgrk_Add>("TF_Cgrk_Add");
+    registry.add<TF_Spck_Add>("TF_Spck_Add");
+    registry.add<TF_Cgrk_Sele>("TF_Cgrk_Sele");
+    registry.add<TF_Spck_Sele>("TF_Spck_Sele");
 }
 
 } // namespace inventory

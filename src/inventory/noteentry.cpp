@@ -199,12 +199,45 @@ qlonglong addNoteLine(NoteSide side, const QString& noteNumber, const SourceLine
     return id;
 }
 
-void changeNoteLine(NoteSide side, qlonglong lineId, double quantity, double factor, const QString& date) {
+qlonglong noteLineId(NoteSide side, const QString& noteNumber, qlonglong link) {
     const Side& s = sideOf(side);
+    return schema::getValue(
+               db::Statement(
+                   QString("select id from %1 where gl_djh=? and id2=? order by id limit 1").arg(s.lines),
+                   {noteNumber, link}))
+        .toLongLong();
+}
+
+void changeNoteLine(NoteSide side, qlonglong lineId, double quantity, double factor, const QString& date,
+                    bool takeOver) {
+    const Side& s = sideOf(side);
+    QString sql = QString("update %1 set %2=?, %3=?, t_jhrq=?").arg(s.lines, s.quantity, s.baseQuantity);
+    QVariantList values{quantity, quantity * factor, date};
+    if (takeOver) {
+        sql += ", a_name=?";
+        values << business::session().a_name;
+    }
+    values << lineId;
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement(sql + " where id=?", values));
+    tx.commit();
+}
+
+bool stagedLine(qlonglong link, double& quantity, QString& date) {
+    const db::ResultSet row = schema::database().select(db::Statement(
+        "select ts_sl, t_jhrq from jxc_tempspxf2 where a_name=? and ghs_sn=? order by id limit 1",
+        {business::session().a_name, QString::number(link)}));
+    if (row.isEmpty()) return false;
+    quantity = row.valueAt(0, 0).toDouble();
+    date = row.textAt(0, 1);
+    return true;
+}
+
+void changeStagedLine(qlonglong link, double quantity, double factor, const QString& date) {
     db::Transaction tx(schema::database());
     schema::database().exec(db::Statement(
-        QString("update %1 set %2=?, %3=?, t_jhrq=? where id=?").arg(s.lines, s.quantity, s.baseQuantity),
-        {quantity, quantity * factor, date, lineId}));
+        "update jxc_tempspxf2 set ts_sl=?, ts_zsl=?, t_jhrq=? where a_name=? and ghs_sn=?",
+        {quantity, quantity * factor, date, business::session().a_name, QString::number(link)}));
     tx.commit();
 }
 

@@ -72,8 +72,15 @@ int writeStagedLines(NoteSide side, const QString& noteNumber);
 // Appends one note line of quantity from the source line; returns its id.
 qlonglong addNoteLine(NoteSide side, const QString& noteNumber, const SourceLine& line, double quantity,
                       const QString& date, const QString& barcode);
-// Changes a note line's quantity and delivery date (the line editor's entry and pending modes).
-void changeNoteLine(NoteSide side, qlonglong lineId, double quantity, double factor, const QString& date);
+// The id of the note's line that takes from the source line; 0 when there is none.
+qlonglong noteLineId(NoteSide side, const QString& noteNumber, qlonglong link);
+// Changes a note line's quantity and delivery date (the line editor's entry and pending modes);
+// a pending note's line is taken over by the operator who changed it.
+void changeNoteLine(NoteSide side, qlonglong lineId, double quantity, double factor, const QString& date,
+                    bool takeOver = false);
+// The operator's staging row of the source line: quantity and date; false when there is none.
+bool stagedLine(qlonglong link, double& quantity, QString& date);
+void changeStagedLine(qlonglong link, double quantity, double factor, const QString& date);
 
 // The total of a note's lines in line units, reserved goods left out (the header's total);
 // with an operator, only that operator's lines.
