@@ -1,5 +1,11 @@
 #include "finance/wxcx.h"
 
+#include "finance/fpgl.h"
+#include "finance/fyjsr.h"
+#include "finance/fylx.h"
+#include "finance/gdzc.h"
+#include "finance/htgl.h"
+
 #include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
@@ -103,7 +109,27 @@ void TF_Wxcx::btn_DeleClick() {
 }
 
 void registerFinanceForms() {
-    ui::FormRegistry::instance().add<TF_Wxcx>("TF_Wxcx");
+    ui::FormRegistry& registry = ui::FormRegistry::instance();
+    registry.add<TF_Wxcx>("TF_Wxcx");
+    registry.add<TF_Fyjsr>("TF_Fyjsr");
+    registry.add<TF_Fyjsr_Add>("TF_Fyjsr_Add");
+    registry.add<TF_Fyjsr_Add1>("TF_Fyjsr_Add1");
+    registry.add<TF_Fylx>("TF_Fylx");
+    registry.add<TF_Fylx_Sele>("TF_Fylx_Sele");
+    registry.add<TF_Fpcg>("TF_Fpcg");
+    registry.add<TF_Fpxs>("TF_Fpxs");
+    registry.add<TF_Fpcg_Sele>("TF_Fpcg_Sele");
+    registry.add<TF_Fpxs_Sele>("TF_Fpxs_Sele");
+    registry.add<TF_Fpcg_Sele2>("TF_Fpcg_Sele2");
+    registry.add<TF_Fpxs_Sele2>("TF_Fpxs_Sele2");
+    registry.add<TF_Fpcg_Js>("TF_Fpcg_Js");
+    registry.add<TF_Fpxs_Js>("TF_Fpxs_Js");
+    registry.add<TF_Htgl>("TF_Htgl");
+    registry.add<TF_Htgl_Sele>("TF_Htgl_Sele");
+    registry.add<TF_Htgl_Chakan>("TF_Htgl_Chakan");
+    registry.add<TF_Htgl_Ftp>("TF_Htgl_Ftp");
+    registry.add<TF_Gdzc>("TF_Gdzc");
+    registry.add<TF_Gdzc_Zj>("TF_Gdzc_Zj");
 }
 
 } // namespace finance
