@@ -89,6 +89,7 @@ bool ImportWizard::openWorkbook(const QString& path) {
     }
     path_ = path;
     fileLabel->setText(QFileInfo(path).fileName());
+    sheetRead(sheet_);
     buildPreview();
     return true;
 }

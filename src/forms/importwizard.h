@@ -88,6 +88,9 @@ protected:
     virtual QStringList requiredColumns() const { return {}; }
     // After the import committed (the list forms reopen their lists).
     virtual void afterImport() {}
+    // After a workbook was read, before its rows are checked (a kind that checks against what
+    // stood before the import takes it here).
+    virtual void sheetRead(const db::ResultSet& rows) { Q_UNUSED(rows) }
     // The text of the counts box.
     virtual QString countsText(const Counts& counts) const;
 

@@ -59,15 +59,21 @@ db::Statement billRowsStatement(const QString& product) {
         {product});
 }
 
-db::Statement candidateStatement(const QString& product, const QString& billKind, const QString& classCode) {
+db::Statement candidateCondition(const QString& product, const QString& billKind) {
     const QString types =
         billKind == "2" ? "(g.g_lx='成品' or g.g_lx='半成品')" : "(g.g_lx='原材料' or g.g_lx='半成品')";
-    db::Statement select("select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.g_lx, g.color_name, "
-                         "g.g_kc from jxc_goods g "
-                         "where coalesce(g.g_jy, 0)=0 and g.g_sn<>? and " +
-                             types +
+    return db::Statement("coalesce(g.g_jy, 0)=0 and g.g_sn<>? and " + types +
                              " and not exists (select 1 from jxc_plxx p where p.g_sn=? and p.pl_gsn=g.g_sn)",
                          {business::reservedGoodsCode, product});
+}
+
+db::Statement candidateStatement(const QString& product, const QString& billKind, const QString& classCode) {
+    const db::Statement condition = candidateCondition(product, billKind);
+    db::Statement select(
+        "select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.g_lx, g.color_name, g.g_kc "
+        "from jxc_goods g where " +
+            condition.sql,
+        condition.values);
     if (classCode.isEmpty()) {
         select.sql += " order by g.g_sn";
     } else {

@@ -31,6 +31,8 @@ db::Statement billRowsStatement(const QString& product);
 // "2" outputs of type 成品 or 半成品), not forbidden nor reserved, not yet in the product's bill;
 // with a class code only that class's goods, by code descending, else by code ascending.
 db::Statement candidateStatement(const QString& product, const QString& billKind, const QString& classCode);
+// The same list's condition over jxc_goods g, for a paged fetch.
+db::Statement candidateCondition(const QString& product, const QString& billKind);
 
 // A bill row as the line dialog writes it.
 struct BillRow {

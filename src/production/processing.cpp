@@ -107,15 +107,23 @@ db::Statement materialPreviewStatement(const QString& product, double quantity) 
         {quantity, quantity, product});
 }
 
-db::Statement pickerProductsStatement(const QString& number, ProductTypes types, const QString& classCode) {
-    db::Statement select(
-        "select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.g_lx, g.color_name, g.g_kc, g.g_pjjj from "
-        "jxc_goods g where exists (select 1 from jxc_plxx p where p.g_sn=g.g_sn) and coalesce(g.g_jy, 0)=0 "
-        "and g.g_sn<>? and " +
+db::Statement pickerProductsCondition(const QString& number, ProductTypes types) {
+    return db::Statement(
+        "exists (select 1 from jxc_plxx p where p.g_sn=g.g_sn) and coalesce(g.g_jy, 0)=0 and "
+        "g.g_sn<>? and " +
             typesCondition(types) +
-            " and not exists (select 1 from jxc_tempspxf t where t.g_sn=g.g_sn and t.a_name=?) and not "
-            "exists (select 1 from jxc_scjgdlb l where l.g_sn=g.g_sn and l.gl_djh=?)",
+            " and not exists (select 1 from jxc_tempspxf t where t.g_sn=g.g_sn and t.a_name=?) "
+            "and not exists (select 1 from jxc_scjgdlb l where l.g_sn=g.g_sn and l.gl_djh=?)",
         {business::reservedGoodsCode, operatorName(), number});
+}
+
+db::Statement pickerProductsStatement(const QString& number, ProductTypes types, const QString& classCode) {
+    const db::Statement condition = pickerProductsCondition(number, types);
+    db::Statement select(
+        "select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.g_lx, g.color_name, g.g_kc, "
+        "g.g_pjjj from jxc_goods g where " +
+            condition.sql,
+        condition.values);
     if (!classCode.isEmpty()) {
         select.sql += " and g.gc_sn=?";
         select.bind(classCode);

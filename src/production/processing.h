@@ -30,6 +30,8 @@ db::Statement materialPreviewStatement(const QString& product, double quantity);
 // staged by the operator nor already on the order, most processed first; with a class code only
 // that class.
 db::Statement pickerProductsStatement(const QString& number, ProductTypes types, const QString& classCode);
+// The same list's condition over jxc_goods g, for a paged fetch.
+db::Statement pickerProductsCondition(const QString& number, ProductTypes types);
 // The operator's staged products with their names, newest first.
 db::Statement stagedProductsStatement();
 

@@ -1,11 +1,25 @@
 #include "production/productionforms.h"
 
 #include "platform/ui/formregistry.h"
+#include "production/cpjg.h"
+#include "production/cpjg_add.h"
+#include "production/cpjg_sele.h"
+#include "production/cppl.h"
+#include "production/cppl_add2.h"
+#include "production/cppl_import.h"
+#include "production/cppl_sele.h"
 
 namespace production {
 
 void registerProductionForms() {
-    [[maybe_unused]] ui::FormRegistry& registry = ui::FormRegistry::instance();
+    ui::FormRegistry& registry = ui::FormRegistry::instance();
+    registry.add<TF_Cppl>("TF_Cppl");
+    registry.add<TF_Cppl_Add2>("TF_Cppl_Add2");
+    registry.add<TF_Cppl_Sele>("TF_Cppl_Sele");
+    registry.add<TF_Cppl_Import>("TF_Cppl_Import");
+    registry.add<TF_Cpjg>("TF_Cpjg");
+    registry.add<TF_Cpjg_Add>("TF_Cpjg_Add");
+    registry.add<TF_Cpjg_Sele>("TF_Cpjg_Sele");
 }
 
 } // namespace production

@@ -1,0 +1,145 @@
+#include "business/documentkind.h"
+#include "business/stock.h"
+#include "forms/formstesting.h"
+#include "platform/sheet/workbook.h"
+#include "platform/ui/combo.h"
+#include "platform/ui/grid.h"
+#include "production/cpjg.h"
+#include "production/cpjg_add.h"
+#include "production/cpjg_sele.h"
+#include "production/cppl_import.h"
+#include "production/productionforms.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+using production::TF_Cpjg;
+using production::TF_Cpjg_Add;
+using production::TF_Cpjg_Sele;
+
+const char* const W1 = "100001";
+const char* const W2 = "100002";
+
+// The workshop of the examples through the forms: W2 holds M1 10 at 4.00 and M2 5 at 6.00; P
+// (labour 2.50) takes 2 M1 and 1 M2 from W2.
+class ProcessingForm : public forms_testing::FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        production::registerProductionForms();
+        business::SystemParams& p = business::systemParams();
+        p.cs_scrk = "0";
+        p.cs_zjews = "0";
+        p.cs_scjh = "0";
+        exec("delete from jxc_kcsp");
+        for (const auto& [code, type, cost] :
+             {std::tuple{"M1", "原材料", 4.0}, {"M2", "原材料", 6.0}, {"P", "成品", 0.0}})
+            exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_lx, g_pjjj, g_kc, g_rgf, g_jy) "
+                 "values (?, ?, "
+                 "?, '个', ?, ?, 0, ?, 0)",
+                 {code, code, code, type, cost, QString(code) == "P" ? 2.5 : 0.0});
+        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values ('M1', ?, 10, 10, 4), ('M2', "
+             "?, 5, 5, 6)",
+             {W2, W2});
+        exec("insert into jxc_plxx (g_sn, pl_gsn, ck_sn, pl_sl, pl_note, pl_flag) values ('P', 'M1', ?, 2, "
+             "'', '1'), "
+             "('P', 'M2', ?, 1, '', '1')",
+             {W2, W2});
+        business::ensureStockRows(today().left(7));
+    }
+    TF_Cpjg& form() { return *ui::FormRegistry::instance().formAs<TF_Cpjg>("TF_Cpjg"); }
+    // The picker takes P at the quantity through the line dialog.
+    void pickProduct(const QString& quantity) {
+        modals_.onShow("TF_Cpjg_Add", [quantity, this](QDialog& dialog) {
+            auto& picker = static_cast<TF_Cpjg_Add&>(dialog);
+            modals_.onShow("TF_Cpjg_Sele", [quantity](QDialog& line) {
+                auto& editor = static_cast<TF_Cpjg_Sele&>(line);
+                editor.tQty->setText(quantity);
+                editor.setPlxx();
+                editor.btnOKClick();
+            });
+            picker.grid()->setFocusedRow(0);
+            picker.btnAddSelectedClick();
+            EXPECT_EQ(picker.stagedCount(), 1);
+            picker.btnOKClick();
+        });
+        form().btnAddClick();
+    }
+};
+
+TEST_F(ProcessingForm, APickedProductIsSavedPendingAndCheckedFromTheList) {
+    TF_Cpjg& f = form();
+    f.runActivation();
+    EXPECT_EQ(f.cxTab->currentIndex(), 0);
+    const QString number = f.billNo();
+    pickProduct("3");
+    EXPECT_EQ(rowsOf("select gl_djh, g_sn, jg_sl, jg_cb, jg_zcb, jg_rksl from jxc_scjgdlb"),
+              QStringList{number + "|P|3|14|42|3"});
+    EXPECT_EQ(rowsOf("select pl_gsn, pl_dj, pl_zsl, pl_zcb from jxc_scjgdpl order by id"),
+              (QStringList{"M1|4|6|24", "M2|6|3|18"}));
+    EXPECT_EQ(f.lineCount(), 1);
+
+    ui::selectComboCode(f.comCk, W1);
+    messages_.answer(true);
+    f.btnOKClick();
+    EXPECT_EQ(rowsOf("select gl_djh, ck_sn, de_sn, jg_status from jxc_scjgd"),
+              QStringList{number + "|100001|100001|0"});
+    EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"),
+              "增加未审核生产加工单" + number + "，共1种商品");
+
+    f.cxTab->setCurrentIndex(1);
+    f.btnSearch2Click();
+    ASSERT_EQ(f.pendingNumber(), number);
+    messages_.answer(true);
+    f.checkSelectedClick();
+    EXPECT_EQ(text("select jg_status from jxc_scjgd"), "1");
+    EXPECT_EQ(rowsOf("select gl_flag, g_sn, gl_sl, gl_zje from jxc_goodslist order by id"),
+              (QStringList{"jg|P|3|42", "pl|M1|-6|-24", "pl|M2|-3|-18"}));
+    EXPECT_EQ(text("select fy_je from jxc_yyfy"), "-7.5");
+}
+
+TEST_F(ProcessingForm, TheSaveRefusesInOrderAndNoToTheQuestionWritesNothing) {
+    TF_Cpjg& f = form();
+    f.runActivation();
+    f.btnOKClick();
+    pickProduct("1");
+    f.comDept->setCurrentIndex(-1);
+    f.btnOKClick();
+    f.comDept->setCurrentIndex(0);
+    const QString before = snapshot();
+    messages_.answer(false);
+    f.btnOKClick();
+    EXPECT_EQ(messages_.texts().mid(0, 2),
+              (QStringList{"单据中没有业务发生，不能保存！", "请选择生产部门！"}));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ProcessingForm, AnImportOfTenRowsWithThreeBadOnesCountsThem) {
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < 7; ++i)
+        rows.append({i % 2 ? "M1" : "M2", "", 1 + i, "配料仓库", "行" + QString::number(i)});
+    rows.append({"NOPE", "", 1, "配料仓库", ""});
+    rows.append({"M1", "", 1, W2, ""}); // a warehouse given by its code
+    rows.append({"M2", "", "abc", "配料仓库", ""});
+    const QString file = path("bill.xlsx");
+    sheet::writeWorkbook(file,
+                         {{"Sheet1", {"配料编号", "配料名称", "配料数量", "配料仓库", "备注"}, rows, {}}});
+    exec("insert into jxc_goods (g_sn, g_name, g_lx, g_jy) values ('Q', 'Q', '成品', 0)");
+    auto* wizard = ui::FormRegistry::instance().formAs<production::TF_Cppl_Import>("TF_Cppl_Import");
+    ASSERT_NE(wizard, nullptr);
+    wizard->setProduct("Q");
+    ASSERT_TRUE(wizard->openWorkbook(file));
+    wizard->btnImportClick();
+    EXPECT_EQ(messages_.texts(), QStringList{"导入完毕\r\n\r\n共10条记录\r\n\r\n成功导入7条\r\n\r\n失败3条"});
+    EXPECT_EQ(text("select count(*) from jxc_plxx where g_sn='Q' and pl_flag='1' and ck_sn='100002'"), "7");
+    const QVector<forms::ImportWizard::PreviewRow>& preview = wizard->preview();
+    ASSERT_EQ(preview.size(), 10);
+    EXPECT_EQ(preview[7].check.reason, "配料编号不正确");
+    EXPECT_EQ(preview[8].check.reason, "配料仓库不存在");
+    EXPECT_EQ(preview[9].check.reason, "数量不能为零或负数");
+}
+
+} // namespace
