@@ -5,6 +5,7 @@
 #include "masterdata/goodsdialog.h"
 #include "masterdata/partnerdialog.h"
 #include "masterdata/partnerlist.h"
+#include "masterdata/partnerlistforms.h"
 #include "masterdata/picklistforms.h"
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_dw.h"
@@ -54,6 +55,11 @@ void registerMasterDataForms() {
     registry.add<TF_Ghsgl_Modi>("TF_Ghsgl_Modi");
     registry.add<TF_Ghsgl_Jm>("TF_Ghsgl_Jm");
     registry.add<TF_Ghsgl_Copy>("TF_Ghsgl_Copy");
+    registry.add<TF_Khgl_Type>("TF_Khgl_Type");
+    registry.add<TF_Khgl_Type_Sele>("TF_Khgl_Type_Sele");
+    registry.add<TF_Ghsgl_Type>("TF_Ghsgl_Type");
+    registry.add<TF_Zone>("TF_Zone");
+    registry.add<TF_Ghsgl_Jsfs>("TF_Ghsgl_Jsfs");
 }
 
 } // namespace masterdata
