@@ -1,5 +1,6 @@
 #include "masterdata/masterdataforms.h"
 
+#include "masterdata/ckgl.h"
 #include "masterdata/dept.h"
 #include "masterdata/djbz.h"
 #include "masterdata/goodsdialog.h"
@@ -11,6 +12,7 @@
 #include "masterdata/spxxgl_dw.h"
 #include "masterdata/spxxgl_pfj.h"
 #include "masterdata/spxxgl_pic.h"
+#include "masterdata/user.h"
 #include "masterdata/user2.h"
 
 #include "platform/ui/formregistry.h"
@@ -60,6 +62,15 @@ void registerMasterDataForms() {
     registry.add<TF_Ghsgl_Type>("TF_Ghsgl_Type");
     registry.add<TF_Zone>("TF_Zone");
     registry.add<TF_Ghsgl_Jsfs>("TF_Ghsgl_Jsfs");
+    // Warehouses and employees.
+    registry.add<TF_Ckgl>("TF_Ckgl");
+    registry.add<TF_Ckgl_Add>("TF_Ckgl_Add");
+    registry.add<TF_Ckgl_Modi>("TF_Ckgl_Modi");
+    registry.add<TF_Ckgl_Search>("TF_Ckgl_Search");
+    registry.add<TF_User>("TF_User");
+    registry.add<TF_User_Add>("TF_User_Add");
+    registry.add<TF_User_Modi>("TF_User_Modi");
+    registry.add<TF_User_Search>("TF_User_Search");
 }
 
 } // namespace masterdata

@@ -220,22 +220,27 @@ db::Statement partnerListSelect(PartnerSide side) {
     return select;
 }
 
-void reopenPartnerQuery(PartnerSide side, const QString& code) {
-    const PartnerDescription& description = partnerDescription(side);
-    db::Query& query = schema::F_DataModule->query(description.query);
+void reopenQueryOn(db::Query& query, const db::Statement& fallback, const QString& codeColumn,
+                   const QString& code) {
     if (query.statement().sql.isEmpty())
-        query.setStatement(partnerListSelect(side));
+        query.setStatement(fallback);
     else
         query.close();
     query.open();
     if (code.isEmpty()) return;
     db::ResultSet& rows = query.data();
-    const int column = rows.columnIndex(description.code);
+    const int column = rows.columnIndex(codeColumn);
     for (int row = 0; column >= 0 && row < rows.recordCount(); ++row)
         if (rows.textAt(row, column) == code) {
             rows.setRecNo(row);
             return;
         }
+}
+
+void reopenPartnerQuery(PartnerSide side, const QString& code) {
+    const PartnerDescription& description = partnerDescription(side);
+    reopenQueryOn(schema::F_DataModule->query(description.query), partnerListSelect(side), description.code,
+                  code);
 }
 
 bool partnerNameTaken(PartnerSide side, const QString& name, const QString& exceptCode) {

@@ -80,6 +80,10 @@ struct PartnerRecord {
 // The list of the side as the list forms show it: every partner (disabled ones too), customers
 // with their type's name as ktname, under the warehouse binding only the operator's, by id.
 db::Statement partnerListSelect(PartnerSide side);
+// Reopens the query (with the fallback statement when it has none) and leaves its cursor on the
+// row whose column holds the code, when there is one.
+void reopenQueryOn(db::Query& query, const db::Statement& fallback, const QString& codeColumn,
+                   const QString& code);
 // Reopens the side's shared query (with the list's statement when it has none) and leaves its
 // cursor on the partner of the code, when it is there.
 void reopenPartnerQuery(PartnerSide side, const QString& code = QString());
