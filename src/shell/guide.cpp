@@ -166,14 +166,13 @@ TF_Guide::TF_Guide(QWidget* parent) : ui::FormBase(parent) {
         QPushButton* button = makeButton(panel(4), QString::fromUtf8(entry.caption));
         const QString form = QString::fromUtf8(entry.form);
         button->setObjectName("btn" + form);
-        // The guide opens these without a further rights check, except the goods list, which
-        // asks for the right the main window asks for.
+        // The lists of master data ask for the rights the main window asks for; the operators
+        // and the parameters open without a further check.
         connect(button, &QPushButton::clicked, this, [form] {
-            if (form == "TF_Spxxgl" && !business::hasRight("qtcz", 1)) {
-                ui::showInfo(refusalText("商品信息管理！"));
-                return;
-            }
-            ui::openForm(form);
+            if (form == "TF_Admin" || form == "TF_Xtcs")
+                ui::openForm(form);
+            else
+                openFormWithRights(form);
         });
         bodies[3]->addWidget(button);
         basicDataButtons << button;

@@ -1,5 +1,9 @@
 #include "shell/mainbuttons.h"
 
+#include "business/rights.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/openform.h"
+
 #include <QHash>
 
 namespace shell {
@@ -254,6 +258,22 @@ bool rightsPass(const MainButton& button, const std::function<bool(const QString
 
 QString refusalText(const QString& action) {
     return "您没有权限进行" + action + "\r\n\r\n" + "或者没有可用的仓库。";
+}
+
+const MainButton* mainButtonOfForm(const QString& form) {
+    for (const MainButton& button : mainButtons())
+        if (button.action == ButtonAction::OpenForm && button.form == form) return &button;
+    return nullptr;
+}
+
+bool openFormWithRights(const QString& form) {
+    const MainButton* function = mainButtonOfForm(form);
+    if (function && !rightsPass(*function, &business::hasRight)) {
+        ui::showInfo(refusalText(function->refusalAction));
+        return false;
+    }
+    ui::openForm(form);
+    return true;
 }
 
 const std::vector<TillMenuEntry>& tillMenuEntries() {

@@ -50,6 +50,11 @@ bool rightsPass(const MainButton& button, const std::function<bool(const QString
 
 // The main window's refusal text for an action.
 QString refusalText(const QString& action);
+// The main window's function that opens the form; nullptr when none does.
+const MainButton* mainButtonOfForm(const QString& form);
+// Opens the form as the main window does, after the rights of its function (refused with its
+// text); for every other opener of a list the main window starts. False when refused.
+bool openFormWithRights(const QString& form);
 
 // The entries of the till statistics menu, in menu order, with their captions. The two
 // entries that no function stands behind are kept hidden.

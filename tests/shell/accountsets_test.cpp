@@ -241,7 +241,7 @@ TEST_F(CleanUpTest, CleanUpAsksForABackupAndDeletesOnlyAfterYes) {
     EXPECT_EQ(schema::getValue("select count(*) from jxc_khxx where kh_sn = 'K01'"), "0");
 }
 
-TEST_F(CleanUpTest, TheGuideOpensTheGoodsListOnlyWithItsRight) {
+TEST_F(CleanUpTest, TheGuideOpensTheMasterDataListsOnlyWithTheirRights) {
     auto* guide = ui::FormRegistry::instance().formAs<shell::TF_Guide>("TF_Guide");
     ASSERT_NE(guide, nullptr);
     connection().exec("insert into jxc_role (r_sn, r_name, qtcz) values ('R9', '收银', '00000000000000000')");
@@ -252,6 +252,16 @@ TEST_F(CleanUpTest, TheGuideOpensTheGoodsListOnlyWithItsRight) {
     ASSERT_FALSE(messages_.texts().isEmpty());
     EXPECT_EQ(messages_.texts().last(), shell::refusalText("商品信息管理！"));
     EXPECT_FALSE(modals_.shown().contains("TF_Spxxgl"));
+    // The partner, warehouse and employee lists ask for the main window's rights too.
+    const QList<QPair<QString, QString>> lists{{"TF_Ghsgl", "供货商管理！"},
+                                               {"TF_Khgl", "客户管理！"},
+                                               {"TF_Ckgl", "仓库设置！"},
+                                               {"TF_User", "员工管理！"}};
+    for (const auto& [form, action] : lists) {
+        guide->findChild<QPushButton*>("btn" + form)->click();
+        EXPECT_EQ(messages_.texts().last(), shell::refusalText(action));
+        EXPECT_FALSE(modals_.shown().contains(form));
+    }
 }
 
 TEST_F(CleanUpTest, TheGuideWalksItsStepsAndWritesOnlyWhatIsAsked) {
