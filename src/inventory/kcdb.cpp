@@ -163,9 +163,10 @@ business::CheckResult TF_Kcdb::checkDocument(const QString& number, qlonglong he
     return checkDj(number, headerId);
 }
 
-TransferTarget TF_Kcdb::target(const QString& tag) {
+TransferTarget TF_Kcdb::target(const QString& tag, bool forNewLines) {
     if (tag == callerTag(Target::Entry)) {
-        return {numberForNewLines(), ui::comboCode(comCk), dateText(billDate()), true};
+        return {forNewLines ? numberForNewLines() : billNo(), ui::comboCode(comCk), dateText(billDate()),
+                true};
     }
     const QString number = pendingNumber();
     if (number.isEmpty()) return {};

@@ -23,9 +23,10 @@ class TF_Kcdb : public forms::DocumentForm {
 public:
     explicit TF_Kcdb(QWidget* parent = nullptr);
 
-    // The target of the caller tag "kcdb" (entry tab) or "kcdbsh" (pending tab); for the entry
-    // tab the number is the one new lines go under. Empty number: no target.
-    TransferTarget target(const QString& tag);
+    // The target of the caller tag "kcdb" (entry tab) or "kcdbsh" (pending tab). For the entry
+    // tab about to receive new lines the number is re-issued when another operator holds the
+    // shown one. Empty number: no target.
+    TransferTarget target(const QString& tag, bool forNewLines = false);
     // After the picker confirmed on the entry tab: the lines, the buttons and the warehouse lock.
     void pickerConfirmed();
     // The check of one transfer: the shared check sequence with the kind's posting.

@@ -264,7 +264,7 @@ void TF_Kcdb_Add::acceptPicks() {
 
 void TF_Kcdb_Add::btnOKClick() {
     TF_Kcdb* form = transferForm();
-    if (form && target_.entry) target_ = form->target(business::session().goodsCaller);
+    if (form && target_.entry) target_ = form->target(business::session().goodsCaller, true);
     if (target_.number.isEmpty()) {
         ui::showRefusal("没有可以写入商品的调拨单！");
         return;
