@@ -23,6 +23,8 @@ bool mayShow(PriceTag tag) {
         return business::isOn(params.cs_jhzk);
     case PriceTag::CostTax:
         return business::isOn(params.cs_hs) && params.canSeeCostPrice;
+    case PriceTag::SalesTax:
+        return business::isOn(params.cs_hs) && params.canSeeSalePrice;
     case PriceTag::CostDiscount:
         return business::isOn(params.cs_jhzk) && params.canSeeCostPrice;
     }

@@ -10,8 +10,9 @@ namespace forms {
 // What a column shows and who may see it.
 enum class ColumnFormat { Plain, Money, Quantity };
 // CostTax and CostDiscount: the tax and the discount columns of a purchase-priced grid, shown
-// with tax entry (cs_hs) or the discount switch (cs_jhzk) on and the cost-price right.
-enum class PriceTag { None, CostPrice, SalesPrice, Profit, Tax, Discount, CostTax, CostDiscount };
+// with tax entry (cs_hs) or the discount switch (cs_jhzk) on and the cost-price right; SalesTax
+// the same with the sales-price right.
+enum class PriceTag { None, CostPrice, SalesPrice, Profit, Tax, Discount, CostTax, CostDiscount, SalesTax };
 
 // One column of a form's grid as the screen declares it.
 struct ColumnSpec {

@@ -517,6 +517,7 @@ void QueryForm::confirmPartner() {
     QListWidgetItem* item = partnerList_->currentItem();
     if (!item) return;
     partnerCode_ = item->data(codeRole).toString();
+    partnerName_ = item->text().trimmed();
     {
         const QSignalBlocker quiet(partnerBox);
         partnerBox->setText(item->text());
@@ -562,7 +563,13 @@ Conditions QueryForm::conditions(int index, const FilterColumns& columns) const 
         else
             where.code(columns.goodsClass, classCode_);
     }
-    if (!columns.partner.isEmpty()) where.code(columns.partner, partnerCode());
+    if (!columns.partner.isEmpty()) {
+        const QString typed = partnerBox ? partnerBox->text().trimmed() : QString();
+        if (!columns.partnerName.isEmpty() && !typed.isEmpty() && typed != partnerName_)
+            where.keyword({columns.partnerName}, typed);
+        else
+            where.code(columns.partner, partnerCode());
+    }
     return where;
 }
 
@@ -588,6 +595,7 @@ void QueryForm::FormActivate() {
     if (exactBox) exactBox->setChecked(false);
     if (partnerBox) partnerBox->clear();
     partnerCode_.clear();
+    partnerName_.clear();
     partners_ = db::ResultSet();
     hidePartnerPanel();
     if (warehouseBox) fillWarehouseCombo(warehouseBox, true);

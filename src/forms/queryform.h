@@ -139,6 +139,9 @@ public:
         QString goodsClass{};
         bool classWithChildren = true;
         QString partner{};
+        // The partner's name column: a name typed but not confirmed in the panel is looked for
+        // in it (contains) rather than the partner confirmed before.
+        QString partnerName{};
     };
     Conditions conditions(int index, const FilterColumns& columns) const;
 
@@ -246,6 +249,7 @@ private:
     QListWidget* partnerList_ = nullptr;
     Partner partner_ = Partner::Supplier;
     QString partnerCode_{};
+    QString partnerName_{}; // as confirmed
     db::ResultSet partners_;
     bool activating_ = false;
     QDate today_;

@@ -1,12 +1,15 @@
 #include "statistics/statisticsforms.h"
 
 #include "platform/ui/formregistry.h"
+#include "statistics/stockdaymonth.h"
 #include "statistics/tillviews.h"
 
 namespace statistics {
 
 void registerStatisticsForms() {
     ui::FormRegistry& registry = ui::FormRegistry::instance();
+    registry.add<TF_Rkrbyb>("TF_Rkrbyb");
+    registry.add<TF_Ckrbyb>("TF_Ckrbyb");
     // The back office's views of the tills.
     registry.add<TF_Posxs_Lsz>("TF_Posxs_Lsz");
     registry.add<TF_Posxs_Ph>("TF_Posxs_Ph");

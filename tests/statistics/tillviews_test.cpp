@@ -235,7 +235,7 @@ TEST_F(TillViewsTest, TheRankingNetsReturnsLeavesBackOfficeSalesOutAndDrawsItsCh
 
 TEST(TillTemplates, TheShippedListingsOfTheTillViewsLoad) {
     for (const char* name : {"poslsz", "posmxb", "postj", "poscrk", "possytj1", "possytj2", "possxph1",
-                             "possxph2", "possxph3"}) {
+                             "possxph2", "possxph3", "rkrbb", "rkybb", "ckrbb", "ckybb"}) {
         SCOPED_TRACE(name);
         report::Report listing;
         EXPECT_NO_THROW(listing.loadFromFile(QString(SHIPPED_TEMPLATES) + "/" + name + ".fr3"));

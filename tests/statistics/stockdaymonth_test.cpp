@@ -1,0 +1,91 @@
+#include "platform/ui/formregistry.h"
+#include "platform/ui/grid.h"
+#include "statistics/statisticsforms.h"
+#include "statistics/stockdaymonth.h"
+#include "support/servicestesting.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+using namespace statistics;
+
+class StockDayMonthTest : public testing_support::ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        statistics::registerStatisticsForms();
+        business::systemParams().canSeeSalePrice = true;
+        business::systemParams().canSeeCostPrice = true;
+        const QDate now = QDate::currentDate();
+        first_ = QDate(now.year(), now.month(), 1).toString("yyyy-MM-dd");
+        second_ = now.day() > 1 ? now.addDays(-1).toString("yyyy-MM-dd") : first_;
+    }
+    void TearDown() override {
+        ui::FormRegistry::instance().forgetForms();
+        ServicesTest::TearDown();
+    }
+    void row(const QString& flag, const QString& date, const QString& supplier, const QString& name,
+             double quantity, double amount) {
+        exec("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, ck_sn, ghs_sn, "
+             "ghs_name, "
+             "gl_sl, gl_zje, gl_je, gl_taxje, gl_zcb, gl_lr) values (?, 'D', ?, 'G1', '矿泉水', 'KQS', "
+             "'100001', "
+             "?, ?, ?, ?, ?, 0, 0, 0)",
+             {flag, date, supplier, name, quantity, amount, amount});
+    }
+    static QStringList column(forms::QueryForm& form, int view, const QString& field) {
+        QStringList values;
+        const db::ResultSet& rows = form.view(view).query->data();
+        const int at = rows.columnIndex(field);
+        for (int r = 0; r < rows.recordCount(); ++r)
+            values << rows.textAt(r, at);
+        return values;
+    }
+    QString first_, second_;
+};
+
+TEST_F(StockDayMonthTest, ReturnsNetWithTheirSignsPerSupplierGoodsAndDayAndATimeMakesItsOwnDay) {
+    row("cj", first_, "S1", "甲供应商", 10, 100);
+    row("ct", first_, "S1", "甲供应商", -3, -30);
+    row("cj", first_ + " 10:30:00", "S1", "甲供应商", 1, 5);
+    row("xs", first_, "S1", "甲供应商", 1, 999); // a sale is not stock in
+    auto* report = ui::FormRegistry::instance().formAs<TF_Rkrbyb>("TF_Rkrbyb");
+    report->runActivation();
+    EXPECT_EQ(column(*report, 0, "zje"), (QStringList{"5", "70"}));
+    EXPECT_EQ(column(*report, 0, "gl_kdrq"), (QStringList{first_ + " 10:30:00", first_}));
+    EXPECT_EQ(report->view(0).grid->footerText("ghs_name"), "记录数：2");
+
+    // The rows behind the focused total, and the partner in the caption.
+    report->view(0).grid->setFocusedRow(1);
+    report->reloadDetail(0);
+    EXPECT_EQ(report->view(0).lowerQuery->data().recordCount(), 2);
+    EXPECT_EQ(report->view(0).lowerCaption->text(), "当前供货商业务明细：甲供应商");
+
+    // The month sums the three rows.
+    report->setCurrentView(1);
+    EXPECT_EQ(column(*report, 1, "zje"), QStringList{"75"});
+    EXPECT_EQ(column(*report, 1, "tjrq"), QStringList{first_.left(7)});
+}
+
+TEST_F(StockDayMonthTest, ADayOfOnlyReturnsIsNegativeAndATypedPartnerNameFiltersByThatName) {
+    row("xt", first_, "K1", "张记", -2, -40);
+    row("xs", first_, "K2", "李记", 1, 20);
+    auto* report = ui::FormRegistry::instance().formAs<TF_Ckrbyb>("TF_Ckrbyb");
+    report->runActivation();
+    QStringList all = column(*report, 0, "zje");
+    all.sort();
+    EXPECT_EQ(all, (QStringList{"-40", "20"}));
+
+    // Typed, not confirmed in the panel: the name it holds is looked for.
+    report->partnerBox->setText("张");
+    report->search(0);
+    EXPECT_EQ(column(*report, 0, "ghs_name"), QStringList{"张记"});
+    report->partnerBox->setText("无此客户");
+    report->search(0);
+    EXPECT_TRUE(column(*report, 0, "ghs_name").isEmpty());
+}
+
+} // namespace
