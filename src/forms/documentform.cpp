@@ -331,7 +331,9 @@ void DocumentForm::build() {
     for (QPushButton* b : {btnExit, btnExit2, btnExit3})
         connect(b, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(dateCg, &QDateEdit::dateChanged, this, [this] {
-        if (!filling_) dateCgChange();
+        if (filling_) return;
+        dateCgChange();
+        if (renumbersOnEachDateChange()) dateCgExit();
     });
     connect(dateCg->calendarWidget(), &QCalendarWidget::clicked, this, [this] { dateCgCloseUp(); });
     connect(tBarcode, &QLineEdit::returnPressed, this, &DocumentForm::tBarcodeEnter);
@@ -915,7 +917,7 @@ void DocumentForm::btnOKClick() {
         }
         writeHeader(number);
         afterHeaderWritten(number);
-        if (!direct)
+        if (!direct || logsPendingSaveAlways())
             business::writeLog(kind_.logSavePending + number + "，共" + QString::number(lineCount()) +
                                "种商品");
         tx.commit();
@@ -1436,6 +1438,8 @@ void DocumentForm::btnPrint3Click() {
     report.loadTemplate(name);
     report.setVariable("date1", report::quoted(dateText(date1->date())));
     report.setVariable("date2", report::quoted(dateText(date2->date())));
+    for (const auto& [variable, value] : queryReportVariables())
+        report.setVariable(variable, report::quoted(value));
     report.bindDataset(QString(name).remove(".fr3"), Q_Query);
     report.showPreview();
 }
@@ -1446,9 +1450,14 @@ void DocumentForm::btnUncheckClick() {
         return;
     }
     const QString number = queryNumber();
-    if (number.isEmpty() || !kind_.cancel) return;
+    // Kinds that share their tables (loans and their returns) are cancelled by the number's own.
+    const business::DocumentKind* own = business::documentKind(number);
+    void (*cancel)(const QString&) =
+        own && own->prefix != kind_.prefix && own->header == kind_.header && own->cancel ? own->cancel
+                                                                                         : kind_.cancel;
+    if (number.isEmpty() || !cancel) return;
     business::session().uncheckResult.clear();
-    kind_.cancel(number);
+    cancel(number);
     if (business::session().uncheckResult == "ok") btnSearch3Click();
 }
 

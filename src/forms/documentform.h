@@ -345,6 +345,14 @@ protected:
         Q_UNUSED(key)
         return false;
     }
+    // The save logs the pending document also when its check follows at once (the loan, whose
+    // check writes no log row of its own).
+    virtual bool logsPendingSaveAlways() const { return false; }
+    // The document date takes its number and moves the lines at each change, not on leaving
+    // the field.
+    virtual bool renumbersOnEachDateChange() const { return false; }
+    // Report variables of the query tab's list prints beyond the period.
+    virtual QList<QPair<QString, QString>> queryReportVariables() const { return {}; }
     // The kind's dialogs. Target: the entry tab or the selected pending document.
     enum class Target { Entry, Pending };
     virtual void openGoodsPicker(Target target);

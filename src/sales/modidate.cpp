@@ -1,4 +1,5 @@
 #include "sales/modidate.h"
+#include "sales/loanforms.h"
 
 #include "business/session.h"
 #include "platform/ui/application.h"
@@ -103,6 +104,7 @@ void TF_ModiDate::btnExitClick() {
 
 void registerSalesForms() {
     ui::FormRegistry::instance().add<TF_ModiDate>("TF_ModiDate");
+    registerLoanForms();
 }
 
 } // namespace sales

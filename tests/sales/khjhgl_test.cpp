@@ -1,0 +1,100 @@
+#include "business/stock.h"
+#include "forms/formstesting.h"
+#include "platform/ui/combo.h"
+#include "platform/ui/currencyedit.h"
+#include "platform/ui/grid.h"
+#include "sales/khjhgl.h"
+#include "sales/khjhgl_add.h"
+#include "sales/khjhgl_hh.h"
+#include "sales/khjhgl_sele.h"
+#include "sales/loanforms.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+using sales::TF_Khjhgl;
+
+// G1 10 at 2.50 and G2 5 at 1.00 in the main warehouse; loans are checked on save.
+class LoanForm : public forms_testing::FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        sales::registerLoanForms();
+        business::systemParams().cs_shdj = "1";
+        exec("update jxc_user set u_xs=1");
+    }
+    TF_Khjhgl& form() { return *ui::FormRegistry::instance().formAs<TF_Khjhgl>("TF_Khjhgl"); }
+    // The picker takes the first goods of the warehouse through the line dialog.
+    void pickFirstGoods(double quantity, double rent, double deposit) {
+        modals_.onShow("TF_Khjhgl_Sele", [=](QDialog& dialog) {
+            auto& editor = static_cast<sales::TF_Khjhgl_Sele&>(dialog);
+            editor.tsl->setValue(quantity);
+            editor.tzj->setValue(rent);
+            editor.tyj->setValue(deposit);
+            editor.btnOKClick();
+        });
+        modals_.onShow("TF_Khjhgl_Add", [](QDialog& dialog) {
+            auto& picker = static_cast<sales::TF_Khjhgl_Add&>(dialog);
+            picker.grid()->setFocusedRow(0);
+            picker.btnAddSelectedClick();
+            picker.btnOKClick();
+        });
+    }
+    TF_Khjhgl& savedLoan() {
+        TF_Khjhgl& f = form();
+        f.runActivation();
+        pickFirstGoods(2, 1, 100);
+        f.btnAddClick();
+        messages_.answer(true);
+        f.btnOKClick();
+        return f;
+    }
+};
+
+TEST_F(LoanForm, ALoanEnteredThroughThePickerIsSavedCheckedWithItsPendingLogRow) {
+    TF_Khjhgl& f = savedLoan();
+    const QString number = "JH" + QDate::currentDate().toString("yyMMdd") + "10001";
+    EXPECT_EQ(
+        rowsOf("select gl_djh, g_sn, jh_sl, jh_dj, jh_zje, jh_zj, jh_yj, jh_flag, id2=id from jxc_khjhsp"),
+        QStringList({number + "|G1|2|2.5|5|1|100|借货|1"}));
+    EXPECT_EQ(rowsOf("select kh_sn, jh_status, jh_flag, jh_checker from jxc_khjh"),
+              QStringList({"100001|1|jh|admin"}));
+    EXPECT_EQ(rowsOf("select log_note from jxc_log"),
+              QStringList({"增加未审核借货单" + number + "，共1种商品"}));
+    EXPECT_EQ(business::getStockQty("100001", "G1"), "8");
+    EXPECT_EQ(f.lineCount(), 0);
+}
+
+TEST_F(LoanForm, TheQueryTakesGoodsBackOnceAndThenRefusesTheFinishedLine) {
+    TF_Khjhgl& f = savedLoan();
+    f.cxTab->setCurrentIndex(2);
+    f.rbDetails->click();
+    ASSERT_EQ(f.gridDetails->shownRowCount(), 1);
+    f.gridDetails->setFocusedRow(0);
+    modals_.onShow("TF_Khjhgl_Hh", [this](QDialog& dialog) {
+        messages_.answer(true);
+        static_cast<sales::TF_Khjhgl_Hh&>(dialog).btnOKClick();
+    });
+    messages_.clear();
+    f.btnReturnClick();
+    EXPECT_EQ(text("select jh_hhsl from jxc_khjhsp where gl_djh like 'JH%'"), "2");
+    EXPECT_EQ(business::getStockQty("100001", "G1"), "10");
+
+    f.gridDetails->setFocusedRow(0);
+    messages_.clear();
+    f.btnReturnClick();
+    f.btnToSaleClick();
+    EXPECT_EQ(messages_.texts(),
+              QStringList({"该商品已经还货结束，无需还货！", "该商品已经还货结束，不能销售！"}));
+
+    f.comKind->setCurrentIndex(1);
+    EXPECT_EQ(f.cxTab->tabText(2), "还货查询");
+    EXPECT_FALSE(f.btnReturn->isEnabled());
+    EXPECT_EQ(f.gridBills->shownRowCount(), 1);
+}
+
+} // namespace
