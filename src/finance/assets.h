@@ -27,7 +27,7 @@ void deleteAsset(qint64 id);
 AssetEntry firstAssetRow(const QString& number);
 
 // The listed movements: dated within the period (its last day included), all, increases only or
-// decreases only, and, with a keyword, those whose number, name, category, specification or
+// decreases only, and, with a keyword, those whose number, name, category, size and model or
 // description contains it; in entry order.
 enum class AssetMovements { All, Increases, Decreases };
 db::Statement assetList(const QDate& begin, const QDate& end, AssetMovements movements, const QString& key);

@@ -38,9 +38,10 @@ struct InvoiceFilter {
 // invoiced per partner (forbidden partners too).
 db::Statement pendingInvoices(const InvoiceSide& side, const InvoiceFilter& filter);
 db::Statement pendingInvoiceSummary(const InvoiceSide& side, const InvoiceFilter& filter);
-// Statistics page: each active partner's opening line (its balance before the period, part 0)
-// and its taken-in rows (part 1) by partner, date, part and id; and per partner with rows in the
-// period the opening, the sums to invoice and invoiced and the closing amount (wfje).
+// Statistics page: each active partner's opening line (its balance before the period, with
+// `part` 0) and its taken-in rows (`part` 1), by partner, date, `part` and id; and per partner
+// with rows in the period the opening, the sums to invoice and invoiced and the closing amount
+// (wfje).
 db::Statement invoiceStatement(const InvoiceSide& side, const InvoiceFilter& filter);
 db::Statement invoiceStatementSummary(const InvoiceSide& side, const InvoiceFilter& filter);
 

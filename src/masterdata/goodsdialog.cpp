@@ -216,7 +216,7 @@ GoodsDialog::GoodsDialog(QWidget* parent, const char* objectName, const QString&
         TreeView1->menu()->popup(btnClassMenu->mapToGlobal(QPoint(0, btnClassMenu->height())));
     });
     connect(btnPic, &QPushButton::clicked, this, [this] { pictureButtonClick(); });
-    connect(btnGgxh, &QPushButton::clicked, this, [this] { openPickList(PickList::Specification); });
+    connect(btnGgxh, &QPushButton::clicked, this, [this] { openPickList(PickList::SizeModel); });
     connect(btnColor, &QPushButton::clicked, this, [this] { openPickList(PickList::Colour); });
     connect(btnHjxx, &QPushButton::clicked, this, [this] { openPickList(PickList::Location); });
     connect(ComDw, &QComboBox::activated, this, [this](int index) {
@@ -266,7 +266,7 @@ GoodsRecord GoodsDialog::entered() const {
 void GoodsDialog::refillBox(PickList list, const QString& select) {
     QComboBox* box = list == PickList::Colour          ? comColor
                      : list == PickList::Unit          ? ComDw
-                     : list == PickList::Specification ? comGgxh
+                     : list == PickList::SizeModel ? comGgxh
                                                        : comHjxx;
     const QString shown = box->currentText();
     box->clear();
@@ -283,7 +283,7 @@ void GoodsDialog::refillBox(PickList list, const QString& select) {
 }
 
 void GoodsDialog::refillBoxes() {
-    refillBox(PickList::Specification);
+    refillBox(PickList::SizeModel);
     refillBox(PickList::Colour);
     refillBox(PickList::Unit);
     refillBox(PickList::Location);

@@ -259,7 +259,7 @@ QString goodsRecordRefusal(const GoodsRecord& r, qlonglong ownId) {
     if (r.g_name.trimmed().isEmpty()) return QStringLiteral("商品名称必须填写！");
     const QString unit = r.dw_name.trimmed();
     if (unit.isEmpty() || unit == newUnitEntry) return QStringLiteral("商品单位必须填写！");
-    if (r.gg_name.trimmed() == newSpecificationEntry) return QStringLiteral("商品规格型号错误，请重新填写！");
+    if (r.gg_name.trimmed() == newSizeModelEntry) return QStringLiteral("商品规格型号错误，请重新填写！");
     if (r.color_name.trimmed() == newColourEntry) return QStringLiteral("商品颜色错误，请重新填写！");
     if (exists(db::Statement("select id from jxc_goods where g_sn = ? and id <> ? limit 1",
                              {r.g_sn.trimmed(), ownId})))

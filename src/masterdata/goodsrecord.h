@@ -36,7 +36,7 @@ struct GoodsRecord {
 
 // The texts of the goods type box and the placeholder entries of the pick boxes.
 inline constexpr const char* newUnitEntry = "增加新单位...";
-inline constexpr const char* newSpecificationEntry = "增加新规格型号...";
+inline constexpr const char* newSizeModelEntry = "增加新规格型号...";
 inline constexpr const char* newColourEntry = "增加新颜色...";
 
 // The record's goods row read by code (with its class name); g_sn empty when there is none.

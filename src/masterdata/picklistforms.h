@@ -61,7 +61,7 @@ public:
 class TF_Ggxh : public PickListForm {
     Q_OBJECT
 public:
-    explicit TF_Ggxh(QWidget* parent = nullptr) : PickListForm(PickList::Specification, parent) {}
+    explicit TF_Ggxh(QWidget* parent = nullptr) : PickListForm(PickList::SizeModel, parent) {}
 };
 class TF_HJxx : public PickListForm {
     Q_OBJECT
@@ -97,7 +97,7 @@ public:
 class TF_Ggxh_Add : public PickListAddForm {
     Q_OBJECT
 public:
-    explicit TF_Ggxh_Add(QWidget* parent = nullptr) : PickListAddForm(PickList::Specification, parent) {}
+    explicit TF_Ggxh_Add(QWidget* parent = nullptr) : PickListAddForm(PickList::SizeModel, parent) {}
 };
 class TF_Hjxx_Add : public PickListAddForm {
     Q_OBJECT

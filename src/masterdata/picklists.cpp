@@ -17,7 +17,7 @@ const std::vector<PickListKind>& pickListKinds() {
         {PickList::Unit, "TF_Dwgl", "TF_Dwgl_Add", "单位管理", "增加单位", "jxc_dw", "dw_sn", "dw_name",
          "编号", "单位名称", "单位名称：", 32, false, true, false, "单位名称必须填写！",
          "您确定要删除该单位信息吗！", "Q_Dw"},
-        {PickList::Specification, "TF_Ggxh", "TF_Ggxh_Add", "规格型号", "增加规格型号", "jxc_ggxh", "gg_sn",
+        {PickList::SizeModel, "TF_Ggxh", "TF_Ggxh_Add", "规格型号", "增加规格型号", "jxc_ggxh", "gg_sn",
          "gg_name", "编号", "规格型号", "规格型号名称：", 32, true, true, false, "规格型号名称必须填写！",
          "您确定要删除该规格型号吗！", "Q_Ggxh"},
         {PickList::Location, "TF_HJxx", "TF_Hjxx_Add", "库位信息", "增加货架信息", "jxc_hjxx", "hj_sn",

@@ -8,7 +8,7 @@ namespace masterdata {
 
 // The four pick lists behind the goods dialogs' boxes: colours, units, sizes and models and
 // storage locations. One design, told by one table; goods store the chosen name, not the code.
-enum class PickList { Colour, Unit, Specification, Location };
+enum class PickList { Colour, Unit, SizeModel, Location };
 
 struct PickListKind {
     PickList list;

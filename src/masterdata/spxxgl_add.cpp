@@ -108,7 +108,7 @@ void TF_Spxxgl_Add::FormActivate() {
         ui::showInfo("请添加商品类别！");
         return;
     }
-    refillBox(PickList::Specification);
+    refillBox(PickList::SizeModel);
     refillBox(PickList::Colour);
     refillBox(PickList::Unit);
     ComDw->setCurrentIndex(-1);

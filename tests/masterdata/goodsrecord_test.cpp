@@ -91,7 +91,7 @@ TEST_F(GoodsRecordTest, RefusalsComeInTheirOrder) {
         {[](GoodsRecord& r) { r.g_name = " "; }, 0, "商品名称必须填写！"},
         {[](GoodsRecord& r) { r.dw_name = ""; }, 0, "商品单位必须填写！"},
         {[](GoodsRecord& r) { r.dw_name = newUnitEntry; }, 0, "商品单位必须填写！"},
-        {[](GoodsRecord& r) { r.gg_name = newSpecificationEntry; }, 0, "商品规格型号错误，请重新填写！"},
+        {[](GoodsRecord& r) { r.gg_name = newSizeModelEntry; }, 0, "商品规格型号错误，请重新填写！"},
         {[](GoodsRecord& r) { r.color_name = newColourEntry; }, 0, "商品颜色错误，请重新填写！"},
         {[](GoodsRecord& r) { r.g_sn = " G1 "; }, 0, "商品编号已经存在，请重新输入！"},
         {[](GoodsRecord& r) { r.g_sn = "G1"; }, 999, "商品编号已存在！"},

@@ -18,7 +18,7 @@ TEST_F(PickListsTest, EachListAddsListsAndDeletesByItsTable) {
     const std::vector<Case> cases = {
         {PickList::Colour, {"蓝色", "红色"}, "颜色名称必须填写！"},
         {PickList::Unit, {"盒", "套"}, "单位名称必须填写！"},
-        {PickList::Specification, {"40*8cm", "30-55"}, "规格型号名称必须填写！"},
+        {PickList::SizeModel, {"40*8cm", "30-55"}, "规格型号名称必须填写！"},
         {PickList::Location, {"默认库位"}, "库位名称必须填写！"},
     };
     for (const Case& c : cases) {
