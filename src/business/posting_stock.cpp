@@ -3,6 +3,7 @@
 #include "business/oplog.h"
 #include "business/posting_common.h"
 #include "business/refusal.h"
+#include "business/rounding.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/stockledger.h"
@@ -314,6 +315,137 @@ void postLossBill(const QString& number) {
 
 void postOverflowBill(const QString& number) {
     postAdjustment(overflowKind, number);
+}
+
+void postStocktakingBill(const QString& number) {
+    db::Connection& db = schema::database();
+    const db::ResultSet header = db.select(db::Statement(
+        "select h.id, h.pd_status, h.pd_rq, h.pd_note, h.u_sn, u.u_name, h.ck_sn, w.ck_name, u.u_sn is null, "
+        "w.ck_sn is null from jxc_kcpd h left join jxc_user u on u.u_sn=h.u_sn left join jxc_ckxx w on "
+        "w.ck_sn=h.ck_sn where h.gl_djh=? order by h.id limit 1",
+        {number}));
+    if (header.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
+    if (header.valueAt(0, 1).toInt() == 1) return;
+    // Without its handler or warehouse the count would be marked checked with nothing posted.
+    QStringList missing;
+    if (header.valueAt(0, 8).toInt() != 0) missing << "经办人";
+    if (header.valueAt(0, 9).toInt() != 0) missing << "仓库";
+    const QString lostGoods = schema::getValue(
+        db::Statement("select l.g_sn from jxc_kcpdsp l where l.gl_djh=? and not exists (select 1 from "
+                      "jxc_goods g where g.g_sn=l.g_sn) order by l.id limit 1",
+                      {number}));
+    if (!lostGoods.isEmpty()) missing << "商品“" + lostGoods + "”";
+    refuseMissing(number, missing);
+
+    const QString date = documentDate(header.textAt(0, 2));
+    const QString note = header.textAt(0, 3);
+    const QString handlerCode = header.textAt(0, 4);
+    const QString handlerName = header.textAt(0, 5);
+    const QString warehouse = header.textAt(0, 6);
+    const QString warehouseName = header.textAt(0, 7);
+    const QString today = todayText();
+
+    db.exec(db::Statement("update jxc_kcpd set pd_status=1, pd_checker=?, pd_chkrq=? where id=?",
+                          {session().a_name, today, header.valueAt(0, 0)}));
+    db.exec(db::Statement("delete from jxc_kcpd where gl_djh=? and coalesce(pd_status, 0)=0", {number}));
+    db.exec(db::Statement("update jxc_kcpdsp set id2=id where gl_djh=?", {number}));
+
+    // The difference is taken against the stock as it stands now, not as it stood when the line
+    // was entered: documents checked in between would otherwise be counted twice. The line keeps
+    // what the count replaced, so that a cancel can restore it.
+    const db::ResultSet lines = db.select(db::Statement(
+        "select l.id, l.g_sn, l.pd_sl, l.pd_dj, l.a_name, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, "
+        "coalesce((select k.kc_sl from jxc_kcsp k where k.g_sn=l.g_sn and k.ck_sn=? order by k.id limit 1), 0), "
+        "coalesce((select k.kc_zsl from jxc_kcsp k where k.g_sn=l.g_sn and k.ck_sn=? order by k.id limit 1), 0) "
+        "from jxc_kcpdsp l inner join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? order by l.id",
+        {warehouse, warehouse, number}));
+    enum { Id, Goods, Counted, Cost, Operator, Name, Mnemonic, Unit, SizeModel, Colour, Stock, BookStock };
+    QVector<qlonglong> ledgerRows;
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        auto value = [&](int column) { return lines.valueAt(i, column); };
+        const double counted = value(Counted).toDouble();
+        const double stock = value(Stock).toDouble();
+        const double cost = value(Cost).toDouble();
+        const double difference = roundQuantity(counted - stock);
+        const double amount = roundTotal(cost * difference);
+        db.exec(db::Statement("update jxc_kcpdsp set kc_sl=?, kc_zsl=?, pd_zje=? where id=?",
+                              {stock, value(BookStock).toDouble(), amount, value(Id)}));
+        ledgerRows << appendRow("jxc_goodslist", {{"gl_flag", "pd"},
+                                                  {"gl_djh", number},
+                                                  {"gl_kdrq", date},
+                                                  {"g_sn", value(Goods)},
+                                                  {"g_name", value(Name)},
+                                                  {"g_jm", value(Mnemonic)},
+                                                  {"dw_name", value(Unit)},
+                                                  {"gg_name", value(SizeModel)},
+                                                  {"color_name", value(Colour)},
+                                                  {"gl_dj", cost},
+                                                  {"gl_pjjj", cost},
+                                                  {"gl_taxdj", cost},
+                                                  {"gl_sl", difference},
+                                                  {"gl_zje", amount},
+                                                  {"gl_je", amount},
+                                                  {"gl_sysl", counted},
+                                                  {"gl_lr", 0},
+                                                  {"gl_dqkc", 0},
+                                                  {"gl_kc", 0},
+                                                  {"gl_kczje", 0},
+                                                  {"gl_sqsl", 0},
+                                                  {"gl_sqje", 0},
+                                                  {"gl_tax", 0},
+                                                  {"gl_taxje", 0},
+                                                  {"gl_lsj", 0},
+                                                  {"gl_dzl", 1},
+                                                  {"u_name", handlerName},
+                                                  {"a_name", value(Operator)},
+                                                  {"ck_sn", warehouse},
+                                                  {"ck_name", warehouseName},
+                                                  {"ghs_sn", ""},
+                                                  {"gl_fdmc", ""},
+                                                  {"ghs_name", "库存盘点"},
+                                                  {"gl_checker", session().a_name},
+                                                  {"gl_chkrq", today},
+                                                  {"gl_note", note},
+                                                  {"id2", value(Id)}});
+    }
+
+    ensureStockRows(date.left(7));
+    double total = 0;
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        const QString goods = lines.textAt(i, Goods);
+        const double counted = lines.valueAt(i, Counted).toDouble();
+        const db::ResultSet posted = db.select(
+            db::Statement("select gl_sl, gl_zje from jxc_goodslist where id=?", {ledgerRows[i]}));
+        const double difference = posted.valueAt(0, 0).toDouble();
+        const double amount = posted.valueAt(0, 1).toDouble();
+        db.exec(db::Statement("update jxc_kcsp set kc_sl=?, kc_zsl=? where g_sn=? and ck_sn=?",
+                              {counted, counted, goods, warehouse}));
+        if (db.changes() == 0)
+            db.exec(db::Statement(
+                "insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values (?, ?, ?, ?, ?, 0)",
+                {goods, warehouse, counted, counted, lines.valueAt(i, Cost).toDouble()}));
+        db.exec(db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {difference, goods}));
+        adjustMonthTotals(warehouse, date.left(7), 1, difference, amount);
+        recalcStockLedger(ledgerRows[i], false);
+        total += amount;
+    }
+    writeLog("库存盘点单通过" + number + "审核，共" + QString::number(lines.recordCount()) + "个商品");
+    total = roundTotal(total);
+    if (total != 0) {
+        const char* kind = total < 0 ? "费用" : "收入";
+        appendRow("jxc_yyfy", {{"gl_djh", number},
+                               {"fy_rq", date},
+                               {"fy_lx", kind},
+                               {"fy_sc", kind},
+                               {"fy_je", total},
+                               {"fy_flag", total < 0 ? "1" : "2"},
+                               {"u_sn", handlerCode},
+                               {"fy_note", "商品盘点单" + number + "成本差额"},
+                               {"a_name", session().a_name},
+                               {"de_sn", "100001"},
+                               {"fy_kmmc", "现金"},
+                               {"fy_chk", "1"}});
+    }
 }
 
 } // namespace business

@@ -19,4 +19,12 @@ void postTransferBill(const QString& number);
 void postLossBill(const QString& number);
 void postOverflowBill(const QString& number);
 
+// A checked stocktaking (PD): the header marked checked (its other pending copies deleted), each
+// line's stock and book stock taken again from the warehouse and written onto the line, one
+// "pd" ledger row per line with the difference, the stock of the warehouse set to the count, the
+// goods' stock and the month totals moved by the difference, and the cost difference booked as
+// one expense or income row. A count already checked posts nothing; a missing handler,
+// warehouse or goods record refuses. Runs inside the caller's transaction.
+void postStocktakingBill(const QString& number);
+
 } // namespace business

@@ -55,7 +55,80 @@ QString exactText(double value) {
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
+// The columns walkLedgerRows reads, in its order.
+const char* const walkedColumns =
+    "id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje";
+
 } // namespace
+
+LedgerState walkLedgerRows(const db::ResultSet& rows, LedgerState state) {
+    enum { Id, Flag, Quantity, Amount, Price, StockBefore, ValueBefore, Cost, Stock, Value };
+    double stock = state.stock, cost = state.cost, value = state.value;
+    db::Connection& db = schema::database();
+    const QString update =
+        "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?";
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        const MovementKind& kind = movementKindOf(rows.textAt(row, Flag));
+        const double quantity = rows.valueAt(row, Quantity).toDouble();
+        const double amount = rows.valueAt(row, Amount).toDouble();
+        const double price = rows.valueAt(row, Price).toDouble();
+        const double stockBefore = stock;
+        const double valueBefore = value;
+
+        double weight = 0;
+        if (kind.stock == Adds) {
+            weight = std::fabs(stock) + std::fabs(quantity);
+            stock += quantity;
+        } else if (kind.stock == Subtracts) {
+            stock -= quantity;
+        }
+        if (reaverages(kind, quantity) && weight != 0) {
+            if (stock != 0) {
+                stock = roundQuantity(stock);
+                if (stock != 0) cost = std::fabs((amount + value) / stock);
+            }
+            if (stock == 0 && kind.priceWhenEmptied) cost = price;
+        }
+        cost = roundAmount(cost);
+        stock = roundQuantity(stock);
+        value = stock == 0 ? 0.0 : roundTotal(cost * stock);
+
+        // Rows already right are left alone, so a recompute over a long ledger writes only what
+        // changed.
+        if (!storedEquals(rows.valueAt(row, StockBefore), stockBefore) ||
+            !storedEquals(rows.valueAt(row, ValueBefore), valueBefore) ||
+            !storedEquals(rows.valueAt(row, Cost), cost) || !storedEquals(rows.valueAt(row, Stock), stock) ||
+            !storedEquals(rows.valueAt(row, Value), value))
+            db.exec(
+                db::Statement(update, {stockBefore, valueBefore, cost, stock, value, rows.valueAt(row, Id)}));
+    }
+    return {stock, cost, value};
+}
+
+void updateglist(const QString& goods, const QString& warehouse, const QString& start) {
+    db::Connection& db = schema::database();
+    LedgerState state;
+    const db::ResultSet before = db.select(db::Statement(
+        "select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<? "
+        "order by gl_kdrq desc, id desc limit 1",
+        {goods, warehouse, start}));
+    if (!before.isEmpty())
+        state = {before.valueAt(0, 0).toDouble(), before.valueAt(0, 1).toDouble(), before.valueAt(0, 2).toDouble()};
+    const db::ResultSet rows = db.select(
+        db::Statement("select " + QString(walkedColumns) +
+                          " from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id",
+                      {goods, warehouse, start}));
+    state = walkLedgerRows(rows, state);
+    // The warehouse cost first, so that the goods' average takes this warehouse's new cost.
+    db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?", {state.cost, goods, warehouse}));
+    const db::ResultSet sums = db.select(
+        db::Statement("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?", {goods}));
+    const double book = db::roundToStorage(sums.valueAt(0, 1).toDouble());
+    if (book != 0)
+        db.exec(db::Statement("update jxc_goods set g_pjjj=? where g_sn=?",
+                              {roundAmount(std::fabs(sums.valueAt(0, 0).toDouble() / book)), goods}));
+}
+
 
 std::span<const MovementKind> movementKinds() {
     return kinds;
@@ -118,48 +191,12 @@ void recalcStockLedger(qlonglong anchorId, bool leaveOutDocument) {
         value = start.valueAt(0, 2).toDouble();
     }
 
-    QString sql = "select id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje "
-                  "from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=?";
+    QString sql = "select " + QString(walkedColumns) + " from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=?";
     sql += leftOut + " order by gl_kdrq, id";
     const db::ResultSet rows =
         db.select(db::Statement(sql, QVariantList{goods, warehouse, date} + leftOutValues));
-
-    enum { Id, Flag, Quantity, Amount, Price, StockBefore, ValueBefore, Cost, Stock, Value };
-    const QString update =
-        "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?";
-    for (int row = 0; row < rows.recordCount(); ++row) {
-        const MovementKind& kind = movementKindOf(rows.textAt(row, Flag));
-        const double quantity = rows.valueAt(row, Quantity).toDouble();
-        const double amount = rows.valueAt(row, Amount).toDouble();
-        const double price = rows.valueAt(row, Price).toDouble();
-        const double stockBefore = stock;
-        const double valueBefore = value;
-
-        double weight = 0;
-        if (kind.stock == Adds) {
-            weight = std::fabs(stock) + std::fabs(quantity);
-            stock += quantity;
-        } else if (kind.stock == Subtracts) {
-            stock -= quantity;
-        }
-        if (reaverages(kind, quantity) && weight != 0) {
-            if (stock != 0) {
-                stock = roundQuantity(stock);
-                if (stock != 0) cost = std::fabs((amount + value) / stock);
-            }
-            if (stock == 0 && kind.priceWhenEmptied) cost = price;
-        }
-        cost = roundAmount(cost);
-        stock = roundQuantity(stock);
-        value = stock == 0 ? 0.0 : roundTotal(cost * stock);
-
-        if (!storedEquals(rows.valueAt(row, StockBefore), stockBefore) ||
-            !storedEquals(rows.valueAt(row, ValueBefore), valueBefore) ||
-            !storedEquals(rows.valueAt(row, Cost), cost) || !storedEquals(rows.valueAt(row, Stock), stock) ||
-            !storedEquals(rows.valueAt(row, Value), value))
-            db.exec(
-                db::Statement(update, {stockBefore, valueBefore, cost, stock, value, rows.valueAt(row, Id)}));
-    }
+    const LedgerState end = walkLedgerRows(rows, {stock, cost, value});
+    cost = end.cost;
 
     if (isCostBearing(anchorKind))
         db.exec(

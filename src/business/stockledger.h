@@ -3,6 +3,10 @@
 #include <QString>
 #include <span>
 
+namespace db {
+class ResultSet;
+}
+
 namespace business {
 
 // How a movement kind (gl_flag) of the stock ledger moves the running stock and when it
@@ -30,6 +34,24 @@ bool isCostBearing(const MovementKind& kind);
 // and every other row of its document (gl_djh) are left out: they are about to be deleted
 // together. A row id that names no row changes nothing. Runs inside the caller's transaction.
 void recalcStockLedger(qlonglong rowId, bool leaveOutDocument);
+
+// The running state of one goods item in one warehouse after a ledger row.
+struct LedgerState {
+    double stock = 0;
+    double cost = 0;
+    double value = 0;
+};
+// The one computation of the running fields: walks the rows (read once, columns
+// "id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje", in date then id
+// order) from the state before the first, writes back only the rows whose stored fields differ,
+// and gives the state after the last.
+LedgerState walkLedgerRows(const db::ResultSet& rows, LedgerState state);
+
+// Recomputes one goods item in one warehouse from the start date ("yyyy-MM-dd"): the state of
+// the pair's last row before it (nothing before: all 0), every row from it on, then the
+// warehouse's cost kc_cbj from the last row and the goods' average g_pjjj over its warehouses
+// (kept when its book stock sums to 0). Runs inside the caller's transaction.
+void updateglist(const QString& goods, const QString& warehouse, const QString& start);
 
 // The moving-average cost the warehouse stock row of the goods takes when the quantity
 // (negative to remove) at the unit price is added to its book stock. Reads only.

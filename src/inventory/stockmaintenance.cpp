@@ -1,0 +1,285 @@
+#include "inventory/stockmaintenance.h"
+
+#include "business/posting_common.h"
+#include "business/rounding.h"
+#include "business/session.h"
+#include "business/stock.h"
+#include "business/stockledger.h"
+#include "business/systemparams.h"
+#include "forms/conditions.h"
+#include "forms/warehouses.h"
+#include "platform/db/resultset.h"
+#include "platform/db/valuetext.h"
+#include "schema/datamodule.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace inventory {
+
+namespace {
+
+bool allWarehouses(const QString& warehouse) {
+    return warehouse.isEmpty() || warehouse == "-1";
+}
+
+// The system's rounding (half away from zero after adding 0.000000001) of an expression of the
+// code's own text, to a bound number of places.
+QString rounded(const QString& expression) {
+    return QString("round((%1) + case when (%1)<0 then -0.000000001 else 0.000000001 end, ?)").arg(expression);
+}
+
+// The places of stock values: the total places while "合计金额保留" is on, else the amount places.
+int valuePlaces() {
+    return business::totalPlaces();
+}
+
+QString comparedColumn() {
+    return separateStockStep() ? "k.kc_zsl" : "k.kc_sl";
+}
+
+} // namespace
+
+void recalculateStock(const QString& start, const QString& warehouse) {
+    db::Connection& db = schema::database();
+    const bool all = allWarehouses(warehouse);
+    db.exec(db::Statement("delete from jxc_goodslist where gl_flag='qc' and ghs_name in ('期初结转', '库存同步')"));
+
+    // A pair with several stock rows keeps its first, holding what all of them held.
+    const QString chosen = all ? QString() : QString(" where ck_sn=?");
+    const QVariantList chosenValue = all ? QVariantList() : QVariantList{warehouse};
+    const QString firstRows = "select min(id) from jxc_kcsp" + chosen + " group by g_sn, ck_sn having count(*)>1";
+    db.exec(db::Statement("update jxc_kcsp set "
+                          "kc_sl=(select sum(coalesce(d.kc_sl, 0)) from jxc_kcsp d where d.g_sn=jxc_kcsp.g_sn and "
+                          "d.ck_sn=jxc_kcsp.ck_sn), "
+                          "kc_zsl=(select sum(coalesce(d.kc_zsl, 0)) from jxc_kcsp d where d.g_sn=jxc_kcsp.g_sn and "
+                          "d.ck_sn=jxc_kcsp.ck_sn), "
+                          "kc_xssl=(select sum(coalesce(d.kc_xssl, 0)) from jxc_kcsp d where d.g_sn=jxc_kcsp.g_sn "
+                          "and d.ck_sn=jxc_kcsp.ck_sn) where id in (" +
+                              firstRows + ")",
+                          chosenValue));
+    db.exec(db::Statement("delete from jxc_kcsp where id not in (select min(id) from jxc_kcsp group by g_sn, ck_sn)" +
+                              QString(all ? "" : " and ck_sn=?"),
+                          chosenValue));
+
+    QString pairs = "select g_sn, ck_sn from jxc_kcsp where g_sn<>?";
+    QVariantList pairValues{business::reservedGoodsCode};
+    if (!all) {
+        pairs += " and ck_sn=?";
+        pairValues << warehouse;
+    }
+    const db::ResultSet stockRows = db.select(db::Statement(pairs + " order by ck_sn, g_sn", pairValues));
+    for (int i = 0; i < stockRows.recordCount(); ++i)
+        business::updateglist(stockRows.textAt(i, 0), stockRows.textAt(i, 1), start);
+
+    db.exec(db::Statement(
+        "update jxc_goods set g_kc=coalesce((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn), 0)"));
+    const QString sold = "coalesce((select sum(l.gl_sl) from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and "
+                         "l.ck_sn=jxc_kcsp.ck_sn and l.gl_flag in ('xs', 'xt')), 0)";
+    db.exec(db::Statement("update jxc_kcsp set kc_xssl=" + sold + " where coalesce(kc_xssl, 0)<>" + sold));
+}
+
+bool separateStockStep() {
+    const business::SystemParams& p = business::systemParams();
+    return business::isOn(p.cs_sprk) || business::isOn(p.cs_spck);
+}
+
+db::Statement stockCheckStatement(const QString& warehouse, const QString& key) {
+    forms::Conditions where;
+    where.add(QString("round(coalesce(%1, 0)-coalesce(l.gl_kc, 0), 6)<>0").arg(comparedColumn()));
+    where.code("k.ck_sn", allWarehouses(warehouse) ? QString() : warehouse);
+    forms::restrictToOperatorWarehouses(where, "k.ck_sn");
+    where.keyword({"g.g_sn", "g.g_name", "g.g_jm", "g.gg_name", "g.color_name", "c.ck_name"}, key);
+    return where.statement(
+        "select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, g.g_pjjj, k.ck_sn, c.ck_name, "
+        "k.kc_sl, k.kc_zsl, l.gl_kc, l.gl_kczje from jxc_kcsp k inner join jxc_goods g on g.g_sn=k.g_sn "
+        "inner join jxc_goodslist l on l.id=(select b.id from jxc_goodslist b where b.g_sn=k.g_sn and "
+        "b.ck_sn=k.ck_sn order by b.gl_kdrq desc, b.id desc limit 1) left join jxc_ckxx c on c.ck_sn=k.ck_sn",
+        " order by g.g_sn, k.ck_sn");
+}
+
+QVector<CheckedPair> checkedPairs(const db::ResultSet& list) {
+    QVector<CheckedPair> pairs;
+    const int goods = list.columnIndex("g_sn"), warehouse = list.columnIndex("ck_sn"),
+              name = list.columnIndex("ck_name"), physical = list.columnIndex("kc_sl"),
+              book = list.columnIndex("kc_zsl"), balance = list.columnIndex("gl_kc"),
+              value = list.columnIndex("gl_kczje");
+    for (int r = 0; r < list.recordCount(); ++r)
+        pairs.push_back({list.textAt(r, goods), list.textAt(r, warehouse), list.textAt(r, name),
+                         list.valueAt(r, physical).toDouble(), list.valueAt(r, book).toDouble(),
+                         list.valueAt(r, balance).toDouble(), list.valueAt(r, value).toDouble()});
+    return pairs;
+}
+
+QStringList syncDirections(bool separateStep) {
+    if (!separateStep) return {"用结存数量替换当前库存数量", "用当前库存数量替换结存数量"};
+    return {"用结存数量替换帐面库存数量", "用帐面库存数量替换结存数量", "用当前库存数量替换帐面库存数量",
+            "用帐面库存数量替换当前库存数量"};
+}
+
+namespace {
+
+void refreshGoodsStock(const QString& goods) {
+    schema::database().exec(db::Statement(
+        "update jxc_goods set g_kc=coalesce((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=?), 0) where g_sn=?",
+        {goods, goods}));
+}
+
+// The adjusting ledger row that makes the pair's balance the stock.
+void appendSyncRow(const CheckedPair& pair, double stock) {
+    const double difference = business::roundQuantity(stock - pair.balance);
+    if (difference == 0) return;
+    const QString today = business::todayText();
+    const double cost = business::roundAmount(business::getCostAtDate(pair.goods, pair.warehouse, today));
+    const business::GoodsInfo info = business::goodsInfo(pair.goods);
+    const double amount = business::roundTotal(cost * difference);
+    business::appendRow("jxc_goodslist", {{"gl_flag", "qc"},
+                                          {"gl_djh", ""},
+                                          {"u_name", ""},
+                                          {"ghs_sn", ""},
+                                          {"gl_fdmc", ""},
+                                          {"gl_checker", ""},
+                                          {"gl_kdrq", today},
+                                          {"gl_chkrq", today},
+                                          {"g_sn", pair.goods},
+                                          {"g_name", info.name},
+                                          {"g_jm", info.mnemonic},
+                                          {"dw_name", info.unit},
+                                          {"gg_name", info.sizeModel},
+                                          {"color_name", info.colour},
+                                          {"gl_dj", cost},
+                                          {"gl_pjjj", cost},
+                                          {"gl_taxdj", cost},
+                                          {"gl_sl", difference},
+                                          {"gl_sysl", difference},
+                                          {"gl_zje", amount},
+                                          {"gl_je", amount},
+                                          {"gl_lr", 0},
+                                          {"gl_dqkc", 0},
+                                          {"gl_tax", 0},
+                                          {"gl_taxje", 0},
+                                          {"gl_lsj", 0},
+                                          {"gl_dzl", 1},
+                                          {"a_name", business::session().a_name},
+                                          {"ck_sn", pair.warehouse},
+                                          {"ck_name", pair.warehouseName},
+                                          {"ghs_name", "同步"},
+                                          {"gl_sqsl", pair.balance},
+                                          {"gl_sqje", pair.balanceValue},
+                                          {"gl_kc", stock},
+                                          {"gl_kczje", business::roundTotal(cost * stock)},
+                                          {"gl_note", "库存同步"}});
+}
+
+} // namespace
+
+void synchroniseStock(const QVector<CheckedPair>& pairs, int direction, bool separateStep) {
+    db::Connection& db = schema::database();
+    const QString setPair = "update jxc_kcsp set %1 where g_sn=? and ck_sn=?";
+    if (!separateStep && direction == 1) db.exec(db::Statement("update jxc_kcsp set kc_zsl=kc_sl"));
+    for (const CheckedPair& pair : pairs) {
+        if (!separateStep && direction == 0) {
+            db.exec(db::Statement(setPair.arg("kc_sl=?, kc_zsl=?"),
+                                  {pair.balance, pair.balance, pair.goods, pair.warehouse}));
+            refreshGoodsStock(pair.goods);
+        } else if (!separateStep && direction == 1) {
+            // The book stock has just become the physical stock; the ledger follows that value.
+            appendSyncRow(pair, pair.physical);
+        } else if (separateStep && direction == 0) {
+            db.exec(db::Statement(setPair.arg("kc_zsl=?"), {pair.balance, pair.goods, pair.warehouse}));
+            refreshGoodsStock(pair.goods);
+        } else if (separateStep && direction == 1) {
+            appendSyncRow(pair, pair.book);
+        } else if (separateStep && direction == 2) {
+            db.exec(db::Statement(setPair.arg("kc_zsl=?"), {pair.physical, pair.goods, pair.warehouse}));
+        } else if (separateStep && direction == 3) {
+            db.exec(db::Statement(setPair.arg("kc_sl=?"), {pair.book, pair.goods, pair.warehouse}));
+            refreshGoodsStock(pair.goods);
+        }
+    }
+}
+
+const QStringList& stockComparisons() {
+    static const QStringList comparisons{"=", ">=", "<=", "<>", ">", "<"};
+    return comparisons;
+}
+
+db::Statement currentStockStatement(const CurrentStockFilter& filter) {
+    const bool all = allWarehouses(filter.warehouse);
+    forms::Conditions stockRows;
+    stockRows.add("k.g_sn<>?", {business::reservedGoodsCode});
+    if (!all) stockRows.add("k.ck_sn=?", {filter.warehouse});
+    forms::restrictToOperatorWarehouses(stockRows, "k.ck_sn");
+    // One warehouse: its cost; all of them: the book-stock weighted average, or the goods'
+    // average where the book stock sums to 0.
+    const QString cost = all ? "case when round(sum(k.kc_zsl), 6)<>0 then abs(sum(k.kc_zsl*k.kc_cbj)/sum(k.kc_zsl)) "
+                               "end"
+                             : "max(k.kc_cbj)";
+    const db::Statement stock = stockRows.statement(
+        "select k.g_sn, sum(k.kc_sl) as kcsl, sum(k.kc_zsl) as kczsl, sum(k.kc_xssl) as xssl, " + cost +
+            " as cost from jxc_kcsp k",
+        " group by k.g_sn");
+
+    forms::Conditions where;
+    where.add("g.g_sn<>?", {business::reservedGoodsCode});
+    if (!filter.classCode.isEmpty()) where.keyword({"g.gc_sn"}, filter.classCode, forms::Match::Prefix);
+    where.keyword({"g.g_sn", "g.g_jm", "g.g_name", "g.gg_name", "g.g_sptm", "g.color_name"}, filter.key);
+    if (filter.withoutZero) where.add("s.kcsl<>0");
+    if (!filter.withDisabled) where.add("coalesce(g.g_jy, 0)=0");
+    if (filter.bySupplier) where.add("coalesce(g.ghs_sn, '')=?", {filter.supplier});
+    if (stockComparisons().contains(filter.comparison))
+        where.add(QString("s.kcsl%1?").arg(filter.comparison), {filter.quantity});
+
+    const int amountPlaces = business::systemParams().cs_xsws;
+    const QString average = rounded(all ? "coalesce(s.cost, g.g_pjjj, 0)" : "coalesce(s.cost, 0)");
+    QVariantList head{valuePlaces(), amountPlaces};
+    head << stock.values;
+    return where.statement("select t.*, " + rounded("t.cbjj*t.kcsl") +
+                               " as kczje from (select g.*, gc.gc_name, s.kcsl, s.kczsl, s.xssl, " + average +
+                               " as cbjj, coalesce(g.g_sj, 0)*s.kcsl as xszje from jxc_goods g inner join (" +
+                               stock.sql + ") s on s.g_sn=g.g_sn left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn",
+                           ") t order by t.g_sn", head);
+}
+
+db::Statement historyStockStatement(const QString& warehouse, const QString& cutOff, const QString& classCode,
+                                    const QString& key) {
+    forms::Conditions where;
+    where.add("k.ck_sn=?", {warehouse});
+    where.add("coalesce(g.g_jy, 0)=0");
+    where.add("g.g_sn<>?", {business::reservedGoodsCode});
+    if (!classCode.isEmpty()) where.keyword({"g.gc_sn"}, classCode, forms::Match::Prefix);
+    where.keyword({"g.g_sn", "g.g_name", "g.g_jm", "g.gg_name", "g.color_name", "c.ck_name"}, key);
+    return where.statement(
+        "select g.g_sn, g.g_name, gc.gc_name, g.dw_name, g.gg_name, g.color_name, l.gl_kc, l.gl_pjjj, l.gl_kczje "
+        "from jxc_kcsp k inner join jxc_goods g on g.g_sn=k.g_sn inner join jxc_goodslist l on l.id=(select b.id "
+        "from jxc_goodslist b where b.g_sn=k.g_sn and b.ck_sn=k.ck_sn and b.gl_kdrq<=? order by b.gl_kdrq desc, "
+        "b.id desc limit 1) left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn left join jxc_ckxx c on c.ck_sn=k.ck_sn",
+        " order by g.g_sn", {cutOff.left(10) + " 23:59:59"});
+}
+
+QString setAverageCost(const QString& goods, const QString& warehouse, double cost) {
+    if (cost < 0) return "商品均价不能为负数！";
+    db::Connection& db = schema::database();
+    const QString lastRow = "update jxc_goodslist set gl_pjjj=?, gl_kczje=gl_kc*? where id=(select max(b.id) from "
+                            "jxc_goodslist b where b.g_sn=? and b.ck_sn=?)";
+    if (!allWarehouses(warehouse)) {
+        db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?", {cost, goods, warehouse}));
+        db.exec(db::Statement(lastRow, {cost, cost, goods, warehouse}));
+        const db::ResultSet sums = db.select(
+            db::Statement("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?", {goods}));
+        const double book = db::roundToStorage(sums.valueAt(0, 1).toDouble());
+        const double average = book == 0 ? 0.0 : business::roundAmount(std::fabs(sums.valueAt(0, 0).toDouble() / book));
+        if (average != 0)
+            db.exec(db::Statement("update jxc_goods set g_pjjj=?, g_cbj=? where g_sn=?", {average, average, goods}));
+        return QString();
+    }
+    db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=?", {cost, goods}));
+    db.exec(db::Statement("update jxc_goods set g_pjjj=?, g_cbj=? where g_sn=?", {cost, cost, goods}));
+    const db::ResultSet warehouses =
+        db.select(db::Statement("select distinct ck_sn from jxc_goodslist where g_sn=?", {goods}));
+    for (int i = 0; i < warehouses.recordCount(); ++i)
+        db.exec(db::Statement(lastRow, {cost, cost, goods, warehouses.textAt(i, 0)}));
+    return QString();
+}
+
+} // namespace inventory
