@@ -44,6 +44,8 @@ struct DocumentKind {
     bool movesStock = false;
     // The print registry's lines key: which select of goods lines the template reads.
     QString printLines;
+    // The dataset under which the templates read the goods lines.
+    QString printDataset = "frxDBDataset1";
     // Settled at the amount paid (settlement 0): the check writes due − paid to the discount.
     QString settlement;
     QString due;

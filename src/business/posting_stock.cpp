@@ -7,6 +7,7 @@
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/stockledger.h"
+#include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
 
 #include <QStringList>
@@ -47,8 +48,11 @@ QVector<PostedRow> postedRows(const QString& number) {
 // warehouse cost, whether the goods' total stock moves too, and which amount the month totals take.
 struct WalkRules {
     bool reaverageIncoming = false;
+    bool reaverageOutgoing = false;
     bool movesGoodsStock = false;
     bool totalsTakeTotal = false; // gl_zje, else gl_je
+    // A re-averaged row also sets the goods' average over its warehouses.
+    bool averagesGoods = false;
 };
 
 // The walk every stock posting ends with, over the document's ledger rows in id order: the
@@ -63,13 +67,17 @@ QVector<PostedRow> walkPostedRows(const QString& number, const QString& date, co
         movement.warehouse = row.warehouse;
         movement.physical = row.quantity;
         movement.book = row.quantity;
-        movement.reaverage = rules.reaverageIncoming && row.quantity > 0;
+        movement.reaverage =
+            (rules.reaverageIncoming && row.quantity > 0) || (rules.reaverageOutgoing && row.quantity < 0);
         movement.price = row.price;
         movement.firstCost = row.price;
         applyStockMovement(movement);
         if (rules.movesGoodsStock)
             schema::database().exec(db::Statement(
                 "update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {row.quantity, row.goods}));
+        if (movement.reaverage && rules.averagesGoods)
+            schema::database().exec(db::Statement("update jxc_goods set g_pjjj=? where g_sn=?",
+                                                  {weightedGoodsCost(row.goods, row.price), row.goods}));
         adjustMonthTotals(row.warehouse, row.date.left(7), 1, row.quantity,
                           rules.totalsTakeTotal ? row.total : row.amount);
         recalcStockLedger(row.id, false);
@@ -446,6 +454,160 @@ void postStocktakingBill(const QString& number) {
                                {"fy_kmmc", "现金"},
                                {"fy_chk", "1"}});
     }
+}
+
+namespace {
+
+// What tells a split from a bundle in their posting: the header goods leaves (split) or enters
+// (bundle), the lines the other way, and only the lines, priced by the operator, re-average.
+struct CompositionKind {
+    const char* header;
+    const char* lines;
+    const char* column; // "cf"
+    const char* dateColumn;
+    const char* flag;
+    double headerSign;
+    const char* headerParty;
+    const char* lineParty;
+    const char* noteDocument; // "拆分单"
+    const char* logCheck;
+};
+
+const CompositionKind splitKind{"jxc_cfd", "jxc_cfsp",   "cf",       "cf_cfrq", "cf",
+                                -1,        "被拆分出库", "拆分入库", "拆分单",  "增加已审核商品拆分单"};
+const CompositionKind bundleKind{"jxc_kbd", "jxc_kbsp", "kb",         "kb_kbrq", "kb",
+                                 1,         "捆绑入库", "被捆绑出库", "捆绑单",  "增加已审核商品捆绑单"};
+
+void postComposition(const CompositionKind& k, const QString& number) {
+    const QString c = k.column;
+    const db::ResultSet header = schema::database().select(db::Statement(
+        QString("select h.%1, h.%2_note, h.u_sn, u.u_name, h.ck_sn, w.ck_name, h.g_sn, h.%2_cbj, h.%2_sl, "
+                "h.a_name, u.u_sn is null, w.ck_sn is null, g.g_sn is null from %3 h "
+                "left join jxc_user u on u.u_sn=h.u_sn left join jxc_ckxx w on w.ck_sn=h.ck_sn "
+                "left join jxc_goods g on g.g_sn=h.g_sn where h.gl_djh=? and h.%2_status=1 order by h.id "
+                "limit 1")
+            .arg(k.dateColumn, c, k.header),
+        {number}));
+    if (header.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
+    // The joins below would drop the rows of a record that is gone and post the rest.
+    QStringList missing;
+    if (header.valueAt(0, 10).toInt() != 0) missing << "经办人";
+    if (header.valueAt(0, 11).toInt() != 0) missing << "仓库";
+    if (header.valueAt(0, 12).toInt() != 0) missing << "商品“" + header.textAt(0, 6) + "”";
+    const db::ResultSet lost = schema::database().select(db::Statement(
+        QString("select l.g_sn, g.g_sn is null, w.ck_sn is null, coalesce(l.ck_sn, '') from %1 l "
+                "left join jxc_goods g on g.g_sn=l.g_sn left join jxc_ckxx w on w.ck_sn=l.ck_sn "
+                "where l.gl_djh=? and (g.g_sn is null or w.ck_sn is null) order by l.id limit 1")
+            .arg(k.lines),
+        {number}));
+    if (!lost.isEmpty()) {
+        if (lost.valueAt(0, 1).toInt() != 0) missing << "商品“" + lost.textAt(0, 0) + "”";
+        if (lost.valueAt(0, 2).toInt() != 0) missing << "仓库“" + lost.textAt(0, 3) + "”";
+    }
+    refuseMissing(number, missing);
+
+    const QString date = documentDate(header.textAt(0, 0));
+    const QString note = header.textAt(0, 1);
+    const QString handlerCode = header.textAt(0, 2);
+    const QString handlerName = header.textAt(0, 3);
+    const QString today = todayText();
+
+    // One row of the ledger for the goods at the quantity, price and amount, signed already.
+    auto appendLedgerRow = [&](const QString& goods, const QString& warehouse, const QString& warehouseName,
+                               double quantity, double price, double amount, double enteredQuantity,
+                               const QString& operatorName, const char* party) {
+        const GoodsInfo info = goodsInfo(goods);
+        appendRow("jxc_goodslist", {{"gl_flag", k.flag},
+                                    {"gl_djh", number},
+                                    {"gl_kdrq", date},
+                                    {"g_sn", goods},
+                                    {"g_name", info.name},
+                                    {"g_jm", info.mnemonic},
+                                    {"dw_name", info.unit},
+                                    {"gg_name", info.sizeModel},
+                                    {"color_name", info.colour},
+                                    {"gl_dj", price},
+                                    {"gl_taxdj", price},
+                                    {"gl_sl", quantity},
+                                    {"gl_zje", amount},
+                                    {"gl_je", amount},
+                                    {"gl_sysl", enteredQuantity},
+                                    {"gl_dzl", 1},
+                                    {"u_name", handlerName},
+                                    {"a_name", operatorName},
+                                    {"ck_sn", warehouse},
+                                    {"ck_name", warehouseName},
+                                    {"ghs_sn", ""},
+                                    {"ghs_name", party},
+                                    {"gl_pjjj", info.averageCost},
+                                    {"gl_checker", session().a_name},
+                                    {"gl_chkrq", today},
+                                    {"gl_note", note},
+                                    {"gl_fdmc", ""},
+                                    {"gl_lr", 0},
+                                    {"gl_dqkc", 0},
+                                    {"gl_kc", 0},
+                                    {"gl_kczje", 0},
+                                    {"gl_sqsl", 0},
+                                    {"gl_sqje", 0},
+                                    {"gl_tax", 0},
+                                    {"gl_taxje", 0},
+                                    {"gl_lsj", 0}});
+    };
+
+    const double headerQuantity = header.valueAt(0, 8).toDouble();
+    const double headerCost = header.valueAt(0, 7).toDouble();
+    appendLedgerRow(header.textAt(0, 6), header.textAt(0, 4), header.textAt(0, 5),
+                    k.headerSign * headerQuantity, headerCost, k.headerSign * headerQuantity * headerCost,
+                    headerQuantity, header.textAt(0, 9), k.headerParty);
+    const db::ResultSet lines = schema::database().select(db::Statement(
+        QString("select l.g_sn, l.ck_sn, w.ck_name, l.%1_sl, l.%1_dj, l.%1_zje, l.a_name from %2 l "
+                "join jxc_ckxx w on w.ck_sn=l.ck_sn where l.gl_djh=? order by l.id")
+            .arg(c, k.lines),
+        {number}));
+    const double lineSign = -k.headerSign;
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        const double quantity = lines.valueAt(i, 3).toDouble();
+        appendLedgerRow(lines.textAt(i, 0), lines.textAt(i, 1), lines.textAt(i, 2), lineSign * quantity,
+                        lines.valueAt(i, 4).toDouble(), lineSign * lines.valueAt(i, 5).toDouble(), quantity,
+                        lines.textAt(i, 6), k.lineParty);
+    }
+
+    const bool split = k.headerSign < 0;
+    const QVector<PostedRow> rows = walkPostedRows(number, date,
+                                                   {.reaverageIncoming = split,
+                                                    .reaverageOutgoing = !split,
+                                                    .movesGoodsStock = true,
+                                                    .totalsTakeTotal = true,
+                                                    .averagesGoods = true});
+    double difference = 0;
+    for (const PostedRow& row : rows)
+        difference += row.total;
+    writeLog(k.logCheck + number + "，共" + QString::number(rows.size()) + "种商品");
+    // Stored amounts keep six places: a difference that is only binary noise books nothing.
+    if (db::roundToStorage(difference) != 0)
+        appendRow("jxc_yyfy", {{"gl_djh", number},
+                               {"fy_rq", date},
+                               {"fy_lx", "费用"},
+                               {"fy_sc", "费用"},
+                               {"fy_je", difference},
+                               {"u_sn", handlerCode},
+                               {"fy_note", QString(k.noteDocument) + number + "成本差额"},
+                               {"a_name", session().a_name},
+                               {"fy_flag", "1"},
+                               {"de_sn", "100001"},
+                               {"fy_kmmc", "现金"},
+                               {"fy_chk", "1"}});
+}
+
+} // namespace
+
+void postSplitBill(const QString& number) {
+    postComposition(splitKind, number);
+}
+
+void postBundleBill(const QString& number) {
+    postComposition(bundleKind, number);
 }
 
 } // namespace business

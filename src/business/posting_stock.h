@@ -27,4 +27,12 @@ void postOverflowBill(const QString& number);
 // warehouse or goods record refuses. Runs inside the caller's transaction.
 void postStocktakingBill(const QString& number);
 
+// A checked split (CF) or bundle (KB): one ledger row for the header goods (out of a split, into
+// a bundle) at the cost recorded on the header, then one per line at the line's own cost, each
+// in its own warehouse. The stock, the goods' totals and the month totals move by every row; only
+// the lines re-average the warehouse cost and the goods' average. The value entering minus the
+// value leaving is booked as one expense row.
+void postSplitBill(const QString& number);
+void postBundleBill(const QString& number);
+
 } // namespace business

@@ -532,7 +532,7 @@ void printStoredBill(report::Report& report, const QString& number, const QStrin
     report.loadTemplate(billTemplate(kind));
     db::Query& lines = schema::F_DataModule->query("Q_GoodsPrin");
     schema::openQuery(lines, openBillLines(number, entry->printLines));
-    report.bindDataset("frxDBDataset1", lines);
+    report.bindDataset(entry->printDataset, lines);
     // The lines query is closed again whatever happens while the report runs.
     struct Closer {
         db::Query& query;

@@ -18,7 +18,7 @@ struct Template;
 namespace forms {
 
 // Document printing: which template each document kind prints on, the statement of each
-// kind's goods lines (read by the templates as the dataset "frxDBDataset1" over Q_GoodsPrin)
+// kind's goods lines (read by the templates over Q_GoodsPrin as the dataset the kind names)
 // and the header variables of a stored document.
 
 // The select of the document's goods lines for a lines key ("XS", "CJ", "khjh" ...), the
@@ -37,7 +37,7 @@ QString billTemplate(const QString& kind);
 enum class BillOutput { Preview, Print, PrintWithoutDialog };
 
 // The whole printing road for a stored document of a kind: loads the kind's template, opens
-// its lines into Q_GoodsPrin bound as "frxDBDataset1", sets the variables with printBill, shows
+// its lines into Q_GoodsPrin bound as the kind's lines dataset, sets the variables with printBill, shows
 // or prints the report and closes Q_GoodsPrin again.
 void printStoredBill(report::Report& report, const QString& number, const QString& kind, BillOutput output);
 

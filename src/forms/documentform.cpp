@@ -995,7 +995,7 @@ void DocumentForm::printDocumentUnderEntry(bool preview) {
     db::Statement lines = forms::openBillLines(billNo_, kind_.prefix);
     if (lines.sql.isEmpty()) lines = linesStatement(billNo_, false);
     const db::ResultSet rows = schema::database().select(lines);
-    report.bindDataset("frxDBDataset1", rows);
+    report.bindDataset(kind_.printDataset, rows);
     if (preview) {
         report.showPreview();
         return;
@@ -1023,7 +1023,7 @@ void DocumentForm::showDocumentPreview(const QString& number) {
     db::Statement lines = forms::openBillLines(number, kind_.prefix);
     if (lines.sql.isEmpty()) lines = linesStatement(number, false);
     const db::ResultSet rows = schema::database().select(lines);
-    report.bindDataset("frxDBDataset1", rows);
+    report.bindDataset(kind_.printDataset, rows);
     if (!kind_.printType.isEmpty()) forms::printBill(report, number, kind_.printType);
     report.showPreview();
 }

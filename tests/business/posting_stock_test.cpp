@@ -294,3 +294,283 @@ TEST_F(AdjustmentPosting, AMissingGoodsOrAFailureMidwayLeavesTheDocumentPending)
 }
 
 } // namespace
+
+namespace {
+
+// W1 holds P 20 at 5.00 and R1 2 at 8.00, each from a ledger row; R2 was never stocked. For the
+// bundle W1 holds K 1 at 40.00 and C1 10 at 20.00, W2 holds C2 4 at 15.00. The month totals
+// start at 0, so that they show what the documents move.
+class CompositionPosting : public RoundTripTest {
+protected:
+    const QString split = "CF24031510001";
+    const QString bundle = "KB24031510001";
+
+    void SetUp() override {
+        RoundTripTest::SetUp();
+        addGoods("P", "整箱", "箱", 5, 20);
+        addGoods("R1", "单件", "件", 8, 2);
+        addGoods("R2", "配件", "个", 0, 0);
+        addGoods("K", "套装", "套", 40, 1);
+        addGoods("C1", "主件", "件", 20, 10);
+        addGoods("C2", "附件", "件", 15, 4);
+        opening("P", W1, 20, 5);
+        opening("R1", W1, 2, 8);
+        opening("K", W1, 1, 40);
+        opening("C1", W1, 10, 20);
+        opening("C2", W2, 4, 15);
+        exec("delete from jxc_kcjs");
+        business::ensureStockRows("2024-03");
+        exec("update jxc_kcjs set js_sl=0, js_zje=0");
+    }
+
+    void opening(const QString& goods, const QString& warehouse, double quantity, double cost) {
+        addStock(goods, warehouse, quantity, quantity, cost);
+        const qlonglong id = insert(
+            "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_zje, gl_je) "
+            "values ('qc', 'QC1', '2024-03-01', ?, ?, ?, ?, ?, ?)",
+            {goods, warehouse, quantity, cost, quantity * cost, quantity * cost});
+        business::recalcStockLedger(id, false);
+    }
+    // A pending document of the kind ("cf" or "kb") with its lines (goods, warehouse, quantity,
+    // unit cost), as the save and the line dialogs leave it.
+    struct Line {
+        const char* goods;
+        const char* warehouse;
+        double quantity;
+        double cost;
+    };
+    void document(const QString& kind, const QString& number, const QString& goods, double quantity,
+                  double cost, const QList<Line>& lines) {
+        const bool isSplit = kind == "cf";
+        exec(
+            QString(
+                "insert into %1 (gl_djh, ck_sn, %2, g_sn, %3_cbj, %3_sl, %3_status, %3_checker, %3_chkrq, "
+                "u_sn, a_name, %3_note) values (?, ?, '2024-03-15', ?, ?, ?, 0, '', '', '100001', ?, '拆捆')")
+                .arg(isSplit ? "jxc_cfd" : "jxc_kbd", isSplit ? "cf_cfrq" : "kb_kbrq", kind),
+            {number, W1, goods, cost, quantity, operatorName});
+        for (const Line& l : lines)
+            exec(QString("insert into %1 (gl_djh, g_sn, ck_sn, %2_sl, %2_dj, %2_zje, a_name) "
+                         "values (?, ?, ?, ?, ?, ?, '李四')")
+                     .arg(isSplit ? "jxc_cfsp" : "jxc_kbsp", kind),
+                 {number, l.goods, l.warehouse, l.quantity, l.cost, l.quantity * l.cost});
+    }
+    void splitOfP() { document("cf", split, "P", 10, 5, {{"R1", W1, 3, 10}, {"R2", W2, 5, 5}}); }
+    void bundleOfK() { document("kb", bundle, "K", 2, 40, {{"C1", W1, 3, 20}, {"C2", W2, 2, 15}}); }
+
+    QString stockOf(const QString& goods, const QString& warehouse) {
+        return rowOf("select kc_sl, kc_zsl, kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?",
+                     {goods, warehouse})
+            .join(" / ");
+    }
+    QString goodsOf(const QString& goods) {
+        return rowOf("select g_kc, g_pjjj from jxc_goods where g_sn=?", {goods}).join(" / ");
+    }
+    QString totals(const QString& warehouse) {
+        return rowOf("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq='2024-03'", {warehouse})
+            .join(" / ");
+    }
+};
+
+TEST_F(CompositionPosting, ASplitMovesTheSplitGoodsAtItsCostAndTheResultsAtTheirs) {
+    splitOfP();
+    ASSERT_EQ(business::checkBill("CF", split).outcome, business::CheckOutcome::Posted);
+
+    EXPECT_EQ(rowOf("select cf_status, cf_checker from jxc_cfd where gl_djh=?", {split}),
+              QStringList({"1", operatorName}));
+    const QString handler = text("select u_name from jxc_user where u_sn='100001'");
+    EXPECT_EQ(
+        rowsOf("select gl_flag, g_sn, g_name, ck_sn, ghs_name, gl_sl, gl_dj, gl_taxdj, gl_zje, gl_je, "
+               "gl_sysl, gl_dzl, u_name, a_name, gl_note, gl_kdrq from jxc_goodslist where gl_djh=? "
+               "order by id",
+               {split}),
+        QStringList({"cf|P|整箱|100001|被拆分出库|-10|5|5|-50|-50|10|1|" + handler + "|" + operatorName +
+                         "|拆捆|2024-03-15",
+                     "cf|R1|单件|100001|拆分入库|3|10|10|30|30|3|1|" + handler + "|李四|拆捆|2024-03-15",
+                     "cf|R2|配件|100002|拆分入库|5|5|5|25|25|5|1|" + handler + "|李四|拆捆|2024-03-15"}));
+    EXPECT_EQ(stockOf("P", W1), "10 / 10 / 5");
+    EXPECT_EQ(stockOf("R1", W1), "5 / 5 / 9.2"); // 46 / 5
+    EXPECT_EQ(stockOf("R2", W2), "5 / 5 / 5");
+    EXPECT_EQ(goodsOf("P"), "10 / 5");
+    EXPECT_EQ(goodsOf("R1"), "5 / 9.2");
+    EXPECT_EQ(goodsOf("R2"), "5 / 5");
+    EXPECT_EQ(totals(W1), "-7 / -20");
+    EXPECT_EQ(totals(W2), "5 / 25");
+    EXPECT_EQ(rowsOf("select gl_djh, fy_rq, fy_lx, fy_sc, fy_je, u_sn, fy_note, a_name, fy_flag, de_sn, "
+                     "fy_kmmc, fy_chk from jxc_yyfy"),
+              QStringList({split + "|2024-03-15|费用|费用|5|100001|拆分单" + split + "成本差额|" +
+                           operatorName + "|1|100001|现金|1"}));
+    EXPECT_TRUE(logNotes().endsWith("增加已审核商品拆分单" + split + "，共3种商品"));
+    EXPECT_TRUE(prompts_.texts().isEmpty()); // no stock test
+
+    // A second check writes nothing.
+    const QString after = effects();
+    EXPECT_EQ(business::checkBill("CF", split).outcome, business::CheckOutcome::AlreadyChecked);
+    EXPECT_EQ(effects(), after);
+}
+
+TEST_F(CompositionPosting, ABundleMovesTheComponentsAtTheirCostAndKeepsTheBundleCost) {
+    bundleOfK();
+    ASSERT_EQ(business::checkBill("KB", bundle).outcome, business::CheckOutcome::Posted);
+
+    EXPECT_EQ(rowsOf("select g_sn, ck_sn, ghs_name, gl_sl, gl_dj, gl_zje, gl_sysl from jxc_goodslist where "
+                     "gl_djh=? order by id",
+                     {bundle}),
+              QStringList({"K|100001|捆绑入库|2|40|80|2", "C1|100001|被捆绑出库|-3|20|-60|3",
+                           "C2|100002|被捆绑出库|-2|15|-30|2"}));
+    EXPECT_EQ(stockOf("K", W1), "3 / 3 / 40");
+    EXPECT_EQ(stockOf("C1", W1), "7 / 7 / 20");
+    EXPECT_EQ(stockOf("C2", W2), "2 / 2 / 15");
+    EXPECT_EQ(goodsOf("K"), "3 / 40");
+    EXPECT_EQ(goodsOf("C1"), "7 / 20");
+    EXPECT_EQ(goodsOf("C2"), "2 / 15");
+    EXPECT_EQ(totals(W1), "-1 / 20");
+    EXPECT_EQ(totals(W2), "-2 / -30");
+    EXPECT_EQ(rowsOf("select fy_je, fy_note from jxc_yyfy"),
+              QStringList({"-10|捆绑单" + bundle + "成本差额"}));
+    EXPECT_TRUE(logNotes().endsWith("增加已审核商品捆绑单" + bundle + "，共3种商品"));
+}
+
+TEST_F(CompositionPosting, CancellingEitherBringsEverythingBack) {
+    splitOfP();
+    bundleOfK();
+    const QString before = effects();
+    ASSERT_EQ(business::checkBill("CF", split).outcome, business::CheckOutcome::Posted);
+    ASSERT_EQ(business::checkBill("KB", bundle).outcome, business::CheckOutcome::Posted);
+    prompts_.answer(true);
+    business::uncheckBundleBill(bundle);
+    ASSERT_TRUE(cancelled());
+    business::session().uncheckResult.clear();
+    prompts_.answer(true);
+    business::uncheckSplitBill(split);
+    ASSERT_TRUE(cancelled());
+
+    EXPECT_EQ(text("select cf_status || kb_status from jxc_cfd, jxc_kbd"), "00");
+    // R2 keeps the stock row the split opened in W2, empty, and, never stocked before, the price
+    // it entered at as its average.
+    EXPECT_EQ(stockOf("R2", W2), "0 / 0 / 5");
+    EXPECT_EQ(goodsOf("R2"), "0 / 5");
+    exec("delete from jxc_kcsp where g_sn='R2'");
+    exec("update jxc_goods set g_pjjj=0 where g_sn='R2'");
+    EXPECT_EQ(effects(), before);
+}
+
+// The cases that differ from the plain split and bundle, one row each.
+TEST_F(CompositionPosting, EdgesOfTheRowsAndTheDifference) {
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* goods;
+        double quantity;
+        double cost;
+        QList<Line> lines;
+        QStringList ledger;   // g_sn|gl_sl|gl_zje
+        QString watchedStock; // goods@warehouse
+        QString stockAfter;   // kc_sl / kc_zsl / kc_cbj
+        QString goodsAfter;   // g_kc / g_pjjj of the watched goods
+        QStringList expense;  // fy_je
+    };
+    const QList<Case> cases = {
+        {"a split line of -2 goes out without re-averaging",
+         "cf",
+         "P",
+         1,
+         5,
+         {{"R1", W1, -2, 12}},
+         {"P|-1|-5", "R1|-2|-24"},
+         "R1@100001",
+         "0 / 0 / 8",
+         "0 / 8",
+         {"-29"}},
+        {"a bundle goods without a stock row is worth 0",
+         "kb",
+         "R2",
+         2,
+         0,
+         {{"C1", W1, 3, 20}},
+         {"R2|2|0", "C1|-3|-60"},
+         "R2@100001",
+         "2 / 2 / 0",
+         "2 / 0",
+         {"-60"}},
+        {"results worth what left book nothing",
+         "cf",
+         "P",
+         10,
+         5,
+         {{"R1", W1, 5, 6}, {"R2", W2, 4, 5}},
+         {"P|-10|-50", "R1|5|30", "R2|4|20"},
+         "R1@100001",
+         "7 / 7 / 6.57",
+         "7 / 6.57",
+         {}},
+    };
+    const QString clean = effects();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from jxc_cfd");
+        exec("delete from jxc_cfsp");
+        exec("delete from jxc_kbd");
+        exec("delete from jxc_kbsp");
+        const bool isSplit = QString(c.kind) == "cf";
+        const QString number = isSplit ? split : bundle;
+        document(c.kind, number, c.goods, c.quantity, c.cost, c.lines);
+        const QString before = effects();
+        ASSERT_EQ(business::checkBill(isSplit ? "CF" : "KB", number).outcome, business::CheckOutcome::Posted);
+        EXPECT_EQ(
+            rowsOf("select g_sn, gl_sl, gl_zje from jxc_goodslist where gl_djh=? order by id", {number}),
+            c.ledger);
+        const QStringList watched = c.watchedStock.split('@');
+        EXPECT_EQ(stockOf(watched[0], watched[1]), c.stockAfter);
+        EXPECT_EQ(goodsOf(watched[0]), c.goodsAfter);
+        EXPECT_EQ(rowsOf("select fy_je from jxc_yyfy where gl_djh=?", {number}), c.expense);
+        prompts_.answer(true);
+        business::session().uncheckResult.clear();
+        isSplit ? business::uncheckSplitBill(number) : business::uncheckBundleBill(number);
+        ASSERT_TRUE(cancelled());
+        // As above: R2 was never stocked before.
+        exec("delete from jxc_kcsp where g_sn='R2' and kc_sl=0");
+        exec("update jxc_goods set g_pjjj=0 where g_sn='R2'");
+        EXPECT_EQ(effects(), before);
+        EXPECT_EQ(effects(), clean);
+    }
+}
+
+TEST_F(CompositionPosting, AMissingRecordOrAFailureMidwayLeavesTheDocumentPending) {
+    const QString missing = "单据" + split + "的";
+    struct Case {
+        const char* arrange;
+        QString refusal;
+    };
+    const QList<Case> cases = {
+        {"update jxc_cfd set u_sn='999999'", missing + "经办人已不存在，不能审核！"},
+        {"update jxc_cfd set ck_sn='999999'", missing + "仓库已不存在，不能审核！"},
+        {"update jxc_cfd set g_sn='GONE'", missing + "商品“GONE”已不存在，不能审核！"},
+        {"update jxc_cfsp set g_sn='GONE' where g_sn='R2'", missing + "商品“GONE”已不存在，不能审核！"},
+        {"update jxc_cfsp set ck_sn='999999' where g_sn='R2'", missing + "仓库“999999”已不存在，不能审核！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrange);
+        exec("delete from jxc_cfd");
+        exec("delete from jxc_cfsp");
+        splitOfP();
+        exec(c.arrange);
+        const QString before = effects();
+        prompts_.clear();
+        EXPECT_EQ(business::checkBill("CF", split).outcome, business::CheckOutcome::Refused);
+        EXPECT_EQ(prompts_.texts(), QStringList({c.refusal}));
+        EXPECT_EQ(text("select cf_status from jxc_cfd"), "0");
+        EXPECT_EQ(effects(), before);
+    }
+
+    exec("delete from jxc_cfd");
+    exec("delete from jxc_cfsp");
+    splitOfP();
+    const QString before = effects();
+    exec("create temp trigger fail_expense before insert on jxc_yyfy begin select raise(abort, 'disk full'); "
+         "end");
+    EXPECT_ANY_THROW(business::checkBill("CF", split));
+    EXPECT_EQ(text("select cf_status from jxc_cfd"), "0");
+    EXPECT_EQ(effects(), before);
+}
+
+} // namespace
