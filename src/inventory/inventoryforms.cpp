@@ -1,5 +1,9 @@
 #include "inventory/inventoryforms.h"
 
+#include "inventory/cfkb.h"
+#include "inventory/cfkb_add.h"
+#include "inventory/cfkb_cx.h"
+#include "inventory/cfkb_sele.h"
 #include "inventory/kcbj.h"
 #include "inventory/kccb.h"
 #include "inventory/kccx2.h"
@@ -19,6 +23,12 @@ void registerInventoryForms() {
     registry.add<TF_Kcdb_Add>("TF_Kcdb_Add");
     registry.add<TF_Kcdb_Sele>("TF_Kcdb_Sele");
     registry.add<TF_Kcdb_Cx>("TF_Kcdb_Cx");
+    registry.add<TF_Cfkb>("TF_Cfkb");
+    registry.add<TF_Cfkb_Add>("TF_Cfkb_Add");
+    registry.add<TF_Cfkb_Add2>("TF_Cfkb_Add2");
+    registry.add<TF_Cfkb_Sele>("TF_Cfkb_Sele");
+    registry.add<TF_Cfkb_Sele2>("TF_Cfkb_Sele2");
+    registry.add<TF_Cfkb_Cx>("TF_Cfkb_Cx");
     registry.add<TF_Kccb>("TF_Kccb");
     registry.add<TF_Kcbj>("TF_Kcbj");
     registry.add<TF_Kcbj_Modi>("TF_Kcbj_Modi");
