@@ -9,6 +9,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -90,6 +91,27 @@ inline Spread spreadOf(std::vector<double> samples) {
     const size_t n = samples.size();
     const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
     return {median, samples.front(), samples.back()};
+}
+
+// Times the two sides of a comparison interleaved, alternating which goes first, so that a
+// drift of the machine falls on both; prepare runs untimed before every run of either side.
+struct Comparison {
+    Spread ours, raw;
+};
+
+inline Comparison interleaved(int runs, const std::function<void()>& prepare,
+                              const std::function<void()>& ours, const std::function<void()>& raw) {
+    std::vector<double> oursRuns, rawRuns;
+    for (int i = 0; i < runs; ++i)
+        for (int side = 0; side < 2; ++side) {
+            const bool oursNow = (side == 0) == (i % 2 == 0);
+            prepare();
+            QElapsedTimer timer;
+            timer.start();
+            oursNow ? ours() : raw();
+            (oursNow ? oursRuns : rawRuns).push_back(timer.nsecsElapsed() / 1e9);
+        }
+    return {spreadOf(oursRuns), spreadOf(rawRuns)};
 }
 
 // "12.3 ms (11.9-13.0)": the median and the range of the runs.
