@@ -3,12 +3,12 @@
 #include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/posting_common.h"
+#include "business/prompts.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
-#include "business/prompts.h"
 #include "schema/datamodule.h"
 
 namespace business {
@@ -178,7 +178,7 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
     if (header.checked) return dropPendingCopies(k, header.number);
 
     bool shortageAccepted = false;
-    if (k.measuresStock) {
+    if (k.measuresStock && !steps.shortageAsked) {
         const QString shortage = checkNegativeStock(header.number, header.warehouse, kind);
         shortageAccepted = !shortage.isEmpty();
         if (!shortage.isEmpty()) {

@@ -39,6 +39,9 @@ struct CheckSteps {
     // The header row the form shows; 0 for the current operator's own header of the number (the
     // first header of the number when the operator has none).
     qlonglong headerId = 0;
+    // The form asked the negative-stock question already (a save that checks at once): it is not
+    // asked again; a shortage still refuses while negative stock is not allowed.
+    bool shortageAsked = false;
     // The form's own questions, asked after the negative-stock test; false stops the check.
     std::function<bool()> confirm{};
     // The form's writes that belong to the check (the confirmed amounts, note and account, the

@@ -889,6 +889,7 @@ void DocumentForm::btnOKClick() {
         ui::showRefusal(refusal);
         return;
     }
+    if (!confirmBeforeStockTest()) return;
     QString number = billNo_;
     // 2. The negative-stock test.
     const QString shortage = negativeStockText(number);

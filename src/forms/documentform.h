@@ -297,6 +297,9 @@ protected:
     // Save step 1 after the missing-lines test: the required fields and the consistency checks
     // in the kind's order; the first refusal's text, or empty. The form may focus the field.
     virtual QString entryRefusal() { return QString(); }
+    // Save step 1, before the negative-stock test: the kind's own stock questions (the sales
+    // form's goods without a stock row); false stops, having said why.
+    virtual bool confirmBeforeStockTest() { return true; }
     // The kind's header columns beyond the frame's (number, date, status, handler, note,
     // operator, checker, check date and the first warehouse column).
     virtual QList<QPair<QString, QVariant>> headerValues() { return {}; }

@@ -1,6 +1,7 @@
 #include "forms/partnerpanel.h"
 
 #include "business/combos.h"
+#include "business/session.h"
 #include "forms/conditions.h"
 #include "platform/db/query.h"
 #include "platform/ui/characterfilter.h"
@@ -100,8 +101,23 @@ void PartnerPanel::choose() {
 
 void PartnerPanel::addPartner() {
     if (!btnAdd->isVisible()) return;
-    ui::openForm(source_.addForm);
+    bool added = false;
+    {
+        business::DialogScope scope;
+        if (!addTag_.isEmpty()) scope.set(&business::Session::dialogExtra, addTag_);
+        ui::openForm(source_.addForm);
+        added = !addTag_.isEmpty() && business::session().dialogExtra == addTag_ + "9";
+    }
     filter(key_);
+    if (!added) return;
+    // Ids are never reused: the newest row is the partner the dialog added, wherever the
+    // shared list stands after its filter.
+    const db::ResultSet newest =
+        schema::database().select(db::Statement(QString("select %1, %2 from %3 order by id desc limit 1")
+                                                    .arg(source_.code, source_.name, source_.table)));
+    if (newest.isEmpty()) return;
+    hide();
+    emit chosen(newest.textAt(0, 0), newest.textAt(0, 1));
 }
 
 void PartnerPanel::modifyPartner() {

@@ -42,6 +42,9 @@ public:
     bool handleKey(int key);
     // The add and modify buttons follow the partner right.
     void setEditingAllowed(bool allowed);
+    // The add dialog is opened with the tag in dialogExtra; when it reports the tag followed by
+    // "9" (a partner was added), the partner just added is chosen.
+    void setAddTag(const QString& tag) { addTag_ = tag; }
 
     db::Query& list() const;
     int rowCount() const;
@@ -76,6 +79,7 @@ private:
 
     Source source_;
     QString key_;
+    QString addTag_;
 };
 
 } // namespace forms

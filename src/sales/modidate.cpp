@@ -1,5 +1,6 @@
 #include "sales/modidate.h"
 #include "sales/loanforms.h"
+#include "sales/salesforms.h"
 
 #include "business/session.h"
 #include "platform/ui/application.h"
@@ -105,6 +106,7 @@ void TF_ModiDate::btnExitClick() {
 void registerSalesForms() {
     ui::FormRegistry::instance().add<TF_ModiDate>("TF_ModiDate");
     registerLoanForms();
+    registerSalesDocumentForms();
 }
 
 } // namespace sales

@@ -1,0 +1,26 @@
+#include "sales/salesforms.h"
+
+#include "platform/ui/formregistry.h"
+#include "sales/price.h"
+#include "sales/spxs.h"
+#include "sales/spxs_add.h"
+#include "sales/spxs_add2.h"
+#include "sales/spxs_import.h"
+#include "sales/spxs_sele.h"
+#include "sales/spxs_sele2.h"
+
+namespace sales {
+
+void registerSalesDocumentForms() {
+    ui::FormRegistry& registry = ui::FormRegistry::instance();
+    // The check confirmation is made anew for each use.
+    registry.add<TF_Spxs>("TF_Spxs");
+    registry.add<TF_Spxs_Add>("TF_Spxs_Add");
+    registry.add<TF_Spxs_Add2>("TF_Spxs_Add2");
+    registry.add<TF_Spxs_Sele>("TF_Spxs_Sele");
+    registry.add<TF_Spxs_Sele2>("TF_Spxs_Sele2");
+    registry.add<TF_Price>("TF_Price");
+    registry.add<TF_Spxs_Import>("TF_Spxs_Import");
+}
+
+} // namespace sales

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "forms/importwizard.h"
+
+namespace sales {
+
+// The spreadsheet import of sales lines ("销售单数据导入"): the first sheet's rows (goods code,
+// name, unit price, discount, quantity, batch by position) checked and shown, and the correct
+// ones added as lines of the document under entry.
+class TF_Spxs_Import : public forms::ImportWizard {
+    Q_OBJECT
+public:
+    TF_Spxs_Import();
+
+protected:
+    QString shownText(const db::ResultSet& rows, int row) const override;
+    RowCheck checkRow(const db::ResultSet& rows, int row) const override;
+    bool importRow(const db::ResultSet& rows, int row, QString& status) override;
+    QString countsText(const Counts& counts) const override;
+    void afterImport() override;
+};
+
+} // namespace sales
