@@ -23,6 +23,7 @@
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
 #include "till/functionkeys.h"
+#include "till/hungsales.h"
 #include "till/posxs_fk.h"
 #include "till/tilldevices.h"
 #include "till/tillparams.h"
@@ -813,11 +814,29 @@ void TF_PosMainForm::printXp(const QString& number, int copies) {
 }
 
 void TF_PosMainForm::posGD() {
-    ui::openForm("TF_Posxs_Gd", function::hang);
+    sale_.warehouse = warehouseCode();
+    hangSale(sale_, salespersonCode(), totalText());
+    openGridViewData(sale_.number);
+    ui::showInfo("挂单成功！");
+    setInitValue(QString());
 }
 
 void TF_PosMainForm::posJG() {
+    if (hasLines()) {
+        ui::showRefusal("系统处于销售状态，不能解挂！");
+        return;
+    }
+    refundFlag = false;
     ui::openForm("TF_Posxs_Jg", function::recall);
+    openGridViewData(sale_.number);
+    updateBottomHjje();
+    pnlKey->show();
+}
+
+void TF_PosMainForm::resumeSale(const QString& number, const QString& customer, const QString& customerName) {
+    setInitValue(number);
+    sale_.customer = customer;
+    tkh->setText(customerName);
 }
 
 void TF_PosMainForm::openAuthorised(const QString& caption, const QString& workForm,

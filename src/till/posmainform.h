@@ -90,8 +90,11 @@ public:
     bool posFk();
     // Prints the receipt of a booked sale.
     void printXp(const QString& number, int copies);
+    // Hangs the sale in progress, and recalls a hung one through the recall dialog.
     void posGD();
     void posJG();
+    // Resumes a recalled sale under its own number with its customer (its lines are back).
+    void resumeSale(const QString& number, const QString& customer, const QString& customerName);
 
     // The key dispatch; true when the key was taken and goes no further.
     bool FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

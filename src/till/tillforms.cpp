@@ -4,6 +4,7 @@
 #include "till/poskey.h"
 #include "till/posmainform.h"
 #include "till/posxs_fk.h"
+#include "till/posxs_jg.h"
 
 namespace till {
 
@@ -12,6 +13,7 @@ void registerTillForms() {
     registry.add<TF_PosMainForm>("TF_PosMainForm");
     registry.add<TF_PosKey>("TF_PosKey");
     registry.add<TF_Posxs_Fk>("TF_Posxs_Fk");
+    registry.add<TF_Posxs_Jg>("TF_Posxs_Jg");
 }
 
 } // namespace till
