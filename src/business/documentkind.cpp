@@ -82,6 +82,8 @@ std::vector<DocumentKind> makeKinds() {
          .quantity = "th_zsl",
          .stockFlag = "ct",
          .rightModule = "cggl",
+         .entryRight = 2,
+         .checkRight = 7,
          .cancelRight = 11,
          .templateWithCost = "cgth.fr3",
          .templateWithoutCost = "cgth2.fr3",

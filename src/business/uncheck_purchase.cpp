@@ -35,6 +35,16 @@ void deleteMoneyRows(const QString& number, const PurchaseHeader& header) {
     deleteByNumberOrNote("jxc_xjyh", "xj_note", number);
     schema::database().exec({"delete from jxc_ysyfk where gl_djh=? or gl_djh2=?", {number, number}});
     recalcLedger(header.supplier, "ghs", header.date);
+    // Payments made against the document go with it, and so do their cash-journal rows.
+    const db::ResultSet payments = schema::database().select(
+        {"select distinct j.xj_kmmc, j.xj_rq from jxc_xjyh j join jxc_ysyfk_dj d on d.gl_djh=j.gl_djh "
+         "where d.gl_djh2=? and d.gl_djh<>?",
+         {number, number}});
+    schema::database().exec({"delete from jxc_xjyh where gl_djh in (select gl_djh from jxc_ysyfk_dj where "
+                             "gl_djh2=? and gl_djh<>?)",
+                             {number, number}});
+    for (int row = 0; row < payments.recordCount(); ++row)
+        recalcAccountLedger(payments.textAt(row, 0), payments.textAt(row, 1));
     schema::database().exec({"delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?", {number, number}});
     schema::database().exec({"delete from jxc_fpdjb where gl_djh=?", {number}});
     recalcInvoiceLedger(header.supplier, "ghs", header.date);

@@ -2,7 +2,7 @@
 
 namespace sales {
 
-// The sales document and customer return forms and their dialogs.
+// The sales document form and its dialogs.
 void registerSalesDocumentForms();
 
 } // namespace sales

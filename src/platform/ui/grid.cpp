@@ -65,6 +65,10 @@ QString GridColumn::displayFormat() const {
     return grid_->model_->displayFormat(index_);
 }
 
+void GridColumn::setTextColour(std::function<QColor(int row)> colour) {
+    grid_->model_->setTextColour(index_, std::move(colour));
+}
+
 void GridColumn::setDisplayFormat(const QString& format) {
     grid_->model_->setDisplayFormat(index_, format);
     grid_->footer_->update();
@@ -471,8 +475,7 @@ void Grid::exportToWorkbook(const QString& path, const QString& sheetName) const
     sheet::SheetToWrite sheet;
     sheet.name = sheetName.isEmpty() ? QString("Sheet1") : sheetName;
     for (const GridColumn* column : shown) {
-        // A two-line caption (a group heading over the column's own) is one cell of the sheet.
-        sheet.header << column->caption().remove('\n');
+        sheet.header << column->caption();
         const QString format = column->displayFormat();
         QString code;
         if (!format.isEmpty()) {

@@ -2,11 +2,13 @@
 
 #include "platform/ui/gridcells.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -57,6 +59,9 @@ public:
     // An editable cell: a check box, a combo of the items, or a number with the decimals.
     void setEditor(CellEditor editor, const QStringList& items = {}, int decimals = 2);
     CellEditor editor() const;
+    // The colour of the cells' text by the row of the grid's rows (a warning colour for some
+    // rows); an invalid colour keeps the default.
+    void setTextColour(std::function<QColor(int row)> colour);
 
 private:
     friend class Grid;

@@ -39,12 +39,14 @@ db::Statement PagedFetch::whereClause() const {
 
 db::Statement PagedFetch::countStatement() const {
     const db::Statement where = whereClause();
-    return db::Statement("select count(*) from " + source_.from + where.sql, where.values);
+    return db::Statement("select count(*) from " + source_.from + where.sql,
+                         source_.fromValues + where.values);
 }
 
 db::Statement PagedFetch::pageStatement(int index) const {
     db::Statement select = whereClause();
     select.sql = "select " + source_.columns + " from " + source_.from + select.sql + " order by ";
+    select.values = source_.fromValues + select.values;
     QStringList order;
     if (!sortField_.isEmpty())
         order << source_.sortable.value(sortField_) + (descending_ ? " desc" : "");

@@ -31,6 +31,8 @@ public:
         QString order;       // the order before any header click: "g.g_cgpl desc"
         // Field name as the grid knows it -> the SQL expression it sorts by.
         QHash<QString, QString> sortable;
+        // Values the from clause binds (a join's warehouse), bound before the where's.
+        QVariantList fromValues{};
     };
 
     PagedFetch(db::Connection& connection, Source source, int pageSize = defaultPageSize);

@@ -218,6 +218,10 @@ int ResultSetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(fields_.size());
 }
 
+void ResultSetModel::setTextColour(int column, std::function<QColor(int row)> colour) {
+    colours_.insert(column, std::move(colour));
+}
+
 QVariant ResultSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return QVariant();
     const int row = index.row();
@@ -234,6 +238,12 @@ QVariant ResultSetModel::data(const QModelIndex& index, int role) const {
         if (isNumberColumn(column) || !formats_.at(column).isEmpty())
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ForegroundRole: {
+        const auto colour = colours_.constFind(column);
+        if (colour == colours_.constEnd()) return QVariant();
+        const QColor chosen = (*colour)(row);
+        return chosen.isValid() ? QVariant(chosen) : QVariant();
+    }
     case RawValueRole:
         return rawValue(row, column);
     default:

@@ -4,9 +4,11 @@
 #include "platform/ui/gridcells.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Query;
@@ -57,6 +59,8 @@ public:
 
     // Editable cells: the value edited is written into the result (in memory) and cellEdited
     // tells the grid.
+    // The text colour of a column's cells by row; an invalid colour keeps the default.
+    void setTextColour(int column, std::function<QColor(int row)> colour);
     void setCellEditor(int column, CellEditor editor);
     CellEditor cellEditor(int column) const { return editors_.value(column, CellEditor::None); }
     bool hasCellEditors() const { return !editors_.isEmpty(); }
@@ -87,6 +91,7 @@ private:
     PagedFetch* paged_ = nullptr;
     mutable int pagesRead_ = 0;
     QHash<int, CellEditor> editors_;
+    QHash<int, std::function<QColor(int)>> colours_;
 };
 
 // Sorting by the raw values (numbers as numbers) and a "contains" filter over the fields.

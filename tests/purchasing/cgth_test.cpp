@@ -1,0 +1,241 @@
+#include "returntesting.h"
+
+#include "forms/partnerpanel.h"
+#include "purchasing/cgth_check.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using purchasing::TF_Cgth;
+using purchasing_testing::ReturnTest;
+
+class PurchaseReturnTest : public ReturnTest {};
+
+TEST_F(PurchaseReturnTest, AReturnPickedAndEditedIsCheckedOnSaveAndPostedBack) {
+    const QString cj1 = purchase({{"A", 10}, {"B", 4}}, 80, 0);
+    ASSERT_EQ(rowsOf("select j_status, j_yfje, j_sfje, j_yhje from jxc_jhd where j_sn=?", {cj1}),
+              QStringList{"1|82|80|2"});
+    ASSERT_EQ(stockOf("B"), 4);
+    const double balanceBefore = supplierBalance();
+
+    TF_Cgth& form = openReturn();
+    const QString ct1 = returnNumber();
+    EXPECT_EQ(form.jsn->text(), ct1);
+    EXPECT_EQ(business::session().goodsCaller, "cgth");
+    pickForReturn(form, "B", 1);
+    EXPECT_EQ(rowsOf("select g_sn, th_sl, th_zsl, th_dj, th_zje, a_name from jxc_thsp"),
+              QStringList{"B|1|1|8|8|admin"});
+    EXPECT_EQ(form.tyfje->value(), 8);
+    EXPECT_EQ(form.tsfje->value(), 8) << "the refund follows the amount due";
+    EXPECT_FALSE(form.comCk->isEnabled()) << "the warehouse is locked once a line exists";
+    EXPECT_FALSE(form.tghs->isEnabled());
+
+    messages_.answer(true);
+    form.btnOKClick();
+    EXPECT_EQ(rowsOf("select th_status, th_yfje, th_sfje, th_jsfs, th_hkje from jxc_thd"),
+              QStringList{"1|-8|-8|1|0"});
+    EXPECT_EQ(stockOf("B"), 3);
+    EXPECT_DOUBLE_EQ(supplierBalance(), balanceBefore);
+    EXPECT_EQ(cashOf(ct1), 8);
+    EXPECT_EQ(text("select count(*) from jxc_log where log_note=?", {"增加采购退货单" + ct1 + "，共1种商品"}),
+              "1");
+    EXPECT_EQ(form.jsn->text(), returnNumber(2)) << "the next return is proposed";
+    EXPECT_TRUE(form.comCk->isEnabled());
+}
+
+TEST_F(PurchaseReturnTest, ThePickerOffersTheSuppliersGoodsAndTheStockAsTheSettingsSay) {
+    purchase({{"A", 1}}, 5, 0);
+    // C is in stock in the main warehouse but never bought from the supplier; B has no stock.
+    exec("insert into jxc_goods (g_sn, g_name, dw_name, g_pjjj, g_cgpl, g_jy) values ('C', '丙', '个', 3, 0, "
+         "0)");
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl) values ('C', '100001', 2, 2)");
+    struct Case {
+        const char* ownGoods;
+        const char* negative;
+        QStringList offered;
+    };
+    for (const Case& c : {Case{"1", "0", {"A"}}, Case{"1", "1", {"A"}}, Case{"0", "0", {"A", "C"}},
+                          Case{"0", "1", {"A", "B", "C"}}}) {
+        SCOPED_TRACE(std::string(c.ownGoods) + c.negative);
+        business::systemParams().cs_ct = c.ownGoods;
+        business::systemParams().cs_kc = c.negative;
+        TF_Cgth& form = openReturn();
+        QStringList offered;
+        modals_.onShow("TF_Cgth_Add", [&offered](QDialog& dialog) {
+            auto& picker = static_cast<purchasing::TF_Cgth_Add&>(dialog);
+            for (int row = 0; row < picker.grid()->shownRowCount(); ++row)
+                offered << picker.grid()->value(row, "g_sn").toString();
+            picker.closeForm();
+        });
+        form.btnAddClick();
+        offered.sort();
+        EXPECT_EQ(offered, c.offered);
+    }
+}
+
+TEST_F(PurchaseReturnTest, SeveralShortGoodsAskOnceAndARefusalSkipsTheRest) {
+    business::systemParams().cs_ct = "0";
+    business::systemParams().cs_kc = "1";
+    exec("insert into jxc_goods (g_sn, g_name, dw_name, g_pjjj, g_cgpl, g_jy) values ('C', '丙', '个', 3, 0, "
+         "0)");
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        messages_.clear();
+        TF_Cgth& form = openReturn();
+        int rows = -1;
+        modals_.onShow("TF_Cgth_Add", [&rows, yes, this](QDialog& dialog) {
+            auto& picker = static_cast<purchasing::TF_Cgth_Add&>(dialog);
+            picker.grid()->selectAll();
+            messages_.answer(yes);
+            picker.btnSeleClick();
+            rows = picker.workingRowCount();
+            picker.clearWorkingRows();
+            picker.closeForm();
+        });
+        form.btnAddClick();
+        EXPECT_EQ(messages_.texts(), QStringList{"库存数量小于退货数量，退货后将产生负库存，继续退货吗?"});
+        EXPECT_EQ(rows, yes ? 3 : 1) << "A is in stock; B and C are short";
+    }
+}
+
+TEST_F(PurchaseReturnTest, TheLineEditorTestsTheStockInBaseUnits) {
+    business::systemParams().cs_ct = "0";
+    TF_Cgth& form = openReturn();
+    modals_.onShow("TF_Cgth_Add", [this](QDialog& dialog) {
+        auto& picker = static_cast<purchasing::TF_Cgth_Add&>(dialog);
+        picker.searchBox()->setText("A");
+        picker.requery();
+        picker.grid()->setFocusedRow(0);
+        modals_.onShow("TF_Cgth_Sele", [](QDialog& editorDialog) {
+            auto& editor = static_cast<purchasing::TF_Cgth_Sele&>(editorDialog);
+            EXPECT_EQ(editor.gkc->text(), "6");
+            editor.comDw->setCurrentIndex(editor.comDw->findText("箱"));
+            emit editor.comDw->activated(editor.comDw->currentIndex());
+            EXPECT_EQ(editor.tgpjjj->value(), 54) << "the box's own price";
+            editor.tsl->setValue(1);
+            editor.btnOKClick(); // 12 > 6
+            editor.comDw->setCurrentIndex(0);
+            editor.tsl->setValue(0);
+            editor.btnOKClick();
+            editor.closeForm();
+        });
+        picker.btnSeleClick();
+        EXPECT_EQ(picker.workingRowCount(), 0);
+        picker.closeForm();
+    });
+    form.btnAddClick();
+    EXPECT_EQ(messages_.texts(), QStringList({"库存数量小于退货数量，不能退货！", "数量不能为0或负数！"}));
+}
+
+TEST_F(PurchaseReturnTest, AGoodsWithoutAStockRowIsRefusedOrAskedAboutAtTheSave) {
+    business::systemParams().cs_ct = "0";
+    business::systemParams().cs_kc = "1";
+    TF_Cgth& form = openReturn();
+    messages_.answer(true); // the shortage of the pick
+    pickForReturn(form, "B", 1);
+    ASSERT_EQ(form.lineCount(), 1);
+    business::systemParams().cs_kc = "0";
+    form.btnOKClick();
+    business::systemParams().cs_kc = "1";
+    messages_.answer(false);
+    form.btnOKClick();
+    const QStringList texts = messages_.texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[1], "当前仓库中商品‘乙’库存不足，\r\n\r\n不能退货。");
+    EXPECT_EQ(texts[2], "当前仓库中商品‘乙’不存在，\r\n\r\n退货将会出现负库存，是否继续？");
+    EXPECT_EQ(text("select count(*) from jxc_thd"), "0");
+}
+
+TEST_F(PurchaseReturnTest, AShortageAcceptedAtTheSaveIsNotAskedAgainByTheCheck) {
+    purchase({{"B", 2}}, 16, 0);
+    business::systemParams().cs_kc = "1";
+    TF_Cgth& form = openReturn();
+    messages_.answer(true); // the editor's question
+    pickForReturn(form, "B", 3);
+    messages_.answer(true); // the shortage
+    messages_.answer(true); // the save
+    form.btnOKClick();
+    EXPECT_EQ(messages_.unansweredCount(), 0);
+    const QStringList texts = messages_.texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join("\n").toStdString();
+    EXPECT_TRUE(texts[1].endsWith("”：退货将会出现负库存，是否继续？")) << texts[1].toStdString();
+    EXPECT_EQ(text("select th_status from jxc_thd"), "1");
+    EXPECT_EQ(stockOf("B"), -1);
+}
+
+TEST_F(PurchaseReturnTest, APendingReturnChangedByAnotherOperatorFollowsItsLinesAndGoesWithItsLastLine) {
+    purchase({{"A", 4}}, 20, 0);
+    business::systemParams().cs_shdj = "0";
+    TF_Cgth& form = openReturn();
+    pickForReturn(form, "A", 1);
+    messages_.answer(true);
+    form.btnOKClick();
+    const QString ct1 = returnNumber();
+    EXPECT_EQ(rowsOf("select th_status, th_yfje, th_sfje from jxc_thd"), QStringList{"0|-5|-5"});
+    EXPECT_EQ(
+        text("select count(*) from jxc_log where log_note=?", {"增加未审核采购退货单" + ct1 + "，共1种商品"}),
+        "1");
+
+    logIn("100002", "李四");
+    form.cxTab->setCurrentIndex(1);
+    ASSERT_EQ(form.pendingNumber(), ct1);
+    modals_.onShow("TF_Cgth_Add", [this](QDialog& dialog) {
+        auto& picker = static_cast<purchasing::TF_Cgth_Add&>(dialog);
+        EXPECT_EQ(picker.warehouse(), "100001");
+        picker.searchBox()->setText("A");
+        picker.requery();
+        picker.grid()->setFocusedRow(0);
+        modals_.onShow("TF_Cgth_Sele", [](QDialog& editorDialog) {
+            auto& editor = static_cast<purchasing::TF_Cgth_Sele&>(editorDialog);
+            editor.tsl->setValue(2);
+            editor.btnOKClick();
+        });
+        picker.btnSeleClick();
+        picker.pressKey(Qt::Key_F5);
+    });
+    form.btnAdd2Click();
+    EXPECT_EQ(rowsOf("select a_name, th_sl from jxc_thsp where gl_djh=? order by id", {ct1}),
+              QStringList({"admin|1", "李四|2"}));
+    EXPECT_EQ(rowsOf("select th_yfje, th_sfje, a_name from jxc_thd"), QStringList{"-15|-15|admin"});
+
+    // Deleting every line deletes the return as "删除单据" does.
+    exec("update jxc_jhd set j_th=1, j_dhdid=?", {ct1});
+    for (int i = 0; i < 2; ++i) {
+        messages_.answer(true);
+        form.gridPendingLines->setFocusedRow(0);
+        form.btnDel2Click();
+    }
+    EXPECT_EQ(text("select count(*) from jxc_thd"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_thsp"), "0");
+    EXPECT_EQ(rowsOf("select j_th, j_dhdid from jxc_jhd"), QStringList{"0|"});
+    EXPECT_EQ(text("select count(*) from jxc_log where log_note=?", {"删除采购退货单：" + ct1}), "1");
+}
+
+TEST_F(PurchaseReturnTest, TheCheckConfirmationTakesTheRefundAccountAndAShortenedNote) {
+    purchase({{"A", 4}}, 20, 0);
+    business::systemParams().cs_shdj = "0";
+    TF_Cgth& form = openReturn();
+    pickForReturn(form, "A", 2);
+    messages_.answer(true);
+    form.btnOKClick();
+    form.cxTab->setCurrentIndex(1);
+    const QString note = QString("退回+/-[x]") + QString(100, QChar('z'));
+    modals_.onShow("TF_Cgth_Check", [&note](QDialog& dialog) {
+        auto& check = static_cast<purchasing::TF_Cgth_Check&>(dialog);
+        EXPECT_EQ(check.sh_yfje->text(), "10.00");
+        EXPECT_EQ(check.tsfje->value(), 10);
+        check.tsfje->setValue(6);
+        check.tnote->setText(note);
+        check.saveCheckedValueTab2();
+    });
+    form.checkSelectedClick();
+    EXPECT_EQ(rowsOf("select th_status, th_yfje, th_sfje, th_kmmc from jxc_thd"),
+              QStringList{"1|-10|-6|现金"});
+    EXPECT_EQ(text("select th_note from jxc_thd"), note.left(100));
+    EXPECT_EQ(cashOf(returnNumber()), 6);
+    EXPECT_EQ(form.pendingNumber(), QString());
+}
+
+} // namespace
