@@ -186,8 +186,7 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
                 prompts().refuse(shortage);
                 return {CheckOutcome::Refused, header.number};
             }
-            if (!steps.shortageAnswered && !prompts().ask(shortage))
-                return {CheckOutcome::Declined, header.number};
+            if (!prompts().ask(shortage)) return {CheckOutcome::Declined, header.number};
         }
     }
     if (steps.confirm && !steps.confirm()) return {CheckOutcome::Declined, header.number};

@@ -48,9 +48,6 @@ struct CheckSteps {
     // balancing of due against paid), run inside the transaction once the document is known to
     // be pending and before its header is marked.
     std::function<void(const QString& number)> beforeMarking{};
-    // The operator accepted the document's shortage a moment ago (the save that checks at once
-    // asked it): the negative-stock question is not asked a second time.
-    bool shortageAnswered = false;
 };
 
 CheckResult checkBill(const QString& kind, const QString& number, const CheckSteps& steps = {});

@@ -34,8 +34,9 @@ bool mayShow(PriceTag tag) {
 void applyColumns(ui::Grid* grid, const QList<ColumnSpec>& columns) {
     for (const ColumnSpec& c : columns) {
         ui::GridColumn* column = grid->column(c.field);
-        if (!column) column = grid->addColumn(c.field, c.caption);
-        column->setCaption(c.caption);
+        const QString caption = c.band.isEmpty() ? c.caption : c.band + "\n" + c.caption;
+        if (!column) column = grid->addColumn(c.field, caption);
+        column->setCaption(caption);
         if (c.format == ColumnFormat::Money) forms::setMoneyColumnFormat(column);
         if (c.format == ColumnFormat::Quantity) forms::setQtyColumnFormat(column);
         if (c.summary != ui::Summary::None) {

@@ -22,6 +22,9 @@ struct ColumnSpec {
     PriceTag tag = PriceTag::None;
     ui::Summary summary = ui::Summary::None;
     QString summaryFormat{}; // "记录数：0"; empty: the column's own format
+    // The group heading over the column ("入库" over "数量", "单价", "金额"): shown on a line of
+    // the header above the caption.
+    QString band{};
 };
 
 // Whether the operator sees the columns of a tag: purchase prices, costs and profits with the

@@ -325,9 +325,6 @@ protected:
     virtual void deleteFollowingRowsOfLine(qlonglong lineId) { Q_UNUSED(lineId) }
     // Save step 2, after the negative-stock test: the kind's own questions; false stops.
     virtual bool confirmBeforeSave() { return true; }
-    // Save step 1 after the refusals and before the negative-stock test: the kind's own stock
-    // questions and refusals (it shows them); false stops.
-    virtual bool confirmBeforeStockTest() { return true; }
     // Whether the save tests the number again and moves the document to the next number of its
     // date when another operator took it meanwhile (kinds whose check does not repair a clash).
     virtual bool retestsNumberAtSave() const { return false; }

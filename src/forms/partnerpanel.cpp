@@ -100,7 +100,7 @@ void PartnerPanel::choose() {
 }
 
 void PartnerPanel::addPartner() {
-    if (!btnAdd->isVisible()) return;
+    if (btnAdd->isHidden()) return;
     bool added = false;
     {
         business::DialogScope scope;
@@ -121,7 +121,7 @@ void PartnerPanel::addPartner() {
 }
 
 void PartnerPanel::modifyPartner() {
-    if (!btnModi->isVisible() || rowCount() == 0) return;
+    if (btnModi->isHidden() || rowCount() == 0) return;
     ui::openForm(source_.modifyForm);
     filter(key_);
 }

@@ -175,7 +175,9 @@ public:
     void btn_ExportClick();
     void btn_PrinClick();
     void btnViewClick();    // "查看单据": the document of the focused row, chosen by its prefix
-    void btnUncheckClick(); // "取消审核": the kind's cancel routine for the focused row's document
+    // "取消审核": the kind's cancel routine for the focused row's document (a screen may refuse it
+    // on a view of totals).
+    virtual void btnUncheckClick();
     void btn_ExitClick() { closeForm(); }
 
     QPushButton* btnView = nullptr;

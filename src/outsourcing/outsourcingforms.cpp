@@ -1,11 +1,13 @@
 #include "outsourcing/outsourcingforms.h"
 
+#include "outsourcing/cpzz.h"
 #include "platform/ui/formregistry.h"
 
 namespace outsourcing {
 
 void registerOutsourcingForms() {
-    [[maybe_unused]] ui::FormRegistry& registry = ui::FormRegistry::instance();
+    ui::FormRegistry& registry = ui::FormRegistry::instance();
+    registry.add<TF_Cpzz>("TF_Cpzz");
 }
 
 } // namespace outsourcing

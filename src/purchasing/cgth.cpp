@@ -567,7 +567,7 @@ void TF_Cgth::afterSave(const QString& number) {
 business::CheckResult TF_Cgth::checkDocument(const QString& number, qlonglong headerId) {
     business::CheckSteps steps;
     steps.headerId = headerId;
-    steps.shortageAnswered = shortageAccepted_;
+    steps.shortageAsked = shortageAccepted_;
     shortageAccepted_ = false;
     return business::checkBill(kind(), number, steps);
 }

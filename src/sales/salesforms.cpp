@@ -8,6 +8,9 @@
 #include "sales/spxs_import.h"
 #include "sales/spxs_sele.h"
 #include "sales/spxs_sele2.h"
+#include "sales/xsth.h"
+#include "sales/xsth_add.h"
+#include "sales/xsth_sele.h"
 
 namespace sales {
 
@@ -21,6 +24,9 @@ void registerSalesDocumentForms() {
     registry.add<TF_Spxs_Sele2>("TF_Spxs_Sele2");
     registry.add<TF_Price>("TF_Price");
     registry.add<TF_Spxs_Import>("TF_Spxs_Import");
+    registry.add<TF_Xsth>("TF_Xsth");
+    registry.add<TF_Xsth_Add>("TF_Xsth_Add");
+    registry.add<TF_Xsth_Sele>("TF_Xsth_Sele");
 }
 
 } // namespace sales

@@ -2,7 +2,7 @@
 
 namespace sales {
 
-// The sales document form and its dialogs.
+// The sales document and customer return forms and their dialogs.
 void registerSalesDocumentForms();
 
 } // namespace sales

@@ -4,6 +4,7 @@
 #include "shell/bbsj.h"
 #include "shell/login.h"
 #include "shell/maintenanceforms.h"
+#include "shell/posxs_login.h"
 #include "shell/pwdmodi.h"
 #include "shell/settingsforms.h"
 #include "shell/skin.h"
@@ -22,6 +23,7 @@ void registerShellForms() {
     ui::FormRegistry& registry = ui::FormRegistry::instance();
     registry.add<TF_Login>("TF_Login");
     registry.add<TF_Xtsd>("TF_Xtsd");
+    registry.add<TF_Posxs_Login>("TF_Posxs_Login");
     registry.add<TF_PwdModi>("TF_PwdModi");
     registry.add<TF_Skin>("TF_Skin");
     registry.add<TF_Bbsj>("TF_Bbsj");

@@ -842,16 +842,18 @@ void TF_PosMainForm::resumeSale(const QString& number, const QString& customer, 
 void TF_PosMainForm::openAuthorised(const QString& caption, const QString& workForm,
                                     const QString& workCaption) {
     business::Session& session = business::session();
+    // The supervisor's name (dialogRef) is held for the one form it was given for.
     session.dialogResult.clear();
+    session.dialogRef.clear();
     {
         business::DialogScope scope{{&business::Session::dialogExtra, caption}};
         ui::openForm("TF_Posxs_Login", caption);
     }
     const bool authorised = session.dialogResult == "1";
     session.dialogResult.clear();
-    if (!authorised) return;
-    ui::openForm(workForm, workCaption);
+    if (authorised) ui::openForm(workForm, workCaption);
     session.dialogResult.clear();
+    session.dialogRef.clear();
 }
 
 void TF_PosMainForm::btnHbClick() {

@@ -4,7 +4,9 @@
 #include "till/poskey.h"
 #include "till/posmainform.h"
 #include "till/posxs_fk.h"
+#include "till/posxs_hb.h"
 #include "till/posxs_jg.h"
+#include "till/posxs_rk.h"
 
 namespace till {
 
@@ -14,6 +16,9 @@ void registerTillForms() {
     registry.add<TF_PosKey>("TF_PosKey");
     registry.add<TF_Posxs_Fk>("TF_Posxs_Fk");
     registry.add<TF_Posxs_Jg>("TF_Posxs_Jg");
+    registry.add<TF_Posxs_Hb>("TF_Posxs_Hb");
+    registry.add<TF_Posxs_Rk>("TF_Posxs_Rk");
+    registry.add<TF_Posxs_Ck>("TF_Posxs_Ck");
 }
 
 } // namespace till

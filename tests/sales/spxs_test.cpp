@@ -2,6 +2,7 @@
 #include "business/systemparams.h"
 #include "forms/partnerpanel.h"
 #include "platform/sheet/workbook.h"
+#include "platform/ui/application.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formbase.h"
 #include "platform/ui/formregistry.h"
@@ -15,6 +16,7 @@
 #include "sales/spxs_import.h"
 #include "sales/spxs_sele.h"
 #include "sales/spxs_sele2.h"
+#include "schema/datamodule.h"
 #include "support/fixture.h"
 
 #include <QComboBox>
@@ -146,7 +148,11 @@ protected:
         for (int position = 0; position < picker.grid()->shownRowCount(); ++position) {
             const int row = picker.grid()->shownRow(position);
             if (!codes.contains(picker.grid()->value(row, "g_sn").toString())) continue;
-            picker.grid()->setFocusedRow(row);
+            // One goods is the focused one; more are a selection (focusing clears it).
+            if (codes.size() == 1) {
+                picker.grid()->setFocusedRow(row);
+                continue;
+            }
             view->selectionModel()->select(view->model()->index(position, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
@@ -229,6 +235,283 @@ TEST_F(SalesDocumentTest, AScannedBoxAnEditedLineAndAGiftAreSavedCheckedAndPoste
             "update jxc_goods set g_kc=(select gl_kc from jxc_goodslist l where l.g_sn=jxc_goods.g_sn) where "
             "g_sn in ('A','B','G')");
     }
+}
+
+TEST_F(SalesDocumentTest, TheLineEditorRefusesUnderTheMinimumDiscountAndAsksBelowThePurchasePriceOrStock) {
+    struct Case {
+        QString goods, unit;
+        double quantity, price, discount;
+        QString negativeStock; // cs_kc
+        QString asked;         // the refusal or the question (answered No)
+        bool written;
+    };
+    const QList<Case> cases{
+        {"B", "个", 1, 30, 0.75, "0", "商品的最低折扣为：“0.8”，\r\n\r\n打折率不能低于最低折扣！", false},
+        {"B", "个", 1, 30, 0.8, "0", "", true},
+        // 9.994 and the purchase price 9.99 are equal at two places; 9.98 is below.
+        {"B", "个", 1, 9.994, 1, "0", "", true},
+        {"B", "个", 1, 9.98, 1, "0", "打折后售价小于进价，继续销售吗?", false},
+        // Two boxes of 12 are 24 pieces against a stock of 20.
+        {"A", "箱", 2, 138, 1, "0", "库存数量小于销售数量，不能出库！", false},
+        {"A", "箱", 2, 138, 1, "1", "库存数量小于销售数量，销售后将产生负库存，继续销售吗?", false},
+    };
+    exec("update jxc_goods set g_jj=9.99 where g_sn='B'");
+    exec("update jxc_kcsp set kc_cbj=5 where g_sn='B'");
+    exec("update jxc_kcsp set kc_sl=20, kc_zsl=20 where g_sn='A'");
+    TF_Spxs& form = openForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        business::systemParams().cs_kc = c.negativeStock;
+        messages_.clear();
+        exec("delete from jxc_lsxssp");
+        pickInEditor(form, c.goods, [&](sales::TF_Spxs_Sele& editor) {
+            editor.comDw->setCurrentIndex(editor.comDw->findText(c.unit));
+            type(editor.tgsj, c.price);
+            type(editor.tsl, c.quantity);
+            type(editor.tdzl, c.discount);
+            if (c.asked.endsWith("?")) messages_.answer(false);
+            editor.btnOKClick();
+        });
+        EXPECT_EQ(messages_.texts(), c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
+        EXPECT_EQ(text("select count(*) from jxc_lsxssp"), c.written ? "1" : "0");
+    }
+}
+
+TEST_F(SalesDocumentTest, ThePickerRefusesShortGoodsOnceAndAddsTheRest) {
+    exec("update jxc_kcsp set kc_sl=0.5 where g_sn in ('A', 'G')");
+    TF_Spxs& form = openForm();
+    modals_.onShow("TF_Spxs_Add", [this](QDialog& dialog) {
+        auto& picker = static_cast<sales::TF_Spxs_Add&>(dialog);
+        selectGoods(picker, {"A", "B", "G"});
+        picker.btnSeleClick();
+        EXPECT_EQ(picker.workingRowCount(), 1);
+        picker.pressKey(Qt::Key_F5);
+    });
+    form.btnAddClick();
+    EXPECT_EQ(messages_.texts(), QStringList{"库存数量小于销售数量，不能销售！"});
+    EXPECT_EQ(rowsOf("select g_sn, ls_sl, ls_dj, ls_zje, ls_cbj, ls_zcb, ls_cksl from jxc_lsxssp"),
+              QStringList{"B|1|30|30|18|18|1"});
+    EXPECT_EQ(form.tyfje->value(), 30);
+    EXPECT_EQ(text("select count(*) from jxc_tempspxf2"), "0");
+}
+
+TEST_F(SalesDocumentTest, TheConfirmationSpreadsTheDiscountOrDropsTheBalancingLine) {
+    struct Case {
+        QString spread; // cs_xsjgts
+        double savedReceived;
+        int mode;
+        QStringList lines, header;
+    };
+    const QList<Case> cases{
+        {"0", 100, 0, {"B|10|9|90"}, {"1|90|90|0"}},
+        {"1", 100, 0, {"B|10|10|100", "00000000|0|0|-10"}, {"1|100|90|10"}},
+        // The remainder goes to the receivable after all: the save's balancing line goes.
+        {"1", 90, 1, {"B|10|10|100"}, {"1|100|90|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spread.toStdString() + " " + std::to_string(c.mode));
+        business::systemParams().cs_shdj = "0";
+        business::systemParams().cs_xsjgts = "1";
+        exec("update jxc_kcsp set kc_sl=50, kc_zsl=50, kc_cbj=5 where g_sn='B'");
+        exec("update jxc_goods set g_jj=5 where g_sn='B'");
+        TF_Spxs& form = openForm();
+        pickInEditor(form, "B", [](sales::TF_Spxs_Sele& editor) {
+            type(editor.tgsj, 10);
+            type(editor.tsl, 10);
+            editor.btnOKClick();
+        });
+        const QString number = form.billNo();
+        form.tssje->setValue(c.savedReceived);
+        messages_.answer(true);
+        form.btnOKClick();
+        ASSERT_EQ(text("select ls_status from jxc_lsxsd where gl_djh=?", {number}), "0");
+        business::systemParams().cs_xsjgts = c.spread;
+        form.cxTab->setCurrentIndex(1);
+        ASSERT_EQ(form.pendingNumber(), number);
+        modals_.onShow("TF_Spxs_Check", [&c](QDialog& dialog) {
+            auto& check = static_cast<sales::TF_Spxs_Check&>(dialog);
+            EXPECT_EQ(check.tssje->value(), c.savedReceived);
+            EXPECT_EQ(check.kh_name->text(), "K");
+            check.tssje->setValue(90);
+            check.comJsfs->setCurrentIndex(c.mode);
+            check.saveCheckedValueTab2();
+        });
+        form.checkSelectedClick();
+        EXPECT_EQ(
+            rowsOf("select g_sn, ls_sl, ls_dj, ls_zje from jxc_lsxssp where gl_djh=? order by id", {number}),
+            c.lines);
+        EXPECT_EQ(
+            rowsOf("select ls_status, ls_yfje, ls_sfje, ls_yhje from jxc_lsxsd where gl_djh=?", {number}),
+            c.header);
+        ui::FormRegistry::instance().forgetForms();
+        for (const char* table : {"jxc_lsxsd", "jxc_lsxssp", "jxc_xjyh", "jxc_ysyfk", "jxc_log"})
+            exec(QString("delete from %1").arg(table));
+        exec("delete from jxc_goodslist where gl_flag<>'qc'");
+    }
+}
+
+TEST_F(SalesDocumentTest, ASaveThatChecksAsksThePrepaymentReminderOnceAndNoWritesNothing) {
+    business::SystemParams& p = business::systemParams();
+    p.cs_cs001 = "1";
+    exec("insert into jxc_ysyfk (gl_djh, k_rq, k_ljje, k_type, k_ghskh, k_yfje, k_sfje) values ('SK1', "
+         "'2024-01-01', -50, 'kh', '100002', 0, 50)");
+    const QString reminder =
+        "该客户当前的预付款余额为：50，\r\n\r\n不足以支付本单的金额。\r\n\r\n继续保存吗？";
+    TF_Spxs& form = openForm();
+    pickInEditor(form, "B", [](sales::TF_Spxs_Sele& editor) {
+        type(editor.tgsj, 25);
+        type(editor.tsl, 4);
+        editor.btnOKClick();
+    });
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        form.comJsfs->setCurrentIndex(1);
+        form.tssje->setValue(30);
+        messages_.clear();
+        messages_.answer(yes);
+        if (yes) messages_.answer(true);
+        form.btnOKClick();
+        EXPECT_EQ(messages_.unansweredCount(), 0);
+        EXPECT_EQ(messages_.texts().count(reminder), 1);
+        EXPECT_EQ(text("select group_concat(ls_status) from jxc_lsxsd"), yes ? "1" : "");
+    }
+    EXPECT_EQ(text("select kh_lwje from jxc_khxx where kh_sn='100002'"), "20");
+}
+
+TEST_F(SalesDocumentTest, ImportedRowsTakeTheirDiscountAndTheMinimumDiscountRefusesARow) {
+    struct Case {
+        QString code, name, price, discount, quantity;
+        int status;
+        QString text;
+    };
+    const QList<Case> cases{
+        {"B", "乙", "12.5", "0.9", "4", 0, "可顺利导入"},
+        {"B", "乙", "12.5", "0.75", "4", 2, "商品的最低折扣为：0.8"},
+        {"B", "乙", "12.5", "折", "2", 0, "可顺利导入"},
+        {"X9", "无名", "1", "1", "1", 2, "商品不存在"},
+        {"B", "别名", "1", "1", "1", 1, "商品名称和编号不一致"},
+        {"B", "乙", "十", "1", "1", 2, "单价格式错误"},
+        {"B", "乙", "1", "1", "两", 2, "数量格式错误"},
+    };
+    for (const Case& c : cases) {
+        const sales::ImportedSaleLine line =
+            sales::checkImportedSaleLine("100001", c.code, c.name, c.price, c.discount, c.quantity);
+        EXPECT_EQ(line.status, c.status) << c.code.toStdString() << c.discount.toStdString();
+        EXPECT_EQ(line.text, c.text);
+    }
+    TF_Spxs& form = openForm();
+    const QString file = path("lines.xlsx");
+    QVector<QVector<QVariant>> rows;
+    for (const Case& c : cases)
+        rows << QVector<QVariant>{c.code, c.name, c.price, c.discount, c.quantity, "批" + c.code};
+    sheet::writeWorkbook(file,
+                         {{"Sheet1", {"商品编号", "商品名称", "单价", "折扣", "数量", "批号"}, rows, {}}});
+    auto* wizard = ui::FormRegistry::instance().formAs<sales::TF_Spxs_Import>("TF_Spxs_Import");
+    ASSERT_TRUE(wizard->openWorkbook(file));
+    wizard->btnImportClick();
+    EXPECT_EQ(messages_.texts().last(), "导入完毕\r\n\r\n共7条记录\r\n\r\n成功导入2条\r\n\r\n失败5条");
+    EXPECT_EQ(
+        rowsOf("select g_sn, ls_dj, ls_taxdj, ls_dzl, ls_sl, ls_je, ls_zje, ls_zcb, ls_bz from jxc_lsxssp "
+               "where gl_djh=? order by id",
+               {form.billNo()}),
+        QStringList({"B|12.5|12.5|0.9|4|45|45|72|批B", "B|12.5|12.5|1|2|25|25|36|批B"}));
+    EXPECT_EQ(form.tyfje->value(), 70);
+    EXPECT_TRUE(
+        QFile::exists(QStringLiteral(BRENMOOR_SOURCE_DIR) + "/resources/模板文件/商品销售单模板.xlsx"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(BRENMOOR_SOURCE_DIR) + "/resources/report/spxsdsh.fr3"));
+}
+
+class PayDouble : public ui::FormBase {
+public:
+    PayDouble() { setObjectName("TF_Wxfk"); }
+    QString seen;
+
+protected:
+    void FormActivate() override {
+        const business::Session& s = business::session();
+        seen = s.payBillNo + "|" + s.payAmount + "|" + s.payOrigin;
+        business::session().payAmount = "88.5";
+    }
+};
+
+TEST_F(SalesDocumentTest, ScanToPayIsReachedByNameAndHandsBackTheAmount) {
+    TF_Spxs& form = openForm();
+    form.btnWxskClick();
+    EXPECT_EQ(messages_.texts(), QStringList{"单据中没有业务发生，不能收款！"});
+    scan(form, "690B");
+    form.tssje->setValue(30);
+    QStringList errors;
+    ui::setErrorHandler(
+        [&errors](const std::exception& error) { errors << QString::fromUtf8(error.what()); });
+    form.btnWxskClick();
+    ui::setErrorHandler({});
+    EXPECT_EQ(errors, QStringList{ui::missingFormMessage("TF_Wxfk")});
+    EXPECT_EQ(form.tssje->value(), 30);
+
+    ui::FormRegistry::instance().add<PayDouble>("TF_Wxfk");
+    form.btnWxskClick();
+    auto* pay = static_cast<PayDouble*>(ui::FormRegistry::instance().form("TF_Wxfk"));
+    EXPECT_EQ(pay->seen, form.billNo() + "|30.00|spxs");
+    EXPECT_EQ(form.tssje->value(), 88.5);
+    EXPECT_TRUE(business::session().payOrigin.isEmpty());
+}
+
+class AddedCustomer : public ui::FormBase {
+public:
+    AddedCustomer() { setObjectName("TF_Khgl_Add"); }
+    QString tag;
+
+protected:
+    void FormActivate() override {
+        tag = business::session().dialogExtra;
+        schema::database().exec(db::Statement(
+            "insert into jxc_khxx (kh_sn, kh_name, kt_sn, kh_forbid) values ('100009', '新客户', "
+            "'1000', 0)"));
+        business::session().dialogExtra = "xs9";
+    }
+};
+
+TEST_F(SalesDocumentTest, ACustomerMustBeChosenAndOneJustAddedIsTaken) {
+    business::systemParams().cs_shdj = "0";
+    TF_Spxs& form = openForm();
+    scan(form, "690B");
+    form.tkh->setText("K2");
+    form.btnOKClick();
+    EXPECT_EQ(messages_.texts(), QStringList{"请选择客户！"});
+    EXPECT_EQ(text("select count(*) from jxc_lsxsd"), "0");
+
+    ui::FormRegistry::instance().add<AddedCustomer>("TF_Khgl_Add");
+    form.RzPanelKh->setEditingAllowed(true);
+    form.RzPanelKh->showFiltered(QString());
+    ASSERT_GT(form.RzPanelKh->rowCount(), 1);
+    form.RzPanelKh->addPartner();
+    EXPECT_EQ(static_cast<AddedCustomer*>(ui::FormRegistry::instance().form("TF_Khgl_Add"))->tag, "xs");
+    EXPECT_EQ(form.tkh->text(), "新客户");
+    EXPECT_EQ(form.customerCode(), "100009");
+    EXPECT_NE(form.RzPanelKh->grid->value(0, "kh_sn").toString(), "100009") << "not the first row";
+}
+
+TEST_F(SalesDocumentTest, DeletingThePendingDocumentsLastLineDeletesTheDocument) {
+    business::systemParams().cs_shdj = "0";
+    business::systemParams().cs_ht = "1";
+    TF_Spxs& form = openForm();
+    scan(form, "690B");
+    form.tssje->setValue(30);
+    const QString number = form.billNo();
+    messages_.answer(true);
+    form.btnOKClick();
+    exec("update jxc_lsxsd set ht_sn='HT1'");
+    exec("insert into jxc_htgl (ht_sn) values ('HT1')");
+    form.cxTab->setCurrentIndex(1);
+    ASSERT_EQ(form.pendingNumber(), number);
+    form.setShspList();
+    form.gridPendingLines->setFocusedRow(0);
+    messages_.answer(true);
+    form.btnDel2Click();
+    EXPECT_EQ(text("select count(*) from jxc_lsxsd"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_lsxssp"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_log where log_note=?", {"删除商品销售单：" + number}), "1");
+    EXPECT_EQ(text("select count(*) from jxc_htgl"), "0");
 }
 
 } // namespace

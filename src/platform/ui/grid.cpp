@@ -475,7 +475,8 @@ void Grid::exportToWorkbook(const QString& path, const QString& sheetName) const
     sheet::SheetToWrite sheet;
     sheet.name = sheetName.isEmpty() ? QString("Sheet1") : sheetName;
     for (const GridColumn* column : shown) {
-        sheet.header << column->caption();
+        // A two-line caption (a group heading over the column's own) is one cell of the sheet.
+        sheet.header << column->caption().remove('\n');
         const QString format = column->displayFormat();
         QString code;
         if (!format.isEmpty()) {

@@ -1,0 +1,566 @@
+#include "sales/xsth.h"
+
+#include "business/combos.h"
+#include "business/documentkind.h"
+#include "business/ledgers.h"
+#include "business/rights.h"
+#include "business/rounding.h"
+#include "business/session.h"
+#include "business/stock.h"
+#include "business/systemparams.h"
+#include "business/texthelpers.h"
+#include "forms/combofill.h"
+#include "forms/conditions.h"
+#include "forms/formats.h"
+#include "forms/partnerpanel.h"
+#include "forms/warehouses.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/characterfilter.h"
+#include "platform/ui/combo.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/currencyedit.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/openform.h"
+#include "sales/xsth_check.h"
+#include "schema/datamodule.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace sales {
+
+namespace {
+
+const char* const dateFormat = "yyyy-MM-dd";
+
+ui::CurrencyEdit* moneyEdit(QWidget* parent, const char* objectName) {
+    auto* edit = new ui::CurrencyEdit(parent);
+    edit->setObjectName(objectName);
+    return edit;
+}
+
+bool switchedOff(const QString& value) {
+    return value == "0" || value.compare("False", Qt::CaseInsensitive) == 0;
+}
+
+// The amount owed to the customer: the lines without the balancing line, except in a return of
+// a whole sales document, whose copied balancing line is part of what the customer paid.
+double returnGoodsTotal(const QString& number, bool wholeDocument = false) {
+    return schema::database()
+        .select(
+            db::Statement("select coalesce(sum(th_zje), 0) from jxc_xsthsp where gl_djh=? and (g_sn<>? or ?)",
+                          {number, business::reservedGoodsCode, wholeDocument ? 1 : 0}))
+        .valueAt(0, 0)
+        .toDouble();
+}
+
+} // namespace
+
+TF_Xsth* returnForm() {
+    return ui::FormRegistry::instance().isMade("TF_Xsth")
+               ? ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth")
+               : nullptr;
+}
+
+void updatePendingReturnAmounts(const QString& number) {
+    schema::database().exec(db::Statement("update jxc_xsthd set th_yfje=? where gl_djh=? and th_status=0",
+                                          {-returnGoodsTotal(number), number}));
+}
+
+TF_Xsth::TF_Xsth()
+    : forms::DocumentForm(*business::documentKind("XT"),
+                          {.caption = "顾客退货",
+                           .entryTab = "销售退货",
+                           .pendingTab = "待审核退货单",
+                           .noLines = "单据中没有业务发生，不能保存！",
+                           .directCheckQuestion = "单据保存后将直接审核，是否确认保存？\r\n\r\n"
+                                                  "保存后如果有问题可以在“销售退货查询”功能中取消审核！",
+                           .pendingQuestion = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n"
+                                              "处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
+                                              "退货单”面板中，进行修改及审核操作！",
+                           .deleteLog = "删除顾客退货单：",
+                           .pendingListTemplate = "xsthdsh.fr3"},
+                          {.note = "th_note",
+                           .handler = "u_sn",
+                           .warehouses = {"ck_sn"},
+                           .lineQuantity = "th_sl",
+                           .linePrice = "th_dj",
+                           .lineAmount = "th_zje",
+                           .lineUnit = "dw_name",
+                           .lineBarcode = "g_sptm",
+                           .handlerRole = "u_xs"}) {
+    setObjectName("TF_Xsth");
+    setBehaviour({.renumberOnDateChange = true, .lastLineDeletesDocument = true});
+    setBarcodePanelOffered(false);
+    gldjh = lblBillNo;
+    gldjh->setObjectName("gldjh");
+    btnAdd->setText("添加商品(F2)");
+    for (QLabel* label : headerArea()->findChildren<QLabel*>())
+        if (label->text() == "日期：") label->setText("收货日期：");
+    auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout());
+    tkh = ui::makeCodeEdit(headerArea(), "tkh", 32);
+    tkh->setPlaceholderText("输入编号,名称,拼音简码,联系电话,联系地址进行查询");
+    btnSeleGhs = ui::makeButton(headerArea(), "...", "btnSeleGhs");
+    auto* customerRow = new QHBoxLayout;
+    customerRow->addWidget(tkh, 1);
+    customerRow->addWidget(btnSeleGhs);
+    grid->addWidget(new QLabel("客户名称："), 3, 0);
+    grid->addLayout(customerRow, 3, 1);
+    grid->addWidget(new QLabel("结算方式："), 3, 2);
+    grid->addWidget(new QLabel("余款记入应收帐款"), 3, 3);
+    tyfje = moneyEdit(headerArea(), "tyfje");
+    tyfje->setReadOnly(true);
+    tssje = moneyEdit(headerArea(), "tssje");
+    grid->addWidget(new QLabel("应收金额："), 4, 0);
+    grid->addWidget(tyfje, 4, 1);
+    grid->addWidget(new QLabel("实收金额："), 4, 2);
+    grid->addWidget(tssje, 4, 3);
+    RzPanel_Yhzh = new QFrame(headerArea());
+    RzPanel_Yhzh->setObjectName("RzPanel_Yhzh");
+    auto* accountRow = new QHBoxLayout(RzPanel_Yhzh);
+    accountRow->setContentsMargins(0, 0, 0, 0);
+    comYhzh = new QComboBox(RzPanel_Yhzh);
+    comYhzh->setObjectName("comYhzh");
+    auto* closeAccount = ui::makeButton(RzPanel_Yhzh, "X", "btnYhzhClose");
+    accountRow->addWidget(new QLabel("同时选择付款账户："));
+    accountRow->addWidget(comYhzh, 1);
+    accountRow->addWidget(closeAccount);
+    grid->addWidget(RzPanel_Yhzh, 5, 2, 1, 2);
+    RzPanel_Yhzh->hide();
+    lFp = new QLabel("发票号：");
+    tfpno = ui::makeCodeEdit(headerArea(), "tfpno", 32);
+    tfpje = moneyEdit(headerArea(), "tfpje");
+    auto* invoiceRow = new QHBoxLayout;
+    invoiceRow->addWidget(lFp);
+    invoiceRow->addWidget(tfpno);
+    invoiceRow->addWidget(new QLabel("发票金额："));
+    invoiceRow->addWidget(tfpje);
+    grid->addLayout(invoiceRow, 5, 0, 1, 2);
+    btnZdth = ui::makeButton(cxTab1, "整单退货(F7)", "btnZdth");
+    if (auto* row = qobject_cast<QHBoxLayout*>(btnAdd->parentWidget()->layout()->itemAt(1)->layout()))
+        row->insertWidget(1, btnZdth);
+    connect(btnZdth, &QPushButton::clicked, this, &TF_Xsth::btnZdthClick);
+    bindKey(Qt::Key_F7, [this] {
+        if (cxTab->currentIndex() == 0) btnZdthClick();
+    });
+    RzPanelKh = new forms::PartnerPanel(forms::PartnerPanel::Partners::Customers, cxTab1, "RzPanelKh");
+    RzPanelKh->btnAdd->hide();
+    cxTab1->layout()->addWidget(RzPanelKh);
+    ui::installCharacterFilter(tkh);
+    connect(tkh, &QLineEdit::textEdited, this,
+            [this](const QString& text) { RzPanelKh->showFiltered(text.trimmed()); });
+    connect(btnSeleGhs, &QPushButton::clicked, this, [this] {
+        RzPanel_Yhzh->hide();
+        RzPanelKh->showFiltered(QString());
+    });
+    connect(RzPanelKh, &forms::PartnerPanel::chosen, this, &TF_Xsth::customerChosen);
+    connect(closeAccount, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
+    for (QWidget* w : std::initializer_list<QWidget*>{comCk, comUser, tkh, tnote, tyfje, tssje})
+        w->installEventFilter(this);
+
+    tKhName = ui::makeCodeEdit(cxTab2, "tKhName", 64);
+    ui::installCharacterFilter(tKhName);
+    pendingSearchRow()->insertWidget(0, new QLabel("客户名称："));
+    pendingSearchRow()->insertWidget(1, tKhName);
+    RzPanel_Kh2 = new forms::PartnerPanel(forms::PartnerPanel::Partners::Customers, cxTab2, "RzPanel_Kh2");
+    RzPanel_Kh2->setEditingAllowed(false);
+    qobject_cast<QVBoxLayout*>(cxTab2->layout())->insertWidget(1, RzPanel_Kh2);
+    connect(tKhName, &QLineEdit::textEdited, this,
+            [this](const QString& text) { RzPanel_Kh2->showFiltered(text.trimmed()); });
+    connect(RzPanel_Kh2, &forms::PartnerPanel::chosen, this, [this](const QString&, const QString& name) {
+        tKhName->setText(name);
+        btnSearch2Click();
+    });
+
+    using forms::ColumnFormat;
+    using forms::PriceTag;
+    using Spec = forms::ColumnSpec;
+    const QList<Spec> lines{{"g_sn", "商品编号"},
+                            {"g_name", "商品名称"},
+                            {"dw_name", "单位"},
+                            {"gg_name", "规格型号"},
+                            {"color_name", "颜色"},
+                            {"th_lsj", "零售价", ColumnFormat::Money, PriceTag::SalesPrice},
+                            {"th_dj", "单价", ColumnFormat::Money, PriceTag::SalesPrice},
+                            {"th_dzl", "打折率", ColumnFormat::Plain, PriceTag::Discount},
+                            {"th_sl", "数量", ColumnFormat::Quantity, PriceTag::None, ui::Summary::Sum},
+                            {"th_je", "金额", ColumnFormat::Money, PriceTag::SalesTax, ui::Summary::Sum},
+                            {"th_tax", "税率", ColumnFormat::Plain, PriceTag::SalesTax},
+                            {"th_taxdj", "含税单价", ColumnFormat::Money, PriceTag::SalesTax},
+                            {"th_taxje", "税额", ColumnFormat::Money, PriceTag::SalesTax, ui::Summary::Sum},
+                            {"th_zje", "总金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum},
+                            {"th_bz", "备注"}};
+    const QList<Spec> pending{
+        {"gl_djh", "单据号", ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "记录数：0"},
+        {"th_xsrq", "开单日期"},
+        {"kh_name", "客户名称"},
+        {"ck_name", "仓库名称"},
+        {"yfje", "应付金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum},
+        {"sfje", "实付金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum},
+        {"wfje", "欠款金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum},
+        {"th_kmmc", "付款账户"},
+        {"u_name", "经办人"},
+        {"a_name", "操作员"},
+        {"th_note", "备注"}};
+    setGridColumns({.lines = lines, .pending = pending});
+}
+
+void TF_Xsth::FormActivate() {
+    // A whole-order return prepared by the sales document query keeps what it filled in.
+    if (!business::session().returnSourceBillNo.isEmpty() && !returningFromPrint()) {
+        business::openCustomerList();
+        cxTab->setCurrentIndex(0);
+        business::session().goodsCaller = "xsth";
+        btnOK->setEnabled(true);
+        openGridViewData();
+        return;
+    }
+    forms::DocumentForm::FormActivate();
+}
+
+void TF_Xsth::FormClose() {
+    forms::DocumentForm::FormClose();
+    business::session().returnSourceBillNo.clear();
+    RzPanelKh->hide();
+    RzPanel_Kh2->hide();
+}
+
+void TF_Xsth::btnZdthClick() {
+    if (comCk->count() == 0) {
+        ui::showRefusal("请添加仓库信息！");
+        return;
+    }
+    if (lineCount() > 0) {
+        ui::showRefusal("请先保存本次的退货单据！");
+        return;
+    }
+    if (tkh->text().trimmed().isEmpty()) {
+        ui::showRefusal("请选择客户！");
+        return;
+    }
+    if (ui::FormRegistry::instance().isMade("TF_Xsdjcx") &&
+        ui::FormRegistry::instance().form("TF_Xsdjcx")->isVisible()) {
+        ui::showRefusal("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！");
+        return;
+    }
+    {
+        business::DialogScope scope{{&business::Session::dialogMode, "xsth"}};
+        ui::openForm("TF_Xsdjcx");
+    }
+    openGridViewData();
+}
+
+void TF_Xsth::afterHeaderWritten(const QString& number) {
+    // The sales document returned whole is marked in the save's transaction.
+    const QString source = business::session().returnSourceBillNo;
+    if (!source.isEmpty())
+        schema::database().exec(
+            db::Statement("update jxc_lsxsd set ls_th=1, ls_fdmc=? where gl_djh=?", {number, source}));
+}
+
+void TF_Xsth::pendingDocumentDeleted(const QString& number) {
+    // The sales document it returned whole can be returned again.
+    schema::database().exec(
+        db::Statement("update jxc_lsxsd set ls_th=0, ls_fdmc='' where ls_th=1 and ls_fdmc=?", {number}));
+}
+
+void TF_Xsth::fillDefaults() {
+    const business::SystemParams& params = business::systemParams();
+    forms::fillComboOrdered(comYhzh, "jxc_yhzh", "yh_name", "id", "yh_sn");
+    business::openCustomerList();
+    const bool invoices = business::isOn(params.cs_kp);
+    for (QWidget* w : std::initializer_list<QWidget*>{lFp, tfpno, tfpje})
+        w->setVisible(invoices);
+    RzPanelKh->btnModi->setVisible(business::hasRight("qtcz", 3));
+    tyfje->setVisible(params.canSeeSalePrice);
+    tssje->setVisible(params.canSeeSalePrice);
+    btnPrint2->setVisible(params.canSeeSalePrice);
+    const bool mayCheck = business::hasRight("xsgl", 8);
+    btnCheckAll->setEnabled(mayCheck);
+    actCheck->setEnabled(mayCheck);
+    btnModiDate->setEnabled(business::hasRight("qtcz", 8));
+    for (ui::CurrencyEdit* edit : {tyfje, tssje, tfpje}) {
+        edit->setDecimalPlaces(params.cs_xsws);
+        forms::setMoneyEditFormat(edit);
+    }
+}
+
+void TF_Xsth::fillHandlers() {
+    if (business::systemParams().cs_xsyh != "1") return;
+    business::session().dialogCustomerCode = customer_;
+    forms::fillSalesmanCombo(comUser, "u_name", "u_sn", QString());
+    if (comUser->count() > 0) comUser->setCurrentIndex(0);
+}
+
+void TF_Xsth::entryPrepared() {
+    business::session().returnSourceBillNo.clear();
+    btnSeleGhs->show();
+    RzPanelKh->hide();
+    RzPanel_Kh2->hide();
+    RzPanel_Yhzh->hide();
+    business::session().goodsCaller = "xsth";
+    customer_ = business::getDefaultCustomerCode();
+    business::session().dialogCustomerCode = customer_;
+    tkh->setText(business::getDefaultCustomerName());
+    for (ui::CurrencyEdit* edit : {tyfje, tssje, tfpje})
+        edit->setValue(0);
+    tfpno->clear();
+    if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
+    fillHandlers();
+    updateBottomJe();
+}
+
+QString TF_Xsth::callerTag(Target target) const {
+    return target == Target::Entry ? "xsth" : "xsthsh";
+}
+
+QString TF_Xsth::warehouseCode() const {
+    return ui::comboCode(comCk);
+}
+
+SalesTarget TF_Xsth::target(const QString& tag) {
+    SalesTarget t;
+    if (tag == "xsthsh") {
+        t.entry = false;
+        t.number = pendingNumber();
+        const db::ResultSet header = schema::database().select(
+            db::Statement("select ck_sn, kh_sn, th_xsrq from jxc_xsthd where gl_djh=? order by case when "
+                          "th_status=0 then 0 else 1 end, id limit 1",
+                          {t.number}));
+        if (!header.isEmpty()) {
+            t.warehouse = header.textAt(0, 0);
+            t.customer = header.textAt(0, 1);
+            t.date = header.textAt(0, 2).left(10);
+        }
+        return t;
+    }
+    t.number = billNo();
+    t.warehouse = warehouseCode();
+    t.customer = business::session().dialogCustomerCode;
+    t.date = billDate().toString(dateFormat);
+    return t;
+}
+
+db::Statement TF_Xsth::linesStatement(const QString& number, bool ownLinesOnly) const {
+    db::Statement select(
+        "select l.*, g.g_name, g.g_jm, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz from "
+        "jxc_xsthsp l left join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=?",
+        {number});
+    if (ownLinesOnly) {
+        select.sql += " and l.a_name=?";
+        select.bind(business::session().a_name);
+    }
+    select.sql += " order by l.id";
+    return select;
+}
+
+void TF_Xsth::linesReread() {
+    updateBottomJe();
+}
+
+void TF_Xsth::updateBottomJe() {
+    if (!tyfje) return;
+    // The customer and warehouse stay as they are while the return has lines.
+    const bool empty = lineCount() == 0;
+    tkh->setEnabled(empty);
+    btnSeleGhs->setEnabled(empty);
+    comCk->setEnabled(empty);
+    const double owed = returnGoodsTotal(billNo(), !business::session().returnSourceBillNo.isEmpty());
+    tyfje->setValue(owed);
+    if (business::systemParams().cs_xsje == "0") tssje->setValue(owed);
+}
+
+void TF_Xsth::openGoodsPicker(Target target) {
+    if (target == Target::Entry && tkh->text().trimmed().isEmpty()) {
+        ui::showRefusal("请选择客户！");
+        return;
+    }
+    const QString number = target == Target::Pending ? pendingNumber() : QString();
+    {
+        business::DialogScope scope{
+            {&business::Session::goodsCaller, target == Target::Entry ? "xsth" : "xsthsh"}};
+        ui::openForm("TF_Xsth_Add");
+    }
+    business::session().goodsCaller = "xsth";
+    if (target == Target::Entry)
+        openGridViewData();
+    else
+        showPending(number);
+}
+
+void TF_Xsth::openLineEditor(Target target, qlonglong lineId) {
+    lineUnderEdit_ = lineId;
+    const QString goods = schema::getValue(db::Statement("select g_sn from jxc_xsthsp where id=?", {lineId}));
+    const QString number = target == Target::Pending ? pendingNumber() : QString();
+    {
+        business::DialogScope scope{
+            {&business::Session::dialogMode, target == Target::Entry ? "xsth" : "xsth_modish"},
+            {&business::Session::dialogKey, goods},
+            {&business::Session::goodsCaller, target == Target::Entry ? "xsth" : "xsthsh"}};
+        ui::openForm("TF_Xsth_Sele");
+    }
+    lineUnderEdit_ = 0;
+    business::session().goodsCaller = "xsth";
+    if (target == Target::Entry)
+        openGridViewData();
+    else
+        showPending(number);
+}
+
+void TF_Xsth::customerChosen(const QString& code, const QString& name) {
+    tkh->setText(name);
+    customer_ = code;
+    business::session().dialogCustomerCode = code;
+    fillHandlers();
+}
+
+bool TF_Xsth::keyTaken(int key) {
+    if (RzPanelKh->handleKey(key)) return true;
+    if (key == Qt::Key_F5 || key == Qt::Key_Escape) return RzPanel_Kh2->handleKey(key);
+    return false;
+}
+
+bool TF_Xsth::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && RzPanel_Yhzh) {
+        if (watched == tyfje || watched == tssje)
+            RzPanel_Yhzh->setVisible(!switchedOff(business::systemParams().cs_xjyh));
+        else if (watched == comCk || watched == comUser || watched == tkh || watched == tnote)
+            RzPanel_Yhzh->hide();
+    }
+    return forms::DocumentForm::eventFilter(watched, event);
+}
+
+QString TF_Xsth::entryRefusal() {
+    const QString typed = tkh->text().trimmed();
+    // The name must be the chosen customer's: a typed name alone would save another's code.
+    const QString chosenName = schema::getValue(
+        db::Statement("select kh_name from jxc_khxx where kh_sn=? order by id limit 1", {customer_}));
+    if (typed.isEmpty() || customer_.isEmpty() || typed != chosenName.trimmed()) return "请选择客户！";
+    if (comUser->currentText().isEmpty()) return "请选择经办人！";
+    if (comCk->currentText().isEmpty()) return "请选择仓库！";
+    return QString();
+}
+
+QList<QPair<QString, QVariant>> TF_Xsth::headerValues() {
+    const business::SystemParams& params = business::systemParams();
+    double refund = tssje->value();
+    if (business::isOn(params.cs_zjews)) {
+        refund = business::roundTo(refund, params.cs_jews.toInt());
+        tssje->setValue(refund);
+    }
+    // Returns keep their amounts negated.
+    return {{"kh_sn", customer_},
+            {"th_yfje", -tyfje->value()},
+            {"th_sfje", -refund},
+            {"th_fpno", tfpno->text().trimmed()},
+            {"th_fpje", -tfpje->value()},
+            {"th_jsfs", 1},
+            {"th_hkje", 0.0},
+            {"th_kmmc", comYhzh->currentText()},
+            {"th_qk", 0}};
+}
+
+QString TF_Xsth::documentTemplate() const {
+    const QString chosen = business::systemParams().salesReturnTemplate;
+    return chosen.isEmpty() ? QString("xsth.fr3") : chosen;
+}
+
+QList<QPair<QString, QString>> TF_Xsth::entryReportVariables() {
+    db::Connection& db = schema::database();
+    const db::ResultSet company =
+        db.select(db::Statement("select c_name, c_tele, c_address from jxc_company order by id limit 1"));
+    const db::ResultSet customer = db.select(db::Statement(
+        "select kh_lxr, kh_tele, kh_address from jxc_khxx where kh_sn=? order by id limit 1", {customer_}));
+    const auto field = [](const db::ResultSet& rows, int column) {
+        return rows.isEmpty() ? QString() : rows.textAt(0, column);
+    };
+    const auto capitals = [](double value) {
+        return business::moneyToChinese(QString::number(business::roundTo(value, 2), 'f', 2));
+    };
+    const double balance = business::getLedgerBalance(customer_, "kh").toDouble();
+    return {{"comName", field(company, 0)},
+            {"comTele", field(company, 1)},
+            {"comAddress", field(company, 2)},
+            {"khName", tkh->text().trimmed()},
+            {"khLxr", field(customer, 0)},
+            {"khTele", field(customer, 1)},
+            {"khAddress", field(customer, 2)},
+            {"ckName", comCk->currentText()},
+            {"jhDate", billDate().toString(dateFormat)},
+            {"Note", tnote->text()},
+            {"uName", comUser->currentText()},
+            {"checker", QString()},
+            {"chkrq", QString()},
+            {"yf", capitals(tyfje->value())},
+            {"sf", capitals(tssje->value())},
+            {"khqk", QString::number(balance, 'f', 2)},
+            {"ljqkje", QString::number(balance - tyfje->value() + tssje->value(), 'f', 2)}};
+}
+
+db::Statement TF_Xsth::pendingStatement(const QString& keyword) const {
+    forms::Conditions where;
+    where.add("h.th_status=0");
+    forms::restrictToOperatorWarehouses(where, "h.ck_sn");
+    where.keyword({"k.kh_name", "k.kh_sn", "k.kh_jm"}, business::cleanInput(tKhName->text().trimmed()));
+    where.keyword({"h.gl_djh", "c.ck_name", "c.ck_sn", "h.th_note"}, keyword);
+    return where.statement(
+        "select h.*, -h.th_yfje as yfje, -h.th_sfje as sfje, -h.th_yfje + h.th_sfje as wfje, "
+        "k.kh_name, c.ck_name, u.u_name from jxc_xsthd h left join jxc_khxx k on k.kh_sn=h.kh_sn "
+        "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn",
+        " order by h.th_xsrq, h.gl_djh, h.id");
+}
+
+void TF_Xsth::showPending(const QString& number) {
+    btnSearch2Click();
+    if (!number.isEmpty() && Q_Shdj.isOpen()) {
+        const int column = Q_Shdj.data().columnIndex("gl_djh");
+        for (int row = 0; row < Q_Shdj.recordCount(); ++row)
+            if (Q_Shdj.data().textAt(row, column) == number) {
+                gridPending->setFocusedRow(row);
+                break;
+            }
+    }
+    setShspList();
+}
+
+void TF_Xsth::updateCheckShdjYfje() {
+    const QString number = pendingNumber();
+    if (number.isEmpty()) return;
+    db::Transaction tx(schema::database());
+    updatePendingReturnAmounts(number);
+    tx.commit();
+    showPending(number);
+}
+
+void TF_Xsth::pendingLinesChanged(const QString& number) {
+    updatePendingReturnAmounts(number);
+}
+
+void TF_Xsth::checkPendingDocument(const QString& number, qlonglong headerId) {
+    const int row = gridPending->focusedRow();
+    const QString date = Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex("th_xsrq")).left(10);
+    const QString lock = business::checkLaterStocktaking(number, date);
+    if (lock != "ok") {
+        ui::showInfo(lock);
+        return;
+    }
+    // Made anew for each use.
+    TF_Xsth_Check dialog(this);
+    dialog.present(number, headerId);
+    ui::showModal(dialog);
+}
+
+} // namespace sales

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "forms/documentform.h"
+#include "sales/spxs.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace forms {
+class PartnerPanel;
+}
+
+namespace ui {
+class CurrencyEdit;
+}
+
+namespace sales {
+
+// The customer return ("顾客退货", kind XT): goods a customer brings back, the refund paid at
+// once and the rest set against the receivable; the header keeps its amounts negated.
+class TF_Xsth : public forms::DocumentForm {
+    Q_OBJECT
+public:
+    TF_Xsth();
+
+    // The target of the caller tag "xsth" (entry tab) or "xsthsh" (pending tab).
+    SalesTarget target(const QString& tag);
+    const QString& customerCode() const { return customer_; }
+    QString warehouseCode() const;
+    qlonglong lineUnderEdit() const { return lineUnderEdit_; }
+
+    QLabel* gldjh = nullptr;
+    QLineEdit* tkh = nullptr;
+    QPushButton* btnSeleGhs = nullptr;
+    forms::PartnerPanel* RzPanelKh = nullptr;
+    ui::CurrencyEdit* tyfje = nullptr;
+    ui::CurrencyEdit* tssje = nullptr;
+    QFrame* RzPanel_Yhzh = nullptr;
+    QComboBox* comYhzh = nullptr;
+    QLabel* lFp = nullptr;
+    QLineEdit* tfpno = nullptr;
+    ui::CurrencyEdit* tfpje = nullptr;
+    QLineEdit* tKhName = nullptr;
+    forms::PartnerPanel* RzPanel_Kh2 = nullptr;
+
+    void updateBottomJe();
+    void updateCheckShdjYfje();
+    void customerChosen(const QString& code, const QString& name);
+    void showPending(const QString& number);
+    // "整单退货(F7)": the sales document query picks a checked sale to return whole.
+    void btnZdthClick();
+
+    QPushButton* btnZdth = nullptr;
+
+protected:
+    bool startsOnPendingTab(bool fromAnalysis) const override {
+        Q_UNUSED(fromAnalysis)
+        return false;
+    }
+    void FormActivate() override;
+    void FormClose() override;
+    void fillDefaults() override;
+    void entryPrepared() override;
+    void linesReread() override;
+    QString entryRefusal() override;
+    QList<QPair<QString, QVariant>> headerValues() override;
+    void checkPendingDocument(const QString& number, qlonglong headerId) override;
+    void pendingLinesChanged(const QString& number) override;
+    void afterHeaderWritten(const QString& number) override;
+    void pendingDocumentDeleted(const QString& number) override;
+    bool keyTaken(int key) override;
+    void openGoodsPicker(Target target) override;
+    void openLineEditor(Target target, qlonglong lineId) override;
+    QList<QPair<QString, QString>> entryReportVariables() override;
+    db::Statement linesStatement(const QString& number, bool ownLinesOnly) const override;
+    db::Statement pendingStatement(const QString& keyword) const override;
+    QString documentTemplate() const override;
+    QString callerTag(Target target) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillHandlers();
+    QString customer_;
+    qlonglong lineUnderEdit_ = 0;
+};
+
+// The return form, when it was made.
+TF_Xsth* returnForm();
+
+// The amounts of a pending return after its lines changed: owed the lines' total without the
+// balancing line, negated. Runs in the caller's transaction.
+void updatePendingReturnAmounts(const QString& number);
+
+} // namespace sales

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/statement.h"
+
+#include <QDate>
+#include <QString>
+
+namespace till {
+
+// The count of a cashier's shift: the till takings of the period by payment kind (hung sales are
+// no takings), the returns, and the cash put in and taken out; and the hand-over row it ends in.
+struct HandOverCount {
+    double cash = 0;       // pos_xj
+    double storedCard = 0; // pos_czk
+    double bankCard = 0;   // pos_yhk
+    double voucher = 0;    // pos_djq
+    double roundOff = 0;   // pos_mlje
+    double change = 0;     // pos_zlje
+    double wechat = 0;     // pos_wxje
+    double alipay = 0;     // pos_zfbje
+    double sales = 0;      // pos_yfje of the sales
+    double returns = 0;    // pos_yfje of the returns, negative
+    double cashIn = 0;
+    double cashOut = 0;
+
+    // What the cashier must hand in: every payment kind of the sales, less the returns, with the
+    // cash put in and taken out.
+    double expected() const { return cashIn + (returns + sales) - cashOut; }
+    bool operator==(const HandOverCount&) const = default;
+};
+
+// The period's texts are "yyyy-MM-dd HH:mm:ss"; rows whose date-time text lies between them count.
+HandOverCount countHandOver(const QString& cashier, const QString& start, const QString& end);
+
+// Appends the hand-over row in one transaction; gives its id.
+qlonglong recordHandOver(const HandOverCount& count, const QString& cashier, const QString& start,
+                         const QString& end, double counted, const QString& note);
+
+// The hand-over rows begun between the dates, of the operator (empty: of all), in order.
+db::Statement handOversStatement(const QDate& from, const QDate& to, const QString& operatorName);
+
+} // namespace till

@@ -1,0 +1,194 @@
+#include "business/session.h"
+#include "business/systemparams.h"
+#include "platform/ui/currencyedit.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/grid.h"
+#include "sales/salesforms.h"
+#include "sales/xsth.h"
+#include "sales/xsth_add.h"
+#include "sales/xsth_check.h"
+#include "sales/xsth_sele.h"
+#include "support/fixture.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+using sales::TF_Xsth;
+
+// K at balance 0; in the main warehouse A 30 at 7.00 (g_sj 15.00) after a checked sale of 10 to
+// K; B sold to K only on a pending sale, C sold to K only from the second warehouse.
+class CustomerReturnTest : public testing_support::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        business::resetSession();
+        business::systemParams() = business::SystemParams{};
+        business::session().a_sn = "100001";
+        business::session().a_name = "admin";
+        business::session().r_sn = "100001";
+        business::SystemParams& p = business::systemParams();
+        p.cs_xsws = 2;
+        p.cs_cbjs = 2;
+        p.cs_jews = "2";
+        p.cs_zjews = "1";
+        p.cs_xt = "1";
+        p.cs_xsje = "1";
+        p.cs_shdj = "0";
+        p.cs_xjyh = "1";
+        p.cs_xsdj = "0";
+        p.cs_xgdj = "1";
+        p.canSeeSalePrice = true;
+        p.canSeeCostPrice = true;
+        exec("update jxc_user set u_xs=1");
+        exec("insert into jxc_ckxx (ck_sn, ck_name) values ('100002', 'W2')");
+        exec("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kt_sn, kh_forbid, kh_lwje) values ('100002', 'K', "
+             "'k', "
+             "'1000', 0, 0)");
+        for (const char* goods : {"A", "B", "C"}) {
+            exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_sptm, g_pjjj, g_sj, g_lsj, g_kc, "
+                 "g_xspl, "
+                 "g_jy) values (?, ?, ?, '个', ?, 7, 15, 15, 30, 0, 0)",
+                 {goods, QString("货") + goods, QString(goods).toLower(), QString("69") + goods});
+            exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values (?, '100001', 30, 30, 7)",
+                 {goods});
+            exec("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, "
+                 "gl_zje, "
+                 "gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje) values ('qc', 'QC1', '2024-01-01', ?, "
+                 "'100001', 30, "
+                 "7, 210, 210, 0, 0, 30, 7, 210)",
+                 {goods});
+        }
+        sale("XS1", "A", "100001", 1);
+        sale("XS2", "B", "100001", 0);
+        sale("XS3", "C", "100002", 1);
+        sales::registerSalesDocumentForms();
+    }
+    void TearDown() override {
+        ui::FormRegistry::instance().forgetForms();
+        business::resetSession();
+        business::systemParams() = business::SystemParams{};
+        DatabaseTest::TearDown();
+    }
+    void sale(const QString& number, const QString& goods, const QString& warehouse, int status) {
+        exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status, ls_yfje, ls_sfje) values (?, "
+             "'100002', "
+             "?, '2024-02-01', ?, 150, 150)",
+             {number, warehouse, status});
+        exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_dj, ls_zje) values (?, ?, 10, 15, 150)",
+             {number, goods});
+    }
+    void exec(const QString& sql, const QVariantList& values = {}) {
+        connection().exec(db::Statement(sql, values));
+    }
+    QString text(const QString& sql, const QVariantList& values = {}) {
+        const db::ResultSet rows = connection().select(db::Statement(sql, values));
+        return rows.isEmpty() ? QString() : rows.textAt(0, 0);
+    }
+    QStringList rowsOf(const QString& sql, const QVariantList& values = {}) {
+        const db::ResultSet rows = connection().select(db::Statement(sql, values));
+        QStringList all;
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            QStringList texts;
+            for (int c = 0; c < rows.columnCount(); ++c)
+                texts << rows.textAt(r, c);
+            all << texts.join("|");
+        }
+        return all;
+    }
+};
+
+TEST_F(CustomerReturnTest, AReturnIsPickedSavedConfirmedAndPostedWithItsAmountsNegated) {
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    form->runActivation();
+    form->customerChosen("100002", "K");
+    const QString number = form->billNo();
+    modals_.onShow("TF_Xsth_Add", [this](QDialog& dialog) {
+        auto& picker = static_cast<sales::TF_Xsth_Add&>(dialog);
+        // Only what K bought, checked, from this warehouse.
+        ASSERT_EQ(picker.grid()->shownRowCount(), 1);
+        EXPECT_EQ(picker.grid()->value(picker.grid()->shownRow(0), "g_sn").toString(), "A");
+        picker.grid()->setFocusedRow(picker.grid()->shownRow(0));
+        modals_.onShow("TF_Xsth_Sele", [](QDialog& editorDialog) {
+            auto& editor = static_cast<sales::TF_Xsth_Sele&>(editorDialog);
+            EXPECT_EQ(editor.tgsj->value(), 15);
+            editor.tsl->setValue(10);
+            editor.btnOKClick();
+        });
+        picker.btnSeleClick();
+        picker.pressKey(Qt::Key_F5);
+    });
+    form->btnAddClick();
+    EXPECT_EQ(
+        rowsOf("select g_sn, th_sl, th_dj, th_zje, th_cbj, th_zcb from jxc_xsthsp where gl_djh=?", {number}),
+        QStringList{"A|10|15|150|7|70"});
+    EXPECT_EQ(form->tyfje->value(), 150);
+    EXPECT_FALSE(form->comCk->isEnabled()) << "the warehouse stays while the return has lines";
+    form->tssje->setValue(100);
+    messages_.answer(true);
+    form->btnOKClick();
+    EXPECT_EQ(
+        rowsOf("select th_status, th_yfje, th_sfje, th_jsfs, kh_sn from jxc_xsthd where gl_djh=?", {number}),
+        QStringList{"0|-150|-100|1|100002"});
+    EXPECT_EQ(text("select count(*) from jxc_log where log_note=?",
+                   {"增加未审核销售退货单" + number + "，共1种商品"}),
+              "1");
+
+    form->cxTab->setCurrentIndex(1);
+    ASSERT_EQ(form->pendingNumber(), number);
+    modals_.onShow("TF_Xsth_Check", [](QDialog& dialog) {
+        auto& check = static_cast<sales::TF_Xsth_Check&>(dialog);
+        EXPECT_EQ(check.sh_yfje->text(), "150");
+        EXPECT_EQ(check.tssje->value(), 100);
+        check.tssje->setValue(80);
+        check.saveCheckedValue();
+    });
+    form->checkSelectedClick();
+    EXPECT_EQ(rowsOf("select th_status, th_sfje from jxc_xsthd where gl_djh=?", {number}),
+              QStringList{"1|-80"});
+    EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='A' and ck_sn='100001'"), "40");
+    EXPECT_EQ(text("select sum(xj_je) from jxc_xjyh where gl_djh=?", {number}), "-80");
+    EXPECT_EQ(text("select kh_lwje from jxc_khxx where kh_sn='100002'"), "-70");
+    EXPECT_EQ(
+        text("select count(*) from jxc_log where log_note=?", {"审核顾客退货单" + number + "，共1种商品"}),
+        "1");
+}
+
+TEST_F(CustomerReturnTest, AWholeSaleReturnedMarksTheSaleAndItsDeletionUnmarksIt) {
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    form->runActivation();
+    form->customerChosen("100002", "K");
+    const QString number = form->billNo();
+    // As the sales document query fills the form: the sale's lines with its balancing line.
+    business::session().returnSourceBillNo = "XS1";
+    exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_zje, a_name) values (?, 'A', 4, 4, "
+         "15, 60, "
+         "'admin')",
+         {number});
+    exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_zje, a_name) values (?, '00000000', "
+         "0, 0, "
+         "0, -2, 'admin')",
+         {number});
+    form->runActivation();
+    EXPECT_EQ(form->lineCount(), 2);
+    EXPECT_EQ(form->tyfje->value(), 58) << "what the customer paid for the goods";
+    form->tssje->setValue(58);
+    messages_.answer(true);
+    form->btnOKClick();
+    EXPECT_EQ(rowsOf("select ls_th, ls_fdmc from jxc_lsxsd where gl_djh='XS1'"), QStringList{"1|" + number});
+    EXPECT_TRUE(business::session().returnSourceBillNo.isEmpty());
+
+    form->cxTab->setCurrentIndex(1);
+    ASSERT_EQ(form->pendingNumber(), number);
+    messages_.answer(true);
+    form->btnDelete2Click();
+    EXPECT_EQ(text("select count(*) from jxc_xsthd"), "0");
+    EXPECT_EQ(rowsOf("select ls_th, ls_fdmc from jxc_lsxsd where gl_djh='XS1'"), QStringList{"0|"});
+    EXPECT_EQ(text("select count(*) from jxc_log where log_note=?", {"删除顾客退货单：" + number}), "1");
+}
+
+} // namespace

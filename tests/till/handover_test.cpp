@@ -1,0 +1,98 @@
+#include "till/handover.h"
+
+#include "business/session.h"
+#include "platform/ui/currencyedit.h"
+#include "platform/ui/formregistry.h"
+#include "till/posxs_hb.h"
+#include "till/tillforms.h"
+#include "tillfixture.h"
+
+#include <QDateTime>
+#include <QLabel>
+
+namespace {
+
+// The shift of the last two hours: a cash sale of 100, a bank-card sale of 50, a return of 20, cash in
+// 10 and cash out 30, and a sale of 40 hung meanwhile; another cashier's sale and a sale before
+// the shift do not count.
+class HandOver : public testing_support::TillTest {
+protected:
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString start = now.addSecs(-7200).toString("yyyy-MM-dd HH:mm:ss");
+    const QString during = now.addSecs(-3600).toString("yyyy-MM-dd HH:mm:ss");
+
+    void SetUp() override {
+        TillTest::SetUp();
+        ui::FormRegistry::instance().clear();
+        till::registerTillForms();
+        const QString cashier = business::session().a_name;
+        sale("XS1", 100, 100, 0, cashier, during);
+        sale("XS2", 50, 0, 50, cashier, during);
+        sale("XT1", -20, -20, 0, cashier, during);
+        sale("XS3", 40, 0, 0, cashier, during, "gd");
+        sale("XS4", 70, 70, 0, "别人", during);
+        sale("XS5", 60, 60, 0, cashier, now.addSecs(-7201).toString("yyyy-MM-dd HH:mm:ss"));
+        exec("insert into jxc_crk (gl_djh, crk_rq, crk_je, crk_flag, a_name) values ('RK1', ?, 10, 'r', ?), "
+             "('CK1', ?, 30, 'c', ?)",
+             {during, cashier, during, cashier});
+    }
+    void TearDown() override {
+        ui::FormRegistry::instance().clear();
+        TillTest::TearDown();
+    }
+    void sale(const QString& number, double due, double cash, double card, const QString& cashier,
+              const QString& when, const QString& note = QString()) {
+        exec("insert into jxc_posxsd (gl_djh, pos_xsrq, pos_yfje, pos_sfje, pos_xj, pos_yhk, a_name, "
+             "pos_note) "
+             "values (?, ?, ?, ?, ?, ?, ?, ?)",
+             {number, when, due, due, cash, card, cashier, note});
+    }
+    QString end() const { return QDateTime::currentDateTime().addSecs(60).toString("yyyy-MM-dd HH:mm:ss"); }
+};
+
+TEST_F(HandOver, TheCountTakesTheShiftsTakingsReturnsAndCashRecords) {
+    const till::HandOverCount c = till::countHandOver(business::session().a_name, start, end());
+    EXPECT_DOUBLE_EQ(c.sales, 150);
+    EXPECT_DOUBLE_EQ(c.cash, 100);
+    EXPECT_DOUBLE_EQ(c.bankCard, 50);
+    EXPECT_DOUBLE_EQ(c.returns, -20);
+    EXPECT_DOUBLE_EQ(c.cashIn, 10);
+    EXPECT_DOUBLE_EQ(c.cashOut, 30);
+    EXPECT_DOUBLE_EQ(c.expected(), 110);
+}
+
+TEST_F(HandOver, TheHandOverStoresTheCountAndRecountsWhenTheTakingsMoved) {
+    auto* form = ui::FormRegistry::instance().formAs<till::TF_Posxs_Hb>("TF_Posxs_Hb");
+    business::DialogScope scope{{&business::Session::dialogKey, start}};
+    business::session().dialogResult.clear();
+    form->runActivation();
+    EXPECT_EQ(form->periodStart(), start);
+    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "110");
+    EXPECT_DOUBLE_EQ(form->tsjje->value(), 110);
+
+    // A sale booked after the count: the confirm counts again and asks again.
+    sale("XS6", 5, 5, 0, business::session().a_name, during);
+    form->tsjje->setValue(108);
+    messages_.answer(true);
+    messages_.answer(false);
+    form->btnOKClick();
+    EXPECT_EQ(value("select count(*) from jxc_poshb"), "0");
+    EXPECT_EQ(form->figures.value("jb_xsje")->text(), "155");
+    EXPECT_TRUE(business::session().dialogResult.isEmpty());
+
+    form->tsjje->setValue(113);
+    messages_.answer(true);
+    form->btnOKClick();
+    EXPECT_EQ(business::session().dialogResult, "1");
+    const db::ResultSet row =
+        connection().select(db::Statement("select jb_begintime, jb_xsje, jb_xjje, jb_yhkje, jb_thje, "
+                                          "jb_rkje, jb_ckje, jb_yjje, jb_sjje, a_name from "
+                                          "jxc_poshb"));
+    ASSERT_EQ(row.recordCount(), 1);
+    QStringList values;
+    for (int c = 0; c < row.columnCount(); ++c)
+        values << row.textAt(0, c);
+    EXPECT_EQ(values.join("|"), start + "|155|105|50|-20|10|30|115|113|" + business::session().a_name);
+}
+
+} // namespace
