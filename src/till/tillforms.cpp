@@ -7,6 +7,7 @@
 #include "till/posxs_hb.h"
 #include "till/posxs_jg.h"
 #include "till/posxs_rk.h"
+#include "till/posxs_syymx.h"
 
 namespace till {
 
@@ -19,6 +20,7 @@ void registerTillForms() {
     registry.add<TF_Posxs_Hb>("TF_Posxs_Hb");
     registry.add<TF_Posxs_Rk>("TF_Posxs_Rk");
     registry.add<TF_Posxs_Ck>("TF_Posxs_Ck");
+    registry.add<TF_Posxs_Syymx>("TF_Posxs_Syymx");
 }
 
 } // namespace till
