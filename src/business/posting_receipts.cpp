@@ -6,6 +6,7 @@
 #include "business/posting_common.h"
 #include "business/rights.h"
 #include "business/session.h"
+#include "platform/db/error.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
 
@@ -13,10 +14,23 @@ namespace business {
 
 namespace {
 
-// A receipt and a payment differ in their partner, journal text and sign and log text, which
-// the catalogue gives.
+const DocumentKind& moneyKindOf(const QString& number) {
+    const DocumentKind* kind = documentKind(number);
+    if (!kind || kind->header != "jxc_ysyfk_dj" || kind->partyTable.isEmpty())
+        throw db::DbError(db::DbError::Kind::Usage, "not a money document: " + number);
+    return *kind;
+}
+
+// Entries are amounts due (k_yfje), receipts and payments amounts paid (k_sfje); the log and the
+// journal name the one the kind moves.
+bool movesCash(const DocumentKind& kind) {
+    return !kind.journalKind.isEmpty();
+}
+
+// The four kinds differ in their partner, journal text and sign and log texts, which the
+// catalogue gives.
 void postMoneyBill(const DocumentKind& kind, const QString& number) {
-    // The handler may be left empty on a free receipt or payment; the partner must exist.
+    // The handler may be left empty or be gone; the partner must exist.
     const db::ResultSet found = schema::database().select(db::Statement(
         QString(
             "select d.k_ghskh, d.k_rq, d.a_name, d.u_sn, d.k_fkfs, d.k_sfje, d.k_yhje, d.k_qcje, d.k_yfje, "
@@ -61,21 +75,35 @@ void postMoneyBill(const DocumentKind& kind, const QString& number) {
                        value(BillText), value(Note), value(Flag), value(Source), value(Date), number}));
     recalcLedger(partner, kind.partyType, date);
 
-    schema::database().exec(
-        db::Statement("update jxc_ysyfk_dj set k_check=1, k_checker=?, k_chkrq=? where gl_djh=?",
-                      {session().a_name, todayText(), number}));
+    // Only where still pending: the caller read the flag in this transaction, so every row of the
+    // number is marked once.
+    schema::database().exec(db::Statement(
+        "update jxc_ysyfk_dj set k_check=1, k_checker=?, k_chkrq=? where gl_djh=? and k_check=0",
+        {session().a_name, todayText(), number}));
 
     const QString partnerName = found.textAt(0, PartnerName);
-    appendJournalRow({date, number, kind.journalKind, kind.journalSign * paid, found.textAt(0, HandlerName),
-                      partnerName, partner, QString(), account, found.textAt(0, Note),
-                      found.textAt(0, Operator)});
-    // The amount received or paid: the row's amount due is 0 on receipts and payments entered
-    // against a document, so it would log every one of them as 0.
-    writeLog(kind.logCheck + partnerName + "，金额：" + db::plainNumber(paid));
-    recalcAccountLedger(account, date);
+    if (movesCash(kind)) {
+        appendJournalRow({date, number, kind.journalKind, kind.journalSign * paid,
+                          found.textAt(0, HandlerName), partnerName, partner, QString(), account,
+                          found.textAt(0, Note), found.textAt(0, Operator)});
+        // The amount received or paid: the row's amount due is 0 on receipts and payments entered
+        // against a document, so it would log every one of them as 0.
+        writeLog(kind.logCheck + partnerName + "，金额：" + db::plainNumber(paid));
+        recalcAccountLedger(account, date);
+    } else {
+        writeLog(kind.logCheck + partnerName + "，金额：" + db::plainNumber(value(Due).toDouble()));
+    }
 }
 
 } // namespace
+
+void checkReceivableEntry(const QString& number) {
+    postMoneyBill(*documentKind("YS"), number);
+}
+
+void checkPayableEntry(const QString& number) {
+    postMoneyBill(*documentKind("YF"), number);
+}
 
 void checkReceiptBill(const QString& number) {
     postMoneyBill(*documentKind("SK"), number);
@@ -83,6 +111,34 @@ void checkReceiptBill(const QString& number) {
 
 void checkPaymentBill(const QString& number) {
     postMoneyBill(*documentKind("FK"), number);
+}
+
+bool uncheckMoneyBill(const QString& number) {
+    const DocumentKind& kind = moneyKindOf(number);
+    db::Connection& db = schema::database();
+    // The partner's name is left-joined: a cancel still removes the rows of a partner gone since.
+    const db::ResultSet found = db.select(db::Statement(
+        QString("select d.k_check, d.k_ghskh, d.k_rq, d.k_fkfs, d.k_sfje, d.k_yfje, p.%1 from jxc_ysyfk_dj d "
+                "left join %2 p on p.%3=d.k_ghskh where d.gl_djh=? order by d.id limit 1")
+            .arg(kind.partyName, kind.partyTable, kind.partyCode),
+        {number}));
+    if (found.isEmpty() || found.valueAt(0, 0).toInt() == 0) return false;
+    const QString partner = found.textAt(0, 1);
+    const QString date = found.textAt(0, 2);
+    const QString account = found.textAt(0, 3);
+    db.exec(db::Statement("delete from jxc_ysyfk where gl_djh=?", {number}));
+    recalcLedger(partner, kind.partyType, date);
+    db.exec(db::Statement("update jxc_ysyfk_dj set k_check=0, k_checker='', k_chkrq='' where gl_djh=?",
+                          {number}));
+    double amount = found.valueAt(0, 5).toDouble();
+    if (movesCash(kind)) {
+        db.exec(db::Statement("delete from jxc_xjyh where gl_djh=?", {number}));
+        recalcAccountLedger(account, date);
+        amount = found.valueAt(0, 4).toDouble();
+    }
+    writeLog(QString(kind.logCancel).replace("%1", number) + found.textAt(0, 6) + "，金额：" +
+             db::plainNumber(amount));
+    return true;
 }
 
 } // namespace business

@@ -1097,6 +1097,13 @@ void step20160809(Upgrader& u) {
     u.changeType("jxc_ftpcs", "ftp_pwd", "varchar(128)");
 }
 
+// The receipt list prints on its own template; older registries named the receivable list's.
+void step20160810(Upgrader& u) {
+    if (u.collecting()) return;
+    execSQL(db::Statement("update jxc_bbgl set b_file = ? where b_sn = ? and b_file = ?",
+                          {"ysksk.fr3", "400010", "yskdj.fr3"}));
+}
+
 // The steps in the order they run; each assumes the layout the steps before it left.
 const std::vector<DatedStep>& steps() {
     static const std::vector<DatedStep> all = {
@@ -1129,7 +1136,7 @@ const std::vector<DatedStep>& steps() {
         {"2016-01-01", step20160101},           {"2016-06-06", step20160606},
         {"2016-06-09", step20160609},           {"2016-07-18", step20160718},
         {"2016-07-28", step20160728},           {"2016-08-08", step20160808},
-        {"2016-08-09", step20160809},
+        {"2016-08-09", step20160809},           {"2016-08-10", step20160810},
     };
     return all;
 }
