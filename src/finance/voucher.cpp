@@ -15,19 +15,19 @@ const char* const cellNames[] = {"fen", "jiao",   "yuan",   "shi",     "bai", "q
                                  "wan", "shiwan", "baiwan", "qianwan", "yi",  "shiyi"};
 constexpr int cellCount = 12;
 
+} // namespace
+
 // "#.00": two decimals and no leading zero before the point.
-QString voucherText(double amount) {
+QString voucherAmountText(double amount) {
     QString text = QString::number(amount, 'f', 2);
     if (text.startsWith("0.")) text.remove(0, 1);
     if (text.startsWith("-0.")) text.remove(1, 1);
     return text;
 }
 
-} // namespace
-
 QList<QPair<QString, QString>> voucherDigits(double amount) {
     QString cells[cellCount];
-    QString text = voucherText(amount);
+    QString text = voucherAmountText(amount);
     cells[0] = text.right(1);
     cells[1] = text.mid(text.size() - 2, 1);
     text.chop(3);
@@ -42,6 +42,24 @@ QList<QPair<QString, QString>> voucherDigits(double amount) {
     return digits;
 }
 
+QList<QPair<QString, QString>> voucherVariables(const VoucherFields& fields) {
+    const QString amountText = db::valueText(QVariant(std::round(fields.amount * 100) / 100));
+    QList<QPair<QString, QString>> variables{
+        {"bTitle", fields.title},
+        {"aname", fields.operatorName},
+        {"uname", fields.handlerName},
+        {"fymc", fields.kindText},
+        {"fkfs", fields.account},
+        {"pnote", fields.note},
+        {"rq", fields.date},
+        {"gldjh", fields.number},
+        {"sf", business::moneyToChinese(amountText)},
+    };
+    for (const auto& digit : voucherDigits(fields.amount))
+        variables.append({digit.first, digit.second});
+    return variables;
+}
+
 QList<QPair<QString, QString>> expenseVoucher(qint64 id) {
     const db::ResultSet rows = schema::database().select(db::Statement(
         "select y.gl_djh, y.fy_rq, y.fy_je, y.fy_sc, y.fy_lx, y.fy_kmmc, y.fy_note, y.a_name, u.u_name "
@@ -50,22 +68,10 @@ QList<QPair<QString, QString>> expenseVoucher(qint64 id) {
     if (rows.isEmpty()) return {};
     const bool income = rows.textAt(0, 3) == "收入";
     const double stored = rows.valueAt(0, 2).toDouble();
-    const double printed = income ? stored : -stored;
-    const QString printedText = db::valueText(QVariant(std::round(printed * 100) / 100));
-    QList<QPair<QString, QString>> variables{
-        {"bTitle", business::systemParams().c_jc + (income ? "收款单" : "付款单")},
-        {"aname", rows.textAt(0, 7)},
-        {"uname", rows.textAt(0, 8)},
-        {"fymc", rows.textAt(0, 4)},
-        {"fkfs", rows.textAt(0, 5)},
-        {"pnote", rows.textAt(0, 6)},
-        {"rq", rows.textAt(0, 1)},
-        {"gldjh", rows.textAt(0, 0)},
-        {"sf", business::moneyToChinese(printedText)},
-    };
-    for (const auto& digit : voucherDigits(printed))
-        variables.append({digit.first, digit.second});
-    return variables;
+    return voucherVariables({business::systemParams().c_jc + (income ? "收款单" : "付款单"),
+                             rows.textAt(0, 7), rows.textAt(0, 8), rows.textAt(0, 4), rows.textAt(0, 5),
+                             rows.textAt(0, 6), rows.textAt(0, 1), rows.textAt(0, 0),
+                             income ? stored : -stored});
 }
 
 } // namespace finance

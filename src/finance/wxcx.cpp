@@ -5,6 +5,9 @@
 #include "finance/fylx.h"
 #include "finance/gdzc.h"
 #include "finance/htgl.h"
+#include "finance/moneylist.h"
+#include "finance/xjyh.h"
+#include "finance/yhzh.h"
 
 #include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
@@ -130,6 +133,22 @@ void registerFinanceForms() {
     registry.add<TF_Htgl_Ftp>("TF_Htgl_Ftp");
     registry.add<TF_Gdzc>("TF_Gdzc");
     registry.add<TF_Gdzc_Zj>("TF_Gdzc_Zj");
+    registry.add<TF_Yhzh>("TF_Yhzh");
+    registry.add<TF_Yhzh_Add>("TF_Yhzh_Add");
+    registry.add<TF_Yhzh_Modi>("TF_Yhzh_Modi");
+    registry.add<TF_Yhzh_Qcjz>("TF_Yhzh_Qcjz");
+    registry.add<TF_Xjyh>("TF_Xjyh");
+    registry.add<TF_Xjyh_Jk>("TF_Xjyh_Jk");
+    registry.add<TF_Xjyh_Ck>("TF_Xjyh_Ck");
+    registry.add<TF_Xjyh_Zz>("TF_Xjyh_Zz");
+    registry.add<TF_Yskdj>("TF_Yskdj");
+    registry.add<TF_Yfkdj>("TF_Yfkdj");
+    registry.add<TF_Ysksk>("TF_Ysksk");
+    registry.add<TF_Yfkfk>("TF_Yfkfk");
+    registry.add<TF_Yskdj_Sele>("TF_Yskdj_Sele");
+    registry.add<TF_Yfkdj_Sele>("TF_Yfkdj_Sele");
+    registry.add<TF_Ysksk_Sele>("TF_Ysksk_Sele");
+    registry.add<TF_Yfkfk_Sele>("TF_Yfkfk_Sele");
 }
 
 } // namespace finance

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -103,6 +104,20 @@ void saveLayoutOnRightClick(const QString& name, ui::Grid& grid) {
     QObject::connect(&grid, &ui::Grid::rightClicked, &grid, [name, &grid] {
         if (session().layoutEditMode == "1") saveGridLayout(name, grid);
     });
+}
+
+QAction* addLayoutItem(QMenu* menu, const QString& name, ui::Grid& grid) {
+    QAction* item = menu->addAction("定义列表布局(&B)");
+    QObject::connect(menu, &QMenu::aboutToShow, item, [item] {
+        item->setText(session().layoutEditMode == "1" ? "保存当前列表布局(&B)" : "定义列表布局(&B)");
+    });
+    QObject::connect(item, &QAction::triggered, &grid, [name, &grid] {
+        if (session().layoutEditMode == "1")
+            saveGridLayout(name, grid);
+        else
+            showLayoutTip(grid);
+    });
+    return item;
 }
 
 } // namespace forms

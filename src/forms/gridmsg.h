@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class QAction;
+class QMenu;
+
 class QPushButton;
 
 namespace ui {
@@ -44,5 +47,8 @@ void saveGridLayout(const QString& name, ui::Grid& grid);
 void loadGridLayout(const QString& name, ui::Grid& grid);
 // What list forms do on a right click of their grid: save the layout while the mode is on.
 void saveLayoutOnRightClick(const QString& name, ui::Grid& grid);
+// The layout item of a grid's menu: "定义列表布局(&B)" shows the tip; while the layout mode is on
+// it reads "保存当前列表布局(&B)" and saves the layout under the name.
+QAction* addLayoutItem(QMenu* menu, const QString& name, ui::Grid& grid);
 
 } // namespace forms

@@ -303,7 +303,13 @@ void Grid::selectAll() {
 }
 
 QVariant Grid::value(int row, const QString& fieldName) const {
-    return model_->rawValue(row, modelColumn(fieldName));
+    const int column = modelColumn(fieldName);
+    if (column >= 0) return model_->rawValue(row, column);
+    // A field the grid does not show (a row's id) is read from its rows.
+    const db::ResultSet* rows = model_->result();
+    if (!rows || row < 0 || row >= rows->recordCount()) return QVariant();
+    const int field = rows->columnIndex(fieldName);
+    return field < 0 ? QVariant() : rows->valueAt(row, field);
 }
 
 QString Grid::text(int row, const QString& fieldName) const {

@@ -108,6 +108,7 @@ public:
     bool multiSelect() const { return multiSelect_; }
     QList<int> selectedRows() const; // in the order shown
     void selectAll();
+    // The row's value of a field, shown or not (a hidden id); invalid when the rows lack it.
     QVariant value(int row, const QString& fieldName) const;
     QString text(int row, const QString& fieldName) const; // as shown
 
