@@ -1,5 +1,7 @@
 #include "finance/fpgl.h"
 
+#include "forms/futuredate.h"
+
 #include "business/ledgers.h"
 #include "business/numbering.h"
 #include "business/refusal.h"
@@ -486,6 +488,7 @@ TF_Fpcg_Sele::TF_Fpcg_Sele(const InvoiceScreen& screen, QWidget* parent)
     tnote = add<QLineEdit>(ui::RecordField::text("备注：", "tnote", "fp_note", 64));
     tfpno = add<QLineEdit>(ui::RecordField::text("发票号码：", "tfpno", "fp_no", 32));
     tdate = add<QDateEdit>(ui::RecordField::date("开票日期：", "tdate", "fp_rq"));
+    dateGuard = new forms::FutureDateGuard(tdate);
     setButtons("确定(F5)", "btnOK", "退出(Esc)", "btnExit");
     connect(tdate, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         if (id_ == 0)
@@ -527,10 +530,12 @@ void TF_Fpcg_Sele::FormActivate() {
                           .arg(screen_.side.partnerName, screen_.side.partnerTable, screen_.side.partnerCode),
                       {partner_})));
     lbalance->setText(business::getInvoiceBalanceAt(partner_, screen_.side.type, "0", "9999-12-31"));
+    dateGuard->accept();
     tje->setFocus();
 }
 
 bool TF_Fpcg_Sele::acceptRecord() {
+    if (!dateGuard->check()) return false;
     FreeInvoice entry{partner_,      tdate->date().toString("yyyy-MM-dd"),
                       tje->value(),  comUser->currentIndex() >= 0 ? ui::comboCode(comUser) : QString(),
                       tfpno->text(), tnote->text()};

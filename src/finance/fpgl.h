@@ -15,6 +15,10 @@ namespace ui {
 class CurrencyEdit;
 }
 
+namespace forms {
+class FutureDateGuard;
+}
+
 namespace finance {
 
 // What the purchase and the sales invoice forms differ in.
@@ -108,6 +112,7 @@ public:
     QLineEdit* tnote;
     QLineEdit* tfpno;
     QDateEdit* tdate;
+    forms::FutureDateGuard* dateGuard;
 
 protected:
     TF_Fpcg_Sele(const InvoiceScreen& screen, QWidget* parent);

@@ -7,6 +7,7 @@
 #include "finance/expenses.h"
 #include "finance/voucher.h"
 #include "forms/combofill.h"
+#include "forms/futuredate.h"
 #include "platform/report/report.h"
 #include "platform/ui/callerboxes.h"
 #include "platform/ui/combo.h"
@@ -315,6 +316,7 @@ TF_Fyjsr_Add::TF_Fyjsr_Add(bool income, QWidget* parent)
     : ui::RecordDialog(parent, income ? "TF_Fyjsr_Add1" : "TF_Fyjsr_Add", income ? "收入信息" : "费用信息"),
       income_(income) {
     tdate = add<QDateEdit>(ui::RecordField::date("日期：", "tdate", "fy_rq"));
+    dateGuard = new forms::FutureDateGuard(tdate);
     comLx = add<QComboBox>(ui::RecordField::choice(income ? "收入名称：" : "费用名称：", "comLx", "fy_lx"));
     btnLx = ui::makeButton(this, "...", "btnLx");
     tje = add<ui::CurrencyEdit>(
@@ -375,6 +377,7 @@ void TF_Fyjsr_Add::FormActivate() {
             comDept->setCurrentIndex(comDept->findText(rows.textAt(0, 6)));
         }
     }
+    dateGuard->accept();
     tje->setFocus();
 }
 
@@ -397,6 +400,7 @@ void TF_Fyjsr_Add::btnLxClick() {
 }
 
 bool TF_Fyjsr_Add::acceptRecord() {
+    if (!dateGuard->check()) return false;
     ExpenseEntry entry;
     entry.income = income_;
     entry.date = tdate->date().toString("yyyy-MM-dd");

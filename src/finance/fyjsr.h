@@ -9,6 +9,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace forms {
+class FutureDateGuard;
+}
+
 namespace ui {
 class CurrencyEdit;
 }
@@ -79,6 +83,7 @@ public:
     QComboBox* comDept;
     QLineEdit* tnote;
     QPushButton* btnPrin;
+    forms::FutureDateGuard* dateGuard;
 
     bool isIncome() const { return income_; }
 

@@ -5,6 +5,7 @@
 #include "finance/assets.h"
 #include "forms/columns.h"
 #include "forms/combofill.h"
+#include "forms/gridmsg.h"
 #include "platform/report/report.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/currencyedit.h"
@@ -68,6 +69,7 @@ TF_Gdzc::TF_Gdzc(QWidget* parent) : ui::ListForm(parent, "TF_Gdzc", "固定资�
                     comType->setCurrentIndex(0);
                     search();
                 }});
+    forms::addLayoutItem(popupMenu(), "gdzc", *grid());
     addDateBar("查询日期：", "tdate1", "tdate2", DateShortcuts::Menu);
     comType = new QComboBox(this);
     comType->setObjectName("comType");
@@ -84,6 +86,7 @@ TF_Gdzc::TF_Gdzc(QWidget* parent) : ui::ListForm(parent, "TF_Gdzc", "固定资�
 
 void TF_Gdzc::FormActivate() {
     comType->setCurrentIndex(0);
+    forms::loadGridLayout("gdzc", *grid());
     ui::ListForm::FormActivate();
 }
 

@@ -7,6 +7,7 @@
 #include "finance/gdzc.h"
 #include "finance/htgl.h"
 #include "finance/wxcx.h"
+#include "forms/gridmsg.h"
 #include "platform/report/preview.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/currencyedit.h"
@@ -16,11 +17,13 @@
 #include "support/ftpserverdouble.h"
 #include "support/servicestesting.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -249,6 +252,36 @@ TEST_F(FinanceFormsTest, TheInvoiceFormsOpenAndRefuseAnAddWithoutAPartner) {
         list->btnAddClick();
     }
     EXPECT_EQ(messages_.texts(), (QStringList{"请选择供货商！", "请选择客户！"}));
+}
+
+TEST_F(FinanceFormsTest, TheAssetGridKeepsItsLayoutAndAFutureExpenseDateAsksFirst) {
+    auto* assets = form<TF_Gdzc>("TF_Gdzc");
+    assets->runActivation();
+    QAction* layout = nullptr;
+    for (QAction* item : assets->popupMenu()->actions())
+        if (item->text() == "定义列表布局(&B)") layout = item;
+    ASSERT_NE(layout, nullptr);
+    modals_.onShow("TF_GridMsg", [](QDialog& shown) { static_cast<forms::TF_GridMsg&>(shown).btnOKClick(); });
+    layout->trigger();
+    EXPECT_EQ(business::session().layoutEditMode, "1");
+    emit assets->popupMenu()->aboutToShow();
+    EXPECT_EQ(layout->text(), "保存当前列表布局(&B)");
+    layout->trigger();
+    EXPECT_TRUE(messages_.texts().contains("布局调整成功！"));
+    EXPECT_TRUE(QFile::exists(forms::gridLayoutPath("gdzc")));
+    assets->runActivation();
+    EXPECT_TRUE(business::session().layoutEditMode.isEmpty());
+
+    auto* entry = form<TF_Fyjsr_Add>("TF_Fyjsr_Add");
+    business::DialogScope scope{{&business::Session::dialogMode, "fy_add"}};
+    entry->runActivation();
+    entry->tdate->setDate(QDate::currentDate().addDays(2));
+    messages_.answer(false);
+    entry->tje->setValue(10);
+    entry->btnOKClick();
+    EXPECT_TRUE(messages_.texts().last().startsWith("您选择的日期："));
+    EXPECT_EQ(entry->tdate->date(), QDate::currentDate());
+    EXPECT_EQ(value("select count(*) from jxc_yyfy"), "0");
 }
 
 } // namespace
