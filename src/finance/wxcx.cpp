@@ -8,6 +8,7 @@
 #include "finance/moneylist.h"
 #include "finance/xjyh.h"
 #include "finance/yhzh.h"
+#include "finance/yskgl.h"
 
 #include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
@@ -149,6 +150,10 @@ void registerFinanceForms() {
     registry.add<TF_Yfkdj_Sele>("TF_Yfkdj_Sele");
     registry.add<TF_Ysksk_Sele>("TF_Ysksk_Sele");
     registry.add<TF_Yfkfk_Sele>("TF_Yfkfk_Sele");
+    registry.add<TF_Yskgl>("TF_Yskgl");
+    registry.add<TF_Yfkgl>("TF_Yfkgl");
+    registry.add<TF_Yskgl_Js>("TF_Yskgl_Js");
+    registry.add<TF_Yfkgl_Js>("TF_Yfkgl_Js");
 }
 
 } // namespace finance
