@@ -1,6 +1,7 @@
 #include "sales/salesforms.h"
 
 #include "platform/ui/formregistry.h"
+#include "sales/modidatexs.h"
 #include "sales/price.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
@@ -27,6 +28,7 @@ void registerSalesDocumentForms() {
     registry.add<TF_Xsth>("TF_Xsth");
     registry.add<TF_Xsth_Add>("TF_Xsth_Add");
     registry.add<TF_Xsth_Sele>("TF_Xsth_Sele");
+    registry.add<TF_ModiDateXs>("TF_ModiDateXs");
 }
 
 } // namespace sales

@@ -180,6 +180,9 @@ TF_Xsth::TF_Xsth()
     qobject_cast<QVBoxLayout*>(cxTab2->layout())->insertWidget(1, RzPanel_Kh2);
     connect(tKhName, &QLineEdit::textEdited, this,
             [this](const QString& text) { RzPanel_Kh2->showFiltered(text.trimmed()); });
+    // The header edit of the sales side takes the frame's date change's place.
+    disconnect(btnModiDate, nullptr, this, nullptr);
+    connect(btnModiDate, &QPushButton::clicked, this, &TF_Xsth::btnDateClick);
     connect(RzPanel_Kh2, &forms::PartnerPanel::chosen, this, [this](const QString&, const QString& name) {
         tKhName->setText(name);
         btnSearch2Click();
@@ -275,6 +278,15 @@ void TF_Xsth::pendingDocumentDeleted(const QString& number) {
     // The sales document it returned whole can be returned again.
     schema::database().exec(
         db::Statement("update jxc_lsxsd set ls_th=0, ls_fdmc='' where ls_th=1 and ls_fdmc=?", {number}));
+}
+
+void TF_Xsth::btnDateClick() {
+    if (pendingNumber().isEmpty()) return;
+    {
+        business::DialogScope scope{{&business::Session::dateDialogCaller, "xsth"}};
+        ui::openForm("TF_ModiDateXs");
+    }
+    btnSearch2Click();
 }
 
 void TF_Xsth::fillDefaults() {

@@ -52,6 +52,8 @@ public:
     void showPending(const QString& number);
     // "整单退货(F7)": the sales document query picks a checked sale to return whole.
     void btnZdthClick();
+    // "更改": the header edit of the pending return.
+    void btnDateClick();
 
     QPushButton* btnZdth = nullptr;
 

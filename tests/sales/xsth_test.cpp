@@ -1,19 +1,25 @@
 #include "business/session.h"
 #include "business/systemparams.h"
+#include "platform/ui/combo.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
+#include "sales/modidatexs.h"
 #include "sales/salesforms.h"
+#include "sales/spxs.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_check.h"
 #include "sales/xsth_sele.h"
 #include "support/fixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -189,6 +195,84 @@ TEST_F(CustomerReturnTest, AWholeSaleReturnedMarksTheSaleAndItsDeletionUnmarksIt
     EXPECT_EQ(text("select count(*) from jxc_xsthd"), "0");
     EXPECT_EQ(rowsOf("select ls_th, ls_fdmc from jxc_lsxsd where gl_djh='XS1'"), QStringList{"0|"});
     EXPECT_EQ(text("select count(*) from jxc_log where log_note=?", {"删除顾客退货单：" + number}), "1");
+}
+
+TEST_F(CustomerReturnTest, TheHeaderEditMovesAPendingDocumentOnlyWhereItsGoodsAreAndRenumbersAllItsLines) {
+    business::SystemParams& p = business::systemParams();
+    p.cs_kddy = "1";
+    p.cs_kc = "0";
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, u_sn, th_xsrq, th_status) values ('XT2401010001', "
+         "'100002', "
+         "'100001', '100001', '2024-01-01', 0)");
+    exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, a_name) values ('XT2401010001', 'A', 1, 'admin')");
+    exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, a_name) values ('XT2401010001', 'B', 1, '李四')");
+    exec("update jxc_lsxsd set ls_th=1, ls_fdmc='XT2401010001' where gl_djh='XS1'");
+    exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, ls_xsrq, ls_status, ls_dhbz) values "
+         "('XS2401010009', "
+         "'100002', '100001', '100001', '2024-01-01', 0, 0)");
+    exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zsl, a_name) values ('XS2401010009', 'A', 40, 40, "
+         "'admin')");
+
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    form->runActivation();
+    form->cxTab->setCurrentIndex(1);
+    ASSERT_EQ(form->pendingNumber(), "XT2401010001");
+    modals_.onShow("TF_ModiDateXs", [this, today](QDialog& dialog) {
+        auto& edit = static_cast<sales::TF_ModiDateXs&>(dialog);
+        ui::selectComboCode(edit.comCk2, "100002");
+        edit.btnSaveClick();
+        EXPECT_EQ(messages_.texts().value(0), "当前仓库中不存在商品：“A”，不能更换仓库！");
+        ui::selectComboCode(edit.comCk2, "100001");
+        edit.dateCg->setDate(QDate::currentDate());
+        edit.btnSaveClick();
+    });
+    form->btnDateClick();
+    const QString renumbered = "XT" + QDate::currentDate().toString("yyMMdd") + "10001";
+    EXPECT_EQ(rowsOf("select gl_djh, th_xsrq, ck_sn from jxc_xsthd"),
+              QStringList{renumbered + "|" + today + "|100001"});
+    EXPECT_EQ(rowsOf("select distinct gl_djh from jxc_xsthsp"), QStringList{renumbered})
+        << "every operator's lines";
+    EXPECT_EQ(text("select ls_fdmc from jxc_lsxsd where gl_djh='XS1'"), renumbered);
+
+    exec("update jxc_kcsp set kc_sl=100, kc_zsl=100 where g_sn='A' and ck_sn='100001'");
+    auto* sale = ui::FormRegistry::instance().formAs<sales::TF_Spxs>("TF_Spxs");
+    sale->runActivation();
+    sale->cxTab->setCurrentIndex(1);
+    ASSERT_EQ(sale->pendingNumber(), "XS2401010009");
+    struct Case {
+        double freight, packing;
+        bool ours;
+        QString payer;
+    };
+    for (const Case& c :
+         {Case{10, 0, true, "我方付运费"}, Case{10, 0, false, "对方付运费"}, Case{0, 0, true, ""}}) {
+        messages_.clear();
+        modals_.onShow("TF_ModiDateXs", [&c](QDialog& dialog) {
+            auto& edit = static_cast<sales::TF_ModiDateXs&>(dialog);
+            edit.tyf->setValue(c.freight);
+            edit.tbzf->setValue(c.packing);
+            edit.chkYf->setChecked(c.ours);
+            edit.btnSaveClick();
+        });
+        sale->btnDateClick();
+        EXPECT_EQ(text("select ls_yffs from jxc_lsxsd where gl_djh='XS2401010009'"), c.payer);
+    }
+    // 20 of A against a book stock of 10: refused without negative stock, asked with it.
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values ('A', '100002', 10, 10, 7)");
+    for (const char* negative : {"0", "1"}) {
+        p.cs_kc = negative;
+        messages_.clear();
+        if (QString(negative) == "1") messages_.answer(false);
+        modals_.onShow("TF_ModiDateXs", [](QDialog& dialog) {
+            auto& edit = static_cast<sales::TF_ModiDateXs&>(dialog);
+            ui::selectComboCode(edit.comCk2, "100002");
+            edit.btnSaveClick();
+        });
+        sale->btnDateClick();
+        EXPECT_EQ(messages_.texts().size(), 1);
+        EXPECT_EQ(text("select ck_sn from jxc_lsxsd where gl_djh='XS2401010009'"), "100001");
+    }
 }
 
 } // namespace
