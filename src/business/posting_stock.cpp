@@ -362,9 +362,12 @@ void postStocktakingBill(const QString& number) {
     // was entered: documents checked in between would otherwise be counted twice. The line keeps
     // what the count replaced, so that a cancel can restore it.
     const db::ResultSet lines = db.select(db::Statement(
-        "select l.id, l.g_sn, l.pd_sl, l.pd_dj, l.a_name, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, "
-        "coalesce((select k.kc_sl from jxc_kcsp k where k.g_sn=l.g_sn and k.ck_sn=? order by k.id limit 1), 0), "
-        "coalesce((select k.kc_zsl from jxc_kcsp k where k.g_sn=l.g_sn and k.ck_sn=? order by k.id limit 1), 0) "
+        "select l.id, l.g_sn, l.pd_sl, l.pd_dj, l.a_name, g.g_name, g.g_jm, g.dw_name, g.gg_name, "
+        "g.color_name, "
+        "coalesce((select k.kc_sl from jxc_kcsp k where k.g_sn=l.g_sn and k.ck_sn=? order by k.id limit 1), "
+        "0), "
+        "coalesce((select k.kc_zsl from jxc_kcsp k where k.g_sn=l.g_sn and k.ck_sn=? order by k.id limit 1), "
+        "0) "
         "from jxc_kcpdsp l inner join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? order by l.id",
         {warehouse, warehouse, number}));
     enum { Id, Goods, Counted, Cost, Operator, Name, Mnemonic, Unit, SizeModel, Colour, Stock, BookStock };
@@ -422,17 +425,18 @@ void postStocktakingBill(const QString& number) {
     for (int i = 0; i < lines.recordCount(); ++i) {
         const QString goods = lines.textAt(i, Goods);
         const double counted = lines.valueAt(i, Counted).toDouble();
-        const db::ResultSet posted = db.select(
-            db::Statement("select gl_sl, gl_zje from jxc_goodslist where id=?", {ledgerRows[i]}));
+        const db::ResultSet posted =
+            db.select(db::Statement("select gl_sl, gl_zje from jxc_goodslist where id=?", {ledgerRows[i]}));
         const double difference = posted.valueAt(0, 0).toDouble();
         const double amount = posted.valueAt(0, 1).toDouble();
         db.exec(db::Statement("update jxc_kcsp set kc_sl=?, kc_zsl=? where g_sn=? and ck_sn=?",
                               {counted, counted, goods, warehouse}));
         if (db.changes() == 0)
-            db.exec(db::Statement(
-                "insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values (?, ?, ?, ?, ?, 0)",
-                {goods, warehouse, counted, counted, lines.valueAt(i, Cost).toDouble()}));
-        db.exec(db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {difference, goods}));
+            db.exec(db::Statement("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values "
+                                  "(?, ?, ?, ?, ?, 0)",
+                                  {goods, warehouse, counted, counted, lines.valueAt(i, Cost).toDouble()}));
+        db.exec(
+            db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {difference, goods}));
         adjustMonthTotals(warehouse, date.left(7), 1, difference, amount);
         recalcStockLedger(ledgerRows[i], false);
         total += amount;

@@ -113,14 +113,16 @@ void updateglist(const QString& goods, const QString& warehouse, const QString& 
         "order by gl_kdrq desc, id desc limit 1",
         {goods, warehouse, start}));
     if (!before.isEmpty())
-        state = {before.valueAt(0, 0).toDouble(), before.valueAt(0, 1).toDouble(), before.valueAt(0, 2).toDouble()};
+        state = {before.valueAt(0, 0).toDouble(), before.valueAt(0, 1).toDouble(),
+                 before.valueAt(0, 2).toDouble()};
     const db::ResultSet rows = db.select(
         db::Statement("select " + QString(walkedColumns) +
                           " from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id",
                       {goods, warehouse, start}));
     state = walkLedgerRows(rows, state);
     // The warehouse cost first, so that the goods' average takes this warehouse's new cost.
-    db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?", {state.cost, goods, warehouse}));
+    db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?",
+                          {state.cost, goods, warehouse}));
     const db::ResultSet sums = db.select(
         db::Statement("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?", {goods}));
     const double book = db::roundToStorage(sums.valueAt(0, 1).toDouble());
@@ -128,7 +130,6 @@ void updateglist(const QString& goods, const QString& warehouse, const QString& 
         db.exec(db::Statement("update jxc_goods set g_pjjj=? where g_sn=?",
                               {roundAmount(std::fabs(sums.valueAt(0, 0).toDouble() / book)), goods}));
 }
-
 
 std::span<const MovementKind> movementKinds() {
     return kinds;
@@ -191,7 +192,8 @@ void recalcStockLedger(qlonglong anchorId, bool leaveOutDocument) {
         value = start.valueAt(0, 2).toDouble();
     }
 
-    QString sql = "select " + QString(walkedColumns) + " from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=?";
+    QString sql =
+        "select " + QString(walkedColumns) + " from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=?";
     sql += leftOut + " order by gl_kdrq, id";
     const db::ResultSet rows =
         db.select(db::Statement(sql, QVariantList{goods, warehouse, date} + leftOutValues));

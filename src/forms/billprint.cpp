@@ -442,9 +442,13 @@ void printBill(report::Report& report, const QString& number, const QString& cod
             set("chkName", row["ck_checker"]);
         }
     } else if (code == "kcpd") {
-        const HeaderRow row(db::Statement("select pd_rq, pd_note from jxc_kcpd where gl_djh=?", {number}));
-        set("jhDate", row["pd_rq"]);
-        set("Note", row["pd_note"]);
+        const HeaderRow row(
+            db::Statement("select h.pd_rq, h.pd_note, c.ck_name, u.u_name from jxc_kcpd h left join "
+                          "jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn "
+                          "where h.gl_djh=? order by h.id limit 1",
+                          {number}));
+        set.fields(row,
+                   {{"jhDate", "pd_rq"}, {"Note", "pd_note"}, {"ckName", "ck_name"}, {"uName", "u_name"}});
     } else if (code == "khjh") {
         clearWithCompany();
         const HeaderRow row = header("jxc_khjh", "gl_djh", number);

@@ -168,7 +168,8 @@ public:
     void btnPrint2Click();
     void btnExport2Click();
     void checkSelectedClick();
-    void btnCheckAllClick();
+    // "审核全部"; a kind that collects its refusals into one message walks the list itself.
+    virtual void btnCheckAllClick();
 
     // Query tab.
     void btnSearch3Click();

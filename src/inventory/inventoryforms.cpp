@@ -11,6 +11,10 @@
 #include "inventory/kcdb_add.h"
 #include "inventory/kcdb_cx.h"
 #include "inventory/kcdb_sele.h"
+#include "inventory/kcpd.h"
+#include "inventory/kcpd_add.h"
+#include "inventory/kcpd_import.h"
+#include "inventory/kcpd_sele.h"
 #include "inventory/notelines.h"
 #include "inventory/notesform.h"
 #include "platform/ui/formregistry.h"
@@ -29,6 +33,10 @@ void registerInventoryForms() {
     registry.add<TF_Cfkb_Sele>("TF_Cfkb_Sele");
     registry.add<TF_Cfkb_Sele2>("TF_Cfkb_Sele2");
     registry.add<TF_Cfkb_Cx>("TF_Cfkb_Cx");
+    registry.add<TF_Kcpd>("TF_Kcpd");
+    registry.add<TF_Kcpd_Add>("TF_Kcpd_Add");
+    registry.add<TF_Kcpd_Sele>("TF_Kcpd_Sele");
+    registry.add<TF_Kcpd_Import>("TF_Kcpd_Import");
     registry.add<TF_Kccb>("TF_Kccb");
     registry.add<TF_Kcbj>("TF_Kcbj");
     registry.add<TF_Kcbj_Modi>("TF_Kcbj_Modi");

@@ -26,7 +26,8 @@ bool allWarehouses(const QString& warehouse) {
 // The system's rounding (half away from zero after adding 0.000000001) of an expression of the
 // code's own text, to a bound number of places.
 QString rounded(const QString& expression) {
-    return QString("round((%1) + case when (%1)<0 then -0.000000001 else 0.000000001 end, ?)").arg(expression);
+    return QString("round((%1) + case when (%1)<0 then -0.000000001 else 0.000000001 end, ?)")
+        .arg(expression);
 }
 
 // The places of stock values: the total places while "合计金额保留" is on, else the amount places.
@@ -43,24 +44,28 @@ QString comparedColumn() {
 void recalculateStock(const QString& start, const QString& warehouse) {
     db::Connection& db = schema::database();
     const bool all = allWarehouses(warehouse);
-    db.exec(db::Statement("delete from jxc_goodslist where gl_flag='qc' and ghs_name in ('期初结转', '库存同步')"));
+    db.exec(db::Statement(
+        "delete from jxc_goodslist where gl_flag='qc' and ghs_name in ('期初结转', '库存同步')"));
 
     // A pair with several stock rows keeps its first, holding what all of them held.
     const QString chosen = all ? QString() : QString(" where ck_sn=?");
     const QVariantList chosenValue = all ? QVariantList() : QVariantList{warehouse};
-    const QString firstRows = "select min(id) from jxc_kcsp" + chosen + " group by g_sn, ck_sn having count(*)>1";
-    db.exec(db::Statement("update jxc_kcsp set "
-                          "kc_sl=(select sum(coalesce(d.kc_sl, 0)) from jxc_kcsp d where d.g_sn=jxc_kcsp.g_sn and "
-                          "d.ck_sn=jxc_kcsp.ck_sn), "
-                          "kc_zsl=(select sum(coalesce(d.kc_zsl, 0)) from jxc_kcsp d where d.g_sn=jxc_kcsp.g_sn and "
-                          "d.ck_sn=jxc_kcsp.ck_sn), "
-                          "kc_xssl=(select sum(coalesce(d.kc_xssl, 0)) from jxc_kcsp d where d.g_sn=jxc_kcsp.g_sn "
-                          "and d.ck_sn=jxc_kcsp.ck_sn) where id in (" +
-                              firstRows + ")",
-                          chosenValue));
-    db.exec(db::Statement("delete from jxc_kcsp where id not in (select min(id) from jxc_kcsp group by g_sn, ck_sn)" +
-                              QString(all ? "" : " and ck_sn=?"),
-                          chosenValue));
+    const QString firstRows =
+        "select min(id) from jxc_kcsp" + chosen + " group by g_sn, ck_sn having count(*)>1";
+    db.exec(db::Statement(
+        "update jxc_kcsp set "
+        "kc_sl=(select sum(coalesce(d.kc_sl, 0)) from jxc_kcsp d where d.g_sn=jxc_kcsp.g_sn and "
+        "d.ck_sn=jxc_kcsp.ck_sn), "
+        "kc_zsl=(select sum(coalesce(d.kc_zsl, 0)) from jxc_kcsp d where d.g_sn=jxc_kcsp.g_sn and "
+        "d.ck_sn=jxc_kcsp.ck_sn), "
+        "kc_xssl=(select sum(coalesce(d.kc_xssl, 0)) from jxc_kcsp d where d.g_sn=jxc_kcsp.g_sn "
+        "and d.ck_sn=jxc_kcsp.ck_sn) where id in (" +
+            firstRows + ")",
+        chosenValue));
+    db.exec(db::Statement(
+        "delete from jxc_kcsp where id not in (select min(id) from jxc_kcsp group by g_sn, ck_sn)" +
+            QString(all ? "" : " and ck_sn=?"),
+        chosenValue));
 
     QString pairs = "select g_sn, ck_sn from jxc_kcsp where g_sn<>?";
     QVariantList pairValues{business::reservedGoodsCode};
@@ -72,8 +77,8 @@ void recalculateStock(const QString& start, const QString& warehouse) {
     for (int i = 0; i < stockRows.recordCount(); ++i)
         business::updateglist(stockRows.textAt(i, 0), stockRows.textAt(i, 1), start);
 
-    db.exec(db::Statement(
-        "update jxc_goods set g_kc=coalesce((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn), 0)"));
+    db.exec(db::Statement("update jxc_goods set g_kc=coalesce((select sum(k.kc_sl) from jxc_kcsp k where "
+                          "k.g_sn=jxc_goods.g_sn), 0)"));
     const QString sold = "coalesce((select sum(l.gl_sl) from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and "
                          "l.ck_sn=jxc_kcsp.ck_sn and l.gl_flag in ('xs', 'xt')), 0)";
     db.exec(db::Statement("update jxc_kcsp set kc_xssl=" + sold + " where coalesce(kc_xssl, 0)<>" + sold));
@@ -120,9 +125,9 @@ QStringList syncDirections(bool separateStep) {
 namespace {
 
 void refreshGoodsStock(const QString& goods) {
-    schema::database().exec(db::Statement(
-        "update jxc_goods set g_kc=coalesce((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=?), 0) where g_sn=?",
-        {goods, goods}));
+    schema::database().exec(db::Statement("update jxc_goods set g_kc=coalesce((select sum(k.kc_sl) from "
+                                          "jxc_kcsp k where k.g_sn=?), 0) where g_sn=?",
+                                          {goods, goods}));
 }
 
 // The adjusting ledger row that makes the pair's balance the stock.
@@ -212,9 +217,10 @@ db::Statement currentStockStatement(const CurrentStockFilter& filter) {
     forms::restrictToOperatorWarehouses(stockRows, "k.ck_sn");
     // One warehouse: its cost; all of them: the book-stock weighted average, or the goods'
     // average where the book stock sums to 0.
-    const QString cost = all ? "case when round(sum(k.kc_zsl), 6)<>0 then abs(sum(k.kc_zsl*k.kc_cbj)/sum(k.kc_zsl)) "
-                               "end"
-                             : "max(k.kc_cbj)";
+    const QString cost =
+        all ? "case when round(sum(k.kc_zsl), 6)<>0 then abs(sum(k.kc_zsl*k.kc_cbj)/sum(k.kc_zsl)) "
+              "end"
+            : "max(k.kc_cbj)";
     const db::Statement stock = stockRows.statement(
         "select k.g_sn, sum(k.kc_sl) as kcsl, sum(k.kc_zsl) as kczsl, sum(k.kc_xssl) as xssl, " + cost +
             " as cost from jxc_kcsp k",
@@ -237,7 +243,8 @@ db::Statement currentStockStatement(const CurrentStockFilter& filter) {
     return where.statement("select t.*, " + rounded("t.cbjj*t.kcsl") +
                                " as kczje from (select g.*, gc.gc_name, s.kcsl, s.kczsl, s.xssl, " + average +
                                " as cbjj, coalesce(g.g_sj, 0)*s.kcsl as xszje from jxc_goods g inner join (" +
-                               stock.sql + ") s on s.g_sn=g.g_sn left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn",
+                               stock.sql +
+                               ") s on s.g_sn=g.g_sn left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn",
                            ") t order by t.g_sn", head);
 }
 
@@ -249,28 +256,35 @@ db::Statement historyStockStatement(const QString& warehouse, const QString& cut
     where.add("g.g_sn<>?", {business::reservedGoodsCode});
     if (!classCode.isEmpty()) where.keyword({"g.gc_sn"}, classCode, forms::Match::Prefix);
     where.keyword({"g.g_sn", "g.g_name", "g.g_jm", "g.gg_name", "g.color_name", "c.ck_name"}, key);
-    return where.statement(
-        "select g.g_sn, g.g_name, gc.gc_name, g.dw_name, g.gg_name, g.color_name, l.gl_kc, l.gl_pjjj, l.gl_kczje "
-        "from jxc_kcsp k inner join jxc_goods g on g.g_sn=k.g_sn inner join jxc_goodslist l on l.id=(select b.id "
-        "from jxc_goodslist b where b.g_sn=k.g_sn and b.ck_sn=k.ck_sn and b.gl_kdrq<=? order by b.gl_kdrq desc, "
-        "b.id desc limit 1) left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn left join jxc_ckxx c on c.ck_sn=k.ck_sn",
-        " order by g.g_sn", {cutOff.left(10) + " 23:59:59"});
+    return where.statement("select g.g_sn, g.g_name, gc.gc_name, g.dw_name, g.gg_name, g.color_name, "
+                           "l.gl_kc, l.gl_pjjj, l.gl_kczje "
+                           "from jxc_kcsp k inner join jxc_goods g on g.g_sn=k.g_sn inner join jxc_goodslist "
+                           "l on l.id=(select b.id "
+                           "from jxc_goodslist b where b.g_sn=k.g_sn and b.ck_sn=k.ck_sn and b.gl_kdrq<=? "
+                           "order by b.gl_kdrq desc, "
+                           "b.id desc limit 1) left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn left join "
+                           "jxc_ckxx c on c.ck_sn=k.ck_sn",
+                           " order by g.g_sn", {cutOff.left(10) + " 23:59:59"});
 }
 
 QString setAverageCost(const QString& goods, const QString& warehouse, double cost) {
     if (cost < 0) return "商品均价不能为负数！";
     db::Connection& db = schema::database();
-    const QString lastRow = "update jxc_goodslist set gl_pjjj=?, gl_kczje=gl_kc*? where id=(select max(b.id) from "
-                            "jxc_goodslist b where b.g_sn=? and b.ck_sn=?)";
+    const QString lastRow =
+        "update jxc_goodslist set gl_pjjj=?, gl_kczje=gl_kc*? where id=(select max(b.id) from "
+        "jxc_goodslist b where b.g_sn=? and b.ck_sn=?)";
     if (!allWarehouses(warehouse)) {
-        db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?", {cost, goods, warehouse}));
+        db.exec(
+            db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?", {cost, goods, warehouse}));
         db.exec(db::Statement(lastRow, {cost, cost, goods, warehouse}));
         const db::ResultSet sums = db.select(
             db::Statement("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?", {goods}));
         const double book = db::roundToStorage(sums.valueAt(0, 1).toDouble());
-        const double average = book == 0 ? 0.0 : business::roundAmount(std::fabs(sums.valueAt(0, 0).toDouble() / book));
+        const double average =
+            book == 0 ? 0.0 : business::roundAmount(std::fabs(sums.valueAt(0, 0).toDouble() / book));
         if (average != 0)
-            db.exec(db::Statement("update jxc_goods set g_pjjj=?, g_cbj=? where g_sn=?", {average, average, goods}));
+            db.exec(db::Statement("update jxc_goods set g_pjjj=?, g_cbj=? where g_sn=?",
+                                  {average, average, goods}));
         return QString();
     }
     db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=?", {cost, goods}));

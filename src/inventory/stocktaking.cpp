@@ -28,27 +28,28 @@ QString stocktakingSaveRefusal(const QString& number, const QString& date) {
                                         {date.left(10)}))
              .isEmpty())
         return "在【" + date.left(10) + "】日期之后已有盘点单，不能再次盘点！";
-    if (!schema::getValue(db::Statement("select id from jxc_goodslist where gl_kdrq>? and g_sn in (select g_sn "
-                                        "from jxc_kcpdsp where gl_djh=?) limit 1",
-                                        {endOfDay(date), number}))
+    if (!schema::getValue(
+             db::Statement("select id from jxc_goodslist where gl_kdrq>? and g_sn in (select g_sn "
+                           "from jxc_kcpdsp where gl_djh=?) limit 1",
+                           {endOfDay(date), number}))
              .isEmpty())
         return "在【" + date.left(10) + "】日期之后盘点的商品已发生业务，不能盘点！";
     return QString();
 }
 
 QString getPdMsg(const QString& number, const QString& date) {
-    const QString later = schema::getValue(
-        db::Statement("select gl_djh from jxc_goodslist where coalesce(gl_djh, '')<>'' and gl_kdrq>? and g_sn in "
-                      "(select g_sn from jxc_kcpdsp where gl_djh=?) order by id limit 1",
-                      {endOfDay(date), number}));
+    const QString later = schema::getValue(db::Statement(
+        "select gl_djh from jxc_goodslist where coalesce(gl_djh, '')<>'' and gl_kdrq>? and g_sn in "
+        "(select g_sn from jxc_kcpdsp where gl_djh=?) order by id limit 1",
+        {endOfDay(date), number}));
     if (later.isEmpty()) return QString();
     return "在【" + date.left(10) + "】日期之后盘点的商品已发生业务，，\r\n\r\n单号为：【" + later +
            "】，\r\n\r\n不能盘点，该盘点单 " + number + " 已作废！";
 }
 
 CountDocument lastCheckedStocktaking() {
-    const db::ResultSet found = schema::database().select(
-        db::Statement("select gl_djh, pd_rq from jxc_kcpd where pd_status=1 order by pd_rq desc, id desc limit 1"));
+    const db::ResultSet found = schema::database().select(db::Statement(
+        "select gl_djh, pd_rq from jxc_kcpd where pd_status=1 order by pd_rq desc, id desc limit 1"));
     if (found.isEmpty()) return {};
     return {found.textAt(0, 0), found.textAt(0, 1)};
 }
@@ -87,9 +88,9 @@ double countAmount(double cost, double counted, double stock) {
 }
 
 CountedStock countedStock(const QString& goods, const QString& warehouse) {
-    const db::ResultSet row = schema::database().select(
-        db::Statement("select kc_sl, kc_zsl, kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1",
-                      {goods, warehouse}));
+    const db::ResultSet row = schema::database().select(db::Statement(
+        "select kc_sl, kc_zsl, kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1",
+        {goods, warehouse}));
     if (row.isEmpty()) return {};
     return {true, row.valueAt(0, 0).toDouble(), row.valueAt(0, 1).toDouble(), row.valueAt(0, 2).toDouble()};
 }

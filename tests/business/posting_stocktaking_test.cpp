@@ -37,12 +37,15 @@ protected:
             {goods, W1, quantity, cost, quantity * cost, quantity * cost});
         business::recalcStockLedger(id, false);
     }
-    void count(const QList<std::tuple<QString, double, double, double>>& lines, const QString& handler = "100001") {
-        exec("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, ck_sn, "
+    void count(const QList<std::tuple<QString, double, double, double>>& lines,
+               const QString& handler = "100001") {
+        exec("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, "
+             "ck_sn, "
              "u_sn, a_name) values (?, 0, 0, '2024-03-20', '月末', 0, '', '', ?, ?, ?)",
              {billNo, W1, handler, operatorName});
         for (const auto& [goods, counted, stock, cost] : lines)
-            exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, kc_zsl, pd_dj, pd_zje, a_name) values (?, ?, ?, "
+            exec("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, kc_zsl, pd_dj, pd_zje, a_name) values "
+                 "(?, ?, ?, "
                  "?, ?, ?, ?, ?)",
                  {billNo, goods, counted, stock, stock, cost, cost * (counted - stock), operatorName});
     }
@@ -52,13 +55,15 @@ protected:
         tx.commit();
     }
     QString stockOf(const QString& goods) {
-        return rowOf("select k.kc_sl, k.kc_zsl, k.kc_cbj, g.g_kc from jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn "
+        return rowOf("select k.kc_sl, k.kc_zsl, k.kc_cbj, g.g_kc from jxc_kcsp k join jxc_goods g on "
+                     "g.g_sn=k.g_sn "
                      "where k.g_sn=? and k.ck_sn=?",
                      {goods, W1})
             .join(" ");
     }
     QString totals() {
-        return rowOf("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq='2024-03'", {W1}).join(" / ");
+        return rowOf("select js_sl, js_zje from jxc_kcjs where ck_sn=? and js_rq='2024-03'", {W1})
+            .join(" / ");
     }
 };
 
