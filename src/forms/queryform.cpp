@@ -57,6 +57,7 @@ QueryForm::QueryForm(const QString& caption, QWidget* parent)
     setWindowTitle(caption);
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
+    bar_ = bar;
     btnView = ui::makeButton(this, "查看单据", "btnView");
     btnUncheck = ui::makeButton(this, "取消审核", "btnUncheck");
     btn_Prin = ui::makeButton(this, "打印", "btn_Prin");

@@ -224,6 +224,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QHBoxLayout* optionStrip() const { return strip_; }
+    // The bar of commands, where a screen adds its own buttons.
+    QHBoxLayout* commandBar() const { return bar_; }
     // The document of the focused row of the current view (a screen with a lower grid of
     // documents may say otherwise).
     virtual QString focusedNumber() const;
@@ -234,6 +236,7 @@ private:
 
     QString caption_{};
     QHBoxLayout* strip_ = nullptr;
+    QHBoxLayout* bar_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     std::vector<std::unique_ptr<View>> views_;
     std::vector<int> tabViews_; // the view each tab shows

@@ -6,7 +6,13 @@
 #include "inventory/cfkb_sele.h"
 #include "inventory/kcbj.h"
 #include "inventory/kccb.h"
+#include "inventory/kccx.h"
 #include "inventory/kccx2.h"
+#include "inventory/kccx_cx.h"
+#include "inventory/kccx_hd.h"
+#include "inventory/kccx_jj.h"
+#include "inventory/kccx_js.h"
+#include "inventory/kccx_tb.h"
 #include "inventory/kcdb.h"
 #include "inventory/kcdb_add.h"
 #include "inventory/kcdb_cx.h"
@@ -37,6 +43,12 @@ void registerInventoryForms() {
     registry.add<TF_Kcpd_Add>("TF_Kcpd_Add");
     registry.add<TF_Kcpd_Sele>("TF_Kcpd_Sele");
     registry.add<TF_Kcpd_Import>("TF_Kcpd_Import");
+    registry.add<TF_Kccx>("TF_Kccx");
+    registry.add<TF_Kccx_Cx>("TF_Kccx_Cx");
+    registry.add<TF_Kccx_Jj>("TF_Kccx_Jj");
+    registry.add<TF_kccx_Hd>("TF_kccx_Hd");
+    registry.add<TF_Kccx_Tb>("TF_Kccx_Tb");
+    registry.add<TF_Kccx_Js>("TF_Kccx_Js");
     registry.add<TF_Kccb>("TF_Kccb");
     registry.add<TF_Kcbj>("TF_Kcbj");
     registry.add<TF_Kcbj_Modi>("TF_Kcbj_Modi");

@@ -50,16 +50,16 @@ void synchroniseStock(const QVector<CheckedPair>& pairs, int direction, bool sep
 
 // The current stock query. warehouse "-1" (or empty) sums over all warehouses.
 struct CurrentStockFilter {
-    QString warehouse;
-    QString classCode;
-    QString key;
+    QString warehouse{};
+    QString classCode{};
+    QString key{};
     bool withoutZero = false;
     bool withDisabled = false;
     // The find dialog's filters for one query: the main supplier (empty text: goods without one)
     // and a comparison of the stock with a quantity.
     bool bySupplier = false;
-    QString supplier;
-    QString comparison; // one of "=", ">=", "<=", "<>", ">", "<"; empty for none
+    QString supplier{};
+    QString comparison{}; // one of "=", ">=", "<=", "<>", ">", "<"; empty for none
     double quantity = 0;
 };
 db::Statement currentStockStatement(const CurrentStockFilter& filter);

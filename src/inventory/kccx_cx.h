@@ -1,0 +1,43 @@
+#pragma once
+
+#include "inventory/stockmaintenance.h"
+#include "platform/ui/formbase.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace inventory {
+
+// "查找" of the current stock query: a warehouse, a main supplier and a comparison of the stock
+// with a quantity, for one query.
+class TF_Kccx_Cx : public ui::FormBase {
+    Q_OBJECT
+public:
+    explicit TF_Kccx_Cx(QWidget* parent = nullptr);
+
+    // Typing in the supplier box filters the list; choosing takes the supplier.
+    void tSupplierChange();
+    void chooseSupplier();
+    void btnOKClick();
+    // What was confirmed.
+    CurrentStockFilter filter() const;
+
+    QLineEdit* tSupplier = nullptr; // "供货商："
+    QListWidget* lstSupplier = nullptr;
+    QComboBox* comCk = nullptr;
+    QComboBox* comCompare = nullptr; // "库存量："
+    QLineEdit* tQuantity = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExit = nullptr;
+
+protected:
+    void FormActivate() override;
+
+private:
+    QString supplierCode_;
+    bool choosing_ = false;
+};
+
+} // namespace inventory
