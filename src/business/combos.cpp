@@ -144,6 +144,21 @@ QString getCustomerPrice(const QString& customerCode, const QString& goodsCode) 
     return findCustomerPrice(customerCode, goodsCode).price;
 }
 
+db::Statement quotationList(QuotedBy partner, const QString& partnerCode, const QString& goodsCode,
+                            QuotationOrder order) {
+    const bool customer = partner == QuotedBy::Customer;
+    const QString select =
+        customer ? "select b.id, b.kb_bjrq, b.kb_bj, b.kb_note, u.u_name, g.g_jj, g.g_sj from jxc_khbj b "
+                   "join jxc_goods g on g.g_sn=b.g_sn join jxc_user u on u.u_sn=b.u_sn "
+                   "where b.kh_sn=? and b.g_sn=?"
+                 : "select b.id, b.gb_bjrq, b.gb_bj, b.gb_note, u.u_name, g.g_jj, g.g_sj from jxc_ghsbj b "
+                   "join jxc_goods g on g.g_sn=b.g_sn join jxc_user u on u.u_sn=b.u_sn "
+                   "where b.ghs_sn=? and b.g_sn=?";
+    const QString tail =
+        order == QuotationOrder::NewestFirst ? " order by b.id desc limit 10" : " order by b.id limit 10";
+    return db::Statement(select + tail, {partnerCode, goodsCode});
+}
+
 QString getCustomerType(const QString& customerCode) {
     const QString type = schema::getValue(
         db::Statement("select kt_sn from jxc_khxx where kh_sn = ? order by id limit 1", {customerCode}));

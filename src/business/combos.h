@@ -34,6 +34,14 @@ struct CustomerPrice {
     Source source = Source::GoodsPrice;
 };
 CustomerPrice findCustomerPrice(const QString& customerCode, const QString& goodsCode);
+// The quotations a line dialog lists beside the goods: the partner's rows for the goods with
+// their date, price and note (kb_bjrq, kb_bj, kb_note of a customer; gb_bjrq, gb_bj, gb_note of
+// a supplier), the quoting employee's u_name and the goods' preset prices g_jj and g_sj. At most
+// ten: the newest, or the first ten by id. Rows whose goods or employee is gone are left out.
+enum class QuotedBy { Customer, Supplier };
+enum class QuotationOrder { NewestFirst, FirstSaved };
+db::Statement quotationList(QuotedBy partner, const QString& partnerCode, const QString& goodsCode,
+                            QuotationOrder order);
 // The customer's type, "1000" when it has none.
 QString getCustomerType(const QString& customerCode);
 // How many base units one unit holds; 1 for the base unit.

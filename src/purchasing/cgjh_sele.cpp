@@ -193,11 +193,8 @@ void TF_Cgjh_Sele::FormActivate() {
     Q_JhLs.setStatement(history);
     Q_JhLs.open();
     gridHistory->refresh();
-    Q_Zjbj.setStatement(db::Statement("select b.gb_bjrq, b.gb_bj, g.g_jj, g.g_sj, u.u_name, b.gb_note from "
-                                      "jxc_ghsbj b left join jxc_user u on "
-                                      "u.u_sn=b.u_sn left join jxc_goods g on g.g_sn=b.g_sn where b.g_sn=? "
-                                      "and b.ghs_sn=? order by b.id limit 10",
-                                      {goods_, supplier_}));
+    Q_Zjbj.setStatement(business::quotationList(business::QuotedBy::Supplier, supplier_, goods_,
+                                                business::QuotationOrder::FirstSaved));
     Q_Zjbj.open();
     gridQuotes->refresh();
     const bool quotes = Q_Zjbj.recordCount() > 0;

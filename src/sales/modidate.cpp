@@ -1,4 +1,5 @@
 #include "sales/modidate.h"
+#include "sales/dailyforms.h"
 #include "sales/loanforms.h"
 #include "sales/salesforms.h"
 
@@ -107,6 +108,7 @@ void registerSalesForms() {
     ui::FormRegistry::instance().add<TF_ModiDate>("TF_ModiDate");
     registerLoanForms();
     registerSalesDocumentForms();
+    registerDailyForms();
 }
 
 } // namespace sales

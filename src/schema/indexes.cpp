@@ -82,6 +82,9 @@ const TableIndex indexes[] = {
     {"jxc_cksp", "ix_cksp_bill", "gl_djh"},
     {"jxc_jgrkd", "ix_jgrkd_bill", "gl_djh"},
     {"jxc_jgrksp", "ix_jgrksp_bill", "gl_djh"},
+    // The sales line proposes a customer's newest quotation of the goods on every line.
+    {"jxc_khbj", "ix_khbj_partner", "kh_sn, g_sn, id"},
+    {"jxc_ghsbj", "ix_ghsbj_partner", "ghs_sn, g_sn, id"},
 };
 
 } // namespace

@@ -18,6 +18,8 @@ public:
     explicit PreviewDialog(const Report& report, QWidget* parent = nullptr);
 
     const PreparedReport& prepared() const { return prepared_; }
+    // The report shown, with the template file it was loaded from.
+    const Report& report() const { return report_; }
     int currentPage() const { return currentPage_; }
 
 public slots:

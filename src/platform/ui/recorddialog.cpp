@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,6 +63,9 @@ RecordField RecordField::tree(const QString& label, const char* name, const QStr
 }
 RecordField RecordField::date(const QString& label, const char* name, const QString& column) {
     return made(FieldKind::Date, label, name, column);
+}
+RecordField RecordField::memo(const QString& label, const char* name, const QString& column) {
+    return made(FieldKind::Memo, label, name, column);
 }
 
 RecordDialog::RecordDialog(QWidget* parent, const char* objectName, const QString& caption,
@@ -129,6 +133,9 @@ QWidget* RecordDialog::addField(const RecordField& declared) {
         widget = edit;
         break;
     }
+    case FieldKind::Memo:
+        widget = new QPlainTextEdit(group_);
+        break;
     }
     widget->setObjectName(declared.objectName);
     if (declared.kind == FieldKind::Check || declared.kind == FieldKind::Tree)
@@ -156,6 +163,9 @@ QLineEdit* RecordDialog::textField(const QString& objectName) const {
 }
 CurrencyEdit* RecordDialog::numberField(const QString& objectName) const {
     return qobject_cast<CurrencyEdit*>(field(objectName));
+}
+QPlainTextEdit* RecordDialog::memoField(const QString& objectName) const {
+    return qobject_cast<QPlainTextEdit*>(field(objectName));
 }
 QComboBox* RecordDialog::choiceField(const QString& objectName) const {
     return qobject_cast<QComboBox*>(field(objectName));
@@ -196,6 +206,9 @@ void RecordDialog::clearFields() {
         case FieldKind::Date:
             static_cast<QDateEdit*>(each.widget)->setDate(QDate::currentDate());
             break;
+        case FieldKind::Memo:
+            static_cast<QPlainTextEdit*>(each.widget)->clear();
+            break;
         }
     }
 }
@@ -232,6 +245,9 @@ void RecordDialog::loadValues(const RecordValues& record) {
         case FieldKind::Date:
             static_cast<QDateEdit*>(each.widget)->setDate(value.toDate());
             break;
+        case FieldKind::Memo:
+            static_cast<QPlainTextEdit*>(each.widget)->setPlainText(value.toString());
+            break;
         }
     }
 }
@@ -252,6 +268,8 @@ QVariant RecordDialog::valueOf(const Declared& each) const {
         return static_cast<CheckTree*>(each.widget)->checkedCodes();
     case FieldKind::Date:
         return static_cast<QDateEdit*>(each.widget)->date();
+    case FieldKind::Memo:
+        return static_cast<QPlainTextEdit*>(each.widget)->toPlainText().trimmed();
     }
     return QVariant();
 }
@@ -274,6 +292,7 @@ bool RecordDialog::isEmpty(const Declared& each) const {
     case FieldKind::Text:
     case FieldKind::Password:
     case FieldKind::Choice:
+    case FieldKind::Memo:
         return value.toString().trimmed().isEmpty();
     case FieldKind::Number:
         return value.toDouble() == 0;
@@ -358,6 +377,7 @@ db::Statement RecordDialog::conditions() const {
             break;
         }
         case FieldKind::Date:
+        case FieldKind::Memo:
             continue;
         }
         parts << (tests.size() == 1 ? tests.first() : "(" + tests.join(" or ") + ")");

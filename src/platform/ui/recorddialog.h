@@ -16,6 +16,7 @@ class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -29,7 +30,7 @@ class CurrencyEdit;
 //
 //     addField(RecordField::text("仓库名称：", "tname", "ck_name", 32).requiredAs("仓库名称必须填写！"));
 struct RecordField {
-    enum class Kind { Text, Password, Number, Choice, Check, Tree, Date };
+    enum class Kind { Text, Password, Number, Choice, Check, Tree, Date, Memo };
     enum class Match { Contains, Exact, StartsWith };
 
     QString label;               // "仓库名称：" (a check box's own text, a tree's root)
@@ -54,6 +55,8 @@ struct RecordField {
     static RecordField check(const QString& label, const char* name, const QString& column);
     static RecordField tree(const QString& label, const char* name, const QString& column);
     static RecordField date(const QString& label, const char* name, const QString& column);
+    // A multi-line text that keeps every character typed.
+    static RecordField memo(const QString& label, const char* name, const QString& column);
 
     RecordField& requiredAs(const QString& refusal) {
         required = refusal;
@@ -73,7 +76,7 @@ struct RecordField {
     }
 };
 
-// What a record dialog gives back, by column: texts trimmed, numbers as double, a choice as its
+// What a record dialog gives back, by column: texts (and memos) trimmed, numbers as double, a choice as its
 // code, a check as bool, a tree as the list of its ticked codes, a date as QDate.
 using RecordValues = QVariantMap;
 
@@ -98,6 +101,7 @@ public:
 
     QWidget* field(const QString& objectName) const;
     QLineEdit* textField(const QString& objectName) const;
+    QPlainTextEdit* memoField(const QString& objectName) const;
     CurrencyEdit* numberField(const QString& objectName) const;
     QComboBox* choiceField(const QString& objectName) const;
     QCheckBox* checkField(const QString& objectName) const;
