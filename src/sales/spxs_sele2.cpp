@@ -147,11 +147,8 @@ void TF_Spxs_Sele2::FormActivate() {
     Q_XsLs.open();
     gridHistory->refresh();
     // The oldest ten quotations, shown but not brought forward.
-    Q_Khbj.setStatement(db::Statement("select b.kb_bjrq, b.kb_bj, g.g_jj, g.g_sj, u.u_name, b.kb_note from "
-                                      "jxc_khbj b left join jxc_user u on "
-                                      "u.u_sn=b.u_sn left join jxc_goods g on g.g_sn=b.g_sn where b.g_sn=? "
-                                      "and b.kh_sn=? order by b.id limit 10",
-                                      {goods_, target_.customer}));
+    Q_Khbj.setStatement(business::quotationList(business::QuotedBy::Customer, target_.customer, goods_,
+                                                business::QuotationOrder::FirstSaved));
     Q_Khbj.open();
     gridQuotes->refresh();
     cxPage->setTabVisible(1, Q_Khbj.recordCount() > 0);
