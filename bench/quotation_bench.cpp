@@ -1,7 +1,7 @@
 // Times the sales price proposal (the customer's newest quotation of a goods item) for 1,000
 // lines and the customer tab of the quotation list over one month, on 1,000,000 quotations of
 // 10,000 customers by 100 goods, against raw SQLite running the same statements with the same
-// bound values (the list reading every column of every row). Then the proposal once more
+// bound values (the list reading every column of every row). Then the proposal for 20 lines
 // without the index on customer, goods and id. Prints the median and range of interleaved runs
 // and the ratio to raw SQLite.
 #include "benchsupport.h"
@@ -26,8 +26,8 @@ namespace {
 
 constexpr int customers = 10000;
 constexpr int goods = 100;
-constexpr int lines = 1000;
-constexpr int runs = 7;
+constexpr int lineCount = 1000;
+constexpr int runCount = 7;
 
 std::string customerCode(int i) {
     return "K" + std::to_string(100000 + i);
@@ -100,7 +100,7 @@ void report(const char* name, const bench::Comparison& c) {
                 bench::msText(c.raw).c_str(), c.ours.median / c.raw.median);
 }
 
-void priceProposal(const char* name) {
+void priceProposal(const char* name, int lines, int runs) {
     std::vector<std::pair<QString, QString>> pairs;
     for (int i = 0; i < lines; ++i)
         pairs.push_back({QString::fromStdString(customerCode(i * 7919 % customers)),
@@ -128,6 +128,7 @@ void priceProposal(const char* name) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     business::systemParams().cs_xsdj = "1";
     fill();
 
-    priceProposal("price proposal, 1,000 lines");
+    priceProposal("price proposal, 1,000 lines", lineCount, runCount);
 
     const db::Statement month =
         sales::quotationQuery(sales::QuotationKind::Customer,
@@ -147,12 +148,13 @@ int main(int argc, char** argv) {
     int listed = 0;
     int rawListed = 0;
     const bench::Comparison list = bench::interleaved(
-        runs, [] {}, [&] { listed = ours(month); }, [&] { rawListed = raw(month); });
+        runCount, [] {}, [&] { listed = ours(month); }, [&] { rawListed = raw(month); });
     if (listed != rawListed) throw std::runtime_error("the two lists differ");
     std::printf("customer tab, March: %d rows\n", listed);
     report("customer tab, one month", list);
 
+    // Without the index each proposal reads the whole table: 20 lines are enough to show it.
     bench::rawExec("drop index ix_khbj_partner");
-    priceProposal("price proposal, no index");
+    priceProposal("price proposal, 20 lines, no index", 20, 3);
     return 0;
 }
