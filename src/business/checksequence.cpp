@@ -33,6 +33,8 @@ struct CheckedKind {
     QString paid;
     QString discount;
     bool measuresStock = false;
+    // The rows of the number are the document: all of them are marked, none is a copy.
+    bool singleTable = false;
     void (*post)(const QString&) = nullptr;
 };
 
@@ -65,6 +67,7 @@ CheckedKind checkedKind(const DocumentKind& kind) {
     k.paid = kind.paid;
     k.discount = kind.discount;
     k.measuresStock = kind.checkTakesStock;
+    k.singleTable = kind.singleTable;
     k.post = kind.post;
     return k;
 }
@@ -84,12 +87,16 @@ HeaderState readHeader(const CheckedKind& k, qlonglong id) {
             .arg(k.number, k.status, k.date, k.warehouse.isEmpty() ? QString("''") : k.warehouse, k.header),
         {id}));
     if (row.isEmpty()) return {};
-    return {true,
-            row.valueAt(0, 0).toLongLong(),
-            row.textAt(0, 1),
-            row.valueAt(0, 2).toInt() == 1,
-            row.textAt(0, 3).left(10),
-            row.textAt(0, 4)};
+    // A document of rows counts as checked once any of its rows is.
+    const bool checked =
+        k.singleTable ? !schema::database()
+                             .select(db::Statement(QString("select id from %1 where %2=? and %3=1 limit 1")
+                                                       .arg(k.header, k.number, k.status),
+                                                   {row.textAt(0, 1)}))
+                             .isEmpty()
+                      : row.valueAt(0, 2).toInt() == 1;
+    return {true,    row.valueAt(0, 0).toLongLong(), row.textAt(0, 1),
+            checked, row.textAt(0, 3).left(10),      row.textAt(0, 4)};
 }
 
 // The header of the number the check follows: the form's row, else the operator's own (its
@@ -115,6 +122,7 @@ HeaderState repairClash(const CheckedKind& k, const HeaderState& header) {
 }
 
 void deletePendingCopies(const CheckedKind& k, const QString& number) {
+    if (k.singleTable) return;
     schema::database().exec(db::Statement(
         QString("delete from %1 where %2=? and %3=0").arg(k.header, k.number, k.status), {number}));
 }
@@ -128,6 +136,17 @@ CheckResult dropPendingCopies(const CheckedKind& k, const QString& number) {
 
 // Marks the pending header checked; false when it is no longer pending.
 bool markChecked(const CheckedKind& k, qlonglong id) {
+    if (k.singleTable) {
+        // Every row of the number, unless one of them was checked meanwhile.
+        const QString number = schema::getValue(
+            db::Statement(QString("select %1 from %2 where id=?").arg(k.number, k.header), {id}));
+        schema::database().exec(db::Statement(
+            QString("update %1 set %2=1, %3=?, %4=? where %5=? and not exists (select 1 from %1 where %5=? "
+                    "and %2=1)")
+                .arg(k.header, k.status, k.checker, k.checkDate, k.number),
+            {session().a_name, todayText(), number, number}));
+        return schema::database().changes() > 0;
+    }
     QString sql = QString("update %1 set %2=1, %3=?, %4=?").arg(k.header, k.status, k.checker, k.checkDate);
     QVariantList values{session().a_name, todayText()};
     if (!k.settlement.isEmpty()) {

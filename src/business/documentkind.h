@@ -80,6 +80,9 @@ struct DocumentKind {
     bool sharedNumbers = false;
     // Kept by the till in its own tables (the till's sales use the shared sales tables).
     bool till = false;
+    // A document without a header table: its rows in `header` are its lines, each repeating the
+    // header fields, and the check marks every row of the number.
+    bool singleTable = false;
     // Posting and cancelling routines; null where the kind posts nothing of its own.
     void (*post)(const QString& number) = nullptr;
     void (*cancel)(const QString& number) = nullptr;

@@ -81,13 +81,30 @@ QDateEdit* makeDateEdit(QWidget* parent, const char* objectName) {
 DocumentForm::DocumentForm(const business::DocumentKind& kind, DocumentTexts texts, DocumentColumns columns,
                            QWidget* parent)
     : ui::FormBase(parent, Kind::List), kind_(kind), texts_(std::move(texts)), columns_(std::move(columns)) {
-    if (columns_.warehouses.isEmpty() && !kind_.warehouse.isEmpty()) columns_.warehouses << kind_.warehouse;
+    adoptKind();
     for (db::Query* query : {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines})
         query->setConnection(&schema::database());
     build();
+    showWarehouseBox();
 }
 
 DocumentForm::~DocumentForm() = default;
+
+void DocumentForm::adoptKind() {
+    // The rows of a document without a header table are its lines.
+    if (kind_.singleTable && kind_.lines.isEmpty()) {
+        kind_.lines = kind_.header;
+        kind_.lineNumber = kind_.number;
+    }
+    if (columns_.warehouses.isEmpty() && !kind_.warehouse.isEmpty() && columns_.warehouseBox)
+        columns_.warehouses << kind_.warehouse;
+}
+
+void DocumentForm::showWarehouseBox() {
+    comCk->setVisible(columns_.warehouseBox);
+    for (QLabel* label : headerArea_->findChildren<QLabel*>())
+        if (label->text() == "仓库：") label->setVisible(columns_.warehouseBox);
+}
 
 QDate DocumentForm::today() const {
     return today_.isValid() ? today_ : QDate::currentDate();
@@ -395,7 +412,8 @@ void DocumentForm::setKind(const business::DocumentKind& kind, DocumentTexts tex
     kind_ = kind;
     texts_ = std::move(texts);
     columns_ = std::move(columns);
-    if (columns_.warehouses.isEmpty() && !kind_.warehouse.isEmpty()) columns_.warehouses << kind_.warehouse;
+    adoptKind();
+    showWarehouseBox();
     setWindowTitle(texts_.caption);
     cxTab->setTabText(0, texts_.entryTab);
     cxTab->setTabText(1, texts_.pendingTab);
@@ -848,13 +866,11 @@ QString DocumentForm::negativeStockText(const QString& number) {
 }
 
 void DocumentForm::writeHeader(const QString& number) {
+    const QString operatorColumn = kind_.operatorName.isEmpty() ? QString("a_name") : kind_.operatorName;
     QList<QPair<QString, QVariant>> values{
-        {kind_.number, number},
-        {kind_.date, dateText(billDate())},
-        {kind_.status, 0},
-        {kind_.operatorName.isEmpty() ? QString("a_name") : kind_.operatorName, business::session().a_name},
-        {kind_.checker, QString()},
-        {kind_.checkDate, QString()},
+        {kind_.number, number},     {kind_.date, dateText(billDate())},
+        {kind_.status, 0},          {operatorColumn, business::session().a_name},
+        {kind_.checker, QString()}, {kind_.checkDate, QString()},
     };
     if (!columns_.handler.isEmpty()) values << qMakePair(columns_.handler, QVariant(ui::comboCode(comUser)));
     if (!columns_.note.isEmpty())
@@ -863,6 +879,22 @@ void DocumentForm::writeHeader(const QString& number) {
     if (!columns_.warehouses.isEmpty())
         values << qMakePair(columns_.warehouses.first(), QVariant(ui::comboCode(comCk)));
     values << headerValues();
+    if (kind_.singleTable) {
+        // Every row of the number carries the header, whoever added it.
+        QStringList assignments;
+        QVariantList bound;
+        for (const auto& [column, value] : values) {
+            // Each row keeps the operator who added it.
+            if (column.isEmpty() || column == kind_.number || column == operatorColumn) continue;
+            assignments << column + "=?";
+            bound << value;
+        }
+        bound << number;
+        schema::database().exec(db::Statement(
+            QString("update %1 set %2 where %3=?").arg(kind_.header, assignments.join(", "), kind_.number),
+            bound));
+        return;
+    }
     QStringList names;
     QStringList marks;
     QVariantList bound;
@@ -920,7 +952,7 @@ void DocumentForm::btnOKClick() {
         afterHeaderWritten(number);
         if (!direct || logsPendingSaveAlways())
             business::writeLog(kind_.logSavePending + number + "，共" + QString::number(lineCount()) +
-                               "种商品");
+                               texts_.savedLogUnit);
         tx.commit();
     } catch (...) {
         btnOK->setEnabled(true);
@@ -1099,11 +1131,22 @@ void DocumentForm::setShspList() {
         lblPendingNo->setText("单据编号：");
         return;
     }
-    lblPendingNo->setText("单据编号：" + number);
-    Q_Shsp.setStatement(linesStatement(number, false));
+    const int row = gridPending->focusedRow();
+    lblPendingNo->setText(pendingLinesCaption(number, row));
+    Q_Shsp.setStatement(pendingLinesStatement(number, row));
     Q_Shsp.open();
     gridPendingLines->refresh();
     showColumns(gridPendingLines, grids_.lines);
+}
+
+db::Statement DocumentForm::pendingLinesStatement(const QString& number, int pendingRow) const {
+    Q_UNUSED(pendingRow)
+    return linesStatement(number, false);
+}
+
+QString DocumentForm::pendingLinesCaption(const QString& number, int pendingRow) const {
+    Q_UNUSED(pendingRow)
+    return "单据编号：" + number;
 }
 
 void DocumentForm::btnView2Click() {
@@ -1183,6 +1226,11 @@ void DocumentForm::btnModiDateClick() {
     const QString number = pendingNumber();
     const int row = gridPending->focusedRow();
     if (number.isEmpty() || row < 0) return;
+    const QString refusal = redateRefusal(number);
+    if (!refusal.isEmpty()) {
+        ui::showRefusal(refusal);
+        return;
+    }
     // The date-change dialog: its number label "gldjh" and its date "dateCg" are handed the
     // document, and read back after it saved; the dialog itself changes no table.
     QDialog* dialog = ui::FormRegistry::instance().form("TF_ModiDate");

@@ -50,8 +50,9 @@ struct DocumentTexts {
         "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）";
     QString deleteBillQuestion = "您确定要删除“待审核”单据吗！";
     QString deleteLineQuestion = "您确定要删除当前选中的商品吗！";
-    QString deleteLog{};           // "删除库存调拨单："; empty: the kind's log text for deletions
-    QString pendingListTemplate{}; // "kcdbdsh.fr3"
+    QString deleteLog{};             // "删除库存调拨单："; empty: the kind's log text for deletions
+    QString savedLogUnit = "种商品"; // the end of the pending save's log row, after the line count
+    QString pendingListTemplate{};   // "kcdbdsh.fr3"
     // The templates of the query views 单据表, 汇总表, 明细表.
     QString billsTemplate{};
     QString summaryTemplate{};
@@ -69,6 +70,9 @@ struct DocumentColumns {
     QString lineUnit{};       // "dw_name"; empty when the lines carry no unit
     QString lineBarcode{};    // "g_sptm"; empty when the lines carry no barcode
     QString handlerRole{};    // employee role column of the handler box: "u_kc", "u_xs", "u_cg"
+    // Whether the entry shows the warehouse box; a kind whose lines carry their own warehouses
+    // has none (and no header warehouse is written).
+    bool warehouseBox = true;
 };
 
 // Where a kind's entry takes another road than the frame's.
@@ -375,6 +379,14 @@ protected:
     virtual db::Statement pendingStatement(const QString& keyword) const;
     virtual db::Statement queryStatement(QueryView view) const;
     virtual db::Statement queryLinesStatement(QueryView view) const;
+    // The lower grid of the pending tab for the selected row, and its caption.
+    virtual db::Statement pendingLinesStatement(const QString& number, int pendingRow) const;
+    virtual QString pendingLinesCaption(const QString& number, int pendingRow) const;
+    // Why the pending document may not be re-dated (a receipt already points at it); empty: it may.
+    virtual QString redateRefusal(const QString& number) const {
+        Q_UNUSED(number)
+        return QString();
+    }
     // The document template for the operator's price right.
     virtual QString documentTemplate() const;
     // A tab the kind adds after the query tab ("待入库单据查询"): shown, and F2 on it.
@@ -397,6 +409,8 @@ protected:
 
 private:
     void build();
+    void adoptKind();
+    void showWarehouseBox();
     void applyRights();
     void setFormats();
     void fillHandlerCombo();

@@ -1,6 +1,9 @@
 #include "outsourcing/outsourcingforms.h"
 
 #include "outsourcing/cpzz.h"
+#include "outsourcing/wfjg.h"
+#include "outsourcing/wfjg_add.h"
+#include "outsourcing/wfjg_sele.h"
 #include "platform/ui/formregistry.h"
 
 namespace outsourcing {
@@ -8,6 +11,10 @@ namespace outsourcing {
 void registerOutsourcingForms() {
     ui::FormRegistry& registry = ui::FormRegistry::instance();
     registry.add<TF_Cpzz>("TF_Cpzz");
+    registry.add<TF_Wfjg>("TF_Wfjg");
+    registry.add<TF_Wfjg_Add>("TF_Wfjg_Add");
+    registry.add<TF_Wfjg_Sele>("TF_Wfjg_Sele");
+    registry.add<TF_Wfjg_Modi>("TF_Wfjg_Modi");
 }
 
 } // namespace outsourcing

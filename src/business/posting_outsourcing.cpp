@@ -1,0 +1,191 @@
+#include "business/posting_outsourcing.h"
+
+#include "business/ledgers.h"
+#include "business/oplog.h"
+#include "business/posting_common.h"
+#include "business/session.h"
+#include "business/stock.h"
+#include "business/stockledger.h"
+#include "schema/datamodule.h"
+
+namespace business {
+
+namespace {
+
+// The parts of a stock-ledger row that the two kinds fill from their own rows.
+struct MaterialMovement {
+    const char* flag;
+    QString goods;
+    QString warehouse;
+    QString warehouseName;
+    double price = 0;
+    double quantity = 0; // signed as the stock moves
+    double amount = 0;
+    double perProduct = 0;
+    QString lineOperator;
+    QString orderNumber; // gl_fdmc
+};
+
+struct Parties {
+    QString date;
+    QString note;
+    QString handlerName;
+    QString supplier;
+    QString supplierName;
+};
+
+void appendMovement(const QString& number, const Parties& p, const MaterialMovement& m,
+                    const QString& today) {
+    const GoodsInfo info = goodsInfo(m.goods);
+    appendRow("jxc_goodslist", {{"gl_flag", m.flag},
+                                {"gl_djh", number},
+                                {"gl_kdrq", p.date},
+                                {"g_sn", m.goods},
+                                {"g_name", info.name},
+                                {"g_jm", info.mnemonic},
+                                {"dw_name", info.unit},
+                                {"gg_name", info.sizeModel},
+                                {"color_name", info.colour},
+                                {"gl_dj", m.price},
+                                {"gl_taxdj", m.price},
+                                {"gl_sl", m.quantity},
+                                {"gl_zje", m.amount},
+                                {"gl_je", m.amount},
+                                {"gl_lr", 0},
+                                {"gl_dzl", 1},
+                                {"u_name", p.handlerName},
+                                {"a_name", m.lineOperator},
+                                {"ck_sn", m.warehouse},
+                                {"ck_name", m.warehouseName},
+                                {"ghs_sn", p.supplier},
+                                {"ghs_name", p.supplierName},
+                                {"gl_sysl", m.perProduct},
+                                {"gl_fdmc", m.orderNumber},
+                                {"g_xlh", ""},
+                                {"t_ph", ""},
+                                {"gl_dqkc", 0},
+                                {"gl_kc", 0},
+                                {"gl_kczje", 0},
+                                {"gl_sqsl", 0},
+                                {"gl_sqje", 0},
+                                {"gl_tax", 0},
+                                {"gl_taxje", 0},
+                                {"gl_lsj", 0},
+                                {"gl_pjjj", info.averageCost},
+                                {"gl_checker", session().a_name},
+                                {"gl_chkrq", today},
+                                {"gl_note", p.note}});
+}
+
+// Each ledger row of the number moves its warehouse's physical and book stock (a missing stock
+// row is made at the row's price), the goods' stock and the month totals; the cost stays.
+// Returns the number of rows.
+int postMaterialStock(const QString& number, const QString& month) {
+    ensureStockRows(month);
+    const db::ResultSet rows = schema::database().select(
+        db::Statement("select id, g_sn, ck_sn, coalesce(gl_sl, 0), coalesce(gl_zje, 0), coalesce(gl_dj, 0) "
+                      "from jxc_goodslist where gl_djh=? order by id",
+                      {number}));
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QString goods = rows.textAt(r, 1);
+        const QString warehouse = rows.textAt(r, 2);
+        const double quantity = rows.valueAt(r, 3).toDouble();
+        const double amount = rows.valueAt(r, 4).toDouble();
+        const double price = rows.valueAt(r, 5).toDouble();
+        applyStockMovement({goods, warehouse, quantity, quantity, 0, false, price, price});
+        schema::database().exec(
+            db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {quantity, goods}));
+        adjustMonthTotals(warehouse, month, 1, quantity, amount);
+        recalcStockLedger(rows.valueAt(r, 0).toLongLong(), false);
+    }
+    return rows.recordCount();
+}
+
+} // namespace
+
+void postOutsourceBill(const QString& number) {
+    const db::ResultSet first = schema::database().select(db::Statement(
+        "select w.wf_fdrq, w.wf_note, u.u_name, w.ghs_sn, s.ghs_name from jxc_wfjgd w left join jxc_user u "
+        "on "
+        "u.u_sn=w.u_sn left join jxc_ghsxx s on s.ghs_sn=w.ghs_sn where w.gl_djh=? order by w.id limit 1",
+        {number}));
+    if (first.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
+    const Parties parties{documentDate(first.textAt(0, 0)), first.textAt(0, 1), first.textAt(0, 2),
+                          first.textAt(0, 3), first.textAt(0, 4)};
+    const QString today = todayText();
+    // One ledger row per material row: each material sent is booked once, under this number.
+    const db::ResultSet materials = schema::database().select(db::Statement(
+        "select m.pl_gsn, m.ck_sn, c.ck_name, coalesce(m.pl_dj, 0), coalesce(m.pl_zsl, 0), "
+        "coalesce(m.pl_zcb, 0), coalesce(m.pl_sl, 0), m.a_name, u.u_name from jxc_wfjgdpl m left join "
+        "jxc_wfjgd w on w.id=(select min(id) from jxc_wfjgd where gl_djh=m.gl_djh and g_sn=m.g_sn) left join "
+        "jxc_user u on u.u_sn=w.u_sn left join jxc_ckxx c on c.id=(select min(id) from jxc_ckxx where "
+        "ck_sn=m.ck_sn) where m.gl_djh=? order by m.id",
+        {number}));
+    for (int r = 0; r < materials.recordCount(); ++r) {
+        Parties row = parties;
+        if (!materials.valueAt(r, 8).isNull()) row.handlerName = materials.textAt(r, 8);
+        appendMovement(number, row,
+                       {"wp", materials.textAt(r, 0), materials.textAt(r, 1), materials.textAt(r, 2),
+                        materials.valueAt(r, 3).toDouble(), -materials.valueAt(r, 4).toDouble(),
+                        -materials.valueAt(r, 5).toDouble(), materials.valueAt(r, 6).toDouble(),
+                        materials.textAt(r, 7), QString()},
+                       today);
+    }
+    const int rows = postMaterialStock(number, parties.date.left(7));
+    writeLog("增加已审核外发加工单" + number + "，共" + QString::number(rows) + "种配料");
+}
+
+void postOutsourceAdjustBill(const QString& number) {
+    const db::ResultSet header = schema::database().select(db::Statement(
+        "select h.wt_rq, h.wt_note, u.u_name, h.ghs_sn, s.ghs_name, h.ck_sn, c.ck_name, h.u_sn from "
+        "jxc_wftzd h left join jxc_user u on u.u_sn=h.u_sn left join jxc_ghsxx s on s.ghs_sn=h.ghs_sn left "
+        "join jxc_ckxx c on c.id=(select min(id) from jxc_ckxx where ck_sn=h.ck_sn) where h.gl_djh=? order "
+        "by "
+        "h.wt_status desc, h.id limit 1",
+        {number}));
+    if (header.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
+    const Parties parties{documentDate(header.textAt(0, 0)), header.textAt(0, 1), header.textAt(0, 2),
+                          header.textAt(0, 3), header.textAt(0, 4)};
+    const QString warehouse = header.textAt(0, 5);
+    const QString warehouseName = header.textAt(0, 6);
+    const double total = schema::database()
+                             .select(db::Statement(
+                                 "select coalesce(sum(pl_zcb), 0) from jxc_wftzdpl where gl_djh=?", {number}))
+                             .valueAt(0, 0)
+                             .toDouble();
+
+    // The materials are the company's own: no cash moves, so the journal gets no row; the
+    // processor's ledger shows the cost as due and settled, leaving the balance as it was.
+    PartnerEntry payable;
+    payable.partnerCode = parties.supplier;
+    payable.partnerType = "ghs";
+    payable.handlerCode = header.textAt(0, 7);
+    payable.account = "现金";
+    payable.paid = total;
+    payable.due = total;
+    payable.billKind = "CJ";
+    payable.billText = "外发配料调整";
+    payable.note = parties.note;
+    payable.date = parties.date;
+    payable.number = number;
+    appendPartnerRow(payable);
+    recalcLedger(parties.supplier, "ghs", parties.date);
+
+    const QString today = todayText();
+    const db::ResultSet lines = schema::database().select(
+        db::Statement("select pl_gsn, coalesce(pl_cb, 0), coalesce(pl_zsl, 0), coalesce(pl_zcb, 0), "
+                      "coalesce(pl_sl, 0), a_name, gl_djh2 from jxc_wftzdpl where gl_djh=? order by id",
+                      {number}));
+    for (int r = 0; r < lines.recordCount(); ++r)
+        appendMovement(number, parties,
+                       {"wt", lines.textAt(r, 0), warehouse, warehouseName, lines.valueAt(r, 1).toDouble(),
+                        -lines.valueAt(r, 2).toDouble(), -lines.valueAt(r, 3).toDouble(),
+                        lines.valueAt(r, 4).toDouble(), lines.textAt(r, 5), lines.textAt(r, 6)},
+                       today);
+    const QString month = parties.date.left(7);
+    const int rows = postMaterialStock(number, month);
+    writeLog("增加已审核外发调整单" + number + "，共" + QString::number(rows) + "种配料");
+    updateMonthStockSnapshot(warehouse, month);
+}
+
+} // namespace business
