@@ -312,21 +312,31 @@ void deletePendingRow(qlonglong rowId) {
 
 // ---- material adjustments ----
 
+const char* const adjustableMaterialsColumns =
+    "m.id, m.gl_djh, m.g_sn, gp.g_name as product_name, gp.g_jm as product_jm, m.pl_gsn, gm.g_name, gm.g_jm, "
+    "m.pl_sl, m.pl_dj, m.pl_cb, m.pl_zsl, m.pl_zcb, m.pl_note, d.de_name, case when w.wf_flag='1' then "
+    "'已收货' else '未收货' end as state";
+const char* const adjustableMaterialsFrom =
+    "jxc_wfjgdpl m inner join jxc_wfjgd w on w.id=(select min(id) from jxc_wfjgd where gl_djh=m.gl_djh and "
+    "g_sn=m.g_sn) left join jxc_goods gp on gp.id=(select min(id) from jxc_goods where g_sn=m.g_sn) left "
+    "join "
+    "jxc_goods gm on gm.id=(select min(id) from jxc_goods where g_sn=m.pl_gsn) left join jxc_dept d on "
+    "d.de_sn=w.de_sn";
+
+db::Statement adjustableMaterialsCondition(const QString& supplier, const QString& from, const QString& to) {
+    return db::Statement("coalesce(w.wf_shsl, 0)<coalesce(w.wf_sl, 0) and w.wf_fdrq>=? and w.wf_fdrq<=? and "
+                         "w.ghs_sn=?",
+                         {from, to + " 23:59:59", supplier});
+}
+
 db::Statement adjustableMaterialsStatement(const QString& supplier, const QString& from, const QString& to,
                                            const QString& keyword) {
     forms::Conditions where;
-    where.add("coalesce(w.wf_shsl, 0)<coalesce(w.wf_sl, 0)");
-    where.add("w.wf_fdrq>=? and w.wf_fdrq<=?", {from, to + " 23:59:59"});
-    where.add("w.ghs_sn=?", {supplier});
+    where.addStatement(adjustableMaterialsCondition(supplier, from, to));
     where.keyword({"gm.g_name", "gm.g_jm", "m.pl_gsn", "m.gl_djh"}, business::cleanInput(keyword.trimmed()));
-    return where.statement(
-        "select distinct m.id, m.gl_djh, m.g_sn, gp.g_name as product_name, gp.g_jm as product_jm, m.pl_gsn, "
-        "gm.g_name, gm.g_jm, m.pl_sl, m.pl_dj, m.pl_cb, m.pl_zsl, m.pl_zcb, m.pl_note, d.de_name, case when "
-        "w.wf_flag='1' then '已收货' else '未收货' end as state from jxc_wfjgdpl m inner join jxc_wfjgd w on "
-        "w.gl_djh=m.gl_djh and w.g_sn=m.g_sn left join jxc_goods gp on gp.id=(select min(id) from jxc_goods "
-        "where g_sn=m.g_sn) left join jxc_goods gm on gm.id=(select min(id) from jxc_goods where "
-        "g_sn=m.pl_gsn) left join jxc_dept d on d.de_sn=w.de_sn",
-        " order by m.id desc");
+    return where.statement(QString("select ") + adjustableMaterialsColumns + " from " +
+                               adjustableMaterialsFrom,
+                           " order by m.id desc");
 }
 
 void stageAdjustment(qlonglong orderMaterialId, double quantity) {

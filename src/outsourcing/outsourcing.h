@@ -80,7 +80,11 @@ void deletePendingRow(qlonglong rowId);
 // ---- material adjustments ----
 
 // The picker's rows: material rows of orders of the processor not fully received, issued in the
-// period, whose material or order matches the keyword.
+// period, whose material or order matches the keyword. The columns and tables of the list, and
+// its condition without the keyword, for a paged fetch.
+extern const char* const adjustableMaterialsColumns;
+extern const char* const adjustableMaterialsFrom;
+db::Statement adjustableMaterialsCondition(const QString& supplier, const QString& from, const QString& to);
 db::Statement adjustableMaterialsStatement(const QString& supplier, const QString& from, const QString& to,
                                            const QString& keyword);
 // A material of an order staged for adjustment with the quantity: costed at the material's

@@ -4,6 +4,8 @@
 #include "outsourcing/wfjg.h"
 #include "outsourcing/wfjg_add.h"
 #include "outsourcing/wfjg_sele.h"
+#include "outsourcing/wftz.h"
+#include "outsourcing/wftz_add.h"
 #include "platform/ui/formregistry.h"
 
 namespace outsourcing {
@@ -15,6 +17,9 @@ void registerOutsourcingForms() {
     registry.add<TF_Wfjg_Add>("TF_Wfjg_Add");
     registry.add<TF_Wfjg_Sele>("TF_Wfjg_Sele");
     registry.add<TF_Wfjg_Modi>("TF_Wfjg_Modi");
+    registry.add<TF_Wftz>("TF_Wftz");
+    registry.add<TF_Wftz_Add>("TF_Wftz_Add");
+    registry.add<TF_Wftz_Sele>("TF_Wftz_Sele");
 }
 
 } // namespace outsourcing

@@ -1,0 +1,237 @@
+#include "business/session.h"
+#include "business/uncheck_outsourcing.h"
+#include "outsourcing/outsourcing.h"
+#include "outsourcingtesting.h"
+
+#include <QDateEdit>
+#include <QTabWidget>
+
+namespace {
+
+using outsourcing_testing::OutsourcingTest;
+
+TEST_F(OutsourcingTest, AnOrderCheckedOnSaveSendsEachMaterialOnceAtItsPrice) {
+    const QString money = text("select count(*) from jxc_xjyh") + text("select count(*) from jxc_ysyfk");
+    const QString number = saveOrder("10");
+    EXPECT_EQ(
+        rowsOf("select g_sn, wf_sl, wf_cb, wf_zcb, wf_dj, wf_yfje, ghs_sn, de_sn, wf_status from jxc_wfjgd"),
+        QStringList{"P|10|10|100|1.5|15|S|D|1"});
+    EXPECT_EQ(rowsOf("select pl_gsn, pl_dj, pl_zsl, pl_zcb, ck_sn from jxc_wfjgdpl order by id"),
+              (QStringList{"M1|3|20|60|100001", "M2|4|10|40|100001"}));
+    EXPECT_EQ(
+        rowsOf("select gl_flag, gl_djh, g_sn, gl_sl, gl_zje, gl_dj, ghs_sn from jxc_goodslist order by id"),
+        (QStringList{"wp|" + number + "|M1|-20|-60|3|S", "wp|" + number + "|M2|-10|-40|4|S"}));
+    EXPECT_EQ(
+        rowsOf(
+            "select k.g_sn, k.kc_sl, k.kc_zsl, k.kc_cbj, g.g_kc, g.g_pjjj from jxc_kcsp k join jxc_goods g "
+            "on g.g_sn=k.g_sn where k.g_sn in ('M1', 'M2') order by k.g_sn"),
+        (QStringList{"M1|30|30|3|30|3", "M2|10|10|4|10|4"}));
+    EXPECT_EQ(rowsOf("select js_sl, js_zje from jxc_kcjs where ck_sn=?", {W1}), QStringList{"40|130"});
+    EXPECT_EQ(text("select count(*) from jxc_xjyh") + text("select count(*) from jxc_ysyfk"), money);
+    EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"),
+              "增加已审核外发加工单" + number + "，共2种配料");
+}
+
+TEST_F(OutsourcingTest, AnAdjustmentCostsTheMaterialPriceAndGoesBackWithItsOrder) {
+    const QString journal = text("select count(*) from jxc_xjyh");
+    const QString order = saveOrder("10");
+    const double balance = text("select coalesce(ghs_lwje, 0) from jxc_ghsxx where ghs_sn='S'").toDouble();
+    const QString number = saveAdjustment("5");
+    EXPECT_EQ(rowsOf("select gl_djh2, pl_gsn, pl_cb, pl_zsl, pl_zcb from jxc_wftzdpl"),
+              QStringList{order + "|M1|3|5|15"});
+    EXPECT_EQ(
+        rowsOf("select gl_flag, g_sn, gl_sl, gl_zje, gl_fdmc from jxc_goodslist where gl_djh=?", {number}),
+        QStringList{"wt|M1|-5|-15|" + order});
+    EXPECT_EQ(text("select kc_sl from jxc_kcsp where g_sn='M1'"), "25");
+    EXPECT_EQ(rowsOf("select k_ghskh, k_yfje, k_sfje from jxc_ysyfk"), QStringList{"S|15|15"});
+    EXPECT_DOUBLE_EQ(text("select coalesce(ghs_lwje, 0) from jxc_ghsxx where ghs_sn='S'").toDouble(),
+                     balance);
+    EXPECT_EQ(text("select count(*) from jxc_xjyh"), journal);
+    EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"),
+              "增加已审核外发调整单" + number + "，共1种配料");
+
+    messages_.answer(true);
+    business::uncheckOutsourceBill(order);
+    EXPECT_EQ(business::session().uncheckResult, "ok");
+    EXPECT_EQ(text("select count(*) from jxc_goodslist"), "0");
+    EXPECT_EQ(rowsOf("select g_sn, kc_sl, kc_zsl from jxc_kcsp where g_sn in ('M1', 'M2') order by g_sn"),
+              (QStringList{"M1|50|50", "M2|20|20"}));
+    EXPECT_EQ(text("select wf_status from jxc_wfjgd"), "0");
+}
+
+TEST_F(OutsourcingTest, ANegativeAdjustmentTakesMaterialBackAndZeroIsRefused) {
+    saveOrder("10");
+    saveAdjustment("-2");
+    EXPECT_EQ(text("select kc_sl from jxc_kcsp where g_sn='M1'"), "32");
+    EXPECT_EQ(text("select gl_sl from jxc_goodslist where gl_flag='wt'"), "2");
+    adjustment().runActivation();
+    adjustment().supplierChosen("S", "加工厂");
+    modals_.onShow("TF_Wftz_Add", [this](QDialog& dialog) {
+        auto& picker = static_cast<outsourcing::TF_Wftz_Add&>(dialog);
+        modals_.onShow("TF_Wftz_Sele", [](QDialog& line) {
+            auto& editor = static_cast<outsourcing::TF_Wftz_Sele&>(line);
+            editor.tsl->setText("0");
+            editor.btnOKClick();
+            editor.reject();
+        });
+        picker.grid()->setFocusedRow(0);
+        picker.btnSeleClick();
+        EXPECT_EQ(picker.stagedCount(), 0);
+        picker.reject();
+    });
+    adjustment().btnAddClick();
+    EXPECT_TRUE(messages_.texts().contains("物料数量不能为0！"));
+    EXPECT_EQ(text("select count(*) from jxc_wftzdpl where pl_zsl=0"), "0");
+}
+
+TEST_F(OutsourcingTest, APendingOrderLogsItsRowsAndItsMaterialsChangeOnlyTheTotals) {
+    business::systemParams().cs_shdj = "0";
+    const QString number = saveOrder("10");
+    EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"),
+              "增加待审核外发加工单" + number + "，共1种材料");
+    outsourcing::TF_Wfjg& f = order();
+    f.cxTab->setCurrentIndex(1);
+    f.btnSearch2Click();
+    ASSERT_EQ(f.pendingNumber(), number);
+    f.gridPendingLines->setFocusedRow(0);
+    for (const char* need : {"22", "60"})
+        modals_.onShow("TF_Wfjg_Modi", [need](QDialog& dialog) {
+            auto& editor = static_cast<outsourcing::TF_Wfjg_Modi&>(dialog);
+            editor.tsl->setText(need);
+            editor.btnOKClick();
+            editor.reject();
+        });
+    f.btnTab2ModiClick();
+    f.setShspList();
+    f.gridPendingLines->setFocusedRow(0);
+    f.btnTab2ModiClick();
+    EXPECT_EQ(messages_.texts().last(), "此产品配料库存不足，不能生产！");
+    EXPECT_EQ(rowsOf("select pl_zsl, pl_zcb from jxc_wfjgdpl where pl_gsn='M1'"), QStringList{"22|66"});
+    EXPECT_EQ(rowsOf("select wf_cb, wf_zcb, wf_yfje from jxc_wfjgd"), QStringList{"10|106|15"});
+
+    for (int i = 0; i < 2; ++i) {
+        f.setShspList();
+        f.gridPendingLines->setFocusedRow(0);
+        messages_.answer(true);
+        f.btnDeleClick();
+    }
+    EXPECT_EQ(text("select count(*) from jxc_wfjgd") + text("select count(*) from jxc_wfjgdpl"), "00");
+}
+
+TEST_F(OutsourcingTest, EdgesOfEntryAndCheck) {
+    outsourcing::TF_Wfjg& f = order();
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases{
+        {"a pending stocktaking of any warehouse on or before the date blocks the check",
+         [&] {
+             exec("insert into jxc_kcpd (gl_djh, pd_rq, pd_status, ck_sn) values ('PD1', ?, 0, '100002')",
+                  {today()});
+             const QString number = saveOrder("1");
+             EXPECT_EQ(text("select wf_status from jxc_wfjgd where gl_djh=?", {number}), "0");
+             EXPECT_TRUE(messages_.texts().last().startsWith("还有未审核的库存盘点单"));
+             EXPECT_EQ(text("select count(*) from jxc_log where log_note like '%外发加工单%'"), "0");
+             EXPECT_EQ(text("select count(*) from jxc_goodslist"), "0");
+         }},
+        {"three at 0.335 cost a fee of 1.01",
+         [&] {
+             f.runActivation();
+             pickProduct("3", "0.335");
+             EXPECT_EQ(text("select wf_yfje from jxc_wfjgd"), "1.01");
+         }},
+        {"leaving the date unchanged moves the rows and materials to a higher number",
+         [&] {
+             f.runActivation();
+             pickProduct("1");
+             const QString before = f.billNo();
+             f.dateCgExit();
+             EXPECT_GT(f.billNo(), before);
+             EXPECT_EQ(rowsOf("select distinct gl_djh from jxc_wfjgd"), QStringList{f.billNo()});
+             EXPECT_EQ(rowsOf("select distinct gl_djh from jxc_wfjgdpl"), QStringList{f.billNo()});
+         }},
+        {"a material without stock is refused under 0, asked otherwise, and the check makes its row",
+         [&] {
+             exec("delete from jxc_kcsp where g_sn='M2'");
+             business::systemParams().cs_kc = "0";
+             EXPECT_EQ(outsourcing::testOrderLine("P", 1, QString()).refusal,
+                       "此产品配料库存不足或没有库存，不能添加生产！");
+             business::systemParams().cs_kc = "1";
+             EXPECT_EQ(outsourcing::testOrderLine("P", 1, QString()).questions,
+                       QStringList{"此产品配料库存不足或没有库存，继续生产吗?"});
+             f.runActivation();
+             messages_.answer(true);
+             pickProduct("1");
+             f.supplierChosen("S", "加工厂");
+             ui::selectComboCode(f.comDept, "D");
+             messages_.answer(true);
+             f.btnOKClick();
+             EXPECT_EQ(rowsOf("select kc_sl, kc_zsl, kc_cbj from jxc_kcsp where g_sn='M2'"),
+                       QStringList{"-1|-1|4"});
+         }},
+        {"stock of the need less 0.000004 passes",
+         [&] {
+             exec("update jxc_kcsp set kc_sl=19.999996 where g_sn='M1'");
+             EXPECT_TRUE(outsourcing::testOrderLine("P", 10, QString()).refusal.isEmpty());
+             EXPECT_TRUE(outsourcing::testOrderLine("P", 10, QString()).questions.isEmpty());
+         }},
+        {"a typed processor name that was not taken saves the processor taken before",
+         [&] {
+             f.runActivation();
+             pickProduct("1");
+             f.supplierChosen("S", "加工厂");
+             f.tghs->setText("别的厂");
+             ui::selectComboCode(f.comDept, "D");
+             messages_.answer(true);
+             f.btnOKClick();
+             EXPECT_EQ(text("select ghs_sn from jxc_wfjgd"), "S");
+         }},
+        {"审核全部 goes on past a refusal",
+         [&] {
+             business::systemParams().cs_shdj = "0";
+             business::systemParams().cs_kc = "1";
+             messages_.answer(true); // the short stock of 60 M1, taken on
+             const QString first = saveOrder("30");
+             const QString second = saveOrder("1");
+             business::systemParams().cs_kc = "0";
+             f.cxTab->setCurrentIndex(1);
+             f.btnSearch2Click();
+             messages_.answer(true);
+             f.btnCheckAllClick();
+             EXPECT_EQ(text("select wf_status from jxc_wfjgd where gl_djh=?", {first}), "0");
+             EXPECT_EQ(text("select wf_status from jxc_wfjgd where gl_djh=?", {second}), "1");
+         }},
+        {"a received row is neither deleted nor re-dated",
+         [&] {
+             business::systemParams().cs_shdj = "0";
+             const QString number = saveOrder("1");
+             exec("insert into jxc_wfshd (gl_djh, gl_djh2, g_sn) values ('WS1', ?, 'P')", {number});
+             f.cxTab->setCurrentIndex(1);
+             f.btnSearch2Click();
+             messages_.answer(true);
+             f.btn_Dele2Click();
+             EXPECT_EQ(messages_.texts().last(), "外发加工单" + number + "已有外发收货单WS1，不能删除！");
+             f.btnModiDateClick();
+             EXPECT_EQ(messages_.texts().last(), "外发加工单" + number + "已有外发收货单WS1，不能更改日期！");
+             EXPECT_EQ(text("select count(*) from jxc_wfjgd"), "1");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        // Each case starts from the workshop as it was.
+        for (const char* table : {"jxc_wfjgd", "jxc_wfjgdpl", "jxc_goodslist", "jxc_kcpd", "jxc_wfshd",
+                                  "jxc_log", "jxc_tempspxf", "jxc_scjgdpltmp"})
+            exec(QString("delete from %1").arg(table));
+        exec("delete from jxc_kcsp where g_sn in ('M1', 'M2')");
+        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('M1', ?, 50, 50, 3, "
+             "0), "
+             "('M2', ?, 20, 20, 4, 0)",
+             {W1, W1});
+        business::systemParams().cs_kc = "0";
+        business::systemParams().cs_shdj = "1";
+    }
+}
+
+} // namespace
