@@ -24,7 +24,8 @@ report::Frame framed() {
 } // namespace
 
 report::Template listLayout(const QString& title, const QString& dataset,
-                            const QList<ListLayoutColumn>& columns, const QStringList& footers) {
+                            const QList<ListLayoutColumn>& columns, const QStringList& footers,
+                            const QString& subtitle, const QStringList& variables) {
     report::Template layout;
     double width = 0;
     for (const ListLayoutColumn& column : columns)
@@ -33,10 +34,12 @@ report::Template listLayout(const QString& title, const QString& dataset,
     const double page = layout.paperSize.width() - 20;
     for (const char* name : {"date1", "date2", "printDate"})
         layout.variables.append(report::Variable{name, "''"});
+    for (const QString& name : variables)
+        layout.variables.append(report::Variable{name, "''"});
 
     report::Band head{report::BandKind::Title, 16, QString(), 1, {}};
     head.elements << text(0, 0, page, 9, title, 15, report::HorizontalAlign::Center, true);
-    head.elements << text(0, 9.5, page / 2, 6, "统计日期：[date1] 至 [date2]");
+    head.elements << text(0, 9.5, page / 2, 6, subtitle);
     head.elements << text(page / 2, 9.5, page / 2, 6, "打印日期：[printDate]", 9.5,
                           report::HorizontalAlign::Right);
     layout.bands << head;

@@ -16,7 +16,11 @@ struct ListLayoutColumn {
     double width; // millimetres
     bool amount = false;
 };
+// The line under the title names the period unless a form says otherwise ("资产负债日：[date1]"),
+// with the further variables it uses.
 report::Template listLayout(const QString& title, const QString& dataset,
-                            const QList<ListLayoutColumn>& columns, const QStringList& footers);
+                            const QList<ListLayoutColumn>& columns, const QStringList& footers,
+                            const QString& subtitle = "统计日期：[date1] 至 [date2]",
+                            const QStringList& variables = {});
 
 } // namespace finance

@@ -173,7 +173,8 @@ public:
 
     // Commands of the bar, for the current view.
     void btn_ExportClick();
-    void btn_PrinClick();
+    // "打印": the view's template over its rows (a screen may print otherwise).
+    virtual void btn_PrinClick();
     void btnViewClick();    // "查看单据": the document of the focused row, chosen by its prefix
     // "取消审核": the kind's cancel routine for the focused row's document (a screen may refuse it
     // on a view of totals).

@@ -1,6 +1,7 @@
 #include "statistics/statisticsforms.h"
 
 #include "platform/ui/formregistry.h"
+#include "statistics/cwbb.h"
 #include "statistics/jxctj.h"
 #include "statistics/stockdaymonth.h"
 #include "statistics/tillviews.h"
@@ -10,6 +11,7 @@ namespace statistics {
 void registerStatisticsForms() {
     ui::FormRegistry& registry = ui::FormRegistry::instance();
     registry.add<TF_Jxctj>("TF_Jxctj");
+    registry.add<TF_Cwbb>("TF_Cwbb");
     registry.add<TF_Rkrbyb>("TF_Rkrbyb");
     registry.add<TF_Ckrbyb>("TF_Ckrbyb");
     // The back office's views of the tills.

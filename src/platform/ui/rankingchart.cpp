@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPieSeries>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -19,7 +20,8 @@ RankingChart::RankingChart(const QString& title, const QStringList& contents, QW
     : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel("显示内容：", this));
+    contentLabel_ = new QLabel("显示内容：", this);
+    row->addWidget(contentLabel_);
     comContent = new QComboBox(this);
     comContent->setObjectName("comContent");
     comContent->addItems(contents);
@@ -28,9 +30,13 @@ RankingChart::RankingChart(const QString& title, const QStringList& contents, QW
     rbBar->setObjectName("rbBar");
     rbPie = new QRadioButton("饼状显示", this);
     rbPie->setObjectName("rbPie");
+    rbLine = new QRadioButton("曲线显示", this);
+    rbLine->setObjectName("rbLine");
+    rbLine->hide();
     rbBar->setChecked(true);
     row->addWidget(rbBar);
     row->addWidget(rbPie);
+    row->addWidget(rbLine);
     row->addStretch();
     outer->addLayout(row);
     chartView = new QChartView(new QChart, this);
@@ -43,6 +49,27 @@ RankingChart::RankingChart(const QString& title, const QStringList& contents, QW
     });
     connect(rbBar, &QRadioButton::clicked, this, &RankingChart::build);
     connect(rbPie, &QRadioButton::clicked, this, &RankingChart::build);
+    connect(rbLine, &QRadioButton::clicked, this, &RankingChart::build);
+    const bool oneContent = contents.size() <= 1;
+    contentLabel_->setVisible(!oneContent);
+    comContent->setVisible(!oneContent);
+}
+
+void RankingChart::offerShapes(const QList<Shape>& shapes, const QStringList& captions) {
+    shapes_ = shapes;
+    QRadioButton* buttons[] = {rbBar, rbPie, rbLine};
+    for (QRadioButton* button : buttons)
+        button->hide();
+    for (int i = 0; i < shapes.size(); ++i) {
+        QRadioButton* button = buttons[int(shapes.at(i))];
+        if (i < captions.size()) button->setText(captions.at(i));
+        button->setVisible(shapes.size() > 1);
+    }
+    if (!shapes.isEmpty()) buttons[int(shapes.first())]->setChecked(true);
+}
+
+void RankingChart::setTitle(const QString& title) {
+    chartView->chart()->setTitle(title);
 }
 
 void RankingChart::setRows(const QStringList& labels, const QList<QList<double>>& values) {
@@ -53,7 +80,8 @@ void RankingChart::setRows(const QStringList& labels, const QList<QList<double>>
 void RankingChart::reset() {
     quiet_ = true;
     comContent->setCurrentIndex(0);
-    rbBar->setChecked(true);
+    QRadioButton* buttons[] = {rbBar, rbPie, rbLine};
+    buttons[int(shapes_.isEmpty() ? Shape::Bar : shapes_.first())]->setChecked(true);
     quiet_ = false;
 }
 
@@ -74,6 +102,27 @@ void RankingChart::build() {
         pie->setLabelsVisible(true);
         chart->addSeries(pie);
         chart->legend()->show();
+        return;
+    }
+    if (rbLine->isChecked()) {
+        auto* line = new QLineSeries;
+        auto* categories = new QBarCategoryAxis;
+        double low = 0, high = 0;
+        for (int i = 0; i < labels_.size() && i < values.size(); ++i) {
+            line->append(i, values.at(i));
+            categories->append(labels_.at(i));
+            low = std::min(low, values.at(i));
+            high = std::max(high, values.at(i));
+        }
+        line->setPointLabelsVisible(true);
+        line->setPointsVisible(true);
+        chart->addSeries(line);
+        chart->addAxis(categories, Qt::AlignBottom);
+        line->attachAxis(categories);
+        auto* axis = new QValueAxis;
+        axis->setRange(low, high > low ? high : low + 1);
+        chart->addAxis(axis, Qt::AlignLeft);
+        line->attachAxis(axis);
         return;
     }
     // One set per row, so that each bar has its own colour.
@@ -104,11 +153,17 @@ bool RankingChart::showsPie() const {
     return !series.isEmpty() && qobject_cast<QPieSeries*>(series.first());
 }
 
+bool RankingChart::showsLine() const {
+    const QList<QAbstractSeries*> series = chartView->chart()->series();
+    return !series.isEmpty() && qobject_cast<QLineSeries*>(series.first());
+}
+
 int RankingChart::pointCount() const {
     const QList<QAbstractSeries*> series = chartView->chart()->series();
     if (series.isEmpty()) return 0;
     if (auto* pie = qobject_cast<QPieSeries*>(series.first())) return pie->count();
     if (auto* bars = qobject_cast<QBarSeries*>(series.first())) return bars->count();
+    if (auto* line = qobject_cast<QLineSeries*>(series.first())) return line->count();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 class QChartView;
 class QComboBox;
+class QLabel;
 class QRadioButton;
 
 namespace ui {
@@ -22,7 +23,14 @@ public:
     QComboBox* comContent;
     QRadioButton* rbBar;
     QRadioButton* rbPie;
+    QRadioButton* rbLine; // shown only when offered
     QChartView* chartView;
+
+    // The ways of drawing the operator may choose, with their captions; the first is chosen.
+    // A single way shows no choice; a single content shows no content box.
+    enum class Shape { Bar, Pie, Line };
+    void offerShapes(const QList<Shape>& shapes, const QStringList& captions = {});
+    void setTitle(const QString& title);
 
     // The rows: a label each and one list of values per content, in the order of the contents.
     void setRows(const QStringList& labels, const QList<QList<double>>& values);
@@ -33,6 +41,7 @@ public:
 
     // What is drawn, for tests: the series' kind and its points.
     bool showsPie() const;
+    bool showsLine() const;
     int pointCount() const;
     QString axisTitle() const { return axisTitle_; }
 
@@ -41,6 +50,8 @@ private:
     QList<QList<double>> values_;
     QString axisTitle_;
     bool quiet_ = false;
+    QList<Shape> shapes_{Shape::Bar, Shape::Pie};
+    QLabel* contentLabel_ = nullptr;
 };
 
 } // namespace ui
