@@ -9,6 +9,7 @@
 #include "business/systemparams.h"
 #include "schema/datamodule.h"
 
+#include <QStringList>
 #include <QVector>
 
 namespace business {
@@ -257,6 +258,125 @@ void postProcessingBill(const QString& number) {
     postStock(number, month);
     if (isOn(systemParams().cs_scjh) && !isOn(systemParams().cs_scrk)) advancePlans(number);
     writeLog("增加已审核生产加工单" + number);
+}
+
+namespace {
+
+// What tells a production receipt from a return in its posting.
+struct ProductionKind {
+    const char* flag;    // gl_flag
+    double sign;         // of gl_sl, gl_zje and gl_je
+    bool setsBatch;      // t_ph empty text, else left unset
+    int counterStep;     // g_cgpl
+    bool setsLastCost;   // g_scjj
+    const char* logText; // followed by the number and the count of lines
+};
+
+const ProductionKind productionReceipt{"sc", 1.0, true, 1, true, "增加生产加入库商品"};
+const ProductionKind productionReturn{"st", -1.0, false, -1, false, "增加生产退库单"};
+
+struct ProductionHeader {
+    QString warehouse;
+    QString warehouseName;
+    QString department;
+    QString departmentName;
+    QString handlerName;
+    QString date;
+};
+
+// The checked header with the names its ledger rows carry; each record it names must still
+// exist, so that a header is never marked checked with no rows posted behind it.
+ProductionHeader readProductionHeader(const QString& number) {
+    const db::ResultSet found = schema::database().select(db::Statement(
+        "select h.ck_sn, c.ck_name, h.de_sn, d.de_name, u.u_name, h.sc_rq, c.id, d.id, u.id from jxc_scrkd h "
+        "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_dept d on d.de_sn=h.de_sn left join jxc_user "
+        "u "
+        "on u.u_sn=h.u_sn where h.gl_djh=? and h.sc_status=1 order by h.id desc limit 1",
+        {number}));
+    if (found.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
+    QStringList missing;
+    if (found.valueAt(0, 6).isNull()) missing << "仓库";
+    if (found.valueAt(0, 8).isNull()) missing << "经办人";
+    if (found.valueAt(0, 7).isNull()) missing << "生产部门";
+    if (!missing.isEmpty())
+        throw Refusal("单据" + number + "的" + missing.join("、") + "已不存在，不能审核！");
+    const db::ResultSet goods = schema::database().select(
+        db::Statement("select l.g_sn from jxc_scrksp l where l.gl_djh=? and not exists (select 1 from "
+                      "jxc_goods g where g.g_sn=l.g_sn) order by l.id limit 1",
+                      {number}));
+    if (!goods.isEmpty())
+        throw Refusal("单据" + number + "中的商品“" + goods.textAt(0, 0) + "”已不存在，不能审核！");
+    return {found.textAt(0, 0), found.textAt(0, 1), found.textAt(0, 2),
+            found.textAt(0, 3), found.textAt(0, 4), documentDate(found.textAt(0, 5))};
+}
+
+// Every line of the document becomes one ledger row, all in one statement, in line order.
+void appendProductionRows(const QString& number, const ProductionHeader& h, const ProductionKind& k) {
+    const QString batchColumn = k.setsBatch ? QString(", t_ph") : QString();
+    const QString batchValue = k.setsBatch ? QString(", ''") : QString();
+    schema::database().exec(db::Statement(
+        "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, "
+        "color_name, gl_dj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, gl_lr, gl_dzl, u_name, a_name, ck_sn, "
+        "ck_name, ghs_sn, ghs_name, gl_pjjj, gl_checker, gl_chkrq, gl_note, gl_fdmc, g_xlh" +
+            batchColumn +
+            ", gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax, gl_taxje, gl_lsj) select ?, l.gl_djh, ?, "
+            "l.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, l.sc_dj, l.sc_dj, ?*l.sc_sl, "
+            "?*l.sc_zje, ?*l.sc_zje, l.sc_sl, 0, 1, ?, l.a_name, ?, ?, ?, ?, g.g_pjjj, ?, ?, l.sc_bz, '', "
+            "''" +
+            batchValue +
+            ", 0, 0, 0, 0, 0, 0, 0, 0 from jxc_scrksp l inner join jxc_goods g on g.g_sn=l.g_sn where "
+            "l.gl_djh=? order by l.id",
+        {k.flag, h.date, k.sign, k.sign, k.sign, h.handlerName, h.warehouse, h.warehouseName, h.department,
+         h.departmentName, session().a_name, todayText(), number}));
+}
+
+// Each row moves the warehouse's physical and book stock at once and re-averages its cost at the
+// row's unit cost; the goods follow with their stock, counter and average over the warehouses.
+int postProductionStock(const QString& number, const ProductionHeader& h, const ProductionKind& k) {
+    const db::ResultSet rows =
+        schema::database().select(db::Statement("select id, g_sn, coalesce(gl_sl, 0), coalesce(gl_dj, 0) "
+                                                "from jxc_goodslist where gl_djh=? order by id",
+                                                {number}));
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const qlonglong id = rows.valueAt(r, 0).toLongLong();
+        const QString goods = rows.textAt(r, 1);
+        const double quantity = rows.valueAt(r, 2).toDouble();
+        const double price = rows.valueAt(r, 3).toDouble();
+        applyStockMovement({goods, h.warehouse, quantity, quantity, 0, true, price, price});
+        recalcStockLedger(id, false);
+        const double average = weightedGoodsCost(goods, price);
+        QString sql = "update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_cgpl=coalesce(g_cgpl, 0)+?, g_pjjj=?";
+        QVariantList values{quantity, k.counterStep, average};
+        if (k.setsLastCost) {
+            sql += ", g_scjj=?";
+            values << price;
+        }
+        values << goods;
+        schema::database().exec(db::Statement(sql + " where g_sn=?", values));
+        schema::database().exec(
+            db::Statement("update jxc_goods set g_pjjj=? where g_sn=? and g_pjjj<0", {price, goods}));
+    }
+    return rows.recordCount();
+}
+
+void postProduction(const QString& number, const ProductionKind& k) {
+    const ProductionHeader h = readProductionHeader(number);
+    appendProductionRows(number, h, k);
+    const int rows = postProductionStock(number, h, k);
+    writeLog(k.logText + number + "，共" + QString::number(rows) + "种商品");
+    const QString month = h.date.left(7);
+    ensureStockRows(month);
+    updateMonthStockSnapshot(h.warehouse, month);
+}
+
+} // namespace
+
+void postProductionInBill(const QString& number) {
+    postProduction(number, productionReceipt);
+}
+
+void postProductionReturnBill(const QString& number) {
+    postProduction(number, productionReturn);
 }
 
 } // namespace business

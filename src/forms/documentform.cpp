@@ -533,13 +533,17 @@ void DocumentForm::setGridColumns(const DocumentGrids& grids) {
     grids_ = grids;
     // Declared before any rows arrive, so that the grids show these columns only.
     showColumns(gridLines, grids_.lines);
-    showColumns(gridPendingLines, grids_.lines);
+    showColumns(gridPendingLines, pendingLineColumns());
     showColumns(gridPending, grids_.pending);
     showColumns(gridBills, grids_.bills);
     showColumns(gridBillLines, grids_.billLines);
     showColumns(gridSummary, grids_.summary);
     showColumns(gridSummaryLines, grids_.summaryLines);
     showColumns(gridDetails, grids_.details);
+}
+
+const QList<ColumnSpec>& DocumentForm::pendingLineColumns() const {
+    return grids_.pendingLines.isEmpty() ? grids_.lines : grids_.pendingLines;
 }
 
 void DocumentForm::showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared) {
@@ -563,7 +567,7 @@ void DocumentForm::showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared
 
 void DocumentForm::setFormats() {
     showColumns(gridLines, grids_.lines);
-    showColumns(gridPendingLines, grids_.lines);
+    showColumns(gridPendingLines, pendingLineColumns());
     showColumns(gridPending, grids_.pending);
     showColumns(gridBills, grids_.bills);
     showColumns(gridBillLines, grids_.billLines);
@@ -1136,7 +1140,7 @@ void DocumentForm::setShspList() {
     Q_Shsp.setStatement(pendingLinesStatement(number, row));
     Q_Shsp.open();
     gridPendingLines->refresh();
-    showColumns(gridPendingLines, grids_.lines);
+    showColumns(gridPendingLines, pendingLineColumns());
 }
 
 db::Statement DocumentForm::pendingLinesStatement(const QString& number, int pendingRow) const {
@@ -1196,7 +1200,9 @@ void DocumentForm::btnDel2Click() {
     const QString number = pendingNumber();
     const int row = gridPendingLines->focusedRow();
     if (number.isEmpty() || row < 0 || !Q_Shsp.isOpen()) return;
-    if (!ui::askYesNo(texts_.deleteLineQuestion)) return;
+    if (!ui::askYesNo(texts_.deletePendingLineQuestion.isEmpty() ? texts_.deleteLineQuestion
+                                                                 : texts_.deletePendingLineQuestion))
+        return;
     const qlonglong id = Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong();
     db::Transaction tx(schema::database());
     deleteFollowingRowsOfLine(id);

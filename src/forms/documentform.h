@@ -50,6 +50,7 @@ struct DocumentTexts {
         "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）";
     QString deleteBillQuestion = "您确定要删除“待审核”单据吗！";
     QString deleteLineQuestion = "您确定要删除当前选中的商品吗！";
+    QString deletePendingLineQuestion{}; // a pending document's line; empty: deleteLineQuestion
     QString deleteLog{};             // "删除库存调拨单："; empty: the kind's log text for deletions
     QString savedLogUnit = "种商品"; // the end of the pending save's log row, after the line count
     QString pendingListTemplate{};   // "kcdbdsh.fr3"
@@ -94,6 +95,7 @@ enum class QueryView { Bills, Summary, Details };
 // every field of its rows, with the quantity and amount columns formatted and summed.
 struct DocumentGrids {
     QList<ColumnSpec> lines{};        // the entry grid and the pending document's lines
+    QList<ColumnSpec> pendingLines{}; // the pending document's lines where they differ from lines
     QList<ColumnSpec> pending{};      // the pending list
     QList<ColumnSpec> bills{};        // 单据表
     QList<ColumnSpec> billLines{};    // the lines of the document chosen in 单据表
@@ -427,6 +429,7 @@ private:
     void pendingTabShown();
     void queryTabShown();
     void showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared);
+    const QList<ColumnSpec>& pendingLineColumns() const;
     void chooseQueryGrids();
 
     business::DocumentKind kind_;

@@ -11,12 +11,9 @@
 
 namespace forms {
 
-namespace {
-const char* const workingTable = "jxc_tempspxf2";
-}
-
-WorkingRowsPicker::WorkingRowsPicker(QWidget* parent, const char* objectName, const QString& caption)
-    : ui::Picker(parent, objectName, caption) {
+WorkingRowsPicker::WorkingRowsPicker(QWidget* parent, const char* objectName, const QString& caption,
+                                     const char* workingTable)
+    : ui::Picker(parent, objectName, caption), workingTable_(workingTable) {
     Q_Tempspxf.setConnection(&schema::database());
     addWorkingRows("cxGridView2")->setQuery(&Q_Tempspxf);
 }
@@ -36,7 +33,7 @@ QString WorkingRowsPicker::workingRowGoods(int row) const {
 bool WorkingRowsPicker::workingRowsHold(const QString& goods) const {
     return schema::database()
                .select(db::Statement(
-                   QString("select count(*) from %1 where a_name=? and g_sn=?").arg(workingTable),
+                   QString("select count(*) from %1 where a_name=? and g_sn=?").arg(workingTable_),
                    {business::session().a_name, goods}))
                .valueAt(0, 0)
                .toInt() > 0;
@@ -52,7 +49,7 @@ db::Statement WorkingRowsPicker::workingRowsStatement() const {
     return db::Statement(QString("select t.*, g.g_name, g.gg_name, g.color_name, t.ts_dj * t.ts_dzl as g_sj "
                                  "from %1 t left join jxc_goods g on g.g_sn=t.g_sn "
                                  "where t.a_name=? and t.ts_dzl > 0 order by t.id desc")
-                             .arg(workingTable),
+                             .arg(workingTable_),
                          {business::session().a_name});
 }
 
@@ -73,7 +70,7 @@ qlonglong WorkingRowsPicker::appendWorkingRow(const QList<QPair<QString, QVarian
     }
     db::Transaction tx(schema::database());
     schema::database().exec(db::Statement(
-        QString("insert into %1 (%2) values (%3)").arg(workingTable, names.join(", "), marks.join(", ")),
+        QString("insert into %1 (%2) values (%3)").arg(workingTable_, names.join(", "), marks.join(", ")),
         bound));
     const qlonglong id = schema::database().lastInsertId();
     tx.commit();
@@ -82,8 +79,9 @@ qlonglong WorkingRowsPicker::appendWorkingRow(const QList<QPair<QString, QVarian
 
 void WorkingRowsPicker::deleteWorkingRowById(qlonglong id) {
     db::Transaction tx(schema::database());
-    schema::database().exec(db::Statement(QString("delete from %1 where id=? and a_name=?").arg(workingTable),
-                                          {id, business::session().a_name}));
+    schema::database().exec(
+        db::Statement(QString("delete from %1 where id=? and a_name=?").arg(workingTable_),
+                      {id, business::session().a_name}));
     tx.commit();
 }
 
@@ -98,7 +96,7 @@ void WorkingRowsPicker::copyWorkingRows(const QString& lineTable, const QString&
     db::Connection& db = schema::database();
     const QString& name = business::session().a_name;
     db.exec(db::Statement(
-        QString("delete from %1 where a_name=? and coalesce(g_sn, '')=''").arg(workingTable), {name}));
+        QString("delete from %1 where a_name=? and coalesce(g_sn, '')=''").arg(workingTable_), {name}));
     QStringList names{numberColumn, "a_name"};
     QStringList selected{"?", "?"};
     QVariantList bound{number, name};
@@ -113,7 +111,7 @@ void WorkingRowsPicker::copyWorkingRows(const QString& lineTable, const QString&
     }
     bound << name;
     db.exec(db::Statement(QString("insert into %1 (%2) select %3 from %4 where a_name=? order by id")
-                              .arg(lineTable, names.join(", "), selected.join(", "), workingTable),
+                              .arg(lineTable, names.join(", "), selected.join(", "), workingTable_),
                           bound));
 }
 

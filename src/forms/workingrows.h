@@ -11,7 +11,8 @@
 namespace forms {
 
 // The goods pickers of the document forms: picked goods first become the operator's working
-// rows (jxc_tempspxf2, every statement limited to the operator's name), shown newest first as
+// rows (jxc_tempspxf2 unless the kind keeps them in another working table of the same columns,
+// every statement limited to the operator's name), shown newest first as
 // "所选商品"; OK copies them in the order they were picked into the document's lines and
 // empties them; closing with rows asks whether to keep them.
 //
@@ -19,7 +20,11 @@ namespace forms {
 class WorkingRowsPicker : public ui::Picker {
     Q_OBJECT
 public:
-    WorkingRowsPicker(QWidget* parent, const char* objectName, const QString& caption);
+    WorkingRowsPicker(QWidget* parent, const char* objectName, const QString& caption,
+                      const char* workingTable = "jxc_tempspxf2");
+
+    // The table of the working rows; a constant of the code.
+    const QString& workingTable() const { return workingTable_; }
 
     // The working rows shown, as the list reads them.
     db::Query Q_Tempspxf{"Q_Tempspxf"};
@@ -72,6 +77,7 @@ protected:
     void FormClose() override;
 
 private:
+    QString workingTable_;
     Duplicates duplicates_ = Duplicates::Unasked;
 };
 

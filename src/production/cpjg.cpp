@@ -126,9 +126,9 @@ void TF_Cpjg::declareColumns() {
         {"jg_sl", "数量", ColumnFormat::Quantity, PriceTag::None, ui::Summary::Sum},
         total};
     if (planning) pendingLines << order;
-    Q_UNUSED(pendingLines)
     setGridColumns(
         {.lines = lines,
+         .pendingLines = pendingLines,
          .pending = {number,
                      {"jg_scrq", "开单日期"},
                      {"ck_name", "仓库名称"},

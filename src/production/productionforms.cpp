@@ -8,6 +8,9 @@
 #include "production/cppl_add2.h"
 #include "production/cppl_import.h"
 #include "production/cppl_sele.h"
+#include "production/scrk.h"
+#include "production/scrk_add.h"
+#include "production/scrk_sele.h"
 
 namespace production {
 
@@ -20,6 +23,10 @@ void registerProductionForms() {
     registry.add<TF_Cpjg>("TF_Cpjg");
     registry.add<TF_Cpjg_Add>("TF_Cpjg_Add");
     registry.add<TF_Cpjg_Sele>("TF_Cpjg_Sele");
+    registry.add<TF_Scrk>("TF_Scrk");
+    registry.add<TF_Sctk>("TF_Sctk");
+    registry.add<TF_Scrk_Add>("TF_Scrk_Add");
+    registry.add<TF_Scrk_Sele>("TF_Scrk_Sele");
 }
 
 } // namespace production
