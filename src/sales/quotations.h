@@ -15,7 +15,7 @@ enum class QuotationKind { Customer, Supplier };
 // The operator's staged lines (jxc_tempspxf) while an entry form is open.
 void stageQuotationLine(const QString& goodsCode, double price);
 int stagedQuotationCount();
-// The staged lines with the goods' name, unit, specification and colour, in staging order.
+// The staged lines with the goods' name, unit, size and model and colour, in staging order.
 db::Statement stagedQuotationLines();
 void deleteStagedLine(qint64 id);
 
@@ -47,7 +47,7 @@ int saveQuotation(const QuotationSave& save);
 void deleteQuotation(QuotationKind kind, qint64 id);
 
 // The list of a tab: rows dated within the period whose goods code, mnemonic, name or
-// specification contains the goods text and whose partner code, mnemonic or name contains the
+// size and model contains the goods text and whose partner code, mnemonic or name contains the
 // partner text ("全部客户" / "全部供货商" or nothing: every partner); an employee code other than
 // empty or "-1" keeps that quoting employee's rows. Oldest first.
 struct QuotationFilter {

@@ -9,7 +9,7 @@ namespace statistics {
 
 // What the purchase-sales-stock statistics look at: the period, a warehouse ("-1" or empty for
 // all), a goods class (that class alone), a keyword over the goods' code, mnemonic, name and
-// specification (contained, or whole with exact), and how sales are valued.
+// size and model (contained, or whole with exact), and how sales are valued.
 struct MovementFilter {
     QDate begin{};
     QDate end{};
