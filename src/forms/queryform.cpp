@@ -92,6 +92,14 @@ QueryForm::QueryForm(const QString& caption, QWidget* parent)
         if (partnerPanelVisible()) confirmPartner();
     });
     bindKey(Qt::Key_F2, [this] { searchCurrent(); });
+    connect(cxTab, &QTabWidget::currentChanged, this, [this] {
+        const int shown = currentView();
+        if (!sharedPeriod_ || activating_ || shown < 0) return;
+        if (shown != shownView_ && shownView_ >= 0 && shownView_ < viewCount())
+            setPeriod(shown, periodBegin(shownView_), periodEnd(shownView_));
+        shownView_ = shown;
+        search(shown);
+    });
 }
 
 QueryForm::~QueryForm() = default;
@@ -613,6 +621,7 @@ void QueryForm::FormActivate() {
         if (view(i).lower) applyColumns(view(i).lower, view(i).lowerColumns);
     }
     setCurrentView(0);
+    shownView_ = 0;
     activated();
     activating_ = false;
     search(0);
@@ -679,6 +688,36 @@ void QueryForm::btnViewClick() {
 void QueryForm::viewDocument(const QString& number) {
     report::Report report;
     forms::printStoredBill(report, number, number.left(2).toUpper(), forms::BillOutput::Preview);
+}
+
+void QueryForm::uncheckAllListed(int index) {
+    View& v = view(index);
+    if (!v.query->isOpen() || v.grid->shownRowCount() == 0 || v.numberColumn.isEmpty()) return;
+    if (!ui::askYesNo(
+            "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
+            "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"))
+        return;
+    // The list as shown when the walk starts; the routines ask nothing per document.
+    const db::ResultSet listed = v.query->data();
+    const int column = listed.columnIndex(v.numberColumn);
+    QStringList numbers;
+    for (int position = 0; position < v.grid->shownRowCount(); ++position)
+        numbers << listed.textAt(v.grid->shownRow(position), column);
+    int cancelled = 0;
+    {
+        business::UncheckBatchScope batch;
+        for (const QString& number : numbers) {
+            const business::DocumentKind* kind = kindOf(number);
+            if (!kind || !kind->cancel) continue;
+            business::session().uncheckResult.clear();
+            kind->cancel(number);
+            if (business::session().uncheckResult == "ok") ++cancelled;
+        }
+    }
+    search(index);
+    ui::showInfo("取消审核完成，共 " + QString::number(numbers.size()) + " 个单据，" + "\r\n\r\n" +
+                 "取消审核 " + QString::number(cancelled) + " 个单据，" + "\r\n\r\n" +
+                 "如果有未取消审核的单据，" + "\r\n\r\n" + "请单独取消审核！");
 }
 
 void QueryForm::btnUncheckClick() {

@@ -98,6 +98,8 @@ public:
     // A further tab that shows a view another way (a chart of its rows): the commands of the
     // bar and F2 act on that view while the tab is shown. Gives the tab's index.
     int addPage(const QString& caption, QWidget* page, int viewIndex);
+    // The views share one period: a change of view takes the period along and searches the view.
+    void setSharedPeriod(bool shared) { sharedPeriod_ = shared; }
 
     // Runs the query of a view (btnSearch<N>Click) and reopens its lower grid.
     void search(int index);
@@ -175,10 +177,14 @@ public:
     void btn_ExportClick();
     // "打印": the view's template over its rows (a screen may print otherwise).
     virtual void btn_PrinClick();
-    void btnViewClick();    // "查看单据": the document of the focused row, chosen by its prefix
+    void btnViewClick(); // "查看单据": the document of the focused row, chosen by its prefix
     // "取消审核": the kind's cancel routine for the focused row's document (a screen may refuse it
     // on a view of totals).
     virtual void btnUncheckClick();
+    // "全部取消": asks once, then cancels every document the view's grid shows, from the first,
+    // by the kind of its number with the batch flag set; reads the view again and reports how
+    // many were listed and how many cancelled.
+    void uncheckAllListed(int index);
     void btn_ExitClick() { closeForm(); }
 
     QPushButton* btnView = nullptr;
@@ -258,6 +264,8 @@ private:
     QString partnerName_{}; // as confirmed
     db::ResultSet partners_;
     bool activating_ = false;
+    bool sharedPeriod_ = false;
+    int shownView_ = 0;
     QDate today_;
     ui::LowerPanelRule lowerRule_;
 };

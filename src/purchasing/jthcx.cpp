@@ -256,18 +256,8 @@ TF_Jthcx::TF_Jthcx() : forms::QueryForm("进退货查询") {
     connect(comRq, &QComboBox::currentIndexChanged, this, [this] {
         if (!activating()) searchCurrent();
     });
-    // One period for the three views: a change of view takes it along and searches.
-    connect(cxTab, &QTabWidget::currentChanged, this, [this](int tab) {
-        if (activating() || tab < 0) return;
-        periodFollows(shownView_, tab);
-        shownView_ = tab;
-        search(tab);
-    });
-}
-
-void TF_Jthcx::periodFollows(int from, int to) {
-    if (from == to || from < 0 || from >= viewCount() || to >= viewCount()) return;
-    setPeriod(to, periodBegin(from), periodEnd(from));
+    // One period for the three views.
+    setSharedPeriod(true);
 }
 
 void TF_Jthcx::colourBills() {
@@ -294,7 +284,6 @@ void TF_Jthcx::resetPeriod(int index) {
 void TF_Jthcx::activated() {
     kind_.clear();
     business::session().returnSourceBillNo.clear();
-    shownView_ = Bills;
     applyRightsAndSettings();
 }
 
@@ -422,33 +411,7 @@ void TF_Jthcx::btnUncheckAllClick() {
         ui::showInfo("取消审核只能在单据表进行！");
         return;
     }
-    View& bills = view(Bills);
-    if (!bills.query->isOpen() || bills.grid->shownRowCount() == 0) return;
-    if (!ui::askYesNo(
-            "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-            "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"))
-        return;
-    // The list as shown when the walk starts; the routines ask nothing per document.
-    const db::ResultSet listed = bills.query->data();
-    const int column = listed.columnIndex("djh");
-    QStringList numbers;
-    for (int position = 0; position < bills.grid->shownRowCount(); ++position)
-        numbers << listed.textAt(bills.grid->shownRow(position), column);
-    int cancelled = 0;
-    {
-        business::UncheckBatchScope batch;
-        for (const QString& number : numbers) {
-            const business::DocumentKind* kind = kindOf(number);
-            if (!kind || !kind->cancel) continue;
-            business::session().uncheckResult.clear();
-            kind->cancel(number);
-            if (business::session().uncheckResult == "ok") ++cancelled;
-        }
-    }
-    search(Bills);
-    ui::showInfo("取消审核完成，共 " + QString::number(numbers.size()) + " 个单据，" + "\r\n\r\n" +
-                 "取消审核 " + QString::number(cancelled) + " 个单据，" + "\r\n\r\n" +
-                 "如果有未取消审核的单据，" + "\r\n\r\n" + "请单独取消审核！");
+    uncheckAllListed(Bills);
 }
 
 // ---- the whole-document return ----

@@ -60,14 +60,12 @@ private:
     void applyRightsAndSettings();
     void colourBills();
     QString billsValue(const QString& column) const;
-    void periodFollows(int from, int to);
 
     QString kind_{};
     // The advanced query's filters stay from one opening to the next.
     QString warehouseFilter_{};
     QString operatorFilter_{};
     QString classFilter_{};
-    int shownView_ = 0;
 };
 
 } // namespace purchasing

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
+#include <QPieSlice>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -165,6 +166,22 @@ int RankingChart::pointCount() const {
     if (auto* bars = qobject_cast<QBarSeries*>(series.first())) return bars->count();
     if (auto* line = qobject_cast<QLineSeries*>(series.first())) return line->count();
     return 0;
+}
+
+QList<double> RankingChart::pointValues() const {
+    QList<double> values;
+    const QList<QAbstractSeries*> series = chartView->chart()->series();
+    if (series.isEmpty()) return values;
+    if (auto* pie = qobject_cast<QPieSeries*>(series.first()))
+        for (QPieSlice* slice : pie->slices())
+            values << slice->value();
+    if (auto* bars = qobject_cast<QBarSeries*>(series.first()))
+        for (QBarSet* set : bars->barSets())
+            values << (set->count() > 0 ? set->at(0) : 0.0);
+    if (auto* line = qobject_cast<QLineSeries*>(series.first()))
+        for (const QPointF& point : line->points())
+            values << point.y();
+    return values;
 }
 
 } // namespace ui

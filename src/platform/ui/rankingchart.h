@@ -43,6 +43,9 @@ public:
     bool showsPie() const;
     bool showsLine() const;
     int pointCount() const;
+    // The drawn values in label order.
+    QList<double> pointValues() const;
+    QStringList pointLabels() const { return labels_; }
     QString axisTitle() const { return axisTitle_; }
 
 private:
