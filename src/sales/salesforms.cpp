@@ -12,6 +12,7 @@
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_sele.h"
+#include "sales/yskgl_sk.h"
 
 namespace sales {
 
@@ -29,6 +30,8 @@ void registerSalesDocumentForms() {
     registry.add<TF_Xsth_Add>("TF_Xsth_Add");
     registry.add<TF_Xsth_Sele>("TF_Xsth_Sele");
     registry.add<TF_ModiDateXs>("TF_ModiDateXs");
+    // The receipt against one document, also opened by the receivables lists of the finance forms.
+    registry.add<TF_Yskgl_Sk>("TF_Yskgl_Sk");
 }
 
 } // namespace sales
