@@ -11,6 +11,7 @@
 #include "sales/spxs_sele2.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
+#include "sales/xsth_search.h"
 #include "sales/xsth_sele.h"
 #include "sales/yskgl_sk.h"
 
@@ -30,7 +31,10 @@ void registerSalesDocumentForms() {
     registry.add<TF_Xsth_Add>("TF_Xsth_Add");
     registry.add<TF_Xsth_Sele>("TF_Xsth_Sele");
     registry.add<TF_ModiDateXs>("TF_ModiDateXs");
-    // The receipt against one document, also opened by the receivables lists of the finance forms.
+    // The sales document query and its dialogs; the receipt is also opened by the receivables
+    // lists of the finance forms.
+    registry.add<TF_Xsth_Search>("TF_Xsth_Search");
+    registry.add<TF_Xsth_Search_KhSele>("TF_Xsth_Search_KhSele");
     registry.add<TF_Yskgl_Sk>("TF_Yskgl_Sk");
 }
 
