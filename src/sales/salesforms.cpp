@@ -11,6 +11,7 @@
 #include "sales/spxs_sele2.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
+#include "sales/xsdjcx.h"
 #include "sales/xsth_search.h"
 #include "sales/xsth_sele.h"
 #include "sales/yskgl_sk.h"
@@ -33,6 +34,7 @@ void registerSalesDocumentForms() {
     registry.add<TF_ModiDateXs>("TF_ModiDateXs");
     // The sales document query and its dialogs; the receipt is also opened by the receivables
     // lists of the finance forms.
+    registry.add<TF_Xsdjcx>("TF_Xsdjcx");
     registry.add<TF_Xsth_Search>("TF_Xsth_Search");
     registry.add<TF_Xsth_Search_KhSele>("TF_Xsth_Search_KhSele");
     registry.add<TF_Yskgl_Sk>("TF_Yskgl_Sk");

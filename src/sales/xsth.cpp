@@ -3,6 +3,7 @@
 #include "business/combos.h"
 #include "business/documentkind.h"
 #include "business/ledgers.h"
+#include "business/numbering.h"
 #include "business/rights.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/openform.h"
+#include "sales/salesquery.h"
 #include "sales/xsth_check.h"
 #include "schema/datamodule.h"
 
@@ -263,6 +265,44 @@ void TF_Xsth::btnZdthClick() {
         business::DialogScope scope{{&business::Session::dialogMode, "xsth"}};
         ui::openForm("TF_Xsdjcx");
     }
+    openGridViewData();
+}
+
+void TF_Xsth::prepareWholeReturn(const QString& sale, bool freshForm) {
+    business::Session& session = business::session();
+    if (freshForm) {
+        session.returnSourceBillNo.clear();
+        runActivation();
+        // Numbered from the lines, so that no line left under a proposed number joins the copy.
+        showNumber(business::getNextBillNo("jxc_xsthsp", "gl_djh", "XT"));
+    }
+    const db::ResultSet header = schema::database().select(db::Statement(
+        "select h.ls_yfje, h.ls_sfje, h.ls_note, h.kh_sn, k.kh_name, h.ls_fpno, h.ls_fpje, c.ck_name, u.u_name "
+        "from jxc_lsxsd h left join jxc_khxx k on k.kh_sn=h.kh_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn "
+        "left join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=? order by h.id limit 1",
+        {sale}));
+    if (header.isEmpty()) return;
+    tssje->setValue(header.valueAt(0, 1).toDouble());
+    tnote->setText(header.textAt(0, 2));
+    customer_ = header.textAt(0, 3);
+    session.dialogCustomerCode = customer_;
+    tkh->setText(header.textAt(0, 4));
+    tfpno->setText(header.textAt(0, 5));
+    tfpje->setValue(header.valueAt(0, 6).toDouble());
+    comCk->setCurrentIndex(comCk->findText(header.textAt(0, 7)));
+    const int handler = comUser->findText(header.textAt(0, 8));
+    if (handler >= 0) comUser->setCurrentIndex(handler);
+    if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
+    btnSeleGhs->hide();
+    const QString number = numberForNewLines();
+    {
+        db::Transaction tx(schema::database());
+        copySalesLinesToReturn(sale, number);
+        tx.commit();
+    }
+    session.returnSourceBillNo = sale;
+    cxTab->setCurrentIndex(0);
+    // The amount owed comes from the copied lines, their balancing line included.
     openGridViewData();
 }
 

@@ -52,6 +52,10 @@ public:
     void showPending(const QString& number);
     // "整单退货(F7)": the sales document query picks a checked sale to return whole.
     void btnZdthClick();
+    // The whole-order return of a checked sale, as the sales document query starts it: a fresh
+    // entry (when the query came from the sales panel) filled from the sale's header, and the
+    // sale's lines copied under the return's number in one transaction.
+    void prepareWholeReturn(const QString& sale, bool freshForm);
     // "更改": the header edit of the pending return.
     void btnDateClick();
 
