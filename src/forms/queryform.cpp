@@ -645,7 +645,7 @@ void QueryForm::btn_ExportClick() {
     const int index = currentView();
     if (index < 0) return;
     ui::Grid* grid = view(index).grid;
-    if (grid->shownRowCount() == 0) return;
+    if (grid->shownRowCount() == 0 && !exportsEmpty_) return;
     grid->exportWithDialog(QString());
 }
 

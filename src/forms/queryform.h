@@ -173,8 +173,9 @@ public:
     static void clearWorkRows(const QString& table);
     static QString operatorName();
 
-    // Commands of the bar, for the current view.
-    void btn_ExportClick();
+    // Commands of the bar, for the current view. "导出" does nothing on an empty grid unless the
+    // screen says its save dialog opens all the same (setExportsEmptyGrids).
+    virtual void btn_ExportClick();
     // "打印": the view's template over its rows (a screen may print otherwise).
     virtual void btn_PrinClick();
     void btnViewClick(); // "查看单据": the document of the focused row, chosen by its prefix
@@ -228,6 +229,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // The heights of the lower detail panels; each screen may give its own numbers.
     void setLowerPanelRule(ui::LowerPanelRule rule) { lowerRule_ = rule; }
+    void setExportsEmptyGrids(bool exports) { exportsEmpty_ = exports; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QHBoxLayout* optionStrip() const { return strip_; }
@@ -268,6 +270,7 @@ private:
     int shownView_ = 0;
     QDate today_;
     ui::LowerPanelRule lowerRule_;
+    bool exportsEmpty_ = false;
 };
 
 } // namespace forms

@@ -1,0 +1,236 @@
+#include "goodstesting.h"
+#include "platform/ui/grid.h"
+#include "statistics/goodsstatistics.h"
+#include "statistics/singlegoods.h"
+#include "statistics/spxstj.h"
+#include "statistics/spxstj_fx.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+using namespace statistics;
+using goods_testing::GoodsStatisticsTest;
+using goods_testing::listed;
+
+class SalesStatisticsTest : public GoodsStatisticsTest {
+protected:
+    static SalesFilter march() { return {.begin = QDate(2025, 3, 1), .end = QDate(2025, 3, 31)}; }
+    static PartnerSalesFilter partnersInMarch() { return {.begin = QDate(2025, 3, 1), .end = QDate(2025, 3, 31)}; }
+    // A customer return of P: 5 at 4.00 before tax, 0.65 tax a piece.
+    void returnOfP() {
+        exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, "
+             "th_status, th_jsfs, th_kmmc, th_fpje, a_name, th_qk) values ('XT25031510001', '100001', '100001', "
+             "'2025-03-15', -22.6, -22.6, 0, '100001', '', 0, 1, '现金', 0, ?, 0)",
+             {operatorName});
+        exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, g_zhxs, th_dj, th_zje, th_je, th_cbj, th_zcb, "
+             "th_lsj, th_tax, th_taxdj, th_taxje, th_dzl, a_name) values ('XT25031510001', 'P', 5, 5, 1, 4, 22.6, "
+             "20, 1.5, 7.5, 5, 0.13, 4.52, 2.6, 1, ?)",
+             {operatorName});
+        check("jxc_xsthd", "gl_djh", "th", "XT25031510001", business::checkSalesReturnBill);
+    }
+    TF_Spxstj* openForm() {
+        auto* form = ui::FormRegistry::instance().formAs<TF_Spxstj>("TF_Spxstj");
+        form->setToday(QDate(2025, 3, 31));
+        form->runActivation();
+        return form;
+    }
+};
+
+TEST_F(SalesStatisticsTest, TheGoodsTotalsDivideTheProfitByTheAmountBeforeTax) {
+    EXPECT_EQ(rows(salesSummary(march()), {"g_sn", "sl", "je", "taxje", "zje", "zcb", "lr", "lrl", "ghsname"}),
+              QStringList{"P|25|100|13|113|37.5|62.5|62.5|供货商S1"});
+    EXPECT_EQ(rows(salesDetail(march()), {"gl_djh", "gl_flag", "lrl"}), QStringList{"XS25031010001|xs|62.5"});
+    EXPECT_EQ(rows(salesByClass(march()), {"gc_sn", "sl", "zje"}), QStringList{"1000|25|113"});
+    // The sold quantity of the single-goods chart, by day and by month.
+    EXPECT_EQ(rows(dailyGoodsSales("P", QDate(2025, 3, 1), QDate(2025, 3, 10)), {"rq", "sl"}),
+              QStringList{"2025-03-10|25"});
+    EXPECT_EQ(rows(monthlyGoodsSales("P", "2025-01", "2025-12"), {"rq", "sl"}), QStringList{"2025-03|25"});
+}
+
+TEST_F(SalesStatisticsTest, EverySupplierIsListedAndGoodsCountUnderTheSupplierOfTheirLatestPurchase) {
+    // Sell-through 25 / 100; the margin of this tab divides by the total amount: 62.50 / 113.00.
+    EXPECT_EQ(rows(salesBySupplier(partnersInMarch()), {"ghs_sn", "jhsl", "jhje", "xssl", "xsje", "xswcl", "lrl"}),
+              (QStringList{"100001|0|0|0|0|0|0", "S1|100|150|25|113|25|55.31", "S2|20|40|0|0|0|0",
+                           "S3|0|0|0|0|0|0"}));
+    EXPECT_EQ(rows(supplierLedgerRows(partnersInMarch(), "S1"), {"gl_djh", "g_sn"}),
+              (QStringList{"XS25031010001|P", "CJ25030110001|P"}));
+    PartnerSalesFilter region = partnersInMarch();
+    region.region = "华南";
+    EXPECT_TRUE(rows(salesBySupplier(region), {"ghs_sn"}).isEmpty());
+    region.region = "华东";
+    region.partnerCode = "S2";
+    EXPECT_EQ(rows(salesBySupplier(region), {"ghs_sn"}), QStringList{"S2"});
+}
+
+TEST_F(SalesStatisticsTest, OnlyCustomersWithRowsAreListedAndReturnsEnterWithTheirSign) {
+    exec("insert into jxc_khxx (kh_sn, kh_name, kh_jm, z_name, kt_sn) values ('K2', '新客户', 'XKH', '华东', '1')");
+    returnOfP();
+    EXPECT_EQ(rows(salesByCustomer(partnersInMarch()), {"kh_sn", "xssl", "xsje", "xslr", "lrl"}),
+              QStringList{"100001|20|90.4|50|62.5"});
+    EXPECT_EQ(rows(customerLedgerRows(partnersInMarch(), "100001"), {"gl_djh", "gl_sl"}),
+              (QStringList{"XT25031510001|-5", "XS25031010001|25"}));
+    EXPECT_EQ(rows(customerGoods(partnersInMarch(), "100001"), {"g_sn", "xssl", "ghsname"}),
+              QStringList{"P|20|供货商S1"});
+    EXPECT_EQ(rows(salesByCustomerAndClass(partnersInMarch()), {"khname", "gcname", "xssl"}),
+              QStringList{"普通客户|默认类别|20"});
+    SalesFilter returns = march();
+    returns.kind = "xt";
+    EXPECT_EQ(rows(salesDetail(returns), {"gl_djh"}), QStringList{"XT25031510001"});
+}
+
+TEST_F(SalesStatisticsTest, AClassTakesItsSubClassesButNotACodeThatOnlyHoldsIt) {
+    purchase("CJ25031110001", "S3", "2025-03-11", {{"K", 10, 2}});
+    addSale({.number = "XS25031210001", .date = "2025-03-12", .due = 30, .received = 30});
+    addSalesLine("XS25031210001", "K", 6, 1, 5, 2, true);
+    check("jxc_lsxsd", "gl_djh", "ls", "XS25031210001", business::checkSalesBill);
+    SalesFilter filter = march();
+    filter.goodsClass = "1000";
+    EXPECT_EQ(rows(salesSummary(filter), {"g_sn"}), (QStringList{"K", "P"}));
+    filter.goodsClass = "1001";
+    EXPECT_TRUE(rows(salesSummary(filter), {"g_sn"}).isEmpty());
+    PartnerSalesFilter suppliers = partnersInMarch();
+    suppliers.goodsClass = "1001";
+    EXPECT_EQ(rows(salesBySupplier(suppliers), {"ghs_sn", "jhsl", "xssl"}).at(3), "S3|0|0");
+    suppliers.goodsClass = "1000";
+    EXPECT_EQ(rows(salesBySupplier(suppliers), {"ghs_sn", "jhsl", "xssl"}).at(3), "S3|10|6");
+}
+
+TEST_F(SalesStatisticsTest, TheFilterHoldsAfterReopeningAndTheAnalysisOpensForRealGoodsOnly) {
+    returnOfP();
+    // A sale whose whole-document discount rides on the reserved goods.
+    addSale({.number = "XS25032010001", .date = "2025-03-20", .due = 37, .received = 37});
+    addSalesLine("XS25032010001", "Q", 10, 1, 4, 2, true);
+    addSalesLine("XS25032010001", "00000000", 0, 1, 0, 0, true);
+    exec("update jxc_lsxssp set ls_zje=-3, ls_je=-3 where gl_djh='XS25032010001' and g_sn='00000000'");
+    check("jxc_lsxsd", "gl_djh", "ls", "XS25032010001", business::checkSalesBill);
+
+    testing_support::ScriptedModals modals;
+    modals.onShow("TF_Spxstj_Cx", [](QDialog& dialog) {
+        auto& cx = static_cast<TF_Spxstj_Cx&>(dialog);
+        cx.comDj->setCurrentIndex(cx.comDj->findText("退货单"));
+        cx.btnOKClick();
+    });
+    QString analysed;
+    modals.onShow("TF_Spxstj_Fx", [&analysed](QDialog& dialog) {
+        auto& fx = static_cast<TF_Spxstj_Fx&>(dialog);
+        analysed = fx.goodsCode() + "|" + fx.lblName->text();
+    });
+    auto* form = openForm();
+    EXPECT_EQ(listed(form->view(TF_Spxstj::detailView).query->data(), {"g_sn"}),
+              (QStringList{"00000000", "Q", "P", "P"}));
+    form->btnGlClick();
+    form->runActivation();
+    EXPECT_EQ(listed(form->view(TF_Spxstj::detailView).query->data(), {"gl_djh"}), QStringList{"XT25031510001"});
+
+    // With every kind again: the reserved row opens nothing, a goods row opens its analysis.
+    modals.onShow("TF_Spxstj_Cx", [](QDialog& dialog) {
+        auto& cx = static_cast<TF_Spxstj_Cx&>(dialog);
+        cx.comDj->setCurrentIndex(0);
+        cx.btnOKClick();
+    });
+    form->btnGlClick();
+    ui::Grid* grid = form->view(TF_Spxstj::detailView).grid;
+    grid->setFocusedRow(0);
+    form->btnFxClick();
+    EXPECT_FALSE(modals.shown().contains("TF_Spxstj_Fx"));
+    grid->setFocusedRow(1);
+    form->btnFxClick();
+    EXPECT_EQ(analysed, "Q|商品Q");
+    EXPECT_TRUE(business::session().dialogKey.isEmpty());
+
+    // The supplier tab starts from all suppliers; the customer tab from all customers.
+    form->cxTab->setCurrentIndex(4);
+    EXPECT_EQ(form->partnerBox->text(), "全部供货商");
+    EXPECT_EQ(form->view(TF_Spxstj::supplierView).query->recordCount(), 4);
+    form->cxTab->setCurrentIndex(5);
+    EXPECT_EQ(form->tKh->text(), "全部客户");
+    EXPECT_EQ(listed(form->view(TF_Spxstj::customerView).query->data(), {"xssl"}), QStringList{"30"});
+    form->rbHz->setChecked(true);
+    EXPECT_EQ(listed(form->view(TF_Spxstj::customerView).lowerQuery->data(), {"g_sn"}),
+              (QStringList{"00000000", "P", "Q"}));
+}
+
+// ---- the single-goods analysis ----
+
+// Sales lines as the documents hold them, pending or checked, of goods I (class "1000"), J (its
+// sub-class "1000100100") and O (class "1001"), today being 2025-03-20.
+class SingleGoodsTest : public GoodsStatisticsTest {
+protected:
+    void SetUp() override {
+        GoodsStatisticsTest::SetUp();
+        // The fixture's own documents are left out here.
+        exec("delete from jxc_lsxssp");
+        exec("delete from jxc_lsxsd");
+        for (const char* goods : {"I", "J", "O", "Z"})
+            addGoods(goods, QString("商品") + goods, "个", 2);
+        exec("update jxc_goods set gc_sn='1000' where g_sn='I'");
+        exec("update jxc_goods set gc_sn='1000100100' where g_sn='J'");
+        exec("update jxc_goods set gc_sn='1001' where g_sn in ('O', 'Z')");
+        addStock("I", W1, 0, 0, 7.5);
+        sale("XS25020110001", "2025-02-01", "I", 10, 10);
+        returned("XT25020510001", "2025-02-05", "I", 4, 10);
+        sale("XS25030510001", "2025-03-05", "I", 25, 10);
+        sale("XS25031510001", "2025-03-15", "J", 40, 15);
+        sale("XS25031610001", "2025-03-16", "O", 50, 12);
+        sale("XS25032010001", "2025-03-20", "I", 5, 10); // pending, today
+    }
+    void sale(const QString& number, const QString& date, const QString& goods, double quantity, double price) {
+        addSale({.number = number, .date = date});
+        addSalesLine(number, goods, quantity, 1, price, 0);
+    }
+    void returned(const QString& number, const QString& date, const QString& goods, double quantity, double price) {
+        exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_status, a_name) values (?, '100001', "
+             "'100001', ?, 1, ?)",
+             {number, date, operatorName});
+        exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zje, a_name) values (?, ?, ?, ?, ?)",
+             {number, goods, quantity, quantity * price, operatorName});
+    }
+    QStringList analysis(const QString& goods) {
+        buildSingleGoodsAnalysis(goods, QDate(2025, 3, 20), operatorName);
+        return rows(singleGoodsAnalysis(operatorName), {"ts_note", "ts_dj", "ts_sl", "ts_zje"});
+    }
+};
+
+TEST_F(SingleGoodsTest, TheItemAgainstAllGoodsAndItsClassForTheYearTheMonthAndToday) {
+    EXPECT_EQ(analysis("I"), (QStringList{
+                                 "销售数量|36|30|5",
+                                 "销售金额(元)|360|300|50",
+                                 "销售量占全部商品的百分比(%)|28.57|25|100",
+                                 "销售额占全部商品的百分比(%)|23.08|20|100",
+                                 "销售量占本类商品的百分比(%)|47.37|42.86|100",
+                                 "销售额占本类商品的百分比(%)|37.5|33.33|100",
+                                 "销售毛利(元)|90|75|12.5",
+                                 "销售毛利率(%)|25|25|25",
+                                 "销售成本(元)|270|225|37.5",
+                             }));
+    // Without a stock row the goods' average cost stands in; without sales every figure is 0.
+    EXPECT_EQ(analysis("J").at(8), "销售成本(元)|80|80|0");
+    EXPECT_EQ(analysis("Z"), (QStringList{"销售数量|0|0|0", "销售金额(元)|0|0|0", "销售量占全部商品的百分比(%)|0|0|0",
+                                          "销售额占全部商品的百分比(%)|0|0|0", "销售量占本类商品的百分比(%)|0|0|0",
+                                          "销售额占本类商品的百分比(%)|0|0|0", "销售毛利(元)|0|0|0",
+                                          "销售毛利率(%)|0|0|0", "销售成本(元)|0|0|0"}));
+}
+
+TEST_F(SingleGoodsTest, ARunRefillsOnlyTheOperatorsRowsAndTheFormShowsThem) {
+    exec("insert into jxc_tempspxf (a_name, ts_dzl, ts_note) values ('李四', 5, '别人的')");
+    analysis("I");
+    analysis("I");
+    EXPECT_EQ(rowOf("select count(*) from jxc_tempspxf where a_name=?", {operatorName}).value(0), "13");
+    EXPECT_EQ(rowOf("select count(*) from jxc_tempspxf where a_name='李四'").value(0), "1");
+
+    business::DialogScope scope{{&business::Session::dialogKey, "I"}, {&business::Session::dialogRef, "商品I"}};
+    auto* form = ui::FormRegistry::instance().formAs<TF_Spxstj_Fx>("TF_Spxstj_Fx");
+    form->setToday(QDate(2025, 3, 20));
+    form->runActivation();
+    EXPECT_EQ(form->lblName->text(), "商品I");
+    EXPECT_EQ(listed(form->view(TF_Spxstj_Fx::tableView).query->data(), {"ts_sl"}).first(), "30");
+    form->close();
+    EXPECT_EQ(rowOf("select count(*) from jxc_tempspxf where a_name=?", {operatorName}).value(0), "0");
+}
+
+} // namespace
