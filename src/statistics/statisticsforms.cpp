@@ -10,6 +10,7 @@
 #include "statistics/stockdaymonth.h"
 #include "statistics/tillviews.h"
 #include "statistics/ywycgtj.h"
+#include "statistics/ywyxstj.h"
 
 namespace statistics {
 
@@ -28,6 +29,8 @@ void registerStatisticsForms() {
     registry.add<TF_Spxstj_Kh>("TF_Spxstj_Kh");
     registry.add<TF_Spxstj_Fx>("TF_Spxstj_Fx");
     registry.add<TF_Spxsph>("TF_Spxsph");
+    registry.add<TF_Ywyxstj>("TF_Ywyxstj");
+    registry.add<TF_Ywyxstj_Cx>("TF_Ywyxstj_Cx");
     registry.add<TF_Ckrbyb>("TF_Ckrbyb");
     // The back office's views of the tills.
     registry.add<TF_Posxs_Lsz>("TF_Posxs_Lsz");

@@ -1,0 +1,261 @@
+// Times the goods purchase and sales statistics, the single-goods analysis and the sales ranking
+// over 1,000,000 stock-ledger rows of 10,000 goods from 1,000 suppliers, 60,000 purchase
+// documents and 1,000,000 sales lines, each as the form opens it (the statement through the
+// data layer into a query's rows, the analysis with its work rows), against raw SQLite running
+// the grouped select over the same rows. Interleaved runs; prints the median and range of each
+// and the ratio of the medians.
+#include "benchsupport.h"
+#include "platform/db/query.h"
+#include "schema/creator.h"
+#include "schema/productinfo.h"
+#include "schema/tablelayouts.h"
+#include "statistics/goodsstatistics.h"
+#include "statistics/salesranking.h"
+#include "statistics/singlegoods.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace {
+
+constexpr int ledgerRows = 1000000;
+constexpr int goodsCount = 10000;
+constexpr int suppliers = 1000;
+constexpr int customers = 1000;
+constexpr int warehouses = 5;
+constexpr int months = 20;
+constexpr int salesDocuments = 100000;
+constexpr int linesPerDocument = 10;
+constexpr int repeats = 5;
+
+std::string code(const char* prefix, int n) {
+    return prefix + std::to_string(n);
+}
+
+std::string dateOf(int day) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2024 + day / 28 / 12, day / 28 % 12 + 1, day % 28 + 1);
+    return date;
+}
+
+void fill() {
+    bench::rawExec("begin");
+    {
+        bench::Raw warehouse("insert into jxc_ckxx (ck_sn, ck_name) values (?, ?)");
+        for (int w = 0; w < warehouses; ++w)
+            warehouse.text(1, std::to_string(100001 + w)).text(2, "仓库" + std::to_string(w + 1)).run();
+        bench::Raw supplier("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, z_name, gt_name) values (?, ?, ?, '华东', "
+                            "'批发')");
+        for (int s = 0; s < suppliers; ++s)
+            supplier.text(1, code("S", s)).text(2, "供货商" + std::to_string(s)).text(3, code("gh", s)).run();
+        bench::Raw customer("insert into jxc_khxx (kh_sn, kh_name, kh_jm, z_name, kt_sn, kt_name) values (?, ?, ?, "
+                            "'华东', '1', '零售')");
+        for (int c = 0; c < customers; ++c)
+            customer.text(1, code("C", c)).text(2, "客户" + std::to_string(c)).text(3, code("kh", c)).run();
+        bench::Raw goodsClass("insert into jxc_goodsclass (gc_cid, gc_pid, gc_name, gc_sn) values (?, 1, ?, ?)");
+        for (int c = 0; c < 20; ++c)
+            goodsClass.integer(1, c + 2).text(2, "类别" + std::to_string(c)).text(3, std::to_string(1000 + c)).run();
+        bench::Raw goods("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, gc_sn, ghs_sn, g_kc, g_jy, "
+                         "g_pjjj) values (?, ?, ?, '个', 'M6', ?, ?, 100, 0, 6)");
+        for (int g = 0; g < goodsCount; ++g)
+            goods.text(1, code("G", g))
+                .text(2, "商品" + std::to_string(g))
+                .text(3, code("sp", g))
+                .text(4, std::to_string(1000 + g % 20))
+                .text(5, code("S", g % suppliers))
+                .run();
+        bench::Raw stock("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values (?, '100001', 100, 100, 6)");
+        for (int g = 0; g < goodsCount; ++g)
+            stock.text(1, code("G", g)).run();
+
+        // Ledger rows in date order: purchases and returns from the goods' supplier, sales and
+        // returns to customers, and a few other movements.
+        struct Kind {
+            const char* flag;
+            double sign;
+        };
+        const Kind kinds[] = {{"cj", 1}, {"xs", 1}, {"xs", 1}, {"xt", -1}, {"ct", -1},
+                              {"xs", 1}, {"cj", 1}, {"xs", 1}, {"db", 1},  {"pd", 1}};
+        bench::Raw ledger(
+            "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, gg_name, dw_name, ck_sn, ck_name, "
+            "ghs_sn, ghs_name, u_name, gl_dj, gl_cbj, gl_sl, gl_je, gl_taxje, gl_zje, gl_zcb, gl_lr, gl_kc, gl_pjjj, "
+            "gl_kczje) values (?, ?, ?, ?, ?, ?, 'M6', '个', '100001', '仓库1', ?, ?, '默认员工', 7, 6, ?, ?, ?, ?, ?, "
+            "?, 100, 6, 600)");
+        const int perDay = ledgerRows / (months * 28);
+        for (int i = 0; i < ledgerRows; ++i) {
+            const int g = int((i * 7919LL) % goodsCount);
+            const Kind& kind = kinds[i % 10];
+            const bool purchase = kind.flag[0] == 'c';
+            const double quantity = kind.sign * (1 + i % 5);
+            const std::string partner = purchase ? code("S", g % suppliers) : code("C", i % customers);
+            ledger.text(1, kind.flag)
+                .text(2, std::string(purchase ? "CJ" : "XS") + std::to_string(i / 10))
+                .text(3, dateOf(i / perDay))
+                .text(4, code("G", g))
+                .text(5, "商品" + std::to_string(g))
+                .text(6, code("sp", g))
+                .text(7, partner)
+                .text(8, purchase ? "供货商" : "客户")
+                .number(9, quantity)
+                .number(10, quantity * 7)
+                .number(11, quantity * 0.91)
+                .number(12, quantity * 7.91)
+                .number(13, quantity * 6)
+                .number(14, quantity)
+                .run();
+        }
+
+        bench::Raw purchaseHeader("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, "
+                                  "a_name, j_status) values (?, ?, '100001', ?, 100, 100, '100001', '', 'bench', 1)");
+        for (int d = 0; d < 50000; ++d)
+            purchaseHeader.text(1, code("CJ", d)).text(2, code("S", d % suppliers)).text(3, dateOf(d * 560 / 50000)).run();
+        bench::Raw returnHeader("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, u_sn, th_note, "
+                                "a_name, th_status) values (?, ?, '100001', ?, -10, -10, '100001', '', 'bench', 1)");
+        for (int d = 0; d < 10000; ++d)
+            returnHeader.text(1, code("CT", d)).text(2, code("S", d % suppliers)).text(3, dateOf(d * 560 / 10000)).run();
+
+        // Sales documents of 2025 with their lines, and some returns.
+        bench::Raw salesHeader("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status, a_name) values (?, ?, "
+                               "'100001', ?, 1, 'bench')");
+        bench::Raw salesLine("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zje, a_name) values (?, ?, ?, ?, 'bench')");
+        for (int d = 0; d < salesDocuments; ++d) {
+            const std::string number = code("XS", d);
+            salesHeader.text(1, number).text(2, code("C", d % customers)).text(3, dateOf(336 + d * 224 / salesDocuments)).run();
+            for (int l = 0; l < linesPerDocument; ++l) {
+                const int g = int(((d * linesPerDocument + l) * 7919LL) % goodsCount);
+                salesLine.text(1, number).text(2, code("G", g)).number(3, 1 + l % 3).number(4, 10.0 * (1 + l % 3)).run();
+            }
+        }
+        bench::Raw returnDocument("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_status, a_name) values (?, ?, "
+                                  "'100001', ?, 1, 'bench')");
+        bench::Raw returnLine("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zje, a_name) values (?, ?, 1, 10, 'bench')");
+        for (int d = 0; d < 10000; ++d) {
+            const std::string number = code("XT", d);
+            returnDocument.text(1, number).text(2, code("C", d % customers)).text(3, dateOf(336 + d * 224 / 10000)).run();
+            for (int l = 0; l < 5; ++l)
+                returnLine.text(1, number).text(2, code("G", int(((d * 5 + l) * 7919LL) % goodsCount))).run();
+        }
+    }
+    bench::rawExec("commit");
+}
+
+int ours(const db::Statement& statement) {
+    db::Query list("Q_View1", &schema::database());
+    list.setStatement(statement);
+    list.open();
+    return list.recordCount();
+}
+
+int raw(const char* sql, const std::vector<std::string>& values) {
+    bench::Raw select(sql);
+    for (size_t i = 0; i < values.size(); ++i)
+        select.text(int(i + 1), values[i]);
+    return select.rows();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // A file named on the command line is filled once and reused by later runs.
+    QTemporaryDir folder;
+    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : folder.path() + "/bench.mdb";
+    const bool filled = argc > 1 && QFileInfo::exists(path);
+    schema::setProductInfo();
+    schema::TF_DataModule dataModule;
+    dataModule.ADOConn.open(path, QString(), db::Connection::OpenMode::CreateIfMissing);
+    if (!filled) {
+        for (const schema::TableLayout& layout : schema::tableLayouts())
+            schema::createTable(layout.name);
+        fill();
+        bench::rawExec("analyze");
+    }
+
+    const QDate begin(2025, 3, 1), end(2025, 3, 31);
+    const std::string from = "2025-03-01", to = "2025-03-31", toTime = "2025-03-31 23:59:59";
+    const statistics::SalesFilter sales{.begin = begin, .end = end};
+    const statistics::PartnerSalesFilter partners{.begin = begin, .end = end};
+    const statistics::PurchaseFilter purchases{.begin = begin, .end = end};
+    const statistics::HandlerPurchaseFilter handlers{.begin = begin, .end = end};
+    const statistics::RankingFilter ranking{.begin = begin, .end = end};
+
+    struct Case {
+        const char* name;
+        std::function<int()> ours;
+        std::function<int()> raw;
+    };
+    const Case cases[] = {
+        {"sales, goods summary", [&] { return ours(statistics::salesSummary(sales)); },
+         [&] {
+             return raw("select g_sn, sum(gl_sl), sum(gl_zcb), sum(gl_zje), sum(gl_lr), sum(gl_je), sum(gl_taxje) "
+                        "from jxc_goodslist where gl_flag in ('xs', 'xt') and gl_kdrq >= ? and gl_kdrq <= ? group by g_sn",
+                        {from, to});
+         }},
+        {"sales, by supplier", [&] { return ours(statistics::salesBySupplier(partners)); },
+         [&] {
+             return raw("select g.ghs_sn, sum(case when l.gl_flag in ('cj', 'ct') then l.gl_sl else 0 end), "
+                        "sum(case when l.gl_flag in ('xs', 'xt') then l.gl_sl else 0 end), sum(l.gl_zje), sum(l.gl_lr) "
+                        "from jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('cj', 'ct', "
+                        "'xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? group by g.ghs_sn",
+                        {from, to});
+         }},
+        {"purchases, by class", [&] { return ours(statistics::purchaseByClass(purchases)); },
+         [&] {
+             return raw("select g.gc_sn, sum(l.gl_sl), sum(l.gl_zje), sum(l.gl_je), sum(l.gl_taxje) from jxc_goodslist "
+                        "l join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('cj', 'ct') and l.gl_kdrq >= ? and "
+                        "l.gl_kdrq <= ? group by g.gc_sn",
+                        {from, to});
+         }},
+        {"handlers, documents", [&] { return ours(statistics::handlerPurchaseDocuments(handlers)); },
+         [&] {
+             return raw("select j_sn, j_jhrq, j_yfje, j_sfje from jxc_jhd where j_status = 1 and j_jhrq >= ? and "
+                        "j_jhrq <= ? union all select gl_djh, th_thrq, th_yfje, th_sfje from jxc_thd where th_status = "
+                        "1 and th_thrq >= ? and th_thrq <= ? order by 2 desc",
+                        {from, to, from, to});
+         }},
+        {"handlers, goods summary", [&] { return ours(statistics::handlerPurchaseGoodsSummary(handlers)); },
+         [&] {
+             return raw("select g_sn, sum(gl_sl), sum(gl_zje), sum(gl_je), sum(gl_taxje) from jxc_goodslist where "
+                        "gl_flag in ('cj', 'ct') and gl_kdrq >= ? and gl_kdrq <= ? and gl_djh <> '' group by g_sn",
+                        {from, to});
+         }},
+        {"ranking, page 1", [&] { return ours(statistics::basicRanking(ranking)); },
+         [&] {
+             return raw("select g_sn, sum(gl_sl), sum(gl_zje), sum(gl_lr), sum(gl_je), sum(gl_taxje) from "
+                        "jxc_goodslist where gl_flag in ('xs', 'xt') and gl_kdrq >= ? and gl_kdrq <= ? group by g_sn "
+                        "order by 2 desc",
+                        {from, toTime});
+         }},
+        {"ranking, slow sellers", [&] { return ours(statistics::slowSellers(ranking)); },
+         [&] {
+             return raw("select g_sn, sum(case when gl_flag in ('cj', 'ct') then gl_sl else 0 end), sum(case when "
+                        "gl_flag in ('xs', 'xt') then gl_sl else 0 end) from jxc_goodslist where gl_flag in ('cj', "
+                        "'ct', 'xs', 'xt') and gl_kdrq >= ? and gl_kdrq <= ? group by g_sn",
+                        {from, toTime});
+         }},
+        {"single goods, 18 sums",
+         [&] {
+             statistics::buildSingleGoodsAnalysis("G42", QDate(2025, 3, 20), "bench");
+             return ours(statistics::singleGoodsAnalysis("bench"));
+         },
+         [&] {
+             return raw("select sum(l.ls_sl), sum(l.ls_zje) from jxc_lsxssp l join jxc_lsxsd h on h.gl_djh = "
+                        "l.gl_djh where h.ls_xsrq >= '2025' and h.ls_xsrq < '2026'",
+                        {}) +
+                    raw("select sum(l.th_sl), sum(l.th_zje) from jxc_xsthsp l join jxc_xsthd h on h.gl_djh = "
+                        "l.gl_djh where h.th_xsrq >= '2025' and h.th_xsrq < '2026'",
+                        {});
+         }},
+    };
+    std::printf("%-24s %8s %26s %26s %7s\n", "view", "rows", "ours", "raw grouped select", "ratio");
+    for (const Case& c : cases) {
+        int listed = 0;
+        const bench::Comparison timing = bench::interleaved(
+            repeats, [] {}, [&] { listed = c.ours(); }, [&] { c.raw(); });
+        std::printf("%-24s %8d %26s %26s %7.2f\n", c.name, listed, bench::msText(timing.ours).c_str(),
+                    bench::msText(timing.raw).c_str(), timing.ours.median / timing.raw.median);
+    }
+    return 0;
+}
