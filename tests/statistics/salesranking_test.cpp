@@ -134,7 +134,7 @@ TEST_F(RankingTest, TheFormsPagesRunTheirOwnSearchAndPageThreeTakesThePickersGoo
 TEST(RankingTemplates, TheShippedListingsLoad) {
     for (const char* name : {"spcgtjmxb", "spcgtjhzb", "spcgtjflb", "ywycgdjb", "ywycgmxb", "ywycghzb", "spxstjmxb",
                              "spxstjhzb", "spxstjflb", "spxstjghs", "spxstjkh", "spxstjsplb", "spxsphjb", "spxsphfl",
-                             "spxsphzone", "spxsphkh", "spxsphkhph", "spxsphzx"}) {
+                             "spxsphzone", "spxsphkh", "spxsphkhph", "spxsphzx", "ywyxsdjb", "ywyxshzb", "ywyxsmxb", "ywyxstc", "ywylrtc"}) {
         SCOPED_TRACE(name);
         report::Report listing;
         EXPECT_NO_THROW(listing.loadFromFile(QString(SHIPPED_TEMPLATES) + "/" + name + ".fr3"));
