@@ -11,6 +11,7 @@
 #include "statistics/tillviews.h"
 #include "statistics/ywycgtj.h"
 #include "statistics/ywyxstj.h"
+#include "statistics/yyfx.h"
 
 namespace statistics {
 
@@ -31,6 +32,7 @@ void registerStatisticsForms() {
     registry.add<TF_Spxsph>("TF_Spxsph");
     registry.add<TF_Ywyxstj>("TF_Ywyxstj");
     registry.add<TF_Ywyxstj_Cx>("TF_Ywyxstj_Cx");
+    registry.add<TF_Yyfx>("TF_Yyfx");
     registry.add<TF_Ckrbyb>("TF_Ckrbyb");
     // The back office's views of the tills.
     registry.add<TF_Posxs_Lsz>("TF_Posxs_Lsz");

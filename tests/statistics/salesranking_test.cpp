@@ -131,10 +131,10 @@ TEST_F(RankingTest, TheFormsPagesRunTheirOwnSearchAndPageThreeTakesThePickersGoo
     EXPECT_TRUE(form->goodsBox[0]->text().isEmpty());
 }
 
-TEST(RankingTemplates, TheShippedListingsLoad) {
+TEST(GoodsStatisticsTemplates, TheShippedListingsLoad) {
     for (const char* name : {"spcgtjmxb", "spcgtjhzb", "spcgtjflb", "ywycgdjb", "ywycgmxb", "ywycghzb", "spxstjmxb",
                              "spxstjhzb", "spxstjflb", "spxstjghs", "spxstjkh", "spxstjsplb", "spxsphjb", "spxsphfl",
-                             "spxsphzone", "spxsphkh", "spxsphkhph", "spxsphzx", "ywyxsdjb", "ywyxshzb", "ywyxsmxb", "ywyxstc", "ywylrtc"}) {
+                             "spxsphzone", "spxsphkh", "spxsphkhph", "spxsphzx", "ywyxsdjb", "ywyxshzb", "ywyxsmxb", "ywyxstc", "ywylrtc", "yyfx", "yyfxrb", "yyfxyb"}) {
         SCOPED_TRACE(name);
         report::Report listing;
         EXPECT_NO_THROW(listing.loadFromFile(QString(SHIPPED_TEMPLATES) + "/" + name + ".fr3"));
