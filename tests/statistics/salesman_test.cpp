@@ -89,7 +89,7 @@ TEST_F(SalesmanTest, TheDetailKeepsEverySourceAndTotalsAsTheSummary) {
 
 TEST_F(SalesmanTest, DocumentsShowTheirProfitOverTheAmountDueAndTheDialogNarrowsThemButNotTheGoods) {
     addSale({.number = "XS25031410001", .date = "2025-03-14"});
-    exec("update jxc_lsxsd set u_sn = 'U1' where gl_djh = 'XS25031410001'");
+    exec("update jxc_lsxsd set u_sn = 'U1', kh_sn = 'K' where gl_djh = 'XS25031410001'");
     addSalesLine("XS25031410001", "N", 1, 1, 0, 12, true);
     check("jxc_lsxsd", "gl_djh", "ls", "XS25031410001", business::checkSalesBill);
     const SalesmanFilter march{.begin = QDate(2025, 3, 1), .end = QDate(2025, 3, 31), .salesman = "业务员一"};
