@@ -9,7 +9,9 @@
 #include "schema/creator.h"
 #include "schema/productinfo.h"
 #include "schema/tablelayouts.h"
+#include "statistics/businessanalysis.h"
 #include "statistics/goodsstatistics.h"
+#include "statistics/salesmanstatistics.h"
 #include "statistics/salesranking.h"
 #include "statistics/singlegoods.h"
 
@@ -28,6 +30,8 @@ constexpr int warehouses = 5;
 constexpr int months = 20;
 constexpr int salesDocuments = 100000;
 constexpr int linesPerDocument = 10;
+constexpr int salesmen = 10;
+constexpr int receivableRows = 200000;
 constexpr int repeats = 5;
 
 std::string code(const char* prefix, int n) {
@@ -66,6 +70,12 @@ void fill() {
                 .text(4, std::to_string(1000 + g % 20))
                 .text(5, code("S", g % suppliers))
                 .run();
+        // Salesmen by sales amount and by profit; some goods earn a commission of their own.
+        bench::Raw user("insert into jxc_user (u_sn, u_name, u_jm, u_cg, u_xs, u_kc, u_jy, u_tcfs, u_tc, u_zdlr) values "
+                        "(?, ?, ?, 1, 1, 1, 0, ?, 5, 1)");
+        for (int u = 0; u < salesmen; ++u)
+            user.text(1, code("U", u)).text(2, "业务员" + std::to_string(u)).text(3, code("ywy", u)).integer(4, u % 2).run();
+        bench::rawExec("update jxc_goods set g_tclb = 1, g_tc = 2 where g_sn like 'G%7'");
         bench::Raw stock("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values (?, '100001', 100, 100, 6)");
         for (int g = 0; g < goodsCount; ++g)
             stock.text(1, code("G", g)).run();
@@ -81,7 +91,7 @@ void fill() {
         bench::Raw ledger(
             "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, gg_name, dw_name, ck_sn, ck_name, "
             "ghs_sn, ghs_name, u_name, gl_dj, gl_cbj, gl_sl, gl_je, gl_taxje, gl_zje, gl_zcb, gl_lr, gl_kc, gl_pjjj, "
-            "gl_kczje) values (?, ?, ?, ?, ?, ?, 'M6', '个', '100001', '仓库1', ?, ?, '默认员工', 7, 6, ?, ?, ?, ?, ?, "
+            "gl_kczje) values (?, ?, ?, ?, ?, ?, 'M6', '个', '100001', '仓库1', ?, ?, ?, 7, 6, ?, ?, ?, ?, ?, "
             "?, 100, 6, 600)");
         const int perDay = ledgerRows / (months * 28);
         for (int i = 0; i < ledgerRows; ++i) {
@@ -98,12 +108,13 @@ void fill() {
                 .text(6, code("sp", g))
                 .text(7, partner)
                 .text(8, purchase ? "供货商" : "客户")
-                .number(9, quantity)
-                .number(10, quantity * 7)
-                .number(11, quantity * 0.91)
-                .number(12, quantity * 7.91)
-                .number(13, quantity * 6)
-                .number(14, quantity)
+                .text(9, "业务员" + std::to_string(i % salesmen))
+                .number(10, quantity)
+                .number(11, quantity * 7)
+                .number(12, quantity * 0.91)
+                .number(13, quantity * 7.91)
+                .number(14, quantity * 6)
+                .number(15, quantity)
                 .run();
         }
 
@@ -117,12 +128,16 @@ void fill() {
             returnHeader.text(1, code("CT", d)).text(2, code("S", d % suppliers)).text(3, dateOf(d * 560 / 10000)).run();
 
         // Sales documents of 2025 with their lines, and some returns.
-        bench::Raw salesHeader("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status, a_name) values (?, ?, "
-                               "'100001', ?, 1, 'bench')");
+        bench::Raw salesHeader("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status, a_name, u_sn, ls_yfje, "
+                               "ls_sfje) values (?, ?, '100001', ?, 1, 'bench', ?, 100, 90)");
         bench::Raw salesLine("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zje, a_name) values (?, ?, ?, ?, 'bench')");
         for (int d = 0; d < salesDocuments; ++d) {
             const std::string number = code("XS", d);
-            salesHeader.text(1, number).text(2, code("C", d % customers)).text(3, dateOf(336 + d * 224 / salesDocuments)).run();
+            salesHeader.text(1, number)
+                .text(2, code("C", d % customers))
+                .text(3, dateOf(336 + d * 224 / salesDocuments))
+                .text(4, code("U", d % salesmen))
+                .run();
             for (int l = 0; l < linesPerDocument; ++l) {
                 const int g = int(((d * linesPerDocument + l) * 7919LL) % goodsCount);
                 salesLine.text(1, number).text(2, code("G", g)).number(3, 1 + l % 3).number(4, 10.0 * (1 + l % 3)).run();
@@ -137,6 +152,25 @@ void fill() {
             for (int l = 0; l < 5; ++l)
                 returnLine.text(1, number).text(2, code("G", int(((d * 5 + l) * 7919LL) % goodsCount))).run();
         }
+        // The customers' ledger: a row per sales document and as many receipts.
+        bench::Raw receivable("insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_sfje, k_yhje, k_qcje, k_yfje, k_type, "
+                              "k_djlx, k_flag, k_rq, gl_djh, k_ljje) values (?, 'bench', ?, ?, 0, 0, ?, 'kh', ?, 1, ?, ?, 0)");
+        for (int r = 0; r < receivableRows; ++r) {
+            const int d = r / 2;
+            const bool sale = r % 2 == 0;
+            receivable.text(1, code("C", d % customers))
+                .text(2, code("U", d % salesmen))
+                .number(3, sale ? 90 : 10)
+                .number(4, sale ? 100 : 0)
+                .text(5, sale ? "XS" : "SK")
+                .text(6, dateOf(336 + d * 224 / salesDocuments))
+                .text(7, sale ? code("XS", d) : code("SK", d))
+                .run();
+        }
+        bench::Raw month("insert into jxc_kcjs (js_rq, ck_sn, js_sl, js_zje) values (?, ?, 1000, 6000)");
+        for (int m = 0; m < months; ++m)
+            for (int w = 0; w < warehouses; ++w)
+                month.text(1, dateOf(m * 28).substr(0, 7)).text(2, std::to_string(100001 + w)).run();
     }
     bench::rawExec("commit");
 }
@@ -246,6 +280,39 @@ int main(int argc, char** argv) {
                         {}) +
                     raw("select sum(l.th_sl), sum(l.th_zje) from jxc_xsthsp l join jxc_xsthd h on h.gl_djh = "
                         "l.gl_djh where h.th_xsrq >= '2025' and h.th_xsrq < '2026'",
+                        {});
+         }},
+        {"commission summary",
+         [&] {
+             statistics::buildCommissionSummary({.begin = begin, .end = end}, "bench");
+             return ours(statistics::commissionSummary("bench"));
+         },
+         [&] {
+             return raw("select k.u_sn, sum(k.k_yfje), sum(k.k_sfje) from jxc_ysyfk k join jxc_lsxsd h on h.gl_djh = "
+                        "k.gl_djh where k.k_type = 'kh' and k.k_rq >= ? and k.k_rq <= ? group by k.u_sn",
+                        {from, toTime}) +
+                    raw("select l.u_name, sum(l.gl_lr), sum(l.gl_sl), sum(l.gl_zje) from jxc_goodslist l join jxc_goods "
+                        "g on g.g_sn = l.g_sn where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
+                        "group by l.u_name, g.g_tclb",
+                        {from, toTime});
+         }},
+        {"salesman documents", [&] { return ours(statistics::salesmanDocuments({.begin = begin, .end = end})); },
+         [&] {
+             return raw("select l.gl_djh, max(l.ghs_name), max(l.gl_kdrq), max(h.ls_yfje), sum(l.gl_lr) from "
+                        "jxc_goodslist l join jxc_lsxsd h on h.gl_djh = l.gl_djh where l.gl_kdrq >= ? and l.gl_kdrq "
+                        "<= ? group by l.gl_djh order by 3 desc",
+                        {from, toTime});
+         }},
+        {"business, by day", [&] { return ours(statistics::dailyBusiness(begin, end)); },
+         [&] {
+             return raw("select gl_kdrq, sum(gl_sl), sum(gl_zje), sum(gl_je), sum(gl_lr) from jxc_goodslist where "
+                        "gl_flag in ('cj', 'ct', 'xs', 'xt') and gl_kdrq >= ? and gl_kdrq <= ? group by gl_kdrq",
+                        {from, toTime});
+         }},
+        {"business, by month", [&] { return ours(statistics::monthlyBusiness("2024-01", "2025-08")); },
+         [&] {
+             return raw("select substr(gl_kdrq, 1, 7), sum(gl_sl), sum(gl_zje), sum(gl_je), sum(gl_lr) from "
+                        "jxc_goodslist where gl_flag in ('cj', 'ct', 'xs', 'xt') group by substr(gl_kdrq, 1, 7)",
                         {});
          }},
     };
