@@ -25,6 +25,9 @@ struct DocumentKind {
     QString party;        // customer, supplier, department or processor code column
     QString warehouse;    // warehouse column of the header (lines where the header has none)
     QString quantity;     // the line's quantity in base units, where the kind measures stock
+    // The quantity a line takes back into the same warehouse (an exchange): the stock test
+    // measures quantity less it.
+    QString quantityBack;
     QString stockFlag;    // gl_flag of its stock-ledger rows ("cj", "xs", ...)
     // Rights: module ("cggl", "xsgl", ...) and position, for entry, check and cancel.
     QString rightModule;

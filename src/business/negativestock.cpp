@@ -24,10 +24,15 @@ QString checkNegativeStock(const QString& number, const QString& warehouse, cons
                   .arg(k->quantity, lines, lineNumber, k->comparedStock,
                        k->materialOutputs ? QString(" and coalesce(pl_flag, '1')<>'2'") : QString());
     } else {
+        // An exchange gives out and takes back in one line: what leaves is the difference.
+        const QString measured =
+            k->quantityBack.isEmpty()
+                ? k->quantity
+                : QString("coalesce(%1,0)-coalesce(%2,0)").arg(k->quantity, k->quantityBack);
         sql = QString("select s.g_sn from (select g_sn, sum(%1) as total from %2 where %3=? and g_sn<>? "
                       "group by g_sn) s inner join jxc_kcsp k on k.g_sn=s.g_sn and k.ck_sn=? "
                       "where s.total-coalesce(k.%4,0)>0.0000005 order by s.g_sn limit 1")
-                  .arg(k->quantity, lines, lineNumber, k->comparedStock);
+                  .arg(measured, lines, lineNumber, k->comparedStock);
         values << warehouse;
     }
     const db::ResultSet short_ = schema::database().select(db::Statement(sql, values));

@@ -369,4 +369,131 @@ void checkSalesReturnBill(const QString& number) {
     refreshMonthTotals(h.warehouseCode, h.date);
 }
 
+void checkExchangeBill(const QString& number) {
+    const DocumentHeader h = readHeader(
+        "select h.ls_yfje as due, h.ls_sfje as paid, 0 as invoiced, '' as invoice_no, 0 as freight, "
+        "0 as packing, '' as payer, h.kh_sn, h.u_sn, h.ck_sn, h.ls_kmmc as account, h.ls_note as note, "
+        "h.ls_jsfs as settlement, h.ls_xsrq as bill_date, '' as delivery_date, '' as order_number, "
+        "h.gl_djh2 as source_number, u.u_name, k.kh_name, c.ck_name from jxc_xshhd h",
+        number);
+    db::Connection& db = schema::database();
+    const QString today = todayText();
+
+    appendJournalRow({h.date, number, "商品换货", h.paid, h.handlerName, h.partnerName, h.partnerCode,
+                      h.warehouseName, h.account, h.note, session().a_name});
+    recalcAccountLedger(h.account, h.date);
+    appendPartnerRow({h.partnerCode, "kh", h.handlerCode, h.account, h.paid, h.due, "XS", "商品换货单",
+                      h.note, h.date, number});
+    recalcLedger(h.partnerCode, "kh", h.date);
+
+    db.exec(db::Statement(
+        "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
+        "ls_jsfs, ls_kmmc, ls_status, ls_checker, ls_chkrq, ls_yhje, ls_th, ls_qk, ls_dhbz, ls_hkje, "
+        "ls_fpje, "
+        "ls_yf, ls_bzf, hy_sn, ls_fpno) select gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, "
+        "ls_note, "
+        "a_name, ls_jsfs, ls_kmmc, 1, ls_checker, ls_chkrq, 0, 0, 0, 0, 0, 0, 0, 0, '', '' from jxc_xshhd "
+        "where gl_djh=? order by id limit 1",
+        {number}));
+
+    // One sales line per quantity given out, then one per quantity taken back (negative).
+    struct Moved {
+        qlonglong line;
+        QString goods;
+        QString operatorName;
+        QString remark;
+        double discount;
+        double quantity; // signed
+        double price;
+        double cost;
+    };
+    const db::ResultSet lines = db.select(db::Statement(
+        "select id, g_sn, a_name, ls_bz, ls_dzl, ls_sl, ls_dj, ls_sl2, ls_dj2, ls_cbj from jxc_xshhsp "
+        "where gl_djh=? order by id",
+        {number}));
+    QVector<Moved> moved;
+    for (bool out : {true, false})
+        for (int i = 0; i < lines.recordCount(); ++i) {
+            const double quantity = lines.valueAt(i, out ? 5 : 7).toDouble();
+            if (quantity <= 0) continue;
+            moved.append({lines.valueAt(i, 0).toLongLong(), lines.textAt(i, 1), lines.textAt(i, 2),
+                          lines.textAt(i, 3), lines.valueAt(i, 4).toDouble(), out ? quantity : -quantity,
+                          lines.valueAt(i, out ? 6 : 8).toDouble(), lines.valueAt(i, 9).toDouble()});
+        }
+    for (const Moved& m : moved) {
+        const GoodsInfo info = goodsInfo(m.goods);
+        const QString barcode = schema::getValue(
+            db::Statement("select g_sptm from jxc_goods where g_sn=? order by id limit 1", {m.goods}));
+        appendRow("jxc_lsxssp", {{"gl_djh", number},
+                                 {"g_sn", m.goods},
+                                 {"a_name", m.operatorName},
+                                 {"ls_bz", m.remark},
+                                 {"ls_dzl", m.discount},
+                                 {"ls_dj", m.price},
+                                 {"ls_taxdj", m.price},
+                                 {"ls_sl", m.quantity},
+                                 {"ls_cksl", m.quantity},
+                                 {"ls_zsl", m.quantity},
+                                 {"ls_zje", m.price * m.quantity},
+                                 {"ls_je", m.price * m.quantity},
+                                 {"ls_cbj", m.cost},
+                                 {"ls_zcb", m.cost * m.quantity},
+                                 {"dw_name", info.unit},
+                                 {"g_sptm", barcode},
+                                 {"g_zhxs", 1},
+                                 {"id2", m.line},
+                                 {"ls_zhje", 0},
+                                 {"ls_tax", 0},
+                                 {"ls_taxje", 0},
+                                 {"ls_lsj", 0},
+                                 {"ls_qxsl", 0},
+                                 {"t_zp", ""},
+                                 {"t_ph", ""},
+                                 {"t_ddh", ""}});
+    }
+    db.exec(db::Statement("update jxc_xshhsp set id2=id where gl_djh=?", {number}));
+    for (const Moved& m : moved) {
+        const GoodsInfo info = goodsInfo(m.goods);
+        // The profit is the amount less the cost, for goods taken back as well.
+        appendRow("jxc_goodslist", ledgerColumns("xs", number, h, m.goods, info.name, info, today) +
+                                       QVector<ColumnValue>{{"gl_dj", m.price},
+                                                            {"gl_taxdj", m.price},
+                                                            {"gl_sl", m.quantity},
+                                                            {"gl_sysl", m.quantity},
+                                                            {"gl_zje", m.price * m.quantity},
+                                                            {"gl_je", m.price * m.quantity},
+                                                            {"gl_lr", (m.price - m.cost) * m.quantity},
+                                                            {"gl_cbj", m.cost},
+                                                            {"gl_zcb", m.cost * m.quantity},
+                                                            {"gl_dzl", m.discount},
+                                                            {"a_name", m.operatorName},
+                                                            {"gl_bz", m.remark},
+                                                            {"gl_tax", 0},
+                                                            {"gl_taxje", 0},
+                                                            {"gl_lsj", 0},
+                                                            {"gl_qxsl", 0},
+                                                            {"gl_fdmc", ""},
+                                                            {"t_ddh", ""},
+                                                            {"id2", m.line},
+                                                            {"gl_djh2", h.sourceNumber}});
+    }
+
+    const db::ResultSet rows = db.select(db::Statement(
+        "select id, g_sn, gl_sl, gl_cbj from jxc_goodslist where gl_djh=? and g_sn<>? order by id",
+        {number, reservedGoodsCode}));
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        const QString goods = rows.textAt(i, 1);
+        const double quantity = rows.valueAt(i, 2).toDouble();
+        applyStockMovement({goods, h.warehouseCode, -quantity, -quantity, quantity, false, 0,
+                            rows.valueAt(i, 3).toDouble()});
+        db.exec(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 "
+                              "where g_sn=?",
+                              {quantity, goods}));
+        recalcStockLedger(rows.valueAt(i, 0).toLongLong(), false);
+    }
+
+    writeLog("审核换货单" + number + "，共" + QString::number(rows.recordCount()) + "种商品");
+    refreshMonthTotals(h.warehouseCode, h.date);
+}
+
 } // namespace business

@@ -16,6 +16,14 @@ namespace business {
 void checkSalesBill(const QString& number);
 void checkSalesReturnBill(const QString& number);
 
+// Posting of a checked goods exchange (XH): the exchange becomes a checked sale of the same number
+// (goods given out as positive lines, goods taken back as negative ones, each group in line
+// order), with one "xs" stock-ledger row per sales line, the physical, book and sold quantities
+// (an exchange ships at once), the goods record, one journal row of the amount received (also
+// 0), one receivable row and the monthly totals. No invoice, charge, salesperson counter or cost
+// change. Runs inside the caller's transaction; the header was marked checked.
+void checkExchangeBill(const QString& number);
+
 // One pass over the operator's working rows still to be expanded (jxc_tempspxf, ts_dzl 1): raw
 // materials, materials without a bill and needs covered by the stock become final (0); the
 // others keep the shortfall as their need.

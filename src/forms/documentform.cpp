@@ -300,8 +300,11 @@ void DocumentForm::build() {
     btnExport3 = ui::makeButton(cxTab3, "导出", "btnExport3");
     btnPrint3 = ui::makeButton(cxTab3, "打印", "btnPrint3");
     btnUncheck = ui::makeButton(cxTab3, "取消审核", "btnUncheck");
+    btnUncheckAll = ui::makeButton(cxTab3, "全部取消", "btnUncheckAll");
+    btnUncheckAll->hide();
+    querySearchRow_ = periodRow;
     periodRow->addStretch();
-    for (QPushButton* b : {btnView3, btnAdvanced, btnExit3, btnExport3, btnPrint3, btnUncheck})
+    for (QPushButton* b : {btnView3, btnAdvanced, btnExit3, btnExport3, btnPrint3, btnUncheck, btnUncheckAll})
         periodRow->addWidget(b);
     query->addLayout(periodRow);
     queryStack_ = new QStackedWidget(cxTab3);
@@ -374,6 +377,7 @@ void DocumentForm::build() {
     connect(btnExport3, &QPushButton::clicked, this, &DocumentForm::btnExport3Click);
     connect(btnPrint3, &QPushButton::clicked, this, &DocumentForm::btnPrint3Click);
     connect(btnUncheck, &QPushButton::clicked, this, &DocumentForm::btnUncheckClick);
+    connect(btnUncheckAll, &QPushButton::clicked, this, &DocumentForm::btnUncheckAllClick);
     connect(cxTab, &QTabWidget::currentChanged, this, [this](int index) {
         if (filling_) return;
         if (index == 1) pendingTabShown();
@@ -427,6 +431,10 @@ void DocumentForm::setQueryViews(const QList<QueryView>& views) {
     rbBills->setVisible(views.contains(QueryView::Bills));
     rbSummary->setVisible(views.contains(QueryView::Summary));
     rbDetails->setVisible(views.contains(QueryView::Details));
+}
+
+void DocumentForm::setUncheckAllOffered(bool offered) {
+    btnUncheckAll->setVisible(offered);
 }
 
 void DocumentForm::setBarcodePanelOffered(bool offered, bool noRepeatOption) {
@@ -518,6 +526,7 @@ void DocumentForm::applyRights() {
     btnCheckAll->setEnabled(canCheck);
     actCheck->setEnabled(canCheck);
     btnUncheck->setEnabled(hasRightOf(kind_.cancelRight));
+    btnUncheckAll->setEnabled(hasRightOf(kind_.cancelRight));
     btnModiDate->setEnabled(params.canChangeBillDate);
     btnPrint2->setEnabled(params.canSeeCostPrice);
     btnPrint3->setEnabled(params.canSeeCostPrice);
@@ -1501,7 +1510,7 @@ void DocumentForm::btnPrint3Click() {
 
 void DocumentForm::btnUncheckClick() {
     if (queryView_ != QueryView::Bills) {
-        ui::showInfo("取消审核操作只能在“单据表”进行。");
+        ui::showInfo(texts_.uncheckViewRefusal);
         return;
     }
     const QString number = queryNumber();
@@ -1514,6 +1523,52 @@ void DocumentForm::btnUncheckClick() {
     business::session().uncheckResult.clear();
     cancel(number);
     if (business::session().uncheckResult == "ok") btnSearch3Click();
+}
+
+void DocumentForm::btnUncheckAllClick() {
+    if (queryView_ != QueryView::Bills) {
+        ui::showInfo(texts_.uncheckViewRefusal);
+        return;
+    }
+    if (!kind_.cancel || !Q_Query.isOpen() || gridQuery->shownRowCount() == 0) return;
+    if (!ui::askYesNo(
+            "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
+            "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"))
+        return;
+    // The list as shown when the walk starts; each document is cancelled on its own.
+    const db::ResultSet listed = Q_Query.data();
+    const int numberColumn = listed.columnIndex(kind_.number);
+    const int shown = gridQuery->shownRowCount();
+    QStringList numbers;
+    for (int position = 0; position < shown; ++position)
+        numbers << listed.textAt(gridQuery->shownRow(position), numberColumn);
+    int cancelled = 0;
+    {
+        business::UncheckBatchScope batch;
+        for (const QString& number : numbers) {
+            business::session().uncheckResult.clear();
+            kind_.cancel(number);
+            if (business::session().uncheckResult == "ok") ++cancelled;
+        }
+        business::session().uncheckResult.clear();
+    }
+    btnSearch3Click();
+    ui::showInfo("取消审核完成，共 " + QString::number(shown) + " 个单据，" + "\r\n\r\n" + "取消审核 " +
+                 QString::number(cancelled) + " 个单据，" + "\r\n\r\n" + "如果有未取消审核的单据，" +
+                 "\r\n\r\n" + "请单独取消审核！");
+}
+
+void DocumentForm::focusPending(const QString& number) {
+    btnSearch2Click();
+    if (!number.isEmpty() && Q_Shdj.isOpen()) {
+        const int column = Q_Shdj.data().columnIndex(kind_.number);
+        for (int row = 0; row < Q_Shdj.recordCount(); ++row)
+            if (Q_Shdj.data().textAt(row, column) == number) {
+                gridPending->setFocusedRow(row);
+                break;
+            }
+    }
+    setShspList();
 }
 
 } // namespace forms

@@ -49,6 +49,8 @@ struct DocumentTexts {
     QString checkAllQuestion =
         "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）";
     QString deleteBillQuestion = "您确定要删除“待审核”单据吗！";
+    // A cancelled check asked for on another view than 单据表.
+    QString uncheckViewRefusal = "取消审核操作只能在“单据表”进行。";
     QString deleteLineQuestion = "您确定要删除当前选中的商品吗！";
     QString deletePendingLineQuestion{}; // a pending document's line; empty: deleteLineQuestion
     QString deleteLog{};             // "删除库存调拨单："; empty: the kind's log text for deletions
@@ -189,6 +191,9 @@ public:
     void btnExport3Click();
     void btnPrint3Click();
     void btnUncheckClick();
+    // "全部取消": every listed document of 单据表 cancelled in list order without a question each;
+    // reports how many were listed and how many cancelled.
+    void btnUncheckAllClick();
     // The advanced-query filters: header column → code; "-1" or empty means none.
     void setQueryFilters(const QHash<QString, QString>& filters);
     const QHash<QString, QString>& queryFilters() const { return filters_; }
@@ -262,6 +267,7 @@ public:
     QPushButton* btnExport3 = nullptr;
     QPushButton* btnPrint3 = nullptr;
     QPushButton* btnUncheck = nullptr;
+    QPushButton* btnUncheckAll = nullptr; // shown where the kind offers it
 
     // The queries of the grids.
     db::Query Q_Lines{"Q_Lines"};
@@ -294,6 +300,12 @@ protected:
     QHBoxLayout* pendingSearchRow() const { return pendingSearchRow_; }
     // Shows a number as the document under entry's (a re-issue by a dialog of the kind).
     void showNumber(const QString& number);
+    // The row of the query tab's period, where a kind adds its filters.
+    QHBoxLayout* querySearchRow() const { return querySearchRow_; }
+    // "全部取消" on the query tab.
+    void setUncheckAllOffered(bool offered);
+    // Reads the pending list again, on the document of the number while it is still listed.
+    void focusPending(const QString& number);
 
     // Hooks, each with the frame's behaviour by default.
     // Activation step 2: the pending tab first, the entry tab when the business analysis opened
@@ -452,6 +464,7 @@ private:
     QDate today_;
     DocumentBehaviour behaviour_;
     QHBoxLayout* pendingSearchRow_ = nullptr;
+    QHBoxLayout* querySearchRow_ = nullptr;
 };
 
 } // namespace forms

@@ -70,6 +70,14 @@ LineValues LineEditor::confirmed(Total total) const {
     return v;
 }
 
+ExchangeLine LineEditor::exchanged(ExchangeLine line) const {
+    line.priceOut = business::roundTo(line.priceOut, rounding_.amountPlaces);
+    line.priceBack = business::roundTo(line.priceBack, rounding_.amountPlaces);
+    line.total = roundTotal(line.quantityOut * line.priceOut - line.quantityBack * line.priceBack);
+    line.totalCost = roundTotal((line.quantityOut - line.quantityBack) * line.unitCost);
+    return line;
+}
+
 bool LineEditor::lowerAtTwoPlaces(double a, double b) {
     return business::roundTo(a, 2) < business::roundTo(b, 2);
 }

@@ -40,6 +40,18 @@ struct LineValues {
     double totalCost = 0; // quantity × unit cost
 };
 
+// A line that gives goods out and takes goods back at once (an exchange), in the base unit.
+struct ExchangeLine {
+    double quantityOut = 0;
+    double priceOut = 0;
+    double quantityBack = 0;
+    double priceBack = 0;
+    double unitCost = 0;
+    // Worked out by LineEditor::exchanged.
+    double total = 0;     // quantity out × price out − quantity back × price back
+    double totalCost = 0; // (quantity out − quantity back) × unit cost
+};
+
 // The maths every line editor shares: the recalculation while the operator edits and the
 // values of the confirmed line. A value that a recalculation sets starts no other, so each
 // handler below is what one edit does.
@@ -72,6 +84,10 @@ public:
     // quantity, no discount, no tax. Prices are rounded to the amount places, then the amounts
     // follow from the rounded prices.
     LineValues confirmed(Total total) const;
+
+    // The exchange line with its prices rounded to the amount places and its total and total
+    // cost worked out from them (rounded as totals).
+    ExchangeLine exchanged(ExchangeLine line) const;
 
     // a < b once both are rounded to two places (the sales editors' price questions).
     static bool lowerAtTwoPlaces(double a, double b);

@@ -7,7 +7,10 @@
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
+#include <QHash>
 #include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace forms {
 
@@ -115,6 +118,32 @@ void WorkingRowsPicker::copyWorkingRows(const QString& lineTable, const QString&
                           bound));
 }
 
+void WorkingRowsPicker::fillGoodsClassTree(bool allItem) {
+    QTreeWidget* tree = classTree();
+    if (!tree) return;
+    const QSignalBlocker quiet(tree);
+    tree->clear();
+    QTreeWidgetItem* all = allItem ? addClass(nullptr, "全部商品", QString()) : nullptr;
+    const db::ResultSet classes = schema::database().select(
+        db::Statement("select id, gc_sn, gc_name, gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
+    QHash<qlonglong, QTreeWidgetItem*> byId;
+    for (int row = 0; row < classes.recordCount(); ++row) {
+        QTreeWidgetItem* parent = byId.value(classes.valueAt(row, 3).toLongLong(), all);
+        byId.insert(classes.valueAt(row, 0).toLongLong(),
+                    addClass(parent, classes.textAt(row, 2), classes.textAt(row, 1)));
+    }
+    tree->expandAll();
+    if (all) {
+        tree->setCurrentItem(all);
+        return;
+    }
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->childCount() == 0) {
+            tree->setCurrentItem(*it);
+            return;
+        }
+}
+
 void WorkingRowsPicker::deleteWorkingRow(int row) {
     if (workingRowCount() == 0 || row < 0) return;
     if (!ui::askYesNo("您确定要删除当前选中的商品吗！")) return;
@@ -138,7 +167,7 @@ void WorkingRowsPicker::acceptPicks() {
 bool WorkingRowsPicker::FormCloseQuery() {
     openWorkingRows();
     if (workingRowCount() == 0) return true;
-    switch (ui::askYesNoCancel("当前单据还未保存，是否保存？")) {
+    switch (ui::askYesNoCancel(closeQuestion_)) {
     case ui::Answer::Yes:
         copyPicks();
         return true;

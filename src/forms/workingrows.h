@@ -62,6 +62,12 @@ public:
     void copyWorkingRows(const QString& lineTable, const QString& numberColumn, const QString& number,
                          const QList<LineColumn>& columns);
 
+    // The question when the picker closes with working rows ("当前单据还未保存，是否保存？").
+    void setCloseQuestion(const QString& question) { closeQuestion_ = question; }
+    // The goods classes (jxc_goodsclass without the root, in id order) in the class tree; with
+    // allItem under "全部商品", which is chosen, else the first class without sub-classes is.
+    void fillGoodsClassTree(bool allItem);
+
 protected:
     // OK: hands the working rows to the document (the kind's copy), empties them and closes.
     void acceptPicks() override;
@@ -78,6 +84,7 @@ protected:
 
 private:
     QString workingTable_;
+    QString closeQuestion_ = "当前单据还未保存，是否保存？";
     Duplicates duplicates_ = Duplicates::Unasked;
 };
 

@@ -9,6 +9,9 @@
 #include "sales/spxs_import.h"
 #include "sales/spxs_sele.h"
 #include "sales/spxs_sele2.h"
+#include "sales/xshh.h"
+#include "sales/xshh_add.h"
+#include "sales/xshh_sele.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
 #include "sales/xsdjcx.h"
@@ -38,6 +41,9 @@ void registerSalesDocumentForms() {
     registry.add<TF_Xsth_Search>("TF_Xsth_Search");
     registry.add<TF_Xsth_Search_KhSele>("TF_Xsth_Search_KhSele");
     registry.add<TF_Yskgl_Sk>("TF_Yskgl_Sk");
+    registry.add<TF_Xshh>("TF_Xshh");
+    registry.add<TF_Xshh_Add>("TF_Xshh_Add");
+    registry.add<TF_Xshh_Sele>("TF_Xshh_Sele");
 }
 
 } // namespace sales

@@ -40,24 +40,66 @@ double settingNumber(const QString& value) {
     return ok ? number : 0;
 }
 
-double salesGoodsTotal(const QString& number) {
-    return sumOf("select coalesce(sum(ls_zje), 0) from jxc_lsxssp where gl_djh=? and g_sn<>?",
+namespace {
+
+// A sale and an exchange keep their amounts in the same columns of their own tables.
+struct AmountTables {
+    const char* header;
+    const char* lines;
+};
+constexpr AmountTables saleTables{"jxc_lsxsd", "jxc_lsxssp"};
+constexpr AmountTables exchangeTables{"jxc_xshhd", "jxc_xshhsp"};
+
+double goodsTotal(const AmountTables& t, const QString& number) {
+    return sumOf(QString("select coalesce(sum(ls_zje), 0) from %1 where gl_djh=? and g_sn<>?").arg(t.lines),
                  {number, business::reservedGoodsCode});
 }
 
-void updatePendingSalesAmounts(const QString& number) {
+void updatePendingAmounts(const AmountTables& t, const QString& number) {
     db::Connection& db = schema::database();
-    const double due = salesGoodsTotal(number);
-    const double all = sumOf("select coalesce(sum(ls_zje), 0) from jxc_lsxssp where gl_djh=?", {number});
+    const double due = goodsTotal(t, number);
+    const double all =
+        sumOf(QString("select coalesce(sum(ls_zje), 0) from %1 where gl_djh=?").arg(t.lines), {number});
     const db::ResultSet header = db.select(db::Statement(
-        "select ls_jsfs from jxc_lsxsd where gl_djh=? and ls_status=0 order by id limit 1", {number}));
+        QString("select ls_jsfs from %1 where gl_djh=? and ls_status=0 order by id limit 1").arg(t.header),
+        {number}));
     if (header.isEmpty()) return;
     if (header.valueAt(0, 0).toInt() == 1 && business::isOn(business::systemParams().cs_xsje))
-        db.exec(
-            db::Statement("update jxc_lsxsd set ls_yfje=? where gl_djh=? and ls_status=0", {due, number}));
+        db.exec(db::Statement(QString("update %1 set ls_yfje=? where gl_djh=? and ls_status=0").arg(t.header),
+                              {due, number}));
     else
-        db.exec(db::Statement("update jxc_lsxsd set ls_yfje=?, ls_sfje=? where gl_djh=? and ls_status=0",
-                              {due, all, number}));
+        db.exec(db::Statement(
+            QString("update %1 set ls_yfje=?, ls_sfje=? where gl_djh=? and ls_status=0").arg(t.header),
+            {due, all, number}));
+}
+
+QString firstWithoutStockRow(const char* lines, const QString& suffix, const QString& number,
+                             const QString& warehouse) {
+    const db::ResultSet missing = schema::database().select(db::Statement(
+        QString("select coalesce(g.g_name, '')%1 from %2 l left join jxc_goods g on g.g_sn=l.g_sn where "
+                "l.gl_djh=? and l.a_name=? and l.g_sn<>? and not exists (select 1 from jxc_kcsp k where "
+                "k.g_sn=l.g_sn and k.ck_sn=?) order by l.id limit 1")
+            .arg(suffix, lines),
+        {number, business::session().a_name, business::reservedGoodsCode, warehouse}));
+    return missing.isEmpty() ? QString() : missing.textAt(0, 0);
+}
+
+} // namespace
+
+double salesGoodsTotal(const QString& number) {
+    return goodsTotal(saleTables, number);
+}
+
+double exchangeGoodsTotal(const QString& number) {
+    return goodsTotal(exchangeTables, number);
+}
+
+void updatePendingSalesAmounts(const QString& number) {
+    updatePendingAmounts(saleTables, number);
+}
+
+void updatePendingExchangeAmounts(const QString& number) {
+    updatePendingAmounts(exchangeTables, number);
 }
 
 void removeSalesBalancingLine(const QString& number) {
@@ -66,13 +108,11 @@ void removeSalesBalancingLine(const QString& number) {
 }
 
 QString goodsWithoutStockRow(const QString& number, const QString& warehouse) {
-    const db::ResultSet missing = schema::database().select(db::Statement(
-        "select coalesce(g.g_name, '') || coalesce(l.t_zp, '') from jxc_lsxssp l left join jxc_goods g on "
-        "g.g_sn=l.g_sn where l.gl_djh=? and l.a_name=? and l.g_sn<>? and not exists (select 1 from jxc_kcsp "
-        "k "
-        "where k.g_sn=l.g_sn and k.ck_sn=?) order by l.id limit 1",
-        {number, business::session().a_name, business::reservedGoodsCode, warehouse}));
-    return missing.isEmpty() ? QString() : missing.textAt(0, 0);
+    return firstWithoutStockRow("jxc_lsxssp", " || coalesce(l.t_zp, '')", number, warehouse);
+}
+
+QString exchangeGoodsWithoutStockRow(const QString& number, const QString& warehouse) {
+    return firstWithoutStockRow("jxc_xshhsp", QString(), number, warehouse);
 }
 
 QString levelPriceFor(const QString& goods, const QString& unit, const QString& customerType) {

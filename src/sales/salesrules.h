@@ -24,12 +24,18 @@ double salesGoodsTotal(const QString& number);
 // received amount while "销售实收金额" (cs_xsje) is on. Runs in the caller's transaction.
 void updatePendingSalesAmounts(const QString& number);
 
+// The same two rules for a goods exchange (jxc_xshhd / jxc_xshhsp).
+double exchangeGoodsTotal(const QString& number);
+void updatePendingExchangeAmounts(const QString& number);
+
 // Deletes a document's balancing line. Runs in the caller's transaction.
 void removeSalesBalancingLine(const QString& number);
 
 // The name (with the gift mark) of the first of the operator's lines of the number, in line
 // order, whose goods has no stock row in the warehouse; empty when every goods has one.
 QString goodsWithoutStockRow(const QString& number, const QString& warehouse);
+// The same for the operator's lines of an exchange (jxc_xshhsp).
+QString exchangeGoodsWithoutStockRow(const QString& number, const QString& warehouse);
 
 // The level price of a customer type for a goods in a unit (the base unit when the unit is the
 // goods' own or empty): the column "g_sj" followed by the fourth character of the type code,

@@ -853,16 +853,7 @@ db::Statement TF_Spxs::pendingStatement(const QString& keyword) const {
 }
 
 void TF_Spxs::showPending(const QString& number) {
-    btnSearch2Click();
-    if (!number.isEmpty() && Q_Shdj.isOpen()) {
-        const int column = Q_Shdj.data().columnIndex("gl_djh");
-        for (int row = 0; row < Q_Shdj.recordCount(); ++row)
-            if (Q_Shdj.data().textAt(row, column) == number) {
-                gridPending->setFocusedRow(row);
-                break;
-            }
-    }
-    setShspList();
+    focusPending(number);
     btnZp2->setEnabled(!pendingNumber().isEmpty());
 }
 
