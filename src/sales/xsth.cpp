@@ -14,6 +14,7 @@
 #include "forms/conditions.h"
 #include "forms/formats.h"
 #include "forms/partnerpanel.h"
+#include "forms/salesparty.h"
 #include "forms/warehouses.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/characterfilter.h"
@@ -29,6 +30,7 @@
 #include "sales/xsth_check.h"
 #include "schema/datamodule.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -54,8 +56,12 @@ ui::CurrencyEdit* moneyEdit(QWidget* parent, const char* objectName) {
     return edit;
 }
 
-bool switchedOff(const QString& value) {
-    return value == "0" || value.compare("False", Qt::CaseInsensitive) == 0;
+const char* const allCustomers = "全部客户";
+
+// The customer text of the pending tab: "全部客户" and "当前客户" name no customer.
+QString pendingCustomerKey(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return trimmed == allCustomers || trimmed == "当前客户" ? QString() : trimmed;
 }
 
 // The amount owed to the customer: the lines without the balancing line, except in a return of
@@ -113,14 +119,12 @@ TF_Xsth::TF_Xsth()
     for (QLabel* label : headerArea()->findChildren<QLabel*>())
         if (label->text() == "日期：") label->setText("收货日期：");
     auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout());
-    tkh = ui::makeCodeEdit(headerArea(), "tkh", 32);
-    tkh->setPlaceholderText("输入编号,名称,拼音简码,联系电话,联系地址进行查询");
-    btnSeleGhs = ui::makeButton(headerArea(), "...", "btnSeleGhs");
-    auto* customerRow = new QHBoxLayout;
-    customerRow->addWidget(tkh, 1);
-    customerRow->addWidget(btnSeleGhs);
+    customer_ = new forms::CustomerBox(headerArea(), cxTab1, "tkh", "btnSeleGhs");
+    tkh = customer_->box;
+    btnSeleGhs = customer_->button;
+    RzPanelKh = customer_->panel;
     grid->addWidget(new QLabel("客户名称："), 3, 0);
-    grid->addLayout(customerRow, 3, 1);
+    grid->addLayout(customer_->row, 3, 1);
     grid->addWidget(new QLabel("结算方式："), 3, 2);
     grid->addWidget(new QLabel("余款记入应收帐款"), 3, 3);
     tyfje = moneyEdit(headerArea(), "tyfje");
@@ -130,18 +134,9 @@ TF_Xsth::TF_Xsth()
     grid->addWidget(tyfje, 4, 1);
     grid->addWidget(new QLabel("实收金额："), 4, 2);
     grid->addWidget(tssje, 4, 3);
-    RzPanel_Yhzh = new QFrame(headerArea());
-    RzPanel_Yhzh->setObjectName("RzPanel_Yhzh");
-    auto* accountRow = new QHBoxLayout(RzPanel_Yhzh);
-    accountRow->setContentsMargins(0, 0, 0, 0);
-    comYhzh = new QComboBox(RzPanel_Yhzh);
-    comYhzh->setObjectName("comYhzh");
-    auto* closeAccount = ui::makeButton(RzPanel_Yhzh, "X", "btnYhzhClose");
-    accountRow->addWidget(new QLabel("同时选择付款账户："));
-    accountRow->addWidget(comYhzh, 1);
-    accountRow->addWidget(closeAccount);
+    RzPanel_Yhzh = new forms::AccountPanel(headerArea(), "同时选择付款账户：");
+    comYhzh = RzPanel_Yhzh->comYhzh;
     grid->addWidget(RzPanel_Yhzh, 5, 2, 1, 2);
-    RzPanel_Yhzh->hide();
     lFp = new QLabel("发票号：");
     tfpno = ui::makeCodeEdit(headerArea(), "tfpno", 32);
     tfpje = moneyEdit(headerArea(), "tfpje");
@@ -158,20 +153,11 @@ TF_Xsth::TF_Xsth()
     bindKey(Qt::Key_F7, [this] {
         if (cxTab->currentIndex() == 0) btnZdthClick();
     });
-    RzPanelKh = new forms::PartnerPanel(forms::PartnerPanel::Partners::Customers, cxTab1, "RzPanelKh");
     RzPanelKh->btnAdd->hide();
     cxTab1->layout()->addWidget(RzPanelKh);
-    ui::installCharacterFilter(tkh);
-    connect(tkh, &QLineEdit::textEdited, this,
-            [this](const QString& text) { RzPanelKh->showFiltered(text.trimmed()); });
-    connect(btnSeleGhs, &QPushButton::clicked, this, [this] {
-        RzPanel_Yhzh->hide();
-        RzPanelKh->showFiltered(QString());
-    });
-    connect(RzPanelKh, &forms::PartnerPanel::chosen, this, &TF_Xsth::customerChosen);
-    connect(closeAccount, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
-    for (QWidget* w : std::initializer_list<QWidget*>{comCk, comUser, tkh, tnote, tyfje, tssje})
-        w->installEventFilter(this);
+    connect(btnSeleGhs, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
+    connect(customer_, &forms::CustomerBox::chosen, this, [this] { customer_->refillHandlers(comUser); });
+    RzPanel_Yhzh->watch({tyfje, tssje}, {comCk, comUser, tkh, tnote});
 
     tKhName = ui::makeCodeEdit(cxTab2, "tKhName", 64);
     ui::installCharacterFilter(tKhName);
@@ -180,8 +166,18 @@ TF_Xsth::TF_Xsth()
     RzPanel_Kh2 = new forms::PartnerPanel(forms::PartnerPanel::Partners::Customers, cxTab2, "RzPanel_Kh2");
     RzPanel_Kh2->setEditingAllowed(false);
     qobject_cast<QVBoxLayout*>(cxTab2->layout())->insertWidget(1, RzPanel_Kh2);
-    connect(tKhName, &QLineEdit::textEdited, this,
-            [this](const QString& text) { RzPanel_Kh2->showFiltered(text.trimmed()); });
+    chkKhAll = new QCheckBox("查询全部客户", RzPanel_Kh2);
+    chkKhAll->setObjectName("chkKhAll");
+    RzPanel_Kh2->layout()->addWidget(chkKhAll);
+    connect(tKhName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        chkKhAll->setChecked(false);
+        RzPanel_Kh2->showFiltered(pendingCustomerKey(text));
+    });
+    connect(chkKhAll, &QCheckBox::clicked, this, [this] {
+        tKhName->setText(allCustomers);
+        RzPanel_Kh2->hide();
+        searchGoodsList(QString());
+    });
     // The header edit of the sales side takes the frame's date change's place.
     disconnect(btnModiDate, nullptr, this, nullptr);
     connect(btnModiDate, &QPushButton::clicked, this, &TF_Xsth::btnDateClick);
@@ -331,7 +327,7 @@ void TF_Xsth::btnDateClick() {
 
 void TF_Xsth::fillDefaults() {
     const business::SystemParams& params = business::systemParams();
-    forms::fillComboOrdered(comYhzh, "jxc_yhzh", "yh_name", "id", "yh_sn");
+    RzPanel_Yhzh->fill();
     business::openCustomerList();
     const bool invoices = business::isOn(params.cs_kp);
     for (QWidget* w : std::initializer_list<QWidget*>{lFp, tfpno, tfpje})
@@ -350,13 +346,6 @@ void TF_Xsth::fillDefaults() {
     }
 }
 
-void TF_Xsth::fillHandlers() {
-    if (business::systemParams().cs_xsyh != "1") return;
-    business::session().dialogCustomerCode = customer_;
-    forms::fillSalesmanCombo(comUser, "u_name", "u_sn", QString());
-    if (comUser->count() > 0) comUser->setCurrentIndex(0);
-}
-
 void TF_Xsth::entryPrepared() {
     business::session().returnSourceBillNo.clear();
     btnSeleGhs->show();
@@ -364,19 +353,21 @@ void TF_Xsth::entryPrepared() {
     RzPanel_Kh2->hide();
     RzPanel_Yhzh->hide();
     business::session().goodsCaller = "xsth";
-    customer_ = business::getDefaultCustomerCode();
-    business::session().dialogCustomerCode = customer_;
-    tkh->setText(business::getDefaultCustomerName());
+    customer_->chooseDefault();
     for (ui::CurrencyEdit* edit : {tyfje, tssje, tfpje})
         edit->setValue(0);
     tfpno->clear();
-    if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
-    fillHandlers();
+    RzPanel_Yhzh->chooseFirst();
+    customer_->refillHandlers(comUser);
     updateBottomJe();
 }
 
 QString TF_Xsth::callerTag(Target target) const {
     return target == Target::Entry ? "xsth" : "xsthsh";
+}
+
+const QString& TF_Xsth::customerCode() const {
+    return customer_->code();
 }
 
 QString TF_Xsth::warehouseCode() const {
@@ -427,8 +418,7 @@ void TF_Xsth::updateBottomJe() {
     if (!tyfje) return;
     // The customer and warehouse stay as they are while the return has lines.
     const bool empty = lineCount() == 0;
-    tkh->setEnabled(empty);
-    btnSeleGhs->setEnabled(empty);
+    customer_->setLocked(!empty);
     comCk->setEnabled(empty);
     const double owed = returnGoodsTotal(billNo(), !business::session().returnSourceBillNo.isEmpty());
     tyfje->setValue(owed);
@@ -473,34 +463,18 @@ void TF_Xsth::openLineEditor(Target target, qlonglong lineId) {
 }
 
 void TF_Xsth::customerChosen(const QString& code, const QString& name) {
-    tkh->setText(name);
-    customer_ = code;
-    business::session().dialogCustomerCode = code;
-    fillHandlers();
+    customer_->choose(code, name);
 }
 
 bool TF_Xsth::keyTaken(int key) {
-    if (RzPanelKh->handleKey(key)) return true;
+    if (customer_->handleKey(key)) return true;
     if (key == Qt::Key_F5 || key == Qt::Key_Escape) return RzPanel_Kh2->handleKey(key);
     return false;
 }
 
-bool TF_Xsth::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && RzPanel_Yhzh) {
-        if (watched == tyfje || watched == tssje)
-            RzPanel_Yhzh->setVisible(!switchedOff(business::systemParams().cs_xjyh));
-        else if (watched == comCk || watched == comUser || watched == tkh || watched == tnote)
-            RzPanel_Yhzh->hide();
-    }
-    return forms::DocumentForm::eventFilter(watched, event);
-}
-
 QString TF_Xsth::entryRefusal() {
-    const QString typed = tkh->text().trimmed();
-    // The name must be the chosen customer's: a typed name alone would save another's code.
-    const QString chosenName = schema::getValue(
-        db::Statement("select kh_name from jxc_khxx where kh_sn=? order by id limit 1", {customer_}));
-    if (typed.isEmpty() || customer_.isEmpty() || typed != chosenName.trimmed()) return "请选择客户！";
+    const QString customer = customer_->refusal();
+    if (!customer.isEmpty()) return customer;
     if (comUser->currentText().isEmpty()) return "请选择经办人！";
     if (comCk->currentText().isEmpty()) return "请选择仓库！";
     return QString();
@@ -514,7 +488,7 @@ QList<QPair<QString, QVariant>> TF_Xsth::headerValues() {
         tssje->setValue(refund);
     }
     // Returns keep their amounts negated.
-    return {{"kh_sn", customer_},
+    return {{"kh_sn", customer_->code()},
             {"th_yfje", -tyfje->value()},
             {"th_sfje", -refund},
             {"th_fpno", tfpno->text().trimmed()},
@@ -531,42 +505,30 @@ QString TF_Xsth::documentTemplate() const {
 }
 
 QList<QPair<QString, QString>> TF_Xsth::entryReportVariables() {
-    db::Connection& db = schema::database();
-    const db::ResultSet company =
-        db.select(db::Statement("select c_name, c_tele, c_address from jxc_company order by id limit 1"));
-    const db::ResultSet customer = db.select(db::Statement(
-        "select kh_lxr, kh_tele, kh_address from jxc_khxx where kh_sn=? order by id limit 1", {customer_}));
-    const auto field = [](const db::ResultSet& rows, int column) {
-        return rows.isEmpty() ? QString() : rows.textAt(0, column);
-    };
     const auto capitals = [](double value) {
         return business::moneyToChinese(QString::number(business::roundTo(value, 2), 'f', 2));
     };
-    const double balance = business::getLedgerBalance(customer_, "kh").toDouble();
-    return {{"comName", field(company, 0)},
-            {"comTele", field(company, 1)},
-            {"comAddress", field(company, 2)},
-            {"khName", tkh->text().trimmed()},
-            {"khLxr", field(customer, 0)},
-            {"khTele", field(customer, 1)},
-            {"khAddress", field(customer, 2)},
-            {"ckName", comCk->currentText()},
-            {"jhDate", billDate().toString(dateFormat)},
-            {"Note", tnote->text()},
-            {"uName", comUser->currentText()},
-            {"checker", QString()},
-            {"chkrq", QString()},
-            {"yf", capitals(tyfje->value())},
-            {"sf", capitals(tssje->value())},
-            {"khqk", QString::number(balance, 'f', 2)},
-            {"ljqkje", QString::number(balance - tyfje->value() + tssje->value(), 'f', 2)}};
+    const double balance = customer_->balance();
+    QList<QPair<QString, QString>> variables = customer_->reportVariables();
+    const QList<QPair<QString, QString>> own{
+        {"ckName", comCk->currentText()},
+        {"jhDate", billDate().toString(dateFormat)},
+        {"Note", tnote->text()},
+        {"uName", comUser->currentText()},
+        {"checker", QString()},
+        {"chkrq", QString()},
+        {"yf", capitals(tyfje->value())},
+        {"sf", capitals(tssje->value())},
+        {"ljqkje", QString::number(balance - tyfje->value() + tssje->value(), 'f', 2)}};
+    return variables + own;
 }
 
 db::Statement TF_Xsth::pendingStatement(const QString& keyword) const {
     forms::Conditions where;
     where.add("h.th_status=0");
     forms::restrictToOperatorWarehouses(where, "h.ck_sn");
-    where.keyword({"k.kh_name", "k.kh_sn", "k.kh_jm"}, business::cleanInput(tKhName->text().trimmed()));
+    where.keyword({"k.kh_name", "k.kh_sn", "k.kh_jm"},
+                  business::cleanInput(pendingCustomerKey(tKhName->text())));
     where.keyword({"h.gl_djh", "c.ck_name", "c.ck_sn", "h.th_note"}, keyword);
     return where.statement(
         "select h.*, -h.th_yfje as yfje, -h.th_sfje as sfje, -h.th_yfje + h.th_sfje as wfje, "
@@ -576,16 +538,11 @@ db::Statement TF_Xsth::pendingStatement(const QString& keyword) const {
 }
 
 void TF_Xsth::showPending(const QString& number) {
-    btnSearch2Click();
-    if (!number.isEmpty() && Q_Shdj.isOpen()) {
-        const int column = Q_Shdj.data().columnIndex("gl_djh");
-        for (int row = 0; row < Q_Shdj.recordCount(); ++row)
-            if (Q_Shdj.data().textAt(row, column) == number) {
-                gridPending->setFocusedRow(row);
-                break;
-            }
-    }
-    setShspList();
+    focusPending(number);
+}
+
+void TF_Xsth::searchGoodsList(const QString& text) {
+    gridPending->setFilterText(text.trimmed(), QStringList{"kh_name", "ck_name", "gl_djh"});
 }
 
 void TF_Xsth::updateCheckShdjYfje() {

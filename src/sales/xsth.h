@@ -3,6 +3,7 @@
 #include "forms/documentform.h"
 #include "sales/spxs.h"
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -10,8 +11,10 @@ class QLineEdit;
 class QPushButton;
 
 namespace forms {
+class AccountPanel;
+class CustomerBox;
 class PartnerPanel;
-}
+} // namespace forms
 
 namespace ui {
 class CurrencyEdit;
@@ -28,7 +31,7 @@ public:
 
     // The target of the caller tag "xsth" (entry tab) or "xsthsh" (pending tab).
     SalesTarget target(const QString& tag);
-    const QString& customerCode() const { return customer_; }
+    const QString& customerCode() const;
     QString warehouseCode() const;
     qlonglong lineUnderEdit() const { return lineUnderEdit_; }
 
@@ -38,18 +41,23 @@ public:
     forms::PartnerPanel* RzPanelKh = nullptr;
     ui::CurrencyEdit* tyfje = nullptr;
     ui::CurrencyEdit* tssje = nullptr;
-    QFrame* RzPanel_Yhzh = nullptr;
+    forms::AccountPanel* RzPanel_Yhzh = nullptr;
     QComboBox* comYhzh = nullptr;
     QLabel* lFp = nullptr;
     QLineEdit* tfpno = nullptr;
     ui::CurrencyEdit* tfpje = nullptr;
     QLineEdit* tKhName = nullptr;
     forms::PartnerPanel* RzPanel_Kh2 = nullptr;
+    QCheckBox* chkKhAll = nullptr;
 
     void updateBottomJe();
     void updateCheckShdjYfje();
     void customerChosen(const QString& code, const QString& name);
     void showPending(const QString& number);
+    // The quick filter of the pending list: the listed returns whose customer name, warehouse
+    // name or number contains the text (all of them for an empty text); the list is not read
+    // again.
+    void searchGoodsList(const QString& text);
     // "整单退货(F7)": the sales document query picks a checked sale to return whole.
     void btnZdthClick();
     // The whole-order return of a checked sale, as the sales document query starts it: a fresh
@@ -85,11 +93,9 @@ protected:
     db::Statement pendingStatement(const QString& keyword) const override;
     QString documentTemplate() const override;
     QString callerTag(Target target) const override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fillHandlers();
-    QString customer_;
+    forms::CustomerBox* customer_ = nullptr;
     qlonglong lineUnderEdit_ = 0;
 };
 

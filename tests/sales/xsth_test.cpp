@@ -156,8 +156,12 @@ TEST_F(CustomerReturnTest, AReturnIsPickedSavedConfirmedAndPostedWithItsAmountsN
     form->checkSelectedClick();
     EXPECT_EQ(rowsOf("select th_status, th_sfje from jxc_xsthd where gl_djh=?", {number}),
               QStringList{"1|-80"});
-    EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='A' and ck_sn='100001'"), "40");
-    EXPECT_EQ(text("select sum(xj_je) from jxc_xjyh where gl_djh=?", {number}), "-80");
+    EXPECT_EQ(rowsOf("select kc_zsl, kc_xssl from jxc_kcsp where g_sn='A' and ck_sn='100001'"),
+              QStringList{"40|-10"});
+    EXPECT_EQ(rowsOf("select gl_flag, gl_sl, gl_zje, gl_lr from jxc_goodslist where gl_djh=?", {number}),
+              QStringList{"xt|-10|-150|-80"});
+    EXPECT_EQ(rowsOf("select xj_dlx, xj_je from jxc_xjyh where gl_djh=?", {number}),
+              QStringList{"顾客退货|-80"});
     EXPECT_EQ(text("select kh_lwje from jxc_khxx where kh_sn='100002'"), "-70");
     EXPECT_EQ(
         text("select count(*) from jxc_log where log_note=?", {"审核顾客退货单" + number + "，共1种商品"}),
@@ -273,6 +277,104 @@ TEST_F(CustomerReturnTest, TheHeaderEditMovesAPendingDocumentOnlyWhereItsGoodsAr
         EXPECT_EQ(messages_.texts().size(), 1);
         EXPECT_EQ(text("select ck_sn from jxc_lsxsd where gl_djh='XS2401010009'"), "100001");
     }
+}
+
+TEST_F(CustomerReturnTest,
+       AWholeReturnRefusedByAStocktakingStaysPendingAndMarkedAndPostsLaterLeavingTheBalance) {
+    business::systemParams().cs_shdj = "1";
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    form->runActivation();
+    form->customerChosen("100002", "K");
+    const QString number = form->billNo();
+    business::session().returnSourceBillNo = "XS1";
+    exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_zje, th_cbj, th_zcb, g_zhxs, "
+         "a_name) values "
+         "(?, 'A', 4, 4, 15, 60, 7, 28, 1, 'admin')",
+         {number});
+    exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_zje, g_zhxs, a_name) values (?, "
+         "'00000000', "
+         "0, 0, 0, -2, 1, 'admin')",
+         {number});
+    exec("insert into jxc_kcpd (gl_djh, ck_sn, pd_rq, pd_status) values ('PD1', '100001', '2024-01-01', 0)");
+    exec("insert into jxc_kcpdsp (gl_djh, g_sn) values ('PD1', 'A')");
+    form->runActivation();
+    form->tssje->setValue(58);
+    messages_.answer(true);
+    form->btnOKClick();
+    EXPECT_TRUE(messages_.texts().last().startsWith("还有未审核的库存盘点单"))
+        << messages_.texts().join("/").toStdString();
+    EXPECT_EQ(rowsOf("select th_status, th_yfje, th_sfje from jxc_xsthd where gl_djh=?", {number}),
+              QStringList{"0|-58|-58"});
+    EXPECT_EQ(rowsOf("select ls_th, ls_fdmc from jxc_lsxsd where gl_djh='XS1'"), QStringList{"1|" + number});
+
+    // Once the stocktaking is gone the return posts: the customer paid 58 and gets 58 back.
+    exec("delete from jxc_kcpd");
+    form->cxTab->setCurrentIndex(1);
+    ASSERT_EQ(form->pendingNumber(), number);
+    modals_.onShow("TF_Xsth_Check",
+                   [](QDialog& dialog) { static_cast<sales::TF_Xsth_Check&>(dialog).saveCheckedValue(); });
+    form->checkSelectedClick();
+    EXPECT_EQ(text("select th_status from jxc_xsthd where gl_djh=?", {number}), "1");
+    EXPECT_EQ(text("select kh_lwje from jxc_khxx where kh_sn='100002'"), "0");
+    EXPECT_EQ(text("select kc_zsl from jxc_kcsp where g_sn='A' and ck_sn='100001'"), "34");
+}
+
+TEST_F(CustomerReturnTest, TheEditorRoundsTheTypedPriceAndProposesTheUnitsLevelPriceOfTheCustomerType) {
+    business::systemParams().cs_fzdw = "1";
+    exec("update jxc_khxx set kt_sn='1002' where kh_sn='100002'");
+    exec("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_sj, g_sj2, g_lsj) values ('A', '箱', "
+         "'69A12', 12, "
+         "150, 8.5, 160)");
+    exec("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_sj, g_sj2, g_lsj) values ('A', '包', "
+         "'69A6', 6, "
+         "30, 0, 35)");
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    form->runActivation();
+    form->customerChosen("100002", "K");
+    const QString number = form->billNo();
+    modals_.onShow("TF_Xsth_Add", [this](QDialog& dialog) {
+        auto& picker = static_cast<sales::TF_Xsth_Add&>(dialog);
+        picker.grid()->setFocusedRow(picker.grid()->shownRow(0));
+        modals_.onShow("TF_Xsth_Sele", [](QDialog& editorDialog) {
+            auto& editor = static_cast<sales::TF_Xsth_Sele&>(editorDialog);
+            struct Case {
+                const char* unit;
+                double proposed;
+            };
+            for (const Case& c : {Case{"箱", 8.5}, Case{"包", 30}}) {
+                editor.comDw->setCurrentIndex(editor.comDw->findText(c.unit));
+                editor.comDwChange();
+                EXPECT_EQ(editor.tgsj->value(), c.proposed) << c.unit;
+            }
+            editor.tgsj->setText("1.005");
+            editor.tsl->setValue(1);
+            editor.btnOKClick();
+        });
+        picker.btnSeleClick();
+        picker.pressKey(Qt::Key_F5);
+    });
+    form->btnAddClick();
+    EXPECT_EQ(rowsOf("select dw_name, th_dj from jxc_xsthsp where gl_djh=?", {number}),
+              QStringList{"包|1.01"});
+}
+
+TEST_F(CustomerReturnTest, AllCustomersListsEveryPendingReturnAndTheQuickFilterNarrowsTheListedOnes) {
+    for (const char* customer : {"100001", "100002"})
+        exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, u_sn, th_xsrq, th_status) values (?, ?, '100001', "
+             "'100001', '2024-01-01', 0)",
+             {QString("XT240101") + customer, customer});
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    form->runActivation();
+    form->cxTab->setCurrentIndex(1);
+    form->chkKhAll->click();
+    EXPECT_EQ(form->tKhName->text(), "全部客户");
+    form->btnSearch2Click();
+    EXPECT_EQ(form->gridPending->shownRowCount(), 2);
+    form->searchGoodsList("K");
+    ASSERT_EQ(form->gridPending->shownRowCount(), 1);
+    EXPECT_EQ(form->gridPending->value(form->gridPending->shownRow(0), "kh_sn").toString(), "100002");
+    form->searchGoodsList("");
+    EXPECT_EQ(form->gridPending->shownRowCount(), 2);
 }
 
 } // namespace
