@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QStringList>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace forms {
 
@@ -118,12 +117,12 @@ void WorkingRowsPicker::copyWorkingRows(const QString& lineTable, const QString&
                           bound));
 }
 
-void WorkingRowsPicker::fillGoodsClassTree(bool allItem) {
+void WorkingRowsPicker::fillGoodsClassTree() {
     QTreeWidget* tree = classTree();
     if (!tree) return;
     const QSignalBlocker quiet(tree);
     tree->clear();
-    QTreeWidgetItem* all = allItem ? addClass(nullptr, "全部商品", QString()) : nullptr;
+    QTreeWidgetItem* all = addClass(nullptr, "全部商品", QString());
     const db::ResultSet classes = schema::database().select(
         db::Statement("select id, gc_sn, gc_name, gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
     QHash<qlonglong, QTreeWidgetItem*> byId;
@@ -133,15 +132,7 @@ void WorkingRowsPicker::fillGoodsClassTree(bool allItem) {
                     addClass(parent, classes.textAt(row, 2), classes.textAt(row, 1)));
     }
     tree->expandAll();
-    if (all) {
-        tree->setCurrentItem(all);
-        return;
-    }
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->childCount() == 0) {
-            tree->setCurrentItem(*it);
-            return;
-        }
+    tree->setCurrentItem(all);
 }
 
 void WorkingRowsPicker::deleteWorkingRow(int row) {

@@ -64,9 +64,9 @@ public:
 
     // The question when the picker closes with working rows ("当前单据还未保存，是否保存？").
     void setCloseQuestion(const QString& question) { closeQuestion_ = question; }
-    // The goods classes (jxc_goodsclass without the root, in id order) in the class tree; with
-    // allItem under "全部商品", which is chosen, else the first class without sub-classes is.
-    void fillGoodsClassTree(bool allItem);
+    // The goods classes (jxc_goodsclass without the root, in id order) in the class tree under
+    // "全部商品", which is chosen: the list starts with every goods.
+    void fillGoodsClassTree();
 
 protected:
     // OK: hands the working rows to the document (the kind's copy), empties them and closes.

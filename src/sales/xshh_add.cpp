@@ -95,7 +95,7 @@ void TF_Xshh_Add::FormActivate() {
     setSearchLabel(onEnter ? "输入商品编号或名称,回车查询：" : "输入商品编号或名称查询商品：");
     target_ = SalesTarget{};
     if (TF_Xshh* form = exchangeForm()) target_ = form->target(business::session().goodsCaller);
-    fillGoodsClassTree(false);
+    fillGoodsClassTree();
     chkKh->setChecked(false);
     cxPageChange();
     clearWorkingRows();

@@ -92,9 +92,9 @@ protected:
     }
     // What a check writes or moves, the monthly totals aside (the cancel refreshes them).
     QStringList effects() {
-        QStringList all;
-        for (const char* table :
-             {"jxc_kcsp", "jxc_goodslist", "jxc_xjyh", "jxc_ysyfk", "jxc_lsxsd", "jxc_lsxssp"})
+        // The reserved goods' zero rows that the monthly totals add belong to no document.
+        QStringList all = rowsOf("select 'jxc_kcsp', * from jxc_kcsp where g_sn<>'00000000' order by id");
+        for (const char* table : {"jxc_goodslist", "jxc_xjyh", "jxc_ysyfk", "jxc_lsxsd", "jxc_lsxssp"})
             all << rowsOf(QString("select '%1', * from %1 order by id").arg(table));
         all << rowsOf("select g_sn, g_kc, g_xspl, g_pjjj from jxc_goods order by id");
         all << rowsOf("select kh_sn, kh_lwje from jxc_khxx order by id");
@@ -162,7 +162,7 @@ TEST_F(ExchangeTest, AnExchangeIsSavedCheckedAsASaleAndItsCancelUndoesEveryRow) 
                      "order by id",
                      {number}),
               (QStringList{"xs|A|3|30|18|12", "xs|B|-1|-25|-20|-5"}));
-    EXPECT_EQ(rowsOf("select g_sn, kc_sl, kc_zsl, kc_xssl from jxc_kcsp order by id"),
+    EXPECT_EQ(rowsOf("select g_sn, kc_sl, kc_zsl, kc_xssl from jxc_kcsp where g_sn<>'00000000' order by id"),
               (QStringList{"A|17|17|3", "B|6|6|-1"}));
     EXPECT_EQ(rowsOf("select xj_dlx, xj_je from jxc_xjyh where gl_djh=?", {number}),
               QStringList{"商品换货|5"});

@@ -346,7 +346,7 @@ TEST_F(CustomerReturnTest, TheEditorRoundsTheTypedPriceAndProposesTheUnitsLevelP
                 editor.comDwChange();
                 EXPECT_EQ(editor.tgsj->value(), c.proposed) << c.unit;
             }
-            editor.tgsj->setText("1.005");
+            editor.tgsj->setValue(1.005);
             editor.tsl->setValue(1);
             editor.btnOKClick();
         });

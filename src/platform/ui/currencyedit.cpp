@@ -34,8 +34,10 @@ double CurrencyEdit::value() const {
 }
 
 void CurrencyEdit::setValue(double value) {
+    // The system's rounding: 0.000000001 added, then half away from zero, so that a price of
+    // 1.005 (stored in binary just below it) shows and is read as 1.01 at two places.
     const double scale = std::pow(10.0, places_);
-    const double rounded = std::round(value * scale) / scale;
+    const double rounded = std::round((value + 0.000000001) * scale) / scale;
     const bool changed = rounded != value_;
     value_ = rounded;
     blank_ = false;
