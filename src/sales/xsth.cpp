@@ -280,9 +280,7 @@ void TF_Xsth::prepareWholeReturn(const QString& sale, bool freshForm) {
     if (header.isEmpty()) return;
     tssje->setValue(header.valueAt(0, 1).toDouble());
     tnote->setText(header.textAt(0, 2));
-    customer_ = header.textAt(0, 3);
-    session.dialogCustomerCode = customer_;
-    tkh->setText(header.textAt(0, 4));
+    customer_->choose(header.textAt(0, 3), header.textAt(0, 4));
     tfpno->setText(header.textAt(0, 5));
     tfpje->setValue(header.valueAt(0, 6).toDouble());
     comCk->setCurrentIndex(comCk->findText(header.textAt(0, 7)));
