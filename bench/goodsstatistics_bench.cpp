@@ -95,7 +95,8 @@ void fill() {
             "?, 100, 6, 600)");
         const int perDay = ledgerRows / (months * 28);
         for (int i = 0; i < ledgerRows; ++i) {
-            const int g = int((i * 7919LL) % goodsCount);
+            // Each goods moves in every kind over the months.
+            const int g = int(((i / 10) * 7919LL + (i % 10) * 13) % goodsCount);
             const Kind& kind = kinds[i % 10];
             const bool purchase = kind.flag[0] == 'c';
             const double quantity = kind.sign * (1 + i % 5);

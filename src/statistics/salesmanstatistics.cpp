@@ -32,13 +32,14 @@ Conditions salesRows(const SalesmanFilter& f) {
 }
 
 // One group of the documents: the ledger rows of the documents of a header table.
-QString documentGroup(const QString& header, const QString& prefix, const QString& kind, Conditions& rows) {
+QString documentGroup(const QString& header, const QString& prefix, const QString& kind, const QString& flag,
+                      Conditions& rows) {
     return QString("select l.gl_djh as djh, max(l.ghs_sn) as khsn, max(l.ghs_name) as khname, max(l.gl_kdrq) as rq, "
                    "max(h.%1yfje) as yfje, max(h.%1sfje) as sfje, sum(l.gl_lr) as lr, %2 as lrl, '%3' as fktype, "
                    "max(l.u_name) as uname, max(h.%1note) as dnote, max(l.a_name) as aname, max(c.ck_name) as ckname "
-                   "from jxc_goodslist l join %4 h on h.gl_djh = l.gl_djh join jxc_ckxx c on c.ck_sn = h.ck_sn%5 "
-                   "group by l.gl_djh")
-        .arg(prefix, margin("sum(l.gl_lr)", QString("max(h.%1yfje)").arg(prefix)), kind, header, rows.where());
+                   "from jxc_goodslist l join %4 h on h.gl_djh = l.gl_djh join jxc_ckxx c on c.ck_sn = h.ck_sn "
+                   "where l.gl_flag = '%5'%6 group by l.gl_djh")
+        .arg(prefix, margin("sum(l.gl_lr)", QString("max(h.%1yfje)").arg(prefix)), kind, header, flag, rows.andText());
 }
 
 const char* const columns = "insert into jxc_jxchz (g_sn, hz_txt1, hz_txt2, hz_flag, hz_kc, hz_kczje, hz_rksl, "
@@ -147,8 +148,8 @@ db::Statement salesmanDocuments(const SalesmanFilter& f) {
     Conditions rows;
     rows.period("l.gl_kdrq", f.begin, f.end);
     forms::restrictToOperatorWarehouses(rows, "h.ck_sn");
-    const QString head = "select * from (" + documentGroup("jxc_lsxsd", "ls_", "销售付款", rows) + " union all " +
-                         documentGroup("jxc_xsthd", "th_", "退货支出", rows) + ") d";
+    const QString head = "select * from (" + documentGroup("jxc_lsxsd", "ls_", "销售付款", "xs", rows) + " union all " +
+                         documentGroup("jxc_xsthd", "th_", "退货支出", "xt", rows) + ") d";
     QVariantList values = rows.values();
     values << rows.values();
     Conditions where;

@@ -23,39 +23,37 @@ struct Totals {
     Figures amount[3]{};
 };
 
-// Adds the sums of one kind of lines (sales, or returns with sign -1) to the totals, in one pass
-// over the lines of the year: per set and period a quantity and an amount.
+// Adds the sums of one kind of lines (sales, or returns with sign -1) to the totals: one pass
+// over the lines of the year summed per document date, which the periods then take up.
 void addLines(Totals& totals, double sign, const QString& lineTable, const QString& headerTable,
               const QString& prefix, const QString& dateColumn, const QString& goodsCode,
               const QString& classCode, const QDate& today) {
-    const QStringList periods{today.toString("yyyy"), today.toString("yyyy-MM"), today.toString("yyyy-MM-dd")};
-    const QStringList sets{"1 = 1", "g.gc_sn like ? escape '\\'", "l.g_sn = ?"};
-    QStringList sums;
-    QVariantList values;
-    for (int set = 0; set < 3; ++set)
-        for (int period = 0; period < 3; ++period)
-            for (const QString& column : {prefix + "sl", prefix + "zje"}) {
-                sums << QString("coalesce(sum(case when %1 and substr(h.%2, 1, %3) = ? then l.%4 else 0 end), 0)")
-                            .arg(sets[set], dateColumn)
-                            .arg(periods[period].size())
-                            .arg(column);
-                if (set == 1) values << db::likeStartsWith(classCode);
-                if (set == 2) values << goodsCode;
-                values << periods[period];
-            }
-    const QString year = periods[0];
-    values << year << QString::number(year.toInt() + 1);
-    const db::ResultSet row = schema::database().select(db::Statement(
-        QString("select %1 from %2 l join %3 h on h.gl_djh = l.gl_djh left join jxc_goods g on g.g_sn = l.g_sn "
-                "where h.%4 >= ? and h.%4 < ?")
-            .arg(sums.join(", "), lineTable, headerTable, dateColumn),
-        values));
-    int at = 0;
-    for (int set = 0; set < 3; ++set)
+    const QString year = today.toString("yyyy");
+    const QString month = today.toString("yyyy-MM");
+    const QString day = today.toString("yyyy-MM-dd");
+    const QString inClass = "l.g_sn in (select g_sn from jxc_goods where gc_sn like ? escape '\\')";
+    const db::ResultSet rows = schema::database().select(db::Statement(
+        QString("select substr(h.%1, 1, 10), coalesce(sum(l.%2sl), 0), coalesce(sum(l.%2zje), 0), "
+                "coalesce(sum(case when %5 then l.%2sl else 0 end), 0), "
+                "coalesce(sum(case when %5 then l.%2zje else 0 end), 0), "
+                "coalesce(sum(case when l.g_sn = ? then l.%2sl else 0 end), 0), "
+                "coalesce(sum(case when l.g_sn = ? then l.%2zje else 0 end), 0) "
+                "from %3 l join %4 h on h.gl_djh = l.gl_djh where h.%1 >= ? and h.%1 < ? group by substr(h.%1, 1, 10)")
+            .arg(dateColumn, prefix, lineTable, headerTable, inClass),
+        {db::likeStartsWith(classCode), db::likeStartsWith(classCode), goodsCode, goodsCode, year,
+         QString::number(year.toInt() + 1)}));
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QString date = rows.textAt(r, 0);
+        // A document of the year; of this month; of today.
+        const bool periods[3] = {date.startsWith(year), date.startsWith(month), date.startsWith(day)};
         for (int period = 0; period < 3; ++period) {
-            totals.quantity[set][period] += sign * row.valueAt(0, at++).toDouble();
-            totals.amount[set][period] += sign * row.valueAt(0, at++).toDouble();
+            if (!periods[period]) continue;
+            for (int set = 0; set < 3; ++set) {
+                totals.quantity[set][period] += sign * rows.valueAt(r, 1 + set * 2).toDouble();
+                totals.amount[set][period] += sign * rows.valueAt(r, 2 + set * 2).toDouble();
+            }
         }
+    }
 }
 
 double share(double part, double whole) {
