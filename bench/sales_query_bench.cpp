@@ -44,7 +44,9 @@ std::string customerCode(int k) {
 void fill() {
     bench::rawExec("begin");
     {
-        bench::Raw store("insert into jxc_ckxx (ck_sn, ck_name) values (?, '一号仓')");
+        // The new file has the default warehouse already; a second row of its code would double
+        // every document joined with it.
+        bench::Raw store("update jxc_ckxx set ck_name='一号仓' where ck_sn=?");
         store.text(1, warehouse).run();
         bench::Raw customer("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_lxr, kh_address, kh_tele, "
                             "kh_forbid) values (?, ?, ?, '联系人', '地址', '电话', 0)");
