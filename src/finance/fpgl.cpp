@@ -256,7 +256,7 @@ QVariant TF_Fpcg::focused(int index, const QString& field) const {
 
 void TF_Fpcg::showSummary(int index, bool summary) {
     view(index).columns = columnsOf(screen_, index, summary);
-    showOnly(view(index).grid, view(index).columns);
+    forms::showOnly(view(index).grid, view(index).columns);
     if (!activating()) search(index);
 }
 

@@ -74,14 +74,6 @@ const QList<ColumnSpec> summaryColumns{
 
 } // namespace
 
-void showOnly(ui::Grid* grid, const QList<ColumnSpec>& columns) {
-    QStringList fields;
-    for (const ColumnSpec& column : columns)
-        fields << column.field;
-    for (ui::GridColumn* column : grid->columns())
-        column->setVisible(fields.contains(column->fieldName()));
-}
-
 TF_Fyjsr::TF_Fyjsr(QWidget* parent) : forms::QueryForm("费用及收入", parent) {
     setObjectName("TF_Fyjsr");
     resize(1000, 600);
@@ -186,7 +178,7 @@ void TF_Fyjsr::showSummary(bool summary) {
     View& checked = view(checkedView);
     checked.columns = summary ? summaryColumns : detailColumns;
     checked.templateName = summary ? "fyjsrhzb" : "fyjsrmxb";
-    showOnly(checked.grid, checked.columns);
+    forms::showOnly(checked.grid, checked.columns);
     if (!activating()) search(checkedView);
 }
 

@@ -19,10 +19,6 @@ class CurrencyEdit;
 
 namespace finance {
 
-// Shows the grid's columns of the list only (a view that changes between a detail list and a
-// summary keeps the columns of both).
-void showOnly(ui::Grid* grid, const QList<forms::ColumnSpec>& columns);
-
 // "费用及收入": the pending expenses and income (tab 1) and the checked ones as a detail list or
 // a net summary per type and department (tab 2); entry, change, delete, check and its cancel,
 // the voucher, prints and exports.

@@ -237,7 +237,7 @@ void TF_Xjyh::showSummary(bool summary) {
     checked.columns = summary ? summaryColumns : detailColumns;
     checked.templateName = summary ? "xjyhhzb" : "xjyhmxb";
     checked.numberColumn = summary ? QString() : QString("gl_djh");
-    showOnly(checked.grid, checked.columns);
+    forms::showOnly(checked.grid, checked.columns);
     if (!activating()) search(checkedView);
 }
 

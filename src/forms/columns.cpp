@@ -50,4 +50,12 @@ void applyColumns(ui::Grid* grid, const QList<ColumnSpec>& columns) {
     }
 }
 
+void showOnly(ui::Grid* grid, const QList<ColumnSpec>& columns) {
+    QStringList fields;
+    for (const ColumnSpec& column : columns)
+        fields << column.field;
+    for (ui::GridColumn* column : grid->columns())
+        column->setVisible(fields.contains(column->fieldName()));
+}
+
 } // namespace forms

@@ -36,5 +36,8 @@ bool mayShow(PriceTag tag);
 // Gives the grid the declared columns (after it was refreshed): captions, the amount and
 // quantity formats of the settings, footers, and the visibility the rights decide.
 void applyColumns(ui::Grid* grid, const QList<ColumnSpec>& columns);
+// Shows the grid's columns of the list only (a view that changes between a detail list and a
+// summary keeps the columns of both).
+void showOnly(ui::Grid* grid, const QList<ColumnSpec>& columns);
 
 } // namespace forms

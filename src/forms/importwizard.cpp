@@ -1,5 +1,7 @@
 #include "forms/importwizard.h"
 
+#include "business/combos.h"
+#include "business/session.h"
 #include "platform/db/transaction.h"
 #include "platform/os/programfolder.h"
 #include "platform/sheet/workbook.h"
@@ -9,11 +11,12 @@
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
-#include <QDesktopServices>
+#include "platform/ui/fileopen.h"
+
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace forms {
@@ -29,6 +32,21 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
     fileLabel = new QLabel(this);
     fileLabel->setObjectName("fileLabel");
     outer->addWidget(fileLabel);
+    mappingGrid = new ui::Grid(this);
+    mappingGrid->setObjectName("cxGridView");
+    mappingGrid->addColumn("i_sele", "选择")->setEditor(ui::CellEditor::Check);
+    mappingGrid->addColumn("i_excelfield", "Excel文件的字段");
+    mappingGrid->addColumn("i_fieldname", "数据库的字段");
+    mappingGrid->hide();
+    outer->addWidget(mappingGrid, 1);
+    btnNext3 = ui::makeButton(this, "下一步", "btnNext3");
+    btnNext3->hide();
+    chkAll = new QCheckBox("全选", this);
+    chkAll->setObjectName("chkAll");
+    chkAll->setChecked(true);
+    chkAll->hide();
+    outer->addLayout(ui::buttonRow({btnNext3}));
+    outer->addWidget(chkAll);
     previewGrid = new ui::Grid(this);
     previewGrid->setObjectName("previewGrid");
     previewGrid->addColumn("tick", "选择")->setEditor(ui::CellEditor::Check);
@@ -44,14 +62,135 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
     connect(btnImport, &QPushButton::clicked, this, &ImportWizard::btnImportClick);
     connect(btnExit, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(previewGrid, &ui::Grid::cellEdited, this, [this](int row, const QString& field) {
-        if (field == "tick" && row >= 0 && row < preview_.size())
+        if (field == "tick" && row >= 0 && row < preview_.size()) {
             preview_[row].ticked = previewGrid->value(row, "tick").toInt() != 0;
+            if (usesFieldCatalogue()) storeListing(preview_);
+        }
     });
+    connect(btnNext3, &QPushButton::clicked, this, &ImportWizard::setcxGrid4Value);
+    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { setAllTicked(on); });
+    connect(mappingGrid, &ui::Grid::cellEdited, this, [this](int row, const QString& field) {
+        if (row < 0 || row >= mapping_.size()) return;
+        if (field == "i_sele") {
+            // Unticking a column takes its field away; ticking it waits for the field chosen.
+            if (mappingGrid->value(row, "i_sele").toInt() == 0)
+                setMappedField(row, QString());
+            else
+                mapping_[row].ticked = true;
+        } else if (field == "i_fieldname") {
+            const int at = catalogueNames_.indexOf(mappingGrid->value(row, "i_fieldname").toString());
+            setMappedField(row, at >= 0 ? catalogueIds_[at] : QString());
+        }
+    });
+}
+
+void ImportWizard::useFieldCatalogue(const QString& table) {
+    catalogueTable_ = table;
+    const db::ResultSet fields = schema::database().select(db::Statement(
+        "select i_fieldid, i_fieldname from jxc_import where i_tablename = ? order by id", {table}));
+    catalogueIds_.clear();
+    catalogueNames_.clear();
+    for (int i = 0; i < fields.recordCount(); ++i) {
+        catalogueIds_ << fields.textAt(i, 0);
+        catalogueNames_ << fields.textAt(i, 1);
+    }
+    mappingGrid->column("i_fieldname")->setEditor(ui::CellEditor::Combo, catalogueNames_);
+    mappingGrid->show();
+    btnNext3->show();
+    btnNext3->setEnabled(false);
+    chkAll->show();
+}
+
+int ImportWizard::fieldColumn(const QString& fieldId) const {
+    int found = -1;
+    for (int i = 0; i < mapping_.size() && i < sheet_.columnCount(); ++i)
+        if (!fieldId.isEmpty() && mapping_[i].fieldId == fieldId) found = i;
+    return found;
+}
+
+QString ImportWizard::fieldText(const db::ResultSet& rows, int row, const QString& fieldId) const {
+    const int column = fieldColumn(fieldId);
+    return column < 0 || column >= rows.columnCount() ? QString() : rows.textAt(row, column);
+}
+
+QString ImportWizard::fieldTitle(const QString& fieldId) const {
+    const int column = fieldColumn(fieldId);
+    return column < 0 ? QString() : mapping_[column].excelField;
+}
+
+void ImportWizard::setMappedField(int column, const QString& fieldId) {
+    if (column < 0 || column >= mapping_.size()) return;
+    mapping_[column].fieldId = catalogueIds_.contains(fieldId) ? fieldId : QString();
+    mapping_[column].ticked = !mapping_[column].fieldId.isEmpty();
+    storeMapping();
+    showMapping();
+}
+
+void ImportWizard::showMapping() {
+    QVector<QVector<QVariant>> rows;
+    for (const FieldMapping& m : mapping_) {
+        const int at = catalogueIds_.indexOf(m.fieldId);
+        rows.append({m.ticked ? 1 : 0, m.excelField, at >= 0 ? catalogueNames_[at] : QString(), m.fieldId});
+    }
+    mappingGrid->setResultSet(db::ResultSet(
+        {{"i_sele", "bit"}, {"i_excelfield", "text"}, {"i_fieldname", "text"}, {"i_fieldid", "text"}}, rows));
+}
+
+void ImportWizard::storeMapping() {
+    db::Connection& connection = schema::database();
+    db::Transaction tx(connection);
+    const QString& operatorName = business::session().a_name;
+    connection.exec(db::Statement("delete from jxc_importchk where a_name = ?", {operatorName}));
+    for (const FieldMapping& m : mapping_)
+        connection.exec(
+            db::Statement("insert into jxc_importchk (i_fieldid, i_excelfield, i_sele, i_image, a_name) "
+                          "values (?, ?, ?, 0, ?)",
+                          {m.fieldId, m.excelField, m.ticked ? 1 : 0, operatorName}));
+    tx.commit();
+}
+
+// Inside the caller's transaction when there is one (the import's).
+void ImportWizard::storeListing(const QVector<PreviewRow>& rows) {
+    db::Connection& connection = schema::database();
+    db::Transaction tx(connection);
+    const QString& operatorName = business::session().a_name;
+    connection.exec(db::Statement("delete from jxc_importdata where a_name = ?", {operatorName}));
+    for (const PreviewRow& row : rows) {
+        const int icon = row.status.isEmpty() ? 1 : row.check.mark == Mark::Imported ? 2 : 3;
+        connection.exec(
+            db::Statement("insert into jxc_importdata (id_exceldata, id_status, id_sele, id_image, "
+                          "a_name) values (?, ?, ?, ?, ?)",
+                          {row.shown, row.status, row.ticked ? 1 : 0, icon, operatorName}));
+    }
+    tx.commit();
+}
+
+void ImportWizard::restart() {
+    sheet_ = db::ResultSet();
+    path_.clear();
+    fileLabel->clear();
+    preview_.clear();
+    counts_ = {};
+    showPreview();
+    if (!usesFieldCatalogue()) return;
+    mapping_.clear();
+    storeMapping();
+    storeListing(preview_);
+    showMapping();
+    btnNext3->setEnabled(false);
+    chkAll->setChecked(true);
+}
+
+void ImportWizard::setcxGrid4Value() {
+    if (!usesFieldCatalogue()) return;
+    buildPreview();
+    storeListing(preview_);
 }
 
 QString ImportWizard::markText(Mark mark) {
     switch (mark) {
     case Mark::Ready:
+    case Mark::Warned:
         return "可导入";
     case Mark::Exists:
         return "已存在";
@@ -64,7 +203,7 @@ QString ImportWizard::markText(Mark mark) {
 }
 
 void ImportWizard::urlExcelClick() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(os::programPath(templateFile_)));
+    ui::openWithDefaultProgram(os::programPath(templateFile_));
 }
 
 bool ImportWizard::btnOpenClick() {
@@ -79,6 +218,27 @@ bool ImportWizard::openWorkbook(const QString& path) {
     } catch (const sheet::SheetError&) {
         ui::showRefusal("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
         return false;
+    }
+    if (usesFieldCatalogue()) {
+        path_ = path;
+        fileLabel->setText(QFileInfo(path).fileName());
+        // The mapping is rebuilt for this file; the rows wait for "下一步".
+        mapping_.clear();
+        for (const db::ResultSet::Column& column : sheet_.columns()) {
+            FieldMapping m;
+            m.excelField = column.name;
+            m.fieldId = business::getImportFieldId(column.name, catalogueTable_);
+            m.ticked = !m.fieldId.isEmpty();
+            mapping_.append(m);
+        }
+        storeMapping();
+        showMapping();
+        preview_.clear();
+        counts_ = {};
+        showPreview();
+        sheetRead(sheet_);
+        btnNext3->setEnabled(true);
+        return true;
     }
     for (const QString& column : requiredColumns()) {
         if (!sheet_.hasColumn(column)) {
@@ -96,17 +256,23 @@ bool ImportWizard::openWorkbook(const QString& path) {
 
 void ImportWizard::buildPreview() {
     preview_.clear();
+    listingStarting();
     for (int row = 0; row < sheet_.recordCount(); ++row) {
         if (!listed(sheet_, row)) continue;
         PreviewRow entry;
         entry.sheetRow = row;
         entry.shown = shownText(sheet_, row);
-        entry.check = checkRow(sheet_, row);
-        entry.ticked = entry.check.mark == Mark::Ready;
+        if (usesFieldCatalogue()) {
+            entry.ticked = chkAll->isChecked();
+        } else {
+            entry.check = checkRow(sheet_, row);
+            entry.ticked = entry.check.mark == Mark::Ready || entry.check.mark == Mark::Warned;
+        }
         preview_.append(entry);
     }
     counts_ = {};
     showPreview();
+    previewBuilt();
 }
 
 void ImportWizard::showPreview() {
@@ -114,7 +280,7 @@ void ImportWizard::showPreview() {
     rows.reserve(preview_.size());
     for (const PreviewRow& row : preview_) {
         QString status = row.status;
-        if (status.isEmpty())
+        if (status.isEmpty() && !usesFieldCatalogue())
             status = row.check.reason.isEmpty() ? markText(row.check.mark)
                                                 : markText(row.check.mark) + "：" + row.check.reason;
         rows.append({row.ticked ? 1 : 0, row.shown, status});
@@ -124,16 +290,19 @@ void ImportWizard::showPreview() {
 }
 
 void ImportWizard::setAllTicked(bool ticked) {
+    chkAll->setChecked(ticked);
     for (PreviewRow& row : preview_)
         row.ticked = ticked;
     showPreview();
     btnImport->setEnabled(ticked && !preview_.isEmpty());
+    if (usesFieldCatalogue()) storeListing(preview_);
 }
 
 void ImportWizard::setTicked(int previewRow, bool ticked) {
     if (previewRow < 0 || previewRow >= preview_.size()) return;
     preview_[previewRow].ticked = ticked;
     showPreview();
+    if (usesFieldCatalogue()) storeListing(preview_);
 }
 
 QString ImportWizard::countsText(const Counts& c) const {
@@ -155,6 +324,7 @@ void ImportWizard::btnImportClick() {
     {
         db::Connection& connection = schema::database();
         db::Transaction tx(connection);
+        runStarting();
         for (PreviewRow& row : done) {
             ++counts.walked;
             if (!row.ticked) {
@@ -162,7 +332,7 @@ void ImportWizard::btnImportClick() {
                 continue;
             }
             row.check = checkRow(sheet_, row.sheetRow);
-            if (row.check.mark != Mark::Ready) {
+            if (row.check.mark != Mark::Ready && row.check.mark != Mark::Warned) {
                 row.status = row.check.reason.isEmpty() ? markText(row.check.mark) : row.check.reason;
                 ++counts.refused;
                 continue;
@@ -171,7 +341,8 @@ void ImportWizard::btnImportClick() {
             if (importRow(sheet_, row.sheetRow, status)) {
                 row.check.mark = Mark::Imported;
                 row.status = status.isEmpty() ? QString("导入成功") : status;
-                row.ticked = false;
+                // A listing of the catalogue stays ticked: the run may be repeated on it.
+                if (!usesFieldCatalogue()) row.ticked = false;
                 ++counts.inserted;
             } else {
                 row.check = {Mark::Refused, status};
@@ -179,6 +350,7 @@ void ImportWizard::btnImportClick() {
                 ++counts.refused;
             }
         }
+        if (usesFieldCatalogue()) storeListing(done);
         tx.commit();
     }
     preview_ = done;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -21,10 +22,18 @@ namespace forms {
 // ending with counts of what was really inserted.
 //
 // A kind's wizard says how a row is shown, what refuses it and how it is written.
+//
+// A kind that reads its columns by title through the field catalogue (jxc_import) matches the
+// sheet's columns to the fields of its table when the workbook is read, shows that mapping for
+// the operator to change, and lists the rows on "下一步" (setcxGrid4Value). Its mapping and listing
+// are kept for the operator in jxc_importchk and jxc_importdata. Every listed row is ticked as
+// "全选" says, whatever would refuse it, and stays ticked after the import, so that a run may be
+// repeated on the same listing.
 class ImportWizard : public ui::FormBase {
     Q_OBJECT
 public:
-    enum class Mark { Ready, Exists, Refused, Imported };
+    // Warned: importable, with a remark on what is odd about the row.
+    enum class Mark { Ready, Warned, Exists, Refused, Imported };
     struct RowCheck {
         Mark mark = Mark::Ready;
         QString reason{}; // the status text of a row that is not ready
@@ -59,6 +68,28 @@ public:
     // "导入".
     void btnImportClick();
 
+    // The field catalogue's mapping: one entry per sheet column, in sheet order.
+    struct FieldMapping {
+        QString excelField; // the column's title
+        QString fieldId;    // empty when the column feeds no field
+        bool ticked = false;
+    };
+    const QVector<FieldMapping>& mapping() const { return mapping_; }
+    // The operator's choice for a column: a field of the table, or none (unticked).
+    void setMappedField(int column, const QString& fieldId);
+    // Back to the start: no workbook read, no mapping and no listing (the operator's kept rows
+    // of the catalogue are emptied).
+    void restart();
+    // "下一步": the listing of the sheet's rows under the mapping.
+    void setcxGrid4Value();
+    // The sheet column that feeds the field (of two, the later); -1 when none does.
+    int fieldColumn(const QString& fieldId) const;
+    bool hasFieldColumn(const QString& fieldId) const { return fieldColumn(fieldId) >= 0; }
+    // The cell of the field's column as it stands (empty without a column).
+    QString fieldText(const db::ResultSet& rows, int row, const QString& fieldId) const;
+    // The title of the column that feeds the field.
+    QString fieldTitle(const QString& fieldId) const;
+
     const db::ResultSet& sheet() const { return sheet_; }
     const QVector<PreviewRow>& preview() const { return preview_; }
     const Counts& counts() const { return counts_; }
@@ -69,8 +100,15 @@ public:
     QPushButton* btnOpen = nullptr;
     QPushButton* btnImport = nullptr;
     QPushButton* btnExit = nullptr;
+    // With the field catalogue only.
+    ui::Grid* mappingGrid = nullptr; // "cxGridView"
+    QPushButton* btnNext3 = nullptr;
+    QCheckBox* chkAll = nullptr;
 
 protected:
+    // Reads the columns through the catalogue's fields of the table ("jxc_goods").
+    void useFieldCatalogue(const QString& table);
+    bool usesFieldCatalogue() const { return !catalogueTable_.isEmpty(); }
     // A sheet row that is not listed at all (an empty key cell): false.
     virtual bool listed(const db::ResultSet& rows, int row) const {
         Q_UNUSED(rows)
@@ -91,12 +129,25 @@ protected:
     // After a workbook was read, before its rows are checked (a kind that checks against what
     // stood before the import takes it here).
     virtual void sheetRead(const db::ResultSet& rows) { Q_UNUSED(rows) }
+    // Before the rows are listed.
+    virtual void listingStarting() {}
+    // After the rows were checked and shown (a kind that stages them writes them here).
+    virtual void previewBuilt() {}
+    // Inside the import's transaction, before its first row (a kind that numbers rows starts here).
+    virtual void runStarting() {}
     // The text of the counts box.
     virtual QString countsText(const Counts& counts) const;
 
 private:
     void showPreview();
+    void showMapping();
+    void storeMapping();
+    void storeListing(const QVector<PreviewRow>& rows);
 
+    QString catalogueTable_{};
+    QVector<FieldMapping> mapping_;
+    QStringList catalogueIds_;
+    QStringList catalogueNames_;
     QString caption_{};
     QString templateFile_{};
     QString path_{};

@@ -211,6 +211,8 @@ void copyWorkingRows(const QString& code) {
                       {code, operatorName}));
 }
 
+} // namespace
+
 void bookOpeningStock(const GoodsRecord& r, const OpeningStock& opening) {
     const QDate today = QDate::currentDate();
     const QString month = today.toString("yyyy-MM");
@@ -241,8 +243,6 @@ void bookOpeningStock(const GoodsRecord& r, const OpeningStock& opening) {
          amount, amount, business::getDefaultUserName(), operatorName, operatorName, opening.warehouse,
          warehouseName, QStringLiteral("期初建账"), r.g_sn}));
 }
-
-} // namespace
 
 StoredGoods readGoods(const QString& code) {
     return storedOf(schema::database().select(

@@ -63,6 +63,10 @@ struct OpeningStock {
     QString warehouse;   // ck_sn
 };
 
+// Books the goods' opening stock in the warehouse at its preset purchase price: its stock row,
+// an opening ("qc") ledger row and the month's totals; inside the caller's transaction.
+void bookOpeningStock(const GoodsRecord& record, const OpeningStock& opening);
+
 // Saves a new goods in one transaction: its row, the operator's working units and barcodes
 // that pass the checks, and the opening stock; then the picture. Returns a refusal (the
 // record's, or one of the picture) and writes nothing when there is one.

@@ -3,13 +3,19 @@
 #include "masterdata/ckgl.h"
 #include "masterdata/dept.h"
 #include "masterdata/djbz.h"
+#include "masterdata/ghszhgl.h"
 #include "masterdata/goodsdialog.h"
+#include "masterdata/kdddy.h"
+#include "masterdata/kdddy_sele.h"
+#include "masterdata/kdgs.h"
 #include "masterdata/partnerdialog.h"
 #include "masterdata/partnerlist.h"
 #include "masterdata/partnerlistforms.h"
 #include "masterdata/picklistforms.h"
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_dw.h"
+#include "masterdata/spxxgl_import.h"
+#include "masterdata/spxxgl_importfzdw.h"
 #include "masterdata/spxxgl_pfj.h"
 #include "masterdata/spxxgl_pic.h"
 #include "masterdata/user.h"
@@ -71,6 +77,20 @@ void registerMasterDataForms() {
     registry.add<TF_User_Add>("TF_User_Add");
     registry.add<TF_User_Modi>("TF_User_Modi");
     registry.add<TF_User_Search>("TF_User_Search");
+    // The workbook imports.
+    registry.add<TF_Spxxgl_Import>("TF_Spxxgl_Import");
+    registry.add<TF_Spxxgl_ImportFzdw>("TF_Spxxgl_ImportFzdw");
+    registry.add<TF_Khgl_Import>("TF_Khgl_Import");
+    registry.add<TF_Ghsgl_Import>("TF_Ghsgl_Import");
+    // The supplier overview.
+    registry.add<TF_GhsZhgl>("TF_GhsZhgl");
+    registry.add<TF_Ghslx_Add>("TF_Ghslx_Add");
+    registry.add<TF_Ghslx_Modi>("TF_Ghslx_Modi");
+    // Express companies and waybills.
+    registry.add<TF_Kdgs>("TF_Kdgs");
+    registry.add<TF_Kdgs_Add>("TF_Kdgs_Add");
+    registry.add<TF_Kdddy_Sele>("TF_Kdddy_Sele");
+    registry.add<TF_Kdddy>("TF_Kdddy");
 }
 
 } // namespace masterdata

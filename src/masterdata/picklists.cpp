@@ -59,6 +59,19 @@ QString addPickListEntry(PickList list, const QString& name) {
     return QString();
 }
 
+void ensurePickListEntry(PickList list, const QString& name) {
+    if (name.isEmpty()) return;
+    const PickListKind& kind = pickListKind(list);
+    const QString listed = schema::getValue(db::Statement(
+        QString("select %1 from %2 where %1 = ? limit 1").arg(kind.nameColumn, kind.table), {name}));
+    if (!listed.isEmpty()) return;
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement(
+        QString("insert into %1 (%2, %3) values (?, ?)").arg(kind.table, kind.codeColumn, kind.nameColumn),
+        {business::getNextCode(kind.table, kind.codeColumn), name}));
+    tx.commit();
+}
+
 QString deletePickListEntryRefusal(PickList list, const QString& code) {
     if (list == PickList::Location && code == "100001") return QStringLiteral("默认库位不能删除！");
     return QString();

@@ -42,6 +42,9 @@ QStringList pickListNames(PickList list);
 // Adds an entry with the next code and the normalised trimmed name; the refusal or empty.
 QString addPickListEntry(PickList list, const QString& name);
 
+// Adds the name as it stands, with the next code, unless it is empty or listed already; inside
+// the caller's transaction (the imports name units, sizes and colours this way).
+void ensurePickListEntry(PickList list, const QString& name);
 // The refusal that stops deleting the entry, or empty.
 QString deletePickListEntryRefusal(PickList list, const QString& code);
 void deletePickListEntry(PickList list, qlonglong id);

@@ -3,6 +3,7 @@
 #include "business/combos.h"
 #include "business/ledgers.h"
 #include "business/session.h"
+#include "forms/contactlog.h"
 #include "forms/partnerpanel.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/grid.h"
@@ -21,16 +22,16 @@ using forms::ColumnFormat;
 using forms::PriceTag;
 
 TF_Khzhgl::TF_Khzhgl(QWidget* parent)
-    : OverviewForm(parent, "TF_Khzhgl", "客户管理",
-                   {"输入客户名称或编号：",
-                    "客户管理",
-                    "客户账务",
-                    {"客户名称", "联系人", "联系电话", "客户地址", "应收金额", "实收金额", "欠款金额"},
-                    "客户销售情况",
-                    "备注联系记录",
-                    "TF_Khlx_Add",
-                    "TF_Khlx_Modi",
-                    "您确定要删除该联系信息吗！"}) {
+    : forms::OverviewForm(parent, "TF_Khzhgl", "客户管理",
+                          {"输入客户名称或编号：",
+                           "客户管理",
+                           "客户账务",
+                           {"客户名称", "联系人", "联系电话", "客户地址", "应收金额", "实收金额", "欠款金额"},
+                           "客户销售情况",
+                           "备注联系记录",
+                           "TF_Khlx_Add",
+                           "TF_Khlx_Modi",
+                           "您确定要删除该联系信息吗！"}) {
     pnlKh = new forms::PartnerPanel(forms::PartnerPanel::Partners::Customers, this, "pnlKh");
     pnlKh->setEditingAllowed(false);
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnlKh);
@@ -75,9 +76,9 @@ QStringList TF_Khzhgl::recordLabels(const QString& code) {
 
 void TF_Khzhgl::showAmounts() {
     const ListTotals totals = listTotals(view(documentsView).query->data());
-    setAmountLabel(Due, customerAmountText(db::plainNumber(totals.due)));
-    setAmountLabel(Paid, customerAmountText(db::plainNumber(totals.paid)));
-    setAmountLabel(Owed, customerAmountText(business::getLedgerBalance(shownCode(), "kh")));
+    setAmountLabel(Due, forms::overviewAmountText(db::plainNumber(totals.due)));
+    setAmountLabel(Paid, forms::overviewAmountText(db::plainNumber(totals.paid)));
+    setAmountLabel(Owed, forms::overviewAmountText(business::getLedgerBalance(shownCode(), "kh")));
 }
 
 db::Statement TF_Khzhgl::documents(const QString& code) const {
@@ -97,6 +98,10 @@ QList<forms::ColumnSpec> TF_Khzhgl::lineColumns() const {
             {"gl_zje", "总金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum}};
 }
 
+db::Statement TF_Khzhgl::documentLines(const QString& number) const {
+    return sales::documentLines(number);
+}
+
 QString TF_Khzhgl::readNote(const QString& code) const {
     return schema::getValue(
         db::Statement("select kh_note from jxc_khxx where kh_sn=? order by id limit 1", {code}));
@@ -107,7 +112,7 @@ void TF_Khzhgl::writeNote(const QString& code, const QString& note) {
 }
 
 db::Statement TF_Khzhgl::logStatement(const QString& code) const {
-    return contactList(code);
+    return forms::contactList(forms::customerContacts(), code);
 }
 
 QList<forms::ColumnSpec> TF_Khzhgl::logColumns() const {
@@ -117,7 +122,7 @@ QList<forms::ColumnSpec> TF_Khzhgl::logColumns() const {
 }
 
 void TF_Khzhgl::deleteLogEntry(qint64 id) {
-    deleteContact(id);
+    forms::deleteContact(forms::customerContacts(), id);
 }
 
 void TF_Khzhgl::btnKhglClick() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sales/overviewform.h"
+#include "forms/overviewform.h"
 
 namespace forms {
 class PartnerPanel;
@@ -10,7 +10,7 @@ namespace sales {
 
 // "客户管理": one customer at a glance: its contact data, its checked sales and returns with their
 // goods, what was due, paid and is still owed, its note and the log of contacts with it.
-class TF_Khzhgl : public OverviewForm {
+class TF_Khzhgl : public forms::OverviewForm {
     Q_OBJECT
 public:
     explicit TF_Khzhgl(QWidget* parent = nullptr);
@@ -34,6 +34,7 @@ protected:
     void showAmounts() override;
     db::Statement documents(const QString& code) const override;
     QList<forms::ColumnSpec> lineColumns() const override;
+    db::Statement documentLines(const QString& number) const override;
     QString readNote(const QString& code) const override;
     void writeNote(const QString& code, const QString& note) override;
     db::Statement logStatement(const QString& code) const override;

@@ -13,23 +13,6 @@
 
 namespace sales {
 
-QString hashAmount(double value) {
-    const double rounded = business::roundTo(value, 2);
-    if (rounded == 0) return QString();
-    QString text = QString::number(std::fabs(rounded), 'f', 2);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.')) text.chop(1);
-    if (text.startsWith("0.")) text.remove(0, 1);
-    return rounded < 0 ? "-" + text : text;
-}
-
-QString customerAmountText(const QString& value) {
-    if (value == "0") return value;
-    const QString shown = hashAmount(value.toDouble());
-    return shown.isEmpty() ? QString("0.00") : shown;
-}
-
 namespace {
 
 // One kind of document in an overview's list: its header table and columns, the partner table
@@ -144,7 +127,6 @@ QString cleanedText(const QString& text, const char* refusal) {
     return business::cleanInputKeepBrackets(trimmed);
 }
 
-const char* const contactRefusal = "联系内容必须填写！";
 const char* const diaryRefusal = "日志内容必须填写！";
 
 } // namespace
@@ -155,28 +137,6 @@ void saveCustomerNote(const QString& customerCode, const QString& note) {
 
 void saveEmployeeNote(const QString& employeeCode, const QString& note) {
     writeOne(db::Statement("update jxc_user set u_note=? where u_sn=?", {note.trimmed(), employeeCode}));
-}
-
-void addContact(const ContactEntry& entry) {
-    const QString text = cleanedText(entry.text, contactRefusal);
-    writeOne(db::Statement("insert into jxc_khlx (lx_rq, lx_note, u_sn, kh_sn) values (?, ?, ?, ?)",
-                           {entry.date, text, entry.employeeCode, entry.customerCode}));
-}
-
-void updateContact(qint64 id, const ContactEntry& entry) {
-    const QString text = cleanedText(entry.text, contactRefusal);
-    writeOne(db::Statement("update jxc_khlx set lx_rq=?, lx_note=?, u_sn=? where id=?",
-                           {entry.date, text, entry.employeeCode, id}));
-}
-
-void deleteContact(qint64 id) {
-    writeOne(db::Statement("delete from jxc_khlx where id=?", {id}));
-}
-
-db::Statement contactList(const QString& customerCode) {
-    return db::Statement("select l.id, l.lx_rq, l.lx_note, u.u_name, l.u_sn from jxc_khlx l "
-                         "join jxc_user u on u.u_sn=l.u_sn where l.kh_sn=? order by l.id",
-                         {customerCode});
 }
 
 void addDiaryEntry(const DiaryEntry& entry) {

@@ -13,13 +13,6 @@ namespace sales {
 // The customer and salesman overviews: one partner or employee at a glance with its checked
 // documents, their goods, totals, a note and a contact log or diary.
 
-// "#.##": at most two decimals, no thousands separator, no trailing zeros, no leading zero
-// before the point; zero gives an empty text.
-QString hashAmount(double value);
-// The customer overview's amount labels: a value whose text is "0" stays "0"; one that gives
-// nothing shows "0.00".
-QString customerAmountText(const QString& value);
-
 // The customer's checked sales ("销售单") and customer returns ("退货单"), sales first, under the
 // operator's warehouses when the binding applies; rows whose customer, handler or warehouse is
 // gone are left out. Columns gl_djh, ck_name, yfje, sfje, u_name, djlx.
@@ -48,22 +41,8 @@ SalesmanTotals salesmanTotals(const QString& employeeCode);
 void saveCustomerNote(const QString& customerCode, const QString& note);
 void saveEmployeeNote(const QString& employeeCode, const QString& note);
 
-// Contact records of a customer (jxc_khlx) and diary entries of a salesman (jxc_ywyrz). The
-// text is trimmed and normalised; a blank text is refused (business::Refusal) with nothing
-// written. Each write is one transaction.
-struct ContactEntry {
-    QString date; // "yyyy-MM-dd"
-    QString text;
-    QString employeeCode;
-    QString customerCode;
-};
-void addContact(const ContactEntry& entry);
-void updateContact(qint64 id, const ContactEntry& entry);
-void deleteContact(qint64 id);
-// The customer's contacts with the employee's name, in id order; those whose employee is gone
-// are left out.
-db::Statement contactList(const QString& customerCode);
-
+// Diary entries of a salesman (jxc_ywyrz). The text is trimmed and normalised; a blank text is
+// refused (business::Refusal) with nothing written. Each write is one transaction.
 struct DiaryEntry {
     QString date;
     QString text;

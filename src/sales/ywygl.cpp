@@ -65,16 +65,16 @@ QString EmployeePanel::firstCode() {
 }
 
 TF_Ywygl::TF_Ywygl(QWidget* parent)
-    : OverviewForm(parent, "TF_Ywygl", "业务员管理",
-                   {"输入业务员姓名：",
-                    "业务员管理",
-                    "业务员业绩",
-                    {"员工姓名", "员工职务", "联系电话", "联系地址", "采购金额", "销售金额"},
-                    "单据记录",
-                    "备注/日志",
-                    "TF_Ywyrz_Add",
-                    "TF_Ywyrz_Modi",
-                    "您确定要删除该日志信息吗！"}) {
+    : forms::OverviewForm(parent, "TF_Ywygl", "业务员管理",
+                          {"输入业务员姓名：",
+                           "业务员管理",
+                           "业务员业绩",
+                           {"员工姓名", "员工职务", "联系电话", "联系地址", "采购金额", "销售金额"},
+                           "单据记录",
+                           "备注/日志",
+                           "TF_Ywyrz_Add",
+                           "TF_Ywyrz_Modi",
+                           "您确定要删除该日志信息吗！"}) {
     pnlYwy = new EmployeePanel(this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnlYwy);
     connect(pnlYwy, &EmployeePanel::chosen, this, [this](const QString& code) { showRecord(code); });
@@ -118,8 +118,8 @@ QStringList TF_Ywygl::recordLabels(const QString& code) {
 
 void TF_Ywygl::showAmounts() {
     const SalesmanTotals totals = salesmanTotals(shownCode());
-    setAmountLabel(Purchases, hashAmount(totals.purchases));
-    setAmountLabel(Sales, hashAmount(totals.sales));
+    setAmountLabel(Purchases, forms::hashAmount(totals.purchases));
+    setAmountLabel(Sales, forms::hashAmount(totals.sales));
 }
 
 db::Statement TF_Ywygl::documents(const QString& code) const {
@@ -143,6 +143,10 @@ QList<forms::ColumnSpec> TF_Ywygl::lineColumns() const {
                                      ui::Summary::Sum};
     columns << forms::ColumnSpec{"gl_zje", "总金额", ColumnFormat::Money, PriceTag::Profit, ui::Summary::Sum};
     return columns;
+}
+
+db::Statement TF_Ywygl::documentLines(const QString& number) const {
+    return sales::documentLines(number);
 }
 
 QString TF_Ywygl::readNote(const QString& code) const {

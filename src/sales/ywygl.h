@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/overviewform.h"
 #include "platform/db/query.h"
-#include "sales/overviewform.h"
 
 #include <QFrame>
 
@@ -35,7 +35,7 @@ private:
 
 // "业务员管理": one employee as a salesman: contact data, purchase and sales totals, the checked
 // documents the employee handled with their goods, the note on the record and the diary.
-class TF_Ywygl : public OverviewForm {
+class TF_Ywygl : public forms::OverviewForm {
     Q_OBJECT
 public:
     explicit TF_Ywygl(QWidget* parent = nullptr);
@@ -61,6 +61,7 @@ protected:
     void showAmounts() override;
     db::Statement documents(const QString& code) const override;
     QList<forms::ColumnSpec> lineColumns() const override;
+    db::Statement documentLines(const QString& number) const override;
     QString readNote(const QString& code) const override;
     void writeNote(const QString& code, const QString& note) override;
     db::Statement logStatement(const QString& code) const override;

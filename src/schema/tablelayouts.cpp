@@ -17,16 +17,12 @@ const ColumnDef jxc_import[] = {
     {"i_tablename", "varchar(32)"},
 };
 const ColumnDef jxc_importchk[] = {
-    {"i_fieldid", "varchar(32)"},
-    {"i_excelfield", "varchar(64)"},
-    {"i_sele", "bit"},
-    {"i_image", "int"},
+    {"i_fieldid", "varchar(32)"}, {"i_excelfield", "varchar(64)"}, {"i_sele", "bit"},
+    {"i_image", "int"},           {"a_name", "nvarchar(32)"},
 };
 const ColumnDef jxc_importdata[] = {
-    {"id_exceldata", "varchar(128)"},
-    {"id_status", "varchar(64)"},
-    {"id_sele", "bit"},
-    {"id_image", "int"},
+    {"id_exceldata", "varchar(128)"}, {"id_status", "varchar(64)"}, {"id_sele", "bit"}, {"id_image", "int"},
+    {"a_name", "nvarchar(32)"},
 };
 const ColumnDef jxc_goodsremind[] = {
     {"gr_mode", "varchar(1)"},  {"gr_date", "varchar(64)"}, {"gr_note", "text"},

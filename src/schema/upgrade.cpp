@@ -1104,6 +1104,12 @@ void step20160810(Upgrader& u) {
                           {"ysksk.fr3", "400010", "yskdj.fr3"}));
 }
 
+// The import wizards keep their mapping and listing per operator.
+void step20160811(Upgrader& u) {
+    for (const char* table : {"jxc_importchk", "jxc_importdata"})
+        if (!u.hasColumn(table, "a_name")) u.add(table, {{"a_name", "nvarchar(32)"}});
+}
+
 // The steps in the order they run; each assumes the layout the steps before it left.
 const std::vector<DatedStep>& steps() {
     static const std::vector<DatedStep> all = {
@@ -1137,6 +1143,7 @@ const std::vector<DatedStep>& steps() {
         {"2016-06-09", step20160609},           {"2016-07-18", step20160718},
         {"2016-07-28", step20160728},           {"2016-08-08", step20160808},
         {"2016-08-09", step20160809},           {"2016-08-10", step20160810},
+        {"2016-08-11", step20160811},
     };
     return all;
 }

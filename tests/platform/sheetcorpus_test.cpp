@@ -4,7 +4,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/sheet/workbook.h"
-#include "xlsfixture.h"
+#include "support/xlsfixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -181,7 +181,7 @@ constexpr qint64 memoryAllowance = qint64(100) << 20;
 
 struct Cost {
     qint64 milliseconds = 0; // processor time
-    qint64 peakBytes = -1; // the rise of the resident peak; -1 where it cannot be measured
+    qint64 peakBytes = -1;   // the rise of the resident peak; -1 where it cannot be measured
 };
 
 // Runs `read` with the address space capped at 100 MB above what the process has mapped, so that

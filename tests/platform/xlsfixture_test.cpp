@@ -1,5 +1,5 @@
 #include "platform/sheet/workbook.h"
-#include "xlsfixture.h"
+#include "support/xlsfixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>

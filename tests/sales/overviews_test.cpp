@@ -1,5 +1,6 @@
 #include "business/session.h"
 #include "forms/formstesting.h"
+#include "forms/overviewform.h"
 #include "forms/partnerpanel.h"
 #include "platform/report/preview.h"
 #include "platform/ui/grid.h"
@@ -25,11 +26,11 @@ TEST(OverviewAmounts, HashFormatAndTheCustomerLabels) {
     const QList<QPair<double, QString>> hash{{0.5, ".5"}, {1234.567, "1234.57"}, {70, "70"},
                                              {0, ""},     {-30.25, "-30.25"},    {600.1, "600.1"}};
     for (const auto& [value, shown] : hash)
-        EXPECT_EQ(sales::hashAmount(value), shown) << value;
-    EXPECT_EQ(sales::customerAmountText("0"), "0");
-    EXPECT_EQ(sales::customerAmountText(""), "0.00");
-    EXPECT_EQ(sales::customerAmountText("0.001"), "0.00");
-    EXPECT_EQ(sales::customerAmountText("0.5"), ".5");
+        EXPECT_EQ(forms::hashAmount(value), shown) << value;
+    EXPECT_EQ(forms::overviewAmountText("0"), "0");
+    EXPECT_EQ(forms::overviewAmountText(""), "0.00");
+    EXPECT_EQ(forms::overviewAmountText("0.001"), "0.00");
+    EXPECT_EQ(forms::overviewAmountText("0.5"), ".5");
 }
 
 // Customer K1 and employees E1, E2 over the main warehouse W1 (operator 100002 listed) and a

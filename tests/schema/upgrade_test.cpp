@@ -206,7 +206,7 @@ TEST_F(UpgradeTest, OldestLayoutBecomesCurrentKeepingAndConvertingItsRows) {
     upgrade();
 
     EXPECT_EQ(layoutDifferences(), "");
-    EXPECT_EQ(stamp(), "2016-08-10");
+    EXPECT_EQ(stamp(), "2016-08-11");
     EXPECT_EQ(stamp(), latestUpgradeDate());
 
     // Documents are checked by the operator who entered them; the discount joined the amount due.
@@ -270,7 +270,7 @@ TEST_F(UpgradeTest, OldestLayoutBecomesCurrentKeepingAndConvertingItsRows) {
     setStamp("");
     upgrade();
     EXPECT_EQ(contents(), before);
-    EXPECT_EQ(stamp(), "2016-08-10");
+    EXPECT_EQ(stamp(), "2016-08-11");
 }
 
 // A database made by the creators, with rows entered before its first login: every step runs,
@@ -303,7 +303,7 @@ TEST_F(UpgradeTest, FreshDatabaseWithRowsIsLeftAsItIs) {
 
     upgrade();
 
-    EXPECT_EQ(stamp(), "2016-08-10");
+    EXPECT_EQ(stamp(), "2016-08-11");
     EXPECT_TRUE(storedLayout() == layout);
     Contents after = contents();
     // The one default express company that was deleted comes back; nothing else differs.
@@ -334,7 +334,7 @@ TEST_F(UpgradeTest, ShippedDatabaseKeepsItsLayoutAndRows) {
 
     EXPECT_EQ(layoutDifferences(), "");
     EXPECT_EQ(contents(), before);
-    EXPECT_EQ(stamp(), "2016-08-10");
+    EXPECT_EQ(stamp(), "2016-08-11");
 }
 
 TEST_F(UpgradeTest, ReCreatedTablesContinueTheirIdNumbering) {
@@ -361,7 +361,7 @@ TEST_F(UpgradeTest, FailedStepIsUndoneUnstampedAndRetried) {
 
     createTable("jxc_bmlysp");
     upgrade();
-    EXPECT_EQ(stamp(), "2016-08-10");
+    EXPECT_EQ(stamp(), "2016-08-11");
     EXPECT_TRUE(has("jxc_lsxssp", "ls_qxsl"));
     EXPECT_TRUE(has("jxc_goods", "g_rgf"));
     EXPECT_EQ(value("select count(*) from jxc_goods where g_rgf is null"), "0");
@@ -376,11 +376,11 @@ TEST_F(UpgradeTest, StampSelectsTheSteps) {
         bool tillKindAdded; // the step dated 2015-02-25
         const char* stampAfter;
     } cases[] = {
-        {"2016-08-10", false, false, false, "2016-08-10"},
+        {"2016-08-11", false, false, false, "2016-08-11"},
         {"2099-01-01", false, false, false, "2099-01-01"},
         {"abc", false, false, false, "abc"},
-        {"2015-05-04", true, false, false, "2016-08-10"},
-        {"2015-02-24", true, true, true, "2016-08-10"},
+        {"2015-05-04", true, false, false, "2016-08-11"},
+        {"2015-02-24", true, true, true, "2016-08-11"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stamp);
@@ -405,7 +405,7 @@ TEST_F(UpgradeTest, FailingTolerantGroupEndsOnlyTheGroup) {
     upgrade();
     EXPECT_FALSE(connection().tableExists("jxc_khjh"));
     EXPECT_TRUE(has("jxc_fpdjb", "fp_kprq"));
-    EXPECT_EQ(stamp(), "2016-08-10");
+    EXPECT_EQ(stamp(), "2016-08-11");
 }
 
 TEST_F(UpgradeTest, TheReceiptListPrintsOnItsOwnTemplate) {

@@ -75,6 +75,7 @@ RecordDialog::RecordDialog(QWidget* parent, const char* objectName, const QStrin
     setWindowTitle(caption);
     group_ = new QGroupBox(groupCaption, this);
     form_ = new QFormLayout(group_);
+    forms_.append(form_);
     ok_ = makeButton(this, "确定(F5)", "btnOK");
     exit_ = makeButton(this, "取消(Esc)", "btnExit");
     auto* layout = new QVBoxLayout(this);
@@ -84,6 +85,15 @@ RecordDialog::RecordDialog(QWidget* parent, const char* objectName, const QStrin
     connect(exit_, &QPushButton::clicked, this, &RecordDialog::btnExitClick);
     bindKey(Qt::Key_F5, ok_);
     bindKey(Qt::Key_Escape, exit_);
+}
+
+QGroupBox* RecordDialog::addGroup(const QString& caption) {
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    group_ = new QGroupBox(caption, this);
+    form_ = new QFormLayout(group_);
+    forms_.append(form_);
+    outer->insertWidget(int(forms_.size()) - 1, group_, 1);
+    return group_;
 }
 
 void RecordDialog::setButtons(const QString& okCaption, const char* okName, const QString& exitCaption,
@@ -179,7 +189,10 @@ CheckTree* RecordDialog::treeField(const QString& objectName) const {
 
 QLabel* RecordDialog::labelOf(const QString& objectName) const {
     QWidget* widget = field(objectName);
-    return widget ? qobject_cast<QLabel*>(form_->labelForField(widget)) : nullptr;
+    if (!widget) return nullptr;
+    for (QFormLayout* form : forms_)
+        if (QWidget* label = form->labelForField(widget)) return qobject_cast<QLabel*>(label);
+    return nullptr;
 }
 
 void RecordDialog::clearFields() {

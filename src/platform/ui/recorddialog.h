@@ -141,6 +141,9 @@ protected:
     void setButtons(const QString& okCaption, const char* okName, const QString& exitCaption,
                     const char* exitName);
     QFormLayout* fieldLayout() const { return form_; }
+    // A further group box below the ones declared so far; the fields declared after it go into it
+    // ("寄件人信息" after "快递信息").
+    QGroupBox* addGroup(const QString& caption);
     QLabel* labelOf(const QString& objectName) const;
 
     // The screen's rule: writes what was entered (or, in search mode, runs the search) and
@@ -159,6 +162,7 @@ private:
     Mode mode_ = Mode::Add;
     QGroupBox* group_;
     QFormLayout* form_;
+    QList<QFormLayout*> forms_;
     QPushButton* ok_;
     QPushButton* exit_;
     QList<Declared> fields_;

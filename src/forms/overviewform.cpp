@@ -1,4 +1,4 @@
-#include "sales/overviewform.h"
+#include "forms/overviewform.h"
 
 #include "business/session.h"
 #include "platform/ui/characterfilter.h"
@@ -6,7 +6,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/openform.h"
-#include "sales/overviews.h"
+#include "business/rounding.h"
 #include "schema/datamodule.h"
 
 #include <QGridLayout>
@@ -18,15 +18,30 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
-namespace sales {
+namespace forms {
 
-using forms::ColumnFormat;
-using forms::PriceTag;
+QString hashAmount(double value) {
+    const double rounded = business::roundTo(value, 2);
+    if (rounded == 0) return QString();
+    QString text = QString::number(std::fabs(rounded), 'f', 2);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    if (text.startsWith("0.")) text.remove(0, 1);
+    return rounded < 0 ? "-" + text : text;
+}
+
+QString overviewAmountText(const QString& value) {
+    if (value == "0") return value;
+    const QString shown = hashAmount(value.toDouble());
+    return shown.isEmpty() ? QString("0.00") : shown;
+}
 
 OverviewForm::OverviewForm(QWidget* parent, const char* objectName, const QString& caption,
                            const Captions& captions)
-    : forms::QueryForm(caption, parent), captions_(captions) {
+    : QueryForm(caption, parent), captions_(captions) {
     setObjectName(objectName);
     btn_Prin->hide();
     btn_Export->hide();
@@ -56,7 +71,7 @@ OverviewForm::OverviewForm(QWidget* parent, const char* objectName, const QStrin
     }
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, panel);
 
-    forms::QueryForm::ViewOptions options;
+    QueryForm::ViewOptions options;
     options.period = false;
     options.lowerGrid = true;
     const int index = addView(captions.documentsTab, options);
@@ -142,7 +157,7 @@ void OverviewForm::activated() {
     hidePanel();
     View& v = view(documentsView);
     v.lowerColumns = lineColumns();
-    forms::applyColumns(v.lower, v.lowerColumns);
+    applyColumns(v.lower, v.lowerColumns);
     showRecord(firstCode());
 }
 
@@ -181,7 +196,7 @@ void OverviewForm::openLog() {
     Q_Log.setStatement(logStatement(shownCode_));
     Q_Log.open();
     gridLog->refresh();
-    forms::applyColumns(gridLog, logColumns());
+    applyColumns(gridLog, logColumns());
 }
 
 void OverviewForm::btnSaveNoteClick() {
@@ -213,4 +228,4 @@ void OverviewForm::btnLogDelClick() {
     openLog();
 }
 
-} // namespace sales
+} // namespace forms

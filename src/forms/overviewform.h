@@ -11,13 +11,20 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace sales {
+namespace forms {
 
-// The frame of the customer and salesman overviews: a search box over a panel of partners or
+// "#.##": at most two decimals, no thousands separator, no trailing zeros, no leading zero
+// before the point; zero gives an empty text.
+QString hashAmount(double value);
+// The amount labels of the partner overviews: a value whose text is "0" stays "0"; one that
+// gives nothing shows "0.00".
+QString overviewAmountText(const QString& value);
+
+// The frame of the customer, supplier and salesman overviews: a search box over a panel of partners or
 // employees, a row of labels of the one shown, its checked documents with the goods of the
 // focused one, and a tab with the note kept on its record and a log (contacts or diary) kept
 // through two dialogs. A screen says its panel, statements, amounts and dialogs.
-class OverviewForm : public forms::QueryForm {
+class OverviewForm : public QueryForm {
     Q_OBJECT
 public:
     struct Captions {
@@ -74,11 +81,13 @@ protected:
     virtual QStringList recordLabels(const QString& code) = 0;
     virtual void showAmounts() = 0;
     virtual db::Statement documents(const QString& code) const = 0;
-    virtual QList<forms::ColumnSpec> lineColumns() const = 0;
+    virtual QList<ColumnSpec> lineColumns() const = 0;
+    // The goods lines of a listed document.
+    virtual db::Statement documentLines(const QString& number) const = 0;
     virtual QString readNote(const QString& code) const = 0;
     virtual void writeNote(const QString& code, const QString& note) = 0;
     virtual db::Statement logStatement(const QString& code) const = 0;
-    virtual QList<forms::ColumnSpec> logColumns() const = 0;
+    virtual QList<ColumnSpec> logColumns() const = 0;
     virtual void deleteLogEntry(qint64 id) = 0;
 
     void activated() override;
@@ -95,4 +104,4 @@ private:
     db::Query Q_Log{"Q_Log"};
 };
 
-} // namespace sales
+} // namespace forms

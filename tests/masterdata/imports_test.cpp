@@ -1,0 +1,293 @@
+#include "masterdata/importtemplates.h"
+#include "masterdata/masterdataforms.h"
+#include "masterdata/spxxgl_import.h"
+#include "masterdata/spxxgl_importfzdw.h"
+#include "masterdatatesting.h"
+#include "platform/db/error.h"
+#include "platform/os/programfolder.h"
+#include "platform/sheet/workbook.h"
+#include "platform/ui/fileopen.h"
+#include "platform/ui/formregistry.h"
+#include "support/xlsfixture.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+
+namespace {
+
+using namespace masterdata;
+
+class ImportsTest : public testing_support::MasterDataTest {
+protected:
+    void SetUp() override {
+        MasterDataTest::SetUp();
+        registerMasterDataForms();
+        // The class the goods go into: tree id 3, code 1001, without children.
+        exec("insert into jxc_goodsclass (gc_sn, gc_name, gc_jm, gc_pid, gc_cid) values ('1001', '水果类', "
+             "'SGL', 1, 3)");
+    }
+    void TearDown() override {
+        ui::FormRegistry::instance().forgetForms();
+        MasterDataTest::TearDown();
+    }
+    template <class Form> Form& form(const char* name) {
+        return *ui::FormRegistry::instance().formAs<Form>(name);
+    }
+    QStringList rowsOf(const QString& sql, const QVariantList& values = {}) {
+        const db::ResultSet rows = connection().select(db::Statement(sql, values));
+        QStringList all;
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            QStringList texts;
+            for (int c = 0; c < rows.columnCount(); ++c)
+                texts << rows.textAt(r, c);
+            all << texts.join("|");
+        }
+        return all;
+    }
+    QString tables(const QStringList& names) {
+        QStringList all;
+        for (const QString& table : names)
+            all << table << rowsOf("select * from " + table + " order by id");
+        return all.join("\n");
+    }
+    // A workbook of one sheet, as .xlsx or as the legacy binary format.
+    QString workbook(const QString& name, const QStringList& header, const QVector<QVector<QVariant>>& rows,
+                     bool legacy = false) {
+        const QString file = path(name + (legacy ? ".xls" : ".xlsx"));
+        if (!legacy) {
+            sheet::writeWorkbook(file, {{"Sheet1", header, rows, {}}});
+            return file;
+        }
+        QList<xls_fixture::Cell> cells;
+        for (int c = 0; c < header.size(); ++c)
+            cells.append({0, c, header[c]});
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].isNull()) cells.append({r + 1, c, rows[r][c]});
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(xls_fixture::compoundFile(xls_fixture::workbookStream("Sheet1", cells)));
+        return file;
+    }
+    QString fruitWorkbook(bool legacy) {
+        const QVariant none;
+        return workbook("goods", {"商品名称", "单位", "商品类型", "预设进价", "期初库存", "颜色"},
+                        {{"苹果", "箱", "成品 ", 2.5, 10.0, "红色"},
+                         {none, "个", "成品", 1.0, 1.0, none},
+                         {"香蕉", none, "水果", 3.0, 2.0, none},
+                         {"梨", "个", "水果", 1.2, 0.0, none},
+                         {"桃", "箱", "原材料", 4.0, 5.0, "粉色"}},
+                        legacy);
+    }
+    TF_Spxxgl_Import& goodsWizard() {
+        auto& wizard = form<TF_Spxxgl_Import>("TF_Spxxgl_Import");
+        wizard.runActivation();
+        EXPECT_TRUE(wizard.selectNode(3));
+        return wizard;
+    }
+};
+
+TEST_F(ImportsTest, GoodsOfBothWorkbookFormatsAreNumberedInTheirClassWithUnitsColoursAndOpeningStock) {
+    for (const bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "xls" : "xlsx");
+        TearDown();
+        SetUp();
+        TF_Spxxgl_Import& wizard = goodsWizard();
+        EXPECT_EQ(wizard.leibie->text(), "水果类");
+        ASSERT_TRUE(wizard.openWorkbook(fruitWorkbook(legacy)));
+        EXPECT_EQ(rowsOf("select i_excelfield, i_fieldid, i_sele from jxc_importchk where a_name = 'admin' "
+                         "order by id"),
+                  QStringList({"商品名称|g_name|True", "单位|dw_name|True", "商品类型|g_lx|True",
+                               "预设进价|g_jj|True", "期初库存|g_kc|True", "颜色|color_name|True"}));
+        wizard.setcxGrid4Value();
+        ASSERT_EQ(wizard.preview().size(), 4);
+        EXPECT_EQ(wizard.preview()[0].shown, "[30000001]苹果");
+        wizard.btnImportClick();
+
+        EXPECT_EQ(messages_.texts().last(),
+                  "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入3条\r\n\r\n失败1条\r\n\r\n取消导入0条");
+        EXPECT_EQ(
+            rowsOf("select g_sn, g_name, g_lx, dw_name, g_jj, g_pjjj, g_kc, gc_sn, g_jm from jxc_goods "
+                   "where gc_cid = 3 order by id"),
+            QStringList({"30000001|苹果|成品|箱|2.5|2.5|10|1001|PG", "30000002|梨|其他|个|1.2|1.2|0|1001|L",
+                         "30000003|桃|原材料|箱|4|4|5|1001|T"}));
+        EXPECT_EQ(
+            rowsOf("select id_exceldata, id_status, id_image from jxc_importdata where a_name = 'admin' "
+                   "order by id"),
+            QStringList({"[30000001]苹果|导入成功|2", "[30000003]香蕉|导入失败,单位不能为空!|3",
+                         "[30000004]梨|类型未定义,默认为其他|2", "[30000005]桃|导入成功|2"}));
+        EXPECT_EQ(rowsOf("select dw_sn, dw_name from jxc_dw where dw_sn > '100002' order by id"),
+                  QStringList({"100003|箱", "100004|个"}));
+        EXPECT_EQ(rowsOf("select color_sn from jxc_color where color_name = '粉色'"), QStringList{"100003"});
+        EXPECT_EQ(
+            rowsOf("select k.g_sn, c.ck_name, k.kc_sl, k.kc_zsl, k.kc_cbj from jxc_kcsp k join jxc_ckxx c "
+                   "on c.ck_sn = k.ck_sn where k.g_sn like '3000000%' order by k.id"),
+            QStringList({"30000001|主仓库|10|10|2.5", "30000002|主仓库|0|0|1.2", "30000003|主仓库|5|5|4"}));
+        EXPECT_EQ(
+            rowsOf(
+                "select g_sn, gl_sl, gl_zje, ghs_name from jxc_goodslist where gl_flag = 'qc' order by id"),
+            QStringList({"30000001|10|25|期初建账", "30000002|0|0|期初建账", "30000003|5|20|期初建账"}));
+        EXPECT_EQ(rowsOf("select js_sl, js_zje from jxc_kcjs where ck_sn = '100001' and js_rq = ?",
+                         {QDate::currentDate().toString("yyyy-MM")}),
+                  QStringList{"15|45"});
+
+        // The same listing once more, with names kept unique: nothing goes in twice.
+        wizard.chkRepeat->setChecked(true);
+        wizard.btnImportClick();
+        EXPECT_EQ(messages_.texts().last(),
+                  "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入0条\r\n\r\n失败4条\r\n\r\n取消导入0条");
+        EXPECT_EQ(value("select count(*) from jxc_goods where gc_cid = 3"), "3");
+    }
+}
+
+TEST_F(ImportsTest, ACodeCellThatExistsOrANumberCellThatIsNoNumberRefusesItsRow) {
+    save(goods("30000007", "旧梨"));
+    TF_Spxxgl_Import& wizard = goodsWizard();
+    wizard.chkAutoBH->setChecked(false);
+    ASSERT_TRUE(wizard.openWorkbook(workbook(
+        "goods", {"商品编码", "商品名称", "单位", "进价"},
+        {{"30000007", "梨", "个", "1"}, {"30000008", "桃", "个", "一元"}, {QVariant(), "杏", "个", "2"}})));
+    // A title the catalogue does not know is mapped by hand.
+    EXPECT_EQ(wizard.mapping()[3].fieldId, "");
+    wizard.setMappedField(3, "g_jj");
+    wizard.setcxGrid4Value();
+    EXPECT_EQ(wizard.preview()[2].shown, "[------]杏");
+    wizard.btnImportClick();
+    EXPECT_EQ(rowsOf("select id_status from jxc_importdata order by id"),
+              QStringList({"导入失败,商品编号已经存在!", "导入失败,进价不是数字!", "导入成功"}));
+    EXPECT_EQ(rowsOf("select g_sn, g_jj from jxc_goods where g_name = '杏'"), QStringList{"30000008|2"});
+}
+
+TEST_F(ImportsTest, AFailureInTheMiddleOfARunLeavesNothingBehind) {
+    TF_Spxxgl_Import& wizard = goodsWizard();
+    ASSERT_TRUE(wizard.openWorkbook(fruitWorkbook(false)));
+    wizard.setcxGrid4Value();
+    const QStringList touched = {"jxc_goods", "jxc_kcsp",  "jxc_goodslist", "jxc_kcjs",
+                                 "jxc_dw",    "jxc_color", "jxc_importdata"};
+    const QString before = tables(touched);
+    exec("create temp trigger fail_pear before insert on jxc_goods when new.g_name = '梨' "
+         "begin select raise(abort, 'disk full'); end");
+    EXPECT_THROW(wizard.btnImportClick(), db::DbError);
+    EXPECT_EQ(tables(touched), before);
+}
+
+TEST_F(ImportsTest, CustomersAndSuppliersRefuseNamesTakenAndTakeTheirTypesAndRegions) {
+    auto& customers = form<TF_Khgl_Import>("TF_Khgl_Import");
+    customers.runActivation();
+    ASSERT_TRUE(customers.openWorkbook(workbook("customers", {"客户名称", "客户类型", "所属地区", "联系人"},
+                                                {{"华联超市", "批发", "东北区", "王五"},
+                                                 {"华联超市", "一级", "东北区", "赵六"},
+                                                 {"大润发", "一级", "东北区", QVariant()}})));
+    customers.setcxGrid4Value();
+    customers.btnImportClick();
+    EXPECT_EQ(rowsOf("select kh_name, kt_sn, kt_name, z_name, kh_lxr, kh_jm, ck_sn, ck_name from jxc_khxx "
+                     "where kh_sn > '100001' order by id"),
+              QStringList({"华联超市|1000|零售客户|东北区|王五|HLCS|-1|所有仓库",
+                           "大润发|1001|一级|东北区||DRF|-1|所有仓库"}));
+    EXPECT_EQ(rowsOf("select id_status from jxc_importdata order by id"),
+              QStringList({"导入成功", "导入失败,客户已经存在!", "导入成功"}));
+    EXPECT_EQ(value("select count(*) from jxc_zone where z_name = '东北区'"), "1");
+    EXPECT_EQ(value("select count(*) from jxc_khtype where kt_name = '批发'"), "0");
+
+    auto& suppliers = form<TF_Ghsgl_Import>("TF_Ghsgl_Import");
+    suppliers.runActivation();
+    ASSERT_TRUE(suppliers.openWorkbook(
+        workbook("suppliers", {"供货商名称", "供货商类型"}, {{"甲厂", "D级供货商"}, {"乙厂", "D级供货商"}})));
+    suppliers.setcxGrid4Value();
+    suppliers.btnImportClick();
+    EXPECT_EQ(rowsOf("select gt_sn, gt_name from jxc_ghstype where gt_name = 'D级供货商'"),
+              QStringList{"100004|D级供货商"});
+    EXPECT_EQ(rowsOf("select ghs_name, gt_name from jxc_ghsxx where ghs_sn > '100001' order by id"),
+              QStringList({"甲厂|D级供货商", "乙厂|D级供货商"}));
+}
+
+TEST_F(ImportsTest, EachOperatorKeepsItsOwnMappingAndListing) {
+    auto& customers = form<TF_Khgl_Import>("TF_Khgl_Import");
+    customers.runActivation();
+    ASSERT_TRUE(customers.openWorkbook(workbook("customers", {"客户名称"}, {{"华联超市"}})));
+    customers.setcxGrid4Value();
+    logIn("100002", "李四", "100001");
+    customers.runActivation();
+    EXPECT_EQ(rowsOf("select a_name, i_excelfield from jxc_importchk"), QStringList{"admin|客户名称"});
+    EXPECT_EQ(rowsOf("select a_name, id_exceldata from jxc_importdata"), QStringList{"admin|华联超市"});
+    // Nothing listed: the import says so.
+    customers.btnImportClick();
+    EXPECT_EQ(messages_.texts().last(), "模板中没有数据，不能进行导入操作！");
+}
+
+TEST_F(ImportsTest, TheTemplatesCarryTheTitlesTheImportsReadAndOpenWithTheirProgram) {
+    for (const ImportTemplate& each : importTemplates()) {
+        const QString file = path(each.file);
+        sheet::writeWorkbook(file, {each.sheet});
+        const db::ResultSet read = sheet::rowsUnderHeader(sheet::readSheetCells(file, 0));
+        QStringList titles;
+        for (const db::ResultSet::Column& column : read.columns())
+            titles << column.name;
+        EXPECT_EQ(titles, each.sheet.header) << each.file.toStdString();
+    }
+    auto& goods = form<TF_Spxxgl_Import>("TF_Spxxgl_Import");
+    goods.runActivation();
+    ASSERT_TRUE(goods.openWorkbook(path("商品信息模板.xlsx")));
+    for (const forms::ImportWizard::FieldMapping& m : goods.mapping())
+        EXPECT_TRUE(m.ticked) << m.excelField.toStdString();
+
+    QStringList opened;
+    ui::installFileOpener([&opened](const QString& file) {
+        opened << file;
+        return true;
+    });
+    goods.urlExcelClick();
+    form<TF_Spxxgl_ImportFzdw>("TF_Spxxgl_ImportFzdw").urlExcelClick();
+    ui::installFileOpener(nullptr);
+    EXPECT_EQ(opened, QStringList({os::programPath("模板文件/商品信息模板.xlsx"),
+                                   os::programPath("模板文件/商品辅助单位模板.xlsx")}));
+}
+
+TEST_F(ImportsTest, AuxiliaryUnitsAreStagedWithTheirMarksAndTheImportableOnesInserted) {
+    exec(
+        "insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_sptm, g_jj, g_sj, g_sj1, g_sj2, g_sj3, g_sj4, "
+        "g_sj5, g_lsj, g_scjj, g_cbj, g_pjjj) values ('10001', '牙膏', 'YG', '盒', '690001', 2, 3, 0, 0, 0, "
+        "0, 0, "
+        "0, 2, 2, 2)");
+    auto& wizard = form<TF_Spxxgl_ImportFzdw>("TF_Spxxgl_ImportFzdw");
+    wizard.runActivation();
+    wizard.btnImportClick();
+    EXPECT_EQ(messages_.texts().last(), "模板中没有数据，不能进行导入操作！");
+    ASSERT_TRUE(
+        wizard.openWorkbook(workbook("units", {"商品编号", "商品名称", "单位", "转换系数", "商品条码"},
+                                     {{"10001", "牙膏", "箱", "12", "690012"},
+                                      {"10001", "牙刷", "套", "2.5", QVariant()},
+                                      {"99999", "牙膏", "条", "3", QVariant()},
+                                      {"10001", "牙膏", "打", "1", QVariant()},
+                                      {"10001", "牙膏", "包", "-2", QVariant()},
+                                      {"10001", "牙膏", "件", "6", "690001"},
+                                      {"10001", "牙膏", "盒", "2", QVariant()},
+                                      {"10001", "牙膏", "箱", "24", QVariant()}})));
+    EXPECT_EQ(
+        rowsOf("select g_sn, dw_name, ghs_sn, ts_note from jxc_tempspxf2 where a_name = 'admin' order by id"),
+        QStringList({"10001|箱|0|可顺利导入", "10001|套|1|商品名称和编号不一致", "99999|条|2|商品不存在",
+                     "10001|打|2|转换系数不能为0或1", "10001|包|2|转换系数不能为零或负数",
+                     "10001|件|2|商品条码已存在", "10001|盒|2|单位不能重复", "10001|箱|2|单位不能重复"}));
+    wizard.btnImportClick();
+    EXPECT_EQ(messages_.texts().last(), "导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入2条\r\n\r\n失败6条");
+    EXPECT_EQ(rowsOf("select dw_name, g_sptm, g_zhxs, g_jj, g_sj, g_pjjj from jxc_goodsdw order by id"),
+              QStringList({"箱|690012|12|24|36|24", "套||2.5|5|7.5|5"}));
+    EXPECT_EQ(value("select count(*) from jxc_tempspxf2 where a_name = 'admin'"), "0");
+    // The unit list learns every new unit, refused rows' too.
+    EXPECT_EQ(rowsOf("select dw_name from jxc_dw where dw_sn > '100002' order by id"),
+              QStringList({"箱", "条", "打", "包", "件"}));
+}
+
+TEST_F(ImportsTest, AnAuxiliaryUnitFactorThatIsNoNumberRefusesItsRow) {
+    exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_jj) values ('10001', '牙膏', 'YG', '盒', 2)");
+    const AuxUnitCheck check = checkAuxUnitRow({"10001", "牙膏", "箱", "十二", ""}, {});
+    EXPECT_EQ(check.mark, "2");
+    EXPECT_EQ(check.note, "转换系数必须是数字");
+    // A unit or barcode an earlier row of the sheet takes is taken.
+    const AuxUnitRow earlier{"10001", "牙膏", "箱", "12", "690012"};
+    EXPECT_EQ(checkAuxUnitRow({"10001", "牙膏", "条", "6", "690012"}, {earlier}).note, "商品条码已存在");
+    EXPECT_EQ(checkAuxUnitRow({"10001", "牙膏", "箱", "6", ""}, {earlier}).note, "单位不能重复");
+}
+
+} // namespace
