@@ -86,8 +86,17 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
 
 void ImportWizard::useFieldCatalogue(const QString& table) {
     catalogueTable_ = table;
-    const db::ResultSet fields = schema::database().select(db::Statement(
-        "select i_fieldid, i_fieldname from jxc_import where i_tablename = ? order by id", {table}));
+    mappingGrid->show();
+    btnNext3->show();
+    btnNext3->setEnabled(false);
+    chkAll->show();
+}
+
+// The catalogue is read with each workbook: a form is made before it knows a database.
+void ImportWizard::loadCatalogue() {
+    const db::ResultSet fields = schema::database().select(
+        db::Statement("select i_fieldid, i_fieldname from jxc_import where i_tablename = ? order by id",
+                      {catalogueTable_}));
     catalogueIds_.clear();
     catalogueNames_.clear();
     for (int i = 0; i < fields.recordCount(); ++i) {
@@ -95,10 +104,6 @@ void ImportWizard::useFieldCatalogue(const QString& table) {
         catalogueNames_ << fields.textAt(i, 1);
     }
     mappingGrid->column("i_fieldname")->setEditor(ui::CellEditor::Combo, catalogueNames_);
-    mappingGrid->show();
-    btnNext3->show();
-    btnNext3->setEnabled(false);
-    chkAll->show();
 }
 
 int ImportWizard::fieldColumn(const QString& fieldId) const {
@@ -223,6 +228,7 @@ bool ImportWizard::openWorkbook(const QString& path) {
         path_ = path;
         fileLabel->setText(QFileInfo(path).fileName());
         // The mapping is rebuilt for this file; the rows wait for "下一步".
+        loadCatalogue();
         mapping_.clear();
         for (const db::ResultSet::Column& column : sheet_.columns()) {
             FieldMapping m;

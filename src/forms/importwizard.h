@@ -140,6 +140,7 @@ protected:
 
 private:
     void showPreview();
+    void loadCatalogue();
     void showMapping();
     void storeMapping();
     void storeListing(const QVector<PreviewRow>& rows);

@@ -139,7 +139,8 @@ TF_Kdddy_Sele::TF_Kdddy_Sele(QWidget* parent)
 
 void TF_Kdddy_Sele::fillCompanies(const QString& selectCode) {
     filling_ = true;
-    forms::fillCxComboWhere(comKdgs, "jxc_kdgs", "kg_name", newCompanyEntry, db::Statement(), "id", "kg_sn");
+    forms::fillComboOrdered(comKdgs, "jxc_kdgs", "kg_name", "id", "kg_sn");
+    ui::addComboItem(comKdgs, newCompanyEntry, "-1");
     if (selectCode.isEmpty() || !ui::selectComboCode(comKdgs, selectCode)) comKdgs->setCurrentIndex(0);
     filling_ = false;
 }

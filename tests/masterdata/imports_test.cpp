@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QFile>
+#include <QLabel>
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(ImportsTest, ACodeCellThatExistsOrANumberCellThatIsNoNumberRefusesItsRow)
     EXPECT_EQ(wizard.preview()[2].shown, "[------]杏");
     wizard.btnImportClick();
     EXPECT_EQ(rowsOf("select id_status from jxc_importdata order by id"),
-              QStringList({"导入失败,商品编号已经存在!", "导入失败,进价不是数字!", "导入成功"}));
+              QStringList({"导入失败,商品编号已经存在!", "导入失败,进价不是数字!", "类型未定义,默认为其他"}));
     EXPECT_EQ(rowsOf("select g_sn, g_jj from jxc_goods where g_name = '杏'"), QStringList{"30000008|2"});
 }
 

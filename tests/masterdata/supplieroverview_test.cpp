@@ -8,6 +8,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,11 +45,12 @@ protected:
     }
     // A purchase of the supplier, checked through the check sequence when asked.
     void purchase(const QString& number, double quantity, double price, double paid, bool check) {
+        // Settled on account: the supplier is owed what was due less what was paid.
         exec("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, a_name, j_status, "
              "j_jsfs, "
-             "j_kmmc, j_th, j_yhje, j_hkje) values (?, ?, '100001', ?, ?, ?, '100001', 'admin', 0, 0, "
-             "'现金', 0, 0, "
-             "0)",
+             "j_kmmc, j_th, j_yhje, j_hkje) values (?, ?, '100001', ?, ?, ?, '100001', 'admin', 0, 1, "
+             "'现金', 0, "
+             "0, 0)",
              {number, supplier_, QDate::currentDate().toString("yyyy-MM-dd"), quantity * price, paid});
         exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxdj, "
              "jh_taxje, "
@@ -112,12 +114,13 @@ TEST_F(SupplierOverviewTest, WithoutTheCostRightThePricesAreHiddenAndTheDocument
 
 TEST_F(SupplierOverviewTest, TheNoteAndTheContactsBelongToTheSupplierShown) {
     exec("insert into jxc_user (u_sn, u_name) values ('E9', '临时工')");
+    const QString otherNote = value("select ghs_note from jxc_ghsxx where ghs_sn = '100001'");
     TF_GhsZhgl& f = overview();
     f.cxTab->setCurrentIndex(1);
     f.tnote->setPlainText("  月结 30 天  ");
     f.btnSaveNoteClick();
     EXPECT_EQ(value("select ghs_note from jxc_ghsxx where ghs_sn = ?", {supplier_}), "月结 30 天");
-    EXPECT_EQ(value("select ghs_note from jxc_ghsxx where ghs_sn = '100001'"), "");
+    EXPECT_EQ(value("select ghs_note from jxc_ghsxx where ghs_sn = '100001'"), otherNote);
 
     modals_.onShow("TF_Ghslx_Add", [this](QDialog& dialog) {
         auto& add = static_cast<TF_Ghslx_Add&>(dialog);

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -31,6 +33,8 @@ protected:
     void SetUp() override {
         MasterDataTest::SetUp();
         registerMasterDataForms();
+        QDir().mkpath(path("report"));
+        QFile::copy(SHIPPED_TEMPLATES "/kd.fr3", path("report/kd.fr3"));
         business::systemParams().cs_kddy = "1";
         exec("update jxc_company set c_name = '本公司', c_address = '中山路1号', c_tele = '0571-1'");
         exec("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_lxr, kh_tele, kh_address, z_name, kh_forbid) "
@@ -165,8 +169,9 @@ TEST_F(WaybillsTest, PrintingSavesAndPrintsTheWaybillJustSaved) {
         const db::Query& rows = schema::F_DataModule->query("Q_GoodsPrin");
         printedReceiver = rows.data().textAt(0, rows.data().columnIndex("kd_dwmc2"));
         printedCompany = rows.data().textAt(0, rows.data().columnIndex("kg_name"));
+        // Confirmed as it stands, printing into a file in place of a printer.
         static_cast<QPrintDialog&>(dialog).printer()->setOutputFileName(pdf);
-        dialog.accept();
+        dialog.setResult(QDialog::Accepted);
     });
     editForSale("XS2603010001", [](TF_Kdddy_Sele& editor) {
         editor.kd_jjr->setText("张三");
