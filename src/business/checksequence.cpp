@@ -43,14 +43,14 @@ CheckedKind checkedKind(const DocumentKind& kind);
 
 CheckedKind checkedKind(const QString& kind) {
     const DocumentKind* k = documentKind(kind);
-    if (!k || k->prefix != kind || !k->post || k->lines.isEmpty())
+    if (!k || k->prefix != kind || !(k->post || k->checkMarksOnly) || k->lines.isEmpty())
         throw db::DbError(db::DbError::Kind::Usage, "no check sequence for the document kind " + kind);
     return checkedKind(*k);
 }
 
 // A kind as the catalogue describes it.
 CheckedKind checkedKind(const DocumentKind& kind) {
-    if (!kind.post)
+    if (!kind.post && !kind.checkMarksOnly)
         throw db::DbError(db::DbError::Kind::Usage, "the document kind " + kind.prefix + " posts nothing");
     CheckedKind k;
     k.kind = kind.prefix;
@@ -230,7 +230,7 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         // Not pending any more: leaving uncommitted also undoes the form's writes.
         if (!markChecked(k, header.id)) return {CheckOutcome::AlreadyChecked, header.number};
         deletePendingCopies(k, header.number);
-        k.post(header.number);
+        if (k.post) k.post(header.number);
         tx.commit();
         return {CheckOutcome::Posted, header.number};
     } catch (const Refusal& refused) {

@@ -86,6 +86,8 @@ struct DocumentKind {
     // A document without a header table: its rows in `header` are its lines, each repeating the
     // header fields, and the check marks every row of the number.
     bool singleTable = false;
+    // Its check marks the header checked and posts nothing (the department scrap).
+    bool checkMarksOnly = false;
     // Posting and cancelling routines; null where the kind posts nothing of its own.
     void (*post)(const QString& number) = nullptr;
     void (*cancel)(const QString& number) = nullptr;

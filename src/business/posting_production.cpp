@@ -242,6 +242,22 @@ void advancePlans(const QString& number) {
 
 } // namespace
 
+// The plans of the sales orders whose manufacturing order number the received products' lines
+// carry advance (sign 1) or go back (-1) by the material per product times what was received.
+void advanceReceivedPlans(const QString& number, double sign) {
+    const db::ResultSet lines = schema::database().select(db::Statement(
+        "select s.g_sn, coalesce(l.sc_sl, 0), s.jg_zzdh from jxc_jgrksp l inner join jxc_scjgdlb s on "
+        "s.id=l.id2 "
+        "where l.gl_djh=? and coalesce(l.sc_flag, 1)<>2 and coalesce(s.jg_zzdh, '')<>'' order by s.id, l.id",
+        {number}));
+    for (int r = 0; r < lines.recordCount(); ++r)
+        schema::database().exec(
+            db::Statement("update jxc_planpl set pl_dj=coalesce(pl_dj, 0)+?*coalesce(pl_zcb, 0)*? where "
+                          "g_sn=? and gl_djh in "
+                          "(select gl_djh from jxc_lsxsd where ls_fdmc=? and coalesce(ls_fdmc, '')<>'')",
+                          {sign, lines.valueAt(r, 1).toDouble(), lines.textAt(r, 0), lines.textAt(r, 2)}));
+}
+
 void postProcessingBill(const QString& number) {
     const ProcessingHeader h = readHeader(number);
     refuseMissingGoods(number);
@@ -377,6 +393,202 @@ void postProductionInBill(const QString& number) {
 
 void postProductionReturnBill(const QString& number) {
     postProduction(number, productionReturn);
+}
+
+namespace {
+
+// What tells a requisition from a department return in its posting.
+struct RequisitionKind {
+    const char* flag;    // gl_flag
+    double sign;         // of gl_sl, gl_zje and gl_je
+    bool returns;        // the lines give back to the requisition lines they name
+    const char* logText; // followed by the number and the count of ledger rows
+};
+
+const RequisitionKind requisition{"ly", 1.0, false, "增加已审核部门领用单"};
+const RequisitionKind departmentReturn{"lt", -1.0, true, "增加已审核部门退回单"};
+
+struct RequisitionHeader {
+    QString warehouse;
+    QString warehouseName;
+    QString department;
+    QString departmentName;
+    QString handlerName;
+    QString date;
+};
+
+// The checked header with the names its ledger rows carry. A missing warehouse, handler or goods
+// record would leave the header checked with no ledger row behind a line: refused instead.
+RequisitionHeader readRequisitionHeader(const QString& number) {
+    const db::ResultSet found = schema::database().select(db::Statement(
+        "select h.ck_sn, c.ck_name, h.de_sn, d.de_name, u.u_name, h.ly_rq, c.id, u.id from jxc_bmlyd h "
+        "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_dept d on d.de_sn=h.de_sn left join "
+        "jxc_user u on u.u_sn=h.u_sn where h.gl_djh=? and h.ly_status=1 order by h.id desc limit 1",
+        {number}));
+    if (found.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
+    QStringList missing;
+    if (found.valueAt(0, 6).isNull()) missing << "仓库";
+    if (found.valueAt(0, 7).isNull()) missing << "经办人";
+    if (!missing.isEmpty())
+        throw Refusal("单据" + number + "的" + missing.join("、") + "已不存在，不能审核！");
+    const db::ResultSet goods = schema::database().select(
+        db::Statement("select l.g_sn from jxc_bmlysp l where l.gl_djh=? and not exists (select 1 from "
+                      "jxc_goods g where g.g_sn=l.g_sn) order by l.id limit 1",
+                      {number}));
+    if (!goods.isEmpty())
+        throw Refusal("单据" + number + "中的商品“" + goods.textAt(0, 0) + "”已不存在，不能审核！");
+    return {found.textAt(0, 0), found.textAt(0, 1), found.textAt(0, 2),
+            found.textAt(0, 3), found.textAt(0, 4), documentDate(found.textAt(0, 5))};
+}
+
+// A return gives back no more than its requisition lines still have out (drawn less returned
+// and written off), counting all of its own lines of one requisition line together; so two
+// pending returns of one line cannot both pass.
+void refuseOverReturn(const QString& number) {
+    const db::ResultSet over = schema::database().select(db::Statement(
+        "select coalesce(r.gl_djh, x.source_number), x.g_sn from (select id2, min(gl_djh2) as source_number, "
+        "min(g_sn) as g_sn, sum(ly_sl) as returned, min(id) as first from jxc_bmlysp where gl_djh=? group "
+        "by id2) x left join jxc_bmlysp r on r.id=x.id2 and r.ly_flag=1 where x.returned-(coalesce(r.ly_sl, "
+        "0)-coalesce(r.ly_hhsl, 0)-coalesce(r.ly_qxsl, 0))>0.0000005 order by x.first limit 1",
+        {number}));
+    if (!over.isEmpty())
+        throw Refusal("部门领用单" + over.textAt(0, 0) + "中的商品“" + over.textAt(0, 1) +
+                      "”：退回数量大于剩余数量，不能审核！");
+}
+
+// Every line becomes one ledger row, all in one statement, in line order.
+void appendRequisitionRows(const QString& number, const RequisitionHeader& h, const RequisitionKind& k) {
+    schema::database().exec(db::Statement(
+        "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, "
+        "color_name, gl_dj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, gl_lr, gl_dzl, u_name, a_name, ck_sn, "
+        "ck_name, ghs_sn, ghs_name, gl_pjjj, gl_checker, gl_chkrq, gl_note, gl_fdmc, g_xlh, id2, gl_dqkc, "
+        "gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax, gl_taxje, gl_lsj) select ?, l.gl_djh, ?, l.g_sn, "
+        "g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, l.ly_dj, l.ly_dj, ?*l.ly_sl, ?*l.ly_zje, "
+        "?*l.ly_zje, l.ly_sl, 0, 1, ?, l.a_name, ?, ?, ?, ?, g.g_pjjj, ?, ?, l.t_ph, '', '', l.id2, 0, 0, 0, "
+        "0, 0, 0, 0, 0 from jxc_bmlysp l inner join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? order by "
+        "l.id",
+        {k.flag, h.date, k.sign, k.sign, k.sign, h.handlerName, h.warehouse, h.warehouseName, h.department,
+         h.departmentName, session().a_name, todayText(), number}));
+}
+
+// Each row moves the warehouse's physical and book stock and the goods' stock by its quantity;
+// no cost moves. A missing stock row starts at the row's unit cost.
+int postRequisitionStock(const QString& number, const RequisitionHeader& h, const RequisitionKind& k) {
+    const db::ResultSet rows = schema::database().select(
+        db::Statement("select id, g_sn, coalesce(gl_sl, 0), coalesce(gl_dj, 0), id2 from jxc_goodslist "
+                      "where gl_djh=? order by id",
+                      {number}));
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QString goods = rows.textAt(r, 1);
+        const double quantity = rows.valueAt(r, 2).toDouble();
+        applyStockMovement(
+            {goods, h.warehouse, -quantity, -quantity, 0, false, 0, rows.valueAt(r, 3).toDouble()});
+        schema::database().exec(
+            db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)-? where g_sn=?", {quantity, goods}));
+        if (k.returns)
+            schema::database().exec(
+                db::Statement("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl, 0)-? where id=?",
+                              {quantity, rows.valueAt(r, 4)}));
+        recalcStockLedger(rows.valueAt(r, 0).toLongLong(), false);
+    }
+    return rows.recordCount();
+}
+
+void postRequisition(const QString& number, const RequisitionKind& k) {
+    const RequisitionHeader h = readRequisitionHeader(number);
+    if (k.returns)
+        refuseOverReturn(number);
+    else
+        schema::database().exec(
+            db::Statement("update jxc_bmlysp set id2=id, ly_qxsl=0, ly_hhsl=0 where gl_djh=?", {number}));
+    appendRequisitionRows(number, h, k);
+    const int rows = postRequisitionStock(number, h, k);
+    writeLog(k.logText + number + "，共" + QString::number(rows) + "种商品");
+    const QString month = h.date.left(7);
+    ensureStockRows(month);
+    updateMonthStockSnapshot(h.warehouse, month);
+}
+
+} // namespace
+
+void postRequisitionBill(const QString& number) {
+    postRequisition(number, requisition);
+}
+
+void postDeptReturnBill(const QString& number) {
+    postRequisition(number, departmentReturn);
+}
+
+namespace {
+
+// The receipt's lines with their source rows: a product line of the order (kind 1) or a
+// decomposition output (kind 2), what the source may still receive and what it costs.
+const char* const receiptSources =
+    "select l.id, l.g_sn, coalesce(l.sc_sl, 0), coalesce(l.sc_flag, 1), l.id2, "
+    "case when l.sc_flag=2 then p.gl_djh else s.gl_djh end, case when l.sc_flag=2 then p.pl_gsn else s.g_sn "
+    "end, case when l.sc_flag=2 then coalesce(p.pl_dj, 0) else coalesce(s.jg_cb, 0) end, s.jg_zzdh from "
+    "jxc_jgrksp l left join jxc_scjgdlb s on s.id=l.id2 and coalesce(l.sc_flag, 1)<>2 left join jxc_scjgdpl "
+    "p "
+    "on p.id=l.id2 and l.sc_flag=2 where l.gl_djh=? and l.g_sn<>? order by l.id";
+
+// A source never receives more than it has left: the lines of one source on the receipt count
+// together, decomposition outputs against their total, products against what was made less
+// what was received and scrapped.
+void refuseOverReceipt(const QString& number) {
+    const db::ResultSet over = schema::database().select(db::Statement(
+        "select x.source_number, x.goods from (select coalesce(l.sc_flag, 1) as kind, l.id2, min(l.id) as "
+        "first, "
+        "sum(coalesce(l.sc_sl, 0)) as received from jxc_jgrksp l where l.gl_djh=? and l.g_sn<>? group by "
+        "coalesce(l.sc_flag, 1), l.id2) r left join (select 1 as kind, id, gl_djh as source_number, g_sn as "
+        "goods, coalesce(jg_sl, 0)-coalesce(jg_rksl, 0)-coalesce(jg_bfsl, 0) as open from jxc_scjgdlb union "
+        "all select 2, id, gl_djh, pl_gsn, coalesce(pl_zsl, 0)-coalesce(jg_rksl, 0) from jxc_scjgdpl) x on "
+        "x.kind=r.kind and x.id=r.id2 where r.received-coalesce(x.open, 0)>0.0000005 order by r.first limit "
+        "1",
+        {number, QString(reservedGoodsCode)}));
+    if (!over.isEmpty())
+        throw Refusal("产品加工单【" + over.textAt(0, 0) + "】的商品【" + over.textAt(0, 1) +
+                      "】\r\n\r\n已经完成入库或入库数量大于加工数量，\r\n\r\n不能重复入库，请检查！");
+}
+
+} // namespace
+
+void postProcessedReceiptBill(const QString& number) {
+    db::Connection& db = schema::database();
+    const db::ResultSet header = db.select(db::Statement(
+        "select ck_sn, sc_rq from jxc_jgrkd where gl_djh=? and sc_status=1 order by id desc limit 1",
+        {number}));
+    if (header.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
+    const QString warehouse = header.textAt(0, 0);
+    const QString month = documentDate(header.textAt(0, 1)).left(7);
+    refuseOverReceipt(number);
+    const db::ResultSet lines =
+        db.select(db::Statement(receiptSources, {number, QString(reservedGoodsCode)}));
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        const QString goods = lines.textAt(r, 1);
+        const double quantity = lines.valueAt(r, 2).toDouble();
+        const bool output = lines.valueAt(r, 3).toInt() == 2;
+        // Book stock and cost were booked by the order; a row it never made starts at the
+        // source's cost.
+        const db::ResultSet stock = db.select(db::Statement(
+            "select id from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1", {goods, warehouse}));
+        if (stock.isEmpty())
+            db.exec(db::Statement(
+                "insert into jxc_kcsp (kc_sl, kc_zsl, kc_xssl, g_sn, ck_sn, kc_cbj) values (?, ?, "
+                "0, ?, ?, ?)",
+                {quantity, quantity, goods, warehouse, lines.valueAt(r, 7).toDouble()}));
+        else
+            db.exec(db::Statement("update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+? where id=?",
+                                  {quantity, stock.valueAt(0, 0)}));
+        db.exec(
+            db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {quantity, goods}));
+        db.exec(db::Statement(output ? "update jxc_scjgdpl set jg_rksl=coalesce(jg_rksl, 0)+? where id=?"
+                                     : "update jxc_scjgdlb set jg_rksl=coalesce(jg_rksl, 0)+? where id=?",
+                              {quantity, lines.valueAt(r, 4)}));
+    }
+    writeLog("增加生产加入库商品" + number + "，共" + QString::number(lines.recordCount()) + "种商品");
+    ensureStockRows(month);
+    updateMonthStockSnapshot(warehouse, month);
+    if (isOn(systemParams().cs_scjh)) advanceReceivedPlans(number, 1);
 }
 
 } // namespace business

@@ -20,4 +20,30 @@ void postProcessingBill(const QString& number);
 void postProductionInBill(const QString& number);
 void postProductionReturnBill(const QString& number);
 
+// Posts a department requisition (LY) whose header the check sequence has just marked checked:
+// its lines start with nothing returned or written off and point at themselves (id2 = id), each
+// becomes one stock-ledger row out of the warehouse at the line's unit cost, the warehouse's
+// stock and the goods' stock fall, and the log and the month's stock totals follow. No cost
+// changes. The mirror of uncheckRequisitionBill.
+void postRequisitionBill(const QString& number);
+// Posts a department return (LT): one stock-ledger row per line back into the warehouse, the
+// stock up and the returned quantity added to the requisition line each return line names.
+// A line that would return more than its requisition line still has out refuses the whole of
+// it. The mirror of uncheckDeptReturnBill.
+void postDeptReturnBill(const QString& number);
+// Both run inside the caller's transaction; a missing warehouse, handler or goods record refuses
+// the whole of it.
+
+// Posts a processed-product receipt (JR) whose header the check sequence has just marked
+// checked: what the processing order made reaches the receiving warehouse's physical stock and
+// the goods' stock, each source row (product line or decomposition output) counts it as
+// received, the plans of the sales orders the products were made for advance, and the log and
+// the month's stock totals follow. No ledger row, no book stock, no cost: the order's check booked
+// those. A line that would receive more than its source has left refuses the whole of it. The
+// mirror of uncheckProcessedReceiptBill. Runs inside the caller's transaction.
+void postProcessedReceiptBill(const QString& number);
+// The plan progress of a processed-product receipt's products: forward (sign 1) at its check,
+// back (-1) at its cancel.
+void advanceReceivedPlans(const QString& number, double sign);
+
 } // namespace business

@@ -2,7 +2,9 @@
 
 #include "business/oplog.h"
 #include "business/posting_common.h"
+#include "business/posting_production.h"
 #include "business/rights.h"
+#include "business/stock.h"
 #include "business/stockledger.h"
 #include "business/systemparams.h"
 #include "business/uncheck_common.h"
@@ -213,6 +215,39 @@ void uncheckDeptReturnBill(const QString& number) {
         resetHeader(requisitionHeader, "gl_djh", "ly", number);
         deleteStockRows(number);
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
+    });
+}
+
+void uncheckProcessedReceiptBill(const QString& number) {
+    if (!stocktakingAllows(number)) return;
+    // Warehouse and date come from the stored header, whatever list the number was chosen in.
+    const db::ResultSet header = checkedHeader("jxc_jgrkd", "sc_status", "sc_rq, ck_sn", number);
+    if (header.isEmpty()) return;
+    const QString month = documentDate(header.textAt(0, 0)).left(7);
+    const QString warehouse = header.textAt(0, 1);
+
+    commitCancel([&] {
+        db::Connection& db = schema::database();
+        const db::ResultSet lines = db.select(
+            {"select g_sn, coalesce(sc_sl, 0), coalesce(sc_flag, 1), id2 from jxc_jgrksp where gl_djh=? and "
+             "g_sn<>? order by id",
+             {number, QString(reservedGoodsCode)}});
+        for (int r = 0; r < lines.recordCount(); ++r) {
+            const QString goods = lines.textAt(r, 0);
+            const double quantity = lines.valueAt(r, 1).toDouble();
+            db.exec({"update jxc_goods set g_kc=coalesce(g_kc, 0)-? where g_sn=?", {quantity, goods}});
+            db.exec({"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-? where g_sn=? and ck_sn=?",
+                     {quantity, goods, warehouse}});
+            db.exec({lines.valueAt(r, 2).toInt() == 2
+                         ? "update jxc_scjgdpl set jg_rksl=coalesce(jg_rksl, 0)-? where id=?"
+                         : "update jxc_scjgdlb set jg_rksl=coalesce(jg_rksl, 0)-? where id=?",
+                     {quantity, lines.valueAt(r, 3)}});
+        }
+        resetHeader("jxc_jgrkd", "gl_djh", "sc", number);
+        writeLog("取消审核生产入库单：" + number);
+        ensureStockRows(month);
+        updateMonthStockSnapshot(warehouse, month);
+        if (isOn(systemParams().cs_scjh)) advanceReceivedPlans(number, -1);
     });
 }
 

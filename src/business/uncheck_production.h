@@ -14,5 +14,9 @@ void uncheckProductionInBill(const QString& number);
 void uncheckProductionReturnBill(const QString& number);
 void uncheckRequisitionBill(const QString& number);
 void uncheckDeptReturnBill(const QString& number);
+// Cancelling the check of a processed-product receipt (JR): the physical stock, the goods' stock,
+// the sources' received quantities and the plans go back; the header is pending again. Its form
+// asks before it calls; a receipt still pending is left as it is.
+void uncheckProcessedReceiptBill(const QString& number);
 
 } // namespace business
