@@ -1064,13 +1064,22 @@ void DocumentForm::btnPreviewClick() {
 
 void DocumentForm::showDocumentPreview(const QString& number) {
     if (number.isEmpty()) return;
+    // A kind that shares the form's tables (the scrap on the return form) prints as itself.
+    const business::DocumentKind* own = business::documentKind(number);
+    const bool sharing = own && own->prefix != kind_.prefix && own->header == kind_.header;
+    const business::DocumentKind& printed = sharing ? *own : kind_;
     report::Report report;
-    report.loadTemplate(documentTemplate());
-    db::Statement lines = forms::openBillLines(number, kind_.prefix);
+    if (sharing)
+        report.loadTemplate(!business::systemParams().canSeeCostPrice && !own->templateWithoutCost.isEmpty()
+                                ? own->templateWithoutCost
+                                : own->templateWithCost);
+    else
+        report.loadTemplate(documentTemplate());
+    db::Statement lines = forms::openBillLines(number, printed.prefix);
     if (lines.sql.isEmpty()) lines = linesStatement(number, false);
     const db::ResultSet rows = schema::database().select(lines);
-    report.bindDataset(kind_.printDataset, rows);
-    if (!kind_.printType.isEmpty()) forms::printBill(report, number, kind_.printType);
+    report.bindDataset(printed.printDataset, rows);
+    if (!printed.printType.isEmpty()) forms::printBill(report, number, printed.printType);
     report.showPreview();
 }
 
@@ -1441,8 +1450,9 @@ void DocumentForm::btnSearch3Click() {
 
 void DocumentForm::setQueryLines() {
     const db::Statement lines = queryLinesStatement(queryView_);
-    lblQueryLines->setVisible(queryView_ != QueryView::Details);
-    queryLinesStack_->setVisible(queryView_ != QueryView::Details);
+    const bool lower = queryView_ != QueryView::Details && behaviour_.queryLines;
+    lblQueryLines->setVisible(lower);
+    queryLinesStack_->setVisible(lower);
     if (lines.sql.isEmpty()) {
         Q_QueryLines.close();
         gridQueryLines->refresh();

@@ -88,6 +88,8 @@ struct DocumentBehaviour {
     bool billDateSetting = false;
     // Deleting the last line of a pending document deletes the document as "删除单据" does.
     bool lastLineDeletesDocument = false;
+    // The query tab shows the lines of the row chosen below its list.
+    bool queryLines = true;
 };
 
 // The views of a query tab.

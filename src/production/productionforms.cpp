@@ -1,6 +1,12 @@
 #include "production/productionforms.h"
 
 #include "platform/ui/formregistry.h"
+#include "production/bmly.h"
+#include "production/bmly_add.h"
+#include "production/bmly_sele.h"
+#include "production/bmth.h"
+#include "production/bmth_add.h"
+#include "production/bmth_sele.h"
 #include "production/cpjg.h"
 #include "production/cpjg_add.h"
 #include "production/cpjg_sele.h"
@@ -8,6 +14,7 @@
 #include "production/cppl_add2.h"
 #include "production/cppl_import.h"
 #include "production/cppl_sele.h"
+#include "production/modidately.h"
 #include "production/scrk.h"
 #include "production/scrk_add.h"
 #include "production/scrk_sele.h"
@@ -27,6 +34,13 @@ void registerProductionForms() {
     registry.add<TF_Sctk>("TF_Sctk");
     registry.add<TF_Scrk_Add>("TF_Scrk_Add");
     registry.add<TF_Scrk_Sele>("TF_Scrk_Sele");
+    registry.add<TF_Bmly>("TF_Bmly");
+    registry.add<TF_Bmth>("TF_Bmth");
+    registry.add<TF_Bmly_Add>("TF_Bmly_Add");
+    registry.add<TF_Bmly_Sele>("TF_Bmly_Sele");
+    registry.add<TF_Bmth_Add>("TF_Bmth_Add");
+    registry.add<TF_Bmth_Sele>("TF_Bmth_Sele");
+    registry.add<TF_ModiDateLy>("TF_ModiDateLy");
 }
 
 } // namespace production

@@ -93,23 +93,6 @@ TF_Scrk* TF_Scrk_Add::callerForm() const {
     return ui::FormRegistry::instance().formAs<TF_Scrk>(returns ? "TF_Sctk" : "TF_Scrk");
 }
 
-void TF_Scrk_Add::fillClassTree() {
-    QTreeWidget* tree = classTree();
-    const QSignalBlocker quiet(tree);
-    tree->clear();
-    QTreeWidgetItem* all = addClass(nullptr, "全部商品", QString());
-    const db::ResultSet classes = schema::database().select(
-        db::Statement("select id, gc_sn, gc_name, gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
-    QHash<qlonglong, QTreeWidgetItem*> byId;
-    for (int row = 0; row < classes.recordCount(); ++row) {
-        QTreeWidgetItem* parent = byId.value(classes.valueAt(row, 3).toLongLong(), all);
-        byId.insert(classes.valueAt(row, 0).toLongLong(),
-                    addClass(parent, classes.textAt(row, 2), classes.textAt(row, 1)));
-    }
-    tree->expandAll();
-    tree->setCurrentItem(all);
-}
-
 void TF_Scrk_Add::FormActivate() {
     const business::SystemParams& params = business::systemParams();
     tag_ = business::session().goodsCaller;
@@ -120,7 +103,7 @@ void TF_Scrk_Add::FormActivate() {
     const bool onEnter = business::isOn(params.cs_hcj);
     setSearchOnEnter(onEnter);
     setSearchLabel(onEnter ? "输入商品编号或名称,回车查询：" : "输入商品编号或名称查询商品：");
-    fillClassTree();
+    fillGoodsClassTree();
     setSource(schema::database(), pickerGoodsSource(productionTwinOfTag(tag_).side, target_.warehouse));
     requery();
     forms::applyColumns(grid(), goodsColumns());

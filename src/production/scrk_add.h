@@ -42,7 +42,6 @@ protected:
 
 private:
     TF_Scrk* callerForm() const;
-    void fillClassTree();
     void openEditor(const QString& mode, const QString& key);
 
     QString tag_;
