@@ -173,7 +173,7 @@ void TF_Cpjg::btnPlClick() {
 void TF_Cpjg::btnChangeClick() {
     const QString number = pendingNumber();
     if (number.isEmpty()) return;
-    business::DialogScope scope{{&business::Session::pickerCaller, "cpjg"},
+    business::DialogScope scope{{&business::Session::dateDialogCaller, "cpjg"},
                                 {&business::Session::dialogKey, number}};
     ui::openForm("TF_ModiDateLy");
     btnSearch2Click();

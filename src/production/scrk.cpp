@@ -186,7 +186,7 @@ void TF_Scrk::btnChangeClick() {
     const QString number = pendingNumber();
     if (number.isEmpty()) return;
     // Both forms open the header change under the receipt's tag.
-    business::DialogScope scope{{&business::Session::pickerCaller, "scrk"},
+    business::DialogScope scope{{&business::Session::dateDialogCaller, "scrk"},
                                 {&business::Session::dialogKey, number}};
     ui::openForm("TF_ModiDateLy");
     btnSearch2Click();
