@@ -37,15 +37,14 @@ for _ in $(seq 30); do
     sleep 0.1
 done
 
-# The sales panel (second in the left column), then its exchange button, whose form is not
-# built yet: the program says so and goes on.
+# The sales panel (second in the left column), then its exchange button: the exchange form
+# opens on a new document, and Esc closes it.
 xdotool mousemove --window "$main" 75 130 click 1
 # The panel is drawn before its buttons take clicks; a loaded machine needs the time.
 sleep 1
 xdotool mousemove --window "$main" 341 356 click 1
-wait_window '系统提示' >/dev/null
-press '系统提示' Return
-wait_gone '系统提示'
+press '^商品换货' Escape
+wait_gone '^商品换货'
 
 # The maintenance panel (eighth in the left column), then its settings button: the settings
 # form fits the screen, a new company name is typed and the mouse saves it with 确定(F5).
