@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "schema/datamodule.h"
 
 #include <QElapsedTimer>
@@ -119,6 +121,53 @@ inline std::string msText(const Spread& s) {
     char text[64];
     std::snprintf(text, sizeof text, "%.1f ms (%.1f-%.1f)", s.median * 1e3, s.low * 1e3, s.high * 1e3);
     return text;
+}
+
+// A list as its form opens it: the rule's statement run through the data layer into a query's
+// in-memory rows. Returns the row count.
+inline int oursRead(const db::Statement& statement) {
+    db::Query list("Q_View1", &connection());
+    list.setStatement(statement);
+    list.open();
+    return list.recordCount();
+}
+
+// Raw SQLite preparing the same statement with the same bound values and reading every column of
+// every row as text. Returns the row count.
+inline int rawRead(const db::Statement& statement) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = statement.sql.toUtf8();
+    check(sqlite3_prepare_v2(connection().handle(), sql.constData(), -1, &stmt, nullptr), SQLITE_OK,
+          sql.constData());
+    for (int i = 0; i < statement.values.size(); ++i) {
+        const QVariant& value = statement.values[i];
+        if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(stmt, i + 1, value.toLongLong());
+        } else if (value.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(stmt, i + 1, value.toDouble());
+        } else {
+            const QByteArray text = value.toString().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+    }
+    std::vector<std::vector<std::string>> rows;
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::vector<std::string> row(columns);
+        for (int c = 0; c < columns; ++c)
+            if (const unsigned char* text = sqlite3_column_text(stmt, c))
+                row[c] = reinterpret_cast<const char*>(text);
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(stmt);
+    return int(rows.size());
+}
+
+// One line of a comparison: what, both medians with their spread, and the ratio.
+inline void report(const char* what, const Comparison& c) {
+    std::printf("%-58s ours %s  raw %s  ratio %.2f\n", what, msText(c.ours).c_str(), msText(c.raw).c_str(),
+                c.raw.median > 0 ? c.ours.median / c.raw.median : 0.0);
+    std::fflush(stdout);
 }
 
 // Every statement the connection runs goes to stderr while this lives, each with the time until

@@ -8,7 +8,7 @@
 #include "schema/productinfo.h"
 #include "shell/loading.h"
 #include "shell/login.h"
-#include "shell/shellforms.h"
+#include "shell/coreforms.h"
 #include "shell/termination.h"
 #include "till/posmainform.h"
 #include "till/tillforms.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     ui::Application app(argc, argv);
     forms::installMessagePrompts();
     schema::setProductInfo();
-    shell::registerShellForms();
+    shell::registerCoreShellForms();
     sales::registerScanPayForms();
     till::registerTillForms();
     {

@@ -8,6 +8,7 @@
 #include "finance/moneylist.h"
 #include "finance/xjyh.h"
 #include "finance/yhzh.h"
+#include "finance/wlzw.h"
 #include "finance/yskgl.h"
 
 #include "platform/ui/controls.h"
@@ -154,6 +155,10 @@ void registerFinanceForms() {
     registry.add<TF_Yfkgl>("TF_Yfkgl");
     registry.add<TF_Yskgl_Js>("TF_Yskgl_Js");
     registry.add<TF_Yfkgl_Js>("TF_Yfkgl_Js");
+    registry.add<TF_WlzwGhs>("TF_WlzwGhs");
+    registry.add<TF_WlzwKh>("TF_WlzwKh");
+    registry.add<TF_WlzwGhs_GhsGh>("TF_WlzwGhs_GhsGh");
+    registry.add<TF_WlzwKh_Cx>("TF_WlzwKh_Cx");
 }
 
 } // namespace finance

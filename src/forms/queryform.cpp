@@ -535,6 +535,14 @@ void QueryForm::confirmPartner() {
     searchCurrent();
 }
 
+void QueryForm::setPartner(const QString& code, const QString& name) {
+    if (!partnerBox) return;
+    partnerCode_ = code;
+    partnerName_ = name.trimmed();
+    const QSignalBlocker quiet(partnerBox);
+    partnerBox->setText(name);
+}
+
 void QueryForm::hidePartnerPanel() {
     if (partnerPanel_) partnerPanel_->hide();
 }

@@ -164,6 +164,9 @@ public:
     void confirmPartner(); // the focused entry
     void hidePartnerPanel();
     bool partnerPanelVisible() const;
+    // Puts a partner into the box as if it had been confirmed in the panel (an opener's preset,
+    // a default partner); runs no query.
+    void setPartner(const QString& code, const QString& name);
     QListWidget* partnerList() const { return partnerList_; }
     QTreeWidget* classTree() const { return classTree_; }
 

@@ -132,7 +132,8 @@ void TF_Khzhgl::btnKhglClick() {
 
 void TF_Khzhgl::btnKhzwClick() {
     {
-        business::DialogScope scope{{&business::Session::dialogRef, labelText(Name)}};
+        business::DialogScope scope{{&business::Session::dialogRef, labelText(Name)},
+                                    {&business::Session::dialogCustomerCode, shownCode()}};
         ui::openForm("TF_WlzwKh");
     }
     business::openCustomerList();

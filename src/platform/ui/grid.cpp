@@ -352,6 +352,14 @@ void Grid::setFilterConditions(const QList<FilterCondition>& conditions, Join jo
     syncCursor();
 }
 
+void Grid::setRowFilter(std::function<bool(int row)> keep) {
+    proxy_->setRowFilter(std::move(keep));
+    recomputeSummaries();
+    if (!view_->currentIndex().isValid() && proxy_->rowCount() > 0)
+        view_->setCurrentIndex(proxy_->index(0, 0));
+    syncCursor();
+}
+
 void Grid::recomputeSummaries() {
     summaryValues_.fill(0.0, int(columns_.size()));
     const int shown = proxy_->rowCount();

@@ -127,6 +127,9 @@ public:
         QString text;
     };
     void setFilterConditions(const QList<FilterCondition>& conditions, Join join);
+    // The shown rows are those the predicate keeps (it gets the result row); replaces the
+    // other filters, and an empty predicate shows every row.
+    void setRowFilter(std::function<bool(int row)> keep);
 
     // The footer of a column: its value over the shown rows and its text.
     double summaryValue(const QString& fieldName) const;

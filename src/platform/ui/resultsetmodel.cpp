@@ -258,6 +258,7 @@ QVariant ResultSetModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 void GridProxyModel::setContainsFilter(const QString& text, QList<int> columns) {
+    keep_ = nullptr;
     text_ = text;
     columns_ = std::move(columns);
     conditions_.clear();
@@ -282,11 +283,21 @@ void GridProxyModel::setConditionFilter(const QList<QPair<int, QString>>& condit
     columns_.clear();
     conditions_ = conditions;
     all_ = all;
+    keep_ = nullptr;
+    invalidate();
+}
+
+void GridProxyModel::setRowFilter(std::function<bool(int row)> keep) {
+    text_.clear();
+    columns_.clear();
+    conditions_.clear();
+    keep_ = std::move(keep);
     invalidate();
 }
 
 bool GridProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     const auto* model = static_cast<const ResultSetModel*>(sourceModel());
+    if (keep_) return keep_(sourceRow);
     if (!conditions_.isEmpty()) {
         for (const auto& [column, text] : conditions_) {
             const bool holds =

@@ -104,6 +104,9 @@ public:
     // Rows where each (all) or any (not all) of the columns contains its text; an empty list
     // shows every row. Replaces the contains filter.
     void setConditionFilter(const QList<QPair<int, QString>>& conditions, bool all);
+    // Rows (by their result row) the predicate keeps; replaces the other filters. An empty
+    // predicate shows every row.
+    void setRowFilter(std::function<bool(int row)> keep);
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
@@ -114,6 +117,7 @@ private:
     QList<int> columns_;
     QList<QPair<int, QString>> conditions_;
     bool all_ = false;
+    std::function<bool(int)> keep_;
 };
 
 } // namespace ui
