@@ -151,7 +151,8 @@ void TF_GhsZhgl::btnGhsglClick() {
 
 void TF_GhsZhgl::btnGhszwClick() {
     {
-        business::DialogScope scope{{&business::Session::dialogRef, labelText(Name)}};
+        business::DialogScope scope{{&business::Session::dialogRef, labelText(Name)},
+                                    {&business::Session::dialogSupplierCode, shownCode()}};
         ui::openForm("TF_WlzwGhs", "供货商账务");
     }
     business::openSupplierList();
