@@ -300,7 +300,9 @@ void postAdjustment(const AdjustmentKind& k, const QString& number) {
     for (const PostedRow& row : rows)
         total += row.total;
     writeLog(k.logCheck + number + "，共" + QString::number(rows.size()) + "种商品");
-    if (total != 0)
+    // Stored amounts keep six places: lines that cancel out book nothing, whatever binary noise
+    // their sum carries.
+    if (db::roundToStorage(total) != 0)
         appendRow("jxc_yyfy", {{"gl_djh", number},
                                {"fy_rq", date},
                                {"fy_lx", k.entryKind},

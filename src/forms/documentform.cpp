@@ -1064,10 +1064,12 @@ void DocumentForm::btnPreviewClick() {
 
 void DocumentForm::showDocumentPreview(const QString& number) {
     if (number.isEmpty()) return;
-    // A kind that shares the form's tables (the scrap on the return form) prints as itself.
+    // The number's own kind (a form of two kinds lists both); a kind that shares the form's
+    // tables (the scrap on the return form) prints as itself.
+    const business::DocumentKind& listed = kindOfNumber(number);
     const business::DocumentKind* own = business::documentKind(number);
-    const bool sharing = own && own->prefix != kind_.prefix && own->header == kind_.header;
-    const business::DocumentKind& printed = sharing ? *own : kind_;
+    const bool sharing = own && own->prefix != listed.prefix && own->header == listed.header;
+    const business::DocumentKind& printed = sharing ? *own : listed;
     report::Report report;
     if (sharing)
         report.loadTemplate(!business::systemParams().canSeeCostPrice && !own->templateWithoutCost.isEmpty()
@@ -1135,6 +1137,11 @@ void DocumentForm::btnSearch2Click() {
     setShspList();
 }
 
+QString DocumentForm::pendingDate(int row) const {
+    if (!Q_Shdj.isOpen() || row < 0) return QString();
+    return Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex(kindOfNumber(pendingNumber()).date));
+}
+
 QString DocumentForm::pendingNumber() const {
     const int row = gridPending->focusedRow();
     if (!Q_Shdj.isOpen() || row < 0) return QString();
@@ -1186,19 +1193,19 @@ void DocumentForm::btnDelete2Click() {
 }
 
 void DocumentForm::deletePendingRows(const QString& number) {
+    const business::DocumentKind& k = kindOfNumber(number);
     pendingDocumentDeleted(number);
     schema::database().exec(db::Statement(
-        QString("delete from %1 where %2=? and %3=0").arg(kind_.header, kind_.number, kind_.status),
-        {number}));
+        QString("delete from %1 where %2=? and %3=0").arg(k.header, k.number, k.status), {number}));
     // The lines go with the last header of the number: a copy checked meanwhile keeps them.
-    const db::ResultSet left = schema::database().select(db::Statement(
-        QString("select count(*) from %1 where %2=?").arg(kind_.header, kind_.number), {number}));
+    const db::ResultSet left = schema::database().select(
+        db::Statement(QString("select count(*) from %1 where %2=?").arg(k.header, k.number), {number}));
     if (left.valueAt(0, 0).toInt() == 0) {
         schema::database().exec(
-            db::Statement(QString("delete from %1 where %2=?").arg(kind_.lines, kind_.lineNumber), {number}));
+            db::Statement(QString("delete from %1 where %2=?").arg(k.lines, k.lineNumber), {number}));
         moveFollowingRows(number, QString(), false);
     }
-    business::writeLog((texts_.deleteLog.isEmpty() ? kind_.logDelete : texts_.deleteLog) + number);
+    business::writeLog((texts_.deleteLog.isEmpty() ? k.logDelete : texts_.deleteLog) + number);
 }
 
 void DocumentForm::btnAdd2Click() {
@@ -1222,19 +1229,19 @@ void DocumentForm::btnDel2Click() {
                                                                  : texts_.deletePendingLineQuestion))
         return;
     const qlonglong id = Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong();
+    const business::DocumentKind& k = kindOfNumber(number);
     db::Transaction tx(schema::database());
     deleteFollowingRowsOfLine(id);
-    schema::database().exec(db::Statement(QString("delete from %1 where id=?").arg(kind_.lines), {id}));
-    const db::ResultSet left = schema::database().select(db::Statement(
-        QString("select count(*) from %1 where %2=?").arg(kind_.lines, kind_.lineNumber), {number}));
+    schema::database().exec(db::Statement(QString("delete from %1 where id=?").arg(k.lines), {id}));
+    const db::ResultSet left = schema::database().select(
+        db::Statement(QString("select count(*) from %1 where %2=?").arg(k.lines, k.lineNumber), {number}));
     bool headerGone = false;
     if (left.valueAt(0, 0).toInt() == 0) {
         if (behaviour_.lastLineDeletesDocument)
             deletePendingRows(number);
         else
             schema::database().exec(db::Statement(
-                QString("delete from %1 where %2=? and %3=0").arg(kind_.header, kind_.number, kind_.status),
-                {number}));
+                QString("delete from %1 where %2=? and %3=0").arg(k.header, k.number, k.status), {number}));
         headerGone = true;
     } else {
         pendingLinesChanged(number);
@@ -1264,21 +1271,22 @@ void DocumentForm::btnModiDateClick() {
         ui::openForm("TF_ModiDate"); // says that it is not there
         return;
     }
-    const QString date = Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex(kind_.date)).left(10);
+    const business::DocumentKind& k = kindOfNumber(number);
+    const QString date = pendingDate(row).left(10);
     numberLabel->setText(number);
     dateEdit->setDate(QDate::fromString(date, dateFormat));
     if (ui::showModal(*dialog) != QDialog::Accepted) return;
     QString newNumber = numberLabel->text();
     const QString newDate = dateText(dateEdit->date());
     if (newNumber.isEmpty() || newDate.isEmpty()) return;
-    if (newNumber != number && business::billNoExists(kind_.lines, kind_.lineNumber, newNumber))
-        newNumber = business::getNextBillNoByDate(kind_.lines, kind_.lineNumber, kind_.prefix, newDate);
+    if (newNumber != number && business::billNoExists(k.lines, k.lineNumber, newNumber))
+        newNumber = business::getNextBillNoByDate(k.lines, k.lineNumber, k.prefix, newDate);
     db::Transaction tx(schema::database());
-    schema::database().exec(db::Statement(QString("update %1 set %2=?, %3=? where %2=? and %4=0")
-                                              .arg(kind_.header, kind_.number, kind_.date, kind_.status),
-                                          {newNumber, newDate, number}));
     schema::database().exec(db::Statement(
-        QString("update %1 set %2=? where %2=?").arg(kind_.lines, kind_.lineNumber), {newNumber, number}));
+        QString("update %1 set %2=?, %3=? where %2=? and %4=0").arg(k.header, k.number, k.date, k.status),
+        {newNumber, newDate, number}));
+    schema::database().exec(db::Statement(QString("update %1 set %2=? where %2=?").arg(k.lines, k.lineNumber),
+                                          {newNumber, number}));
     moveFollowingRows(number, newNumber, false);
     tx.commit();
     btnSearch2Click();
@@ -1328,6 +1336,7 @@ void DocumentForm::btnCheckAllClick() {
 // ---- the query tab ----
 
 void DocumentForm::queryTabShown() {
+    queryTabEntered();
     const ui::DateRange range = ui::openingRange(today());
     filling_ = true;
     date1->setDate(range.begin);
@@ -1524,11 +1533,11 @@ void DocumentForm::btnUncheckClick() {
         return;
     }
     const QString number = queryNumber();
+    const business::DocumentKind& k = kindOfNumber(number);
     // Kinds that share their tables (loans and their returns) are cancelled by the number's own.
     const business::DocumentKind* own = business::documentKind(number);
     void (*cancel)(const QString&) =
-        own && own->prefix != kind_.prefix && own->header == kind_.header && own->cancel ? own->cancel
-                                                                                         : kind_.cancel;
+        own && own->prefix != k.prefix && own->header == k.header && own->cancel ? own->cancel : k.cancel;
     if (number.isEmpty() || !cancel) return;
     business::session().uncheckResult.clear();
     cancel(number);

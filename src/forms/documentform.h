@@ -410,6 +410,17 @@ protected:
     virtual void extraTabSearch(int index) { Q_UNUSED(index) }
     // The caller tags of the kind's dialogs for the entry and the pending tab ("kcdb", "kcdbsh").
     virtual QString callerTag(Target target) const;
+    // The kind of a listed document: a form whose pending or query lists hold two kinds (loss
+    // and overflow) answers by the number; the form's kind otherwise. The pending tab's actions,
+    // the preview of a stored document and the cancel of its check follow it.
+    virtual const business::DocumentKind& kindOfNumber(const QString& number) const {
+        Q_UNUSED(number)
+        return kind_;
+    }
+    // The date of a row of the pending list (the kind's date column unless the list says otherwise).
+    virtual QString pendingDate(int row) const;
+    // When the query tab is entered, before its first query runs (a kind resets its own filters).
+    virtual void queryTabEntered() {}
 
     void FormActivate() override;
     bool FormCloseQuery() override;

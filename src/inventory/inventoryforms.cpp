@@ -1,5 +1,9 @@
 #include "inventory/inventoryforms.h"
 
+#include "inventory/bsby.h"
+#include "inventory/bsby_add.h"
+#include "inventory/bsby_cx.h"
+#include "inventory/bsby_sele.h"
 #include "inventory/cfkb.h"
 #include "inventory/cfkb_add.h"
 #include "inventory/cfkb_cx.h"
@@ -53,6 +57,10 @@ void registerInventoryForms() {
     registry.add<TF_Kcbj>("TF_Kcbj");
     registry.add<TF_Kcbj_Modi>("TF_Kcbj_Modi");
     registry.add<TF_Kccx2>("TF_Kccx2");
+    registry.add<TF_Bsby>("TF_Bsby");
+    registry.add<TF_Bsby_Add>("TF_Bsby_Add");
+    registry.add<TF_Bsby_Sele>("TF_Bsby_Sele");
+    registry.add<TF_Bsby_Cx>("TF_Bsby_Cx");
     registry.add<TF_Cgrk>("TF_Cgrk");
     registry.add<TF_Spck>("TF_Spck");
     registry.add<TF_Cgrk_Add>("TF_Cgrk_Add");
