@@ -8,6 +8,7 @@
 #include "inventory/cfkb_add.h"
 #include "inventory/cfkb_cx.h"
 #include "inventory/cfkb_sele.h"
+#include "inventory/djcx.h"
 #include "inventory/kcbj.h"
 #include "inventory/kccb.h"
 #include "inventory/kccx.h"
@@ -57,6 +58,7 @@ void registerInventoryForms() {
     registry.add<TF_Kcbj>("TF_Kcbj");
     registry.add<TF_Kcbj_Modi>("TF_Kcbj_Modi");
     registry.add<TF_Kccx2>("TF_Kccx2");
+    registry.add<TF_Djcx>("TF_Djcx");
     registry.add<TF_Bsby>("TF_Bsby");
     registry.add<TF_Bsby_Add>("TF_Bsby_Add");
     registry.add<TF_Bsby_Sele>("TF_Bsby_Sele");
