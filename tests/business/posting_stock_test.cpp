@@ -275,6 +275,11 @@ TEST_F(AdjustmentPosting, ALossBeyondTheStockGoesNegativeAndAZeroDocumentBooksNo
     document("by", "BY24032010001", {{"B", 2}});
     ASSERT_EQ(business::checkBill("BY", "BY24032010001").outcome, business::CheckOutcome::Posted);
     EXPECT_EQ(text("select count(*) from jxc_yyfy where gl_djh='BY24032010001'"), "0");
+    // Lines of 0.10, 0.20 and −0.30 cancel out, though their sum in binary is not quite 0.
+    exec("update jxc_kcsp set kc_cbj=0.1 where g_sn='B'");
+    document("by", "BY24032010002", {{"B", 1}, {"B", 2}, {"B", -3}});
+    ASSERT_EQ(business::checkBill("BY", "BY24032010002").outcome, business::CheckOutcome::Posted);
+    EXPECT_EQ(text("select count(*) from jxc_yyfy where gl_djh='BY24032010002'"), "0");
 }
 
 TEST_F(AdjustmentPosting, AMissingGoodsOrAFailureMidwayLeavesTheDocumentPending) {
