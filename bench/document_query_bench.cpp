@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <cctype>
 #include <memory>
