@@ -147,6 +147,9 @@ QDate dateOf(int d) {
 
 void fill() {
     db::Transaction tx(connection());
+    // The built-in records are replaced, so that each code names one record as in a real file.
+    for (const char* table : {"jxc_ckxx", "jxc_user", "jxc_dept", "jxc_ghsxx", "jxc_khxx"})
+        rawExec(("delete from " + std::string(table)).c_str());
     rawExec("insert into jxc_ckxx (ck_sn, ck_name) values ('100001', '一号仓'), ('100002', '二号仓')");
     rawExec("insert into jxc_user (u_sn, u_name, u_kc) values ('100001', '默认员工', 1)");
     rawExec("insert into jxc_dept (de_sn, de_name) values ('100001', '生产部')");
