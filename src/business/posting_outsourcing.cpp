@@ -8,6 +8,8 @@
 #include "business/stockledger.h"
 #include "schema/datamodule.h"
 
+#include <optional>
+
 namespace business {
 
 namespace {
@@ -24,6 +26,8 @@ struct MaterialMovement {
     double perProduct = 0;
     QString lineOperator;
     QString orderNumber; // gl_fdmc
+    // gl_pjjj: the goods' average cost unless the kind gives its own.
+    std::optional<double> ledgerCost{};
 };
 
 struct Parties {
@@ -71,7 +75,7 @@ void appendMovement(const QString& number, const Parties& p, const MaterialMovem
                                 {"gl_tax", 0},
                                 {"gl_taxje", 0},
                                 {"gl_lsj", 0},
-                                {"gl_pjjj", info.averageCost},
+                                {"gl_pjjj", m.ledgerCost.value_or(info.averageCost)},
                                 {"gl_checker", session().a_name},
                                 {"gl_chkrq", today},
                                 {"gl_note", p.note}});
@@ -185,6 +189,94 @@ void postOutsourceAdjustBill(const QString& number) {
     const QString month = parties.date.left(7);
     const int rows = postMaterialStock(number, month);
     writeLog("增加已审核外发调整单" + number + "，共" + QString::number(rows) + "种配料");
+    updateMonthStockSnapshot(warehouse, month);
+}
+
+void postOutsourceReceiptBill(const QString& number) {
+    db::Connection& db = schema::database();
+    // The header fields stand on every line; the newest line speaks for the receipt.
+    const db::ResultSet header = db.select(db::Statement(
+        "select h.u_sn, u.u_name, h.ws_kmmc, h.ws_note, h.ck_sn, c.ck_name, h.ws_shrq from jxc_wfshd h "
+        "left join jxc_user u on u.u_sn=h.u_sn left join jxc_ckxx c on c.id=(select min(id) from jxc_ckxx "
+        "where ck_sn=h.ck_sn) where h.gl_djh=? order by h.id desc limit 1",
+        {number}));
+    if (header.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
+    const QString handlerCode = header.textAt(0, 0);
+    const QString account = header.textAt(0, 2);
+    const QString warehouse = header.textAt(0, 4);
+    const QString warehouseName = header.textAt(0, 5);
+    const QString date = documentDate(header.textAt(0, 6));
+    const db::ResultSet sums = db.select(db::Statement(
+        "select coalesce(sum(ws_yfje), 0), coalesce(sum(ws_sfje), 0) from jxc_wfshd where gl_djh=?",
+        {number}));
+    const double due = sums.valueAt(0, 0).toDouble();
+    const double paid = sums.valueAt(0, 1).toDouble();
+    // The picker keeps a receipt to one processor: the one of the orders its lines receive.
+    const db::ResultSet processor = db.select(db::Statement(
+        "select w.ghs_sn, s.ghs_name from jxc_wfshd h join jxc_wfjgd w on w.gl_djh=h.gl_djh2 and "
+        "w.g_sn=h.g_sn left join jxc_ghsxx s on s.ghs_sn=w.ghs_sn where h.gl_djh=? order by h.id, w.id "
+        "limit 1",
+        {number}));
+    const Parties parties{date, header.textAt(0, 3), header.textAt(0, 1),
+                          processor.isEmpty() ? QString() : processor.textAt(0, 0),
+                          processor.isEmpty() ? QString() : processor.textAt(0, 1)};
+
+    // The fee is paid from the receipt's account, a row of 0 when nothing is paid yet.
+    appendJournalRow({date, number, "外发加工收货", -paid, parties.handlerName, parties.supplierName,
+                      parties.supplier, warehouseName, account, parties.note, session().a_name});
+    recalcAccountLedger(account, date);
+    PartnerEntry payable;
+    payable.partnerCode = parties.supplier;
+    payable.partnerType = "ghs";
+    payable.handlerCode = handlerCode;
+    payable.account = account;
+    payable.paid = paid;
+    payable.due = due;
+    payable.billKind = "CJ";
+    payable.billText = "外发收货单";
+    payable.note = parties.note;
+    payable.date = date;
+    payable.number = number;
+    appendPartnerRow(payable);
+    recalcLedger(parties.supplier, "ghs", date);
+
+    // The products come in at the material cost of their order row; the fee is no part of it.
+    const QString today = todayText();
+    const db::ResultSet lines = db.select(db::Statement(
+        "select h.g_sn, coalesce(w.wf_cb, 0), coalesce(h.ws_sl, 0), w.a_name, h.gl_djh2 from jxc_wfshd h "
+        "left join jxc_wfjgd w on w.id=(select min(id) from jxc_wfjgd where gl_djh=h.gl_djh2 and "
+        "g_sn=h.g_sn) where h.gl_djh=? order by h.id",
+        {number}));
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        const double cost = lines.valueAt(r, 1).toDouble();
+        const double quantity = lines.valueAt(r, 2).toDouble();
+        appendMovement(number, parties,
+                       {"ws", lines.textAt(r, 0), warehouse, warehouseName, cost, quantity, quantity * cost,
+                        quantity, lines.textAt(r, 3), lines.textAt(r, 4), cost},
+                       today);
+    }
+
+    const db::ResultSet rows = db.select(db::Statement(
+        "select g.id, g.g_sn, coalesce(g.gl_sl, 0), coalesce(g.gl_dj, 0), g.gl_fdmc, coalesce(h.ws_sfje, 0) "
+        "from jxc_goodslist g left join jxc_wfshd h on h.id=(select min(id) from jxc_wfshd where "
+        "gl_djh=g.gl_djh "
+        "and g_sn=g.g_sn) where g.gl_djh=? order by g.id",
+        {number}));
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QString goods = rows.textAt(r, 1);
+        const double quantity = rows.valueAt(r, 2).toDouble();
+        const double cost = rows.valueAt(r, 3).toDouble();
+        applyStockMovement({goods, warehouse, quantity, quantity, 0, true, cost, cost});
+        recalcStockLedger(rows.valueAt(r, 0).toLongLong(), false);
+        db.exec(db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_pjjj=? where g_sn=?",
+                              {quantity, weightedGoodsCost(goods, cost), goods}));
+        db.exec(db::Statement("update jxc_wfjgd set wf_flag='1', wf_sfje=coalesce(wf_sfje, 0)+?, "
+                              "wf_shsl=coalesce(wf_shsl, 0)+? where gl_djh=? and g_sn=?",
+                              {rows.valueAt(r, 5).toDouble(), quantity, rows.textAt(r, 4), goods}));
+    }
+    writeLog("增加已审核外发收货单" + number + "，共" + QString::number(rows.recordCount()) + "种配料");
+    const QString month = date.left(7);
+    ensureStockRows(month);
     updateMonthStockSnapshot(warehouse, month);
 }
 

@@ -17,4 +17,12 @@ void postOutsourceBill(const QString& number);
 // paid at once. Runs inside the caller's transaction.
 void postOutsourceAdjustBill(const QString& number);
 
+// Posts an outsourced receipt (WS) whose lines the check sequence has just marked checked: the
+// fee paid from the receipt's account (a journal row, also of 0), the fee due and paid on the
+// processor's ledger, and the products into the receiving warehouse at the material cost of
+// their order row (kind "ws", carrying the order's number in gl_fdmc) with a new moving-average
+// cost; each order row counts the quantity received and the amount paid. Runs inside the
+// caller's transaction.
+void postOutsourceReceiptBill(const QString& number);
+
 } // namespace business

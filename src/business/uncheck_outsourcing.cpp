@@ -87,13 +87,16 @@ void uncheckOutsourceReceiptBill(const QString& number) {
             how.physical = row.quantity;
             how.replaceNegativeAverage = false;
             reverseWithCost(row, row.warehouse, how);
-            // The order counts as received while anything of it is; once nothing is, it can be
-            // cancelled again.
+            // The order row gives back what the receipt counted into it: the quantity and the
+            // amount its line paid. It counts as received while anything of it is; once nothing
+            // is, the order can be cancelled again.
             schema::database().exec(
-                {"update jxc_wfjgd set wf_shsl=coalesce(wf_shsl, 0)-? where gl_djh=? and g_sn=?",
-                 {row.quantity, row.fdmc, row.goods}});
+                {"update jxc_wfjgd set wf_shsl=coalesce(wf_shsl, 0)-?, wf_sfje=coalesce(wf_sfje, 0)-"
+                 "coalesce((select sum(h.ws_sfje) from jxc_wfshd h where h.gl_djh=? and h.g_sn=? and "
+                 "h.gl_djh2=?), 0) where gl_djh=? and g_sn=?",
+                 {row.quantity, number, row.goods, row.fdmc, row.fdmc, row.goods}});
             schema::database().exec(
-                {"update jxc_wfjgd set wf_shsl=0, wf_flag='0' where gl_djh=? and g_sn=? and "
+                {"update jxc_wfjgd set wf_shsl=0, wf_sfje=0, wf_flag='0' where gl_djh=? and g_sn=? and "
                  "coalesce(wf_shsl, 0)<=0",
                  {row.fdmc, row.goods}});
         }

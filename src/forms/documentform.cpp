@@ -964,8 +964,10 @@ void DocumentForm::btnOKClick() {
         writeHeader(number);
         afterHeaderWritten(number);
         if (!direct || logsPendingSaveAlways())
-            business::writeLog(kind_.logSavePending + number + "，共" + QString::number(lineCount()) +
-                               texts_.savedLogUnit);
+            business::writeLog(kind_.logSavePending + number +
+                               (texts_.savedLogUnit.isEmpty()
+                                    ? QString()
+                                    : "，共" + QString::number(lineCount()) + texts_.savedLogUnit));
         tx.commit();
     } catch (...) {
         btnOK->setEnabled(true);

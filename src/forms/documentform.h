@@ -53,9 +53,11 @@ struct DocumentTexts {
     QString uncheckViewRefusal = "取消审核操作只能在“单据表”进行。";
     QString deleteLineQuestion = "您确定要删除当前选中的商品吗！";
     QString deletePendingLineQuestion{}; // a pending document's line; empty: deleteLineQuestion
-    QString deleteLog{};             // "删除库存调拨单："; empty: the kind's log text for deletions
-    QString savedLogUnit = "种商品"; // the end of the pending save's log row, after the line count
-    QString pendingListTemplate{};   // "kcdbdsh.fr3"
+    QString deleteLog{}; // "删除库存调拨单："; empty: the kind's log text for deletions
+    // The end of the pending save's log row, after the line count; empty: the row names the
+    // number alone.
+    QString savedLogUnit = "种商品";
+    QString pendingListTemplate{}; // "kcdbdsh.fr3"
     // The templates of the query views 单据表, 汇总表, 明细表.
     QString billsTemplate{};
     QString summaryTemplate{};

@@ -76,6 +76,8 @@ const TableIndex indexes[] = {
     {"jxc_wfshd", "ix_wfshd_bill", "gl_djh"},
     {"jxc_wftzd", "ix_wftzd_bill", "gl_djh"},
     {"jxc_wftzdpl", "ix_wftzdpl_bill", "gl_djh, ck_sn"},
+    {"jxc_wftzdpl", "ix_wftzdpl_order", "gl_djh2, g_sn"},
+    {"jxc_wfshd", "ix_wfshd_order", "gl_djh2, g_sn"},
     {"jxc_rkd", "ix_rkd_bill", "gl_djh"},
     {"jxc_rksp", "ix_rksp_bill", "gl_djh"},
     {"jxc_ckd", "ix_ckd_bill", "gl_djh"},

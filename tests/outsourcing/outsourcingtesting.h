@@ -1,5 +1,8 @@
 #pragma once
 
+#include "business/checksequence.h"
+#include "business/documentkind.h"
+#include "business/session.h"
 #include "business/stock.h"
 #include "forms/formstesting.h"
 #include "outsourcing/outsourcingforms.h"
@@ -116,6 +119,64 @@ protected:
         messages_.answer(true);
         f.btnOKClick();
         return number;
+    }
+};
+
+// The receipts' workshop: P takes 1 M1 and 0.5 M2 (a material cost of 5.00 a unit) at a fee of
+// 10.00; W2 holds P 10 at 6.00; the account 工商银行 holds 500.00. A checked order of P × 10
+// with a checked adjustment of 2 more M1 stands ready to be received.
+class ReceiptTest : public OutsourcingTest {
+protected:
+    static constexpr const char* W2 = "100002";
+    static constexpr const char* bank = "工商银行";
+    QString order_;
+    QString adjustment_;
+
+    void SetUp() override {
+        OutsourcingTest::SetUp();
+        exec("update jxc_plxx set pl_sl=case when pl_gsn='M1' then 1 else 0.5 end");
+        exec("update jxc_goods set g_rgf=10, g_kc=10, g_pjjj=6 where g_sn='P'");
+        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('P', ?, 10, 10, 6, "
+             "0)",
+             {W2});
+        // The stock came in with its ledger row, from which the costs are recomputed.
+        exec("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_zje, gl_je, "
+             "gl_sqsl, "
+             "gl_sqje, gl_kc, gl_pjjj, gl_kczje) values ('qc', 'QC1', '2020-01-01', 'P', ?, 10, 6, 60, 60, "
+             "0, 0, 10, "
+             "6, 60)",
+             {W2});
+        exec("insert into jxc_yhzh (yh_sn, yh_type, yh_name, yh_zje) values ('100009', '银行', ?, 0)",
+             {bank});
+        exec("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk, xj_ljje) values "
+             "('2020-01-01', 'QC', '期初', 500, ?, '1', 500)",
+             {bank});
+        order_ = saveOrder("10");
+        adjustment_ = saveAdjustment("2");
+    }
+    // A pending receipt as the entry tab saves it: one line against the order's product row.
+    QString saveReceiptRow(const QString& number, double quantity, double price, double paid) {
+        exec("insert into jxc_wfshd (gl_djh, g_sn, gl_djh2, ws_sl, ws_dj, ws_yfje, ws_sfje, a_name, ck_sn, "
+             "ws_shrq, u_sn, ws_kmmc, ws_note, ws_bfsl, ws_status, ws_checker, ws_chkrq) values (?, 'P', ?, "
+             "?, "
+             "?, ?, ?, ?, ?, ?, '100001', ?, '收货', 0, 0, '', '')",
+             {number, order_, quantity, price, quantity * price, paid, business::session().a_name, W2,
+              today(), bank});
+        return number;
+    }
+    business::CheckOutcome checkReceipt(const QString& number) {
+        return business::checkBill(*business::documentKind("WS"), number).outcome;
+    }
+    QString bankBalance() {
+        return text("select xj_ljje from jxc_xjyh where xj_kmmc=? order by xj_rq desc, id desc limit 1",
+                    {bank});
+    }
+    QString supplierBalance() { return text("select coalesce(ghs_lwje, 0) from jxc_ghsxx where ghs_sn='S'"); }
+    QString orderRow() {
+        return rowsOf("select wf_shsl, wf_sfje, wf_flag from jxc_wfjgd where gl_djh=?", {order_}).value(0);
+    }
+    QString stockOfP() {
+        return rowsOf("select kc_sl, kc_cbj from jxc_kcsp where g_sn='P' and ck_sn=?", {W2}).value(0);
     }
 };
 
