@@ -10,6 +10,7 @@
 #include "forms/conditions.h"
 #include "forms/partnerpanel.h"
 #include "outsourcing/outsourcing.h"
+#include "outsourcing/processorfields.h"
 #include "outsourcing/wfjg_add.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/callerboxes.h"
@@ -75,27 +76,13 @@ TF_Wfjg::TF_Wfjg(QWidget* parent)
     setObjectName("TF_Wfjg");
     for (QLabel* label : headerArea()->findChildren<QLabel*>())
         if (label->text() == "日期：") label->setText("开单日期：");
-    auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout());
-    tghs = ui::makeCodeEdit(headerArea(), "tghs", 32);
-    tghs->setPlaceholderText("输入编号,名称,拼音简码,联系电话,联系地址进行查询");
-    btnSeleGhs = ui::makeButton(headerArea(), "...", "btnSeleGhs");
-    auto* supplierRow = new QHBoxLayout;
-    supplierRow->addWidget(tghs, 1);
-    supplierRow->addWidget(btnSeleGhs);
-    comDept = new QComboBox(headerArea());
-    comDept->setObjectName("comDept");
-    const int row = grid->rowCount();
-    grid->addWidget(new QLabel("外发厂商：", headerArea()), row, 0);
-    grid->addLayout(supplierRow, row, 1);
-    grid->addWidget(new QLabel("外发部门：", headerArea()), row, 2);
-    grid->addWidget(comDept, row, 3);
-    RzPanelGhs = new forms::PartnerPanel(forms::PartnerPanel::Partners::Suppliers, cxTab1, "RzPanelGhs");
-    cxTab1->layout()->addWidget(RzPanelGhs);
-    RzPanelGhs->hide();
-    connect(tghs, &QLineEdit::textEdited, this, [this] { tghsKeyUp(); });
-    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Wfjg::btnSeleGhsClick);
-    connect(RzPanelGhs, &forms::PartnerPanel::chosen, this, &TF_Wfjg::supplierChosen);
-    connect(comDept, qOverload<int>(&QComboBox::activated), this, [this] { comDeptPropertiesChange(); });
+    processor_ = new ProcessorFields(headerArea(), qobject_cast<QGridLayout*>(headerArea()->layout()), cxTab1,
+                                     newDepartmentItem);
+    tghs = processor_->tghs;
+    btnSeleGhs = processor_->btnSeleGhs;
+    comDept = processor_->comDept;
+    RzPanelGhs = processor_->RzPanelGhs;
+    connect(processor_, &ProcessorFields::newDepartmentWanted, this, [this] { comDeptPropertiesChange(); });
     ui::registerCallerBox("wfjg", ui::CallerBox::Department, comDept);
 
     btnAdd->setText("加工产品添加(F2)");
@@ -160,21 +147,13 @@ void TF_Wfjg::declareColumns() {
     setGridColumns({.lines = lines, .pending = pending});
 }
 
-void TF_Wfjg::fillDepartments() {
-    forms::fillCxComboWhere(comDept, "jxc_dept", "de_name", newDepartmentItem, db::Statement("where 1=1"),
-                            "id", "de_sn");
-    comDept->setCurrentIndex(comDept->count() > 1 ? 0 : -1);
-}
-
 void TF_Wfjg::fillDefaults() {
-    fillDepartments();
+    processor_->fillDepartments();
     declareColumns();
 }
 
 void TF_Wfjg::entryPrepared() {
-    RzPanelGhs->hide();
-    supplierCode_ = business::getDefaultSupplierCode();
-    tghs->setText(business::getDefaultSupplierName());
+    processor_->reset();
     // Materials left without their products under the new number are not the new order's.
     db::Transaction tx(schema::database());
     schema::database().exec(
@@ -188,25 +167,26 @@ void TF_Wfjg::entryPrepared() {
 // ---- processor and department ----
 
 void TF_Wfjg::tghsKeyUp() {
-    RzPanelGhs->showFiltered(tghs->text().trimmed());
+    processor_->showPanel();
 }
 
 void TF_Wfjg::btnSeleGhsClick() {
-    RzPanelGhs->showFiltered(tghs->text().trimmed());
+    processor_->showPanel();
 }
 
 void TF_Wfjg::supplierChosen(const QString& code, const QString& name) {
-    supplierCode_ = code;
-    tghs->setText(name);
+    processor_->chosen(code, name);
+}
+
+const QString& TF_Wfjg::supplierCode() const {
+    return processor_->code();
 }
 
 bool TF_Wfjg::keyTaken(int key) {
-    return RzPanelGhs->handleKey(key);
+    return processor_->handleKey(key);
 }
 
 void TF_Wfjg::comDeptPropertiesChange() {
-    if (comDept->currentText() != newDepartmentItem) return;
-    comDept->setCurrentIndex(-1);
     business::DialogScope scope{{&business::Session::pickerCaller, "wfjg"}};
     ui::openForm("TF_Dept");
 }
@@ -226,8 +206,10 @@ QString TF_Wfjg::entryRefusal() {
 }
 
 QList<QPair<QString, QVariant>> TF_Wfjg::headerValues() {
-    return {
-        {"ghs_sn", supplierCode_}, {"de_sn", ui::comboCode(comDept)}, {"ck_sn", QString()}, {"wf_flag", "0"}};
+    return {{"ghs_sn", supplierCode()},
+            {"de_sn", ui::comboCode(comDept)},
+            {"ck_sn", QString()},
+            {"wf_flag", "0"}};
 }
 
 QString TF_Wfjg::negativeStockText(const QString& number) {
@@ -415,32 +397,17 @@ void TF_Wfjg::btn_Dele2Click() {
 // ---- printing ----
 
 QList<QPair<QString, QString>> TF_Wfjg::entryReportVariables() {
-    db::Connection& db = schema::database();
-    const db::ResultSet company =
-        db.select(db::Statement("select c_name, c_tele, c_address from jxc_company order by id limit 1"));
-    const db::ResultSet supplier = db.select(db::Statement(
-        "select ghs_name, ghs_lxr, ghs_tele, ghs_address from jxc_ghsxx where ghs_sn=? order by id limit 1",
-        {supplierCode_}));
-    const db::ResultSet sums = db.select(db::Statement(
+    const db::ResultSet sums = schema::database().select(db::Statement(
         "select coalesce(sum(wf_sl), 0), coalesce(sum(wf_yfje), 0) from jxc_wfjgd where gl_djh=?",
         {billNo()}));
-    const auto field = [](const db::ResultSet& rows, int column) {
-        return rows.isEmpty() ? QString() : rows.textAt(0, column);
-    };
-    return {{"gldjh", billNo()},
-            {"uName", comUser->currentText()},
-            {"jhDate", dateText(billDate())},
-            {"de_name", comDept->currentText()},
-            {"Note", tnote->text().trimmed()},
-            {"zsl", sums.textAt(0, 0)},
-            {"zfy", sums.textAt(0, 1)},
-            {"ghsName", field(supplier, 0)},
-            {"ghsLxr", field(supplier, 1)},
-            {"ghsTele", field(supplier, 2)},
-            {"ghsAddress", field(supplier, 3)},
-            {"comName", field(company, 0)},
-            {"comTele", field(company, 1)},
-            {"comAddress", field(company, 2)}};
+    return QList<QPair<QString, QString>>{{"gldjh", billNo()},
+                                          {"uName", comUser->currentText()},
+                                          {"jhDate", dateText(billDate())},
+                                          {"de_name", comDept->currentText()},
+                                          {"Note", tnote->text().trimmed()},
+                                          {"zsl", sums.textAt(0, 0)},
+                                          {"zfy", sums.textAt(0, 1)}} +
+           processor_->reportVariables();
 }
 
 } // namespace outsourcing

@@ -15,6 +15,8 @@ class PartnerPanel;
 
 namespace outsourcing {
 
+class ProcessorFields;
+
 // "外发加工": outsourced processing orders on the document form frame. An order has no header
 // table: its rows, one per product, carry the header; each product carries its materials.
 class TF_Wfjg : public forms::DocumentForm {
@@ -27,7 +29,7 @@ public:
     void tghsKeyUp();
     void btnSeleGhsClick();
     void supplierChosen(const QString& code, const QString& name);
-    const QString& supplierCode() const { return supplierCode_; }
+    const QString& supplierCode() const;
     void comDeptPropertiesChange();
 
     // The check of one order, given its number: the shared check sequence with the order's posting.
@@ -73,10 +75,9 @@ protected:
 
 private:
     void declareColumns();
-    void fillDepartments();
     QString pendingProduct(int row) const;
 
-    QString supplierCode_;
+    ProcessorFields* processor_ = nullptr;
 };
 
 } // namespace outsourcing

@@ -1,0 +1,367 @@
+#include "outsourcing/wfsh_add.h"
+
+#include "business/datareset.h"
+#include "business/refusal.h"
+#include "business/rights.h"
+#include "business/session.h"
+#include "business/systemparams.h"
+#include "business/texthelpers.h"
+#include "forms/columns.h"
+#include "outsourcing/receipts.h"
+#include "outsourcing/wfsh.h"
+#include "platform/db/transaction.h"
+#include "platform/db/valuetext.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/openform.h"
+#include "production/billofmaterials.h"
+#include "schema/datamodule.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace outsourcing {
+
+namespace {
+
+TF_Wfsh* receiptForm() {
+    return ui::FormRegistry::instance().formAs<TF_Wfsh>("TF_Wfsh");
+}
+
+} // namespace
+
+// ---- the picker ----
+
+TF_Wfsh_Add::TF_Wfsh_Add(QWidget* parent) : ui::Picker(parent, "TF_Wfsh_Add", "添加收货产品") {
+    Q_Staged.setConnection(&schema::database());
+    Q_Bill.setConnection(&schema::database());
+    setSearchColumns({"g.g_name", "g.g_jm", "w.g_sn", "g.gg_name"});
+    setSearchLabel("可以输入商品编号、商品名称、名称简码进行查询");
+    addClassTree("DBTreeView", "g.gc_sn");
+    ui::Grid* staged = addWorkingRows("gridStaged");
+    staged->setQuery(&Q_Staged);
+    gridBill = new ui::Grid(this);
+    gridBill->setObjectName("gridBill");
+    gridBill->setQuery(&Q_Bill);
+    topLayout()->addWidget(new QLabel("配料明细：", this));
+    topLayout()->addWidget(gridBill);
+    connect(grid(), &ui::Grid::focusedRowChanged, this, [this] { setCppl(); });
+    btnSele = ui::makeButton(this, "加入所选商品", "btnSele");
+    btnModi = ui::makeButton(this, "修改(F9)", "btnModi");
+    btnDel = ui::makeButton(this, "删除(Del)", "btnDel");
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnCancel = ui::makeButton(this, "取消(Esc)", "btnCancel");
+    for (QPushButton* b : {btnSele, btnModi, btnDel, btnOK, btnCancel})
+        bottomLayout()->addWidget(b);
+    connect(btnSele, &QPushButton::clicked, this, &TF_Wfsh_Add::btnSeleClick);
+    connect(btnModi, &QPushButton::clicked, this, &TF_Wfsh_Add::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &TF_Wfsh_Add::btnDelClick);
+    connect(btnOK, &QPushButton::clicked, this, &TF_Wfsh_Add::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { closeForm(); });
+}
+
+void TF_Wfsh_Add::setListSource() {
+    ui::PagedFetch::Source source;
+    source.columns = receivableRowsColumns;
+    source.from = receivableRowsFrom;
+    source.where = receivableRowsCondition(number_, processor_, department_);
+    source.key = "w.id";
+    source.order = "w.id desc";
+    source.sortable = {{"gl_djh", "w.gl_djh"}, {"g_sn", "w.g_sn"}, {"g_name", "g.g_name"}};
+    setSource(schema::database(), source);
+    requery();
+    using forms::ColumnFormat;
+    using forms::PriceTag;
+    forms::applyColumns(
+        grid(), {{"gl_djh", "外发单号", ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "记录数：0"},
+                 {"g_sn", "商品编号"},
+                 {"g_name", "商品名称"},
+                 {"dw_name", "单位"},
+                 {"gg_name", "规格型号"},
+                 {"color_name", "颜色"},
+                 {"wf_sl", "外发数量", ColumnFormat::Quantity},
+                 {"wf_shsl", "收货数量", ColumnFormat::Quantity}});
+    for (const char* hidden : {"id", "g_jm"})
+        if (ui::GridColumn* column = grid()->column(hidden)) column->setVisible(false);
+    setCppl();
+}
+
+void TF_Wfsh_Add::FormActivate() {
+    confirmed_ = false;
+    TF_Wfsh* form = receiptForm();
+    number_ = form ? form->billNo() : QString();
+    date_ = form ? form->billDate().toString("yyyy-MM-dd") : QString();
+    processor_ = form ? form->supplierCode() : QString();
+    department_ = form ? form->departmentCode() : QString();
+    gridBill->setVisible(business::hasRight("qtcz", 15));
+    // The keyword stays from the picker's last use.
+    searchBox()->setFocus();
+    classTree()->clear();
+    QTreeWidgetItem* all = addClass(nullptr, "全部商品", QString());
+    const db::ResultSet classes = schema::database().select(
+        db::Statement("select gc_name, gc_sn from jxc_goodsclass where coalesce(gc_pid, 0)<>0 order by id"));
+    for (int i = 0; i < classes.recordCount(); ++i)
+        addClass(all, classes.textAt(i, 0), classes.textAt(i, 1));
+    all->setExpanded(true);
+    classTree()->setCurrentItem(all);
+    {
+        db::Transaction tx(schema::database());
+        business::clearOperatorTemp();
+        tx.commit();
+    }
+    setListSource();
+    openStaged();
+}
+
+void TF_Wfsh_Add::setCppl() {
+    const int row = grid()->focusedRow();
+    if (row < 0) {
+        Q_Bill.close();
+        gridBill->refresh();
+        return;
+    }
+    Q_Bill.setStatement(production::billRowsStatement(grid()->value(row, "g_sn").toString()));
+    Q_Bill.open();
+    gridBill->refresh();
+    forms::applyColumns(gridBill, {{"pl_gsn", "配料编号"},
+                                   {"g_name", "配料名称"},
+                                   {"ck_name", "仓库"},
+                                   {"dw_name", "单位"},
+                                   {"gg_name", "规格型号"},
+                                   {"color_name", "颜色"},
+                                   {"pl_sl", "配料数量", forms::ColumnFormat::Quantity, forms::PriceTag::None,
+                                    ui::Summary::Sum, "数量：0"}});
+}
+
+void TF_Wfsh_Add::openStaged() {
+    Q_Staged.setStatement(stagedReceiptLinesStatement());
+    Q_Staged.open();
+    workingGrid()->refresh();
+    using forms::ColumnFormat;
+    using forms::PriceTag;
+    forms::applyColumns(workingGrid(), {{"g_sn", "产品编号", ColumnFormat::Plain, PriceTag::None,
+                                         ui::Summary::Count, "产品数：0"},
+                                        {"g_name", "产品名称"},
+                                        {"dw_name", "单位"},
+                                        {"gg_name", "规格型号"},
+                                        {"ts_sl", "数量", ColumnFormat::Quantity},
+                                        {"t_ph", "加工单号"}});
+    for (const char* hidden : {"id", "ts_dj", "ts_zje"})
+        if (ui::GridColumn* column = workingGrid()->column(hidden)) column->setVisible(false);
+}
+
+int TF_Wfsh_Add::stagedCount() const {
+    return Q_Staged.isOpen() ? Q_Staged.recordCount() : 0;
+}
+
+void TF_Wfsh_Add::openEditor(const QString& mode, const QString& product, const QString& orderNumber) {
+    {
+        business::DialogScope scope{{&business::Session::dialogMode, mode},
+                                    {&business::Session::dialogKey, product},
+                                    {&business::Session::dialogRef, orderNumber}};
+        ui::openForm("TF_Wfsh_Sele");
+    }
+    openStaged();
+    requery();
+}
+
+void TF_Wfsh_Add::pickRows(const QList<int>& rows) {
+    if (rows.isEmpty()) return;
+    btnSeleClick();
+}
+
+void TF_Wfsh_Add::btnSeleClick() {
+    const int row = grid()->focusedRow();
+    if (row < 0) return;
+    openEditor("cpjg_add", grid()->value(row, "g_sn").toString(), grid()->value(row, "gl_djh").toString());
+}
+
+void TF_Wfsh_Add::changeWorkingRow(int row) {
+    const db::ResultSet& staged = Q_Staged.data();
+    openEditor("cpjg_modi", staged.textAt(row, staged.columnIndex("g_sn")),
+               staged.textAt(row, staged.columnIndex("t_ph")));
+}
+
+void TF_Wfsh_Add::btnModiClick() {
+    changeWorking();
+}
+
+void TF_Wfsh_Add::deleteWorkingRow(int row) {
+    if (!ui::askYesNo("您确定要删除当前选中的商品吗！")) return;
+    deleteStagedReceiptLine(Q_Staged.data().valueAt(row, Q_Staged.data().columnIndex("id")).toLongLong());
+    openStaged();
+    requery();
+}
+
+void TF_Wfsh_Add::btnDelClick() {
+    deleteWorking();
+}
+
+void TF_Wfsh_Add::acceptPicks() {
+    btnOKClick();
+}
+
+void TF_Wfsh_Add::btnOKClick() {
+    if (number_.isEmpty()) return;
+    const QString used = confirmReceiptStaging(number_, date_);
+    confirmed_ = true;
+    if (TF_Wfsh* form = receiptForm()) form->pickerConfirmed(used);
+    openStaged();
+    closeForm(QDialog::Accepted);
+}
+
+bool TF_Wfsh_Add::FormCloseQuery() {
+    if (confirmed_ || stagedCount() == 0) return true;
+    switch (ui::askYesNoCancel("所选商品还未保存，是否保存？")) {
+    case ui::Answer::Yes:
+        btnOKClick();
+        return confirmed_;
+    case ui::Answer::No: {
+        db::Transaction tx(schema::database());
+        business::clearOperatorTemp();
+        tx.commit();
+        openStaged();
+        return true;
+    }
+    case ui::Answer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+// ---- the line editor ----
+
+TF_Wfsh_Sele::TF_Wfsh_Sele(QWidget* parent) : ui::FormBase(parent) {
+    setObjectName("TF_Wfsh_Sele");
+    setWindowTitle("添加产品");
+    auto* column = new QVBoxLayout(this);
+    auto* fields = new QFormLayout;
+    static const char* const names[] = {"lblCode",  "lblName",   "lblSize",  "lblUnit",
+                                        "lblMaker", "lblColour", "lblStock", "lblRemark"};
+    const QStringList captions{"商品编号：", "商品名称：", "规格型号：", "单位：",
+                               "生产厂商：", "颜色：",     "当前库存：", "备注："};
+    QList<QLabel*> labels;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* label = new QLabel(this);
+        label->setObjectName(names[i]);
+        fields->addRow(captions[i], label);
+        labels << label;
+    }
+    lblCode = labels[0];
+    lblName = labels[1];
+    lblSize = labels[2];
+    lblUnit = labels[3];
+    lblMaker = labels[4];
+    lblColour = labels[5];
+    lblStock = labels[6];
+    lblRemark = labels[7];
+    tdj = ui::makeCodeEdit(this, "tdj", 9);
+    twfsl = ui::makeCodeEdit(this, "twfsl", 9);
+    twfsl->setReadOnly(true);
+    tyssl = ui::makeCodeEdit(this, "tyssl", 9);
+    tyssl->setReadOnly(true);
+    tsl = ui::makeCodeEdit(this, "tsl", 9);
+    tsfje = ui::makeCodeEdit(this, "tsfje", 9);
+    fields->addRow("加工单价：", tdj);
+    fields->addRow("外发数量：", twfsl);
+    fields->addRow("已收数量：", tyssl);
+    fields->addRow("收货数量：", tsl);
+    fields->addRow("实付金额：", tsfje);
+    column->addLayout(fields);
+    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
+    btnCancel = ui::makeButton(this, "退出(Esc)", "btnCancel");
+    column->addLayout(ui::buttonRow({btnOK, btnCancel}));
+    bindKey(Qt::Key_F5, btnOK);
+    connect(btnOK, &QPushButton::clicked, this, &TF_Wfsh_Sele::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(tsl, &QLineEdit::textEdited, this, [this] { setYfje(); });
+    connect(tdj, &QLineEdit::textEdited, this, [this] { setYfje(); });
+}
+
+void TF_Wfsh_Sele::FormActivate() {
+    const business::Session& session = business::session();
+    mode_ = session.dialogMode;
+    product_ = session.dialogKey;
+    orderNumber_ = session.dialogRef;
+    id_ = 0;
+    const db::ResultSet goods = schema::database().select(db::Statement(
+        "select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_kc, g_bz from jxc_goods where g_sn=? "
+        "order by id limit 1",
+        {product_}));
+    const QList<QLabel*> shown{lblCode, lblName, lblSize, lblUnit, lblMaker, lblColour, lblStock, lblRemark};
+    for (int i = 0; i < shown.size(); ++i)
+        shown[i]->setText(goods.isEmpty() ? QString() : goods.textAt(0, i));
+    const OrderRow order = orderRow(orderNumber_, product_);
+    twfsl->setText(db::plainNumber(order.quantity));
+    tyssl->setText(db::plainNumber(order.received));
+    double price = order.price;
+    double quantity = order.quantity - order.received;
+    double paid = quantity * price;
+    db::ResultSet row;
+    if (mode_ == "cpjg_modi")
+        row = schema::database().select(
+            db::Statement("select id, ts_dj, ts_sl, ts_zje from jxc_tempspxf where g_sn=? and t_ph=? and "
+                          "a_name=? order by id desc limit 1",
+                          {product_, orderNumber_, session.a_name}));
+    else if (mode_ == "cpjg")
+        row = schema::database().select(
+            db::Statement("select id, ws_dj, ws_sl, ws_sfje from jxc_wfshd where g_sn=? and gl_djh2=? and "
+                          "a_name=? and ws_status is null order by id desc limit 1",
+                          {product_, orderNumber_, session.a_name}));
+    if (!row.isEmpty()) {
+        id_ = row.valueAt(0, 0).toLongLong();
+        price = row.valueAt(0, 1).toDouble();
+        quantity = row.valueAt(0, 2).toDouble();
+        paid = row.valueAt(0, 3).toDouble();
+    }
+    tdj->setText(db::plainNumber(price));
+    tsl->setText(db::plainNumber(quantity));
+    tsfje->setText(db::plainNumber(paid));
+    const bool prices = business::systemParams().canSeeCostPrice;
+    tdj->setVisible(prices);
+    tsfje->setVisible(prices);
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
+void TF_Wfsh_Sele::setYfje() {
+    tsfje->setText(db::plainNumber(business::toNumber(tsl->text().trimmed()) *
+                                   business::toNumber(tdj->text().trimmed())));
+}
+
+void TF_Wfsh_Sele::btnOKClick() {
+    const double quantity = business::toNumber(tsl->text().trimmed());
+    const ReceiptLineTest test = testReceiptLine(quantity, orderRow(orderNumber_, product_));
+    if (!test.refusal.isEmpty()) {
+        ui::showRefusal(test.refusal);
+        tsl->setFocus();
+        return;
+    }
+    if (!test.question.isEmpty() && !ui::askYesNo(test.question)) return;
+    ReceiptLineWrite line;
+    line.mode = mode_ == "cpjg_add"    ? ReceiptLineMode::StagedAdd
+                : mode_ == "cpjg_modi" ? ReceiptLineMode::StagedChange
+                                       : ReceiptLineMode::EntryLine;
+    line.product = product_;
+    line.orderNumber = orderNumber_;
+    line.quantity = quantity;
+    line.price = business::toNumber(tdj->text().trimmed());
+    line.paid = business::toNumber(tsfje->text().trimmed());
+    line.id = id_;
+    if (line.mode != ReceiptLineMode::StagedAdd && id_ == 0) return;
+    try {
+        writeReceiptLine(line);
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        return;
+    }
+    closeForm(QDialog::Accepted);
+}
+
+} // namespace outsourcing
