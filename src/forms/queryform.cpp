@@ -26,8 +26,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QResizeEvent>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -221,12 +223,85 @@ void QueryForm::setCurrentView(int index) {
             cxTab->setCurrentIndex(tab);
             return;
         }
+    // A view of a group that another view of it shows now.
+    for (const auto& group : groups_)
+        if (group->views.contains(index)) {
+            chooseView(index, true);
+            cxTab->setCurrentWidget(group->page);
+            return;
+        }
 }
 
 int QueryForm::addPage(const QString& caption, QWidget* page, int viewIndex) {
     const int tab = cxTab->addTab(page, caption);
     tabViews_.push_back(viewIndex);
     return tab;
+}
+
+int QueryForm::groupViews(const QString& caption, const QList<int>& views) {
+    auto group = std::make_unique<ViewGroup>();
+    const int index = int(groups_.size());
+    group->views = views;
+    group->page = new QWidget;
+    group->page->setObjectName(QString("cxGroup%1").arg(index + 1));
+    auto* page = new QVBoxLayout(group->page);
+    group->strip = new QHBoxLayout;
+    page->addLayout(group->strip);
+    auto* choices = new QHBoxLayout;
+    page->addLayout(choices);
+    group->stack = new QStackedWidget(group->page);
+    page->addWidget(group->stack, 1);
+    int at = -1;
+    for (int v : views) {
+        const int tab = cxTab->indexOf(view(v).page);
+        if (tab >= 0) {
+            if (at < 0 || tab < at) at = tab;
+            cxTab->removeTab(tab);
+            tabViews_.erase(tabViews_.begin() + tab);
+        }
+        group->stack->addWidget(view(v).page);
+        auto* choice = new QRadioButton(view(v).caption, group->page);
+        choice->setObjectName(QString("rView%1").arg(v + 1));
+        choices->addWidget(choice);
+        group->choices << choice;
+        connect(choice, &QRadioButton::clicked, this, [this, v] { chooseView(v); });
+    }
+    choices->addStretch();
+    if (at < 0) at = cxTab->count();
+    cxTab->insertTab(at, group->page, caption);
+    tabViews_.insert(tabViews_.begin() + at, views.isEmpty() ? -1 : views.first());
+    if (!group->choices.isEmpty()) group->choices.first()->setChecked(true);
+    groups_.push_back(std::move(group));
+    cxTab->tabBar()->setVisible(cxTab->count() > 1);
+    return index;
+}
+
+int QueryForm::groupOfTab(int tab) const {
+    QWidget* page = cxTab->widget(tab);
+    for (int g = 0; g < int(groups_.size()); ++g)
+        if (groups_[g]->page == page) return g;
+    return -1;
+}
+
+void QueryForm::chooseView(int index, bool quiet) {
+    for (int g = 0; g < int(groups_.size()); ++g) {
+        ViewGroup& group = *groups_[g];
+        const int position = int(group.views.indexOf(index));
+        if (position < 0) continue;
+        const int tab = cxTab->indexOf(group.page);
+        const int before = tab >= 0 ? tabViews_[tab] : -1;
+        if (before >= 0 && before != index && view(before).begin && view(index).begin)
+            setPeriod(index, periodBegin(before), periodEnd(before));
+        if (tab >= 0) tabViews_[tab] = index;
+        group.stack->setCurrentWidget(view(index).page);
+        {
+            const QSignalBlocker quietChoice(group.choices[position]);
+            group.choices[position]->setChecked(true);
+        }
+        viewChosen(index);
+        if (!quiet) search(index);
+        return;
+    }
 }
 
 QDate QueryForm::periodBegin(int index) const {
@@ -541,6 +616,15 @@ void QueryForm::setPartner(const QString& code, const QString& name) {
     partnerName_ = name.trimmed();
     const QSignalBlocker quiet(partnerBox);
     partnerBox->setText(name);
+}
+
+void QueryForm::clearPartner() {
+    partnerCode_.clear();
+    partnerName_.clear();
+    if (partnerBox) {
+        const QSignalBlocker quiet(partnerBox);
+        partnerBox->clear();
+    }
 }
 
 void QueryForm::hidePartnerPanel() {

@@ -25,6 +25,8 @@ class QListWidget;
 class QSpinBox;
 class QMenu;
 class QPushButton;
+class QRadioButton;
+class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
@@ -101,6 +103,25 @@ public:
     // The views share one period: a change of view takes the period along and searches the view.
     void setSharedPeriod(bool shared) { sharedPeriod_ = shared; }
 
+    // Several views on one tab, chosen by radio buttons captioned as the views (the first is
+    // shown first), with a strip of the tab's own filters above them. Choosing a view carries
+    // the period of the view shown before over to it and runs its query. The views were added
+    // with addView; the tab takes the place of the first one's. Gives the group's index.
+    struct ViewGroup {
+        QWidget* page = nullptr;
+        QHBoxLayout* strip = nullptr; // the tab's own filters
+        QList<int> views;
+        QList<QRadioButton*> choices;
+        QStackedWidget* stack = nullptr;
+    };
+    int groupViews(const QString& caption, const QList<int>& views);
+    ViewGroup& group(int index) { return *groups_.at(index); }
+    int groupCount() const { return int(groups_.size()); }
+    // The group the tab shows, -1 for a tab of one view.
+    int groupOfTab(int tab) const;
+    // Shows the view of its group (without running its query when quiet).
+    void chooseView(int index, bool quiet = false);
+
     // Runs the query of a view (btnSearch<N>Click) and reopens its lower grid.
     void search(int index);
     void searchCurrent() {
@@ -162,6 +183,8 @@ public:
     void showPartnerPanel();
     void filterPartners(const QString& text);
     void confirmPartner(); // the focused entry
+    // Forgets the partner and empties its box.
+    void clearPartner();
     void hidePartnerPanel();
     bool partnerPanelVisible() const;
     // Puts a partner into the box as if it had been confirmed in the panel (an opener's preset,
@@ -219,6 +242,8 @@ protected:
     // After a view's query ran and its grid shows the rows (a chart of them, a column the
     // settings hide).
     virtual void searched(int index) { Q_UNUSED(index) }
+    // A view of a group was chosen, before its query runs (the filters it shows or hides).
+    virtual void viewChosen(int index) { Q_UNUSED(index) }
     // Extra steps of the activation, after the boxes are filled and before the first query.
     virtual void activated() {}
     // The kind of a document number (its first two letters); the catalogue's unless a screen
@@ -252,6 +277,7 @@ private:
     QVBoxLayout* body_ = nullptr;
     std::vector<std::unique_ptr<View>> views_;
     std::vector<int> tabViews_; // the view each tab shows
+    std::vector<std::unique_ptr<ViewGroup>> groups_;
     struct KeywordBox {
         QLineEdit* box;
         QStringList columns;

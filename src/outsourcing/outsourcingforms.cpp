@@ -4,6 +4,9 @@
 #include "outsourcing/wfjg.h"
 #include "outsourcing/wfjg_add.h"
 #include "outsourcing/wfjg_sele.h"
+#include "outsourcing/wfcx.h"
+#include "outsourcing/wfsh.h"
+#include "outsourcing/wfsh_add.h"
 #include "outsourcing/wftz.h"
 #include "outsourcing/wftz_add.h"
 #include "platform/ui/formregistry.h"
@@ -17,6 +20,10 @@ void registerOutsourcingForms() {
     registry.add<TF_Wfjg_Add>("TF_Wfjg_Add");
     registry.add<TF_Wfjg_Sele>("TF_Wfjg_Sele");
     registry.add<TF_Wfjg_Modi>("TF_Wfjg_Modi");
+    registry.add<TF_Wfcx>("TF_Wfcx");
+    registry.add<TF_Wfsh>("TF_Wfsh");
+    registry.add<TF_Wfsh_Add>("TF_Wfsh_Add");
+    registry.add<TF_Wfsh_Sele>("TF_Wfsh_Sele");
     registry.add<TF_Wftz>("TF_Wftz");
     registry.add<TF_Wftz_Add>("TF_Wftz_Add");
     registry.add<TF_Wftz_Sele>("TF_Wftz_Sele");

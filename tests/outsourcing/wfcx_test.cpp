@@ -1,0 +1,147 @@
+#include "business/session.h"
+#include "business/systemparams.h"
+#include "business/uncheck_outsourcing.h"
+#include "outsourcing/outsourcingquery.h"
+#include "outsourcing/wfcx.h"
+#include "outsourcingtesting.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+using outsourcing::OutsourcingFilter;
+using outsourcing::TF_Wfcx;
+using outsourcing_testing::ReceiptTest;
+
+// The receipts' workshop with a second adjustment of 3 M1 on the order and a second order of
+// P × 10 for the same department: two equal material rows of two documents.
+class OutsourcingQueryTest : public ReceiptTest {
+protected:
+    QString secondAdjustment_;
+    QString secondOrder_;
+
+    void SetUp() override {
+        ReceiptTest::SetUp();
+        secondAdjustment_ = saveAdjustment("3");
+        secondOrder_ = saveOrder("10");
+    }
+    static OutsourcingFilter thisMonth() {
+        OutsourcingFilter f;
+        f.begin = QDate::currentDate().addDays(-1);
+        f.end = QDate::currentDate();
+        return f;
+    }
+    QStringList rows(const db::Statement& statement, const QString& columns) {
+        QStringList out;
+        const db::ResultSet set = schema::database().select(statement);
+        const QStringList names = columns.split(',');
+        for (int r = 0; r < set.recordCount(); ++r) {
+            QStringList values;
+            for (const QString& name : names)
+                values << set.textAt(r, set.columnIndex(name.trimmed()));
+            out << values.join('|');
+        }
+        return out;
+    }
+    TF_Wfcx& query() { return *ui::FormRegistry::instance().formAs<TF_Wfcx>("TF_Wfcx"); }
+    void chooseProcessor(TF_Wfcx& f, const QString& name) {
+        f.showPartnerPanel();
+        f.filterPartners(name);
+        f.confirmPartner();
+    }
+};
+
+TEST_F(OutsourcingQueryTest, AProductShowsItsOwnMaterialsThenEveryAdjustmentLine) {
+    EXPECT_EQ(rows(outsourcing::productMaterials(order_, "P"), "pl_gsn, pl_zsl, pl_type"),
+              (QStringList{"M1|10|原始配料", "M2|5|原始配料", "M1|2|调整配料", "M1|3|调整配料"}));
+}
+
+TEST_F(OutsourcingQueryTest, EqualSourceRowsOfTwoDocumentsBothCount) {
+    const OutsourcingFilter f = thisMonth();
+    // Two orders of 10 M1 and 5 M2 each, and the adjustments of 2 and 3 M1.
+    EXPECT_EQ(rows(outsourcing::sentMaterialTotals(f), "pl_gsn, zsl, zcb"),
+              (QStringList{"M1|25|75", "M2|10|40"}));
+    EXPECT_EQ(rows(outsourcing::materialTotals(f, false), "group_sn, pl_gsn, zsl"),
+              (QStringList{"D|M1|25", "D|M2|10"}));
+    EXPECT_EQ(rows(outsourcing::materialTotals(f, true), "group_sn, pl_gsn, zsl"),
+              (QStringList{"S|M1|25", "S|M2|10"}));
+    EXPECT_EQ(rows(outsourcing::productTotals(f, false), "group_sn, g_sn, sl, yfje"),
+              QStringList{"D|P|20|200"});
+    EXPECT_EQ(rows(outsourcing::materialRowsOf(f, false, "D", "M1"), "gl_djh, pl_zsl, pl_type").size(), 4);
+}
+
+TEST_F(OutsourcingQueryTest, AnAdjustmentCountsOnlyWhileItsOrderIsChecked) {
+    messages_.answer(true);
+    business::uncheckOutsourceBill(order_);
+    ASSERT_EQ(business::session().uncheckResult, "ok");
+    const OutsourcingFilter f = thisMonth();
+    EXPECT_EQ(rows(outsourcing::materialTotals(f, false), "pl_gsn, zsl"), (QStringList{"M1|10", "M2|5"}));
+}
+
+TEST_F(OutsourcingQueryTest, TheProcessorNarrowsMaterialTotalsByTheAdjustmentsOwnProcessorNotTheDetail) {
+    exec("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid, ghs_lwje) values ('S2', '二厂', 'EC', "
+         "0, 0)");
+    exec("update jxc_wftzd set ghs_sn='S2' where gl_djh=?", {adjustment_});
+    OutsourcingFilter f = thisMonth();
+    f.processor = "S2";
+    EXPECT_EQ(rows(outsourcing::materialTotals(f, false), "pl_gsn, zsl"), QStringList{"M1|2"});
+    f.processor = "S";
+    EXPECT_EQ(rows(outsourcing::materialTotals(f, false), "pl_gsn, zsl"), (QStringList{"M1|23", "M2|10"}));
+    EXPECT_EQ(rows(outsourcing::materialRowsOf(f, false, "D", "M1"), "pl_zsl"),
+              (QStringList{"10", "10", "2", "3"}));
+}
+
+TEST_F(OutsourcingQueryTest, OpenTotalsLeaveOutReceivedProductsUnlessAllAreAsked) {
+    exec("update jxc_wfjgd set wf_shsl=wf_sl where gl_djh=?", {order_});
+    OutsourcingFilter f = thisMonth();
+    EXPECT_EQ(rows(outsourcing::openTotals(f), "g_sn, dsl, yssl, wfsl"), QStringList{"P|10|0|10"});
+    f.allOrders = true;
+    EXPECT_EQ(rows(outsourcing::openTotals(f), "g_sn, dsl, yssl, wfsl"), QStringList{"P|10|10|20"});
+    // The detail lists the open rows only.
+    EXPECT_EQ(rows(outsourcing::openRowsOf(f, "S", "D", "P"), "gl_djh"), QStringList{secondOrder_});
+}
+
+TEST_F(OutsourcingQueryTest, TheFormThroughItsHandlers) {
+    ASSERT_EQ(checkReceipt(saveReceiptRow("WS1", 4, 10, 0)), business::CheckOutcome::Posted);
+    TF_Wfcx& f = query();
+    f.runActivation();
+    EXPECT_EQ(f.view(TF_Wfcx::WfBills).grid->shownRowCount(), 2);
+    exec("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid, ghs_lwje) values ('S2', '二厂', 'EC', "
+         "0, 0)");
+    chooseProcessor(f, "二厂");
+    EXPECT_EQ(f.view(TF_Wfcx::WfBills).grid->shownRowCount(), 0);
+    // Another tab forgets the processor.
+    f.cxTab->setCurrentIndex(1);
+    EXPECT_TRUE(f.partnerCode().isEmpty());
+    EXPECT_EQ(f.currentView(), TF_Wfcx::WsBills);
+    EXPECT_EQ(f.view(TF_Wfcx::WsBills).grid->shownRowCount(), 1);
+    EXPECT_TRUE(f.chkAllWf->isHidden());
+
+    f.chooseView(TF_Wfcx::WsOpenSummary);
+    f.btnUncheckClick();
+    EXPECT_EQ(messages_.texts().last(), "取消审核操作只能在“单据表”进行。");
+
+    // The receipt's cancel from its documents view reloads the list.
+    f.chooseView(TF_Wfcx::WsBills);
+    f.view(TF_Wfcx::WsBills).grid->setFocusedRow(0);
+    messages_.answer(true);
+    f.btnUncheckClick();
+    EXPECT_EQ(business::session().uncheckResult, "ok");
+    EXPECT_EQ(f.view(TF_Wfcx::WsBills).grid->shownRowCount(), 0);
+}
+
+TEST_F(OutsourcingQueryTest, WithoutTheCostRightThereIsNoAmountAndNoPrint) {
+    business::systemParams().canSeeCostPrice = false;
+    TF_Wfcx& f = query();
+    f.runActivation();
+    ASSERT_NE(f.view(TF_Wfcx::WfBills).grid->column("wf_yfje"), nullptr);
+    EXPECT_FALSE(f.view(TF_Wfcx::WfBills).grid->column("wf_yfje")->isVisible());
+    EXPECT_TRUE(f.view(TF_Wfcx::WfBills).grid->column("wf_sl")->isVisible());
+    EXPECT_FALSE(f.btn_Prin->isEnabled());
+    business::systemParams().canSeeCostPrice = true;
+}
+
+} // namespace
