@@ -80,8 +80,6 @@ protected:
     void deleteAllWorkingRows();
     // Closing with working rows: Yes runs OK, No empties them, Cancel keeps the picker open.
     bool FormCloseQuery() override;
-    // The question of that close, where a kind words it otherwise.
-    void setCloseQuestion(const QString& question) { closeQuestion_ = question; }
     void FormClose() override;
 
 private:
