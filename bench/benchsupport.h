@@ -164,7 +164,7 @@ inline int rawRead(const db::Statement& statement) {
 }
 
 // One line of a comparison: what, both medians with their spread, and the ratio.
-inline void report(const char* what, const Comparison& c) {
+inline void printComparison(const char* what, const Comparison& c) {
     std::printf("%-58s ours %s  raw %s  ratio %.2f\n", what, msText(c.ours).c_str(), msText(c.raw).c_str(),
                 c.raw.median > 0 ? c.ours.median / c.raw.median : 0.0);
     std::fflush(stdout);

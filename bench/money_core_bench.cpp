@@ -200,7 +200,7 @@ void runAll(bool encrypted) {
     std::printf("%s file, %d journal rows, %d ledger rows, %d money documents\n",
                 encrypted ? "encrypted" : "unencrypted", journalRows, ledgerRows, documentRows);
 
-    report("cash account recompute after a row a year back",
+    printComparison("cash account recompute after a row a year back",
            interleaved(
                runs, prepareAccount,
                [] {
@@ -213,7 +213,7 @@ void runAll(bool encrypted) {
                    rawRecompute("jxc_xjyh", "xj_kmmc=?", "xj_rq", " and xj_chk='1'", "xj_ljje", "xj_je",
                                 {accountOf(0)});
                }));
-    report("customer ledger recompute after a row a year back",
+    printComparison("customer ledger recompute after a row a year back",
            interleaved(
                runs, prepareCustomer,
                [] {
@@ -239,14 +239,14 @@ void runAll(bool encrypted) {
     } periods[] = {{"a month", lastDay.addDays(-30)}, {"a year", lastDay.addDays(-364)}};
     for (const auto& period : periods) {
         const db::Statement summary = finance::journalSummary({period.begin, lastDay, QString(), QString()});
-        report(("journal summary, " + std::string(period.what)).c_str(),
+        printComparison(("journal summary, " + std::string(period.what)).c_str(),
                interleaved(
                    runs, [] {}, [&] { oursRead(summary); }, [&] { rawRead(summary); }));
         finance::MoneyBillFilter filter;
         filter.begin = period.begin;
         filter.end = lastDay;
         const db::Statement list = finance::moneyBillList(finance::moneyBillKind("SK"), filter);
-        report(("receipt list, " + std::string(period.what)).c_str(),
+        printComparison(("receipt list, " + std::string(period.what)).c_str(),
                interleaved(
                    runs, [] {}, [&] { oursRead(list); }, [&] { rawRead(list); }));
     }

@@ -102,7 +102,7 @@ void fill() {
 }
 
 void compare(const char* what, const db::Statement& statement) {
-    report(what, interleaved(
+    printComparison(what, interleaved(
                      runs, [] {}, [&] { oursRead(statement); }, [&] { rawRead(statement); }));
 }
 
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         // The lost customers write the operator's work rows first; both sides read the same list.
         const db::Statement lost = finance::lostCustomers(60, lastDay);
         compare("lost customers (list)", lost);
-        report("lost customers (work rows and list)",
+        printComparison("lost customers (work rows and list)",
                interleaved(
                    runs, [] {}, [&] { oursRead(finance::lostCustomers(60, lastDay)); }, [&] { rawRead(lost); }));
     } catch (const std::exception& error) {
