@@ -557,12 +557,9 @@ TF_WlzwGhs::TF_WlzwGhs(QWidget* parent) : CurrentAccountForm(false, "TF_WlzwGhs"
 
 void TF_WlzwGhs::activated() {
     CurrentAccountForm::activated();
-    const bool cost = business::systemParams().canSeeCostPrice;
-    const bool sales = business::systemParams().canSeeSalePrice;
+    // A print right taken away on a goods tab is given back on the documents.
     btn_Prin->setEnabled(true);
     view(suppliedView).templateName = "ghsghhzb";
-    Q_UNUSED(cost)
-    Q_UNUSED(sales)
 }
 
 void TF_WlzwGhs::enterView(int index) {
