@@ -12,6 +12,7 @@
 #include "platform/db/like.h"
 #include "platform/db/transaction.h"
 #include "platform/os/programfolder.h"
+#include "platform/ui/application.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
@@ -25,6 +26,7 @@
 #include "till/functionkeys.h"
 #include "till/hungsales.h"
 #include "till/posxs_fk.h"
+#include "till/receipt.h"
 #include "till/tilldevices.h"
 #include "till/tillparams.h"
 #include "till/weighcode.h"
@@ -807,10 +809,12 @@ bool TF_PosMainForm::posFk() {
 }
 
 void TF_PosMainForm::printXp(const QString& number, int copies) {
-    // The receipt comes with the receipt printing; until then the till says so.
-    Q_UNUSED(number);
-    Q_UNUSED(copies);
-    ui::showInfo(ui::missingFunctionMessage("打印小票"));
+    // The sale is booked already: a missing template or printer is reported and nothing more.
+    try {
+        printReceipt(number, copies);
+    } catch (const std::exception& error) {
+        ui::handleError(error);
+    }
 }
 
 void TF_PosMainForm::posGD() {

@@ -3,6 +3,8 @@
 #include "platform/ui/formregistry.h"
 #include "till/poskey.h"
 #include "till/posmainform.h"
+#include "till/posprinset.h"
+#include "till/posxs_dyxp.h"
 #include "till/posxs_fk.h"
 #include "till/posxs_hb.h"
 #include "till/posxs_jg.h"
@@ -21,6 +23,8 @@ void registerTillForms() {
     registry.add<TF_Posxs_Rk>("TF_Posxs_Rk");
     registry.add<TF_Posxs_Ck>("TF_Posxs_Ck");
     registry.add<TF_Posxs_Syymx>("TF_Posxs_Syymx");
+    registry.add<TF_PosPrinSet>("TF_PosPrinSet");
+    registry.add<TF_Posxs_Dyxp>("TF_Posxs_Dyxp");
 }
 
 } // namespace till

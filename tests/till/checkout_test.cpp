@@ -3,15 +3,18 @@
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "till/posmainform.h"
+#include "till/posxs_dyxp.h"
 #include "till/posxs_fk.h"
 #include "till/tillforms.h"
 #include "tillfixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 
@@ -57,53 +60,8 @@ TEST(CheckoutRules, RefusalsChangeAndRoundOff) {
     EXPECT_DOUBLE_EQ(split.wechat, 5.0);
 }
 
-class Checkout : public testing_support::TillTest {
-protected:
-    void SetUp() override {
-        TillTest::SetUp();
-        addGoods("A001", "商品A", "6900000000011", 12.50, 7.00, 10);
-        addGoods("B001", "商品B", "6900000000028", 8.00, 5.00, 5);
-        addGoods("C001", "商品C", "6900000000035", 3.35, 2.00, 20);
-        exec("update jxc_admin set a_zreoje = 1 where a_name = 'admin'");
-        setSetting("cs_possk", "1");
-        ui::FormRegistry::instance().clear();
-        till::registerTillForms();
-        screen = ui::FormRegistry::instance().formAs<till::TF_PosMainForm>("TF_PosMainForm");
-        screen->runActivation();
-    }
-    void TearDown() override {
-        ui::FormRegistry::instance().clear();
-        TillTest::TearDown();
-    }
-    void type(const QString& code) {
-        screen->tbh->setText(code);
-        screen->tbhKeyUp(Qt::Key_Return);
-    }
-    // The payment form as the cashier fills it, then 确定(F5).
-    void payWith(std::function<void(till::TF_Posxs_Fk&)> fill) {
-        modals_.onShow("TF_Posxs_Fk", [fill](QDialog& dialog) {
-            auto& payment = static_cast<till::TF_Posxs_Fk&>(dialog);
-            payment.runActivation();
-            fill(payment);
-            payment.btnSaveClick();
-            payment.btnSaveClick();
-        });
-        screen->FormKeyDown(Qt::Key_F5);
-    }
-    // The columns of the rows as text, columns joined by '/', rows by ','.
-    QString rows(const QString& sql, const QVariantList& values = {}) {
-        const db::ResultSet found = connection().select(db::Statement(sql, values));
-        QStringList texts;
-        for (int row = 0; row < found.recordCount(); ++row) {
-            QStringList columns;
-            for (int column = 0; column < found.columnCount(); ++column)
-                columns << found.textAt(row, column);
-            texts << columns.join('/');
-        }
-        return texts.join(',');
-    }
-    till::TF_PosMainForm* screen = nullptr;
-};
+// A, B and C in stock; the operator may round off 1.00; the cashier's sales screen.
+class Checkout : public testing_support::SalesScreenTest {};
 
 TEST_F(Checkout, ACashSaleIsBookedPostedAndMarked) {
     const QString number = screen->billNo();
@@ -144,6 +102,8 @@ TEST_F(Checkout, ACashSaleIsBookedPostedAndMarked) {
 }
 
 TEST_F(Checkout, CardPaymentsGoToTheChosenAccountAndCashLessChangeStaysOnCash) {
+    exec("update jxc_posprint set pp_zjdy = 0, pp_bzxx = 0");
+    testing_support::RecordingPrinter printer(path("printed"));
     exec("insert into jxc_yhzh (yh_sn, yh_type, yh_name, yh_zje) values ('100009', '工行', '工商银行', 0)");
     screen->setInitValue(QString());
     screen->comYhzh->setCurrentIndex(screen->comYhzh->findText("工商银行"));
@@ -161,6 +121,39 @@ TEST_F(Checkout, CardPaymentsGoToTheChosenAccountAndCashLessChangeStaysOnCash) {
               "工商银行/20,现金/11.85");
     EXPECT_EQ(rows("select pos_xj, pos_yhk, pos_zlje from jxc_posxsd where gl_djh = ?", {number}),
               "20/20/8.15");
+    EXPECT_TRUE(printer.templates.isEmpty());
+
+    // Reprinted from the day's sales: one copy, paid by two kinds.
+    auto* reprint = ui::FormRegistry::instance().formAs<till::TF_Posxs_Dyxp>("TF_Posxs_Dyxp");
+    reprint->runActivation();
+    ASSERT_EQ(reprint->selectedNumber(), number);
+    EXPECT_EQ(reprint->lblDetails->text(), "单据 " + number + " 的详细信息");
+    reprint->btnPrintClick();
+    ASSERT_EQ(printer.pdfs.size(), 1);
+    const QString text = testing_support::pdfText(printer.pdfs[0]);
+    EXPECT_TRUE(text.contains("联合结账")) << text.toStdString();
+    EXPECT_TRUE(text.contains("8.15")) << text.toStdString();
+}
+
+TEST_F(Checkout, TheReceiptPrintsItsCopiesOnThePaperWidthsTemplate) {
+    exec("update jxc_posprint set pp_zjdy = 1, pp_fs = '2', pp_kd = 0, pp_bzxx = 0, pp_bt1 = '一号店'");
+    testing_support::RecordingPrinter printer(path("printed"));
+    const QString number = screen->billNo();
+    type("6900000000011");
+    type("6900000000028");
+    type("6900000000028");
+    type("6900000000035");
+    payWith([](till::TF_Posxs_Fk& payment) {
+        EXPECT_TRUE(payment.chkXp->isChecked());
+        EXPECT_EQ(payment.txp->value(), 2);
+        payment.tfkje->setValue(50);
+    });
+    EXPECT_EQ(printer.templates, QStringList({"posxp58.fr3", "posxp58.fr3"}));
+    ASSERT_FALSE(printer.pdfs.isEmpty());
+    const QString text = testing_support::pdfText(printer.pdfs[0]);
+    for (const QString& shown : {QString("31.85"), QString("18.15"), QString("现金结账"), QString("一号店"),
+                                 QString("商品B"), number})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
 }
 
 TEST_F(Checkout, ARoundOffIsBalancedBeforePosting) {

@@ -19,6 +19,17 @@
 
 namespace report {
 
+namespace {
+PrintSink& printSink() {
+    static PrintSink sink;
+    return sink;
+}
+} // namespace
+
+void setPrintSink(PrintSink sink) {
+    printSink() = std::move(sink);
+}
+
 QString quoted(const QString& value) {
     return "'" + value + "'";
 }
@@ -446,6 +457,10 @@ void Report::printTo(QPrinter& printer) const {
 
 bool Report::print(PrintMode mode) const {
     if (isEmpty()) return false;
+    if (mode == PrintMode::WithoutDialog && printSink()) {
+        printSink()(*this);
+        return true;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (mode == PrintMode::WithDialog) {
         QPrintDialog dialog(&printer);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class QPrinter;
 
@@ -89,6 +90,12 @@ private:
     QHash<QString, const db::Query*> queries_;
     QHash<QString, const db::ResultSet*> rowSets_;
 };
+
+// Where prints without a dialog go: the system's default printer queue, unless a sink stands in
+// its place (a slip printer kept as a PDF file, or a test recording what would be printed). An
+// empty sink puts the default printer back. Each print of a copy calls the sink once.
+using PrintSink = std::function<void(const Report&)>;
+void setPrintSink(PrintSink sink);
 
 // The expression text of a value: the value wrapped in single quotes, without escaping.
 QString quoted(const QString& value);
