@@ -10,6 +10,7 @@
 #include "till/posxs_jg.h"
 #include "till/posxs_rk.h"
 #include "till/posxs_syymx.h"
+#include "till/posxs_th.h"
 
 namespace till {
 
@@ -25,6 +26,8 @@ void registerTillForms() {
     registry.add<TF_Posxs_Syymx>("TF_Posxs_Syymx");
     registry.add<TF_PosPrinSet>("TF_PosPrinSet");
     registry.add<TF_Posxs_Dyxp>("TF_Posxs_Dyxp");
+    registry.add<TF_Posxs_Th>("TF_Posxs_Th");
+    registry.add<TF_Posxs_Thje>("TF_Posxs_Thje");
 }
 
 } // namespace till

@@ -1,0 +1,196 @@
+#include "till/tillreturn.h"
+
+#include "business/numbering.h"
+#include "business/oplog.h"
+#include "business/posting_sales.h"
+#include "business/rounding.h"
+#include "platform/db/transaction.h"
+#include "platform/db/valuetext.h"
+#include "schema/datamodule.h"
+#include "till/checkout.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <cmath>
+
+namespace till {
+
+ReturnSource findReturnSource(const QString& number) {
+    const db::ResultSet row = schema::database().select(db::Statement(
+        "select h.gl_djh, h.pos_xsrq, m.hy_bh, h.u_sn, h.ck_sn, h.kh_sn, h.hy_sn from jxc_posxsd h "
+        "left join jxc_hyxx m on m.hy_sn = h.hy_sn where h.gl_djh = ? and coalesce(h.pos_note, '') <> 'gd' "
+        "order by h.id limit 1",
+        {number}));
+    ReturnSource source;
+    if (row.isEmpty()) return source;
+    source.found = true;
+    source.number = row.textAt(0, 0);
+    source.saleTime = row.textAt(0, 1);
+    source.memberCard = row.textAt(0, 2);
+    source.salesperson = row.textAt(0, 3);
+    source.warehouse = row.textAt(0, 4);
+    source.customer = row.textAt(0, 5);
+    source.member = row.textAt(0, 6);
+    return source;
+}
+
+QString nextReturnNumber() {
+    return business::getNextBillNo("jxc_xsthd", "gl_djh", "XT");
+}
+
+void clearReturnLines(const QString& number, const QString& operatorName) {
+    db::Transaction tx(schema::database());
+    schema::database().exec(
+        db::Statement("delete from jxc_xsthsp where gl_djh = ? and a_name = ?", {number, operatorName}));
+    tx.commit();
+}
+
+namespace {
+
+void applyQuantity(qlonglong lineId, double quantity) {
+    schema::database().exec(db::Statement(
+        "update jxc_xsthsp set th_sl = ?, th_zje = th_dj * th_dzl * ?, th_je = th_dj * th_dzl * ?, "
+        "th_zsl = ? * g_zhxs, th_zcb = th_cbj * ? where id = ?",
+        {quantity, quantity, quantity, quantity, quantity, lineId}));
+}
+
+QString unitKey(const QString& goods, const QString& unit) {
+    return goods + QChar(0x1f) + unit;
+}
+
+} // namespace
+
+LoadedReturn loadReturnLines(const QString& proposed, const ReturnSource& sale, const QString& operatorName) {
+    db::Connection& database = schema::database();
+    db::Transaction tx(database);
+    LoadedReturn loaded;
+    loaded.number = proposed;
+    if (business::billNoExists("jxc_xsthsp", "gl_djh", proposed))
+        loaded.number = business::getNextBillNo("jxc_xsthsp", "gl_djh", "XT");
+    database.exec(db::Statement("delete from jxc_xsthsp where gl_djh = ?", {loaded.number}));
+
+    // What earlier returns of this sale took back, per goods and unit.
+    QHash<QString, double> returned;
+    const db::ResultSet earlier = database.select(db::Statement(
+        "select l.g_sn, coalesce(l.dw_name, ''), sum(l.th_sl) from jxc_xsthsp l join jxc_xsthd h on "
+        "h.gl_djh = l.gl_djh where h.th_fdmc = ? and h.th_status = 1 group by l.g_sn, coalesce(l.dw_name, "
+        "'')",
+        {sale.number}));
+    for (int row = 0; row < earlier.recordCount(); ++row)
+        returned[unitKey(earlier.textAt(row, 0), earlier.textAt(row, 1))] =
+            earlier.valueAt(row, 2).toDouble();
+
+    const db::ResultSet lines = database.select(db::Statement(
+        "select id, g_sn, coalesce(dw_name, ''), ls_sl from jxc_lsxssp where gl_djh = ? order by id",
+        {sale.number}));
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        const double sold = lines.valueAt(row, 3).toDouble();
+        double& taken = returned[unitKey(lines.textAt(row, 1), lines.textAt(row, 2))];
+        const double fromThisLine = qMin(sold, taken);
+        taken -= fromThisLine;
+        const double offered = business::roundTo(sold - fromThisLine, 6);
+        if (offered <= 0) continue;
+        database.exec(db::Statement(
+            "insert into jxc_xsthsp (gl_djh, th_dj, th_sl, th_zje, th_dzl, th_zhje, g_sn, a_name, th_je, "
+            "th_tax, th_taxdj, th_taxje, th_lsj, th_cbj, th_zcb, th_zsl, t_scrq, dw_name, g_sptm, g_zhxs) "
+            "select ?, ls_dj, ls_sl, ls_zje, ls_dzl, ?, g_sn, ?, ls_je, ls_tax, ls_taxdj, ls_taxje, ls_lsj, "
+            "ls_cbj, ls_zcb, ls_zsl, t_scrq, dw_name, g_sptm, g_zhxs from jxc_lsxssp where id = ?",
+            {loaded.number, offered, operatorName, lines.valueAt(row, 0)}));
+        if (offered < sold) applyQuantity(database.lastInsertId(), offered);
+        ++loaded.lines;
+    }
+    loaded.returnedInFull = lines.recordCount() > 0 && loaded.lines == 0;
+    tx.commit();
+    return loaded;
+}
+
+QString returnQuantityRefusal(double quantity, double sold) {
+    if (quantity <= 0) return "数量必须大于0！";
+    if (quantity > sold) return "退货数量不能大于销售数量！";
+    return QString();
+}
+
+void setReturnQuantity(qlonglong lineId, double quantity) {
+    db::Transaction tx(schema::database());
+    applyQuantity(lineId, quantity);
+    tx.commit();
+}
+
+void deleteReturnLine(qlonglong lineId) {
+    db::Transaction tx(schema::database());
+    schema::database().exec(db::Statement("delete from jxc_xsthsp where id = ?", {lineId}));
+    tx.commit();
+}
+
+QString returnLinesTotal(const QString& number) {
+    const db::ResultSet sum = schema::database().select(
+        db::Statement("select sum(th_zje) from jxc_xsthsp where gl_djh = ?", {number}));
+    const QString text = sum.isEmpty() ? QString() : sum.textAt(0, 0);
+    return text.isEmpty() ? QString("0") : db::plainNumber(business::roundTo(text.toDouble(), 6));
+}
+
+double refundTotal(const QString& sumText, const QString& paymentDecimals) {
+    bool ok = false;
+    int places = paymentDecimals.trimmed().toInt(&ok);
+    if (!ok || places < 0) places = 2;
+    const double sum = sumText.trimmed().isEmpty() ? 0 : sumText.trimmed().toDouble();
+    // Cut as the checkout cuts the amount due, then up by one step of the last place kept.
+    const double cut = amountDue(sumText, QString::number(places));
+    if (cut >= sum) return sum;
+    return business::roundTo(cut + std::pow(10.0, -places), places);
+}
+
+double refundChange(const Refund& refund, double total) {
+    return business::roundTo(refund.cash + refund.card + refund.voucher + refund.storedValue + refund.wechat +
+                                 refund.alipay - total,
+                             2);
+}
+
+QString commitTillReturn(const QString& proposed, const ReturnSource& sale, const Refund& refund,
+                         double total, const QString& operatorName, const QString& supervisor) {
+    db::Connection& database = schema::database();
+    const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    const QString today = now.left(10);
+    db::Transaction tx(database);
+    QString number = proposed;
+    // The back office may have booked a return under the number since the lines were loaded.
+    if (business::billNoExists("jxc_xsthsp", "gl_djh", number)) {
+        const QString fresh = business::getNextBillNo("jxc_xsthsp", "gl_djh", "XT");
+        database.exec(db::Statement("update jxc_xsthsp set gl_djh = ? where gl_djh = ? and a_name = ?",
+                                    {fresh, number, operatorName}));
+        number = fresh;
+    }
+    database.exec(db::Statement(
+        "insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, pos_cbj, "
+        "pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, g_zhxs, t_zp) "
+        "select gl_djh, g_sn, th_dj, -th_sl, -th_zje, th_dzl, -th_zje, a_name, th_cbj, -th_zcb, th_lsj, "
+        "-th_zsl, dw_name, g_sptm, g_zhxs, '' from jxc_xsthsp where gl_djh = ? order by id",
+        {number}));
+    const double discount =
+        -schema::getValue(db::Statement("select coalesce(sum(th_dj * th_sl - th_zje), 0) from jxc_xsthsp "
+                                        "where gl_djh = ?",
+                                        {number}))
+             .toDouble();
+    database.exec(db::Statement(
+        "insert into jxc_posxsd (gl_djh, hy_sn, kh_sn, ck_sn, u_sn, pos_xsrq, pos_yfje, pos_sfje, pos_mlje, "
+        "pos_yhje, pos_yhzkje, a_name, pos_note, pos_zffs, pos_xj, pos_czk, pos_yhk, pos_djq, pos_wxje, "
+        "pos_zfbje, pos_zlje, pos_zjf, pos_bcjf, pos_jfye) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)",
+        {number, sale.member, sale.customer, sale.warehouse, sale.salesperson, now, -total, -total, discount,
+         operatorName, refund.note.trimmed(), -refund.cash, -refund.storedValue, -refund.card,
+         -refund.voucher, -refund.wechat, -refund.alipay, refundChange(refund, total)}));
+    database.exec(db::Statement(
+        "insert into jxc_xsthd (gl_djh, hy_sn, kh_sn, ck_sn, u_sn, th_xsrq, th_yfje, th_sfje, th_fpje, "
+        "th_note, "
+        "th_fpno, a_name, th_jsfs, th_hkje, th_kmmc, th_qk, th_status, th_checker, th_chkrq, th_fdmc) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', ?, 1, 0, '现金', 1, 1, ?, ?, ?)",
+        {number, sale.member, sale.customer, sale.warehouse, sale.salesperson, today, -total, -total, -total,
+         operatorName, operatorName, today, sale.number}));
+    business::checkSalesReturnBill(number);
+    database.exec(db::Statement("update jxc_goodslist set gl_fdmc = '99' where gl_djh = ?", {number}));
+    business::writeLog("顾客退货" + number + "，原销售单：" + sale.number + "，授权柜长：" + supervisor);
+    tx.commit();
+    return number;
+}
+
+} // namespace till

@@ -1,0 +1,193 @@
+#include "till/tillreturn.h"
+
+#include "business/session.h"
+#include "platform/ui/currencyedit.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/grid.h"
+#include "till/posmainform.h"
+#include "till/posxs_th.h"
+#include "tillfixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+TEST(TillReturnRules, TheRefundIsRoundedUpAfterThePaymentDecimals) {
+    struct Case {
+        const char* sum;
+        const char* decimals;
+        double refund;
+    };
+    for (const Case& c :
+         {Case{"12.341", "2", 12.35}, Case{"12.341", "0", 13}, Case{"12.341", "1", 12.4},
+          Case{"12.3", "2", 12.3}, Case{"12", "0", 12}, Case{"12.341", "", 12.35}, Case{"0", "2", 0}}) {
+        SCOPED_TRACE(std::string(c.sum) + " / " + c.decimals);
+        EXPECT_DOUBLE_EQ(till::refundTotal(c.sum, c.decimals), c.refund);
+    }
+    EXPECT_EQ(till::returnQuantityRefusal(0, 2), "数量必须大于0！");
+    EXPECT_EQ(till::returnQuantityRefusal(3, 2), "退货数量不能大于销售数量！");
+    EXPECT_EQ(till::returnQuantityRefusal(2, 2), "");
+    till::Refund split;
+    split.cash = 5;
+    split.card = 3.35;
+    EXPECT_DOUBLE_EQ(till::refundChange(split, 8), 0.35);
+}
+
+// The sale of A, B twice and C, and the return form opened after a supervisor "boss" consented.
+class TillReturn : public testing_support::SalesScreenTest {
+protected:
+    void SetUp() override {
+        SalesScreenTest::SetUp();
+        sale = sellFourPieces();
+        business::session().dialogRef = "boss";
+        form = ui::FormRegistry::instance().formAs<till::TF_Posxs_Th>("TF_Posxs_Th");
+        form->runActivation();
+    }
+    void load(const QString& number) {
+        form->txsdh->setText(number);
+        form->setPosxsd();
+    }
+    // Selects the line of the goods; false when it is not listed.
+    bool select(const QString& goods) {
+        for (int row = 0; row < form->cxGrid->shownRowCount(); ++row)
+            if (form->cxGrid->value(form->cxGrid->shownRow(row), "g_sn").toString() == goods) {
+                form->cxGrid->setFocusedRow(form->cxGrid->shownRow(row));
+                return true;
+            }
+        return false;
+    }
+    void setQuantity(const QString& goods, double quantity) {
+        ASSERT_TRUE(select(goods));
+        form->btnSlClick();
+        form->tXsl->setValue(quantity);
+        form->btnSlOKClick();
+    }
+    // The split dialog confirmed as it opens (all in cash), or closed with Esc.
+    bool refund(bool confirm = true) {
+        modals_.onShow("TF_Posxs_Thje", [this, confirm](QDialog& dialog) {
+            auto& split = static_cast<till::TF_Posxs_Thje&>(dialog);
+            split.runActivation();
+            shownTotal = split.posyfje->text();
+            if (confirm) split.btnOKClick();
+        });
+        return form->btnOkClick();
+    }
+    QString sale;
+    QString shownTotal;
+    till::TF_Posxs_Th* form = nullptr;
+};
+
+TEST_F(TillReturn, OneOfTwoIsRefundedBookedAndTheRestOfferedNextTime) {
+    load(sale);
+    EXPECT_EQ(form->cxGrid->shownRowCount(), 3);
+    for (const char* goods : {"A001", "C001"}) {
+        ASSERT_TRUE(select(goods));
+        messages_.answer(true);
+        form->btnDelClick();
+    }
+    setQuantity("B001", 1);
+    const QString number = form->returnNumber();
+    ASSERT_TRUE(refund());
+    EXPECT_EQ(shownTotal, "8.00");
+    EXPECT_EQ(messages_.texts(), QStringList({"您确定要删除该商品信息吗！", "您确定要删除该商品信息吗！"}));
+
+    EXPECT_EQ(rows("select pos_yfje, pos_sfje, pos_xj, pos_zlje, pos_zffs from jxc_posxsd where gl_djh = ?",
+                   {number}),
+              "-8/-8/-8/0/1");
+    EXPECT_EQ(rows("select g_sn, pos_sl, pos_zje from jxc_posxssp where gl_djh = ?", {number}), "B001/-1/-8");
+    EXPECT_EQ(rows("select th_status, th_fdmc, th_sfje from jxc_xsthd where gl_djh = ?", {number}),
+              "1/" + sale + "/-8");
+    EXPECT_EQ(rows("select kc_sl, kc_zsl from jxc_kcsp where g_sn = 'B001'"), "4/4");
+    EXPECT_EQ(rows("select gl_flag, gl_sl, gl_fdmc from jxc_goodslist where gl_djh = ?", {number}),
+              "xt/-1/99");
+    EXPECT_EQ(value("select sum(xj_je) from jxc_xjyh where gl_djh = ? and xj_kmmc = '现金'", {number}), "-8");
+    EXPECT_EQ(value("select count(*) from jxc_log where log_note = ?",
+                    {"顾客退货" + number + "，原销售单：" + sale + "，授权柜长：boss"}),
+              "1");
+    // The form starts the next return at once.
+    EXPECT_NE(form->returnNumber(), number);
+    EXPECT_FALSE(form->hasLines());
+
+    // Loaded again: one B is left, and two are refused.
+    messages_.clear();
+    load(sale);
+    ASSERT_TRUE(select("B001"));
+    EXPECT_DOUBLE_EQ(form->cxGrid->value(form->cxGrid->focusedRow(), "th_zhje").toDouble(), 1);
+    EXPECT_DOUBLE_EQ(form->cxGrid->value(form->cxGrid->focusedRow(), "th_zje").toDouble(), 8);
+    EXPECT_EQ(form->cxGrid->shownRowCount(), 3);
+    setQuantity("B001", 2);
+    EXPECT_EQ(messages_.texts(), QStringList{"退货数量不能大于销售数量！"});
+    EXPECT_FALSE(form->pnlSl->isHidden());
+    form->pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(form->pnlSl->isHidden());
+
+    // Esc in the split dialog books nothing and keeps the lines.
+    EXPECT_FALSE(refund(false));
+    EXPECT_EQ(value("select count(*) from jxc_xsthd"), "1");
+    EXPECT_TRUE(form->hasLines());
+
+    // The rest returned: the sale is then returned in full.
+    ASSERT_TRUE(refund());
+    EXPECT_EQ(shownTotal, "23.85");
+    messages_.clear();
+    load(sale);
+    EXPECT_EQ(messages_.texts(), QStringList{"该销售单已全部退货！"});
+    EXPECT_FALSE(form->hasLines());
+    EXPECT_EQ(rows("select kc_sl from jxc_kcsp where g_sn in ('A001', 'B001', 'C001') order by g_sn"),
+              "10,5,20");
+}
+
+TEST_F(TillReturn, UnknownAndHungNumbersAreRefusedAndClosingAsksAboutTheLines) {
+    exec("insert into jxc_posxsd (gl_djh, pos_xsrq, pos_note, a_name) values ('XS0001', ?, 'gd', 'admin')",
+         {QDate::currentDate().toString("yyyy-MM-dd")});
+    for (const QString& number : {QString("XS0001"), QString("XS9999")}) {
+        messages_.clear();
+        load(number);
+        EXPECT_EQ(messages_.texts(), QStringList{"该销售单不存在！"});
+        EXPECT_TRUE(form->txsdh->text().isEmpty());
+    }
+    load(sale);
+    ASSERT_TRUE(form->hasLines());
+    const QString number = form->returnNumber();
+    messages_.answer(ui::Answer::Cancel);
+    form->closeForm();
+    EXPECT_EQ(value("select count(*) from jxc_xsthsp where gl_djh = ?", {number}), "3");
+    messages_.answer(ui::Answer::No);
+    form->closeForm();
+    EXPECT_EQ(value("select count(*) from jxc_xsthsp where gl_djh = ?", {number}), "0");
+    EXPECT_EQ(value("select count(*) from jxc_xsthd"), "0");
+}
+
+TEST_F(TillReturn, OnlyAGrantedConsentOpensTheReturnAndItIsUsedOnce) {
+    // The supervisor's dialog stands in here: it grants when the script says so.
+    bool grant = false;
+    ui::FormRegistry::instance().add("TF_Posxs_Login", [] { return new QDialog; });
+    const auto menuEntry = [this](const char* name) { return screen->menuXtgn->findChild<QAction*>(name); };
+    const auto answer = [&] {
+        modals_.onShow("QDialog", [&](QDialog&) {
+            if (!grant) return;
+            business::session().dialogResult = "1";
+            business::session().dialogRef = "boss";
+        });
+    };
+    modals_.clear();
+    answer();
+    menuEntry("miTh")->trigger();
+    EXPECT_EQ(modals_.shown(), QStringList{"QDialog"});
+
+    grant = true;
+    answer();
+    QString supervisor;
+    modals_.onShow("TF_Posxs_Th", [&](QDialog&) { supervisor = business::session().dialogRef; });
+    menuEntry("miTh")->trigger();
+    EXPECT_EQ(modals_.shown(), QStringList({"QDialog", "QDialog", "TF_Posxs_Th"}));
+    EXPECT_EQ(supervisor, "boss");
+    EXPECT_TRUE(business::session().dialogRef.isEmpty());
+}
+
+} // namespace
