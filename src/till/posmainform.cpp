@@ -404,6 +404,7 @@ void TF_PosMainForm::buildMenu() {
     item("出款(&X)", "miCk", [this] { openAuthorised("出款-柜长授权", "TF_Posxs_Ck", "出款"); });
     item("顾客退货(&Y)", "miTh", [this] { openAuthorised("退货-柜长授权", "TF_Posxs_Th", "顾客退货"); });
     item("换班(&H)", "miHb", [this] { btnHbClick(); });
+    item("兑换赠品(&D)", "miDhzp", [] { ui::openForm("TF_Dhzp", "兑换赠品"); });
     item("退出(&Z)", "miExit", [this] { close(); });
 }
 

@@ -1,6 +1,7 @@
 #include "till/tillforms.h"
 
 #include "platform/ui/formregistry.h"
+#include "till/dhzp.h"
 #include "till/poskey.h"
 #include "till/posmainform.h"
 #include "till/posprinset.h"
@@ -28,6 +29,7 @@ void registerTillForms() {
     registry.add<TF_Posxs_Dyxp>("TF_Posxs_Dyxp");
     registry.add<TF_Posxs_Th>("TF_Posxs_Th");
     registry.add<TF_Posxs_Thje>("TF_Posxs_Thje");
+    registry.add<TF_Dhzp>("TF_Dhzp");
 }
 
 } // namespace till

@@ -188,6 +188,9 @@ TEST_F(TillReturn, OnlyAGrantedConsentOpensTheReturnAndItIsUsedOnce) {
     EXPECT_EQ(modals_.shown(), QStringList({"QDialog", "QDialog", "TF_Posxs_Th"}));
     EXPECT_EQ(supervisor, "boss");
     EXPECT_TRUE(business::session().dialogRef.isEmpty());
+    ASSERT_NE(menuEntry("miDhzp"), nullptr);
+    const QList<QAction*> entries = screen->menuXtgn->actions();
+    EXPECT_EQ(entries.indexOf(menuEntry("miDhzp")) + 1, entries.indexOf(menuEntry("miExit")));
 }
 
 } // namespace
