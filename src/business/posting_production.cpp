@@ -278,20 +278,29 @@ void postProcessingBill(const QString& number) {
 
 namespace {
 
-// What tells a production receipt from a return in its posting.
-struct ProductionKind {
-    const char* flag;    // gl_flag
-    double sign;         // of gl_sl, gl_zje and gl_je
-    bool setsBatch;      // t_ph empty text, else left unset
-    int counterStep;     // g_cgpl
-    bool setsLastCost;   // g_scjj
-    const char* logText; // followed by the number and the count of lines
+// A department's stock document: a production receipt (SC) or return (ST) brings its goods in or
+// takes them back at the line's cost; a requisition (LY) or department return (LT) takes them
+// out or brings them back with no cost moving. What tells one kind from another in its posting:
+struct DepartmentKind {
+    const char* header;            // header table; its columns are <prefix>_rq and <prefix>_status
+    const char* lines;             // line table; its columns are <prefix>_dj, <prefix>_sl and <prefix>_zje
+    const char* prefix;
+    const char* note;              // the line column that becomes gl_note
+    const char* extraColumns = ""; // further ledger columns the kind fills ...
+    const char* extraValues = "";  // ... and their values from the line l
+    bool needsDepartment = false;  // a missing department refuses the check
+    const char* flag;              // gl_flag
+    double sign = 1.0;             // of gl_sl, gl_zje and gl_je against the line
+    double direction = 1.0;        // of the stock movement against gl_sl
+    bool movesCost = false;        // re-averages the warehouse's and the goods' cost
+    int counterStep = 0;           // g_cgpl, with the cost
+    bool setsLastCost = false;     // g_scjj, with the cost
+    bool returns = false;          // the lines give back to the requisition lines they name
+    void (*beforeRows)(const QString& number) = nullptr; // checks or marks the lines first
+    const char* logText;           // followed by the number and the count of ledger rows
 };
 
-const ProductionKind productionReceipt{"sc", 1.0, true, 1, true, "增加生产加入库商品"};
-const ProductionKind productionReturn{"st", -1.0, false, -1, false, "增加生产退库单"};
-
-struct ProductionHeader {
+struct DepartmentHeader {
     QString warehouse;
     QString warehouseName;
     QString department;
@@ -300,25 +309,28 @@ struct ProductionHeader {
     QString date;
 };
 
-// The checked header with the names its ledger rows carry; each record it names must still
-// exist, so that a header is never marked checked with no rows posted behind it.
-ProductionHeader readProductionHeader(const QString& number) {
+// The checked header with the names its ledger rows carry. Each record it names must still
+// exist, so that a header is never left checked with no ledger row behind a line.
+DepartmentHeader readDepartmentHeader(const QString& number, const DepartmentKind& k) {
+    const QString p = k.prefix;
     const db::ResultSet found = schema::database().select(db::Statement(
-        "select h.ck_sn, c.ck_name, h.de_sn, d.de_name, u.u_name, h.sc_rq, c.id, d.id, u.id from jxc_scrkd h "
-        "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_dept d on d.de_sn=h.de_sn left join jxc_user "
-        "u "
-        "on u.u_sn=h.u_sn where h.gl_djh=? and h.sc_status=1 order by h.id desc limit 1",
+        "select h.ck_sn, c.ck_name, h.de_sn, d.de_name, u.u_name, h." + p + "_rq, c.id, d.id, u.id from " +
+            k.header +
+            " h left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_dept d on d.de_sn=h.de_sn left join "
+            "jxc_user u on u.u_sn=h.u_sn where h.gl_djh=? and h." +
+            p + "_status=1 order by h.id desc limit 1",
         {number}));
     if (found.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
     QStringList missing;
     if (found.valueAt(0, 6).isNull()) missing << "仓库";
     if (found.valueAt(0, 8).isNull()) missing << "经办人";
-    if (found.valueAt(0, 7).isNull()) missing << "生产部门";
+    if (k.needsDepartment && found.valueAt(0, 7).isNull()) missing << "生产部门";
     if (!missing.isEmpty())
         throw Refusal("单据" + number + "的" + missing.join("、") + "已不存在，不能审核！");
     const db::ResultSet goods = schema::database().select(
-        db::Statement("select l.g_sn from jxc_scrksp l where l.gl_djh=? and not exists (select 1 from "
-                      "jxc_goods g where g.g_sn=l.g_sn) order by l.id limit 1",
+        db::Statement(QString("select l.g_sn from ") + k.lines +
+                          " l where l.gl_djh=? and not exists (select 1 from jxc_goods g where "
+                          "g.g_sn=l.g_sn) order by l.id limit 1",
                       {number}));
     if (!goods.isEmpty())
         throw Refusal("单据" + number + "中的商品“" + goods.textAt(0, 0) + "”已不存在，不能审核！");
@@ -327,118 +339,76 @@ ProductionHeader readProductionHeader(const QString& number) {
 }
 
 // Every line of the document becomes one ledger row, all in one statement, in line order.
-void appendProductionRows(const QString& number, const ProductionHeader& h, const ProductionKind& k) {
-    const QString batchColumn = k.setsBatch ? QString(", t_ph") : QString();
-    const QString batchValue = k.setsBatch ? QString(", ''") : QString();
+void appendDepartmentRows(const QString& number, const DepartmentHeader& h, const DepartmentKind& k) {
+    const QString p = QString("l.") + k.prefix;
     schema::database().exec(db::Statement(
-        "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, "
-        "color_name, gl_dj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, gl_lr, gl_dzl, u_name, a_name, ck_sn, "
-        "ck_name, ghs_sn, ghs_name, gl_pjjj, gl_checker, gl_chkrq, gl_note, gl_fdmc, g_xlh" +
-            batchColumn +
+        QString("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, "
+                "color_name, gl_dj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, gl_lr, gl_dzl, u_name, a_name, "
+                "ck_sn, ck_name, ghs_sn, ghs_name, gl_pjjj, gl_checker, gl_chkrq, gl_note, gl_fdmc, g_xlh") +
+            k.extraColumns +
             ", gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax, gl_taxje, gl_lsj) select ?, l.gl_djh, ?, "
-            "l.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, l.sc_dj, l.sc_dj, ?*l.sc_sl, "
-            "?*l.sc_zje, ?*l.sc_zje, l.sc_sl, 0, 1, ?, l.a_name, ?, ?, ?, ?, g.g_pjjj, ?, ?, l.sc_bz, '', "
-            "''" +
-            batchValue +
-            ", 0, 0, 0, 0, 0, 0, 0, 0 from jxc_scrksp l inner join jxc_goods g on g.g_sn=l.g_sn where "
-            "l.gl_djh=? order by l.id",
+            "l.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, " +
+            p + "_dj, " + p + "_dj, ?*" + p + "_sl, ?*" + p + "_zje, ?*" + p + "_zje, " + p +
+            "_sl, 0, 1, ?, l.a_name, ?, ?, ?, ?, g.g_pjjj, ?, ?, l." + k.note + ", '', ''" + k.extraValues +
+            ", 0, 0, 0, 0, 0, 0, 0, 0 from " + k.lines +
+            " l inner join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? order by l.id",
         {k.flag, h.date, k.sign, k.sign, k.sign, h.handlerName, h.warehouse, h.warehouseName, h.department,
          h.departmentName, session().a_name, todayText(), number}));
 }
 
-// Each row moves the warehouse's physical and book stock at once and re-averages its cost at the
-// row's unit cost; the goods follow with their stock, counter and average over the warehouses.
-int postProductionStock(const QString& number, const ProductionHeader& h, const ProductionKind& k) {
-    const db::ResultSet rows =
-        schema::database().select(db::Statement("select id, g_sn, coalesce(gl_sl, 0), coalesce(gl_dj, 0) "
-                                                "from jxc_goodslist where gl_djh=? order by id",
-                                                {number}));
+// Each ledger row moves the warehouse's physical and book stock and the goods' stock by its
+// quantity in the kind's direction. With the cost, the warehouse re-averages at the row's unit
+// cost and the goods follow with their counter and average over the warehouses; without it, a
+// missing stock row starts at the row's unit cost.
+int postDepartmentStock(const QString& number, const DepartmentHeader& h, const DepartmentKind& k) {
+    db::Connection& db = schema::database();
+    const db::ResultSet rows = db.select(
+        db::Statement("select id, g_sn, coalesce(gl_sl, 0), coalesce(gl_dj, 0), id2 from jxc_goodslist "
+                      "where gl_djh=? order by id",
+                      {number}));
     for (int r = 0; r < rows.recordCount(); ++r) {
-        const qlonglong id = rows.valueAt(r, 0).toLongLong();
         const QString goods = rows.textAt(r, 1);
         const double quantity = rows.valueAt(r, 2).toDouble();
         const double price = rows.valueAt(r, 3).toDouble();
-        applyStockMovement({goods, h.warehouse, quantity, quantity, 0, true, price, price});
-        recalcStockLedger(id, false);
-        const double average = weightedGoodsCost(goods, price);
-        QString sql = "update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_cgpl=coalesce(g_cgpl, 0)+?, g_pjjj=?";
-        QVariantList values{quantity, k.counterStep, average};
-        if (k.setsLastCost) {
-            sql += ", g_scjj=?";
-            values << price;
+        const double movement = k.direction * quantity;
+        applyStockMovement({goods, h.warehouse, movement, movement, 0, k.movesCost, k.movesCost ? price : 0,
+                            price});
+        recalcStockLedger(rows.valueAt(r, 0).toLongLong(), false);
+        if (k.movesCost) {
+            const double average = weightedGoodsCost(goods, price);
+            QString sql = "update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_cgpl=coalesce(g_cgpl, 0)+?, g_pjjj=?";
+            QVariantList values{movement, k.counterStep, average};
+            if (k.setsLastCost) {
+                sql += ", g_scjj=?";
+                values << price;
+            }
+            values << goods;
+            db.exec(db::Statement(sql + " where g_sn=?", values));
+            db.exec(db::Statement("update jxc_goods set g_pjjj=? where g_sn=? and g_pjjj<0", {price, goods}));
+        } else {
+            db.exec(db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?",
+                                  {movement, goods}));
         }
-        values << goods;
-        schema::database().exec(db::Statement(sql + " where g_sn=?", values));
-        schema::database().exec(
-            db::Statement("update jxc_goods set g_pjjj=? where g_sn=? and g_pjjj<0", {price, goods}));
+        if (k.returns)
+            db.exec(db::Statement("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl, 0)-? where id=?",
+                                  {quantity, rows.valueAt(r, 4)}));
     }
     return rows.recordCount();
 }
 
-void postProduction(const QString& number, const ProductionKind& k) {
-    const ProductionHeader h = readProductionHeader(number);
-    appendProductionRows(number, h, k);
-    const int rows = postProductionStock(number, h, k);
+void postDepartmentBill(const QString& number, const DepartmentKind& k) {
+    const DepartmentHeader h = readDepartmentHeader(number, k);
+    if (k.beforeRows) k.beforeRows(number);
+    appendDepartmentRows(number, h, k);
+    const int rows = postDepartmentStock(number, h, k);
     writeLog(k.logText + number + "，共" + QString::number(rows) + "种商品");
-    const QString month = h.date.left(7);
-    ensureStockRows(month);
-    updateMonthStockSnapshot(h.warehouse, month);
+    refreshMonthTotals(h.warehouse, h.date);
 }
 
-} // namespace
-
-void postProductionInBill(const QString& number) {
-    postProduction(number, productionReceipt);
-}
-
-void postProductionReturnBill(const QString& number) {
-    postProduction(number, productionReturn);
-}
-
-namespace {
-
-// What tells a requisition from a department return in its posting.
-struct RequisitionKind {
-    const char* flag;    // gl_flag
-    double sign;         // of gl_sl, gl_zje and gl_je
-    bool returns;        // the lines give back to the requisition lines they name
-    const char* logText; // followed by the number and the count of ledger rows
-};
-
-const RequisitionKind requisition{"ly", 1.0, false, "增加已审核部门领用单"};
-const RequisitionKind departmentReturn{"lt", -1.0, true, "增加已审核部门退回单"};
-
-struct RequisitionHeader {
-    QString warehouse;
-    QString warehouseName;
-    QString department;
-    QString departmentName;
-    QString handlerName;
-    QString date;
-};
-
-// The checked header with the names its ledger rows carry. A missing warehouse, handler or goods
-// record would leave the header checked with no ledger row behind a line: refused instead.
-RequisitionHeader readRequisitionHeader(const QString& number) {
-    const db::ResultSet found = schema::database().select(db::Statement(
-        "select h.ck_sn, c.ck_name, h.de_sn, d.de_name, u.u_name, h.ly_rq, c.id, u.id from jxc_bmlyd h "
-        "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_dept d on d.de_sn=h.de_sn left join "
-        "jxc_user u on u.u_sn=h.u_sn where h.gl_djh=? and h.ly_status=1 order by h.id desc limit 1",
-        {number}));
-    if (found.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
-    QStringList missing;
-    if (found.valueAt(0, 6).isNull()) missing << "仓库";
-    if (found.valueAt(0, 7).isNull()) missing << "经办人";
-    if (!missing.isEmpty())
-        throw Refusal("单据" + number + "的" + missing.join("、") + "已不存在，不能审核！");
-    const db::ResultSet goods = schema::database().select(
-        db::Statement("select l.g_sn from jxc_bmlysp l where l.gl_djh=? and not exists (select 1 from "
-                      "jxc_goods g where g.g_sn=l.g_sn) order by l.id limit 1",
-                      {number}));
-    if (!goods.isEmpty())
-        throw Refusal("单据" + number + "中的商品“" + goods.textAt(0, 0) + "”已不存在，不能审核！");
-    return {found.textAt(0, 0), found.textAt(0, 1), found.textAt(0, 2),
-            found.textAt(0, 3), found.textAt(0, 4), documentDate(found.textAt(0, 5))};
+// A requisition's lines start with nothing returned or written off and point at themselves.
+void startRequisitionLines(const QString& number) {
+    schema::database().exec(
+        db::Statement("update jxc_bmlysp set id2=id, ly_qxsl=0, ly_hhsl=0 where gl_djh=?", {number}));
 }
 
 // A return gives back no more than its requisition lines still have out (drawn less returned
@@ -456,67 +426,67 @@ void refuseOverReturn(const QString& number) {
                       "”：退回数量大于剩余数量，不能审核！");
 }
 
-// Every line becomes one ledger row, all in one statement, in line order.
-void appendRequisitionRows(const QString& number, const RequisitionHeader& h, const RequisitionKind& k) {
-    schema::database().exec(db::Statement(
-        "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, "
-        "color_name, gl_dj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, gl_lr, gl_dzl, u_name, a_name, ck_sn, "
-        "ck_name, ghs_sn, ghs_name, gl_pjjj, gl_checker, gl_chkrq, gl_note, gl_fdmc, g_xlh, id2, gl_dqkc, "
-        "gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax, gl_taxje, gl_lsj) select ?, l.gl_djh, ?, l.g_sn, "
-        "g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, l.ly_dj, l.ly_dj, ?*l.ly_sl, ?*l.ly_zje, "
-        "?*l.ly_zje, l.ly_sl, 0, 1, ?, l.a_name, ?, ?, ?, ?, g.g_pjjj, ?, ?, l.t_ph, '', '', l.id2, 0, 0, 0, "
-        "0, 0, 0, 0, 0 from jxc_bmlysp l inner join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? order by "
-        "l.id",
-        {k.flag, h.date, k.sign, k.sign, k.sign, h.handlerName, h.warehouse, h.warehouseName, h.department,
-         h.departmentName, session().a_name, todayText(), number}));
-}
-
-// Each row moves the warehouse's physical and book stock and the goods' stock by its quantity;
-// no cost moves. A missing stock row starts at the row's unit cost.
-int postRequisitionStock(const QString& number, const RequisitionHeader& h, const RequisitionKind& k) {
-    const db::ResultSet rows = schema::database().select(
-        db::Statement("select id, g_sn, coalesce(gl_sl, 0), coalesce(gl_dj, 0), id2 from jxc_goodslist "
-                      "where gl_djh=? order by id",
-                      {number}));
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        const QString goods = rows.textAt(r, 1);
-        const double quantity = rows.valueAt(r, 2).toDouble();
-        applyStockMovement(
-            {goods, h.warehouse, -quantity, -quantity, 0, false, 0, rows.valueAt(r, 3).toDouble()});
-        schema::database().exec(
-            db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)-? where g_sn=?", {quantity, goods}));
-        if (k.returns)
-            schema::database().exec(
-                db::Statement("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl, 0)-? where id=?",
-                              {quantity, rows.valueAt(r, 4)}));
-        recalcStockLedger(rows.valueAt(r, 0).toLongLong(), false);
-    }
-    return rows.recordCount();
-}
-
-void postRequisition(const QString& number, const RequisitionKind& k) {
-    const RequisitionHeader h = readRequisitionHeader(number);
-    if (k.returns)
-        refuseOverReturn(number);
-    else
-        schema::database().exec(
-            db::Statement("update jxc_bmlysp set id2=id, ly_qxsl=0, ly_hhsl=0 where gl_djh=?", {number}));
-    appendRequisitionRows(number, h, k);
-    const int rows = postRequisitionStock(number, h, k);
-    writeLog(k.logText + number + "，共" + QString::number(rows) + "种商品");
-    const QString month = h.date.left(7);
-    ensureStockRows(month);
-    updateMonthStockSnapshot(h.warehouse, month);
-}
+const DepartmentKind productionReceipt{.header = "jxc_scrkd",
+                                       .lines = "jxc_scrksp",
+                                       .prefix = "sc",
+                                       .note = "sc_bz",
+                                       .extraColumns = ", t_ph",
+                                       .extraValues = ", ''",
+                                       .needsDepartment = true,
+                                       .flag = "sc",
+                                       .movesCost = true,
+                                       .counterStep = 1,
+                                       .setsLastCost = true,
+                                       .logText = "增加生产加入库商品"};
+const DepartmentKind productionReturn{.header = "jxc_scrkd",
+                                      .lines = "jxc_scrksp",
+                                      .prefix = "sc",
+                                      .note = "sc_bz",
+                                      .needsDepartment = true,
+                                      .flag = "st",
+                                      .sign = -1.0,
+                                      .movesCost = true,
+                                      .counterStep = -1,
+                                      .logText = "增加生产退库单"};
+const DepartmentKind requisition{.header = "jxc_bmlyd",
+                                 .lines = "jxc_bmlysp",
+                                 .prefix = "ly",
+                                 .note = "t_ph",
+                                 .extraColumns = ", id2",
+                                 .extraValues = ", l.id2",
+                                 .flag = "ly",
+                                 .direction = -1.0,
+                                 .beforeRows = startRequisitionLines,
+                                 .logText = "增加已审核部门领用单"};
+const DepartmentKind departmentReturn{.header = "jxc_bmlyd",
+                                      .lines = "jxc_bmlysp",
+                                      .prefix = "ly",
+                                      .note = "t_ph",
+                                      .extraColumns = ", id2",
+                                      .extraValues = ", l.id2",
+                                      .flag = "lt",
+                                      .sign = -1.0,
+                                      .direction = -1.0,
+                                      .returns = true,
+                                      .beforeRows = refuseOverReturn,
+                                      .logText = "增加已审核部门退回单"};
 
 } // namespace
 
+void postProductionInBill(const QString& number) {
+    postDepartmentBill(number, productionReceipt);
+}
+
+void postProductionReturnBill(const QString& number) {
+    postDepartmentBill(number, productionReturn);
+}
+
 void postRequisitionBill(const QString& number) {
-    postRequisition(number, requisition);
+    postDepartmentBill(number, requisition);
 }
 
 void postDeptReturnBill(const QString& number) {
-    postRequisition(number, departmentReturn);
+    postDepartmentBill(number, departmentReturn);
 }
 
 namespace {
