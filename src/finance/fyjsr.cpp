@@ -305,24 +305,21 @@ void TF_Fyjsr::setPrinPara(qint64 id) {
 // ---- the entry dialogs ----
 
 TF_Fyjsr_Add::TF_Fyjsr_Add(bool income, QWidget* parent)
-    : ui::RecordDialog(parent, income ? "TF_Fyjsr_Add1" : "TF_Fyjsr_Add", income ? "收入信息" : "费用信息"),
+    : forms::MoneyEntryDialog(parent, income ? "TF_Fyjsr_Add1" : "TF_Fyjsr_Add",
+                              income ? "收入信息" : "费用信息"),
       income_(income) {
     tdate = add<QDateEdit>(ui::RecordField::date("日期：", "tdate", "fy_rq"));
     dateGuard = new forms::FutureDateGuard(tdate);
     comLx = add<QComboBox>(ui::RecordField::choice(income ? "收入名称：" : "费用名称：", "comLx", "fy_lx"));
     btnLx = ui::makeButton(this, "...", "btnLx");
-    tje = add<ui::CurrencyEdit>(
-        ui::RecordField::number(income ? "收入金额：" : "费用金额：", "tje", "fy_je", 2, QString(), 10));
-    comYhzh =
-        add<QComboBox>(ui::RecordField::choice(income ? "收款账户：" : "付款账户：", "comYhzh", "fy_kmmc"));
-    comUser = add<QComboBox>(ui::RecordField::choice("经办人：", "comUser", "u_sn"));
+    tje = addAmountRow(income ? "收入金额：" : "费用金额：", "fy_je");
+    comYhzh = addAccountRow(income ? "收款账户：" : "付款账户：", "comYhzh", "fy_kmmc");
+    comUser = addHandlerRow("经办人：", "u_sn");
     comDept = add<QComboBox>(ui::RecordField::choice("部门：", "comDept", "de_sn"));
     tnote = add<QLineEdit>(ui::RecordField::text("备注：", "tnote", "fy_note", 50).withFilter());
     setButtons("确定(F5)", "btnOK", "退出(Esc)", "btnExit");
-    btnPrin = ui::makeButton(this, "打印(F4)", "btnPrin");
     fieldLayout()->addRow(QString(), btnLx);
-    fieldLayout()->addRow(QString(), btnPrin);
-    bindKey(Qt::Key_F4, btnPrin);
+    btnPrin = addPrintButton();
     connect(btnPrin, &QPushButton::clicked, this, &TF_Fyjsr_Add::btnPrinClick);
     connect(btnLx, &QPushButton::clicked, this, &TF_Fyjsr_Add::btnLxClick);
     connect(comDept, qOverload<int>(&QComboBox::activated), this, &TF_Fyjsr_Add::comDeptChange);
@@ -336,11 +333,9 @@ void TF_Fyjsr_Add::fillTypes() {
 
 void TF_Fyjsr_Add::FormActivate() {
     const Session& session = business::session();
-    btnPrin->setVisible(!business::isOn(business::systemParams().cs_bcqdy));
-    forms::fillCxComboWhere(comYhzh, "jxc_yhzh", "yh_name", unpostedAccount, db::Statement("where 1 = 1"),
-                            "id", "yh_sn");
-    forms::fillCxComboWhere(comUser, "jxc_user", "u_name", QString(),
-                            db::Statement("where u_name is not null and u_name <> ''"), "id", "u_sn");
+    showPrintButton();
+    fillAccounts(comYhzh, unpostedAccount);
+    fillHandlers(comUser);
     fillTypes();
     forms::fillCxComboWhere(comDept, "jxc_dept", "de_name", "添加新部门...", db::Statement("where 1 = 1"),
                             "id", "de_sn");
@@ -398,8 +393,8 @@ bool TF_Fyjsr_Add::acceptRecord() {
     entry.date = tdate->date().toString("yyyy-MM-dd");
     entry.type = comLx->currentIndex() >= 0 ? comLx->currentText() : QString();
     entry.amount = tje->value();
-    entry.handlerCode = comUser->currentIndex() >= 0 ? ui::comboCode(comUser) : QString();
-    entry.departmentCode = comDept->currentIndex() >= 0 ? ui::comboCode(comDept) : QString();
+    entry.handlerCode = chosenCode(comUser);
+    entry.departmentCode = chosenCode(comDept);
     entry.account = comYhzh->currentText();
     entry.note = tnote->text();
     const QString refusal = expenseEntryRefusal(entry);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/queryform.h"
-#include "platform/ui/recorddialog.h"
+#include "forms/moneyentry.h"
 
 class QComboBox;
 class QDateEdit;
@@ -65,7 +65,7 @@ private:
 // "费用信息" and its twin "收入信息": one expense or income, added (dialogMode "fy_add") or
 // changed ("fy_modi", the number in dialogKey). A save leaves the number in dialogKey, and
 // "print" in dialogResult when the print button saved it.
-class TF_Fyjsr_Add : public ui::RecordDialog {
+class TF_Fyjsr_Add : public forms::MoneyEntryDialog {
     Q_OBJECT
 public:
     explicit TF_Fyjsr_Add(QWidget* parent = nullptr) : TF_Fyjsr_Add(false, parent) {}

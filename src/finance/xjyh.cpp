@@ -81,12 +81,6 @@ void fillAccounts(QComboBox* box, const QString& allText) {
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }
 
-void fillHandlers(QComboBox* box) {
-    forms::fillCxComboWhere(box, "jxc_user", "u_name", QString(),
-                            db::Statement("where u_name is not null and u_name <> ''"), "id", "u_sn");
-    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
-}
-
 void previewVoucher(const QList<QPair<QString, QString>>& variables) {
     if (variables.isEmpty()) return;
     report::Report report;
@@ -356,30 +350,27 @@ void TF_Xjyh::setPrinPara(qint64 id) {
 // ---- the entry dialogs ----
 
 TF_Xjyh_Jk::TF_Xjyh_Jk(bool deposit, QWidget* parent)
-    : ui::RecordDialog(parent, deposit ? "TF_Xjyh_Jk" : "TF_Xjyh_Ck", deposit ? "进款" : "出款"),
+    : forms::MoneyEntryDialog(parent, deposit ? "TF_Xjyh_Jk" : "TF_Xjyh_Ck", deposit ? "进款" : "出款"),
       deposit_(deposit) {
     fieldLayout()->addRow(QString(), new QLabel(deposit ? "(进款：如还款，转款等款项收入的项目。)"
                                                         : "(出款：如借款，转款等款项支出的项目。)",
                                                 this));
-    comYhzh = add<QComboBox>(ui::RecordField::choice("账户名称：", "comYhzh", "xj_kmmc"));
-    tje = add<ui::CurrencyEdit>(
-        ui::RecordField::number(deposit ? "进款金额：" : "出款金额：", "tje", "xj_je", 2, QString(), 10));
-    comUser = add<QComboBox>(ui::RecordField::choice("经办人：", "comUser", "u_name"));
+    comYhzh = addAccountRow("账户名称：", "comYhzh", "xj_kmmc");
+    tje = addAmountRow(deposit ? "进款金额：" : "出款金额：", "xj_je");
+    comUser = addHandlerRow("经办人：", "u_name");
     tnote = add<QLineEdit>(ui::RecordField::text("备        注：", "tnote", "xj_note", 100));
     dateCg = add<QDateEdit>(ui::RecordField::date("发生日期：", "dateCg", "xj_rq"));
     dateCg->setDisplayFormat("yyyy-MM-dd");
     dateGuard = new forms::FutureDateGuard(dateCg);
     setButtons("保存(F5)", "btnOK", "退出(Esc)", "btnExit");
-    btnPrin = ui::makeButton(this, "打印(F4)", "btnPrin");
-    fieldLayout()->addRow(QString(), btnPrin);
-    bindKey(Qt::Key_F4, btnPrin);
+    btnPrin = addPrintButton();
     connect(btnPrin, &QPushButton::clicked, this, &TF_Xjyh_Jk::btnPrinClick);
 }
 
 void TF_Xjyh_Jk::FormActivate() {
     const Session& session = business::session();
-    btnPrin->setVisible(!business::isOn(business::systemParams().cs_bcqdy));
-    fillAccounts(comYhzh, QString());
+    showPrintButton();
+    fillAccounts(comYhzh);
     fillHandlers(comUser);
     number_ = session.dialogMode == "modi" ? session.dialogKey : QString();
     setMode(number_.isEmpty() ? Mode::Add : Mode::Modify);
@@ -409,8 +400,8 @@ CashEntry TF_Xjyh_Jk::entry() const {
     entry.deposit = deposit_;
     entry.date = dateCg->date().toString("yyyy-MM-dd");
     entry.amount = tje->value();
-    entry.handlerName = comUser->currentIndex() >= 0 ? comUser->currentText() : QString();
-    entry.account = comYhzh->currentIndex() >= 0 ? comYhzh->currentText() : QString();
+    entry.handlerName = chosenText(comUser);
+    entry.account = chosenText(comYhzh);
     entry.note = tnote->text();
     return entry;
 }
@@ -441,11 +432,11 @@ void TF_Xjyh_Jk::btnPrinClick() {
     if (btnPrin->isVisible()) previewVoucher(cashVoucher(entry(), business::session().a_name));
 }
 
-TF_Xjyh_Zz::TF_Xjyh_Zz(QWidget* parent) : ui::RecordDialog(parent, "TF_Xjyh_Zz", "转账") {
-    comFrom = add<QComboBox>(ui::RecordField::choice("转出账户：", "comFrom", "from"));
-    comTo = add<QComboBox>(ui::RecordField::choice("转入账户：", "comTo", "to"));
-    tje = add<ui::CurrencyEdit>(ui::RecordField::number("出款金额：", "tje", "xj_je", 2, QString(), 10));
-    comUser = add<QComboBox>(ui::RecordField::choice("经  办  人：", "comUser", "u_name"));
+TF_Xjyh_Zz::TF_Xjyh_Zz(QWidget* parent) : forms::MoneyEntryDialog(parent, "TF_Xjyh_Zz", "转账") {
+    comFrom = addAccountRow("转出账户：", "comFrom", "from");
+    comTo = addAccountRow("转入账户：", "comTo", "to");
+    tje = addAmountRow("出款金额：", "xj_je");
+    comUser = addHandlerRow("经  办  人：", "u_name");
     tnote = add<QLineEdit>(ui::RecordField::text("备        注：", "tnote", "xj_note", 100));
     dateCg = add<QDateEdit>(ui::RecordField::date("发生日期：", "dateCg", "xj_rq"));
     dateCg->setDisplayFormat("yyyy-MM-dd");
@@ -454,8 +445,8 @@ TF_Xjyh_Zz::TF_Xjyh_Zz(QWidget* parent) : ui::RecordDialog(parent, "TF_Xjyh_Zz",
 }
 
 void TF_Xjyh_Zz::FormActivate() {
-    fillAccounts(comFrom, QString());
-    fillAccounts(comTo, QString());
+    fillAccounts(comFrom);
+    fillAccounts(comTo);
     fillHandlers(comUser);
     tje->setValue(0);
     tnote->clear();
@@ -470,7 +461,7 @@ bool TF_Xjyh_Zz::acceptRecord() {
     entry.from = comFrom->currentText();
     entry.to = comTo->currentText();
     entry.amount = tje->value();
-    entry.handlerName = comUser->currentIndex() >= 0 ? comUser->currentText() : QString();
+    entry.handlerName = chosenText(comUser);
     entry.note = tnote->text();
     entry.date = dateCg->date().toString("yyyy-MM-dd");
     try {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/queryform.h"
-#include "platform/ui/recorddialog.h"
+#include "forms/moneyentry.h"
 
 class QComboBox;
 class QDateEdit;
@@ -74,7 +74,7 @@ private:
 
 // "进款" and "出款": one deposit or withdrawal, added (dialogMode "add") or changed ("modi", the
 // number in dialogKey). A save leaves the number in dialogKey (empty after a change).
-class TF_Xjyh_Jk : public ui::RecordDialog {
+class TF_Xjyh_Jk : public forms::MoneyEntryDialog {
     Q_OBJECT
 public:
     explicit TF_Xjyh_Jk(QWidget* parent = nullptr) : TF_Xjyh_Jk(true, parent) {}
@@ -108,7 +108,7 @@ public:
 };
 
 // "转账": a transfer between two accounts, always new; a save leaves its number in dialogKey.
-class TF_Xjyh_Zz : public ui::RecordDialog {
+class TF_Xjyh_Zz : public forms::MoneyEntryDialog {
     Q_OBJECT
 public:
     explicit TF_Xjyh_Zz(QWidget* parent = nullptr);
