@@ -79,7 +79,8 @@ void fill() {
               "gl_je, gl_zje, gl_lr, gl_taxje) values (?, ?, ?, ?, ?, '100001', ?, ?, ?, ?, ?, ?, 0)");
     for (int i = 0; i < stockRows; ++i) {
         const bool back = i % 10 == 9;
-        const int c = (i * 7) % customers;
+        // A tenth of the customers stopped buying after the first year: the lost-customer list has rows.
+        const int c = (i * 7) % (i < stockRows / 2 ? customers : customers - customers / 10);
         const double quantity = back ? -1 : 1 + i % 5;
         stock.text(1, back ? "xt" : "xs")
             .text(2, (back ? "XT" : "XS") + std::to_string(i / 3))
@@ -141,12 +142,30 @@ int main(int argc, char** argv) {
             compare((std::string("consumption by type, ") + label).c_str(),
                     finance::consumptionByType(begin, lastDay, QString()));
         }
-        // The lost customers write the operator's work rows first; both sides read the same list.
+        // The lost customers write the operator's work rows first; the raw side writes the same rows
+        // in one transaction, then both read the same list.
         const db::Statement lost = finance::lostCustomers(60, lastDay);
         compare("lost customers (list)", lost);
+        const std::string cutoff = lastDay.addDays(-60).toString("yyyy-MM-dd").toStdString();
+        const auto rawWorkRows = [&] {
+            rawExec("BEGIN");
+            Raw clear("delete from jxc_tempspxf where a_name = ? and t_ddh = ?");
+            clear.text(1, "张三").text(2, "TF_WlzwKh").run();
+            Raw latest("insert into jxc_tempspxf (ghs_sn, a_name, g_sn, t_ddh) select ghs_sn, ?, max(gl_kdrq), ? "
+                       "from jxc_goodslist where gl_flag in ('xs', 'xt') group by ghs_sn");
+            latest.text(1, "张三").text(2, "TF_WlzwKh").run();
+            Raw recent("delete from jxc_tempspxf where a_name = ? and t_ddh = ? and substr(g_sn, 1, 10) >= ?");
+            recent.text(1, "张三").text(2, "TF_WlzwKh").text(3, cutoff).run();
+            rawExec("COMMIT");
+        };
+        std::printf("lost customers: %d\n", oursRead(lost));
         printComparison("lost customers (work rows and list)",
-               interleaved(
-                   runs, [] {}, [&] { oursRead(finance::lostCustomers(60, lastDay)); }, [&] { rawRead(lost); }));
+                        interleaved(
+                            runs, [] {}, [&] { oursRead(finance::lostCustomers(60, lastDay)); },
+                            [&] {
+                                rawWorkRows();
+                                rawRead(lost);
+                            }));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -352,15 +352,20 @@ db::Statement lostCustomers(int days, const QDate& today) {
                               {operatorName, lostMark, cutoff}));
         tx.commit();
     }
+    // The ledger is summed per customer in one pass before the customers are joined, so that the
+    // list does not search the ledger once per lost customer.
     Conditions where;
     where.add("g.gl_flag in ('xs', 'xt')");
-    where.add("k.kh_sn in (select w.ghs_sn from jxc_tempspxf w where w.a_name = ? and w.t_ddh = ?)",
+    where.add("g.ghs_sn in (select w.ghs_sn from jxc_tempspxf w where w.a_name = ? and w.t_ddh = ?)",
               {operatorName, lostMark});
     forms::restrictToOperatorWarehouses(where, "g.ck_sn");
-    return where.statement("select k.*, t.kt_name, sum(g.gl_sl) as xssl, sum(g.gl_zje) as xsje, sum(g.gl_lr) as "
-                           "xslr from jxc_khxx k inner join jxc_goodslist g on g.ghs_sn = k.kh_sn left join "
-                           "jxc_khtype t on t.kt_sn = k.kt_sn",
-                           " group by k.kh_sn order by k.kh_sn");
+    db::Statement sums = where.statement("select g.ghs_sn, sum(g.gl_sl) as xssl, sum(g.gl_zje) as xsje, "
+                                         "sum(g.gl_lr) as xslr from jxc_goodslist g",
+                                         " group by g.ghs_sn");
+    sums.sql = "select k.*, t.kt_name, s.xssl, s.xsje, s.xslr from (" + sums.sql +
+               ") s inner join jxc_khxx k on k.kh_sn = s.ghs_sn left join jxc_khtype t on t.kt_sn = k.kt_sn "
+               "order by k.kh_sn";
+    return sums;
 }
 
 db::Statement customerHistory(const QString& customerCode) {
