@@ -2,8 +2,8 @@
 //   - load and show: the select read into the grid and the grid shown, against raw SQLite read
 //     into a vector of QVariant rows under a minimal table model in a QTableView; with the
 //     memory each takes (the peak resident size of its own process);
-//   - sort by an amount: a header sort of the grid, against sorting the row vector by the same
-//     column.
+//   - sort by an amount and by a name: a header sort of the grid, against sorting the row vector
+//     by the same column (numbers as numbers, texts by their characters).
 // Each side runs in a child process of its own, interleaved; each figure is the median with the
 // range of the runs.
 //   bench/grid_bench [--quick]
@@ -99,21 +99,19 @@ void readPlain(PlainModel& model) {
     }
 }
 
-// One measurement in this process; prints "load-seconds sort-seconds peak-kB".
+// One measurement in this process; prints "load-seconds sort-seconds name-sort-seconds peak-kB".
 int child(const QString& path, const QString& side) {
     schema::TF_DataModule dataModule;
     connection().open(path, QString());
     const long before = peakKilobytes();
     QElapsedTimer timer;
-    double load = 0, sort = 0;
+    double load = 0, sort = 0, nameSort = 0;
     if (side == "ours") {
         ui::Grid grid;
         grid.resize(1000, 700);
         timer.start();
-        {
-            const db::ResultSet rows = connection().select(listSql);
-            grid.setResultSet(rows);
-        }
+        // A list hands its rows over to the grid, which keeps them by column.
+        grid.setResultSet(connection().select(listSql));
         grid.column("gl_je")->setSummary(ui::Summary::Sum);
         grid.show();
         QApplication::processEvents();
@@ -122,7 +120,11 @@ int child(const QString& path, const QString& side) {
         grid.sortBy("gl_je", Qt::DescendingOrder);
         QApplication::processEvents();
         sort = timer.nsecsElapsed() / 1e9;
-        std::printf("%.6f %.6f %ld\n", load, sort, peakKilobytes() - before);
+        timer.restart();
+        grid.sortBy("g_name");
+        QApplication::processEvents();
+        nameSort = timer.nsecsElapsed() / 1e9;
+        std::printf("%.6f %.6f %.6f %ld\n", load, sort, nameSort, peakKilobytes() - before);
     } else {
         PlainModel model;
         QTableView view;
@@ -140,7 +142,13 @@ int child(const QString& path, const QString& side) {
                              return a[7].toDouble() > b[7].toDouble();
                          });
         sort = timer.nsecsElapsed() / 1e9;
-        std::printf("%.6f %.6f %ld\n", load, sort, peakKilobytes() - before);
+        timer.restart();
+        std::stable_sort(model.rows.begin(), model.rows.end(),
+                         [](const QVector<QVariant>& a, const QVector<QVariant>& b) {
+                             return a[2].toString().compare(b[2].toString()) < 0;
+                         });
+        nameSort = timer.nsecsElapsed() / 1e9;
+        std::printf("%.6f %.6f %.6f %ld\n", load, sort, nameSort, peakKilobytes() - before);
     }
     connection().close();
     return 0;
@@ -161,12 +169,13 @@ int main(int argc, char** argv) {
     std::printf(
         "list grid against a plain model over the same rows; median (range) of interleaved runs, each "
         "in its own process\n");
-    std::printf("%-10s %-26s %-26s %6s %-26s %-26s %6s %10s %10s %6s\n", "rows", "grid load", "plain load",
-                "ratio", "grid sort", "row-vector sort", "ratio", "grid MB", "plain MB", "ratio");
+    std::printf("%-10s %-26s %-26s %6s %-26s %-26s %6s %-26s %-26s %6s %10s %10s %6s\n", "rows", "grid load",
+                "plain load", "ratio", "grid sort amount", "row-vector sort", "ratio", "grid sort name",
+                "row-vector sort", "ratio", "grid MB", "plain MB", "ratio");
     for (const int count : {100000, 1000000}) {
         const QString path = folder.path() + QString("/rows%1.db").arg(count);
         fill(path, count);
-        std::vector<double> load[2], sort[2], memory[2];
+        std::vector<double> load[2], sort[2], nameSort[2], memory[2];
         for (int i = 0; i < runs; ++i)
             for (int side = 0; side < 2; ++side) {
                 const int which = (side == 0) == (i % 2 == 0) ? 0 : 1;
@@ -174,16 +183,19 @@ int main(int argc, char** argv) {
                 process.start(app.applicationFilePath(), {"--child", path, which == 0 ? "ours" : "plain"});
                 process.waitForFinished(-1);
                 const QList<QByteArray> out = process.readAllStandardOutput().trimmed().split(' ');
-                if (out.size() != 3) throw std::runtime_error("a measuring run failed");
+                if (out.size() != 4) throw std::runtime_error("a measuring run failed");
                 load[which].push_back(out[0].toDouble());
                 sort[which].push_back(out[1].toDouble());
-                memory[which].push_back(out[2].toDouble() / 1024);
+                nameSort[which].push_back(out[2].toDouble());
+                memory[which].push_back(out[3].toDouble() / 1024);
             }
         const Spread l0 = spreadOf(load[0]), l1 = spreadOf(load[1]), s0 = spreadOf(sort[0]),
-                     s1 = spreadOf(sort[1]), m0 = spreadOf(memory[0]), m1 = spreadOf(memory[1]);
-        std::printf("%-10d %-26s %-26s %6.2f %-26s %-26s %6.2f %10.0f %10.0f %6.2f\n", count,
-                    msText(l0).c_str(), msText(l1).c_str(), l0.median / l1.median, msText(s0).c_str(),
-                    msText(s1).c_str(), s0.median / s1.median, m0.median, m1.median, m0.median / m1.median);
+                     s1 = spreadOf(sort[1]), n0 = spreadOf(nameSort[0]), n1 = spreadOf(nameSort[1]),
+                     m0 = spreadOf(memory[0]), m1 = spreadOf(memory[1]);
+        std::printf("%-10d %-26s %-26s %6.2f %-26s %-26s %6.2f %-26s %-26s %6.2f %10.0f %10.0f %6.2f\n",
+                    count, msText(l0).c_str(), msText(l1).c_str(), l0.median / l1.median, msText(s0).c_str(),
+                    msText(s1).c_str(), s0.median / s1.median, msText(n0).c_str(), msText(n1).c_str(),
+                    n0.median / n1.median, m0.median, m1.median, m0.median / m1.median);
         std::fflush(stdout);
     }
     return 0;

@@ -1,3 +1,4 @@
+#include "platform/db/columnstore.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/like.h"
@@ -199,6 +200,53 @@ TEST(ConnectionPassword, WrongOrMissingPasswordIsAClearErrorNamingTheFile) {
     Connection missing;
     EXPECT_THROW(missing.open(dir.path() + "/none.mdb", "secret"), DbError);
     EXPECT_FALSE(QFile::exists(dir.path() + "/none.mdb")) << "opening never creates an account file";
+}
+
+} // namespace
+
+namespace {
+
+// The column store gives back every cell exactly as the row result holds it, whatever mix of
+// types and NULLs a column has, also after an edit that changes a column's type.
+TEST_F(ConnectionTest, ColumnStoreReadsBackWhatTheRowResultHolds) {
+    conn.exec("create table jxc_mix (a, b, c, d, e)");
+    const QList<QVariantList> rows = {
+        {1, 1.5, "一", QVariant(), QVariant()},
+        {QVariant(), -2.25, "", QVariant(), 7},
+        {3, QVariant(), QVariant(), QVariant(), "七"},
+        {qlonglong(1) << 40, 0.1, "z", QVariant(), QByteArray("\x01\x02", 2)},
+    };
+    for (const QVariantList& row : rows)
+        conn.exec(Statement("insert into jxc_mix values (?, ?, ?, ?, ?)", row));
+    const Statement all("select a, b, c, d, e from jxc_mix order by rowid");
+    const db::ResultSet expected = conn.select(all);
+    db::ResultSet copy = expected;
+    using Kind = db::ColumnStore::Kind;
+    for (db::ColumnStore store :
+         {db::ColumnStore::fromResultSet(expected), db::ColumnStore::fromResultSet(std::move(copy))}) {
+        ASSERT_EQ(store.rowCount(), expected.recordCount());
+        EXPECT_EQ(QList<Kind>({store.kind(0), store.kind(1), store.kind(2), store.kind(3), store.kind(4)}),
+                  QList<Kind>({Kind::Integer, Kind::Real, Kind::Text, Kind::Empty, Kind::Variant}));
+        for (int row = 0; row < expected.recordCount(); ++row)
+            for (int column = 0; column < expected.columnCount(); ++column) {
+                const QVariant want = expected.valueAt(row, column), got = store.value(row, column);
+                EXPECT_EQ(got.typeId(), want.typeId()) << row << "," << column;
+                EXPECT_EQ(got, want) << row << "," << column;
+                EXPECT_EQ(store.isNull(row, column), !want.isValid());
+            }
+        store.setValue(1, 0, qlonglong(9)); // a NULL filled in its column's type
+        store.setValue(0, 1, QVariant());   // a number emptied
+        store.setValue(2, 3, 4.5);          // the first value of an empty column
+        store.setValue(3, 2, qlonglong(5)); // another type: the column keeps QVariants
+        EXPECT_EQ(store.value(1, 0), QVariant(qlonglong(9)));
+        EXPECT_FALSE(store.value(0, 1).isValid());
+        EXPECT_EQ(store.value(2, 3), QVariant(4.5));
+        EXPECT_FALSE(store.value(1, 3).isValid());
+        EXPECT_EQ(store.kind(2), Kind::Variant);
+        EXPECT_EQ(store.value(3, 2).typeId(), QMetaType::LongLong);
+        EXPECT_EQ(store.value(0, 2), QVariant("一"));
+        EXPECT_FALSE(store.value(2, 2).isValid());
+    }
 }
 
 } // namespace

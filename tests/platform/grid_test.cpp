@@ -76,6 +76,92 @@ TEST_F(GridTest, SortsNumbersAsNumbersWithEmptyFirstAndKeepsResultRowNumbers) {
     EXPECT_EQ(grid.value(grid.shownRow(0), "g_name").toString(), "香蕉");
 }
 
+// Sorting compares typed values: numbers by value, texts by their characters, NULL before
+// everything, equal values in result order both ways; a column of mixed types compares numbers
+// with numbers and anything else by its text. The same for rows of the grid's own and rows of
+// a query.
+TEST(GridSortTest, NumbersTextsAndEmptiesInOrder) {
+    db::Connection connection;
+    connection.open(":memory:", QString(), db::Connection::OpenMode::CreateIfMissing);
+    connection.exec("create table jxc_t (t_sn text, t_je real, t_sl integer, t_name text, t_mix)");
+    const QList<QVariantList> rows = {
+        {"r0", 10.0, 3, "b", 10},
+        {"r1", -2.5, qlonglong(1) << 40, "B", "y"},
+        {"r2", QVariant(), 2, "", QVariant()},
+        {"r3", 9.75, -1, QVariant(), 2.5},
+        {"r4", 10.0, 2, "a", "x"},
+        {"r5", 0.0, QVariant(), "苹果", 9},
+    };
+    for (const QVariantList& row : rows)
+        connection.exec(db::Statement("insert into jxc_t values (?, ?, ?, ?, ?)", row));
+    const char* const sql = "select * from jxc_t order by t_sn";
+    db::Query query("Q_T", &connection, sql);
+    query.open();
+
+    struct Case {
+        const char* field;
+        QStringList ascending, descending;
+    };
+    const Case cases[] = {
+        {"t_je", {"r2", "r1", "r5", "r3", "r0", "r4"}, {"r0", "r4", "r3", "r5", "r1", "r2"}},
+        {"t_sl", {"r5", "r3", "r2", "r4", "r0", "r1"}, {"r1", "r0", "r2", "r4", "r3", "r5"}},
+        {"t_name", {"r3", "r2", "r1", "r4", "r0", "r5"}, {"r5", "r0", "r4", "r1", "r2", "r3"}},
+        // 9 before 10 as numbers, though "10" comes before "9" as a text; the texts after them.
+        {"t_mix", {"r2", "r3", "r5", "r0", "r4", "r1"}, {"r1", "r4", "r0", "r5", "r3", "r2"}},
+    };
+    for (const bool ofQuery : {false, true})
+        for (const Case& test : cases) {
+            // A fresh grid each time: equal values keep the order shown before the sort.
+            ui::Grid grid;
+            if (ofQuery)
+                grid.setQuery(&query);
+            else
+                grid.setResultSet(connection.select(sql));
+            const auto order = [&] {
+                QStringList codes;
+                for (int i = 0; i < grid.shownRowCount(); ++i)
+                    codes << grid.text(grid.shownRow(i), "t_sn");
+                return codes;
+            };
+            grid.sortBy(test.field);
+            EXPECT_EQ(order(), test.ascending) << test.field << (ofQuery ? " query" : " own");
+            grid.setResultSet(connection.select(sql));
+            if (ofQuery) grid.setQuery(&query);
+            grid.sortBy(test.field, Qt::DescendingOrder);
+            EXPECT_EQ(order(), test.descending) << test.field << (ofQuery ? " query" : " own");
+        }
+}
+
+// The footer follows edited cells without walking the rows again: the same as a fresh walk
+// after each edit, also for an emptied cell and a row the filter keeps.
+TEST_F(GridTest, FooterFollowsEditedCells) {
+    grid.column("g_je")->setEditor(ui::CellEditor::Number);
+    QAbstractItemModel* shown = grid.view()->model();
+    const auto edit = [&](int position, const QVariant& value) {
+        ASSERT_TRUE(
+            shown->setData(shown->index(position, grid.column("g_je")->index()), value, Qt::EditRole));
+    };
+    const auto walked = [&] {
+        double total = 0;
+        for (int i = 0; i < grid.shownRowCount(); ++i)
+            total += grid.value(grid.shownRow(i), "g_je").toDouble();
+        return total;
+    };
+    edit(0, 100.0); // 9.5 becomes 100
+    EXPECT_DOUBLE_EQ(grid.summaryValue("g_je"), 108.25);
+    edit(3, 0.75); // an empty cell filled
+    EXPECT_DOUBLE_EQ(grid.summaryValue("g_je"), 109.0);
+    edit(1, QVariant()); // a cell emptied
+    EXPECT_DOUBLE_EQ(grid.summaryValue("g_je"), 98.75);
+    EXPECT_EQ(grid.footerText("g_je"), "98.75");
+    grid.setFilterText("苹果");
+    EXPECT_DOUBLE_EQ(grid.summaryValue("g_je"), walked());
+    edit(1, 1.25); // B1, the second row the filter keeps
+    EXPECT_DOUBLE_EQ(grid.summaryValue("g_je"), 101.25);
+    EXPECT_DOUBLE_EQ(grid.summaryValue("g_je"), walked());
+    EXPECT_EQ(grid.footerText("g_sn"), "数量：2");
+}
+
 TEST_F(GridTest, MultiSelectListsTheChosenRowsInTheOrderShown) {
     grid.setMultiSelect(true);
     grid.sortBy("g_sl");

@@ -163,8 +163,16 @@ void Grid::setQuery(db::Query* query) {
 }
 
 void Grid::setResultSet(const db::ResultSet& rows) {
+    setColumnStore(db::ColumnStore::fromResultSet(rows));
+}
+
+void Grid::setResultSet(db::ResultSet&& rows) {
+    setColumnStore(db::ColumnStore::fromResultSet(std::move(rows)));
+}
+
+void Grid::setColumnStore(db::ColumnStore rows) {
     leavePagedMode();
-    model_->setResultSet(rows);
+    model_->setColumnStore(std::move(rows));
     refresh();
 }
 
@@ -174,11 +182,7 @@ db::Query* Grid::query() const {
 
 void Grid::ensureDefaultColumns() {
     if (explicitColumns_) return;
-    const db::ResultSet* rows = model_->result();
-    QStringList fields;
-    if (rows)
-        for (const db::ResultSet::Column& column : rows->columns())
-            fields << column.name;
+    const QStringList fields = model_->sourceFields();
     if (fields == model_->fields()) return;
     columns_.clear();
     model_->setFields(fields);
@@ -306,10 +310,7 @@ QVariant Grid::value(int row, const QString& fieldName) const {
     const int column = modelColumn(fieldName);
     if (column >= 0) return model_->rawValue(row, column);
     // A field the grid does not show (a row's id) is read from its rows.
-    const db::ResultSet* rows = model_->result();
-    if (!rows || row < 0 || row >= rows->recordCount()) return QVariant();
-    const int field = rows->columnIndex(fieldName);
-    return field < 0 ? QVariant() : rows->valueAt(row, field);
+    return model_->sourceValue(row, fieldName);
 }
 
 QString Grid::text(int row, const QString& fieldName) const {
@@ -361,22 +362,36 @@ void Grid::setRowFilter(std::function<bool(int row)> keep) {
 }
 
 void Grid::recomputeSummaries() {
-    summaryValues_.fill(0.0, int(columns_.size()));
+    summaryValues_.resize(int(columns_.size()));
     const int shown = proxy_->rowCount();
+    // Every sum in one walk over the shown rows, in result order, so a sort changes no digit.
+    QList<int> sums;
     for (const auto& column : columns_) {
-        if (column->summary() == Summary::None) continue;
-        double total = 0;
-        if (column->summary() == Summary::Count) {
-            total = shown;
-        } else {
-            for (int position = 0; position < shown; ++position) {
-                const QVariant value = model_->rawValue(shownRow(position), column->index());
-                bool ok = false;
-                const double number = value.toDouble(&ok);
-                if (ok) total += number;
+        if (column->summary() == Summary::Count) summaryValues_[column->index()] = shown;
+        if (column->summary() == Summary::None) summaryValues_[column->index()] = 0;
+        if (column->summary() == Summary::Sum) sums << column->index();
+    }
+    if (!sums.isEmpty()) {
+        std::vector<double> totals(sums.size(), 0.0);
+        const auto add = [&](int row) {
+            for (int i = 0; i < sums.size(); ++i) {
+                double number = 0;
+                if (model_->summand(row, sums.at(i), &number)) totals[i] += number;
             }
+        };
+        if (shown == model_->rowCount()) {
+            for (int row = 0; row < shown; ++row)
+                add(row);
+        } else {
+            std::vector<int> rows(shown);
+            for (int position = 0; position < shown; ++position)
+                rows[position] = shownRow(position);
+            std::sort(rows.begin(), rows.end());
+            for (int row : rows)
+                add(row);
         }
-        summaryValues_[column->index()] = total;
+        for (int i = 0; i < sums.size(); ++i)
+            summaryValues_[sums.at(i)] = totals[i];
     }
     footer_->update();
 }
@@ -550,11 +565,21 @@ CellEditor GridColumn::editor() const {
     return grid_->model_->cellEditor(index_);
 }
 
-void Grid::editedCell(int row, int column) {
+void Grid::editedCell(int row, int column, const QVariant& before) {
     if (editedRow_ >= 0 && editedRow_ != row) confirmEdits();
     editedRow_ = row;
+    // The sum follows the edit: the cell's new value in, its old value out.
+    if (column >= 0 && column < int(columns_.size()) && column < summaryValues_.size() &&
+        columns_.at(column)->summary() == Summary::Sum &&
+        proxy_->mapFromSource(model_->index(row, column)).isValid()) {
+        double after = 0;
+        if (model_->summand(row, column, &after)) summaryValues_[column] += after;
+        bool ok = false;
+        const double old = before.toDouble(&ok);
+        if (ok) summaryValues_[column] -= old;
+        footer_->update();
+    }
     if (column >= 0 && column < int(columns_.size())) emit cellEdited(row, columns_.at(column)->fieldName());
-    recomputeSummaries();
     // A tick is a whole edit of its row.
     if (model_->cellEditor(column) == CellEditor::Check) confirmEdits();
 }

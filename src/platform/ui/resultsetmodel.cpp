@@ -31,24 +31,59 @@ void ResultSetModel::setQuery(db::Query* query) {
     query_ = query;
     hasOwn_ = false;
     own_ = db::ResultSet();
+    hasStore_ = false;
+    store_ = db::ColumnStore();
     mapFields();
     endResetModel();
 }
 
 void ResultSetModel::setResultSet(db::ResultSet rows) {
+    setColumnStore(db::ColumnStore::fromResultSet(std::move(rows)));
+}
+
+void ResultSetModel::setColumnStore(db::ColumnStore rows) {
     beginResetModel();
     paged_ = nullptr;
     query_ = nullptr;
-    own_ = std::move(rows);
-    hasOwn_ = true;
+    own_ = db::ResultSet();
+    hasOwn_ = false;
+    store_ = std::move(rows);
+    hasStore_ = true;
     mapFields();
     endResetModel();
 }
 
 const db::ResultSet* ResultSetModel::result() const {
     if (hasOwn_) return &own_;
-    if (query_ && query_->isOpen()) return &query_->data();
+    if (!hasStore_ && query_ && query_->isOpen()) return &query_->data();
     return nullptr;
+}
+
+const QVector<db::ResultSet::Column>* ResultSetModel::sourceColumns() const {
+    if (hasStore_) return &store_.columns();
+    const db::ResultSet* rows = result();
+    return rows ? &rows->columns() : nullptr;
+}
+
+QStringList ResultSetModel::sourceFields() const {
+    QStringList fields;
+    if (const auto* columns = sourceColumns())
+        for (const db::ResultSet::Column& column : *columns)
+            fields << column.name;
+    return fields;
+}
+
+QVariant ResultSetModel::sourceValue(int row, const QString& field) const {
+    if (hasStore_) {
+        const int column = store_.columnIndex(field);
+        if (column < 0 || row < 0 || row >= store_.rowCount()) return QVariant();
+        return store_.value(row, column);
+    }
+    ensureRead(row);
+    const db::ResultSet* rows = result();
+    if (!rows || row < 0 || row >= rows->recordCount() || !rows->isRowRead(row)) return QVariant();
+    const int column = rows->columnIndex(field);
+    return column < 0 ? QVariant() : rows->valueAt(row, column);
 }
 
 void ResultSetModel::setFields(const QStringList& fields) {
@@ -77,8 +112,14 @@ void ResultSetModel::setCaption(int column, const QString& caption) {
 }
 
 void ResultSetModel::mapFields() {
-    const db::ResultSet* rows = result();
     resultColumn_.clear();
+    if (hasStore_) {
+        for (const QString& field : fields_)
+            resultColumn_ << store_.columnIndex(field);
+        rows_ = store_.rowCount();
+        return;
+    }
+    const db::ResultSet* rows = result();
     for (const QString& field : fields_)
         resultColumn_ << (rows ? rows->columnIndex(field) : -1);
     rows_ = rows ? rows->recordCount() : 0;
@@ -104,6 +145,8 @@ void ResultSetModel::setPagedFetch(PagedFetch* fetch) {
     query_ = nullptr;
     own_ = db::ResultSet(first.columns(), std::move(rows));
     hasOwn_ = true;
+    hasStore_ = false;
+    store_ = db::ColumnStore();
     paged_ = fetch;
     pagesRead_ = 1;
     mapFields();
@@ -156,19 +199,32 @@ bool ResultSetModel::setData(const QModelIndex& index, const QVariant& value, in
     const CellEditor editor = cellEditor(index.column());
     if (!index.isValid() || editor == CellEditor::None) return false;
     if (editor == CellEditor::Check ? role != Qt::CheckStateRole : role != Qt::EditRole) return false;
-    db::ResultSet* rows = editableResult();
     const int source = resultColumn_.value(index.column(), -1);
-    if (!rows || source < 0 || index.row() >= rows->recordCount()) return false;
-    ensureRead(index.row());
     const QVariant stored =
         editor == CellEditor::Check ? QVariant(value.toInt() == Qt::Checked ? 1 : 0) : value;
-    rows->setValueAt(index.row(), source, stored);
+    QVariant before;
+    if (hasStore_) {
+        if (source < 0 || index.row() >= store_.rowCount()) return false;
+        before = store_.value(index.row(), source);
+        store_.setValue(index.row(), source, stored);
+    } else {
+        db::ResultSet* rows = editableResult();
+        if (!rows || source < 0 || index.row() >= rows->recordCount()) return false;
+        ensureRead(index.row());
+        before = rows->valueAt(index.row(), source);
+        rows->setValueAt(index.row(), source, stored);
+    }
     emit dataChanged(index, index);
-    emit cellEdited(index.row(), index.column());
+    emit cellEdited(index.row(), index.column(), before);
     return true;
 }
 
 QVariant ResultSetModel::rawValue(int row, int column) const {
+    if (hasStore_) {
+        const int source = column >= 0 && column < resultColumn_.size() ? resultColumn_.at(column) : -1;
+        if (source < 0 || row < 0 || row >= store_.rowCount()) return QVariant();
+        return store_.value(row, source);
+    }
     ensureRead(row);
     const db::ResultSet* rows = result();
     if (!rows || column < 0 || column >= resultColumn_.size()) return QVariant();
@@ -181,19 +237,42 @@ QVariant ResultSetModel::rawValue(int row, int column) const {
 }
 
 bool ResultSetModel::isBitColumn(int column) const {
-    const db::ResultSet* rows = result();
-    if (!rows || column < 0 || column >= resultColumn_.size()) return false;
+    const auto* columns = sourceColumns();
+    if (!columns || column < 0 || column >= resultColumn_.size()) return false;
     const int source = resultColumn_.at(column);
-    return source >= 0 && source < rows->columnCount() &&
-           db::isBitType(rows->columns().at(source).declaredType);
+    return source >= 0 && source < columns->size() && db::isBitType(columns->at(source).declaredType);
 }
 
 bool ResultSetModel::isNumberColumn(int column) const {
-    const db::ResultSet* rows = result();
-    if (!rows || column < 0 || column >= resultColumn_.size()) return false;
+    const auto* columns = sourceColumns();
+    if (!columns || column < 0 || column >= resultColumn_.size()) return false;
     const int source = resultColumn_.at(column);
-    return source >= 0 && source < rows->columnCount() &&
-           isNumberType(rows->columns().at(source).declaredType);
+    return source >= 0 && source < columns->size() && isNumberType(columns->at(source).declaredType);
+}
+
+bool ResultSetModel::summand(int row, int column, double* number) const {
+    if (hasStore_) {
+        const int source = column >= 0 && column < resultColumn_.size() ? resultColumn_.at(column) : -1;
+        if (source < 0 || row < 0 || row >= store_.rowCount()) return false;
+        const db::ColumnStore::Kind kind = store_.kind(source);
+        if (kind == db::ColumnStore::Kind::Integer || kind == db::ColumnStore::Kind::Real)
+            return store_.numberAt(row, source, number);
+    }
+    bool ok = false;
+    *number = rawValue(row, column).toDouble(&ok);
+    return ok;
+}
+
+bool ResultSetModel::shownTextContains(int row, int column, const QString& text) const {
+    // A text cell shows its text as it is: no copy through the shown text.
+    if (hasStore_ && column >= 0 && column < resultColumn_.size() && formats_.at(column).isEmpty()) {
+        const int source = resultColumn_.at(column);
+        if (source >= 0 && row >= 0 && row < store_.rowCount() &&
+            store_.kind(source) == db::ColumnStore::Kind::Text && !isBitColumn(column) &&
+            !store_.isNull(row, source))
+            return store_.textAt(row, source).contains(text, Qt::CaseInsensitive);
+    }
+    return shownText(row, column).contains(text, Qt::CaseInsensitive);
 }
 
 QString ResultSetModel::shownText(int row, int column) const {
@@ -206,8 +285,7 @@ QString ResultSetModel::shownText(int row, int column) const {
         if (!ok) number = value.toString().toDouble(&ok);
         if (ok) return formatNumber(number, format);
     }
-    const db::ResultSet* rows = result();
-    return db::valueText(value, rows->columns().at(resultColumn_.at(column)).declaredType);
+    return db::valueText(value, sourceColumns()->at(resultColumn_.at(column)).declaredType);
 }
 
 int ResultSetModel::rowCount(const QModelIndex& parent) const {
@@ -258,6 +336,7 @@ QVariant ResultSetModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 void GridProxyModel::setContainsFilter(const QString& text, QList<int> columns) {
+    dropRanks(); // the rows are sorted again as they are filtered
     keep_ = nullptr;
     text_ = text;
     columns_ = std::move(columns);
@@ -267,18 +346,124 @@ void GridProxyModel::setContainsFilter(const QString& text, QList<int> columns) 
     invalidate();
 }
 
-bool GridProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+void GridProxyModel::setSourceModel(QAbstractItemModel* model) {
+    if (sourceModel()) disconnect(sourceModel(), nullptr, this, nullptr);
+    // Connected before the proxy's own handlers, so a proxy that sorts again on a change never
+    // reads ranks of the rows before it.
+    if (model) {
+        const auto drop = [this] { dropRanks(); };
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, drop);
+        connect(model, &QAbstractItemModel::dataChanged, this, drop);
+        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, drop);
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, drop);
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, drop);
+    }
+    dropRanks();
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
+void GridProxyModel::sort(int column, Qt::SortOrder order) {
+    dropRanks();
+    QSortFilterProxyModel::sort(column, order);
+}
+
+namespace {
+
+// A cell's sort key where a column holds values of several types: NULL first, numbers by value
+// against each other, anything else by its text.
+struct SortKey {
+    int group; // 0 NULL, 1 number, 2 other
+    double number;
+    QString text;
+};
+
+bool keyLess(const SortKey& a, const SortKey& b) {
+    if (a.group == 1 && b.group == 1) return a.number < b.number;
+    if (a.group == 0 || b.group == 0) return a.group == 0 && b.group != 0;
+    return a.text.compare(b.text) < 0;
+}
+
+// Ranks rows from an order sorted by less: equal neighbours share a rank.
+template <typename Less> std::vector<int> ranksFromOrder(const std::vector<int>& order, Less less) {
+    std::vector<int> ranks(order.size());
+    int rank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && less(order[i - 1], order[i])) ++rank;
+        ranks[order[i]] = rank;
+    }
+    return ranks;
+}
+
+template <typename Less> std::vector<int> rank(int count, Less less) {
+    std::vector<int> order(count);
+    for (int i = 0; i < count; ++i)
+        order[i] = i;
+    // A merge sort: stays within bounds whatever the comparison (mixed columns are no strict
+    // order).
+    std::stable_sort(order.begin(), order.end(), less);
+    return ranksFromOrder(order, less);
+}
+
+} // namespace
+
+const std::vector<int>& GridProxyModel::ranksOf(int column) const {
+    if (rankColumn_ == column) return ranks_;
     const auto* model = static_cast<const ResultSetModel*>(sourceModel());
-    const QVariant a = model->rawValue(left.row(), left.column());
-    const QVariant b = model->rawValue(right.row(), right.column());
-    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double)
-        return *static_cast<const double*>(a.constData()) < *static_cast<const double*>(b.constData());
-    if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();
-    if (isNumberValue(a) && isNumberValue(b)) return a.toDouble() < b.toDouble();
-    return a.toString().compare(b.toString()) < 0;
+    const int count = model->rowCount();
+    const db::ColumnStore* store = model->columnStore();
+    const int source = store ? store->columnIndex(model->fields().value(column)) : -1;
+    using Kind = db::ColumnStore::Kind;
+    const Kind kind = source >= 0 ? store->kind(source) : Kind::Variant;
+    if (kind == Kind::Empty) {
+        ranks_.assign(count, 0);
+    } else if (kind == Kind::Integer || kind == Kind::Real) {
+        std::vector<double> numbers(count);
+        std::vector<char> nulls(count);
+        for (int row = 0; row < count; ++row) {
+            double number = 0;
+            nulls[row] = !store->numberAt(row, source, &number);
+            numbers[row] = number;
+        }
+        ranks_ = rank(count, [&](int a, int b) {
+            if (nulls[a] || nulls[b]) return nulls[a] && !nulls[b];
+            return numbers[a] < numbers[b];
+        });
+    } else if (kind == Kind::Text) {
+        ranks_ = rank(count, [&](int a, int b) {
+            const bool nullA = store->isNull(a, source), nullB = store->isNull(b, source);
+            if (nullA || nullB) return nullA && !nullB;
+            return store->textAt(a, source).compare(store->textAt(b, source)) < 0;
+        });
+    } else {
+        // Values of several types, or a query's rows: each cell made a key once.
+        std::vector<SortKey> keys(count);
+        bool others = false;
+        for (int row = 0; row < count; ++row) {
+            const QVariant value = model->rawValue(row, column);
+            SortKey& key = keys[row];
+            key.group = value.isNull() ? 0 : isNumberValue(value) ? 1 : 2;
+            if (key.group == 1) key.number = value.toDouble();
+            if (key.group == 2) key.text = value.toString(), others = true;
+        }
+        // A number meets a text by its own text.
+        if (others)
+            for (int row = 0; row < count; ++row)
+                if (keys[row].group == 1) keys[row].text = model->rawValue(row, column).toString();
+        ranks_ = rank(count, [&](int a, int b) { return keyLess(keys[a], keys[b]); });
+    }
+    rankColumn_ = column;
+    return ranks_;
+}
+
+bool GridProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const std::vector<int>& ranks = ranksOf(left.column());
+    const size_t a = size_t(left.row()), b = size_t(right.row());
+    if (a >= ranks.size() || b >= ranks.size()) return false;
+    return ranks[a] < ranks[b];
 }
 
 void GridProxyModel::setConditionFilter(const QList<QPair<int, QString>>& conditions, bool all) {
+    dropRanks(); // the rows are sorted again as they are filtered
     text_.clear();
     columns_.clear();
     conditions_ = conditions;
@@ -288,6 +473,7 @@ void GridProxyModel::setConditionFilter(const QList<QPair<int, QString>>& condit
 }
 
 void GridProxyModel::setRowFilter(std::function<bool(int row)> keep) {
+    dropRanks(); // the rows are sorted again as they are filtered
     text_.clear();
     columns_.clear();
     conditions_.clear();
@@ -300,8 +486,7 @@ bool GridProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     if (keep_) return keep_(sourceRow);
     if (!conditions_.isEmpty()) {
         for (const auto& [column, text] : conditions_) {
-            const bool holds =
-                column >= 0 && model->shownText(sourceRow, column).contains(text, Qt::CaseInsensitive);
+            const bool holds = column >= 0 && model->shownTextContains(sourceRow, column, text);
             if (holds != all_) return holds;
         }
         return all_;
@@ -310,7 +495,7 @@ bool GridProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     const int columns = model->columnCount();
     for (int c = 0; c < columns; ++c) {
         if (!columns_.isEmpty() && !columns_.contains(c)) continue;
-        if (model->shownText(sourceRow, c).contains(text_, Qt::CaseInsensitive)) return true;
+        if (model->shownTextContains(sourceRow, c, text_)) return true;
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/columnstore.h"
 #include "platform/db/resultset.h"
 #include "platform/ui/gridcells.h"
 
@@ -9,6 +10,7 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace db {
 class Query;
@@ -29,10 +31,18 @@ public:
     explicit ResultSetModel(QObject* parent = nullptr);
 
     void setQuery(db::Query* query);
+    // A result of its own is kept by column in the values' types (see db::ColumnStore).
     void setResultSet(db::ResultSet rows);
+    void setColumnStore(db::ColumnStore rows);
     db::Query* query() const { return query_; }
-    // The result shown, or nullptr when there is none (a closed query).
+    // The result of the query or of a paged fetch, or nullptr when the rows are the model's own
+    // column store or there are none (a closed query).
     const db::ResultSet* result() const;
+    const db::ColumnStore* columnStore() const { return hasStore_ ? &store_ : nullptr; }
+
+    // The fields of the rows, shown or not, and a row's value of one of them.
+    QStringList sourceFields() const;
+    QVariant sourceValue(int row, const QString& field) const;
 
     // The fields shown, one per model column; display formats per model column.
     void setFields(const QStringList& fields);
@@ -50,6 +60,10 @@ public:
     QString shownText(int row, int column) const;
     bool isBitColumn(int column) const;
     bool isNumberColumn(int column) const;
+    // The cell as a footer sums it: numbers, and texts that read as numbers.
+    bool summand(int row, int column, double* number) const;
+    // Whether the shown text of the cell contains the text, ignoring case.
+    bool shownTextContains(int row, int column, const QString& text) const;
 
     // Paged: the result has as many rows as the fetch counts, and a page is read when one of
     // its rows is first wanted (nullptr leaves the paged mode with an empty result).
@@ -73,16 +87,20 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
-    void cellEdited(int row, int column);
+    // An edited cell, with the value it held before.
+    void cellEdited(int row, int column, const QVariant& before);
 
 private:
     void mapFields();
+    const QVector<db::ResultSet::Column>* sourceColumns() const;
     void ensureRead(int row) const;
     db::ResultSet* editableResult();
 
     db::Query* query_ = nullptr;
     db::ResultSet own_;
     bool hasOwn_ = false;
+    db::ColumnStore store_;
+    bool hasStore_ = false;
     QStringList fields_;
     QStringList captions_;
     QStringList formats_;
@@ -95,10 +113,15 @@ private:
 };
 
 // Sorting by the raw values (numbers as numbers) and a "contains" filter over the fields.
+// Each sort first ranks the rows by the sorted column once, comparing typed values (a number
+// column as numbers, a text column by its texts, no conversion per comparison); the proxy's
+// sort then compares ranks.
 class GridProxyModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setSourceModel(QAbstractItemModel* model) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // Rows where one of the columns (any column when the list is empty) contains the text.
     void setContainsFilter(const QString& text, QList<int> columns);
     // Rows where each (all) or any (not all) of the columns contains its text; an empty list
@@ -113,6 +136,12 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
+    // The rank of each source row by the column: equal values share a rank.
+    const std::vector<int>& ranksOf(int column) const;
+    void dropRanks() { rankColumn_ = -1; }
+
+    mutable std::vector<int> ranks_;
+    mutable int rankColumn_ = -1;
     QString text_;
     QList<int> columns_;
     QList<QPair<int, QString>> conditions_;
