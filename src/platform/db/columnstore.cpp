@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace db {
 
 ColumnStore::ColumnStore(QVector<ResultSet::Column> columns)
@@ -17,7 +21,13 @@ ColumnStore ColumnStore::fromResultSet(ResultSet&& rows) {
         store.finishRow();
         rows.setRow(r, {}); // the row's cells go as soon as they are in the columns
     }
+    const int count = rows.recordCount();
     rows = ResultSet();
+#ifdef __GLIBC__
+    // A long list's rows were freed in the middle of the heap: give their pages back now, rather
+    // than keeping them beside the columns until the heap reuses them.
+    if (count >= 100000) malloc_trim(0);
+#endif
     return store;
 }
 
@@ -120,7 +130,7 @@ void ColumnStore::start(Data& data, Kind kind) {
 }
 
 void ColumnStore::toVariants(Data& data) {
-    std::vector<QVariant> variants;
+    CellBlocks<QVariant> variants;
     variants.reserve(data.size + 1);
     for (int row = 0; row < data.size; ++row) {
         const bool null = data.kind == Kind::Empty || (!data.nulls.empty() && data.nulls[row]);
@@ -175,7 +185,7 @@ void ColumnStore::appendNull(int column) {
 }
 
 template <typename T>
-void ColumnStore::appendTyped(int column, Kind kind, std::vector<T> Data::*cells, T value) {
+void ColumnStore::appendTyped(int column, Kind kind, CellBlocks<T> Data::*cells, T value) {
     Data& data = data_[column];
     if (data.kind == Kind::Empty) {
         start(data, kind);

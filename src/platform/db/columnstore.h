@@ -5,9 +5,40 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <utility>
 #include <vector>
 
 namespace db {
+
+// A column's cells in blocks of a fixed size: a growing column never moves its cells, and each
+// block is small enough to reuse heap memory that rows freed before (a list handed over frees
+// its rows as the columns take them).
+template <typename T> class CellBlocks {
+public:
+    static constexpr int shift = 11;
+    static constexpr int blockSize = 1 << shift;
+    T& operator[](int i) { return blocks_[size_t(i) >> shift][size_t(i) & (blockSize - 1)]; }
+    const T& operator[](int i) const { return blocks_[size_t(i) >> shift][size_t(i) & (blockSize - 1)]; }
+    int size() const { return count_; }
+    template <typename... Args> void emplace_back(Args&&... args) {
+        if ((count_ & (blockSize - 1)) == 0) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(blockSize);
+        }
+        blocks_.back().emplace_back(std::forward<Args>(args)...);
+        ++count_;
+    }
+    void push_back(T value) { emplace_back(std::move(value)); }
+    void resize(int count) {
+        while (count_ < count)
+            emplace_back();
+    }
+    void reserve(int count) { blocks_.reserve((size_t(count) + blockSize - 1) >> shift); }
+
+private:
+    std::vector<std::vector<T>> blocks_;
+    int count_ = 0;
+};
 
 // A read-only result kept by column, each column in the one type its values have: whole
 // numbers, reals or texts in plain vectors, NULLs as a flag per row. A column whose values are
@@ -54,10 +85,10 @@ public:
 private:
     struct Data {
         Kind kind = Kind::Empty;
-        std::vector<qint64> integers;
-        std::vector<double> reals;
-        std::vector<QString> texts;
-        std::vector<QVariant> variants;
+        CellBlocks<qint64> integers;
+        CellBlocks<double> reals;
+        CellBlocks<QString> texts;
+        CellBlocks<QVariant> variants;
         std::vector<bool> nulls; // only once a NULL was met; as long as the column then
         int size = 0;
     };
@@ -65,7 +96,7 @@ private:
     void toVariants(Data& data);
     void start(Data& data, Kind kind);
     void markNull(Data& data, int row, bool null);
-    template <typename T> void appendTyped(int column, Kind kind, std::vector<T> Data::*cells, T value);
+    template <typename T> void appendTyped(int column, Kind kind, CellBlocks<T> Data::*cells, T value);
 
     QVector<ResultSet::Column> columns_;
     std::vector<Data> data_;
