@@ -1,106 +1,86 @@
-// Times a recompute that rewrites every row of one key (a back-dated row at the very start of
-// the ledger), for the stock ledger of one goods item and the ledger of one partner, against
-// raw SQLite reading the same rows in the same order and writing the same rows in one
-// transaction. Prints seconds, the ratio to raw SQLite, and the growth from the smaller size.
+// Times the running-balance recomputes against raw SQLite making the same reads and writes in one
+// transaction, on encrypted and unencrypted files opened as the program opens them:
+//   - every row of one key rewritten (a back-dated row at the very start, the stored balances
+//     cleared first): the stock ledger of one goods item in one warehouse and the ledger of one
+//     partner, against raw SQLite reading the same rows in the same order and writing the same
+//     columns of each;
+//   - one row back-dated to the middle of the history of a partner and of the cash account: the
+//     later balances move in one statement, against raw SQLite rewriting each later row, and
+//     against raw SQLite making the same one-statement shift.
+// Each key holds 10,000, 100,000 or 1,000,000 rows beside as many of another key. The two sides
+// run interleaved; each figure is the median with the range of the runs.
+//   bench/ledger_bench [--quick]     (--quick: up to 100,000 rows, 3 runs)
+#include "benchsupport.h"
+
 #include "business/ledgers.h"
 #include "business/stockledger.h"
 #include "business/systemparams.h"
-#include "platform/db/connection.h"
 #include "platform/db/transaction.h"
-#include "platform/db/valuetext.h"
 #include "schema/creator.h"
-#include "schema/datamodule.h"
 #include "schema/productinfo.h"
 #include "schema/tablelayouts.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <functional>
-#include <sqlite3.h>
-#include <stdexcept>
-#include <vector>
+
+using namespace bench;
 
 namespace {
 
-constexpr int repeats = 3;
-
-void check(int rc, int expected, const char* what) {
-    if (rc != expected)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(schema::database().handle()));
+std::string dateOf(int row, int rows) {
+    // Ten years of history whatever the size.
+    return QDate(2015, 1, 1).addDays(qint64(row) * 3650 / rows).toString("yyyy-MM-dd").toStdString();
 }
 
-sqlite3_stmt* prepare(const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    check(sqlite3_prepare_v2(schema::database().handle(), sql, -1, &stmt, nullptr), SQLITE_OK, sql);
-    return stmt;
+void openFresh(const QString& path, bool encrypted) {
+    connection().close();
+    QFile::remove(path);
+    connection().open(path, benchPassword(encrypted), db::Connection::OpenMode::CreateIfMissing);
+    for (const schema::TableLayout& layout : schema::tableLayouts())
+        schema::createTable(layout.name);
+    connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2");
+    connection().exec("insert into jxc_goods (g_sn, g_pjjj) values ('G1', 5)");
+    connection().exec("insert into jxc_kcsp (g_sn, ck_sn, kc_zsl, kc_cbj) values ('G1', 'W1', 0, 0)");
+    connection().exec("insert into jxc_khxx (kh_sn, kh_lwje) values ('K1', 0)");
+    business::loadSystemParams();
 }
 
-void rawExec(const char* sql) {
-    check(sqlite3_exec(schema::database().handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK, sql);
-}
-
-QString dateOf(int row) {
-    return QDate(2020, 1, 1).addDays(row / 40).toString("yyyy-MM-dd");
-}
-
-// One goods item's rows in one warehouse, interleaved with as many rows of another goods item.
-void fillStockLedger(int rows) {
-    db::Transaction tx(schema::database());
-    schema::database().exec("delete from jxc_goodslist");
+// Each key's rows interleaved with as many rows of another key, then chained once.
+void fill(int rows) {
+    db::Transaction tx(connection());
+    Raw stock("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_kc, "
+              "gl_pjjj, gl_kczje, gl_sqsl, gl_sqje) values (?, 'B', ?, ?, 'W1', ?, ?, ?, 0, 0, 0, 0, 0)");
+    Raw partner("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_qcje, k_yfje, k_sfje, k_ljje) values "
+                "('kh', ?, ?, 0, ?, ?, 0)");
+    Raw cash("insert into jxc_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk, xj_ljje) values (?, ?, ?, '1', 0)");
     for (int i = 0; i < rows; ++i) {
+        const std::string date = dateOf(i, rows);
         const bool purchase = i % 3 != 2;
-        const double quantity = purchase ? 10 + i % 7 : 4 + i % 5;
-        const double price = 5 + (i % 11) * 0.25;
-        for (const char* goods : {"G1", "G2"})
-            schema::database().exec(db::Statement(
-                "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, "
-                "gl_kc, "
-                "gl_pjjj, gl_kczje, gl_sqsl, gl_sqje) values (?, 'B', ?, ?, 'W1', ?, ?, ?, 0, 0, 0, 0, 0)",
-                {purchase ? "cj" : "xs", dateOf(i), goods, quantity, price, quantity * price}));
+        const double quantity = purchase ? 10 + i % 7 : 4 + i % 5, price = 5 + (i % 11) * 0.25;
+        for (const char* goods : {"G1", "G2"}) {
+            stock.text(1, purchase ? "cj" : "xs").text(2, date).text(3, goods).number(4, quantity);
+            stock.number(5, price).number(6, quantity * price).run();
+        }
+        for (const char* key : {"K1", "K2"})
+            partner.text(1, key)
+                .text(2, date)
+                .number(3, 100.0 + i % 13)
+                .number(4, 37.5 + i % 17 + 0.01)
+                .run();
+        for (const char* key : {"现金", "银行"})
+            cash.text(1, key).text(2, date).number(3, (i % 4 ? 12.34 : -30.5) + (i % 9) * 0.001).run();
     }
+    business::recalcLedger("K1", "kh", "2015-01-01");
+    business::recalcAccountLedger("现金", "2015-01-01");
     tx.commit();
-}
-
-void fillPartnerLedger(int rows) {
-    db::Transaction tx(schema::database());
-    schema::database().exec("delete from jxc_ysyfk");
-    for (int i = 0; i < rows; ++i)
-        for (const char* partner : {"K1", "K2"})
-            schema::database().exec(
-                db::Statement("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_qcje, k_yfje, k_sfje, "
-                              "k_ljje) values ('kh', ?, ?, 0, ?, ?, 0)",
-                              {partner, dateOf(i), 100.0 + i % 13, 37.5 + i % 17}));
-    tx.commit();
-}
-
-// The stored running values are cleared outside the timing, so that every row must be rewritten.
-void clearStockColumns() {
-    rawExec("update jxc_goodslist set gl_kc=0, gl_pjjj=0, gl_kczje=0, gl_sqsl=0, gl_sqje=0");
-}
-void clearPartnerColumns() {
-    rawExec("update jxc_ysyfk set k_ljje=0");
-}
-
-double best(const std::function<void()>& prepareRun, const std::function<void()>& run) {
-    double fastest = 1e300;
-    for (int i = 0; i < repeats; ++i) {
-        prepareRun();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
-    }
-    return fastest;
 }
 
 void recomputeStock() {
-    db::Transaction tx(schema::database());
-    const qlonglong first = schema::database()
+    db::Transaction tx(connection());
+    const qlonglong first = connection()
                                 .select("select id from jxc_goodslist where g_sn='G1' and ck_sn='W1' "
                                         "order by gl_kdrq, id limit 1")
                                 .valueAt(0, 0)
@@ -112,113 +92,190 @@ void recomputeStock() {
 // Raw SQLite: read the same rows, carry a running stock and value, write the same five columns.
 void rawStock() {
     rawExec("BEGIN IMMEDIATE");
-    sqlite3_stmt* select =
-        prepare("select id, gl_flag, gl_sl, gl_je from jxc_goodslist "
-                "where g_sn='G1' and ck_sn='W1' and gl_kdrq>='2020-01-01' order by gl_kdrq, id");
-    sqlite3_stmt* update =
-        prepare("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?");
-    struct Row {
-        sqlite3_int64 id;
-        bool adds;
-        double quantity, amount;
-    };
-    std::vector<Row> rows;
-    while (sqlite3_step(select) == SQLITE_ROW)
-        rows.push_back({sqlite3_column_int64(select, 0),
-                        std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 1))) == "cj",
-                        sqlite3_column_double(select, 2), sqlite3_column_double(select, 3)});
-    sqlite3_finalize(select);
-    double stock = 0, value = 0, cost = 0;
-    for (const Row& row : rows) {
-        const double stockBefore = stock, valueBefore = value;
-        stock += row.adds ? row.quantity : -row.quantity;
-        if (row.adds && stock != 0) cost = std::fabs((row.amount + value) / stock);
-        value = stock * cost;
-        sqlite3_bind_double(update, 1, stockBefore);
-        sqlite3_bind_double(update, 2, valueBefore);
-        sqlite3_bind_double(update, 3, cost);
-        sqlite3_bind_double(update, 4, stock);
-        sqlite3_bind_double(update, 5, value);
-        sqlite3_bind_int64(update, 6, row.id);
-        check(sqlite3_step(update), SQLITE_DONE, "update");
-        sqlite3_reset(update);
+    {
+        Raw select("select id, gl_flag, gl_sl, gl_je from jxc_goodslist where g_sn='G1' and ck_sn='W1' and "
+                   "gl_kdrq>='2015-01-01' order by gl_kdrq, id");
+        Raw update(
+            "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?");
+        struct Row {
+            sqlite3_int64 id;
+            bool adds;
+            double quantity, amount;
+        };
+        std::vector<Row> rows;
+        sqlite3_stmt* s = select.handle();
+        while (sqlite3_step(s) == SQLITE_ROW)
+            rows.push_back({sqlite3_column_int64(s, 0),
+                            std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))) == "cj",
+                            sqlite3_column_double(s, 2), sqlite3_column_double(s, 3)});
+        double stock = 0, value = 0, cost = 0;
+        for (const Row& row : rows) {
+            const double stockBefore = stock, valueBefore = value;
+            stock += row.adds ? row.quantity : -row.quantity;
+            if (row.adds && stock != 0) cost = std::fabs((row.amount + value) / stock);
+            value = stock * cost;
+            update.number(1, stockBefore).number(2, valueBefore).number(3, cost).number(4, stock);
+            update.number(5, value).integer(6, row.id).run();
+        }
     }
-    sqlite3_finalize(update);
     rawExec("COMMIT");
 }
 
-void recomputePartner() {
-    db::Transaction tx(schema::database());
-    business::recalcLedger("K1", "kh", "2020-01-01");
-    tx.commit();
-}
-
-void rawPartner() {
-    rawExec("BEGIN IMMEDIATE");
-    sqlite3_stmt* select =
-        prepare("select id, k_qcje, k_yfje, k_sfje from jxc_ysyfk "
-                "where k_type='kh' and k_ghskh='K1' and k_rq>='2020-01-01' order by k_rq, id");
-    sqlite3_stmt* update = prepare("update jxc_ysyfk set k_ljje=? where id=?");
-    std::vector<std::pair<sqlite3_int64, double>> rows;
-    while (sqlite3_step(select) == SQLITE_ROW)
-        rows.emplace_back(sqlite3_column_int64(select, 0), sqlite3_column_double(select, 1) +
-                                                               sqlite3_column_double(select, 2) -
-                                                               sqlite3_column_double(select, 3));
-    sqlite3_finalize(select);
-    double balance = 0;
-    for (const auto& [id, movement] : rows) {
-        balance += movement;
-        sqlite3_bind_double(update, 1, balance);
-        sqlite3_bind_int64(update, 2, id);
-        check(sqlite3_step(update), SQLITE_DONE, "update");
-        sqlite3_reset(update);
-    }
-    sqlite3_finalize(update);
-    sqlite3_exec(schema::database().handle(), "update jxc_khxx set kh_lwje=0 where kh_sn='K1'", nullptr,
-                 nullptr, nullptr);
-    rawExec("COMMIT");
-}
-
-struct Timing {
-    double ours, raw;
+// A ledger as raw SQL sees it: the key, the date, the movement and the balance of its rows.
+struct RawLedger {
+    std::string table, key, date, movement, balance, taken, owner;
 };
+
+const RawLedger partnerLedger{"jxc_ysyfk",
+                              "k_type='kh' and k_ghskh='K1'",
+                              "k_rq",
+                              "coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0)",
+                              "k_ljje",
+                              "",
+                              "update jxc_khxx set kh_lwje=? where kh_sn='K1'"};
+const RawLedger cashLedger{"jxc_xjyh", "xj_kmmc='现金'",  "xj_rq", "coalesce(xj_je,0)",
+                           "xj_ljje",  " and xj_chk='1'", ""};
+
+double balanceBefore(const RawLedger& l, const std::string& date) {
+    Raw before(("select " + l.balance + " from " + l.table + " where " + l.key + " and " + l.date + "<?" +
+                l.taken + " order by " + l.date + " desc, id desc limit 1")
+                   .c_str());
+    before.text(1, date);
+    return before.value();
+}
+
+// Reads the rows of the key from the date on (">=") or of the date itself ("="), chains them
+// from the balance and writes each one's balance. Returns the last balance.
+double rechain(const RawLedger& l, const std::string& from, const char* comparison, double balance) {
+    Raw rows(("select id, " + l.movement + " from " + l.table + " where " + l.key + " and " + l.date +
+              comparison + "?" + l.taken + " order by " + l.date + ", id")
+                 .c_str());
+    Raw update(("update " + l.table + " set " + l.balance + "=? where id=?").c_str());
+    rows.text(1, from);
+    std::vector<std::pair<sqlite3_int64, double>> read;
+    while (sqlite3_step(rows.handle()) == SQLITE_ROW)
+        read.emplace_back(sqlite3_column_int64(rows.handle(), 0), sqlite3_column_double(rows.handle(), 1));
+    for (const auto& [id, movement] : read) {
+        balance += movement;
+        update.number(1, balance).integer(2, id).run();
+    }
+    return balance;
+}
+
+void storeOwner(const RawLedger& l, double balance) {
+    if (l.owner.empty()) return;
+    Raw owner(l.owner.c_str());
+    owner.number(1, balance).run();
+}
+
+// Every row of the key from its first, one by one.
+void rawRewriteAll(const RawLedger& l) {
+    rawExec("BEGIN IMMEDIATE");
+    storeOwner(l, rechain(l, "2015-01-01", ">=", 0));
+    rawExec("COMMIT");
+}
+
+// A back-dated row: every row from its date on rewritten one by one.
+void rawRewriteLater(const RawLedger& l, const std::string& date) {
+    rawExec("BEGIN IMMEDIATE");
+    storeOwner(l, rechain(l, date, ">=", balanceBefore(l, date)));
+    rawExec("COMMIT");
+}
+
+// The same with the later rows moved in one statement by the movement of the new row.
+void rawShiftLater(const RawLedger& l, const std::string& date, double movement) {
+    rawExec("BEGIN IMMEDIATE");
+    rechain(l, date, "=", balanceBefore(l, date));
+    Raw shift(("update " + l.table + " set " + l.balance + "=(round(" + l.balance +
+               "*1000000)+?)/1000000.0 where " + l.key + " and " + l.date + ">?" + l.taken)
+                  .c_str());
+    shift.integer(1, std::llround(movement * 1e6)).text(2, date).run();
+    Raw last(("select " + l.balance + " from " + l.table + " where " + l.key + l.taken + " order by " +
+              l.date + " desc, id desc limit 1")
+                 .c_str());
+    storeOwner(l, last.value());
+    rawExec("COMMIT");
+}
+
+void printLine(const char* what, int rows, bool encrypted, const Comparison& c) {
+    char label[96];
+    std::snprintf(label, sizeof label, "%s, %dk rows, %s", what, rows / 1000,
+                  encrypted ? "encrypted" : "plain");
+    printComparison(label, c);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const bool quick = app.arguments().contains("--quick");
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
-    dataModule.ADOConn.open(folder.path() + "/bench.mdb", QString(),
-                            db::Connection::OpenMode::CreateIfMissing);
-    for (const schema::TableLayout& layout : schema::tableLayouts())
-        schema::createTable(layout.name);
-    schema::database().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2");
-    schema::database().exec("insert into jxc_goods (g_sn, g_pjjj) values ('G1', 5)");
-    schema::database().exec("insert into jxc_kcsp (g_sn, ck_sn, kc_zsl, kc_cbj) values ('G1', 'W1', 0, 0)");
-    schema::database().exec("insert into jxc_khxx (kh_sn, kh_lwje) values ('K1', 0)");
-    business::loadSystemParams();
+    const int runs = quick ? 3 : 5;
+    std::vector<int> sizes = {10000, 100000};
+    if (!quick) sizes.push_back(1000000);
 
-    const int sizes[] = {10000, 100000};
-    Timing stock[2], partner[2];
-    for (int s = 0; s < 2; ++s) {
-        fillStockLedger(sizes[s]);
-        stock[s] = {best(clearStockColumns, recomputeStock), best(clearStockColumns, rawStock)};
-        fillPartnerLedger(sizes[s]);
-        partner[s] = {best(clearPartnerColumns, recomputePartner), best(clearPartnerColumns, rawPartner)};
-    }
+    std::printf("running balances against raw SQLite doing the same reads and writes; median (range) of "
+                "interleaved runs\n");
+    for (const int rows : sizes)
+        for (const bool encrypted : {true, false}) {
+            openFresh(folder.path() + (encrypted ? "/encrypted.mdb" : "/plain.mdb"), encrypted);
+            fill(rows);
+            const auto clearStock = [] {
+                rawExec("update jxc_goodslist set gl_kc=0, gl_pjjj=0, gl_kczje=0, gl_sqsl=0, gl_sqje=0 where "
+                        "g_sn='G1'");
+            };
+            printLine("stock ledger, every row", rows, encrypted,
+                      interleaved(runs, clearStock, recomputeStock, rawStock));
+            const auto clearPartner = [] { rawExec("update jxc_ysyfk set k_ljje=0 where k_ghskh='K1'"); };
+            printLine("partner ledger, every row", rows, encrypted,
+                      interleaved(
+                          runs, clearPartner,
+                          [] {
+                              db::Transaction tx(connection());
+                              business::recalcLedger("K1", "kh", "2015-01-01");
+                              tx.commit();
+                          },
+                          [] { rawRewriteAll(partnerLedger); }));
 
-    std::printf("%-16s %8s %10s %10s %7s\n", "recompute", "rows", "ours s", "raw s", "ratio");
-    for (int s = 0; s < 2; ++s) {
-        std::printf("%-16s %8d %10.4f %10.4f %7.2f\n", "stock ledger", sizes[s], stock[s].ours, stock[s].raw,
-                    stock[s].ours / stock[s].raw);
-        std::printf("%-16s %8d %10.4f %10.4f %7.2f\n", "partner ledger", sizes[s], partner[s].ours,
-                    partner[s].raw, partner[s].ours / partner[s].raw);
-    }
-    std::printf(
-        "growth 10,000 -> 100,000 rows: stock ledger x%.1f (raw x%.1f), partner ledger x%.1f (raw x%.1f)\n",
-        stock[1].ours / stock[0].ours, stock[1].raw / stock[0].raw, partner[1].ours / partner[0].ours,
-        partner[1].raw / partner[0].raw);
+            // A row dated in the middle of the history: inserted before each run, untimed.
+            const std::string middle = dateOf(rows / 2, rows);
+            const double movement = 250.125;
+            const auto backDatedPartner = [&] {
+                Raw row(
+                    "insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_qcje, k_yfje, k_sfje, k_ljje) values "
+                    "('kh', 'K1', ?, 0, ?, 0, 0)");
+                row.text(1, middle).number(2, movement).run();
+            };
+            const auto backDatedCash = [&] {
+                Raw row("insert into jxc_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk, xj_ljje) values ('现金', ?, ?, "
+                        "'1', 0)");
+                row.text(1, middle).number(2, movement).run();
+            };
+            const auto oursPartner = [&] {
+                db::Transaction tx(connection());
+                business::recalcLedger("K1", "kh", QString::fromStdString(middle));
+                tx.commit();
+            };
+            const auto oursCash = [&] {
+                db::Transaction tx(connection());
+                business::recalcAccountLedger("现金", QString::fromStdString(middle));
+                tx.commit();
+            };
+            printLine("partner ledger, back-dated row vs raw rewrite", rows, encrypted,
+                      interleaved(runs, backDatedPartner, oursPartner,
+                                  [&] { rawRewriteLater(partnerLedger, middle); }));
+            printLine("partner ledger, back-dated row vs raw shift", rows, encrypted,
+                      interleaved(runs, backDatedPartner, oursPartner,
+                                  [&] { rawShiftLater(partnerLedger, middle, movement); }));
+            printLine(
+                "cash account, back-dated row vs raw rewrite", rows, encrypted,
+                interleaved(runs, backDatedCash, oursCash, [&] { rawRewriteLater(cashLedger, middle); }));
+            printLine("cash account, back-dated row vs raw shift", rows, encrypted,
+                      interleaved(runs, backDatedCash, oursCash,
+                                  [&] { rawShiftLater(cashLedger, middle, movement); }));
+        }
+    connection().close();
     return 0;
 }

@@ -143,6 +143,19 @@ Grid::Grid(QWidget* parent)
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
     connect(proxy_, &QAbstractItemModel::layoutChanged, footer_, qOverload<>(&QWidget::update));
     // Editable cells and the confirmation of edited rows.
+    // The sum follows an edit: the cell's new value in, its old value out, no walk of the rows.
+    connect(model_, &ResultSetModel::cellEdited, this, [this](int row, int column, const QVariant& before) {
+        if (column < 0 || column >= int(columns_.size()) || column >= summaryValues_.size() ||
+            columns_.at(column)->summary() != Summary::Sum ||
+            !proxy_->mapFromSource(model_->index(row, column)).isValid())
+            return;
+        double after = 0;
+        if (model_->summand(row, column, &after)) summaryValues_[column] += after;
+        bool ok = false;
+        const double old = before.toDouble(&ok);
+        if (ok) summaryValues_[column] -= old;
+        footer_->update();
+    });
     connect(model_, &ResultSetModel::cellEdited, this, &Grid::editedCell);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (editedRow_ >= 0 && focusedRow() != editedRow_) confirmEdits();
@@ -163,16 +176,8 @@ void Grid::setQuery(db::Query* query) {
 }
 
 void Grid::setResultSet(const db::ResultSet& rows) {
-    setColumnStore(db::ColumnStore::fromResultSet(rows));
-}
-
-void Grid::setResultSet(db::ResultSet&& rows) {
-    setColumnStore(db::ColumnStore::fromResultSet(std::move(rows)));
-}
-
-void Grid::setColumnStore(db::ColumnStore rows) {
     leavePagedMode();
-    model_->setColumnStore(std::move(rows));
+    model_->setColumnStore(db::ColumnStore::fromResultSet(rows));
     refresh();
 }
 
@@ -565,20 +570,9 @@ CellEditor GridColumn::editor() const {
     return grid_->model_->cellEditor(index_);
 }
 
-void Grid::editedCell(int row, int column, const QVariant& before) {
+void Grid::editedCell(int row, int column) {
     if (editedRow_ >= 0 && editedRow_ != row) confirmEdits();
     editedRow_ = row;
-    // The sum follows the edit: the cell's new value in, its old value out.
-    if (column >= 0 && column < int(columns_.size()) && column < summaryValues_.size() &&
-        columns_.at(column)->summary() == Summary::Sum &&
-        proxy_->mapFromSource(model_->index(row, column)).isValid()) {
-        double after = 0;
-        if (model_->summand(row, column, &after)) summaryValues_[column] += after;
-        bool ok = false;
-        const double old = before.toDouble(&ok);
-        if (ok) summaryValues_[column] -= old;
-        footer_->update();
-    }
     if (column >= 0 && column < int(columns_.size())) emit cellEdited(row, columns_.at(column)->fieldName());
     // A tick is a whole edit of its row.
     if (model_->cellEditor(column) == CellEditor::Check) confirmEdits();

@@ -16,7 +16,6 @@
 class QTableView;
 
 namespace db {
-class ColumnStore;
 class Query;
 class ResultSet;
 } // namespace db
@@ -88,11 +87,7 @@ public:
     ~Grid() override;
 
     void setQuery(db::Query* query);
-    // Rows of the grid's own, kept by column in their types; a result handed over is released
-    // as it is taken in.
     void setResultSet(const db::ResultSet& rows);
-    void setResultSet(db::ResultSet&& rows);
-    void setColumnStore(db::ColumnStore rows);
     db::Query* query() const;
     // Re-reads the rows; the focus goes to the first shown row.
     void refresh();
@@ -191,7 +186,7 @@ private:
     int modelColumn(const QString& fieldName) const;
     void sortInDatabase(int column, Qt::SortOrder order);
     void leavePagedMode();
-    void editedCell(int row, int column, const QVariant& before);
+    void editedCell(int row, int column);
 
     ResultSetModel* model_;
     GridProxyModel* proxy_;
