@@ -365,6 +365,9 @@ db::Statement openBillLines(const QString& number, const QString& key) {
     if (key == "SC" || key == "ST")
         return lines("l.*, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sptm", "jxc_scrksp l" + goods,
                      "l.gl_djh=?", " order by l.id", number);
+    if (key == "JR")
+        return lines("l.*, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sptm", "jxc_jgrksp l" + goods,
+                     "l.gl_djh=?", " order by l.id", number);
     if (key == "LY" || key == "LT" || key == "LF")
         return lines("l.*, g.g_name, g.dw_name, g.gg_name, g.color_name", "jxc_bmlysp l" + goods,
                      "l.gl_djh=?", " order by l.id", number);
@@ -471,6 +474,11 @@ void printBill(report::Report& report, const QString& number, const QString& cod
                          {"jhDate", "sc_rq"},
                          {"deName", "de_name"},
                          {"Note", "sc_note"}});
+    } else if (code == "JR") {
+        const HeaderRow row = header("jxc_jgrkd", "gl_djh", number);
+        set.fields(row,
+                   {{"ckName", "ck_name"}, {"uName", "u_name"}, {"jhDate", "sc_rq"}, {"Note", "sc_note"}});
+        set("deName", QString());
     } else if (code == "LY") {
         const HeaderRow row = header("jxc_bmlyd", "gl_djh", number, true);
         set.fields(row, {{"ckName", "ck_name"},

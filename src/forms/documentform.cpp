@@ -82,7 +82,8 @@ DocumentForm::DocumentForm(const business::DocumentKind& kind, DocumentTexts tex
                            QWidget* parent)
     : ui::FormBase(parent, Kind::List), kind_(kind), texts_(std::move(texts)), columns_(std::move(columns)) {
     adoptKind();
-    for (db::Query* query : {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines})
+    for (db::Query* query :
+         {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines, &Q_FollowUp, &Q_FollowUpLines})
         query->setConnection(&schema::database());
     build();
     showWarehouseBox();
@@ -433,6 +434,64 @@ void DocumentForm::setQueryViews(const QList<QueryView>& views) {
     rbDetails->setVisible(views.contains(QueryView::Details));
 }
 
+FollowUpTab& DocumentForm::addFollowUpTab(const QString& caption, const QString& keyCaption) {
+    followUp_ = std::make_unique<FollowUpTab>();
+    FollowUpTab& t = *followUp_;
+    t.tab = new QWidget;
+    t.tab->setObjectName("cxTab4");
+    auto* layout = new QVBoxLayout(t.tab);
+    auto* row = new QHBoxLayout;
+    t.from = makeDateEdit(t.tab, "date41");
+    t.to = makeDateEdit(t.tab, "date42");
+    t.shortcuts = makeMenuButton(t.tab, "▼", "btnMenu4");
+    t.key = ui::makeCodeEdit(t.tab, "tSearch4", 64);
+    t.search = ui::makeButton(t.tab, "查询(F2)", "btnSearch4");
+    t.exportButton = ui::makeButton(t.tab, "导出", "btnExport4");
+    t.exit = ui::makeButton(t.tab, "退出", "btnExit4");
+    row->addWidget(new QLabel("查询日期：", t.tab));
+    row->addWidget(t.from);
+    row->addWidget(new QLabel("至", t.tab));
+    row->addWidget(t.to);
+    row->addWidget(t.shortcuts);
+    row->addWidget(new QLabel(keyCaption, t.tab));
+    row->addWidget(t.key, 1);
+    row->addWidget(t.search);
+    t.commands = new QHBoxLayout;
+    row->addLayout(t.commands);
+    row->addWidget(t.exportButton);
+    row->addWidget(t.exit);
+    layout->addLayout(row);
+    t.grid = new ui::Grid(t.tab);
+    t.grid->setObjectName("gridFollowUp");
+    t.grid->setQuery(&Q_FollowUp);
+    layout->addWidget(t.grid, 1);
+    t.caption = new QLabel(t.tab);
+    t.caption->setObjectName("lblFollowUp");
+    layout->addWidget(t.caption);
+    t.lower = new ui::Grid(t.tab);
+    t.lower->setObjectName("gridFollowUpLines");
+    t.lower->setQuery(&Q_FollowUpLines);
+    layout->addWidget(t.lower, 1);
+    const int index = cxTab->addTab(t.tab, caption);
+    const ui::DateRange range = ui::openingRange(today());
+    t.from->setDate(range.begin);
+    t.to->setDate(range.end);
+    // The shortcuts set this tab's period and run its query.
+    const QList<ui::DateShortcut>& shortcuts = ui::dateShortcuts();
+    for (int i = 0; i < shortcuts.size(); ++i)
+        t.shortcuts->menu()->addAction(ui::captionOf(shortcuts[i]), this, [this, i, index] {
+            const ui::DateRange chosen = ui::rangeOf(ui::dateShortcuts()[i], today());
+            followUp_->from->setDate(chosen.begin);
+            followUp_->to->setDate(chosen.end);
+            extraTabSearch(index);
+        });
+    connect(t.search, &QPushButton::clicked, this, [this, index] { extraTabSearch(index); });
+    connect(t.key, &QLineEdit::returnPressed, this, [this, index] { extraTabSearch(index); });
+    connect(t.exportButton, &QPushButton::clicked, this, [this] { exportGrid(followUp_->grid); });
+    connect(t.exit, &QPushButton::clicked, this, [this] { closeForm(); });
+    return t;
+}
+
 void DocumentForm::setUncheckAllOffered(bool offered) {
     btnUncheckAll->setVisible(offered);
 }
@@ -720,6 +779,7 @@ void DocumentForm::resizeEvent(QResizeEvent* event) {
     const int lower = ui::LowerPanelRule{}.gridHeight(event->size().height());
     gridPendingLines->setFixedHeight(lower);
     queryLinesStack_->setFixedHeight(lower);
+    if (followUp_) followUp_->lower->setFixedHeight(lower);
 }
 
 // ---- the barcode panel ----
@@ -1009,7 +1069,8 @@ bool DocumentForm::FormCloseQuery() {
 }
 
 void DocumentForm::FormClose() {
-    for (db::Query* query : {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines})
+    for (db::Query* query :
+         {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines, &Q_FollowUp, &Q_FollowUpLines})
         query->close();
 }
 
@@ -1207,7 +1268,8 @@ void DocumentForm::deletePendingRows(const QString& number) {
             db::Statement(QString("delete from %1 where %2=?").arg(k.lines, k.lineNumber), {number}));
         moveFollowingRows(number, QString(), false);
     }
-    business::writeLog((texts_.deleteLog.isEmpty() ? k.logDelete : texts_.deleteLog) + number);
+    if (texts_.logsDeletion)
+        business::writeLog((texts_.deleteLog.isEmpty() ? k.logDelete : texts_.deleteLog) + number);
 }
 
 void DocumentForm::btnAdd2Click() {

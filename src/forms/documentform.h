@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -54,6 +55,8 @@ struct DocumentTexts {
     QString deleteLineQuestion = "您确定要删除当前选中的商品吗！";
     QString deletePendingLineQuestion{}; // a pending document's line; empty: deleteLineQuestion
     QString deleteLog{}; // "删除库存调拨单："; empty: the kind's log text for deletions
+    // Whether deleting a pending document writes a log row (a kind may write none).
+    bool logsDeletion = true;
     // The end of the pending save's log row, after the line count; empty: the row names the
     // number alone.
     QString savedLogUnit = "种商品";
@@ -108,6 +111,25 @@ struct DocumentGrids {
     QList<ColumnSpec> summary{};      // 汇总表
     QList<ColumnSpec> summaryLines{}; // the lines of the goods chosen in 汇总表
     QList<ColumnSpec> details{};      // 明细表
+};
+
+// A tab after the query tab over what is still open (the lines still to receive): its own period
+// with the date shortcuts, a key box, a list with a lower grid, and a row of commands where the
+// kind adds its own. The kind fills the lists; showing the tab and F2 on it reach the kind's
+// extraTabShown and extraTabSearch.
+struct FollowUpTab {
+    QWidget* tab = nullptr;
+    QDateEdit* from = nullptr;
+    QDateEdit* to = nullptr;
+    QToolButton* shortcuts = nullptr;
+    QLineEdit* key = nullptr;
+    QPushButton* search = nullptr;
+    QPushButton* exportButton = nullptr;
+    QPushButton* exit = nullptr;
+    QHBoxLayout* commands = nullptr;
+    ui::Grid* grid = nullptr;
+    QLabel* caption = nullptr;
+    ui::Grid* lower = nullptr;
 };
 
 // The frame of every goods document form: an entry tab on which a new document is assembled
@@ -198,6 +220,8 @@ public:
     // "全部取消": every listed document of 单据表 cancelled in list order without a question each;
     // reports how many were listed and how many cancelled.
     void btnUncheckAllClick();
+    // The follow-up tab, when the kind added one.
+    FollowUpTab* followUpTab() const { return followUp_.get(); }
     // The advanced-query filters: header column → code; "-1" or empty means none.
     void setQueryFilters(const QHash<QString, QString>& filters);
     const QHash<QString, QString>& queryFilters() const { return filters_; }
@@ -279,6 +303,9 @@ public:
     db::Query Q_Shsp{"Q_Shsp"};
     db::Query Q_Query{"Q_Query"};
     db::Query Q_QueryLines{"Q_QueryLines"};
+    // The lists of the follow-up tab.
+    db::Query Q_FollowUp{"Q_FollowUp"};
+    db::Query Q_FollowUpLines{"Q_FollowUpLines"};
 
     // What "today" is for the date entry and the shortcuts; the clock's date unless set (tests).
     void setToday(const QDate& today) { today_ = today; }
@@ -308,6 +335,9 @@ protected:
     QHBoxLayout* querySearchRow() const { return querySearchRow_; }
     // "全部取消" on the query tab.
     void setUncheckAllOffered(bool offered);
+    // Adds the follow-up tab after the query tab, its period the opening one; the key box's
+    // caption as the kind words it ("请输入产品信息查询：").
+    FollowUpTab& addFollowUpTab(const QString& caption, const QString& keyCaption);
     // Reads the pending list again, on the document of the number while it is still listed.
     void focusPending(const QString& number);
 
@@ -480,6 +510,7 @@ private:
     DocumentBehaviour behaviour_;
     QHBoxLayout* pendingSearchRow_ = nullptr;
     QHBoxLayout* querySearchRow_ = nullptr;
+    std::unique_ptr<FollowUpTab> followUp_;
 };
 
 } // namespace forms

@@ -10,6 +10,9 @@
 #include "production/cpjg.h"
 #include "production/cpjg_add.h"
 #include "production/cpjg_sele.h"
+#include "production/cprk.h"
+#include "production/cprk_add.h"
+#include "production/cprk_sele.h"
 #include "production/cppl.h"
 #include "production/cppl_add2.h"
 #include "production/cppl_import.h"
@@ -30,6 +33,9 @@ void registerProductionForms() {
     registry.add<TF_Cpjg>("TF_Cpjg");
     registry.add<TF_Cpjg_Add>("TF_Cpjg_Add");
     registry.add<TF_Cpjg_Sele>("TF_Cpjg_Sele");
+    registry.add<TF_Cprk>("TF_Cprk");
+    registry.add<TF_Cprk_Add>("TF_Cprk_Add");
+    registry.add<TF_Cprk_Sele>("TF_Cprk_Sele");
     registry.add<TF_Scrk>("TF_Scrk");
     registry.add<TF_Sctk>("TF_Sctk");
     registry.add<TF_Scrk_Add>("TF_Scrk_Add");
