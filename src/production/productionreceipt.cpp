@@ -1,5 +1,7 @@
 #include "production/productionreceipt.h"
 
+#include "business/documentkind.h"
+
 #include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -82,9 +84,14 @@ QString goodsOfBarcode(const QString& code) {
 }
 
 bool isPendingDocument(const QString& number) {
+    // The header table is the number's kind's (production receipts and returns, processed-product
+    // receipts).
+    const business::DocumentKind* kind = business::documentKind(number);
+    if (!kind) return false;
     const db::ResultSet states = schema::database().select(db::Statement(
-        "select coalesce(sum(case when sc_status=0 then 1 else 0 end), 0), coalesce(sum(case when "
-        "sc_status=1 then 1 else 0 end), 0) from jxc_scrkd where gl_djh=?",
+        QString("select coalesce(sum(case when %1=0 then 1 else 0 end), 0), coalesce(sum(case when "
+                "%1=1 then 1 else 0 end), 0) from %2 where %3=?")
+            .arg(kind->status, kind->header, kind->number),
         {number}));
     return states.valueAt(0, 0).toInt() > 0 && states.valueAt(0, 1).toInt() == 0;
 }

@@ -45,7 +45,8 @@ CostedLine costedLine(double typedCost, double quantity);
 // The first goods whose barcode is the code; empty when none.
 QString goodsOfBarcode(const QString& code);
 
-// Whether the number is a pending document (a header with status 0 and no checked one).
+// Whether the number is a pending document of its kind (a header with status 0 and no checked
+// one): a production receipt or return, or a processed-product receipt.
 bool isPendingDocument(const QString& number);
 // Refuses (business::Refusal) a change of lines of a document that is no longer pending.
 void requirePendingDocument(const QString& number);
