@@ -32,7 +32,10 @@ CustomerBox::CustomerBox(QWidget* owner, QWidget* panelParent, const char* boxNa
     panel->hide();
     connect(box, &QLineEdit::textEdited, this,
             [this](const QString& text) { panel->showFiltered(text.trimmed()); });
-    connect(button, &QPushButton::clicked, this, [this] { panel->showFiltered(QString()); });
+    connect(button, &QPushButton::clicked, this, [this] {
+        panel->tkey->clear();
+        panel->showFiltered(QString());
+    });
     connect(panel, &PartnerPanel::chosen, this, &CustomerBox::choose);
 }
 

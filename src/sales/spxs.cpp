@@ -17,6 +17,7 @@
 #include "forms/conditions.h"
 #include "forms/formats.h"
 #include "forms/partnerpanel.h"
+#include "forms/salesparty.h"
 #include "forms/warehouses.h"
 #include "platform/db/transaction.h"
 #include "platform/report/report.h"
@@ -57,10 +58,6 @@ const char* const currentCustomer = "当前客户";
 
 const business::DocumentKind& salesKind() {
     return *business::documentKind("XS");
-}
-
-bool switchedOff(const QString& value) {
-    return value == "0" || value.compare("False", Qt::CaseInsensitive) == 0;
 }
 
 ui::CurrencyEdit* moneyEdit(QWidget* parent, const char* objectName) {
@@ -153,13 +150,12 @@ TF_Spxs::TF_Spxs()
 
 void TF_Spxs::buildHeader() {
     auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout());
-    tkh = ui::makeCodeEdit(headerArea(), "tkh", 32);
-    btnKh = ui::makeButton(headerArea(), "...", "btnKh");
-    auto* customerRow = new QHBoxLayout;
-    customerRow->addWidget(tkh, 1);
-    customerRow->addWidget(btnKh);
+    customer_ = new forms::CustomerBox(headerArea(), cxTab1, "tkh", "btnKh");
+    tkh = customer_->box;
+    btnKh = customer_->button;
+    RzPanelKh = customer_->panel;
     grid->addWidget(new QLabel("客户名称："), 3, 0);
-    grid->addLayout(customerRow, 3, 1);
+    grid->addLayout(customer_->row, 3, 1);
     comJsfs = new QComboBox(headerArea());
     comJsfs->setObjectName("comJsfs");
     grid->addWidget(new QLabel("结算方式："), 3, 2);
@@ -171,18 +167,9 @@ void TF_Spxs::buildHeader() {
     grid->addWidget(tyfje, 4, 1);
     grid->addWidget(new QLabel("实收金额："), 4, 2);
     grid->addWidget(tssje, 4, 3);
-    RzPanel_Yhzh = new QFrame(headerArea());
-    RzPanel_Yhzh->setObjectName("RzPanel_Yhzh");
-    auto* accountRow = new QHBoxLayout(RzPanel_Yhzh);
-    accountRow->setContentsMargins(0, 0, 0, 0);
-    comYhzh = new QComboBox(RzPanel_Yhzh);
-    comYhzh->setObjectName("comYhzh");
-    auto* closeAccount = ui::makeButton(RzPanel_Yhzh, "X", "btnYhzhClose");
-    accountRow->addWidget(new QLabel("同时选择收款账户："));
-    accountRow->addWidget(comYhzh, 1);
-    accountRow->addWidget(closeAccount);
+    RzPanel_Yhzh = new forms::AccountPanel(headerArea(), "同时选择收款账户：");
+    comYhzh = RzPanel_Yhzh->comYhzh;
     grid->addWidget(RzPanel_Yhzh, 5, 2, 1, 2);
-    RzPanel_Yhzh->hide();
     Lsn2 = new QLabel("原始单号：");
     tsn2 = ui::makeCodeEdit(headerArea(), "tsn2", 16);
     grid->addWidget(Lsn2, 5, 0);
@@ -227,7 +214,6 @@ void TF_Spxs::buildHeader() {
     lastRow->addStretch();
     grid->addLayout(lastRow, 7, 0, 1, 4);
 
-    RzPanelKh = new forms::PartnerPanel(forms::PartnerPanel::Partners::Customers, cxTab1, "RzPanelKh");
     RzPanelKh->setAddTag("xs");
     cxTab1->layout()->addWidget(RzPanelKh);
 
@@ -242,19 +228,10 @@ void TF_Spxs::buildHeader() {
     linesMenu->actions().at(1)->setText("修改商品(&W)");
     linesMenu->actions().at(2)->setText("删除商品(&X)");
 
-    for (QLineEdit* edit : {tkh, tsn2, tfpno, tfdmc})
+    for (QLineEdit* edit : {tsn2, tfpno, tfdmc})
         ui::installCharacterFilter(edit);
-    connect(tkh, &QLineEdit::textEdited, this,
-            [this](const QString& text) { RzPanelKh->showFiltered(text.trimmed()); });
-    connect(btnKh, &QPushButton::clicked, this, [this] {
-        RzPanelKh->tkey->clear();
-        RzPanelKh->showFiltered(QString());
-    });
-    connect(RzPanelKh, &forms::PartnerPanel::chosen, this, &TF_Spxs::customerChosen);
-    connect(closeAccount, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{comCk, comUser, comJsfs, tkh, tnote, dateCg, tyfje, tssje})
-        w->installEventFilter(this);
+    connect(customer_, &forms::CustomerBox::chosen, this, [this] { fillHandlers(); });
+    RzPanel_Yhzh->watch({tyfje, tssje}, {comCk, comUser, comJsfs, tkh, tnote, dateCg});
     connect(btnZp, &QPushButton::clicked, this, &TF_Spxs::btnZpClick);
     connect(btnHt, &QPushButton::clicked, this, &TF_Spxs::btnHtClick);
     connect(btnWxsk, &QPushButton::clicked, this, &TF_Spxs::btnWxskClick);
@@ -342,7 +319,7 @@ void TF_Spxs::buildPending() {
 void TF_Spxs::fillDefaults() {
     const business::SystemParams& params = business::systemParams();
     forms::fillSettleModeCombo(comJsfs, "xs");
-    forms::fillComboOrdered(comYhzh, "jxc_yhzh", "yh_name", "id", "yh_sn");
+    RzPanel_Yhzh->fill();
     business::openCustomerList();
     chkYf->setChecked(params.cs_djsh != "0");
     applySettings();
@@ -387,11 +364,7 @@ void TF_Spxs::applySettings() {
 }
 
 void TF_Spxs::fillHandlers() {
-    if (business::systemParams().cs_xsyh != "1") return;
-    // The customer's own salesmen first; the form takes the first.
-    business::session().dialogCustomerCode = customer_;
-    forms::fillSalesmanCombo(comUser, "u_name", "u_sn", QString());
-    if (comUser->count() > 0) comUser->setCurrentIndex(0);
+    customer_->refillHandlers(comUser);
 }
 
 void TF_Spxs::entryPrepared() {
@@ -402,11 +375,8 @@ void TF_Spxs::entryPrepared() {
     tsn2->clear();
     tfdmc->clear();
     business::session().goodsCaller = "spxs";
-    customer_ = business::getDefaultCustomerCode();
-    business::session().dialogCustomerCode = customer_;
-    tkh->setText(business::getDefaultCustomerName());
-    tkh->setEnabled(true);
-    btnKh->setEnabled(true);
+    customer_->chooseDefault();
+    customer_->setLocked(false);
     for (ui::CurrencyEdit* edit : {tyfje, tssje, tyf, tbzf, tfpje})
         edit->setValue(0);
     tfpno->clear();
@@ -417,7 +387,7 @@ void TF_Spxs::entryPrepared() {
     askedAtSave_.clear();
     const int mode = params.cs_activatets.toInt();
     comJsfs->setCurrentIndex(mode >= 0 && mode < comJsfs->count() ? mode : 0);
-    if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
+    RzPanel_Yhzh->chooseFirst();
     dateJh->setDate(billDate().addDays(30));
     chkZj->setChecked(false);
     fillHandlers();
@@ -486,7 +456,7 @@ void TF_Spxs::updateBottomJe() {
 
 qlonglong TF_Spxs::addBarcodeLine(const QString& code) {
     const QString warehouse = warehouseCode();
-    const ScannedSale scanned = findScannedSale(code, warehouse, customer_);
+    const ScannedSale scanned = findScannedSale(code, warehouse, customerCode());
     if (!scanned.found) {
         ui::showRefusal("当前仓库中没有找到与该条码匹配的商品，请检查！");
         return 0;
@@ -612,11 +582,12 @@ void TF_Spxs::btnWxskClick() {
 
 // ---- customer ----
 
+const QString& TF_Spxs::customerCode() const {
+    return customer_->code();
+}
+
 void TF_Spxs::customerChosen(const QString& code, const QString& name) {
-    tkh->setText(name);
-    customer_ = code;
-    business::session().dialogCustomerCode = code;
-    fillHandlers();
+    customer_->choose(code, name);
 }
 
 bool TF_Spxs::keyTaken(int key) {
@@ -625,29 +596,11 @@ bool TF_Spxs::keyTaken(int key) {
     return false;
 }
 
-bool TF_Spxs::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && RzPanel_Yhzh) {
-        if (watched == tyfje || watched == tssje) {
-            if (!switchedOff(business::systemParams().cs_xjyh)) RzPanel_Yhzh->show();
-        } else if (watched == comCk || watched == comUser || watched == comJsfs || watched == tkh ||
-                   watched == tnote || watched == dateCg) {
-            RzPanel_Yhzh->hide();
-        }
-    }
-    return forms::DocumentForm::eventFilter(watched, event);
-}
-
 // ---- the save ----
 
 QString TF_Spxs::entryRefusal() {
-    const QString typed = tkh->text().trimmed();
-    // The name must be the chosen customer's: a typed name alone would save another's code.
-    const QString chosenName = schema::getValue(
-        db::Statement("select kh_name from jxc_khxx where kh_sn=? order by id limit 1", {customer_}));
-    if (typed.isEmpty() || customer_.isEmpty() || typed != chosenName.trimmed()) {
-        if (!typed.isEmpty()) RzPanelKh->showFiltered(typed);
-        return "请选择客户！";
-    }
+    const QString customer = customer_->refusal();
+    if (!customer.isEmpty()) return customer;
     if (comUser->currentText().isEmpty()) return "请选择经办人！";
     if (comCk->currentText().isEmpty()) return "请选择仓库！";
     return QString();
@@ -666,7 +619,7 @@ bool TF_Spxs::confirmBeforeStockTest() {
 
 bool TF_Spxs::confirmBeforeSave() {
     if (comJsfs->currentIndex() != 1 || !business::isOn(business::systemParams().cs_cs001)) return true;
-    const QString question = prepaymentQuestion(customer_, tyfje->value(), tssje->value());
+    const QString question = prepaymentQuestion(customerCode(), tyfje->value(), tssje->value());
     return question.isEmpty() || ui::askYesNo(question);
 }
 
@@ -689,7 +642,7 @@ QList<QPair<QString, QVariant>> TF_Spxs::headerValues() {
     const double packing = tbzf->value();
     QString payer;
     if (freight > 0 || packing > 0) payer = chkYf->isChecked() ? "我方付运费" : "对方付运费";
-    return {{"kh_sn", customer_},
+    return {{"kh_sn", customerCode()},
             {"ls_yfje", mode == 0 && params.cs_xsjgts == "0" ? savedReceived_ : due},
             {"ls_sfje", savedReceived_},
             {"gl_djh2", tsn2->text().trimmed()},
@@ -715,7 +668,7 @@ void TF_Spxs::afterHeaderWritten(const QString& number) {
     if (!chkZj->isHidden() && chkZj->isChecked())
         db.exec(db::Statement("update jxc_lsxssp set ls_cksl=ls_sl where gl_djh=?", {number}));
     const QString contract = business::session().dialogRef;
-    if (!contract.isEmpty()) business::bindContract(contract, customer_, number);
+    if (!contract.isEmpty()) business::bindContract(contract, customerCode(), number);
     const double due = tyfje->value();
     if (comJsfs->currentIndex() == 0 && due != savedReceived_)
         business::spreadSalesDiscount(number, savedReceived_, due);
@@ -764,45 +717,29 @@ QString TF_Spxs::documentTemplate() const {
 }
 
 QList<QPair<QString, QString>> TF_Spxs::entryReportVariables() {
-    db::Connection& db = schema::database();
-    const db::ResultSet company =
-        db.select(db::Statement("select c_name, c_tele, c_address from jxc_company order by id limit 1"));
-    const db::ResultSet customer = db.select(db::Statement(
-        "select kh_lxr, kh_tele, kh_address, kh_note from jxc_khxx where kh_sn=? order by id limit 1",
-        {customer_}));
-    const auto field = [](const db::ResultSet& rows, int column) {
-        return rows.isEmpty() ? QString() : rows.textAt(0, column);
-    };
     const auto number = [](double value) { return QString::number(value, 'f', 2); };
     const auto capitals = [](double value) {
         return business::moneyToChinese(QString::number(business::roundTo(value, 2), 'f', 2));
     };
-    const double balance = business::getLedgerBalance(customer_, "kh").toDouble();
-    return {{"comName", field(company, 0)},
-            {"comTele", field(company, 1)},
-            {"comAddress", field(company, 2)},
-            {"khName", tkh->text().trimmed()},
-            {"khLxr", field(customer, 0)},
-            {"khTele", field(customer, 1)},
-            {"khAddress", field(customer, 2)},
-            {"khNote", field(customer, 3)},
-            {"ckName", comCk->currentText()},
-            {"khqk", number(balance)},
-            {"jhDate", billDate().toString(dateFormat)},
-            {"Note", tnote->text()},
-            {"gldjh2", tsn2->text().trimmed()},
-            {"ddh", tfdmc->text().trimmed()},
-            {"uName", comUser->currentText()},
-            {"yunfei", number(tyf->value())},
-            {"baozfei", number(tbzf->value())},
-            {"checker", QString()},
-            {"chkrq", QString()},
-            {"xxyh", QString()},
-            {"xxyf", number(tyfje->value())},
-            {"xxsf", number(tssje->value())},
-            {"ljqkje", number(balance + tyfje->value() - tssje->value())},
-            {"yf", capitals(tyfje->value())},
-            {"sf", capitals(tssje->value())}};
+    const double balance = customer_->balance();
+    QList<QPair<QString, QString>> variables = customer_->reportVariables();
+    variables += {{"ckName", comCk->currentText()},
+                  {"jhDate", billDate().toString(dateFormat)},
+                  {"Note", tnote->text()},
+                  {"gldjh2", tsn2->text().trimmed()},
+                  {"ddh", tfdmc->text().trimmed()},
+                  {"uName", comUser->currentText()},
+                  {"yunfei", number(tyf->value())},
+                  {"baozfei", number(tbzf->value())},
+                  {"checker", QString()},
+                  {"chkrq", QString()},
+                  {"xxyh", QString()},
+                  {"xxyf", number(tyfje->value())},
+                  {"xxsf", number(tssje->value())},
+                  {"ljqkje", number(balance + tyfje->value() - tssje->value())},
+                  {"yf", capitals(tyfje->value())},
+                  {"sf", capitals(tssje->value())}};
+    return variables;
 }
 
 // ---- contract ----

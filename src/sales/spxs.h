@@ -11,6 +11,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace forms {
+class AccountPanel;
+class CustomerBox;
 class PartnerPanel;
 }
 
@@ -40,15 +42,16 @@ public:
     // The target of the caller tag "spxs" (entry tab) or "spxssh" (pending tab).
     SalesTarget target(const QString& tag);
     // The document's customer code of the entry tab.
-    const QString& customerCode() const { return customer_; }
+    const QString& customerCode() const;
 
     QLabel* gldjh = nullptr;
-    // Entry tab.
+    // Entry tab. The customer's box, button and panel are the customer box's, the account the
+    // account panel's.
     QLineEdit* tkh = nullptr;
     QPushButton* btnKh = nullptr;
     forms::PartnerPanel* RzPanelKh = nullptr;
     QComboBox* comJsfs = nullptr;
-    QFrame* RzPanel_Yhzh = nullptr;
+    forms::AccountPanel* RzPanel_Yhzh = nullptr;
     QComboBox* comYhzh = nullptr;
     ui::CurrencyEdit* tyfje = nullptr;
     ui::CurrencyEdit* tssje = nullptr;
@@ -127,8 +130,6 @@ protected:
     QString callerTag(Target target) const override;
     void FormClose() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildHeader();
     void buildPending();
@@ -137,7 +138,7 @@ private:
     void openGiftPicker(Target target);
     double receivedOnSave();
 
-    QString customer_;
+    forms::CustomerBox* customer_ = nullptr;
     double savedReceived_ = 0;
     // The document whose save asked the stock and prepayment questions; its check that follows
     // at once does not ask them again.
