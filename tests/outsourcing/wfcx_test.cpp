@@ -4,10 +4,18 @@
 #include "outsourcing/outsourcingquery.h"
 #include "outsourcing/wfcx.h"
 #include "outsourcingtesting.h"
+#include "platform/report/preview.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace {
@@ -142,6 +150,106 @@ TEST_F(OutsourcingQueryTest, WithoutTheCostRightThereIsNoAmountAndNoPrint) {
     EXPECT_TRUE(f.view(TF_Wfcx::WfBills).grid->column("wf_sl")->isVisible());
     EXPECT_FALSE(f.btn_Prin->isEnabled());
     business::systemParams().canSeeCostPrice = true;
+}
+
+// The rows of a view whose field holds the value.
+int rowWith(TF_Wfcx& f, int index, const QString& field, const QString& value) {
+    const ui::Grid* grid = f.view(index).grid;
+    for (int row = 0; row < grid->shownRowCount(); ++row)
+        if (grid->value(row, field).toString() == value) return row;
+    return -1;
+}
+
+TEST_F(OutsourcingQueryTest, TheCopyItemsTakeTheOrderNumberAndTheProductOrMaterialCode) {
+    ASSERT_EQ(checkReceipt(saveReceiptRow("WS1", 4, 10, 0)), business::CheckOutcome::Posted);
+    TF_Wfcx& f = query();
+    f.runActivation();
+    struct Case {
+        int view;
+        const char* field; // the row focused is the one where this field holds the value
+        QString value;
+        QString number; // what the first item copies
+        QString code;   // and the second
+        QString second; // the second item's caption
+    };
+    const Case cases[] = {
+        {TF_Wfcx::WfBills, "gl_djh", order_, order_, "P", "复制产品编号(&Y)"},
+        {TF_Wfcx::WfDetails, "pl_gsn", "M2", QString(), "M2", "复制材料编号(&Y)"},
+        // A receipt gives its order's number, not its own.
+        {TF_Wfcx::WsBills, "gl_djh", "WS1", order_, "P", "复制产品编号(&Y)"},
+        {TF_Wfcx::WsOpenDetails, "gl_djh", secondOrder_, secondOrder_, "P", "复制产品编号(&Y)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        f.setCurrentView(c.view);
+        f.chooseView(c.view);
+        ASSERT_EQ(f.currentView(), c.view);
+        const int row = rowWith(f, c.view, c.field, c.value);
+        ASSERT_GE(row, 0);
+        f.view(c.view).grid->setFocusedRow(row);
+        QApplication::clipboard()->clear();
+        emit f.view(c.view).grid->rightClicked(QPoint());
+        EXPECT_TRUE(f.copyMenu->isVisible());
+        const QList<QAction*> items = f.copyMenu->actions();
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_EQ(items[0]->text(), "复制外发加工单号(&Z)");
+        EXPECT_EQ(items[1]->text(), c.second);
+        items[0]->trigger();
+        const QString number = QApplication::clipboard()->text();
+        if (!c.number.isEmpty()) {
+            EXPECT_EQ(number, c.number);
+        }
+        EXPECT_TRUE(number.startsWith("WF")) << number.toStdString();
+        items[1]->trigger();
+        EXPECT_EQ(QApplication::clipboard()->text(), c.code);
+        f.copyMenu->hide();
+    }
+    // Without rows the menu does not open.
+    f.setCurrentView(TF_Wfcx::WfBills);
+    f.setPeriod(TF_Wfcx::WfBills, QDate(2000, 1, 1), QDate(2000, 1, 31));
+    f.search(TF_Wfcx::WfBills);
+    ASSERT_EQ(f.view(TF_Wfcx::WfBills).grid->shownRowCount(), 0);
+    emit f.view(TF_Wfcx::WfBills).grid->rightClicked(QPoint());
+    EXPECT_FALSE(f.copyMenu->isVisible());
+}
+
+TEST_F(OutsourcingQueryTest, EveryListingPrintsItsShippedTemplateOverItsOwnColumns) {
+    QDir().mkpath(path("report"));
+    for (const QString& name : QDir(SHIPPED_TEMPLATES).entryList({"wf*.fr3"}))
+        QFile::copy(QString(SHIPPED_TEMPLATES) + "/" + name, path("report/" + name));
+    ASSERT_EQ(checkReceipt(saveReceiptRow("WS1", 4, 10, 0)), business::CheckOutcome::Posted);
+    TF_Wfcx& f = query();
+    f.runActivation();
+    const QRegularExpression field(R"re(\[(?:SUM\()?(\w+)\."(\w+)"\)?\])re");
+    for (int index = TF_Wfcx::WfBills; index <= TF_Wfcx::ProcessorMaterials; ++index) {
+        SCOPED_TRACE(index);
+        f.setCurrentView(index);
+        f.chooseView(index);
+        ASSERT_EQ(f.currentView(), index);
+        ASSERT_GT(f.view(index).grid->shownRowCount(), 0);
+        QString shown, layout;
+        modals_.onShow("PreviewDialog", [&](QDialog& dialog) {
+            const report::Report& r = static_cast<report::PreviewDialog&>(dialog).report();
+            shown = r.fileName();
+            QFile file(shown);
+            if (file.open(QIODevice::ReadOnly)) layout = QString::fromUtf8(file.readAll());
+        });
+        f.btn_Prin->click();
+        const QString name = f.view(index).templateName;
+        ASSERT_TRUE(shown.endsWith("/" + name + ".fr3")) << shown.toStdString();
+        ASSERT_FALSE(layout.isEmpty()) << name.toStdString();
+        // The listing's rows are bound under the template's own name; every field it shows is a
+        // column of the view.
+        const db::ResultSet& rows = f.view(index).query->data();
+        int fields = 0;
+        for (auto m = field.globalMatch(layout); m.hasNext(); ++fields) {
+            const auto match = m.next();
+            EXPECT_EQ(match.captured(1), name);
+            EXPECT_GE(rows.columnIndex(match.captured(2)), 0)
+                << name.toStdString() << ": " << match.captured(2).toStdString();
+        }
+        EXPECT_GT(fields, 0) << name.toStdString();
+    }
 }
 
 } // namespace
