@@ -74,6 +74,37 @@ TEST_F(SalesmanTest, TheSummaryGivesEachRuleItsSumsAndLeavesOthersRowsAlone) {
     EXPECT_EQ(rowOf("select count(*) from jxc_jxchz where a_name = '李四'"), QStringList{"1"});
 }
 
+// The ledger rules over rows of their own: U2's return of 2 N2, a document discount and a gift
+// lower his profit; goods by amount (Q2, 10 %) and by profit (Q3, 20 %) count returns too.
+TEST_F(SalesmanTest, TheLedgerRulesTakeReturnsDiscountsGiftsAndEveryGoodsClass) {
+    addGoods("Q2", "商品Q2", "个", 0);
+    addGoods("Q3", "商品Q3", "个", 0);
+    exec("update jxc_goods set g_tclb = 2, g_tc = 10 where g_sn = 'Q2'");
+    exec("update jxc_goods set g_tclb = 3, g_tc = 20 where g_sn = 'Q3'");
+    const QList<QVariantList> ledger{
+        {"xt", "N2", "商品N2", "业务员二", 8, 5, -2, -16, -6},
+        {"xs", "00000000", "", "业务员二", 0, 0, 1, -3, -3},
+        {"xs", "N2", "商品N2(赠品)", "业务员二", 0, 5, 1, 0, -5},
+        {"xs", "Q2", "商品Q2", "业务员一", 10, 7, 3, 30, 9},
+        {"xt", "Q2", "商品Q2", "业务员一", 10, 7, -1, -10, -3},
+        {"xs", "Q3", "商品Q3", "业务员二", 20, 14, 2, 40, 12},
+    };
+    for (const QVariantList& row : ledger)
+        exec("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, u_name, gl_dj, gl_cbj, "
+             "gl_sl, gl_zje, gl_lr, ck_sn) values (?, 'XS25032010001', '2025-03-20', ?, ?, ?, ?, ?, ?, ?, ?, "
+             "?)",
+             row + QVariantList{W1});
+    const QStringList profit{"U2|2001|0|0|16|8|0|0.8"};
+    const QStringList byAmount{"U1|4001|20|20|0|0|0|2"};
+    const QStringList byProfit{"U2|5001|0|0|12|12|0|2.4"};
+    EXPECT_EQ(summary(march()), QStringList({"U1|1001|1000|800|0|0|0|40", "U1|1002|0|-200|0|0|0|-10",
+                                             "U1|3001|0|0|0|0|10|20"}) +
+                                    byAmount + profit + byProfit);
+    EXPECT_EQ(summary(march(2)), profit);
+    EXPECT_EQ(summary(march(4)), byAmount);
+    EXPECT_EQ(summary(march(5)), byProfit);
+}
+
 TEST_F(SalesmanTest, TheDetailKeepsEverySourceAndTotalsAsTheSummary) {
     const db::ResultSet detail = connection().select(commissionDetail(march()));
     QHash<QString, double> total;
