@@ -1,6 +1,8 @@
-// Times the goods purchase and sales statistics, the single-goods analysis and the sales ranking
-// over 1,000,000 stock-ledger rows of 10,000 goods from 1,000 suppliers, 60,000 purchase
-// documents and 1,000,000 sales lines, each as the form opens it (the statement through the
+// Times the goods purchase and sales statistics, the single-goods analysis, the sales ranking, the
+// salesman views, the commissions, the operating statement and the business analysis over
+// 1,000,000 stock-ledger rows of 10,000 goods from 1,000 suppliers, 60,000 purchase documents,
+// 1,000,000 sales lines, 200,000 receivable rows and 20,000 other income and expense rows, each
+// as the form opens it (the statement through the
 // data layer into a query's rows, the analysis with its work rows), against raw SQLite running
 // the grouped select over the same rows. Interleaved runs; prints the median and range of each
 // and the ratio of the medians.
@@ -10,6 +12,7 @@
 #include "schema/productinfo.h"
 #include "schema/tablelayouts.h"
 #include "statistics/businessanalysis.h"
+#include "statistics/financialstatements.h"
 #include "statistics/goodsstatistics.h"
 #include "statistics/salesmanstatistics.h"
 #include "statistics/salesranking.h"
@@ -32,6 +35,8 @@ constexpr int salesDocuments = 100000;
 constexpr int linesPerDocument = 10;
 constexpr int salesmen = 10;
 constexpr int receivableRows = 200000;
+constexpr int outsourcedPayables = 2000;
+constexpr int otherRows = 20000;
 constexpr int repeats = 5;
 
 std::string code(const char* prefix, int n) {
@@ -168,6 +173,30 @@ void fill() {
                 .text(7, sale ? code("XS", d) : code("SK", d))
                 .run();
         }
+        // The processors' payables of outsourced receipts, and other income and expenses.
+        bench::Raw payable(
+            "insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_sfje, k_yhje, k_qcje, k_yfje, k_type, "
+            "k_djlx, k_flag, k_rq, gl_djh, k_ljje) values (?, 'bench', '100001', 60, 0, 0, 100, 'ghs', "
+            "'WS', 1, ?, ?, 0)");
+        for (int r = 0; r < outsourcedPayables; ++r)
+            payable.text(1, code("S", r % suppliers))
+                .text(2, dateOf(r * 560 / outsourcedPayables))
+                .text(3, code("WS", r))
+                .run();
+        bench::Raw other(
+            "insert into jxc_yyfy (fy_rq, gl_djh, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc) values (?, "
+            "?, ?, ?, '100001', '', 'bench', ?)");
+        const char* const incomes[] = {"利息", "租金收入", "补贴", "其他"};
+        const char* const expenses[] = {"房租", "水电", "工资", "运费", "办公", "差旅", "招待", "税费"};
+        for (int r = 0; r < otherRows; ++r) {
+            const bool income = r % 3 == 0;
+            other.text(1, dateOf(r * 560 / otherRows))
+                .text(2, code(income ? "SR" : "FY", r))
+                .text(3, income ? incomes[r % 4] : expenses[r % 8])
+                .number(4, income ? 20 + r % 30 : -(50 + r % 100))
+                .text(5, income ? "收入" : "费用")
+                .run();
+        }
         bench::Raw month("insert into jxc_kcjs (js_rq, ck_sn, js_sl, js_zje) values (?, ?, 1000, 6000)");
         for (int m = 0; m < months; ++m)
             for (int w = 0; w < warehouses; ++w)
@@ -297,7 +326,31 @@ int main(int argc, char** argv) {
                         "group by l.u_name, g.g_tclb",
                         {from, toTime});
          }},
-        {"salesman documents", [&] { return ours(statistics::salesmanDocuments({.begin = begin, .end = end})); },
+        {"operating statement",
+         [&] {
+             statistics::buildOperatingStatement(begin, end, "bench");
+             return ours(statistics::workRows("bench"));
+         },
+         [&] {
+             // Each source once, the amount over all dates and the one of the period side by side.
+             return raw("select coalesce(sum(k_yfje), 0), coalesce(sum(case when k_rq >= ? and k_rq <= ? "
+                        "then "
+                        "k_yfje else 0 end), 0) from jxc_ysyfk where k_djlx in ('XS', 'XT', 'YS')",
+                        {from, toTime}) +
+                    raw("select coalesce(sum(gl_zcb), 0), coalesce(sum(case when gl_kdrq >= ? and gl_kdrq <= "
+                        "? "
+                        "then gl_zcb else 0 end), 0) from jxc_goodslist where gl_flag in ('xs', 'xt')",
+                        {from, toTime}) +
+                    raw("select fy_sc, fy_lx, coalesce(sum(fy_je), 0), coalesce(sum(case when fy_rq >= ? and "
+                        "fy_rq <= ? then fy_je else 0 end), 0) from jxc_yyfy group by fy_sc, fy_lx",
+                        {from, toTime}) +
+                    raw("select coalesce(sum(k_yfje), 0), coalesce(sum(case when k_rq >= ? and k_rq <= ? "
+                        "then "
+                        "k_yfje else 0 end), 0) from jxc_ysyfk where k_type = 'ghs' and gl_djh like 'WS%'",
+                        {from, toTime});
+         }},
+        {"salesman documents",
+         [&] { return ours(statistics::salesmanDocuments({.begin = begin, .end = end})); },
          [&] {
              return raw("select l.gl_djh, max(l.ghs_name), max(l.gl_kdrq), max(h.ls_yfje), sum(l.gl_lr) from "
                         "jxc_goodslist l join jxc_lsxsd h on h.gl_djh = l.gl_djh where l.gl_kdrq >= ? and l.gl_kdrq "

@@ -106,39 +106,60 @@ struct Commission {
                                   "from jxc_jxchz where a_name = ? and hz_flag = '101' group by g_sn",
                               {"业务员按销售额提成欠款", operatorName}));
     }
-    void profit() const {
-        const QString text = "业务员按利润提成";
-        const QString from = "from jxc_goodslist l join jxc_user u on u.u_name = l.u_name "
-                             "join jxc_goods g on g.g_sn = l.g_sn";
+    // The rules over the ledger rows, in one pass over the period's rows: the salesman by profit
+    // (goods without a commission of their own) and the goods' own rules, per piece, by amount
+    // and by profit (classes 1 to 3). One row per salesman and rule.
+    void ledgerRules(bool byProfit, const QList<int>& goodsClasses) const {
+        // The salesman by profit: sales and returns above the minimum unit profit, and the sales
+        // rows of document discounts and gifts, which lower the profit in full. A row may be both
+        // and then counts in both.
+        const QString salesman = "u.u_tcfs = 1 and u.u_tc > 0 and coalesce(g.g_tclb, 0) = 0";
+        const QString margin =
+            "l.gl_flag in ('xs', 'xt') and " + salesman + " and l.gl_dj - l.gl_cbj > coalesce(u.u_zdlr, 0)";
+        const QString discount =
+            "l.gl_flag = 'xs' and " + salesman + " and (l.g_sn = '00000000' or l.g_name like '%(赠品)')";
+        const QString profit = QString("sum(case when %1 then l.gl_lr else 0 end) + sum(case when %2 then "
+                                       "l.gl_lr else 0 end)")
+                                   .arg(margin, discount);
+        const QString commissionable =
+            QString(
+                "sum(case when %1 then (l.gl_dj - l.gl_cbj - coalesce(u.u_zdlr, 0)) * l.gl_sl else 0 end) + "
+                "sum(case when %2 then l.gl_lr else 0 end)")
+                .arg(margin, discount);
+        QStringList rows;
+        if (byProfit)
+            rows << "(" + margin + ")"
+                 << "(" + discount + ")";
+        QStringList classes;
+        for (int goodsClass : goodsClasses)
+            classes << QString::number(goodsClass);
+        if (!classes.isEmpty())
+            rows << QString("(l.gl_flag in ('xs', 'xt') and g.g_tclb in (%1))").arg(classes.join(", "));
+        // The figures by rule: 0 the salesman by profit, else the goods' class.
+        const QString rule = "coalesce(g.g_tclb, 0)";
         const QString figures =
-            "0, 0, %1, %2, 0, 0, max(coalesce(u.u_zdlr, 0)), max(u.u_tc)";
-        for (const char* flag : {"xs", "xt"}) {
-            Conditions where = common("l.gl_kdrq", "l.ck_sn");
-            where.add(QString("l.gl_flag = '%1' and u.u_tcfs = 1 and u.u_tc > 0 and coalesce(g.g_tclb, 0) = 0 and "
-                              "l.gl_dj - l.gl_cbj > coalesce(u.u_zdlr, 0)")
-                          .arg(flag));
-            insert(text, "201",
-                   figures.arg("sum(l.gl_lr)", "sum((l.gl_dj - l.gl_cbj - coalesce(u.u_zdlr, 0)) * l.gl_sl)"), from,
-                   where);
-        }
-        // Document discounts and gifts lower the profit in full.
-        Conditions discounts = common("l.gl_kdrq", "l.ck_sn");
-        discounts.add("l.gl_flag = 'xs' and u.u_tcfs = 1 and u.u_tc > 0 and coalesce(g.g_tclb, 0) = 0 and "
-                      "(l.g_sn = '00000000' or l.g_name like '%(赠品)')");
-        insert(text, "201", figures.arg("sum(l.gl_lr)", "sum(l.gl_lr)"), from, discounts);
-        schema::database().exec(db::Statement(
-            QString(columns) +
-                "select g_sn, max(hz_txt1), ?, '2001', 0, 0, sum(hz_rksl), sum(hz_rkzje), 0, sum(hz_rkzje) * "
-                "max(hz_glkczje) * 0.01, max(hz_glkc), max(hz_glkczje), a_name from jxc_jxchz where a_name = ? and "
-                "hz_flag = '201' group by g_sn",
-            {text, operatorName}));
-    }
-    void goods(const QString& text, const QString& flag, int goodsClass, const QString& figures) const {
+            QString("case %1 when 0 then '业务员按利润提成' when 1 then '商品按件提成' "
+                    "when 2 then '商品按金额提成' else '商品按利润提成' end, "
+                    "case %1 when 0 then '2001' when 1 then '3001' when 2 then '4001' else '5001' end, "
+                    "case %1 when 2 then sum(l.gl_zje) else 0 end, "
+                    "case %1 when 2 then sum(l.gl_zje) else 0 end, "
+                    "case %1 when 0 then %2 when 3 then sum(l.gl_lr) else 0 end, "
+                    "case %1 when 0 then %3 when 3 then sum(l.gl_lr) else 0 end, "
+                    "case %1 when 1 then sum(l.gl_sl) else 0 end, "
+                    "case %1 when 0 then (%3) * max(u.u_tc) * 0.01 when 1 then sum(l.gl_sl * g.g_tc) "
+                    "when 2 then sum(l.gl_zje * g.g_tc) * 0.01 else sum(l.gl_lr * g.g_tc) * 0.01 end, "
+                    "case %1 when 0 then max(coalesce(u.u_zdlr, 0)) else 0 end, "
+                    "case %1 when 0 then max(u.u_tc) else 0 end")
+                .arg(rule, profit, commissionable);
         Conditions where = common("l.gl_kdrq", "l.ck_sn");
-        where.add(QString("l.gl_flag in ('xs', 'xt') and g.g_tclb = %1").arg(goodsClass));
-        insert(text, flag, figures,
-               "from jxc_goodslist l join jxc_user u on u.u_name = l.u_name join jxc_goods g on g.g_sn = l.g_sn",
-               where);
+        where.add("g.g_sn = l.g_sn and u.u_name = l.u_name");
+        where.add(rows.join(" or "));
+        // The cross joins fix the order: the ledger rows once, each with its goods and its
+        // salesman. With the salesmen first the engine walks the ledger once per salesman.
+        schema::database().exec(
+            where.statement(QString(columns) + "select u.u_sn, max(u.u_name), " + figures +
+                                ", ? from jxc_goodslist l cross join jxc_goods g cross join jxc_user u",
+                            " group by u.u_sn, " + rule, {operatorName}));
     }
 };
 
@@ -208,13 +229,12 @@ void buildCommissionSummary(const CommissionFilter& filter, const QString& opera
     const Commission run{operatorName, filter};
     const int rule = filter.rule;
     if (rule == 0 || rule == 1) run.salesAmount();
-    if (rule == 0 || rule == 2) run.profit();
-    if (rule == 0 || rule == 3)
-        run.goods("商品按件提成", "3001", 1, "0, 0, 0, 0, sum(l.gl_sl), sum(l.gl_sl * g.g_tc), 0, 0");
-    if (rule == 0 || rule == 4)
-        run.goods("商品按金额提成", "4001", 2, "sum(l.gl_zje), sum(l.gl_zje), 0, 0, 0, sum(l.gl_zje * g.g_tc) * 0.01, 0, 0");
-    if (rule == 0 || rule == 5)
-        run.goods("商品按利润提成", "5001", 3, "0, 0, sum(l.gl_lr), sum(l.gl_lr), 0, sum(l.gl_lr * g.g_tc) * 0.01, 0, 0");
+    if (rule == 0)
+        run.ledgerRules(true, {1, 2, 3});
+    else if (rule == 2)
+        run.ledgerRules(true, {});
+    else if (rule >= 3 && rule <= 5)
+        run.ledgerRules(false, {rule - 2});
     db.exec(db::Statement("delete from jxc_jxchz where a_name = ? and (hz_flag in ('101', '201') or (hz_flag = '1002' "
                           "and hz_ckzje = 0))",
                           {operatorName}));
