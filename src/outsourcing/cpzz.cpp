@@ -181,14 +181,15 @@ db::Statement TF_Cpzz::tracking() const {
             "join jxc_lsxsd f on f.ls_fdmc = w.wf_zzdh left join jxc_dept d on d.de_sn = w.de_sn "
             "left join jxc_ckxx c on c.ck_sn = r.ck_sn left join jxc_user u on u.u_sn = r.u_sn where " +
             ordered,
-        // 10: goods issue notes of F's lines.
+        // 10: goods issue notes of F's lines. The cross joins keep the order F, its lines, their
+        // issue lines: left to itself the engine walks every sales document for each issue line.
         "select n.gl_djh, f.ls_fdmc, n.ck_rq, i.g_sn, g.g_name, k.kh_name, c.ck_name, i.ck_sl, '商品出库', "
         "case when n.ck_status = 0 then '待出库' else '已出库' end, g.dw_name, g.gg_name, u.u_name, 10 "
-        "from jxc_ckd n join jxc_cksp i on i.gl_djh = n.gl_djh " +
+        "from jxc_lsxsd f cross join jxc_lsxssp s cross join jxc_cksp i cross join jxc_ckd n " +
             goods.arg("i.g_sn") +
-            "join jxc_lsxssp s on s.id2 = i.id2 join jxc_lsxsd f on f.gl_djh = s.gl_djh "
             "left join jxc_khxx k on k.kh_sn = n.kh_sn left join jxc_ckxx c on c.ck_sn = n.ck_sn "
-            "left join jxc_user u on u.u_sn = n.u_sn where " +
+            "left join jxc_user u on u.u_sn = n.u_sn where s.gl_djh = f.gl_djh and i.id2 = s.id2 and "
+            "n.gl_djh = i.gl_djh and " +
             ordered,
     };
     // Each part binds the sales conditions once.
