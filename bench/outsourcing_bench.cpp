@@ -63,6 +63,11 @@ std::string dateOf(int o, int count) {
 
 void fill() {
     db::Transaction tx(connection());
+    // The bench's warehouse, employee and account replace the built-in records of their codes, so
+    // that each code names one record on both sides.
+    rawExec("delete from jxc_ckxx where ck_sn='100001'");
+    rawExec("delete from jxc_user where u_sn='100001'");
+    rawExec("delete from jxc_yhzh where yh_sn='100009'");
     rawExec("insert into jxc_ckxx (ck_sn, ck_name) values ('100001', '一号仓')");
     rawExec("insert into jxc_user (u_sn, u_name, u_cg) values ('100001', '默认员工', 1)");
     rawExec(
