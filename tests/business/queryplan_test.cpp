@@ -49,20 +49,27 @@ protected:
 };
 
 TEST_F(QueryPlans, NoPerLineStatementOfACheckScansAMasterTable) {
-    const QString purchase = "CJ24030510001", sale = "XS24030610001";
+    const QString purchase = "CJ24030510001", sale = "XS24030610001", transfer = "DB24030710001";
     addPurchase({.number = purchase, .due = 40, .paid = 40});
     addSale({.number = sale, .due = 30, .received = 30});
+    exec("insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, db_checker, db_chkrq, u_sn, "
+         "db_note, a_name) values (?, '100001', '100002', '2024-03-07', 0, '', '', '100001', '', ?)",
+         {transfer, operatorName});
     for (int i = 0; i < lines; ++i) {
         const QString goods = QString("P%1").arg(i);
         addGoods(goods, "件" + goods, "个", 1.5);
         addStock(goods, "100001", 50, 50, 1.5);
         addPurchaseLine(purchase, goods, 2, 1, 10, true);
         addSalesLine(sale, goods, 1, 1, 10, 1.5, true);
+        exec("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, a_name) "
+             "values (?, ?, 1, 1.5, 0, 1.5, 1, '个', ?)",
+             {transfer, goods, operatorName});
     }
 
     StatementLog log(connection().handle());
     ASSERT_EQ(business::checkBill("CJ", purchase).outcome, business::CheckOutcome::Posted);
     ASSERT_EQ(business::checkBill("XS", sale).outcome, business::CheckOutcome::Posted);
+    ASSERT_EQ(business::checkBill("DB", transfer).outcome, business::CheckOutcome::Posted);
     const QStringList statements = log.statements;
     EXPECT_EQ(perLineMasterScans(statements), QStringList());
 }
