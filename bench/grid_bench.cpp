@@ -53,12 +53,17 @@ void fill(const QString& path, int count) {
     connection().close();
 }
 
-long peakKilobytes() {
+// A line of /proc/self/status in kB: "VmHWM:" the peak resident size, "VmRSS:" the present one.
+long statusKilobytes(const char* field) {
     QFile status("/proc/self/status");
     status.open(QIODevice::ReadOnly);
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
     return 0;
+}
+long peakKilobytes() {
+    return statusKilobytes("VmHWM:");
 }
 
 // The plain side: rows as QVariant vectors under the least a table model needs.
@@ -99,11 +104,13 @@ void readPlain(PlainModel& model) {
     }
 }
 
-// One measurement in this process; prints "load-seconds sort-seconds name-sort-seconds peak-kB".
+// One measurement in this process; prints "load-seconds sort-seconds name-sort-seconds peak-kB
+// held-kB", held being what the loaded list keeps resident.
 int child(const QString& path, const QString& side) {
     schema::TF_DataModule dataModule;
     connection().open(path, QString());
-    const long before = peakKilobytes();
+    const long before = peakKilobytes(), residentBefore = statusKilobytes("VmRSS:");
+    long held = 0;
     QElapsedTimer timer;
     double load = 0, sort = 0, nameSort = 0;
     if (side == "ours") {
@@ -116,6 +123,7 @@ int child(const QString& path, const QString& side) {
         grid.show();
         QApplication::processEvents();
         load = timer.nsecsElapsed() / 1e9;
+        held = statusKilobytes("VmRSS:") - residentBefore;
         timer.restart();
         grid.sortBy("gl_je", Qt::DescendingOrder);
         QApplication::processEvents();
@@ -124,7 +132,7 @@ int child(const QString& path, const QString& side) {
         grid.sortBy("g_name");
         QApplication::processEvents();
         nameSort = timer.nsecsElapsed() / 1e9;
-        std::printf("%.6f %.6f %.6f %ld\n", load, sort, nameSort, peakKilobytes() - before);
+        std::printf("%.6f %.6f %.6f %ld %ld\n", load, sort, nameSort, peakKilobytes() - before, held);
     } else {
         PlainModel model;
         QTableView view;
@@ -135,6 +143,7 @@ int child(const QString& path, const QString& side) {
         view.show();
         QApplication::processEvents();
         load = timer.nsecsElapsed() / 1e9;
+        held = statusKilobytes("VmRSS:") - residentBefore;
         timer.restart();
         // Sorting the row vector by the amount, descending as the grid does.
         std::stable_sort(model.rows.begin(), model.rows.end(),
@@ -148,7 +157,7 @@ int child(const QString& path, const QString& side) {
                              return a[2].toString().compare(b[2].toString()) < 0;
                          });
         nameSort = timer.nsecsElapsed() / 1e9;
-        std::printf("%.6f %.6f %.6f %ld\n", load, sort, nameSort, peakKilobytes() - before);
+        std::printf("%.6f %.6f %.6f %ld %ld\n", load, sort, nameSort, peakKilobytes() - before, held);
     }
     connection().close();
     return 0;
@@ -169,13 +178,14 @@ int main(int argc, char** argv) {
     std::printf(
         "list grid against a plain model over the same rows; median (range) of interleaved runs, each "
         "in its own process\n");
-    std::printf("%-10s %-26s %-26s %6s %-26s %-26s %6s %-26s %-26s %6s %10s %10s %6s\n", "rows", "grid load",
-                "plain load", "ratio", "grid sort amount", "row-vector sort", "ratio", "grid sort name",
-                "row-vector sort", "ratio", "grid MB", "plain MB", "ratio");
+    std::printf("%-10s %-26s %-26s %6s %-26s %-26s %6s %-26s %-26s %6s %10s %10s %6s %10s %10s\n", "rows",
+                "grid load", "plain load", "ratio", "grid sort amount", "row-vector sort", "ratio",
+                "grid sort name", "row-vector sort", "ratio", "grid MB", "plain MB", "ratio", "grid held",
+                "plain held");
     for (const int count : {100000, 1000000}) {
         const QString path = folder.path() + QString("/rows%1.db").arg(count);
         fill(path, count);
-        std::vector<double> load[2], sort[2], nameSort[2], memory[2];
+        std::vector<double> load[2], sort[2], nameSort[2], memory[2], held[2];
         for (int i = 0; i < runs; ++i)
             for (int side = 0; side < 2; ++side) {
                 const int which = (side == 0) == (i % 2 == 0) ? 0 : 1;
@@ -183,19 +193,22 @@ int main(int argc, char** argv) {
                 process.start(app.applicationFilePath(), {"--child", path, which == 0 ? "ours" : "plain"});
                 process.waitForFinished(-1);
                 const QList<QByteArray> out = process.readAllStandardOutput().trimmed().split(' ');
-                if (out.size() != 4) throw std::runtime_error("a measuring run failed");
+                if (out.size() != 5) throw std::runtime_error("a measuring run failed");
                 load[which].push_back(out[0].toDouble());
                 sort[which].push_back(out[1].toDouble());
                 nameSort[which].push_back(out[2].toDouble());
                 memory[which].push_back(out[3].toDouble() / 1024);
+                held[which].push_back(out[4].toDouble() / 1024);
             }
         const Spread l0 = spreadOf(load[0]), l1 = spreadOf(load[1]), s0 = spreadOf(sort[0]),
                      s1 = spreadOf(sort[1]), n0 = spreadOf(nameSort[0]), n1 = spreadOf(nameSort[1]),
-                     m0 = spreadOf(memory[0]), m1 = spreadOf(memory[1]);
-        std::printf("%-10d %-26s %-26s %6.2f %-26s %-26s %6.2f %-26s %-26s %6.2f %10.0f %10.0f %6.2f\n",
-                    count, msText(l0).c_str(), msText(l1).c_str(), l0.median / l1.median, msText(s0).c_str(),
-                    msText(s1).c_str(), s0.median / s1.median, msText(n0).c_str(), msText(n1).c_str(),
-                    n0.median / n1.median, m0.median, m1.median, m0.median / m1.median);
+                     m0 = spreadOf(memory[0]), m1 = spreadOf(memory[1]), h0 = spreadOf(held[0]),
+                     h1 = spreadOf(held[1]);
+        std::printf(
+            "%-10d %-26s %-26s %6.2f %-26s %-26s %6.2f %-26s %-26s %6.2f %10.0f %10.0f %6.2f %10.0f %10.0f\n",
+            count, msText(l0).c_str(), msText(l1).c_str(), l0.median / l1.median, msText(s0).c_str(),
+            msText(s1).c_str(), s0.median / s1.median, msText(n0).c_str(), msText(n1).c_str(),
+            n0.median / n1.median, m0.median, m1.median, m0.median / m1.median, h0.median, h1.median);
         std::fflush(stdout);
     }
     return 0;
