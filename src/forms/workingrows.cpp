@@ -117,14 +117,15 @@ void WorkingRowsPicker::copyWorkingRows(const QString& lineTable, const QString&
                           bound));
 }
 
-void WorkingRowsPicker::fillGoodsClassTree() {
+void WorkingRowsPicker::fillGoodsClassTree(const QString& allCaption) {
     QTreeWidget* tree = classTree();
     if (!tree) return;
     const QSignalBlocker quiet(tree);
     tree->clear();
-    QTreeWidgetItem* all = addClass(nullptr, "全部商品", QString());
-    const db::ResultSet classes = schema::database().select(
-        db::Statement("select id, gc_sn, gc_name, gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
+    QTreeWidgetItem* all = addClass(nullptr, allCaption, QString());
+    // A class names its parent by the parent's class id (gc_cid), which need not be its row id.
+    const db::ResultSet classes = schema::database().select(db::Statement(
+        "select gc_cid, gc_sn, gc_name, gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
     QHash<qlonglong, QTreeWidgetItem*> byId;
     for (int row = 0; row < classes.recordCount(); ++row) {
         QTreeWidgetItem* parent = byId.value(classes.valueAt(row, 3).toLongLong(), all);

@@ -64,9 +64,9 @@ public:
 
     // The question when the picker closes with working rows ("当前单据还未保存，是否保存？").
     void setCloseQuestion(const QString& question) { closeQuestion_ = question; }
-    // The goods classes (jxc_goodsclass without the root, in id order) in the class tree under
-    // "全部商品", which is chosen: the list starts with every goods.
-    void fillGoodsClassTree();
+    // The goods classes (jxc_goodsclass without the root, in id order, each under its parent) in
+    // the class tree under allCaption, which is chosen: the list starts with every goods.
+    void fillGoodsClassTree(const QString& allCaption = "全部商品");
 
 protected:
     // OK: hands the working rows to the document (the kind's copy), empties them and closes.

@@ -70,14 +70,7 @@ void TF_Bsby_Add::FormActivate() {
     setSource(schema::database(), source);
 
     // "商品清单" lists every goods of the warehouse; a class below it lists that class only.
-    classTree()->clear();
-    QTreeWidgetItem* all = addClass(nullptr, "商品清单", QString());
-    const db::ResultSet classes = schema::database().select(
-        db::Statement("select gc_name, gc_sn from jxc_goodsclass where coalesce(gc_pid, 0)<>0 order by id"));
-    for (int i = 0; i < classes.recordCount(); ++i)
-        addClass(all, classes.textAt(i, 0), classes.textAt(i, 1));
-    all->setExpanded(true);
-    classTree()->setCurrentItem(all);
+    fillGoodsClassTree("商品清单");
     requery();
     forms::applyColumns(grid(), {{"g_sn", "商品编号", forms::ColumnFormat::Plain, forms::PriceTag::None,
                                   ui::Summary::Count, "商品数：0"},

@@ -82,14 +82,7 @@ void TF_Kcpd_Add::FormActivate() {
                        {"gg_name", "g.gg_name"}, {"color_name", "g.color_name"}, {"kc_sl", "k.kc_sl"}};
     setSource(schema::database(), source);
 
-    classTree()->clear();
-    QTreeWidgetItem* all = addClass(nullptr, "全部商品", QString());
-    const db::ResultSet classes = schema::database().select(
-        db::Statement("select gc_name, gc_sn from jxc_goodsclass where coalesce(gc_pid, 0)<>0 order by id"));
-    for (int i = 0; i < classes.recordCount(); ++i)
-        addClass(all, classes.textAt(i, 0), classes.textAt(i, 1));
-    all->setExpanded(true);
-    classTree()->setCurrentItem(all);
+    fillGoodsClassTree();
     requery();
     forms::applyColumns(grid(), {{"g_sn", "商品编号", forms::ColumnFormat::Plain, forms::PriceTag::None,
                                   ui::Summary::Count, "商品数 0"},

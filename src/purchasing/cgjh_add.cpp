@@ -22,7 +22,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -154,7 +153,7 @@ void TF_Cgjh_Add::FormActivate() {
             supplier_ = business::session().dialogSupplierCode;
         }
     }
-    fillClassTree();
+    fillGoodsClassTree();
     queryKind_ = "1";
     cxPageChange();
     clearWorkingRows();
@@ -171,23 +170,6 @@ void TF_Cgjh_Add::FormActivate() {
     tsl->setDecimalPlaces(params.cs_cbjs);
     forms::setQtyEditFormat(tsl);
     tsl->setValue(1);
-}
-
-void TF_Cgjh_Add::fillClassTree() {
-    QTreeWidget* tree = classTree();
-    const QSignalBlocker quiet(tree);
-    tree->clear();
-    QTreeWidgetItem* all = addClass(nullptr, "全部商品", QString());
-    const db::ResultSet classes = schema::database().select(
-        db::Statement("select id, gc_sn, gc_name, gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
-    QHash<qlonglong, QTreeWidgetItem*> byId;
-    for (int row = 0; row < classes.recordCount(); ++row) {
-        QTreeWidgetItem* parent = byId.value(classes.valueAt(row, 3).toLongLong(), all);
-        byId.insert(classes.valueAt(row, 0).toLongLong(),
-                    addClass(parent, classes.textAt(row, 2), classes.textAt(row, 1)));
-    }
-    tree->expandAll();
-    tree->setCurrentItem(all);
 }
 
 void TF_Cgjh_Add::cxPageChange() {
@@ -335,7 +317,7 @@ void TF_Cgjh_Add::btnAddClick() {
     if (!goods.isEmpty() && business::session().goodsCaller == "cgjh") openLineEditorFor("cgjh_add", goods);
     business::session().dialogKey.clear();
     business::session().dialogMode.clear();
-    fillClassTree();
+    fillGoodsClassTree();
     requery();
 }
 

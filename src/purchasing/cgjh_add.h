@@ -60,7 +60,6 @@ private:
     TF_Cgjh* purchaseForm() const;
     bool isDuplicate(const QString& goods) const;
     QString targetNumber() const;
-    void fillClassTree();
     void openLineEditorFor(const QString& mode, const QString& goods);
 
     QString queryKind_ = "1";

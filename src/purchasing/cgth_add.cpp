@@ -18,7 +18,6 @@
 #include "schema/datamodule.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,7 +125,7 @@ void TF_Cgth_Add::FormActivate() {
             supplier_ = business::session().dialogSupplierCode;
         }
     }
-    fillClassTree();
+    fillGoodsClassTree();
     cxPageChange();
     clearWorkingRows();
     openWorkingRows();
@@ -138,23 +137,6 @@ void TF_Cgth_Add::FormActivate() {
     chosen->column("ts_tax")->setVisible(forms::mayShow(forms::PriceTag::CostTax));
     chosen->column("ts_taxdj")->setVisible(forms::mayShow(forms::PriceTag::CostTax));
     chosen->column("ts_dzl")->setVisible(forms::mayShow(forms::PriceTag::CostDiscount));
-}
-
-void TF_Cgth_Add::fillClassTree() {
-    QTreeWidget* tree = classTree();
-    const QSignalBlocker quiet(tree);
-    tree->clear();
-    QTreeWidgetItem* all = addClass(nullptr, "全部商品", QString());
-    const db::ResultSet classes = schema::database().select(
-        db::Statement("select id, gc_sn, gc_name, gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
-    QHash<qlonglong, QTreeWidgetItem*> byId;
-    for (int row = 0; row < classes.recordCount(); ++row) {
-        QTreeWidgetItem* parent = byId.value(classes.valueAt(row, 3).toLongLong(), all);
-        byId.insert(classes.valueAt(row, 0).toLongLong(),
-                    addClass(parent, classes.textAt(row, 2), classes.textAt(row, 1)));
-    }
-    tree->expandAll();
-    tree->setCurrentItem(all);
 }
 
 void TF_Cgth_Add::cxPageChange() {

@@ -46,7 +46,6 @@ protected:
 
 private:
     TF_Cgth* returnForm() const;
-    void fillClassTree();
     void openLineEditorFor(const QString& mode, const QString& goods);
 
     QString warehouse_;

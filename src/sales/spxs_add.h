@@ -51,7 +51,6 @@ protected:
 private:
     enum class Stock { Unasked, Refused, Accepted };
     bool isDuplicate(const QString& goods) const;
-    void fillClassTree();
     void openLineEditorFor(const QString& mode, const QString& goods);
 
     SalesTarget target_;

@@ -15,7 +15,6 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -63,28 +62,11 @@ void TF_Spxs_Add2::FormActivate() {
     searchBox()->setFocus();
     target_ = SalesTarget{};
     if (TF_Spxs* form = salesForm()) target_ = form->target(business::session().goodsCaller);
-    fillClassTree();
+    fillGoodsClassTree();
     cxPageChange();
     clearWorkingRows();
     openWorkingRows();
     grid()->column("g_sj")->setVisible(business::systemParams().canSeeSalePrice);
-}
-
-void TF_Spxs_Add2::fillClassTree() {
-    QTreeWidget* tree = classTree();
-    const QSignalBlocker quiet(tree);
-    tree->clear();
-    QTreeWidgetItem* all = addClass(nullptr, "全部商品", QString());
-    const db::ResultSet classes = schema::database().select(
-        db::Statement("select id, gc_sn, gc_name, gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
-    QHash<qlonglong, QTreeWidgetItem*> byId;
-    for (int row = 0; row < classes.recordCount(); ++row) {
-        QTreeWidgetItem* parent = byId.value(classes.valueAt(row, 3).toLongLong(), all);
-        byId.insert(classes.valueAt(row, 0).toLongLong(),
-                    addClass(parent, classes.textAt(row, 2), classes.textAt(row, 1)));
-    }
-    tree->expandAll();
-    tree->setCurrentItem(all);
 }
 
 void TF_Spxs_Add2::cxPageChange() {

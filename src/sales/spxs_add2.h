@@ -35,7 +35,6 @@ protected:
     void copyPicks() override;
 
 private:
-    void fillClassTree();
     void openGiftEditor(const QString& mode, const QString& goods);
 
     SalesTarget target_;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -227,6 +228,34 @@ TEST_F(StocktakingForm, TheImportTakesOnlyRowsItCanCount) {
     EXPECT_EQ(rowsOf("select gl_djh, g_sn, pd_sl, kc_sl, kc_zsl, pd_dj, pd_zje from jxc_kcpdsp"),
               QStringList({f.billNo() + "|A|12|10|10|4|8"}));
     EXPECT_EQ(f.lineCount(), 1);
+}
+
+// A class names its parent by class id, not by row id: here the parent's row id is 10 while row
+// 3 is another class, so the subclass must come under its parent, and choosing it lists its goods.
+TEST_F(StocktakingForm, ThePickersClassTreeNestsByClassIdAndFiltersByTheChosenClass) {
+    exec("insert into jxc_goodsclass (id, gc_cid, gc_pid, gc_sn, gc_name) values (3, 7, 1, '1002', '其他')");
+    exec("insert into jxc_goodsclass (id, gc_cid, gc_pid, gc_sn, gc_name) values (10, 3, 1, '1001', '工具')");
+    exec("insert into jxc_goodsclass (id, gc_cid, gc_pid, gc_sn, gc_name) values (11, 4, 3, '1001001', "
+         "'扳手类')");
+    exec("update jxc_goods set gc_sn='1001001' where g_sn='A'");
+    TF_Kcpd& f = openOnEntry();
+    QStringList children, listed;
+    modals_.onShow("TF_Kcpd_Add", [&](QDialog& dialog) {
+        auto& picker = static_cast<TF_Kcpd_Add&>(dialog);
+        QTreeWidgetItem* all = picker.classTree()->topLevelItem(0);
+        for (QTreeWidgetItem* item :
+             picker.classTree()->findItems("扳手类", Qt::MatchExactly | Qt::MatchRecursive)) {
+            children << item->parent()->text(0);
+            picker.classTree()->setCurrentItem(item);
+        }
+        for (int r = 0; r < picker.grid()->shownRowCount(); ++r)
+            listed << picker.grid()->value(picker.grid()->shownRow(r), "g_sn").toString();
+        children << all->text(0);
+        picker.btnCancel->click();
+    });
+    f.btnAddClick();
+    EXPECT_EQ(children, QStringList({"工具", "全部商品"}));
+    EXPECT_EQ(listed, QStringList({"A"}));
 }
 
 } // namespace
