@@ -1005,6 +1005,7 @@ void DocumentForm::btnOKClick() {
         }
         if (!ui::askYesNo(shortage)) return;
     }
+    const bool shortageAsked = !shortage.isEmpty();
     if (!confirmBeforeSave()) return;
     // 3. The question the check-on-save setting chooses.
     const bool direct = checkOnSave();
@@ -1036,12 +1037,15 @@ void DocumentForm::btnOKClick() {
     if (direct) {
         // The document is saved whatever its check does: a failing check leaves it pending and
         // the form goes on with the next document, so that it is not saved twice.
+        shortageAskedFor_ = shortageAsked ? number : QString();
         try {
             checkDocument(number);
         } catch (...) {
+            shortageAskedFor_.clear();
             initTab();
             throw;
         }
+        shortageAskedFor_.clear();
     }
     // 7. and 8.
     afterSave(number);
@@ -1049,7 +1053,11 @@ void DocumentForm::btnOKClick() {
 }
 
 business::CheckResult DocumentForm::checkDocument(const QString& number, qlonglong headerId) {
-    return business::checkBill(kind_, number, {.headerId = headerId});
+    return business::checkBill(kind_, number, checkSteps(number, headerId));
+}
+
+business::CheckSteps DocumentForm::checkSteps(const QString& number, qlonglong headerId) const {
+    return {.headerId = headerId, .shortageAsked = !number.isEmpty() && number == shortageAskedFor_};
 }
 
 bool DocumentForm::FormCloseQuery() {

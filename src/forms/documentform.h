@@ -362,6 +362,9 @@ protected:
     virtual QString negativeStockText(const QString& number);
     // Checks one document: the shared check sequence with the kind's posting.
     virtual business::CheckResult checkDocument(const QString& number, qlonglong headerId = 0);
+    // The steps a check of the number starts from: its header, and whether the save that checks
+    // it at once asked the negative-stock question already, so that the check does not ask again.
+    business::CheckSteps checkSteps(const QString& number, qlonglong headerId = 0) const;
     // After the save wrote the document (the sales form prints it here).
     virtual void afterSave(const QString& number) { Q_UNUSED(number) }
     // Lines of a document under entry that the operator left earlier stay (the stocktaking form
@@ -467,6 +470,8 @@ protected:
     void printDocumentUnderEntry(bool preview);
 
 private:
+    // The number whose save is checking it at once after asking the negative-stock question.
+    QString shortageAskedFor_;
     void build();
     void adoptKind();
     void showWarehouseBox();

@@ -229,11 +229,11 @@ QString TF_Bsby::negativeStockText(const QString& number) {
 }
 
 business::CheckResult TF_Bsby::checkDJ(const QString& number, qlonglong headerId) {
-    return business::checkBill(kindOf("BS"), number, {.headerId = headerId});
+    return business::checkBill(kindOf("BS"), number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Bsby::checkDJBy(const QString& number, qlonglong headerId) {
-    return business::checkBill(kindOf("BY"), number, {.headerId = headerId});
+    return business::checkBill(kindOf("BY"), number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Bsby::checkDocument(const QString& number, qlonglong headerId) {

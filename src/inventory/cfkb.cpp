@@ -785,11 +785,11 @@ void TF_Cfkb::btnOkKb3Click() {
 }
 
 business::CheckResult TF_Cfkb::checkDj(const QString& number, qlonglong headerId) {
-    return business::checkBill(kindOf(Composition::Split), number, {.headerId = headerId});
+    return business::checkBill(kindOf(Composition::Split), number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Cfkb::checkDjKb(const QString& number, qlonglong headerId) {
-    return business::checkBill(kindOf(Composition::Bundle), number, {.headerId = headerId});
+    return business::checkBill(kindOf(Composition::Bundle), number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Cfkb::checkDocument(const QString& number, qlonglong headerId) {

@@ -156,7 +156,7 @@ QList<QPair<QString, QVariant>> TF_Kcdb::headerValues() {
 }
 
 business::CheckResult TF_Kcdb::checkDj(const QString& number, qlonglong headerId) {
-    return business::checkBill(kind(), number, {.headerId = headerId});
+    return business::checkBill(kind(), number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Kcdb::checkDocument(const QString& number, qlonglong headerId) {

@@ -462,7 +462,7 @@ QString NoteForm::negativeStockText(const QString& number) {
 }
 
 business::CheckResult NoteForm::checkDj(const QString& number, qlonglong headerId) {
-    return business::checkBill(kind(), number, {.headerId = headerId});
+    return business::checkBill(kind(), number, checkSteps(number, headerId));
 }
 
 business::CheckResult NoteForm::checkDocument(const QString& number, qlonglong headerId) {

@@ -303,7 +303,7 @@ business::CheckResult TF_Bmly::checkDj(const QString& number, qlonglong headerId
     // The return form lists the scraps that share its tables: each is checked as its own kind.
     const business::DocumentKind* own = business::documentKind(number);
     const business::DocumentKind& k = own && own->header == kind().header ? *own : kind();
-    return business::checkBill(k, number, {.headerId = headerId});
+    return business::checkBill(k, number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Bmly::checkDocument(const QString& number, qlonglong headerId) {

@@ -228,7 +228,7 @@ QList<QPair<QString, QVariant>> TF_Scrk::headerValues() {
 }
 
 business::CheckResult TF_Scrk::checkDj(const QString& number, qlonglong headerId) {
-    return business::checkBill(kind(), number, {.headerId = headerId});
+    return business::checkBill(kind(), number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Scrk::checkDocument(const QString& number, qlonglong headerId) {

@@ -257,7 +257,7 @@ QList<QPair<QString, QVariant>> TF_Khjhgl::headerValues() {
 }
 
 business::CheckResult TF_Khjhgl::checkDj(const QString& number, qlonglong headerId) {
-    return business::checkBill(kind(), number, {.headerId = headerId});
+    return business::checkBill(kind(), number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Khjhgl::checkDocument(const QString& number, qlonglong headerId) {

@@ -1,5 +1,6 @@
 #include "business/checksequence.h"
 #include "business/documentkind.h"
+#include "business/negativestock.h"
 #include "business/stock.h"
 #include "forms/formstesting.h"
 #include "masterdata/masterdataforms.h"
@@ -259,6 +260,37 @@ TEST_F(ProductionForms, TheDepartmentManagerIsOpenedWithEachFormsOwnTag) {
         EXPECT_EQ(filled, form->comDept);
         EXPECT_TRUE(business::session().pickerCaller.isEmpty());
     }
+}
+
+// A save that checks at once asks the negative-stock question once: the check takes the save's
+// answer rather than asking again.
+TEST_F(ProductionForms, ASaveThatChecksAtOnceAsksTheShortageQuestionOnce) {
+    business::systemParams().cs_shdj = "1";
+    business::systemParams().cs_kc = "1";
+    receiveEarlier("G1", 2, 4);
+    TF_Sctk& f = returns();
+    f.runActivation();
+    modals_.onShow("TF_Scrk_Add", [this](QDialog& dialog) {
+        auto& picker = static_cast<TF_Scrk_Add&>(dialog);
+        modals_.onShow("TF_Scrk_Sele", [](QDialog& line) {
+            auto& editor = static_cast<TF_Scrk_Sele&>(line);
+            editor.tsl->setValue(15);
+            editor.btnOKClick();
+        });
+        picker.grid()->setFocusedRow(0);
+        picker.btnSeleClick();
+        picker.btnOK->click();
+    });
+    f.btnAddClick();
+    const QString number = f.billNo();
+    const QString shortage = business::checkNegativeStock(number, W1, "ST");
+    ASSERT_FALSE(shortage.isEmpty());
+    messages_.clear();
+    messages_.answer(true); // the shortage
+    save(f);                // and the check at once
+    EXPECT_EQ(messages_.texts().count(shortage), 1) << messages_.texts().join(" / ").toStdString();
+    EXPECT_EQ(text("select sc_status from jxc_scrkd where gl_djh=?", {number}), "1");
+    EXPECT_EQ(text("select kc_sl from jxc_kcsp where g_sn='G1' and ck_sn=?", {W1}), "-3");
 }
 
 } // namespace
