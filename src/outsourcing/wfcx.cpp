@@ -100,6 +100,10 @@ void TF_Wfcx::declareViews() {
     addView("材料统计", withDetail);
     addView("产品统计", withDetail);
     addView("材料统计", withDetail);
+    // Every tab but the receipts prints and exports an empty listing too.
+    for (int index : {int(WfBills), int(WfSummary), int(WfDetails), int(WtBills), int(WtSummary), int(WtDetails),
+                      int(DeptProducts), int(DeptMaterials), int(ProcessorProducts), int(ProcessorMaterials)})
+        view(index).emptyListings = true;
     tabs_ << groupViews("外发加工情况", {WfBills, WfSummary, WfDetails})
           << groupViews("外发收货情况", {WsBills, WsOpenSummary, WsOpenDetails})
           << groupViews("材料调整情况", {WtBills, WtSummary, WtDetails})

@@ -253,3 +253,25 @@ TEST_F(OutsourcingQueryTest, EveryListingPrintsItsShippedTemplateOverItsOwnColum
 }
 
 } // namespace
+
+TEST_F(OutsourcingQueryTest, AnEmptyListingPreviewsOnEveryTabButTheReceipts) {
+    QDir().mkpath(path("report"));
+    for (const QString& name : QDir(SHIPPED_TEMPLATES).entryList({"wf*.fr3"}))
+        QFile::copy(QString(SHIPPED_TEMPLATES) + "/" + name, path("report/" + name));
+    TF_Wfcx& f = query();
+    f.runActivation();
+    for (const auto& [index, previews] : {std::pair{int(TF_Wfcx::WfBills), true}, {int(TF_Wfcx::WsBills), false},
+                                         {int(TF_Wfcx::WtDetails), true}, {int(TF_Wfcx::DeptProducts), true},
+                                         {int(TF_Wfcx::ProcessorMaterials), true}}) {
+        SCOPED_TRACE(index);
+        f.setCurrentView(index);
+        f.chooseView(index);
+        if (f.view(index).begin) f.setPeriod(index, QDate(2000, 1, 1), QDate(2000, 1, 31));
+        f.search(index);
+        ASSERT_EQ(f.view(index).grid->shownRowCount(), 0);
+        bool shown = false;
+        modals_.onShow("PreviewDialog", [&](QDialog&) { shown = true; });
+        f.btn_Prin->click();
+        EXPECT_EQ(shown, previews);
+    }
+}
