@@ -2,11 +2,14 @@
 
 #include "business/oplog.h"
 #include "business/posting_common.h"
+#include "business/refusal.h"
+#include "business/rights.h"
 #include "business/rounding.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/stockledger.h"
 #include "business/systemparams.h"
+#include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
 #include <QStringList>
@@ -559,6 +562,142 @@ void postProcessedReceiptBill(const QString& number) {
     ensureStockRows(month);
     updateMonthStockSnapshot(warehouse, month);
     if (isOn(systemParams().cs_scjh)) advanceReceivedPlans(number, 1);
+}
+
+// ---- scrapping processed products ----
+
+namespace {
+
+QString currentMonth() {
+    return todayText().left(7);
+}
+
+// The running values of the goods in the warehouse from the date on, from the first row left
+// there (the scrap's own row may be gone).
+void recomputeFrom(const QString& goods, const QString& warehouse, const QString& date) {
+    const db::ResultSet first = schema::database().select(db::Statement(
+        "select id from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id "
+        "limit 1",
+        {goods, warehouse, date}));
+    if (!first.isEmpty()) recalcStockLedger(first.valueAt(0, 0).toLongLong(), false);
+}
+
+} // namespace
+
+void scrapProduct(const QString& number, const QString& goods, double quantity, const QString& lineFlag) {
+    if (!hasRight("scjg", 15)) throw Refusal("您没有权限进行产品报废！");
+    if (quantity == 0) throw Refusal("报废数量不能为0！");
+    if (quantity < 0) throw Refusal("报废数量不能小于0！");
+    // Only a product made from its materials is scrapped; the outputs of a decomposition are not.
+    if (lineFlag != "1") throw Refusal("只能报废加工产品！");
+    db::Connection& db = schema::database();
+    const db::ResultSet line =
+        db.select(db::Statement("select l.id, coalesce(l.jg_sl, 0), coalesce(l.jg_bfsl, 0), l.a_name from "
+                                "jxc_scjgdlb l where l.gl_djh=? "
+                                "and l.g_sn=? and l.pl_flag='1' order by l.id limit 1",
+                                {number, goods}));
+    if (line.isEmpty()) throw Refusal("只能报废加工产品！");
+    if (quantity > line.valueAt(0, 1).toDouble() + 0.0000005) throw Refusal("报废数量不能大于加工数量！");
+    if (line.valueAt(0, 2).toDouble() > 0) throw Refusal("该产品已经报废，请先删除报废信息！");
+    const db::ResultSet header = db.select(db::Statement(
+        "select h.jg_scrq, h.ck_sn, c.ck_name, h.de_sn, d.de_name, u.u_name, h.jg_note from jxc_scjgd h left "
+        "join "
+        "jxc_ckxx c on c.id=(select min(id) from jxc_ckxx where ck_sn=h.ck_sn) left join jxc_dept d on "
+        "d.id=(select min(id) from jxc_dept where de_sn=h.de_sn) left join jxc_user u on u.id=(select "
+        "min(id) "
+        "from jxc_user where u_sn=h.u_sn) where h.gl_djh=? and h.jg_status=1 order by h.id limit 1",
+        {number}));
+    if (header.isEmpty()) throw Refusal("单据" + number + "未审核，不能报废！");
+    const QString date = documentDate(header.textAt(0, 0));
+    const QString warehouse = header.textAt(0, 1);
+    const GoodsInfo info = goodsInfo(goods);
+    const double cost = info.averageCost;
+
+    db::Transaction tx(db);
+    db.exec(db::Statement("update jxc_scjgdlb set jg_bfsl=? where id=?", {quantity, line.valueAt(0, 0)}));
+    const qlonglong row = appendRow("jxc_goodslist", {{"gl_flag", "bf"},
+                                                      {"gl_djh", number},
+                                                      {"gl_kdrq", date},
+                                                      {"g_sn", goods},
+                                                      {"g_name", info.name},
+                                                      {"g_jm", info.mnemonic},
+                                                      {"dw_name", info.unit},
+                                                      {"gg_name", info.sizeModel},
+                                                      {"color_name", info.colour},
+                                                      {"gl_dj", cost},
+                                                      {"gl_pjjj", cost},
+                                                      {"gl_taxdj", cost},
+                                                      {"gl_sl", -quantity},
+                                                      {"gl_zje", -cost * quantity},
+                                                      {"gl_je", -cost * quantity},
+                                                      {"gl_sysl", quantity},
+                                                      {"gl_lr", 0},
+                                                      {"gl_dqkc", 0},
+                                                      {"gl_kc", 0},
+                                                      {"gl_kczje", 0},
+                                                      {"gl_sqsl", 0},
+                                                      {"gl_sqje", 0},
+                                                      {"gl_tax", 0},
+                                                      {"gl_taxje", 0},
+                                                      {"gl_lsj", 0},
+                                                      {"gl_fdmc", ""},
+                                                      {"u_name", header.textAt(0, 5)},
+                                                      {"a_name", line.textAt(0, 3)},
+                                                      {"ck_sn", warehouse},
+                                                      {"ck_name", header.textAt(0, 2)},
+                                                      {"ghs_sn", header.textAt(0, 3)},
+                                                      {"ghs_name", header.textAt(0, 4)},
+                                                      {"gl_checker", session().a_name},
+                                                      {"gl_chkrq", todayText()},
+                                                      {"gl_note", header.textAt(0, 6)}});
+    applyStockMovement({goods, warehouse, -quantity, -quantity, 0, false, cost, cost});
+    db.exec(db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)-? where g_sn=?", {quantity, goods}));
+    recalcStockLedger(row, false);
+    writeLog("增加报废产品" + number + "(" + goods + ")");
+    ensureStockRows(currentMonth());
+    updateMonthStockSnapshot(warehouse, currentMonth());
+    tx.commit();
+}
+
+bool removeScrap(const QString& number, const QString& goods) {
+    if (!hasRight("scjg", 26)) throw Refusal("您没有权限进行删除报废！");
+    db::Connection& db = schema::database();
+    const db::ResultSet line = db.select(db::Statement("select coalesce(jg_bfsl, 0) from jxc_scjgdlb where "
+                                                       "gl_djh=? and g_sn=? and coalesce(jg_bfsl, 0)>0 order "
+                                                       "by id limit 1",
+                                                       {number, goods}));
+    if (line.isEmpty()) return false;
+    const double scrapped = line.valueAt(0, 0).toDouble();
+    const QString lock = checkStocktakingAfter(number);
+    if (lock != "ok") throw Refusal(lock);
+
+    db::Transaction tx(db);
+    ensureStockRows(currentMonth());
+    const db::ResultSet rows =
+        db.select(db::Statement("select id, ck_sn, gl_kdrq, coalesce(gl_sl, 0), coalesce(gl_zje, 0) from "
+                                "jxc_goodslist where gl_flag='bf' "
+                                "and gl_djh=? and g_sn=? and abs(coalesce(gl_sl, 0)+?)<0.0000005 order by id",
+                                {number, goods, scrapped}));
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QString warehouse = rows.textAt(r, 1);
+        applyStockMovement({goods, warehouse, scrapped, scrapped, 0, false, 0, 0});
+        db.exec(
+            db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {scrapped, goods}));
+        adjustMonthTotals(warehouse, currentMonth(), -1, rows.valueAt(r, 3).toDouble(),
+                          rows.valueAt(r, 4).toDouble());
+    }
+    writeLog("删除报废产品" + number + "(" + goods + ")");
+    db.exec(
+        db::Statement("update jxc_scjgdlb set jg_bfsl=0 where gl_djh=? and g_sn=? and abs(coalesce(jg_bfsl, "
+                      "0)-?)<0.0000005",
+                      {number, goods, scrapped}));
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        db.exec(db::Statement("delete from jxc_goodslist where id=?", {rows.valueAt(r, 0)}));
+        // The other rows of the order stay: the ledger is recomputed without this one alone.
+        recomputeFrom(goods, rows.textAt(r, 1), rows.textAt(r, 2));
+    }
+    tx.commit();
+    return true;
 }
 
 } // namespace business

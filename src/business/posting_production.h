@@ -46,4 +46,18 @@ void postProcessedReceiptBill(const QString& number);
 // back (-1) at its cancel.
 void advanceReceivedPlans(const QString& number, double sign);
 
+// The scrap of a processed product: part of a product line ("1") of a checked processing order
+// leaves stock again at the goods' average cost (one stock-ledger row "bf" under the order's
+// number and date, the stock and the goods' total lower, the cost unchanged), the line records
+// the quantity, and the order's check can no longer be cancelled. Needs right 15 of "scjg". A
+// line carries one scrap at a time, and a row of the order listed with another flag than "1"
+// (an output of a decomposition) is not scrapped. One transaction; a Refusal says why nothing
+// was written.
+void scrapProduct(const QString& number, const QString& goods, double quantity,
+                  const QString& lineFlag = "1");
+// Its removal: the stock comes back, the ledger is recomputed without the row, the month's totals
+// lose it and the line's quantity is 0 again. Needs right 26 of "scjg" and no stocktaking after
+// the order. One transaction; false when the line carries no scrap.
+bool removeScrap(const QString& number, const QString& goods);
+
 } // namespace business
