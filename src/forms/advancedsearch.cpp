@@ -50,12 +50,18 @@ AdvancedSearchDialog::AdvancedSearchDialog(const QString& partnerLabel, const ch
     setWindowTitle("高级查询");
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
+    fields_ = form;
     partnerBox = ui::makeCodeEdit(this, partnerObjectName, 64);
     btnPartner = ui::makeButton(this, "...", "btnGhs");
-    auto* partnerRow = new QHBoxLayout;
-    partnerRow->addWidget(partnerBox, 1);
-    partnerRow->addWidget(btnPartner);
-    form->addRow(partnerLabel, partnerRow);
+    if (partnerLabel.isEmpty()) {
+        partnerBox->hide();
+        btnPartner->hide();
+    } else {
+        auto* partnerRow = new QHBoxLayout;
+        partnerRow->addWidget(partnerBox, 1);
+        partnerRow->addWidget(btnPartner);
+        form->addRow(partnerLabel, partnerRow);
+    }
     tdate1 = dateEdit(this, "tdate1");
     tdate2 = dateEdit(this, "tdate2");
     form->addRow("开单日期：", tdate1);
@@ -110,10 +116,22 @@ AdvancedSearchDialog::AdvancedSearchDialog(const QString& partnerLabel, const ch
     bindKey(Qt::Key_F5, btnOK);
 }
 
+QDate AdvancedSearchDialog::today() const {
+    return today_.isValid() ? today_ : QDate::currentDate();
+}
+
+QDate AdvancedSearchDialog::openingBegin() const {
+    return ui::openingRange(today()).begin;
+}
+
+void AdvancedSearchDialog::addRow(const QString& label, QWidget* field) {
+    // Before the class box, the last row.
+    fields_->insertRow(fields_->rowCount() - 1, label, field);
+}
+
 void AdvancedSearchDialog::FormActivate() {
-    const ui::DateRange range = ui::openingRange(today_.isValid() ? today_ : QDate::currentDate());
-    tdate1->setDate(range.begin);
-    tdate2->setDate(range.end);
+    tdate1->setDate(openingBegin());
+    tdate2->setDate(ui::openingRange(today()).end);
     comCk->clear();
     if (forms::warehouseBound()) {
         forms::fillWarehouseCombo(comCk, false);
@@ -143,7 +161,10 @@ void AdvancedSearchDialog::FormActivate() {
     tsplb->clear();
     partnerBox->clear();
     business::session().dialogExtra.clear();
-    partnerBox->setFocus();
+    if (partnerBox->isHidden())
+        tsplb->setFocus();
+    else
+        partnerBox->setFocus();
 }
 
 bool AdvancedSearchDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QFormLayout;
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -18,7 +19,8 @@ class PartnerPanel;
 // The advanced search of a document query ("高级查询"): a partner (the query's keyword), a
 // period, a warehouse, an operator and a goods class. "查询(F5)" hands them back: dialogExtra
 // "1", the class code in dialogKey; the query reads the boxes. A side's dialog names its partner
-// box and the picker that fills it.
+// box and the picker that fills it; a dialog without a partner label has no partner row (its
+// class box takes the focus), and a dialog may add rows of its own below the operator's.
 class AdvancedSearchDialog : public ui::FormBase {
     Q_OBJECT
 public:
@@ -44,14 +46,20 @@ public:
 
     // What "today" is for the opening period (tests set it).
     void setToday(const QDate& today) { today_ = today; }
+    QDate today() const;
 
 protected:
+    // A row of the dialog's own, placed before the class box.
+    void addRow(const QString& label, QWidget* field);
+    // The period the dialog opens with: this month to today unless a dialog says otherwise.
+    virtual QDate openingBegin() const;
     void FormActivate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString pickerForm_;
     QDate today_;
+    QFormLayout* fields_ = nullptr;
 };
 
 // The partner picker of an advanced search: the shared partner list filtered as typed; the

@@ -6,6 +6,19 @@
 
 namespace forms {
 
+ColumnSpec countedColumn(const QString& field, const QString& caption) {
+    return {field, caption, ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "记录数：0"};
+}
+
+ColumnSpec quantityColumn(const QString& field, const QString& caption) {
+    return {field, caption, ColumnFormat::Quantity, PriceTag::None, ui::Summary::Sum};
+}
+
+ColumnSpec costColumn(const QString& field, const QString& caption, bool summed) {
+    return {field, caption, ColumnFormat::Money, PriceTag::CostPrice,
+            summed ? ui::Summary::Sum : ui::Summary::None};
+}
+
 bool mayShow(PriceTag tag) {
     const business::SystemParams& params = business::systemParams();
     switch (tag) {

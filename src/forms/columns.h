@@ -27,6 +27,12 @@ struct ColumnSpec {
     QString band{};
 };
 
+// The usual columns of a query's grid: the record count in the footer ("记录数：0"), a summed
+// quantity, and a cost amount (summed unless said) that only the cost-price right shows.
+ColumnSpec countedColumn(const QString& field, const QString& caption);
+ColumnSpec quantityColumn(const QString& field, const QString& caption);
+ColumnSpec costColumn(const QString& field, const QString& caption, bool summed = true);
+
 // Whether the operator sees the columns of a tag: purchase prices, costs and profits with the
 // cost-price right, sales prices and amounts with the sales-price right, profits with both,
 // tax with tax entry on,

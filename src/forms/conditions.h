@@ -56,4 +56,31 @@ private:
     QVariantList values_;
 };
 
+// Statement text assembled from parts, each set of conditions binding its values in the order
+// the parts come: for unions and nested selects with a where clause of their own each.
+class StatementText {
+public:
+    StatementText& operator<<(const QString& part) {
+        text_ += part;
+        return *this;
+    }
+    // " where ..." of the conditions (nothing when there are none).
+    StatementText& where(const Conditions& c) {
+        text_ += c.where();
+        values_ += c.values();
+        return *this;
+    }
+    // " and ..." of the conditions, after a where clause of the text's own.
+    StatementText& also(const Conditions& c) {
+        text_ += c.andText();
+        values_ += c.values();
+        return *this;
+    }
+    db::Statement statement() const { return db::Statement(text_, values_); }
+
+private:
+    QString text_;
+    QVariantList values_;
+};
+
 } // namespace forms

@@ -737,7 +737,7 @@ void QueryForm::btn_ExportClick() {
     const int index = currentView();
     if (index < 0) return;
     ui::Grid* grid = view(index).grid;
-    if (grid->shownRowCount() == 0 && !exportsEmpty_ && !view(index).emptyListings) return;
+    if (grid->shownRowCount() == 0 && !exportsEmpty_ && !view(index).exportsEmpty) return;
     grid->exportWithDialog(QString());
 }
 
@@ -745,7 +745,7 @@ void QueryForm::btn_PrinClick() {
     const int index = currentView();
     if (index < 0) return;
     View& v = view(index);
-    if (v.grid->shownRowCount() == 0 && !v.emptyListings) return;
+    if (v.grid->shownRowCount() == 0 && !v.printsEmpty) return;
     report::Report report;
     report.loadTemplate(v.templateName + ".fr3");
     if (v.begin) {

@@ -74,8 +74,10 @@ public:
         QString templateName{};                       // "jxctjmxb": report/jxctjmxb.fr3
         QString datasetName{};                        // the rows' name in it; the template's name if empty
         QString numberColumn{};                       // the document number of a row
-        bool emptyListings = false; // "打印" previews and "导出" saves an empty grid as well
-        QVBoxLayout* strip = nullptr;                 // the view's own option rows
+        // "打印" and "导出" of a view that lists even nothing (a statistic printed empty).
+        bool printsEmpty = false;
+        bool exportsEmpty = false;
+        QVBoxLayout* strip = nullptr;       // the view's own option rows
         QTabWidget* displayPages = nullptr; // "表格显示" and "图形显示", when it has a chart
     };
 

@@ -1,10 +1,13 @@
 #include "outsourcing/outsourcingforms.h"
 
+#include "outsourcing/cpjg_bf.h"
+#include "outsourcing/cpjgcx.h"
+#include "outsourcing/cpjgcx_cx.h"
 #include "outsourcing/cpzz.h"
+#include "outsourcing/wfcx.h"
 #include "outsourcing/wfjg.h"
 #include "outsourcing/wfjg_add.h"
 #include "outsourcing/wfjg_sele.h"
-#include "outsourcing/wfcx.h"
 #include "outsourcing/wfsh.h"
 #include "outsourcing/wfsh_add.h"
 #include "outsourcing/wftz.h"
@@ -15,6 +18,9 @@ namespace outsourcing {
 
 void registerOutsourcingForms() {
     ui::FormRegistry& registry = ui::FormRegistry::instance();
+    registry.add<TF_Cpjgcx>("TF_Cpjgcx");
+    registry.add<TF_Cpjgcx_Cx>("TF_Cpjgcx_Cx");
+    registry.add<TF_Cpjg_Bf>("TF_Cpjg_Bf");
     registry.add<TF_Cpzz>("TF_Cpzz");
     registry.add<TF_Wfjg>("TF_Wfjg");
     registry.add<TF_Wfjg_Add>("TF_Wfjg_Add");

@@ -17,26 +17,7 @@ QString goodsJoin(const QString& alias, const QString& code) {
 
 const char* const statusText = "case when w.wf_flag='1' then '已收货' else '未收货' end as wfsh";
 
-// Statement text assembled from parts, with the values bound in the order the parts come.
-struct Sql {
-    QString text;
-    QVariantList values;
-    Sql& operator<<(const QString& part) {
-        text += part;
-        return *this;
-    }
-    Sql& where(const Conditions& c) {
-        text += c.where();
-        values += c.values();
-        return *this;
-    }
-    Sql& also(const Conditions& c) {
-        text += c.andText();
-        values += c.values();
-        return *this;
-    }
-    db::Statement statement() const { return db::Statement(text, values); }
-};
+using Sql = forms::StatementText;
 
 // Checked order rows of the period with the processor, number and department filters.
 Conditions orderConditions(const OutsourcingFilter& f, bool withNumberAndDepartment = true) {

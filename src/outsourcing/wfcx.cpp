@@ -30,15 +30,10 @@ using forms::ColumnFormat;
 using forms::ColumnSpec;
 using forms::PriceTag;
 
-ColumnSpec counted(const char* field, const char* caption) {
-    return {field, caption, ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "记录数：0"};
-}
-ColumnSpec quantity(const char* field, const char* caption) {
-    return {field, caption, ColumnFormat::Quantity, PriceTag::None, ui::Summary::Sum};
-}
+const auto counted = forms::countedColumn;
+const auto quantity = forms::quantityColumn;
 ColumnSpec money(const char* field, const char* caption, bool summed = true) {
-    return {field, caption, ColumnFormat::Money, PriceTag::CostPrice,
-            summed ? ui::Summary::Sum : ui::Summary::None};
+    return forms::costColumn(field, caption, summed);
 }
 
 // The materials of an order's product, as every materials detail shows them.
@@ -103,7 +98,7 @@ void TF_Wfcx::declareViews() {
     // Every tab but the receipts prints and exports an empty listing too.
     for (int index : {int(WfBills), int(WfSummary), int(WfDetails), int(WtBills), int(WtSummary), int(WtDetails),
                       int(DeptProducts), int(DeptMaterials), int(ProcessorProducts), int(ProcessorMaterials)})
-        view(index).emptyListings = true;
+        view(index).printsEmpty = view(index).exportsEmpty = true;
     tabs_ << groupViews("外发加工情况", {WfBills, WfSummary, WfDetails})
           << groupViews("外发收货情况", {WsBills, WsOpenSummary, WsOpenDetails})
           << groupViews("材料调整情况", {WtBills, WtSummary, WtDetails})
