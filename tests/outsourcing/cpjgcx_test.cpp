@@ -290,6 +290,16 @@ TEST_F(ProductionQueryTest, ScrapsThatAreRefusedChangeNothing) {
     scrapThroughDialog(f, "P", "1");
     EXPECT_EQ(messages_.texts().last(), "您没有权限进行产品报废！");
     EXPECT_EQ(text("select count(*) from jxc_goodslist where gl_flag='bf'"), "0");
+    // The removal needs the right of cancelling their check.
+    exec("update jxc_role set scjg=substr(scjg, 1, 14) || '1' || substr(scjg, 16, 10) || '0' || substr(scjg, "
+         "27)");
+    scrapThroughDialog(f, "P", "1");
+    f.chooseView(TF_Cpjgcx::ScrappedBills);
+    focus(f, TF_Cpjgcx::ScrappedBills, "g_sn", "P");
+    messages_.answer(true);
+    f.btnRDeleBfClick();
+    EXPECT_EQ(messages_.texts().last(), "您没有权限进行删除报废！");
+    EXPECT_EQ(text("select jg_bfsl from jxc_scjgdlb where g_sn='P'"), "1");
 }
 
 TEST_F(ProductionQueryTest, DepartmentStatisticsCountEveryMovementAndTheCumulativeOfAllTime) {
