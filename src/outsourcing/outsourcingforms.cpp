@@ -5,6 +5,7 @@
 #include "outsourcing/cpjgcx_cx.h"
 #include "outsourcing/cpzz.h"
 #include "outsourcing/wfcx.h"
+#include "outsourcing/plancx.h"
 #include "outsourcing/wfjg.h"
 #include "outsourcing/wfjg_add.h"
 #include "outsourcing/wfjg_sele.h"
@@ -33,6 +34,8 @@ void registerOutsourcingForms() {
     registry.add<TF_Wftz>("TF_Wftz");
     registry.add<TF_Wftz_Add>("TF_Wftz_Add");
     registry.add<TF_Wftz_Sele>("TF_Wftz_Sele");
+    registry.add<TF_PlanCx>("TF_PlanCx");
+    registry.add<TF_Plan_Jsyq>("TF_Plan_Jsyq");
 }
 
 } // namespace outsourcing

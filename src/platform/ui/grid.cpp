@@ -164,6 +164,10 @@ Grid::Grid(QWidget* parent)
     // A paged list sorts in the database; the view's own sorting is off meanwhile.
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
         if (paged_) sortInDatabase(section, order);
+        if (sortedByCaller_) {
+            const bool shown = section >= 0 && section < int(columns_.size());
+            emit sortRequested(shown ? columns_.at(section)->fieldName() : QString(), order);
+        }
     });
 }
 
@@ -329,7 +333,41 @@ void Grid::sortBy(const QString& fieldName, Qt::SortOrder order) {
         sortInDatabase(column, order);
         return;
     }
+    if (column >= 0 && sortedByCaller_) {
+        view_->horizontalHeader()->setSortIndicator(column, order);
+        return;
+    }
     if (column >= 0) view_->sortByColumn(column, order);
+}
+
+void Grid::setSortedByCaller(bool on) {
+    QHeaderView* header = view_->horizontalHeader();
+    sortedByCaller_ = on;
+    {
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    }
+    proxy_->sort(-1);
+    view_->setSortingEnabled(!on);
+    if (on) {
+        header->setSectionsClickable(true);
+        header->setSortIndicatorShown(true);
+        header->setSortIndicatorClearable(true);
+    }
+}
+
+void Grid::clearSort() {
+    if (sortedByCaller_) {
+        view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
+    proxy_->sort(-1);
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+QString Grid::sortField() const {
+    const int section = view_->horizontalHeader()->sortIndicatorSection();
+    return section >= 0 && section < int(columns_.size()) ? columns_.at(section)->fieldName() : QString();
 }
 
 void Grid::setFilterText(const QString& text, const QString& fieldName) {

@@ -115,6 +115,13 @@ public:
     // Sorting (a header click does the same) and the filter: the shown rows are those where the
     // field (any visible field when none is given) contains the text; empty text shows all.
     void sortBy(const QString& fieldName, Qt::SortOrder order = Qt::AscendingOrder);
+    // The caller sorts the rows (it reads them again in another order): a header click, or
+    // sortBy, shows the indicator and asks through sortRequested instead of sorting in memory.
+    // A third click, or clearSort, removes the sort and asks with an empty field.
+    void setSortedByCaller(bool on);
+    void clearSort();
+    // The field the indicator shows, empty for none.
+    QString sortField() const;
     void setFilterText(const QString& text, const QString& fieldName = QString());
     // The same over several fields, hidden ones too: a row is shown when one of them contains it.
     void setFilterText(const QString& text, const QStringList& fieldNames);
@@ -175,6 +182,7 @@ signals:
     void focusedRowChanged(int row);
     void rowActivated(int row);                 // double click or Enter
     void rightClicked(const QPoint& globalPos); // the layout mode saves on it
+    void sortRequested(const QString& fieldName, Qt::SortOrder order);
 
 private:
     friend class GridColumn;
@@ -198,6 +206,7 @@ private:
     bool autoWidth_ = false;
     bool explicitColumns_ = false;
     PagedFetch* paged_ = nullptr;
+    bool sortedByCaller_ = false;
     int editedRow_ = -1;
 };
 
