@@ -6,6 +6,7 @@
 #include "outsourcing/cpzz.h"
 #include "outsourcing/wfcx.h"
 #include "outsourcing/plancx.h"
+#include "outsourcing/queueform.h"
 #include "outsourcing/wfjg.h"
 #include "outsourcing/wfjg_add.h"
 #include "outsourcing/wfjg_sele.h"
@@ -36,6 +37,7 @@ void registerOutsourcingForms() {
     registry.add<TF_Wftz_Sele>("TF_Wftz_Sele");
     registry.add<TF_PlanCx>("TF_PlanCx");
     registry.add<TF_Plan_Jsyq>("TF_Plan_Jsyq");
+    registerQueueForms();
 }
 
 } // namespace outsourcing
