@@ -162,4 +162,14 @@ TEST_F(PlanQueryTest, TheFormThroughItsHandlers) {
     EXPECT_EQ(gridColumn(rows, "pl_zsl"), (QStringList{"2", "1", "30", "15"}));
 }
 
+TEST(PlanTemplates, TheShippedListingsLoad) {
+    for (const char* name : {"scjhhzb", "scjhdjb", "scjhplhzb", "scjhplmxb", "plan", "planpd", "planpd2",
+                             "cgpdmxb", "xspdmxb", "cgpdhzb", "xspdhzb", "cgpd"}) {
+        SCOPED_TRACE(name);
+        report::Report listing;
+        EXPECT_NO_THROW(listing.loadFromFile(QString(SHIPPED_TEMPLATES) + "/" + name + ".fr3"));
+        EXPECT_FALSE(listing.isEmpty());
+    }
+}
+
 } // namespace
