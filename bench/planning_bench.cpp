@@ -49,8 +49,7 @@ std::string dateOf(int d) {
 
 void fill() {
     db::Transaction tx(connection());
-    rawExec("insert into jxc_ckxx (ck_sn, ck_name) values ('100001', '一号仓')");
-    rawExec("insert into jxc_user (u_sn, u_name) values ('100001', '默认员工')");
+    // The default warehouse and employee "100001" are the schema's own rows.
     Raw supplier("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid) values (?, ?, ?, 0)");
     Raw customer("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_forbid) values (?, ?, ?, 0)");
     for (int p = 0; p < 100; ++p) {

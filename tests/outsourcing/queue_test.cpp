@@ -142,7 +142,7 @@ TEST_F(QueueTest, TheSalesRemarkRenamesTheManufacturingOrderWhereItWasGiven) {
     f.runActivation();
     auto remark = [&](const QString& number, const QString& manufacturingOrder, const QString& note) {
         focus(f, QueueForm::Open, number);
-        modals_.onShow("TF_Xspd_Bz", [&](QDialog& dialog) {
+        modals_.onShow("QueueRemarkDialog", [&](QDialog& dialog) {
             auto& d = static_cast<outsourcing::QueueRemarkDialog&>(dialog);
             d.textField("tZzdh")->setText(manufacturingOrder);
             d.textField("tDdbh")->setText("D1");
