@@ -204,18 +204,24 @@ TEST_F(QueueTest, TheListsAndDocumentsPrintThroughTheShippedTemplates) {
         ASSERT_TRUE(QFile::copy(QString(SHIPPED_TEMPLATES "/") + name + ".fr3",
                                 path(QString("report/") + name + ".fr3")));
     QStringList printed;
-    modals_.onShow("PreviewDialog", [&printed](QDialog& dialog) {
-        printed.clear();
-        for (const report::PreparedPage& page : static_cast<report::PreviewDialog&>(dialog).prepared().pages)
-            for (const report::Element& item : page.items)
-                printed << item.text;
-    });
+    // Each preview is scripted once.
+    auto capture = [&] {
+        modals_.onShow("PreviewDialog", [&printed](QDialog& dialog) {
+            printed.clear();
+            for (const report::PreparedPage& page :
+                 static_cast<report::PreviewDialog&>(dialog).prepared().pages)
+                for (const report::Element& item : page.items)
+                    printed << item.text;
+        });
+    };
+    capture();
     QueueForm& f = form("TF_Cgpd");
     f.runActivation();
     f.btnViewClick();
     EXPECT_TRUE(printed.contains("采购排单")) << printed.join("|").toStdString();
     EXPECT_TRUE(printed.contains("排单备注：先做")) << printed.join("|").toStdString();
     EXPECT_TRUE(printed.contains("M1"));
+    capture();
     f.btn_PrinClick();
     EXPECT_TRUE(printed.contains("进货排单表"));
     EXPECT_TRUE(printed.contains("CJ1"));
@@ -223,6 +229,7 @@ TEST_F(QueueTest, TheListsAndDocumentsPrintThroughTheShippedTemplates) {
     // The plan's document lists every sales line of its manufacturing order.
     auto& plans = *ui::FormRegistry::instance().formAs<outsourcing::TF_PlanCx>("TF_PlanCx");
     plans.runActivation();
+    capture();
     plans.btnViewClick();
     EXPECT_TRUE(printed.contains("生产计划单"));
     EXPECT_TRUE(printed.contains("XS1") && printed.contains("XS2")) << printed.join("|").toStdString();
