@@ -73,6 +73,35 @@ void releasePlannedMaterials(const QString& number) {
              {products.valueAt(r, 1).toDouble(), products.textAt(r, 0), products.textAt(r, 2)}});
 }
 
+// What reversing an order's rows does not take back, once its ledger rows are gone: the stock rows
+// its check created (empty now, with no ledger row of their own), and the goods' costs it wrote.
+// The last cost price is the one of the latest posting that set it, else the preset price; a goods
+// item the order alone had moved, with no stock left, gets the average cost it had unmoved.
+void restoreGoodsLeftByTheCheck(const QVector<StockRow>& rows) {
+    db::Connection& db = schema::database();
+    QStringList goods;
+    for (const StockRow& row : rows) {
+        if (!goods.contains(row.goods)) goods << row.goods;
+        db.exec({"delete from jxc_kcsp where g_sn=? and ck_sn=? and g_sn<>? and abs(coalesce(kc_sl, "
+                 "0))<0.0000005 "
+                 "and abs(coalesce(kc_zsl, 0))<0.0000005 and abs(coalesce(kc_xssl, 0))<0.0000005 and "
+                 "abs(coalesce(kc_jgsl, 0))<0.0000005 and abs(coalesce(kc_scsl, 0))<0.0000005 and not exists "
+                 "(select 1 from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn)",
+                 {row.goods, row.warehouse, QString(reservedGoodsCode)}});
+    }
+    for (const QString& code : goods) {
+        db.exec(
+            {"update jxc_goods set g_scjj=coalesce((select l.gl_dj from jxc_goodslist l where l.g_sn=? and "
+             "l.gl_flag in ('cj', 'qc', 'sc', 'jg', 'pl') order by l.id desc limit 1), g_jj) where g_sn=?",
+             {code, code}});
+        db.exec(
+            {"update jxc_goods set g_pjjj=coalesce(g_jj, 0) where g_sn=? and not exists (select 1 from "
+             "jxc_goodslist l where l.g_sn=?) and not exists (select 1 from jxc_kcsp k where k.g_sn=? and "
+             "abs(coalesce(k.kc_zsl, 0))>=0.0000005)",
+             {code, code, code}});
+    }
+}
+
 } // namespace
 
 void uncheckProcessingBill(const QString& number) {
@@ -116,9 +145,11 @@ void uncheckProcessingBill(const QString& number) {
                                                                     : materials.next(row.goods);
             how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)-1";
             reverseWithCost(row, row.warehouse, how);
-            adjustMonthTotals(row.warehouse, row.month(), -1, row.quantity, row.total);
+            // The check raised the month's quantity by what reached physical stock only.
+            adjustMonthTotals(row.warehouse, row.month(), -1, how.physical, row.total);
         }
         deleteStockRows(number);
+        restoreGoodsLeftByTheCheck(rows);
         schema::database().exec({"delete from jxc_yyfy where gl_djh=?", {number}});
         resetHeader("jxc_scjgd", "gl_djh", "jg", number);
         releasePlannedMaterials(number);

@@ -41,6 +41,7 @@ TF_Cppl_Add2::TF_Cppl_Add2(QWidget* parent) : ui::Picker(parent, "TF_Cppl_Add2",
     topLayout()->addWidget(btnChooserOK);
     ui::Grid* bill = addWorkingRows("gridBill");
     bill->setQuery(&Q_Bill);
+    setRowDragAndDrop(true);
     btnAdd = ui::makeButton(this, "加入所选商品(F8)", "btnAdd");
     btnModi = ui::makeButton(this, "修改(F9)", "btnModi");
     btnDel = ui::makeButton(this, "删除(Del)", "btnDel");
@@ -152,6 +153,14 @@ void TF_Cppl_Add2::candidateDoubleClick() {
         btnAddClick();
         return;
     }
+    selectAutomatically(row);
+}
+
+void TF_Cppl_Add2::candidateDropped(int row) {
+    if (!product_.isEmpty()) selectAutomatically(row);
+}
+
+void TF_Cppl_Add2::selectAutomatically(int row) {
     addBillRowDirectly(product_, grid()->value(row, "g_sn").toString());
     requery();
     openBill();

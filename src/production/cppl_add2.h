@@ -56,11 +56,15 @@ protected:
     void changeWorkingRow(int row) override;
     void deleteWorkingRow(int row) override;
     void acceptPicks() override;
+    // A candidate dropped on the bill side is added as a double click with the setting on adds it.
+    void candidateDropped(int row) override;
 
 private:
     void setListSource();
     void openBill();
     void openEditor(const QString& mode, const QString& key);
+    // A new bill row without the line dialog.
+    void selectAutomatically(int row);
 
     QString product_;
     QString billKind_;

@@ -55,12 +55,13 @@ TEST_F(Processing, PutsTheMaterialsBackAtAReaveragedCostAndTakesOutOnlyWhatWasRe
     EXPECT_DOUBLE_EQ(cost("M", W2), 3.13);
     EXPECT_DOUBLE_EQ(goodsColumn("M", "g_pjjj"), 3.13);
     EXPECT_DOUBLE_EQ(goodsColumn("M", "g_kc"), 16);
-    EXPECT_DOUBLE_EQ(physical("P", W1), 0);
-    EXPECT_DOUBLE_EQ(book("P", W1), 0);
+    // The order was P's only movement: its stock row goes and its cost is the preset one (none).
+    EXPECT_EQ(count("jxc_kcsp", "g_sn='P'"), 0);
     EXPECT_DOUBLE_EQ(goodsColumn("P", "g_kc"), 0);
-    EXPECT_DOUBLE_EQ(goodsColumn("P", "g_pjjj"), 10);
+    EXPECT_DOUBLE_EQ(goodsColumn("P", "g_pjjj"), 0);
     EXPECT_DOUBLE_EQ(goodsColumn("P", "g_cgpl"), 2);
-    EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs where ck_sn=?", {W1}), 0);
+    // The month loses the quantity that reached physical stock (3 of the 5) and the whole amount.
+    EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs where ck_sn=?", {W1}), 2);
     EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs where ck_sn=?", {W1}), 0);
     EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs where ck_sn=?", {W2}), 16);
     EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs where ck_sn=?", {W2}), 50);

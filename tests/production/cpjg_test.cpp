@@ -101,6 +101,21 @@ TEST_F(ProcessingForm, APickedProductIsSavedPendingAndCheckedFromTheList) {
     EXPECT_EQ(text("select fy_je from jxc_yyfy"), "-7.5");
 }
 
+TEST_F(ProcessingForm, WithCheckOnSaveTheSavePostsAndLogsOnlyTheCheck) {
+    business::systemParams().cs_shdj = "1";
+    TF_Cpjg& f = form();
+    f.runActivation();
+    const QString number = f.billNo();
+    pickProduct("3");
+    ui::selectComboCode(f.comCk, W1);
+    messages_.answer(true);
+    f.btnOKClick();
+    EXPECT_EQ(text("select jg_status from jxc_scjgd where gl_djh=?", {number}), "1");
+    EXPECT_EQ(rowsOf("select log_note from jxc_log where log_note like '增加%生产加工单%' order by id"),
+              QStringList{"增加已审核生产加工单" + number});
+    EXPECT_EQ(text("select count(*) from jxc_goodslist where gl_djh=?", {number}), "3");
+}
+
 TEST_F(ProcessingForm, TheSaveRefusesInOrderAndNoToTheQuestionWritesNothing) {
     TF_Cpjg& f = form();
     f.runActivation();

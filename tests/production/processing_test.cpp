@@ -45,11 +45,9 @@ TEST_F(Processing, PickerLinesCarryTheExpandedMaterialsAtTheirWarehouseCost) {
     EXPECT_EQ(rowsOf("select jg_sl, jg_zcb from jxc_scjgdlb"), QStringList{"4|56"});
 }
 
-TEST_F(Processing, TheCheckMovesStockCostsAndTotalsAndTheCancelGivesItAllBack) {
+TEST_F(Processing, TheCheckMovesStockCostsAndTotalsOnce) {
     draft("P", 3);
     addHeader(number);
-    const QString before = effects();
-
     EXPECT_EQ(check().outcome, CheckOutcome::Posted);
     EXPECT_EQ(
         rowsOf("select gl_flag, g_sn, ck_sn, gl_sl, gl_dj, gl_zje, gl_sysl, ghs_name, u_name, a_name from "
@@ -78,23 +76,63 @@ TEST_F(Processing, TheCheckMovesStockCostsAndTotalsAndTheCancelGivesItAllBack) {
     const QString posted = effects();
     EXPECT_EQ(check().outcome, CheckOutcome::AlreadyChecked);
     EXPECT_EQ(effects(), posted);
+}
 
+// The cancel against the state before the check: stock rows the check created go, the goods'
+// costs and last cost prices come back, whatever the order made or consumed.
+enum class Earlier { Nothing, SameProductAtAnotherCost, SeparateReceipts, Decomposition };
+
+class ProcessingCancel : public Processing, public testing::WithParamInterface<Earlier> {
+protected:
+    // What happened before, then the order to cancel drafted.
+    void prepare(Earlier earlier) {
+        switch (earlier) {
+        case Earlier::Nothing:
+            draft("P", 3);
+            break;
+        case Earlier::SameProductAtAnotherCost:
+            draft("P", 1);
+            addHeader(number);
+            ASSERT_EQ(check().outcome, CheckOutcome::Posted);
+            // P now takes 3 M1: made at 18.00 against 14.00 before.
+            exec("update jxc_plxx set pl_sl=3 where g_sn='P' and pl_gsn='M1'");
+            number = business::getNextBillNoByDate("jxc_scjgd", "gl_djh", "JG", date);
+            draft("P", 1);
+            break;
+        case Earlier::SeparateReceipts:
+            setSetting("cs_scrk", 1);
+            draft("P", 3);
+            break;
+        case Earlier::Decomposition:
+            // The output M2 has no stock row in W1, where the decomposition receives it.
+            addGoods("R", "原木", "根", 3, 8, "原材料");
+            exec("update jxc_goods set g_jj=2.8, g_scjj=2.8 where g_sn='R'");
+            addStock("R", W1, 8, 8, 3);
+            addBill("R", "M2", 4, W1, "2");
+            production::writeProcessingLine({LineMode::StagedAdd, number, "R", 5, QString(), 0});
+            production::confirmStaging(number, date, true);
+            break;
+        }
+    }
+};
+
+TEST_P(ProcessingCancel, GivesBackEverythingTheCheckMoved) {
+    prepare(GetParam());
+    addHeader(number);
+    const QStringList goodsColumns{"g_kc", "g_pjjj", "g_scjj", "g_cgpl", "g_xspl"};
+    const QString before = effects(goodsColumns);
+    ASSERT_EQ(check().outcome, CheckOutcome::Posted);
+    ASSERT_NE(effects(goodsColumns), before);
     prompts_.answer(true);
     business::uncheckProcessingBill(number);
     EXPECT_TRUE(cancelled());
-    // The product's stock row that the check created stays, empty, and its average cost keeps
-    // the last cost it had, as every cancel leaves a goods item whose stock returns to 0.
-    auto withoutProduct = [](const QString& all) {
-        QStringList kept;
-        for (const QString& row : all.split('\n'))
-            if (!row.contains("g_sn=P ") && !row.endsWith("g_sn=P ck_sn=100001")) kept << row;
-        return kept;
-    };
-    EXPECT_EQ(withoutProduct(effects()), withoutProduct(before));
-    EXPECT_EQ(rowOf("select kc_sl, kc_zsl from jxc_kcsp where g_sn='P'"), (QStringList{"0", "0"}));
-    EXPECT_EQ(rowOf("select g_kc, g_cgpl from jxc_goods where g_sn='P'"), (QStringList{"0", "0"}));
-    EXPECT_EQ(rowOf("select jg_status, jg_rksl from jxc_scjgd, jxc_scjgdlb"), (QStringList{"0", "3"}));
+    EXPECT_EQ(effects(goodsColumns), before);
+    EXPECT_EQ(text("select jg_status from jxc_scjgd where gl_djh=?", {number}), "0");
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, ProcessingCancel,
+                         testing::Values(Earlier::Nothing, Earlier::SameProductAtAnotherCost,
+                                         Earlier::SeparateReceipts, Earlier::Decomposition));
 
 TEST_F(Processing, WithSeparateReceiptsTheProductReachesOnlyTheBookStock) {
     setSetting("cs_scrk", 1);

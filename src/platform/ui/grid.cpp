@@ -9,9 +9,13 @@
 #include "platform/ui/pagedfetch.h"
 #include "platform/ui/resultsetmodel.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDrag>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSettings>
@@ -125,6 +129,7 @@ Grid::Grid(QWidget* parent)
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     footer_ = new GridFooter(this);
+    view_->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -172,6 +177,45 @@ Grid::Grid(QWidget* parent)
 }
 
 Grid::~Grid() = default;
+
+namespace {
+constexpr const char* draggedRowType = "application/x-grid-row";
+}
+
+int Grid::draggedRow(const QMimeData* data) {
+    if (!data || !data->hasFormat(draggedRowType)) return -1;
+    bool ok = false;
+    const int row = data->data(draggedRowType).toInt(&ok);
+    return ok ? row : -1;
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event) {
+    if (!rowDrag_ || watched != view_->viewport()) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = view_->indexAt(mouse->position().toPoint());
+        pressedRow_ =
+            mouse->button() == Qt::LeftButton && index.isValid() ? proxy_->mapToSource(index).row() : -1;
+        pressedAt_ = mouse->position().toPoint();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        pressedRow_ = -1;
+    } else if (event->type() == QEvent::MouseMove && pressedRow_ >= 0) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            pressedRow_ = -1;
+        } else if ((mouse->position().toPoint() - pressedAt_).manhattanLength() >=
+                   QApplication::startDragDistance()) {
+            auto* data = new QMimeData;
+            data->setData(draggedRowType, QByteArray::number(pressedRow_));
+            pressedRow_ = -1;
+            auto* drag = new QDrag(this);
+            drag->setMimeData(data);
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void Grid::setQuery(db::Query* query) {
     leavePagedMode();

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+class QMimeData;
 class QTableView;
 
 namespace db {
@@ -175,6 +177,13 @@ public:
     // (a form calls it before it saves), and at once after a check box is toggled.
     void confirmEdits();
 
+    // Rows dragged out of the grid: a press on a row and a move past the drag distance start a
+    // drag whose data carries that row (of the result); the widget under the drop decides.
+    void setRowDragEnabled(bool on) { rowDrag_ = on; }
+    bool rowDragEnabled() const { return rowDrag_; }
+    // The row a grid's drag carries, -1 when the data is no dragged row.
+    static int draggedRow(const QMimeData* data);
+
 signals:
     // A row whose cells were edited is confirmed; the values are in the grid's result.
     void rowConfirmed(int row);
@@ -183,6 +192,9 @@ signals:
     void rowActivated(int row);                 // double click or Enter
     void rightClicked(const QPoint& globalPos); // the layout mode saves on it
     void sortRequested(const QString& fieldName, Qt::SortOrder order);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class GridColumn;
@@ -208,6 +220,9 @@ private:
     PagedFetch* paged_ = nullptr;
     bool sortedByCaller_ = false;
     int editedRow_ = -1;
+    bool rowDrag_ = false;
+    int pressedRow_ = -1;
+    QPoint pressedAt_;
 };
 
 } // namespace ui

@@ -4,10 +4,14 @@
 #include "platform/ui/characterfilter.h"
 #include "platform/ui/grid.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -165,6 +169,57 @@ void Picker::changeWorking() {
 
 void Picker::deleteWorking() {
     if (working_ && working_->focusedRow() >= 0) deleteWorkingRow(working_->focusedRow());
+}
+
+void Picker::setRowDragAndDrop(bool on) {
+    grid_->setRowDragEnabled(on);
+    if (working_) working_->setRowDragEnabled(on);
+    setAcceptDrops(on);
+}
+
+bool Picker::dropRow(const Grid* source, int row, const QPoint& position) {
+    if (row < 0 || !source) return false;
+    const int listRightEdge = grid_->mapTo(this, QPoint(grid_->width(), 0)).x();
+    if (source == grid_ && position.x() > listRightEdge && row < grid_->shownRowCount()) {
+        candidateDropped(row);
+        return true;
+    }
+    if (working_ && source == working_ && position.x() < listRightEdge) {
+        workingRowDropped(row);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+// The drags this picker takes: rows of its own grids.
+const Grid* ownSource(const QObject* source, const Grid* list, const Grid* working) {
+    const auto* grid = qobject_cast<const Grid*>(source);
+    return grid && (grid == list || grid == working) ? grid : nullptr;
+}
+} // namespace
+
+void Picker::dragEnterEvent(QDragEnterEvent* event) {
+    if (ownSource(event->source(), grid_, working_) && Grid::draggedRow(event->mimeData()) >= 0)
+        event->acceptProposedAction();
+}
+
+void Picker::dragMoveEvent(QDragMoveEvent* event) {
+    if (ownSource(event->source(), grid_, working_) && Grid::draggedRow(event->mimeData()) >= 0)
+        event->acceptProposedAction();
+}
+
+void Picker::dropEvent(QDropEvent* event) {
+    const Grid* source = ownSource(event->source(), grid_, working_);
+    const int row = Grid::draggedRow(event->mimeData());
+    if (!source || row < 0) return;
+    event->acceptProposedAction();
+    // The handlers may ask a question: they run once the drag has ended.
+    const QPoint position = event->position().toPoint();
+    QPointer<Picker> self(this);
+    QTimer::singleShot(0, this, [self, source, row, position] {
+        if (self) self->dropRow(source, row, position);
+    });
 }
 
 } // namespace ui

@@ -9,6 +9,9 @@
 #include <memory>
 
 class QHBoxLayout;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
@@ -47,6 +50,12 @@ public:
     // The rows to pick: the selected rows in multi-select, else the focused row.
     QList<int> pickedRows() const;
 
+    // Drag and drop between the lists (setRowDragAndDrop): a row of the list dropped right of the
+    // list's right edge is picked (candidateDropped); a working row dropped left of it goes
+    // (workingRowDropped). The position is in the picker's coordinates; only the dragged row is
+    // acted on, the focus stays where it was. Answers whether the drop did anything.
+    bool dropRow(const Grid* source, int row, const QPoint& position);
+
 public slots:
     // Applies the search key and the chosen class to the fetch and reads the first page again.
     void requery();
@@ -78,6 +87,14 @@ protected:
     virtual void changeWorkingRow(int row) { Q_UNUSED(row); }
     virtual void deleteWorkingRow(int row) { Q_UNUSED(row); }
     virtual void acceptPicks() {}
+    // The drops; by default as a pick of the row and as deleting the working row.
+    void setRowDragAndDrop(bool on);
+    virtual void candidateDropped(int row) { pickRows({row}); }
+    virtual void workingRowDropped(int row) { deleteWorkingRow(row); }
+
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QLabel* searchLabel_;
