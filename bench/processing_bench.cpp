@@ -152,6 +152,9 @@ void fill() {
             const int m = materialOf(p, k);
             const double c = ledger.cost(m), each = perProduct(k);
             cost += c * each;
+            // The material rows of every tenth order only: the file stays small enough for a
+            // temporary folder.
+            if (o % 10) continue;
             material.text(1, number)
                 .text(2, goodsCode(p))
                 .text(3, goodsCode(m))
