@@ -219,7 +219,7 @@ QString TF_Wfjg::negativeStockText(const QString& number) {
 }
 
 business::CheckResult TF_Wfjg::checkDj(const QString& number, qlonglong headerId) {
-    return business::checkBill(kind(), number, {.headerId = headerId});
+    return business::checkBill(kind(), number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Wfjg::checkDocument(const QString& number, qlonglong headerId) {

@@ -166,7 +166,7 @@ QList<QPair<QString, QVariant>> TF_Wftz::headerValues() {
 }
 
 business::CheckResult TF_Wftz::checkDj(const QString& number, qlonglong headerId) {
-    return business::checkBill(kind(), number, {.headerId = headerId});
+    return business::checkBill(kind(), number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Wftz::checkDocument(const QString& number, qlonglong headerId) {

@@ -212,7 +212,7 @@ bool TF_Cpjg::confirmBeforeSave() {
 }
 
 business::CheckResult TF_Cpjg::checkDj(const QString& number, qlonglong headerId) {
-    return business::checkBill(kind(), number, {.headerId = headerId});
+    return business::checkBill(kind(), number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Cpjg::checkDocument(const QString& number, qlonglong headerId) {

@@ -288,7 +288,7 @@ QList<QPair<QString, QVariant>> TF_Cprk::headerValues() {
 }
 
 business::CheckResult TF_Cprk::checkDj(const QString& number, qlonglong headerId) {
-    return business::checkBill(kind(), number, {.headerId = headerId});
+    return business::checkBill(kind(), number, checkSteps(number, headerId));
 }
 
 business::CheckResult TF_Cprk::checkDocument(const QString& number, qlonglong headerId) {

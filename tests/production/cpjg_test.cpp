@@ -1,4 +1,5 @@
 #include "business/documentkind.h"
+#include "business/negativestock.h"
 #include "business/stock.h"
 #include "forms/formstesting.h"
 #include "platform/sheet/workbook.h"
@@ -114,6 +115,29 @@ TEST_F(ProcessingForm, WithCheckOnSaveTheSavePostsAndLogsOnlyTheCheck) {
     EXPECT_EQ(rowsOf("select log_note from jxc_log where log_note like '增加%生产加工单%' order by id"),
               QStringList{"增加已审核生产加工单" + number});
     EXPECT_EQ(text("select count(*) from jxc_goodslist where gl_djh=?", {number}), "3");
+}
+
+// A save that checks at once and is short of material asks the shortage question once, and the
+// yes checks the order into negative stock.
+TEST_F(ProcessingForm, ACheckOnSaveShortOfMaterialAsksTheShortageQuestionOnce) {
+    business::SystemParams& p = business::systemParams();
+    p.cs_shdj = "1";
+    p.cs_kc = "1";
+    TF_Cpjg& f = form();
+    f.runActivation();
+    const QString number = f.billNo();
+    messages_.answer(true); // the line editor's warning
+    pickProduct("6");       // 12 M1 of 10
+    ui::selectComboCode(f.comCk, W1);
+    const QString shortage = business::checkNegativeStock(number, W1, "JG");
+    ASSERT_FALSE(shortage.isEmpty());
+    messages_.clear();
+    messages_.answer(true); // save and check
+    messages_.answer(true); // the shortage
+    f.btnOKClick();
+    EXPECT_EQ(messages_.texts().count(shortage), 1) << messages_.texts().join(" / ").toStdString();
+    EXPECT_EQ(text("select jg_status from jxc_scjgd where gl_djh=?", {number}), "1");
+    EXPECT_EQ(text("select kc_sl from jxc_kcsp where g_sn='M1' and ck_sn=?", {W2}), "-2");
 }
 
 TEST_F(ProcessingForm, TheSaveRefusesInOrderAndNoToTheQuestionWritesNothing) {
