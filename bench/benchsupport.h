@@ -2,13 +2,19 @@
 // program opens it, and the median and spread of interleaved runs.
 #pragma once
 
+#include "business/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "schema/creator.h"
 #include "schema/datamodule.h"
+#include "schema/productinfo.h"
+#include "schema/tablelayouts.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -83,6 +89,55 @@ inline const char* benchPassword(bool encrypted) {
     return encrypted ? "bench-password" : "";
 }
 
+inline void createAllTables() {
+    for (const schema::TableLayout& layout : schema::tableLayouts())
+        schema::createTable(layout.name);
+}
+
+// The bench's database, opened as the program opens it: a new bench.mdb in a temporary folder
+// with every table, or the file a bench was given to keep between runs. A kept file that is there
+// already is opened as it stands (filled() says so), the bench skipping its fill.
+class BenchFile {
+public:
+    enum class Tables { All, None };
+    explicit BenchFile(const QString& password = QString(), Tables tables = Tables::All)
+        : BenchFile(QString(), password, tables) {}
+    static BenchFile kept(const QString& path) { return BenchFile(path, QString(), Tables::All); }
+    BenchFile(BenchFile&&) = delete;
+
+    bool filled() const { return filled_; }
+    QString folder() const { return folder_.path(); }
+
+private:
+    struct ProductInfo {
+        ProductInfo() { schema::setProductInfo(); }
+    };
+    BenchFile(const QString& path, const QString& password, Tables tables)
+        : filled_(!path.isEmpty() && QFileInfo::exists(path)) {
+        dataModule_.ADOConn.open(path.isEmpty() ? folder_.path() + "/bench.mdb" : path, password,
+                                 db::Connection::OpenMode::CreateIfMissing);
+        if (tables == Tables::All && !filled_) createAllTables();
+    }
+    ProductInfo productInfo_;
+    QTemporaryDir folder_;
+    schema::TF_DataModule dataModule_;
+    bool filled_;
+};
+
+// The operator the forms and rules run as.
+inline void signIn(const char* name) {
+    business::session().a_sn = "100001";
+    business::session().a_name = name;
+    business::session().r_sn = "100001";
+}
+
+inline double seconds(const std::function<void()>& run) {
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return timer.nsecsElapsed() / 1e9;
+}
+
 struct Spread {
     double median, low, high;
 };
@@ -132,15 +187,11 @@ inline int oursRead(const db::Statement& statement) {
     return list.recordCount();
 }
 
-// Raw SQLite preparing the same statement with the same bound values and reading every column of
-// every row as text. Returns the row count.
-inline int rawRead(const db::Statement& statement) {
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray sql = statement.sql.toUtf8();
-    check(sqlite3_prepare_v2(connection().handle(), sql.constData(), -1, &stmt, nullptr), SQLITE_OK,
-          sql.constData());
-    for (int i = 0; i < statement.values.size(); ++i) {
-        const QVariant& value = statement.values[i];
+// Binds a statement's values by position as the data layer binds them: whole numbers as integers,
+// fractions as reals, the rest as text.
+inline void bindValues(sqlite3_stmt* stmt, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& value = values[i];
         if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
             sqlite3_bind_int64(stmt, i + 1, value.toLongLong());
         } else if (value.typeId() == QMetaType::Double) {
@@ -150,6 +201,15 @@ inline int rawRead(const db::Statement& statement) {
             sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
     }
+}
+
+// Raw SQLite preparing the same statement with the same bound values and reading every column of
+// every row as text. Returns the row count.
+inline int rawRead(const db::Statement& statement) {
+    const QByteArray sql = statement.sql.toUtf8();
+    Raw select(sql.constData());
+    bindValues(select.handle(), statement.values);
+    sqlite3_stmt* stmt = select.handle();
     std::vector<std::vector<std::string>> rows;
     const int columns = sqlite3_column_count(stmt);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -159,9 +219,73 @@ inline int rawRead(const db::Statement& statement) {
                 row[c] = reinterpret_cast<const char*>(text);
         rows.push_back(std::move(row));
     }
-    sqlite3_finalize(stmt);
     return int(rows.size());
 }
+
+// What a scan of a statement's result read: the rows and the cells that were not null.
+struct Scanned {
+    int rows = 0, cells = 0;
+};
+
+// Raw SQLite stepping through the same statement, touching every column of every row as text
+// without keeping it (as a grid's page is read).
+inline Scanned rawScan(const db::Statement& statement) {
+    const QByteArray sql = statement.sql.toUtf8();
+    Raw select(sql.constData());
+    bindValues(select.handle(), statement.values);
+    Scanned scanned;
+    const int columns = sqlite3_column_count(select.handle());
+    while (sqlite3_step(select.handle()) == SQLITE_ROW) {
+        ++scanned.rows;
+        for (int c = 0; c < columns; ++c)
+            scanned.cells += sqlite3_column_text(select.handle(), c) ? 1 : 0;
+    }
+    return scanned;
+}
+
+// The first column of the statement's first row as a number (a count).
+inline double rawValue(const db::Statement& statement) {
+    const QByteArray sql = statement.sql.toUtf8();
+    Raw select(sql.constData());
+    bindValues(select.handle(), statement.values);
+    return select.value();
+}
+
+// A list read both ways, interleaved: ours into a query's rows, raw through the C API. Throws when
+// the two read a different number of rows; rows is what they read.
+struct ReadComparison {
+    int rows;
+    Comparison timing;
+};
+
+inline ReadComparison compareRead(const std::string& what, const db::Statement& statement, int runs) {
+    int ours = 0, raw = 0;
+    const Comparison c = interleaved(
+        runs, [] {}, [&] { ours = oursRead(statement); }, [&] { raw = rawRead(statement); });
+    if (ours != raw) throw std::runtime_error(what + ": ours and raw SQLite read different rows");
+    return {ours, c};
+}
+
+// A table of comparisons, one line a case: its name, a count, both medians with their range and
+// the ratio, in columns of the widths given.
+struct Table {
+    int caseWidth = 40, countWidth = 8, timeWidth = 24;
+    const char* caseTitle = "case";
+    const char* rawTitle = "raw SQLite";
+
+    void header() const {
+        std::printf("%-*s %*s  %-*s %-*s %6s\n", caseWidth, caseTitle, countWidth, "rows", timeWidth, "ours",
+                    timeWidth, rawTitle, "ratio");
+    }
+    void row(const std::string& what, const std::string& count, const Comparison& c) const {
+        std::printf("%-*s %*s  %-*s %-*s %6.2f\n", caseWidth, what.c_str(), countWidth, count.c_str(), timeWidth,
+                    msText(c.ours).c_str(), timeWidth, msText(c.raw).c_str(), c.ours.median / c.raw.median);
+        std::fflush(stdout);
+    }
+    void row(const std::string& what, long long count, const Comparison& c) const {
+        row(what, std::to_string(count), c);
+    }
+};
 
 // One line of a comparison: what, both medians with their spread, and the ratio.
 inline void printComparison(const char* what, const Comparison& c) {

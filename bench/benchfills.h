@@ -1,0 +1,181 @@
+// The rows the benches fill their databases with: warehouses, goods cards, stock rows, partners
+// and checked documents, each through one raw prepared insert inside the caller's transaction.
+#pragma once
+
+#include "benchsupport.h"
+
+#include <QDate>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+// "00000001" for goods 0: the eight-digit codes the goods cards carry.
+inline std::string goodsCode(int g) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08d", g + 1);
+    return text;
+}
+
+inline std::string barcode(int g) {
+    return "69" + std::to_string(1000000000 + g);
+}
+
+// A day of a history spread evenly: index of count over days from first, as "yyyy-MM-dd".
+inline std::string spreadDay(const QDate& first, long long index, long long count, int days) {
+    return first.addDays(index * days / count).toString("yyyy-MM-dd").toStdString();
+}
+
+struct Warehouse {
+    std::string code, name;
+};
+
+// The two warehouses most benches move goods between.
+inline const std::vector<Warehouse>& twoWarehouses() {
+    static const std::vector<Warehouse> both{{"100001", "一号仓"}, {"100002", "二号仓"}};
+    return both;
+}
+
+// count warehouses with the codes 100001 up, named "仓库1" up.
+inline std::vector<Warehouse> numberedWarehouses(int count) {
+    std::vector<Warehouse> all;
+    for (int w = 0; w < count; ++w)
+        all.push_back({std::to_string(100001 + w), "仓库" + std::to_string(w + 1)});
+    return all;
+}
+
+inline void fillWarehouses(const std::vector<Warehouse>& warehouses) {
+    Raw warehouse("insert into jxc_ckxx (ck_sn, ck_name) values (?, ?)");
+    for (const Warehouse& w : warehouses)
+        warehouse.text(1, w.code).text(2, w.name).run();
+}
+
+// A number a goods card carries, by the goods' index.
+struct GoodsNumber {
+    const char* column;
+    std::function<double(int)> value;
+};
+
+// The goods cards of the document benches: goods g has the code goodsCode(g), the name
+// "<name>g", the short name "<shortName>g", the unit 个, the size and model "规格<g % 97>", the
+// colour 红, the bar code barcode(g), the class 100001 and is in use; the numbers given fill the
+// columns named.
+inline void fillGoods(int count, const std::vector<GoodsNumber>& numbers, const std::string& name = "商品",
+                      const std::string& shortName = "sp") {
+    std::string columns, marks;
+    for (const GoodsNumber& n : numbers) {
+        columns += std::string(", ") + n.column;
+        marks += ", ?";
+    }
+    Raw goods(("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_sptm, gc_sn, "
+               "g_jy" +
+               columns + ") values (?, ?, ?, '个', ?, '红', ?, '100001', 0" + marks + ")")
+                  .c_str());
+    for (int g = 0; g < count; ++g) {
+        goods.text(1, goodsCode(g))
+            .text(2, name + std::to_string(g))
+            .text(3, shortName + std::to_string(g))
+            .text(4, "规格" + std::to_string(g % 97))
+            .text(5, barcode(g));
+        for (size_t i = 0; i < numbers.size(); ++i)
+            goods.number(int(6 + i), numbers[i].value(g));
+        goods.run();
+    }
+}
+
+// The stock rows of the picker benches: every goods in one of the two warehouses by turns with
+// g % 300, every third also in the other with g % 77, at a cost of 2.
+inline void fillAlternateStock(int count, const std::vector<Warehouse>& two) {
+    Raw stock("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values (?, ?, ?, ?, 2)");
+    for (int g = 0; g < count; ++g) {
+        const std::string code = goodsCode(g);
+        stock.text(1, code).text(2, two[g % 2].code).number(3, g % 300).number(4, g % 300).run();
+        if (g % 3 == 0) stock.text(1, code).text(2, two[1 - g % 2].code).number(3, g % 77).number(4, g % 77).run();
+    }
+}
+
+// Checked documents of equal length over the goods: document d goes to partner d % partners and
+// to the warehouse that changes every `partners` documents, its line l takes the goods
+// (d * lines + l) * 7919 % goodsCount, 1 + l of them at 5. The header's insert binds the number,
+// the date, the partner and the warehouse; the line's the number, the goods, the quantity and the
+// amount.
+struct CheckedDocuments {
+    const char* headerSql;
+    const char* lineSql;
+    const char* prefix;
+    int documents, lines, partners, goodsCount;
+    std::function<std::string(int)> partnerCode;
+    std::vector<Warehouse> warehouses;
+};
+
+inline void fillCheckedDocuments(const CheckedDocuments& fill) {
+    Raw header(fill.headerSql);
+    Raw line(fill.lineSql);
+    for (int d = 0; d < fill.documents; ++d) {
+        const std::string number = fill.prefix + std::to_string(2400000000LL + d);
+        header.text(1, number)
+            .text(2, "2025-01-01")
+            .text(3, fill.partnerCode(d % fill.partners))
+            .text(4, fill.warehouses[(d / fill.partners) % fill.warehouses.size()].code)
+            .run();
+        for (int l = 0; l < fill.lines; ++l) {
+            const long long spread = (long long)(d * fill.lines + l) * 7919 % fill.goodsCount;
+            line.text(1, number)
+                .text(2, goodsCode(int(spread)))
+                .number(3, 1 + l)
+                .number(4, 5.0 * (1 + l))
+                .run();
+        }
+    }
+}
+
+// The customers of the sales pickers: 200000 up, named "客户c", of the type 1000 and in use.
+inline std::string pickerCustomer(int c) {
+    return std::to_string(200000 + c);
+}
+
+// The history the sales and return pickers read: the two warehouses, the customers, goods with
+// sale and retail prices, stock and sales popularity, their stock rows, and the checked sales.
+inline void fillSalesPickerHistory(int goodsCount, int documents, int lines, int customers) {
+    rawExec("begin");
+    fillWarehouses(twoWarehouses());
+    Raw customer("insert into jxc_khxx (kh_sn, kh_name, kt_sn, kh_forbid) values (?, ?, '1000', 0)");
+    for (int c = 0; c < customers; ++c)
+        customer.text(1, pickerCustomer(c)).text(2, "客户" + std::to_string(c)).run();
+    fillGoods(goodsCount, {{"g_sj", [](int g) { return 3.5 + g % 50; }},
+                           {"g_lsj", [](int g) { return 4.0 + g % 50; }},
+                           {"g_kc", [](int g) { return g % 300; }},
+                           {"g_xspl", [](int g) { return g % 1000; }}});
+    fillAlternateStock(goodsCount, twoWarehouses());
+    fillCheckedDocuments({"insert into jxc_lsxsd (gl_djh, ls_xsrq, kh_sn, ck_sn, ls_status, ls_yfje, ls_dhbz) "
+                          "values (?, ?, ?, ?, 1, 100, 0)",
+                          "insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_dj, ls_zje) values (?, ?, ?, 5, ?)",
+                          "XS", documents, lines, customers, goodsCount, pickerCustomer, twoWarehouses()});
+    rawExec("commit");
+}
+
+// The suppliers of the purchase picker: "S100" up.
+inline std::string pickerSupplier(int s) {
+    return "S" + std::to_string(100 + s);
+}
+
+// The history the purchase picker reads: the two warehouses, goods with purchase prices, stock
+// and purchase popularity, their stock rows, and the checked purchases.
+inline void fillPurchasePickerHistory(int goodsCount, int documents, int lines, int suppliers) {
+    rawExec("begin");
+    fillWarehouses(twoWarehouses());
+    fillGoods(goodsCount, {{"g_jj", [](int g) { return 1.5 + g % 50; }},
+                           {"g_kc", [](int g) { return g % 300; }},
+                           {"g_cgpl", [](int g) { return g % 1000; }}});
+    fillAlternateStock(goodsCount, twoWarehouses());
+    fillCheckedDocuments({"insert into jxc_jhd (j_sn, j_jhrq, ghs_sn, ck_sn, j_status, j_yfje) values (?, ?, "
+                          "?, ?, 1, 100)",
+                          "insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_dj, jh_je) values (?, ?, ?, 5, ?)", "CJ",
+                          documents, lines, suppliers, goodsCount, pickerSupplier, twoWarehouses()});
+    rawExec("commit");
+}
+
+} // namespace bench

@@ -1,0 +1,79 @@
+// The form side of the benches: reading a grid as it shows its rows, and timing a goods picker's
+// open and header sort against raw SQLite running the picker's own statements.
+#pragma once
+
+#include "benchsupport.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/pagedfetch.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Reads the fields of count rows from first as the grid shows them; returns the cells not empty.
+inline int readCells(ui::Grid& grid, int first, int count, const std::vector<const char*>& fields) {
+    int cells = 0;
+    for (int row = first; row < first + count && row < grid.shownRowCount(); ++row)
+        for (const char* field : fields)
+            cells += grid.text(row, field).isEmpty() ? 0 : 1;
+    return cells;
+}
+
+// The columns a goods picker shows, the price column being the one the picker's kind shows.
+inline std::vector<const char*> pickerFields(const char* price) {
+    return {"g_sn", "g_name", "dw_name", "gg_name", "color_name", price, "kc_sl"};
+}
+
+// A picker's open: ours runs open (a query or the whole activation) and reads the first page as
+// the grid shows it; raw SQLite runs the fetch's count and first page as they stood before. The
+// picker may make a new fetch at each query, so it is asked afresh each time. Throws when the
+// grid and the count differ or either side read nothing; rows is the picker's count.
+template <class Picker>
+ReadComparison comparePickerOpen(const std::string& what, Picker& picker, const std::function<void()>& open,
+                                 const std::vector<const char*>& fields, int runs) {
+    const db::Statement count = picker.fetch()->countStatement(), page = picker.fetch()->pageStatement(0);
+    int ourCells = 0;
+    double rawCount = 0;
+    Scanned rawPage;
+    const Comparison c = interleaved(
+        runs, [] {},
+        [&] {
+            open();
+            ourCells = readCells(*picker.grid(), 0, picker.fetch()->pageSize(), fields);
+        },
+        [&] {
+            rawCount = rawValue(count);
+            rawPage = rawScan(page);
+        });
+    const int rows = picker.grid()->shownRowCount();
+    if (rows != int(rawCount) || ourCells == 0 || rawPage.cells == 0)
+        throw std::runtime_error(what + ": the picker and raw SQLite list different rows: " + std::to_string(rows) +
+                                 " " + std::to_string(rawCount));
+    return {rows, c};
+}
+
+// A header click on field (descending) and the first page read again; raw SQLite reads the new
+// first page only, as the fetch keeps its count.
+template <class Picker>
+Comparison comparePickerSort(Picker& picker, const char* field, const std::vector<const char*>& fields,
+                             int runs) {
+    ui::Grid& grid = *picker.grid();
+    grid.sortBy(field, Qt::DescendingOrder);
+    const db::Statement page = picker.fetch()->pageStatement(0);
+    int ourCells = 0;
+    Scanned rawPage;
+    const Comparison c = interleaved(
+        runs, [] {},
+        [&] {
+            grid.sortBy(field, Qt::DescendingOrder);
+            ourCells = readCells(grid, 0, picker.fetch()->pageSize(), fields);
+        },
+        [&] { rawPage = rawScan(page); });
+    if (ourCells == 0 || rawPage.cells == 0) throw std::runtime_error("an empty list after the sort");
+    return c;
+}
+
+} // namespace bench
