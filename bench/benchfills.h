@@ -178,4 +178,66 @@ inline void fillPurchasePickerHistory(int goodsCount, int documents, int lines, 
     rawExec("commit");
 }
 
+// A kind of checked document as a history writes it: the number's prefix and the ledger's flag.
+struct DocumentKind {
+    const char* prefix;
+    const char* flag;
+};
+
+// The checked documents of the document queries, in one warehouse over two years from
+// 2024-01-01; every returnsEvery-th is a return, its quantities and amounts negative; line l of
+// document d takes goods (d * lines + l) * 7 % goodsCount ("G000001" up, named "商品g"), 1 + l of
+// them at 5, each line in the stock ledger. The header inserts bind the number, the date, the
+// partner, the warehouse and the check date; the ledger's binds the flag, the number, the date
+// twice, the goods, its name, the quantity, the amount twice, the warehouse, the partner and its
+// name, then for each of perUnit the quantity times it.
+struct QueryHistory {
+    int documents, returnsEvery, lines, goodsCount, partners;
+    std::string warehouse;
+    DocumentKind document, giveBack;
+    std::function<std::string(int)> partnerCode;
+    std::string partnerName;
+    std::vector<double> perUnit;
+};
+
+inline std::string queryGoodsCode(int g) {
+    char text[16];
+    std::snprintf(text, sizeof text, "G%06d", g + 1);
+    return text;
+}
+
+inline void fillQueryHistory(const QueryHistory& fill, Raw& document, Raw& giveBack, Raw& ledger) {
+    const QDate firstDay(2024, 1, 1);
+    for (int d = 0; d < fill.documents; ++d) {
+        const bool isReturn = d % fill.returnsEvery == fill.returnsEvery - 1;
+        const DocumentKind& kind = isReturn ? fill.giveBack : fill.document;
+        const QDate day = firstDay.addDays(d * 730 / fill.documents);
+        const std::string date = day.toString("yyyy-MM-dd").toStdString();
+        const std::string number =
+            kind.prefix + day.toString("yyMMdd").toStdString() + std::to_string(10001 + d % 1000);
+        const std::string partner = fill.partnerCode(d % fill.partners);
+        Raw& header = isReturn ? giveBack : document;
+        header.text(1, number).text(2, date).text(3, partner).text(4, fill.warehouse).text(5, date).run();
+        for (int l = 0; l < fill.lines; ++l) {
+            const int g = (d * fill.lines + l) * 7 % fill.goodsCount;
+            const double quantity = (isReturn ? -1 : 1) * (1 + l);
+            ledger.text(1, kind.flag)
+                .text(2, number)
+                .text(3, date)
+                .text(4, date)
+                .text(5, queryGoodsCode(g))
+                .text(6, "商品" + std::to_string(g))
+                .number(7, quantity)
+                .number(8, 5 * quantity)
+                .number(9, 5 * quantity)
+                .text(10, fill.warehouse)
+                .text(11, partner)
+                .text(12, fill.partnerName + std::to_string(d % fill.partners));
+            for (size_t i = 0; i < fill.perUnit.size(); ++i)
+                ledger.number(int(13 + i), fill.perUnit[i] * quantity);
+            ledger.run();
+        }
+    }
+}
+
 } // namespace bench

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "benchsupport.h"
+#include "forms/queryform.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/pagedfetch.h"
 
+#include <QDate>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -74,6 +76,61 @@ Comparison comparePickerSort(Picker& picker, const char* field, const std::vecto
         [&] { rawPage = rawScan(page); });
     if (ourCells == 0 || rawPage.cells == 0) throw std::runtime_error("an empty list after the sort");
     return c;
+}
+
+// A period a query form searches, with the runs it is timed over.
+struct QueryPeriod {
+    const char* name;
+    QDate from, to;
+    int runs;
+};
+
+// Each view of a query form searched over each period: ours is the form's search, which reads the
+// whole result into the grid's rows; raw SQLite steps through the view's statement. Throws when
+// the two read different rows or none.
+inline void compareQueryViews(forms::QueryForm& query, const std::vector<QueryPeriod>& periods,
+                              const std::vector<const char*>& views, const Table& table) {
+    for (const QueryPeriod& period : periods)
+        for (int view = 0; view < int(views.size()); ++view) {
+            query.setCurrentView(view);
+            query.setPeriod(view, period.from, period.to);
+            auto& v = query.view(view);
+            const db::Statement statement = v.statement();
+            int ourRows = 0, rawRows = 0;
+            const Comparison c = interleaved(
+                period.runs, [] {},
+                [&] {
+                    query.search(view);
+                    ourRows = v.query->recordCount();
+                },
+                [&] { rawRows = rawScan(statement).rows; });
+            if (ourRows != rawRows || ourRows == 0)
+                throw std::runtime_error("the form and raw SQLite read different rows: " + std::to_string(ourRows) +
+                                         " " + std::to_string(rawRows));
+            table.row(std::string(views[view]) + ", " + period.name, ourRows, c);
+        }
+}
+
+// The ledger rows of the first document of the query's document view, as its lower grid reads
+// them, against raw SQLite running the statement lines gives for the document's number (read from
+// numberColumn).
+inline void compareDocumentLines(forms::QueryForm& query, const char* numberColumn,
+                                 const std::function<db::Statement(const QString&)>& lines, const Table& table) {
+    query.setCurrentView(0);
+    auto& bills = query.view(0);
+    bills.grid->setFocusedRow(0);
+    const QString number = bills.query->data().textAt(0, bills.query->data().columnIndex(numberColumn));
+    const db::Statement statement = lines(number);
+    int ourRows = 0, rawRows = 0;
+    const Comparison c = interleaved(
+        25, [] {},
+        [&] {
+            query.reloadDetail(0);
+            ourRows = bills.lowerQuery->recordCount();
+        },
+        [&] { rawRows = rawScan(statement).rows; });
+    if (ourRows != rawRows || ourRows == 0) throw std::runtime_error("the document's rows differ");
+    table.row("one document's lines", ourRows, c);
 }
 
 } // namespace bench

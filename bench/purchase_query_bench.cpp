@@ -5,21 +5,17 @@
 // result into the grid's rows; the raw side prepares the same statement with the same bound
 // values through the C API and reads every column of every row. Runs are interleaved; each
 // figure is the median and range of the runs.
-#include "benchsupport.h"
+#include "benchfills.h"
+#include "benchforms.h"
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "platform/ui/formregistry.h"
-#include "platform/ui/grid.h"
 #include "purchasing/jthcx.h"
 #include "purchasing/purchasequery.h"
 #include "purchasing/purchasingforms.h"
-#include "schema/creator.h"
-#include "schema/productinfo.h"
-#include "schema/tablelayouts.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -29,13 +25,6 @@ constexpr int returnsEvery = 10; // every tenth document is a return
 constexpr int linesPerDocument = 10;
 constexpr int suppliers = 200;
 const char* const warehouse = "100001";
-const QDate firstDay(2024, 1, 1);
-
-std::string goodsCode(int g) {
-    char text[16];
-    std::snprintf(text, sizeof text, "G%06d", g + 1);
-    return text;
-}
 
 std::string supplierCode(int s) {
     return "S" + std::to_string(1000 + s);
@@ -57,7 +46,7 @@ void fill() {
             "insert into jxc_goods (g_sn, g_name, dw_name, gg_name, color_name, g_kc, gc_sn, g_jy) "
             "values (?, ?, '个', '规格', '红', 10, '100001', 0)");
         for (int g = 0; g < goodsCount; ++g)
-            goods.text(1, goodsCode(g)).text(2, "商品" + std::to_string(g)).run();
+            goods.text(1, bench::queryGoodsCode(g)).text(2, "商品" + std::to_string(g)).run();
         bench::Raw purchase(
             "insert into jxc_jhd (j_sn, j_jhrq, ghs_sn, ck_sn, u_sn, a_name, j_status, j_yfje, "
             "j_sfje, j_yhje, j_hkje, j_checker, j_chkrq, j_note, j_th) values (?, ?, ?, ?, '100001', "
@@ -71,56 +60,11 @@ void fill() {
             "gl_sl, gl_je, gl_taxje, gl_zje, ck_sn, ck_name, ghs_sn, ghs_name, a_name, u_name, "
             "gl_checker, gl_note) values (?, ?, ?, ?, ?, ?, '个', 5, ?, ?, 0, ?, ?, '一号仓', ?, ?, "
             "'admin', '经办人', 'admin', '')");
-        for (int d = 0; d < documents; ++d) {
-            const bool isReturn = d % returnsEvery == returnsEvery - 1;
-            const QDate day = firstDay.addDays(d * 730 / documents);
-            const std::string date = day.toString("yyyy-MM-dd").toStdString();
-            const std::string number = (isReturn ? "CT" : "CJ") + day.toString("yyMMdd").toStdString() +
-                                       std::to_string(10001 + d % 1000);
-            const std::string partner = supplierCode(d % suppliers);
-            bench::Raw& header = isReturn ? giveBack : purchase;
-            header.text(1, number).text(2, date).text(3, partner).text(4, warehouse).text(5, date).run();
-            for (int l = 0; l < linesPerDocument; ++l) {
-                const int g = (d * linesPerDocument + l) * 7 % goodsCount;
-                const double sign = isReturn ? -1 : 1;
-                ledger.text(1, isReturn ? "ct" : "cj")
-                    .text(2, number)
-                    .text(3, date)
-                    .text(4, date)
-                    .text(5, goodsCode(g))
-                    .text(6, "商品" + std::to_string(g))
-                    .number(7, sign * (1 + l))
-                    .number(8, sign * 5 * (1 + l))
-                    .number(9, sign * 5 * (1 + l))
-                    .text(10, warehouse)
-                    .text(11, partner)
-                    .text(12, "供货商" + std::to_string(d % suppliers))
-                    .run();
-            }
-        }
+        bench::fillQueryHistory({documents, returnsEvery, linesPerDocument, goodsCount, suppliers, warehouse,
+                                 {"CJ", "cj"}, {"CT", "ct"}, supplierCode, "供货商", {}},
+                                purchase, giveBack, ledger);
     }
     bench::rawExec("commit");
-}
-
-// One statement through the C API, every column of every row read as text; returns the rows.
-int raw(const db::Statement& statement) {
-    const QByteArray sql = statement.sql.toUtf8();
-    bench::Raw select(sql.constData());
-    for (int i = 0; i < statement.values.size(); ++i)
-        select.text(i + 1, statement.values.at(i).toString().toStdString());
-    int rows = 0;
-    const int columns = sqlite3_column_count(select.handle());
-    while (sqlite3_step(select.handle()) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < columns; ++c)
-            sqlite3_column_text(select.handle(), c);
-    }
-    return rows;
-}
-
-void report(const std::string& what, int rows, const bench::Comparison& c) {
-    std::printf("%-36s %8d  %-26s %-26s %6.2f\n", what.c_str(), rows, bench::msText(c.ours).c_str(),
-                bench::msText(c.raw).c_str(), c.ours.median / c.raw.median);
 }
 
 } // namespace
@@ -129,73 +73,25 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    schema::setProductInfo();
-    schema::TF_DataModule dataModule;
-    dataModule.ADOConn.open(folder.path() + "/bench.mdb", QString(),
-                            db::Connection::OpenMode::CreateIfMissing);
-    for (const schema::TableLayout& layout : schema::tableLayouts())
-        schema::createTable(layout.name);
+    bench::BenchFile file;
     std::printf("filling %d checked documents, %d ledger rows ...\n", documents,
                 documents * linesPerDocument);
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    fill();
-    std::printf("fill %.1f s\n", fillTimer.nsecsElapsed() / 1e9);
+    std::printf("fill %.1f s\n", bench::seconds(fill));
 
-    business::session().a_sn = "100001";
-    business::session().a_name = "admin";
-    business::session().r_sn = "100001";
+    bench::signIn("admin");
     business::systemParams().canSeeCostPrice = true;
     purchasing::registerPurchasingForms();
     auto* query = ui::FormRegistry::instance().formAs<purchasing::TF_Jthcx>("TF_Jthcx");
     query->runActivation();
 
-    struct Period {
-        const char* name;
-        QDate from, to;
-        int runs;
-    };
-    const Period periods[] = {{"one month", QDate(2025, 3, 1), QDate(2025, 3, 31), 7},
-                              {"所有时间", QDate(2000, 1, 1), QDate(2099, 12, 31), 3}};
-    const char* const views[] = {"单据表", "汇总表", "明细表"};
+    const bench::Table table{.caseWidth = 36, .countWidth = 8, .timeWidth = 26};
     std::printf("\nmedian (range) of interleaved runs; rows = the rows read\n");
-    std::printf("%-36s %8s  %-26s %-26s %6s\n", "case", "rows", "ours", "raw SQLite", "ratio");
-    for (const Period& period : periods)
-        for (int view = 0; view < 3; ++view) {
-            query->setCurrentView(view);
-            query->setPeriod(view, period.from, period.to);
-            auto& v = query->view(view);
-            const db::Statement statement = v.statement();
-            int ourRows = 0, rawRows = 0;
-            const bench::Comparison c = bench::interleaved(
-                period.runs, [] {},
-                [&] {
-                    query->search(view);
-                    ourRows = v.query->recordCount();
-                },
-                [&] { rawRows = raw(statement); });
-            if (ourRows != rawRows || ourRows == 0)
-                throw std::runtime_error("the form and raw SQLite read different rows: " +
-                                         std::to_string(ourRows) + " " + std::to_string(rawRows));
-            report(std::string(views[view]) + ", " + period.name, ourRows, c);
-        }
-    // One document's ledger rows, as the document view's lower grid reads them.
-    query->setCurrentView(0);
-    auto& bills = query->view(0);
-    bills.grid->setFocusedRow(0);
-    const QString number = bills.query->data().textAt(0, bills.query->data().columnIndex("djh"));
-    const db::Statement lines = purchasing::billLedgerRowsStatement(number);
-    int ourRows = 0, rawRows = 0;
-    const bench::Comparison c = bench::interleaved(
-        25, [] {},
-        [&] {
-            query->reloadDetail(0);
-            ourRows = bills.lowerQuery->recordCount();
-        },
-        [&] { rawRows = raw(lines); });
-    if (ourRows != rawRows || ourRows == 0) throw std::runtime_error("the document's rows differ");
-    report("one document's lines", ourRows, c);
+    table.header();
+    bench::compareQueryViews(*query,
+                             {{"one month", QDate(2025, 3, 1), QDate(2025, 3, 31), 7},
+                              {"所有时间", QDate(2000, 1, 1), QDate(2099, 12, 31), 3}},
+                             {"单据表", "汇总表", "明细表"}, table);
+    bench::compareDocumentLines(*query, "djh", purchasing::billLedgerRowsStatement, table);
     ui::FormRegistry::instance().forgetForms();
     return 0;
 }
