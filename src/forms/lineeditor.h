@@ -1,5 +1,24 @@
 #pragma once
 
+#include "platform/db/resultset.h"
+#include "platform/ui/formbase.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace ui {
+class CurrencyEdit;
+}
+
 namespace forms {
 
 // The settings that round a goods line: prices and unit amounts to the amount places
@@ -95,6 +114,96 @@ public:
 private:
     double roundTotal(double value) const;
     LineRounding rounding_;
+};
+
+// The dialog every line editor takes: the goods it edits shown field by field in the goods
+// box, the boxes of the line, and OK (F5) and exit under them. OK is the editor's own.
+class LineEditorForm : public ui::FormBase {
+    Q_OBJECT
+public:
+    virtual void btnOKClick() = 0;
+
+    // The goods box's rows; those an editor does not show stay null.
+    QLabel* gsn = nullptr;       // "商品编号："
+    QLabel* gname = nullptr;     // "商品名称："
+    QLabel* ggname = nullptr;    // "规格型号：" (size and model)
+    QLabel* dwname = nullptr;    // "单        位："
+    QLabel* colorname = nullptr; // "颜        色："
+    QLabel* gsccs = nullptr;     // "生产厂商："
+    QLabel* gbz = nullptr;       // "备        注："
+    QLabel* gkc = nullptr;       // "当前库存：", which the editor fills
+    QPushButton* btnOK = nullptr;
+
+protected:
+    LineEditorForm(const char* objectName, const QString& caption, QWidget* parent = nullptr);
+
+    enum class GoodsRow { Code, Name, SizeModel, Unit, Colour, Maker, Note, Stock };
+    // The goods box ("商品信息") under the editor's other rows.
+    QFormLayout* addGoodsBox(QVBoxLayout* outer);
+    // Rows of the goods box in the order given.
+    void addGoodsRows(QFormLayout* rows, std::initializer_list<GoodsRow> shown);
+    // A row of the editor's own: a caption and a label it fills.
+    QLabel* addInfo(QFormLayout* rows, const QString& caption, const char* objectName);
+    // The goods rows show the goods' values, or nothing for goods not found; the row read holds
+    // the rows' columns and then the extra ones.
+    db::ResultSet showGoods(const QString& goods, const QStringList& extra = {});
+    // OK and exit in a row under the boxes; exit closes the editor.
+    QPushButton* addButtons(QVBoxLayout* outer, const char* exitName = "btnExit");
+    // An amount or quantity box (maxLength 0: the box's own).
+    ui::CurrencyEdit* numberEdit(const char* objectName, int maxLength = 0);
+    // Boxes of money in the amount places, a quantity box in the given places.
+    static void setMoneyPlaces(std::initializer_list<ui::CurrencyEdit*> edits);
+    static void setQuantityPlaces(ui::CurrencyEdit* edit, int places);
+    // A stored line's unit chosen in the unit box and shown as the goods' unit.
+    void showStoredUnit(const QString& unit, QComboBox* units);
+    // A quantity above the stock is refused unless negative stock is allowed, and then asked.
+    static bool stockAllows(double quantity, double stock, bool negativeAllowed, const QString& refusal,
+                            const QString& question, QWidget* focus = nullptr);
+    // Writes the line; a refusal is shown and keeps the editor open (the focus on the box
+    // given), otherwise the editor closes accepted.
+    void acceptAfter(const std::function<void()>& write, QWidget* focusOnRefusal = nullptr);
+
+private:
+    QList<QPair<QLabel*, QString>> goodsColumns_;
+};
+
+// A line editor with the price boxes: the boxes hold the line entry of the maths, and an edit
+// recalculates the others. Boxes an editor lacks stay null.
+class PricedLineEditorForm : public LineEditorForm {
+    Q_OBJECT
+protected:
+    using LineEditorForm::LineEditorForm;
+
+    enum class Edited { Quantity, Price, Discount, TaxRate, TaxIncludedPrice, Total, Unit, Cost };
+    struct PriceBoxes {
+        ui::CurrencyEdit* quantity = nullptr;
+        ui::CurrencyEdit* price = nullptr;
+        ui::CurrencyEdit* discount = nullptr;
+        ui::CurrencyEdit* taxRate = nullptr;
+        ui::CurrencyEdit* taxIncludedPrice = nullptr;
+        ui::CurrencyEdit* total = nullptr;
+    };
+    // The boxes, each typed edit recalculating (connected after the editor's own handlers).
+    void setPriceBoxes(const PriceBoxes& boxes);
+
+    void readBoxes();
+    // The entry in every box but the one typed.
+    void showEntry(Edited typed);
+    // What a typed box does; false leaves the boxes as they are.
+    virtual bool recalculate(Edited what);
+    // After the boxes show the entry.
+    virtual void entryShown() {}
+    // An edit of the operator: the boxes read, recalculated, shown (nothing while filling).
+    void edited(Edited what);
+    // The price and stored values of a line in its first five columns: price, discount,
+    // quantity, tax rate, tax-included price.
+    void takeStoredPrices(const db::ResultSet& row);
+
+    LineEditor maths_;
+    bool filling_ = false;
+
+private:
+    PriceBoxes boxes_;
 };
 
 } // namespace forms

@@ -1,12 +1,9 @@
 #include "production/bmly_sele.h"
 
-#include "business/refusal.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
-#include "forms/formats.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messages.h"
@@ -15,50 +12,19 @@
 #include "schema/datamodule.h"
 
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace production {
 
-namespace {
-
-QLabel* info(QFormLayout* form, const QString& caption, const char* objectName) {
-    auto* label = new QLabel;
-    label->setObjectName(objectName);
-    form->addRow(caption, label);
-    return label;
-}
-
-ui::CurrencyEdit* numberEdit(QWidget* parent, const char* objectName) {
-    auto* edit = new ui::CurrencyEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setMaxLength(9);
-    return edit;
-}
-
-} // namespace
-
-TF_Bmly_Sele::TF_Bmly_Sele() {
-    setObjectName("TF_Bmly_Sele");
-    setWindowTitle("领用商品设置");
+TF_Bmly_Sele::TF_Bmly_Sele() : LineEditorForm("TF_Bmly_Sele", "领用商品设置") {
     auto* outer = new QVBoxLayout(this);
-    auto* goods = new QGroupBox("商品信息", this);
-    auto* goodsForm = new QFormLayout(goods);
-    gsn = info(goodsForm, "商品编号：", "gsn");
-    gname = info(goodsForm, "商品名称：", "gname");
-    ggname = info(goodsForm, "规格型号：", "ggname");
-    dwname = info(goodsForm, "单        位：", "dwname");
-    gsccs = info(goodsForm, "生产厂商：", "gsccs");
-    colorname = info(goodsForm, "颜        色：", "colorname");
-    gbz = info(goodsForm, "备        注：", "gbz");
-    gkc = info(goodsForm, "当前库存：", "gkc");
-    outer->addWidget(goods);
+    addGoodsRows(addGoodsBox(outer), {GoodsRow::Code, GoodsRow::Name, GoodsRow::SizeModel, GoodsRow::Unit,
+                                      GoodsRow::Maker, GoodsRow::Colour, GoodsRow::Note, GoodsRow::Stock});
     auto* inputs = new QFormLayout;
-    tsl = numberEdit(this, "tsl");
-    tcbj = numberEdit(this, "tcbj");
+    tsl = numberEdit("tsl", 9);
+    tcbj = numberEdit("tcbj", 9);
     tnote = new QLineEdit(this);
     tnote->setObjectName("tnote");
     tnote->setMaxLength(32);
@@ -67,12 +33,7 @@ TF_Bmly_Sele::TF_Bmly_Sele() {
     inputs->addRow(lblCost, tcbj);
     inputs->addRow("备　注：", tnote);
     outer->addLayout(inputs);
-    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
-    btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
-    outer->addLayout(ui::buttonRow({btnOK, btnExit}));
-    connect(btnOK, &QPushButton::clicked, this, &TF_Bmly_Sele::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, [this] { closeForm(); });
-    bindKey(Qt::Key_F5, btnOK);
+    btnExit = addButtons(outer);
 }
 
 void TF_Bmly_Sele::FormActivate() {
@@ -104,22 +65,14 @@ void TF_Bmly_Sele::FormActivate() {
             note = row.textAt(0, 3);
         }
     }
-    const db::ResultSet found = schema::database().select(
-        db::Statement("select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_bz from jxc_goods where "
-                      "g_sn=? order by id limit 1",
-                      {goods_}));
-    const QList<QLabel*> shown{gsn, gname, ggname, dwname, gsccs, colorname, gbz};
-    for (int i = 0; i < shown.size(); ++i)
-        shown[i]->setText(found.isEmpty() ? QString() : found.textAt(0, i));
+    showGoods(goods_);
     if (!fromRow) cost = business::getCostAtDate(goods_, target.warehouse, target.date);
     const QString stock = business::getStockQty(target.warehouse, goods_);
     stock_ = business::toNumber(stock);
     gkc->setText(stock);
     const business::SystemParams& params = business::systemParams();
-    tcbj->setDecimalPlaces(params.cs_xsws);
-    forms::setMoneyEditFormat(tcbj);
-    tsl->setDecimalPlaces(2);
-    forms::setQtyEditFormat(tsl);
+    setMoneyPlaces({tcbj});
+    setQuantityPlaces(tsl, 2);
     tsl->setValue(quantity);
     tcbj->setValue(cost);
     tnote->setText(note);
@@ -137,15 +90,10 @@ void TF_Bmly_Sele::btnOKClick() {
         return;
     }
     // The quantity entered alone against the stock; asked before anything is written.
-    if (quantity > stock_) {
-        const QString& allowed = business::systemParams().cs_kc;
-        if (allowed == "0" || allowed == "False") {
-            ui::showRefusal(overStockRefusal);
-            tsl->setFocus();
-            return;
-        }
-        if (!ui::askYesNo(overStockQuestion)) return;
-    }
+    const QString& allowed = business::systemParams().cs_kc;
+    if (!stockAllows(quantity, stock_, allowed != "0" && allowed != "False", overStockRefusal,
+                     overStockQuestion, tsl))
+        return;
     RequisitionLineWrite line;
     line.target = mode_ == "bmly_add"    ? RequisitionLineTarget::NewStagingRow
                   : mode_ == "bmly_modi" ? RequisitionLineTarget::StagingRow
@@ -156,14 +104,7 @@ void TF_Bmly_Sele::btnOKClick() {
     line.quantity = quantity;
     line.typedCost = tcbj->value();
     line.note = tnote->text();
-    try {
-        writeRequisitionLine(line);
-    } catch (const business::Refusal& refused) {
-        ui::showRefusal(refused.message());
-        tsl->setFocus();
-        return;
-    }
-    closeForm(QDialog::Accepted);
+    acceptAfter([&line] { writeRequisitionLine(line); }, tsl);
 }
 
 } // namespace production

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/formbase.h"
+#include "forms/lineeditor.h"
 
 #include <QString>
 
@@ -18,28 +18,19 @@ namespace production {
 // warehouse's stock. Its mode (dialogMode): "bmly" an unsaved line of the document under entry,
 // "bmly_add" a new staging row of the goods in dialogKey, "bmly_modi" a staging row, "modish" a
 // line of the selected pending document (lines and rows by id in dialogKey).
-class TF_Bmly_Sele : public ui::FormBase {
+class TF_Bmly_Sele : public forms::LineEditorForm {
     Q_OBJECT
 public:
     TF_Bmly_Sele();
 
-    void btnOKClick();
+    void btnOKClick() override;
 
     const QString& goods() const { return goods_; }
 
-    QLabel* gsn = nullptr;
-    QLabel* gname = nullptr;
-    QLabel* ggname = nullptr;
-    QLabel* dwname = nullptr;
-    QLabel* gsccs = nullptr;
-    QLabel* colorname = nullptr;
-    QLabel* gbz = nullptr;
-    QLabel* gkc = nullptr; // "当前库存"
     QLabel* lblCost = nullptr;
     ui::CurrencyEdit* tsl = nullptr;  // "数量："
     ui::CurrencyEdit* tcbj = nullptr; // "成本价："
     QLineEdit* tnote = nullptr;       // "备　注："
-    QPushButton* btnOK = nullptr;
     QPushButton* btnExit = nullptr;
 
 protected:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/formbase.h"
+#include "forms/lineeditor.h"
 
 #include <QString>
 
@@ -19,28 +19,19 @@ namespace production {
 // (dialogMode): "bmly" an unsaved return line, "bmly_add" a new staging row, "bmly_modi" a
 // staging row, "modish" a line of the selected pending document; the line or row by id in
 // dialogExtra.
-class TF_Bmth_Sele : public ui::FormBase {
+class TF_Bmth_Sele : public forms::LineEditorForm {
     Q_OBJECT
 public:
     TF_Bmth_Sele();
 
-    void btnOKClick();
+    void btnOKClick() override;
 
-    QLabel* gsn = nullptr;
-    QLabel* gname = nullptr;
-    QLabel* ggname = nullptr;
-    QLabel* dwname = nullptr;
-    QLabel* gsccs = nullptr;
-    QLabel* colorname = nullptr;
-    QLabel* gbz = nullptr;
     QLabel* lydh = nullptr;           // "领用单号："
     QLabel* lysl = nullptr;           // "领用数量："
     QLabel* hhsl = nullptr;           // "已退回数："
-    QLabel* gkc = nullptr;            // "当前库存："
     ui::CurrencyEdit* tsl = nullptr;  // "退回数量："
     ui::CurrencyEdit* tcbj = nullptr; // "成本价："
     QLineEdit* tnote = nullptr;       // "备注："
-    QPushButton* btnOK = nullptr;
     QPushButton* btnExit = nullptr;
 
 protected:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/formbase.h"
+#include "forms/lineeditor.h"
 #include "production/cprklines.h"
 
 #include <QString>
@@ -18,28 +18,19 @@ namespace production {
 // (dialogKey) and kind (dialogExtra); the mode (dialogMode) says what is written: "scrk" the
 // line of the receipt under entry, "scrk_add" a new staging row, "scrk_modi" a staging row,
 // "scrk_modi2" the line of the selected pending receipt.
-class TF_Cprk_Sele : public ui::FormBase {
+class TF_Cprk_Sele : public forms::LineEditorForm {
     Q_OBJECT
 public:
     TF_Cprk_Sele();
 
-    void btnOKClick();
+    void btnOKClick() override;
 
     const ReceiptSource& source() const { return source_; }
 
-    QLabel* gsn = nullptr;
-    QLabel* gname = nullptr;
-    QLabel* ggname = nullptr;
-    QLabel* dwname = nullptr;
-    QLabel* colorname = nullptr;
-    QLabel* gsccs = nullptr;
-    QLabel* gbz = nullptr;
-    QLabel* gkc = nullptr;
     QLabel* jgdh = nullptr;          // "加工单号："
     QLabel* jgsl = nullptr;          // "加工数量："
     QLabel* yrksl = nullptr;         // "已入库数："
     ui::CurrencyEdit* tsl = nullptr; // "数量："
-    QPushButton* btnOK = nullptr;
     QPushButton* btnExit = nullptr;
 
 protected:

@@ -1,64 +1,29 @@
 #include "production/scrk_sele.h"
 
-#include "business/refusal.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
-#include "forms/formats.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
-#include "platform/ui/messages.h"
 #include "production/productionreceipt.h"
 #include "production/scrk.h"
 #include "schema/datamodule.h"
 
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace production {
 
-namespace {
-
-QLabel* info(QFormLayout* form, const QString& caption, const char* objectName) {
-    auto* label = new QLabel;
-    label->setObjectName(objectName);
-    form->addRow(caption, label);
-    return label;
-}
-
-ui::CurrencyEdit* number(QWidget* parent, const char* objectName) {
-    auto* edit = new ui::CurrencyEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setMaxLength(9);
-    return edit;
-}
-
-} // namespace
-
-TF_Scrk_Sele::TF_Scrk_Sele() {
-    setObjectName("TF_Scrk_Sele");
-    setWindowTitle("生产入库商品设置");
+TF_Scrk_Sele::TF_Scrk_Sele() : LineEditorForm("TF_Scrk_Sele", "生产入库商品设置") {
     auto* outer = new QVBoxLayout(this);
-    auto* goods = new QGroupBox("商品信息", this);
-    auto* goodsForm = new QFormLayout(goods);
-    gsn = info(goodsForm, "商品编号：", "gsn");
-    gname = info(goodsForm, "商品名称：", "gname");
-    ggname = info(goodsForm, "规格型号：", "ggname");
-    dwname = info(goodsForm, "单        位：", "dwname");
-    colorname = info(goodsForm, "颜        色：", "colorname");
-    gsccs = info(goodsForm, "生产厂商：", "gsccs");
-    gbz = info(goodsForm, "备        注：", "gbz");
-    gkc = info(goodsForm, "当前库存：", "gkc");
-    outer->addWidget(goods);
+    addGoodsRows(addGoodsBox(outer), {GoodsRow::Code, GoodsRow::Name, GoodsRow::SizeModel, GoodsRow::Unit,
+                                      GoodsRow::Colour, GoodsRow::Maker, GoodsRow::Note, GoodsRow::Stock});
     auto* inputs = new QFormLayout;
-    tcbj = number(this, "tcbj");
-    tsl = number(this, "tsl");
+    tcbj = numberEdit("tcbj", 9);
+    tsl = numberEdit("tsl", 9);
     tnote = new QLineEdit(this);
     tnote->setObjectName("tnote");
     tnote->setMaxLength(60);
@@ -67,12 +32,7 @@ TF_Scrk_Sele::TF_Scrk_Sele() {
     inputs->addRow("数量：", tsl);
     inputs->addRow("备注：", tnote);
     outer->addLayout(inputs);
-    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
-    btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
-    outer->addLayout(ui::buttonRow({btnOK, btnExit}));
-    connect(btnOK, &QPushButton::clicked, this, &TF_Scrk_Sele::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, [this] { closeForm(); });
-    bindKey(Qt::Key_F5, btnOK);
+    btnExit = addButtons(outer);
     connect(tsl, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.contains('-')) tsl->setText(QString(text).remove('-')); // no negative quantity
     });
@@ -108,24 +68,16 @@ void TF_Scrk_Sele::FormActivate() {
             note = row.textAt(0, 3);
         }
     }
-    const db::ResultSet found = schema::database().select(db::Statement(
-        "select g_sn, g_name, gg_name, dw_name, color_name, g_sccs, g_bz, g_pjjj from jxc_goods "
-        "where g_sn=? order by id limit 1",
-        {goods_}));
-    const QList<QLabel*> shown{gsn, gname, ggname, dwname, colorname, gsccs, gbz};
-    for (int i = 0; i < shown.size(); ++i)
-        shown[i]->setText(found.isEmpty() ? QString() : found.textAt(0, i));
-    if (!fromRow) cost = found.isEmpty() ? 0.0 : found.valueAt(0, 7).toDouble();
+    const db::ResultSet found = showGoods(goods_, {"g_pjjj"});
+    if (!fromRow) cost = found.isEmpty() ? 0.0 : found.valueAt(0, found.columnIndex("g_pjjj")).toDouble();
     QString warehouse;
     if (auto* form = ui::FormRegistry::instance().formAs<TF_Scrk>(
             twin.side == ProductionSide::Return ? "TF_Sctk" : "TF_Scrk"))
         warehouse = form->target(tag).warehouse;
     gkc->setText(business::getStockQty(warehouse, goods_));
     const business::SystemParams& params = business::systemParams();
-    tcbj->setDecimalPlaces(params.cs_xsws);
-    forms::setMoneyEditFormat(tcbj);
-    tsl->setDecimalPlaces(params.cs_cbjs);
-    forms::setQtyEditFormat(tsl);
+    setMoneyPlaces({tcbj});
+    setQuantityPlaces(tsl, params.cs_cbjs);
     tcbj->setValue(cost);
     tsl->setValue(quantity);
     tnote->setText(note);
@@ -148,14 +100,7 @@ void TF_Scrk_Sele::btnOKClick() {
     line.typedCost = tcbj->value();
     line.note = tnote->text();
     line.flag = productionTwinOfTag(business::session().goodsCaller).flag;
-    try {
-        writeReceiptLine(line);
-    } catch (const business::Refusal& refused) {
-        ui::showRefusal(refused.message());
-        tsl->setFocus();
-        return;
-    }
-    closeForm(QDialog::Accepted);
+    acceptAfter([&line] { writeReceiptLine(line); }, tsl);
 }
 
 } // namespace production

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/formbase.h"
+#include "forms/lineeditor.h"
 
 #include <QString>
 
@@ -18,28 +18,19 @@ namespace production {
 // Its mode (dialogMode) says what it edits: "scrk" an unsaved line of the document under entry,
 // "scrk_add" a new staging row of the picker for the goods in dialogKey, "scrk_modi" a staging
 // row, "scrk_modi2" a line of the selected pending document (rows and lines by id in dialogKey).
-class TF_Scrk_Sele : public ui::FormBase {
+class TF_Scrk_Sele : public forms::LineEditorForm {
     Q_OBJECT
 public:
     TF_Scrk_Sele();
 
-    void btnOKClick();
+    void btnOKClick() override;
 
     const QString& goods() const { return goods_; }
 
-    QLabel* gsn = nullptr;
-    QLabel* gname = nullptr;
-    QLabel* ggname = nullptr;
-    QLabel* dwname = nullptr;
-    QLabel* colorname = nullptr;
-    QLabel* gsccs = nullptr;
-    QLabel* gbz = nullptr;
-    QLabel* gkc = nullptr;
     QLabel* lblCost = nullptr;
     ui::CurrencyEdit* tcbj = nullptr; // "成本价："
     ui::CurrencyEdit* tsl = nullptr;  // "数量："
     QLineEdit* tnote = nullptr;       // "备注："
-    QPushButton* btnOK = nullptr;
     QPushButton* btnExit = nullptr;
 
 protected:
