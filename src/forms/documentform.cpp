@@ -3,14 +3,17 @@
 #include "forms/combofill.h"
 
 #include "business/combos.h"
+#include "business/contracts.h"
 #include "business/negativestock.h"
 #include "business/numbering.h"
 #include "business/rights.h"
 #include "business/session.h"
 #include "business/sqlnames.h"
+#include "business/stock.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
 #include "forms/billprint.h"
+#include "forms/checkconfirm.h"
 #include "forms/conditions.h"
 #include "forms/formats.h"
 #include "forms/warehouses.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/openform.h"
 #include "platform/ui/panes.h"
 #include "schema/datamodule.h"
 
@@ -748,6 +752,24 @@ QString DocumentForm::callerTag(Target target) const {
     return target == Target::Entry ? base : base + "sh";
 }
 
+QString DocumentForm::goodsCaller(Target target) const {
+    return target == Target::Entry ? behaviour_.goodsCaller : behaviour_.goodsCaller + "sh";
+}
+
+void DocumentForm::openLineDialog(Target target, const QString& form, SessionValues values) {
+    const QString number = target == Target::Pending ? pendingNumber() : QString();
+    {
+        business::DialogScope scope(values);
+        scope.set(&business::Session::goodsCaller, goodsCaller(target));
+        ui::openForm(form);
+    }
+    business::session().goodsCaller = goodsCaller(Target::Entry);
+    if (target == Target::Entry)
+        openGridViewData();
+    else
+        focusPending(number);
+}
+
 void DocumentForm::openGoodsPicker(Target target) {
     Q_UNUSED(target)
     ui::showInfo(ui::missingFormMessage(kind_.prefix + " goods picker"));
@@ -1080,6 +1102,14 @@ void DocumentForm::FormClose() {
     for (db::Query* query :
          {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines, &Q_FollowUp, &Q_FollowUpLines})
         query->close();
+    // A contract made for a document that was not saved goes with it.
+    const QString contract = business::session().dialogRef;
+    if (behaviour_.contracts && !contract.isEmpty()) {
+        db::Transaction tx(schema::database());
+        business::deleteContract(contract);
+        tx.commit();
+        business::session().dialogRef.clear();
+    }
 }
 
 // ---- printing ----
@@ -1229,6 +1259,7 @@ void DocumentForm::setShspList() {
         Q_Shsp.close();
         gridPendingLines->refresh();
         lblPendingNo->setText("单据编号：");
+        pendingLinesShown(number);
         return;
     }
     const int row = gridPending->focusedRow();
@@ -1237,6 +1268,7 @@ void DocumentForm::setShspList() {
     Q_Shsp.open();
     gridPendingLines->refresh();
     showColumns(gridPendingLines, pendingLineColumns());
+    pendingLinesShown(number);
 }
 
 db::Statement DocumentForm::pendingLinesStatement(const QString& number, int pendingRow) const {
@@ -1265,6 +1297,7 @@ void DocumentForm::btnDelete2Click() {
 
 void DocumentForm::deletePendingRows(const QString& number) {
     const business::DocumentKind& k = kindOfNumber(number);
+    if (behaviour_.contracts) deletePendingContracts(number);
     pendingDocumentDeleted(number);
     schema::database().exec(db::Statement(
         QString("delete from %1 where %2=? and %3=0").arg(k.header, k.number, k.status), {number}));
@@ -1278,6 +1311,25 @@ void DocumentForm::deletePendingRows(const QString& number) {
     }
     if (texts_.logsDeletion)
         business::writeLog((texts_.deleteLog.isEmpty() ? k.logDelete : texts_.deleteLog) + number);
+}
+
+void DocumentForm::deletePendingContracts(const QString& number) {
+    const business::DocumentKind& k = kindOfNumber(number);
+    const db::ResultSet contracts = schema::database().select(
+        db::Statement(QString("select distinct ht_sn from %1 where %2=? and %3=0 and coalesce(ht_sn, '')<>''")
+                          .arg(k.header, k.number, k.status),
+                      {number}));
+    for (int row = 0; row < contracts.recordCount(); ++row)
+        business::deleteContract(contracts.textAt(row, 0));
+}
+
+void DocumentForm::updateCheckShdjYfje() {
+    const QString number = pendingNumber();
+    if (number.isEmpty()) return;
+    db::Transaction tx(schema::database());
+    pendingLinesChanged(number);
+    tx.commit();
+    focusPending(number);
 }
 
 void DocumentForm::btnAdd2Click() {
@@ -1325,8 +1377,33 @@ void DocumentForm::btnDel2Click() {
         setShspList();
 }
 
+void DocumentForm::setPendingHeaderDialog(const QString& form, const QString& caller, bool keyed) {
+    headerDialog_ = form;
+    headerDialogCaller_ = caller;
+    headerDialogKeyed_ = keyed;
+}
+
+void DocumentForm::arrangePendingMenu(const QString& checkCaption) {
+    pendingMenu->actions().at(0)->setText(checkCaption);
+    pendingMenu->actions().at(1)->setText("删除单据(&Y)");
+    pendingMenu->insertAction(pendingMenu->actions().at(1), new QAction("查看单据(&X)", pendingMenu));
+    connect(pendingMenu->actions().at(1), &QAction::triggered, this, [this] { btnView2Click(); });
+    pendingMenu->addAction("更改日期(&Z)", this, [this] { btnModiDateClick(); });
+    pendingMenu->addAction("导出Excel表(&E)", this, [this] { btnExport2Click(); });
+}
+
 void DocumentForm::btnModiDateClick() {
     const QString number = pendingNumber();
+    if (!headerDialog_.isEmpty()) {
+        if (number.isEmpty()) return;
+        {
+            business::DialogScope scope{{&business::Session::dateDialogCaller, headerDialogCaller_}};
+            if (headerDialogKeyed_) scope.set(&business::Session::dialogKey, number);
+            ui::openForm(headerDialog_);
+        }
+        btnSearch2Click();
+        return;
+    }
     const int row = gridPending->focusedRow();
     if (number.isEmpty() || row < 0) return;
     const QString refusal = redateRefusal(number);
@@ -1384,6 +1461,18 @@ void DocumentForm::checkSelectedClick() {
     const int row = gridPending->focusedRow();
     checkPendingDocument(number, Q_Shdj.data().valueAt(row, Q_Shdj.data().columnIndex("id")).toLongLong());
     btnSearch2Click();
+}
+
+bool DocumentForm::laterStocktakingAllows(const QString& number) const {
+    const QString lock = business::checkLaterStocktaking(number, pendingDate(gridPending->focusedRow()).left(10));
+    if (lock == "ok") return true;
+    ui::showInfo(lock);
+    return false;
+}
+
+void DocumentForm::presentConfirmation(CheckConfirm& dialog, const QString& number, qlonglong headerId) {
+    dialog.present(number, headerId);
+    ui::showModal(dialog);
 }
 
 void DocumentForm::checkPendingDocument(const QString& number, qlonglong headerId) {

@@ -12,7 +12,9 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -29,11 +31,17 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 
+namespace business {
+struct Session;
+}
+
 namespace ui {
 class Grid;
 }
 
 namespace forms {
+
+class CheckConfirm;
 
 // What a document form shows and says that the catalogue does not hold: the captions, the
 // questions and refusals of the kind, the columns its grids sum and search, its templates.
@@ -95,6 +103,13 @@ struct DocumentBehaviour {
     bool lastLineDeletesDocument = false;
     // The query tab shows the lines of the row chosen below its list.
     bool queryLines = true;
+    // The document may carry a contract (ht_sn): deleting a pending document deletes the
+    // contracts it names, and closing the form deletes the contract made for a document that was
+    // not saved (the session's dialogRef).
+    bool contracts = false;
+    // The session's goods caller of the entry tab's line dialogs ("cgjh"); the pending tab's is
+    // it with "sh".
+    QString goodsCaller{};
 };
 
 // The views of a query tab.
@@ -204,6 +219,9 @@ public:
     void checkSelectedClick();
     // "审核全部"; a kind that collects its refusals into one message walks the list itself.
     virtual void btnCheckAllClick();
+    // The selected pending document's amounts follow its lines again (pendingLinesChanged, in one
+    // transaction), and the list shows it again.
+    void updateCheckShdjYfje();
 
     // Query tab.
     void btnSearch3Click();
@@ -414,6 +432,31 @@ protected:
     virtual QList<QPair<QString, QString>> queryReportVariables() const { return {}; }
     // The kind's dialogs. Target: the entry tab or the selected pending document.
     enum class Target { Entry, Pending };
+    // The goods caller of the target's line dialogs (DocumentBehaviour::goodsCaller).
+    QString goodsCaller(Target target) const;
+    // Opens one of the kind's line dialogs (a picker, a line editor) for the target: the target's
+    // goods caller and the given session values stand while it is open; afterwards the entry's
+    // goods caller stands again and the target's lines are read again, the pending document's on
+    // its row.
+    using SessionValues = std::initializer_list<std::pair<QString business::Session::*, QString>>;
+    void openLineDialog(Target target, const QString& form, SessionValues values = {});
+    // "审核单据" through the kind's check confirmation, made anew for each use; refused, having
+    // said why, while a stocktaking after the document's date holds its goods.
+    template <class Confirmation>
+    void confirmPendingCheck(const QString& number, qlonglong headerId) {
+        if (!laterStocktakingAllows(number)) return;
+        Confirmation dialog(this);
+        presentConfirmation(dialog, number, headerId);
+    }
+    // The header change of a pending document opens the kind's dialog in place of the frame's
+    // date change: the form under the date-dialog caller tag, with the number as dialogKey where
+    // keyed; the list is read again after it.
+    void setPendingHeaderDialog(const QString& form, const QString& caller, bool keyed = false);
+    // The pending list's menu as the trading kinds have it: the check under its caption, "查看单据",
+    // "删除单据", "更改日期" (the header change) and "导出Excel表".
+    void arrangePendingMenu(const QString& checkCaption);
+    // After the pending tab's lower grid followed the chosen row (the number empty with none).
+    virtual void pendingLinesShown(const QString& number) { Q_UNUSED(number) }
     virtual void openGoodsPicker(Target target);
     virtual void openLineEditor(Target target, qlonglong lineId);
     // The barcode panel's lookup: writes one line for the code and returns its id, or 0 when the
@@ -472,6 +515,12 @@ protected:
 private:
     // The number whose save is checking it at once after asking the negative-stock question.
     QString shortageAskedFor_;
+    bool laterStocktakingAllows(const QString& number) const;
+    void presentConfirmation(CheckConfirm& dialog, const QString& number, qlonglong headerId);
+    void deletePendingContracts(const QString& number);
+    QString headerDialog_{};
+    QString headerDialogCaller_{};
+    bool headerDialogKeyed_ = false;
     void build();
     void adoptKind();
     void showWarehouseBox();

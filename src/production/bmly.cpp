@@ -105,8 +105,8 @@ TF_Bmly::TF_Bmly(bool returns, QWidget* parent)
 
     btnAdd->setText(returns ? "商品添加(F2)" : "领用商品添加(F2)");
     btnModiDate->setText("更改");
-    disconnect(btnModiDate, nullptr, nullptr, nullptr);
-    connect(btnModiDate, &QPushButton::clicked, this, [this] { btnChangeClick(); });
+    // Both forms open the header change under the requisition's tag; the number tells the kind.
+    setPendingHeaderDialog("TF_ModiDateLy", "bmly", true);
     const QList<QAction*> items = linesMenu->actions();
     if (items.size() >= 3) {
         items[0]->setText("添加商品(&W)");
@@ -249,18 +249,6 @@ void TF_Bmly::comDeptChange() {
     comDept->setCurrentIndex(-1);
     business::DialogScope scope{{&business::Session::pickerCaller, entryTag()}};
     ui::openForm("TF_Dept");
-}
-
-void TF_Bmly::btnChangeClick() {
-    const QString number = pendingNumber();
-    if (number.isEmpty()) return;
-    // Both forms open the header change under the requisition's tag; the number tells the kind.
-    {
-        business::DialogScope scope{{&business::Session::dateDialogCaller, "bmly"},
-                                    {&business::Session::dialogKey, number}};
-        ui::openForm("TF_ModiDateLy");
-    }
-    btnSearch2Click();
 }
 
 QString TF_Bmly::entryRefusal() {

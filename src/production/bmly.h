@@ -48,8 +48,6 @@ public:
     // selected.
     void updateBottomJe();
     void comDeptChange();
-    // The pending tab's "更改": the header-change dialog for the selected document.
-    void btnChangeClick();
 
     QComboBox* comDept = nullptr;     // "领用部门：" / "退回部门："
     ui::CurrencyEdit* tZje = nullptr; // "总金额："

@@ -97,8 +97,8 @@ TF_Scrk::TF_Scrk(ProductionSide side, QWidget* parent)
     btnAdd->setText("产品添加(F2)");
     btnModiDate->setText("更改");
     // The header change of the production documents has its own dialog.
-    disconnect(btnModiDate, nullptr, nullptr, nullptr);
-    connect(btnModiDate, &QPushButton::clicked, this, [this] { btnChangeClick(); });
+    // Both forms open the header change under the receipt's tag.
+    setPendingHeaderDialog("TF_ModiDateLy", "scrk", true);
     const QList<QAction*> items = linesMenu->actions();
     if (items.size() >= 3) {
         items[0]->setText("添加产品(&W)");
@@ -180,16 +180,6 @@ void TF_Scrk::comDeptChange() {
     comDept->setCurrentIndex(-1);
     business::DialogScope scope{{&business::Session::pickerCaller, twin_.entryTag}};
     ui::openForm("TF_Dept");
-}
-
-void TF_Scrk::btnChangeClick() {
-    const QString number = pendingNumber();
-    if (number.isEmpty()) return;
-    // Both forms open the header change under the receipt's tag.
-    business::DialogScope scope{{&business::Session::dateDialogCaller, "scrk"},
-                                {&business::Session::dialogKey, number}};
-    ui::openForm("TF_ModiDateLy");
-    btnSearch2Click();
 }
 
 QString TF_Scrk::entryRefusal() {

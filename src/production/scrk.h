@@ -43,8 +43,6 @@ public:
     // them): the list again, the receipt keeping its document selected.
     void updateBottomJe();
     void comDeptChange();
-    // The pending tab's "更改": the header-change dialog for the selected document.
-    void btnChangeClick();
 
     QComboBox* comDept = nullptr; // "生产部门："
     QLineEdit* tZje = nullptr;    // "总金额："

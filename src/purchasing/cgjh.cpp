@@ -96,7 +96,9 @@ TF_Cgjh::TF_Cgjh()
     setObjectName("TF_Cgjh");
     setBehaviour({.renumberOnDateChange = true,
                   .billDateSetting = true,
-                  .lastLineDeletesDocument = true});
+                  .lastLineDeletesDocument = true,
+                  .contracts = true,
+                  .goodsCaller = "cgjh"});
     setBarcodePanelOffered(true);
     jsn = lblBillNo;
     jsn->setObjectName("jsn");
@@ -297,12 +299,7 @@ void TF_Cgjh::buildPending() {
     ghsname = new QLabel(cxTab2);
     ghsname->setObjectName("ghsname");
     qobject_cast<QVBoxLayout*>(cxTab2->layout())->insertWidget(3, ghsname);
-    pendingMenu->actions().at(0)->setText("单据审核(&W)");
-    pendingMenu->actions().at(1)->setText("删除单据(&Y)");
-    pendingMenu->insertAction(pendingMenu->actions().at(1), new QAction("查看单据(&X)", pendingMenu));
-    connect(pendingMenu->actions().at(1), &QAction::triggered, this, [this] { btnView2Click(); });
-    pendingMenu->addAction("更改日期(&Z)", this, [this] { btnDateClick(); });
-    pendingMenu->addAction("导出Excel表(&E)", this, [this] { btnExport2Click(); });
+    arrangePendingMenu("单据审核(&W)");
 
     connect(tGhsName, &QLineEdit::textEdited, this, [this](const QString& text) {
         chkAllGhs->setChecked(false);
@@ -330,8 +327,7 @@ void TF_Cgjh::buildPending() {
                              : QString());
     });
     // The header edit of a pending purchase takes the frame's date change's place.
-    disconnect(btnModiDate, nullptr, this, nullptr);
-    connect(btnModiDate, &QPushButton::clicked, this, &TF_Cgjh::btnDateClick);
+    setPendingHeaderDialog("TF_ModiDateJh", "cgjh");
     connect(btnCkHt, &QPushButton::clicked, this, &TF_Cgjh::btnCkHtClick);
 }
 
@@ -467,36 +463,16 @@ void TF_Cgjh::show_Add_Form() {
 }
 
 void TF_Cgjh::openGoodsPicker(Target target) {
-    const QString number = target == Target::Pending ? pendingNumber() : QString();
-    {
-        business::DialogScope scope{
-            {&business::Session::goodsCaller, target == Target::Entry ? "cgjh" : "cgjhsh"}};
-        ui::openForm("TF_Cgjh_Add");
-    }
-    business::session().goodsCaller = "cgjh";
-    if (target == Target::Entry)
-        openGridViewData();
-    else
-        showPending(number);
+    openLineDialog(target, "TF_Cgjh_Add");
 }
 
 void TF_Cgjh::openLineEditor(Target target, qlonglong lineId) {
     lineUnderEdit_ = lineId;
     const QString goods = schema::getValue(db::Statement("select g_sn from jxc_jhsp where id=?", {lineId}));
-    const QString number = target == Target::Pending ? pendingNumber() : QString();
-    {
-        business::DialogScope scope{
-            {&business::Session::dialogMode, target == Target::Entry ? "cgjh" : "cgjh_modish"},
-            {&business::Session::dialogKey, goods},
-            {&business::Session::goodsCaller, target == Target::Entry ? "cgjh" : "cgjhsh"}};
-        ui::openForm("TF_Cgjh_Sele");
-    }
+    openLineDialog(target, "TF_Cgjh_Sele",
+                   {{&business::Session::dialogMode, target == Target::Entry ? "cgjh" : "cgjh_modish"},
+                    {&business::Session::dialogKey, goods}});
     lineUnderEdit_ = 0;
-    business::session().goodsCaller = "cgjh";
-    if (target == Target::Entry)
-        openGridViewData();
-    else
-        showPending(number);
 }
 
 void TF_Cgjh::btnNewGoodsClick() {
@@ -723,72 +699,16 @@ db::Statement TF_Cgjh::pendingStatement(const QString& keyword) const {
         QString(" order by h.j_jhrq%1, h.j_sn%1, h.id%1").arg(direction));
 }
 
-void TF_Cgjh::showPending(const QString& number) {
-    btnSearch2Click();
-    if (number.isEmpty() || !Q_Shdj.isOpen()) return;
-    const int column = Q_Shdj.data().columnIndex("j_sn");
-    for (int row = 0; row < Q_Shdj.recordCount(); ++row)
-        if (Q_Shdj.data().textAt(row, column) == number) {
-            gridPending->setFocusedRow(row);
-            break;
-        }
-    setShspList();
-}
-
-void TF_Cgjh::updateCheckShdjYfje() {
-    const QString number = pendingNumber();
-    if (number.isEmpty()) return;
-    db::Transaction tx(schema::database());
-    updatePendingAmounts(number);
-    tx.commit();
-    showPending(number);
-}
-
 void TF_Cgjh::pendingLinesChanged(const QString& number) {
     updatePendingAmounts(number);
 }
 
-void TF_Cgjh::pendingDocumentDeleted(const QString& number) {
-    const db::ResultSet contracts = schema::database().select(db::Statement(
-        "select distinct ht_sn from jxc_jhd where j_sn=? and j_status=0 and coalesce(ht_sn, '')<>''",
-        {number}));
-    for (int row = 0; row < contracts.recordCount(); ++row)
-        business::deleteContract(contracts.textAt(row, 0));
-}
-
 void TF_Cgjh::checkPendingDocument(const QString& number, qlonglong headerId) {
-    const int row = gridPending->focusedRow();
-    const QString date = Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex("j_jhrq")).left(10);
-    const QString lock = business::checkLaterStocktaking(number, date);
-    if (lock != "ok") {
-        ui::showInfo(lock);
-        return;
-    }
-    // Made anew for each use.
-    TF_Cgjh_Check dialog(this);
-    dialog.present(number, headerId);
-    ui::showModal(dialog);
-}
-
-void TF_Cgjh::btnDateClick() {
-    if (pendingNumber().isEmpty()) return;
-    {
-        business::DialogScope scope{{&business::Session::dateDialogCaller, "cgjh"}};
-        ui::openForm("TF_ModiDateJh");
-    }
-    btnSearch2Click();
+    confirmPendingCheck<TF_Cgjh_Check>(number, headerId);
 }
 
 void TF_Cgjh::FormClose() {
     forms::DocumentForm::FormClose();
-    // A contract made for a document that was not saved goes with it.
-    const QString contract = business::session().dialogRef;
-    if (!contract.isEmpty()) {
-        db::Transaction tx(schema::database());
-        business::deleteContract(contract);
-        tx.commit();
-        business::session().dialogRef.clear();
-    }
     RzPanelGhs->hide();
     RzPanel_Ghs2->hide();
 }

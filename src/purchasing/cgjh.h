@@ -68,12 +68,8 @@ public:
     void btnNewGoodsClick();
     void btnHtClick();
     void btnCkHtClick();
-    void btnDateClick();
     void importLines();
     void exportLines();
-    void updateCheckShdjYfje();
-    // Reads the pending list again, on the document of the number when it is still listed.
-    void showPending(const QString& number);
     // The warehouse chosen on the entry tab.
     QString warehouseCode() const;
     // The line the line editor rewrites (modes "cgjh" and "cgjh_modish"); 0 with none.
@@ -93,7 +89,6 @@ protected:
     void afterSave(const QString& number) override;
     QString negativeStockText(const QString& number) override;
     void checkPendingDocument(const QString& number, qlonglong headerId) override;
-    void pendingDocumentDeleted(const QString& number) override;
     void pendingLinesChanged(const QString& number) override;
     bool keyTaken(int key) override;
     void openGoodsPicker(Target target) override;

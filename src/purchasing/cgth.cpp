@@ -91,7 +91,7 @@ TF_Cgth::TF_Cgth()
     setObjectName("TF_Cgth");
     // A pending return left without lines is deleted as "删除单据" deletes it, so that its
     // source purchase loses the return mark and the deletion is logged.
-    setBehaviour({.renumberOnDateChange = true, .lastLineDeletesDocument = true});
+    setBehaviour({.renumberOnDateChange = true, .lastLineDeletesDocument = true, .goodsCaller = "cgth"});
     setBarcodePanelOffered(false);
     jsn = lblBillNo;
     jsn->setObjectName("jsn");
@@ -245,12 +245,7 @@ void TF_Cgth::buildPending() {
                             "的单据不允许再修改，“待审核”的允许修改。",
                             cxTab2);
     cxTab2->layout()->addWidget(note);
-    pendingMenu->actions().at(0)->setText("审核单据(&W)");
-    pendingMenu->actions().at(1)->setText("删除单据(&Y)");
-    pendingMenu->insertAction(pendingMenu->actions().at(1), new QAction("查看单据(&X)", pendingMenu));
-    connect(pendingMenu->actions().at(1), &QAction::triggered, this, [this] { btnView2Click(); });
-    pendingMenu->addAction("更改日期(&Z)", this, [this] { btnDateClick(); });
-    pendingMenu->addAction("导出Excel表(&E)", this, [this] { btnExport2Click(); });
+    arrangePendingMenu("审核单据(&W)");
 
     connect(btnSearchGhs, &QPushButton::clicked, this, [this] {
         chkGhsAll->setChecked(false);
@@ -273,8 +268,7 @@ void TF_Cgth::buildPending() {
                              : QString());
     });
     // The header edit takes the frame's date change's place.
-    disconnect(btnModiDate, nullptr, this, nullptr);
-    connect(btnModiDate, &QPushButton::clicked, this, &TF_Cgth::btnDateClick);
+    setPendingHeaderDialog("TF_ModiDateJh", "cgth");
 }
 
 // ---- opening and a new return ----
@@ -409,36 +403,16 @@ void TF_Cgth::openGoodsPicker(Target target) {
         ui::showRefusal("请选择供货商！");
         return;
     }
-    const QString number = target == Target::Pending ? pendingNumber() : QString();
-    {
-        business::DialogScope scope{
-            {&business::Session::goodsCaller, target == Target::Entry ? "cgth" : "cgthsh"}};
-        ui::openForm("TF_Cgth_Add");
-    }
-    business::session().goodsCaller = "cgth";
-    if (target == Target::Entry)
-        openGridViewData();
-    else
-        showPending(number);
+    openLineDialog(target, "TF_Cgth_Add");
 }
 
 void TF_Cgth::openLineEditor(Target target, qlonglong lineId) {
     lineUnderEdit_ = lineId;
     const QString goods = schema::getValue(db::Statement("select g_sn from jxc_thsp where id=?", {lineId}));
-    const QString number = target == Target::Pending ? pendingNumber() : QString();
-    {
-        business::DialogScope scope{
-            {&business::Session::dialogMode, target == Target::Entry ? "cgth" : "cgth_modish"},
-            {&business::Session::dialogKey, goods},
-            {&business::Session::goodsCaller, target == Target::Entry ? "cgth" : "cgthsh"}};
-        ui::openForm("TF_Cgth_Sele");
-    }
+    openLineDialog(target, "TF_Cgth_Sele",
+                   {{&business::Session::dialogMode, target == Target::Entry ? "cgth" : "cgth_modish"},
+                    {&business::Session::dialogKey, goods}});
     lineUnderEdit_ = 0;
-    business::session().goodsCaller = "cgth";
-    if (target == Target::Entry)
-        openGridViewData();
-    else
-        showPending(number);
 }
 
 // ---- supplier ----
@@ -622,27 +596,6 @@ db::Statement TF_Cgth::pendingStatement(const QString& keyword) const {
                            QString(" order by h.th_thrq%1, h.gl_djh%1, h.id%1").arg(direction));
 }
 
-void TF_Cgth::showPending(const QString& number) {
-    btnSearch2Click();
-    if (number.isEmpty() || !Q_Shdj.isOpen()) return;
-    const int column = Q_Shdj.data().columnIndex("gl_djh");
-    for (int row = 0; row < Q_Shdj.recordCount(); ++row)
-        if (Q_Shdj.data().textAt(row, column) == number) {
-            gridPending->setFocusedRow(row);
-            break;
-        }
-    setShspList();
-}
-
-void TF_Cgth::updateCheckShdjYfje() {
-    const QString number = pendingNumber();
-    if (number.isEmpty()) return;
-    db::Transaction tx(schema::database());
-    updatePendingReturnAmounts(number);
-    tx.commit();
-    showPending(number);
-}
-
 void TF_Cgth::pendingLinesChanged(const QString& number) {
     updatePendingReturnAmounts(number);
 }
@@ -652,26 +605,7 @@ void TF_Cgth::pendingDocumentDeleted(const QString& number) {
 }
 
 void TF_Cgth::checkPendingDocument(const QString& number, qlonglong headerId) {
-    const int row = gridPending->focusedRow();
-    const QString date = Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex("th_thrq")).left(10);
-    const QString lock = business::checkLaterStocktaking(number, date);
-    if (lock != "ok") {
-        ui::showInfo(lock);
-        return;
-    }
-    // Made anew for each use.
-    TF_Cgth_Check dialog(this);
-    dialog.present(number, headerId);
-    ui::showModal(dialog);
-}
-
-void TF_Cgth::btnDateClick() {
-    if (pendingNumber().isEmpty()) return;
-    {
-        business::DialogScope scope{{&business::Session::dateDialogCaller, "cgth"}};
-        ui::openForm("TF_ModiDateJh");
-    }
-    btnSearch2Click();
+    confirmPendingCheck<TF_Cgth_Check>(number, headerId);
 }
 
 void TF_Cgth::FormClose() {

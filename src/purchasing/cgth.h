@@ -53,10 +53,6 @@ public:
     // Handlers named as the form names them.
     void updateBottomJe();
     void btnZdthClick();
-    void updateCheckShdjYfje();
-    void btnDateClick();
-    // Reads the pending list again, on the return of the number when it is still listed.
-    void showPending(const QString& number);
     QString warehouseCode() const;
     // The line the line editor rewrites (modes "cgth" and "cgth_modish"); 0 with none.
     qlonglong lineUnderEdit() const { return lineUnderEdit_; }

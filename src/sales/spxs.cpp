@@ -96,7 +96,11 @@ TF_Spxs::TF_Spxs()
                            .lineBarcode = "g_sptm",
                            .handlerRole = "u_xs"}) {
     setObjectName("TF_Spxs");
-    setBehaviour({.renumberOnDateChange = true, .billDateSetting = true, .lastLineDeletesDocument = true});
+    setBehaviour({.renumberOnDateChange = true,
+                  .billDateSetting = true,
+                  .lastLineDeletesDocument = true,
+                  .contracts = true,
+                  .goodsCaller = "spxs"});
     setBarcodePanelOffered(true);
     gldjh = lblBillNo;
     gldjh->setObjectName("gldjh");
@@ -274,12 +278,7 @@ void TF_Spxs::buildPending() {
     khname = new QLabel(cxTab2);
     khname->setObjectName("khname");
     qobject_cast<QVBoxLayout*>(cxTab2->layout())->insertWidget(3, khname);
-    pendingMenu->actions().at(0)->setText("单据审核(&W)");
-    pendingMenu->actions().at(1)->setText("删除单据(&Y)");
-    pendingMenu->insertAction(pendingMenu->actions().at(1), new QAction("查看单据(&X)", pendingMenu));
-    connect(pendingMenu->actions().at(1), &QAction::triggered, this, [this] { btnView2Click(); });
-    pendingMenu->addAction("更改日期(&Z)", this, [this] { btnDateClick(); });
-    pendingMenu->addAction("导出Excel表(&E)", this, [this] { btnExport2Click(); });
+    arrangePendingMenu("单据审核(&W)");
 
     connect(tKhName, &QLineEdit::textEdited, this, [this](const QString& text) {
         chkAllKh->setChecked(false);
@@ -305,11 +304,9 @@ void TF_Spxs::buildPending() {
         khname->setText(row >= 0 && Q_Shdj.isOpen()
                             ? Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex("kh_name"))
                             : QString());
-        btnZp2->setEnabled(row >= 0 && Q_Shdj.isOpen() && Q_Shdj.recordCount() > 0);
     });
     // The date change of a pending sale is the sales-side header dialog's.
-    disconnect(btnModiDate, nullptr, this, nullptr);
-    connect(btnModiDate, &QPushButton::clicked, this, &TF_Spxs::btnDateClick);
+    setPendingHeaderDialog("TF_ModiDateXs", "spxs");
     connect(btnZp2, &QPushButton::clicked, this, &TF_Spxs::btnZp2Click);
     connect(btnCkHt, &QPushButton::clicked, this, &TF_Spxs::btnCkHtClick);
 }
@@ -497,17 +494,7 @@ qlonglong TF_Spxs::addBarcodeLine(const QString& code) {
 }
 
 void TF_Spxs::openGoodsPicker(Target target) {
-    const QString number = target == Target::Pending ? pendingNumber() : QString();
-    {
-        business::DialogScope scope{
-            {&business::Session::goodsCaller, target == Target::Entry ? "spxs" : "spxssh"}};
-        ui::openForm("TF_Spxs_Add");
-    }
-    business::session().goodsCaller = "spxs";
-    if (target == Target::Entry)
-        openGridViewData();
-    else
-        showPending(number);
+    openLineDialog(target, "TF_Spxs_Add");
 }
 
 void TF_Spxs::openGiftPicker(Target target) {
@@ -515,18 +502,8 @@ void TF_Spxs::openGiftPicker(Target target) {
         ui::showRefusal("请添加仓库信息！");
         return;
     }
-    const QString number = target == Target::Pending ? pendingNumber() : QString();
-    if (target == Target::Pending && number.isEmpty()) return;
-    {
-        business::DialogScope scope{
-            {&business::Session::goodsCaller, target == Target::Entry ? "spxs" : "spxssh"}};
-        ui::openForm("TF_Spxs_Add2");
-    }
-    business::session().goodsCaller = "spxs";
-    if (target == Target::Entry)
-        openGridViewData();
-    else
-        showPending(number);
+    if (target == Target::Pending && pendingNumber().isEmpty()) return;
+    openLineDialog(target, "TF_Spxs_Add2");
 }
 
 void TF_Spxs::btnZpClick() {
@@ -542,20 +519,10 @@ void TF_Spxs::openLineEditor(Target target, qlonglong lineId) {
     const db::ResultSet line =
         schema::database().select(db::Statement("select g_sn, t_zp from jxc_lsxssp where id=?", {lineId}));
     if (line.isEmpty()) return;
-    const QString number = target == Target::Pending ? pendingNumber() : QString();
-    {
-        business::DialogScope scope{
-            {&business::Session::dialogMode, target == Target::Entry ? "spxs" : "spxs_modish"},
-            {&business::Session::dialogKey, line.textAt(0, 0)},
-            {&business::Session::goodsCaller, target == Target::Entry ? "spxs" : "spxssh"}};
-        ui::openForm(line.textAt(0, 1) == giftMark ? "TF_Spxs_Sele2" : "TF_Spxs_Sele");
-    }
+    openLineDialog(target, line.textAt(0, 1) == giftMark ? "TF_Spxs_Sele2" : "TF_Spxs_Sele",
+                   {{&business::Session::dialogMode, target == Target::Entry ? "spxs" : "spxs_modish"},
+                    {&business::Session::dialogKey, line.textAt(0, 0)}});
     lineUnderEdit_ = 0;
-    business::session().goodsCaller = "spxs";
-    if (target == Target::Entry)
-        openGridViewData();
-    else
-        showPending(number);
 }
 
 void TF_Spxs::importLines() {
@@ -789,65 +756,20 @@ db::Statement TF_Spxs::pendingStatement(const QString& keyword) const {
         QString(" order by h.ls_xsrq%1, h.gl_djh%1, h.id%1").arg(direction));
 }
 
-void TF_Spxs::showPending(const QString& number) {
-    focusPending(number);
-    btnZp2->setEnabled(!pendingNumber().isEmpty());
-}
-
-void TF_Spxs::updateCheckShdjYfje() {
-    const QString number = pendingNumber();
-    if (number.isEmpty()) return;
-    db::Transaction tx(schema::database());
-    updatePendingSalesAmounts(number);
-    tx.commit();
-    showPending(number);
+void TF_Spxs::pendingLinesShown(const QString& number) {
+    btnZp2->setEnabled(!number.isEmpty());
 }
 
 void TF_Spxs::pendingLinesChanged(const QString& number) {
     updatePendingSalesAmounts(number);
 }
 
-void TF_Spxs::pendingDocumentDeleted(const QString& number) {
-    const db::ResultSet contracts = schema::database().select(db::Statement(
-        "select distinct ht_sn from jxc_lsxsd where gl_djh=? and ls_status=0 and coalesce(ht_sn, '')<>''",
-        {number}));
-    for (int row = 0; row < contracts.recordCount(); ++row)
-        business::deleteContract(contracts.textAt(row, 0));
-}
-
 void TF_Spxs::checkPendingDocument(const QString& number, qlonglong headerId) {
-    const int row = gridPending->focusedRow();
-    const QString date = Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex("ls_xsrq")).left(10);
-    const QString lock = business::checkLaterStocktaking(number, date);
-    if (lock != "ok") {
-        ui::showInfo(lock);
-        return;
-    }
-    // Made anew for each use.
-    TF_Spxs_Check dialog(this);
-    dialog.present(number, headerId);
-    ui::showModal(dialog);
-}
-
-void TF_Spxs::btnDateClick() {
-    if (pendingNumber().isEmpty()) return;
-    {
-        business::DialogScope scope{{&business::Session::dateDialogCaller, "spxs"}};
-        ui::openForm("TF_ModiDateXs");
-    }
-    btnSearch2Click();
+    confirmPendingCheck<TF_Spxs_Check>(number, headerId);
 }
 
 void TF_Spxs::FormClose() {
     forms::DocumentForm::FormClose();
-    // A contract made for a document that was not saved goes with it.
-    const QString contract = business::session().dialogRef;
-    if (!contract.isEmpty()) {
-        db::Transaction tx(schema::database());
-        business::deleteContract(contract);
-        tx.commit();
-        business::session().dialogRef.clear();
-    }
     RzPanelKh->hide();
     RzPanel_Kh2->hide();
 }

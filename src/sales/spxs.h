@@ -84,19 +84,15 @@ public:
 
     // Handlers named as the form names them.
     void updateBottomJe();
-    void updateCheckShdjYfje();
     business::CheckResult checkDj(const QString& number, qlonglong headerId = 0);
     void btnZpClick();
     void btnZp2Click();
     void btnWxskClick();
     void btnHtClick();
     void btnCkHtClick();
-    void btnDateClick();
     void importLines();
     void exportLines();
     void customerChosen(const QString& code, const QString& name);
-    // Reads the pending list again, on the document of the number when it is still listed.
-    void showPending(const QString& number);
     QString warehouseCode() const;
     // The line the line editors rewrite (modes "spxs" and "spxs_modish"); 0 with none.
     qlonglong lineUnderEdit() const { return lineUnderEdit_; }
@@ -117,8 +113,8 @@ protected:
     void afterSave(const QString& number) override;
     business::CheckResult checkDocument(const QString& number, qlonglong headerId) override;
     void checkPendingDocument(const QString& number, qlonglong headerId) override;
-    void pendingDocumentDeleted(const QString& number) override;
     void pendingLinesChanged(const QString& number) override;
+    void pendingLinesShown(const QString& number) override;
     bool keyTaken(int key) override;
     void openGoodsPicker(Target target) override;
     void openLineEditor(Target target, qlonglong lineId) override;

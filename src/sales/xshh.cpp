@@ -101,7 +101,7 @@ TF_Xshh::TF_Xshh()
                            .lineAmount = "ls_zje",
                            .handlerRole = "u_xs"}) {
     setObjectName("TF_Xshh");
-    setBehaviour({.renumberOnDateChange = true, .lastLineDeletesDocument = true});
+    setBehaviour({.renumberOnDateChange = true, .lastLineDeletesDocument = true, .goodsCaller = "spxs"});
     setBarcodePanelOffered(false);
     setUncheckAllOffered(true);
     btnAdvanced->hide();
@@ -147,11 +147,10 @@ TF_Xshh::TF_Xshh()
 
     // Pending tab: "修改" is the header edit.
     btnModiDate->setText("修改");
-    disconnect(btnModiDate, nullptr, this, nullptr);
-    connect(btnModiDate, &QPushButton::clicked, this, &TF_Xshh::btnDateClick);
+    setPendingHeaderDialog("TF_ModiDateXs", "xshh");
     actCheck->setText("单据审核(&W)");
     pendingMenu->addAction("查看单据(&X)", this, [this] { btnView2Click(); });
-    pendingMenu->addAction("更改日期(&Z)", this, [this] { btnDateClick(); });
+    pendingMenu->addAction("更改日期(&Z)", this, [this] { btnModiDateClick(); });
     pendingMenu->addAction("导出Excel表(&E)", this, [this] { btnExport2Click(); });
 
     // Query tab: the customer key.
@@ -422,40 +421,19 @@ void TF_Xshh::updateBottomJe() {
 }
 
 void TF_Xshh::openGoodsPicker(Target target) {
-    const QString number = target == Target::Pending ? pendingNumber() : QString();
-    if (target == Target::Pending && number.isEmpty()) return;
-    {
-        business::DialogScope scope{
-            {&business::Session::goodsCaller, target == Target::Entry ? "spxs" : "spxssh"}};
-        ui::openForm("TF_Xshh_Add");
-    }
-    business::session().goodsCaller = "spxs";
-    if (target == Target::Entry) {
-        openGridViewData();
-        comUser->setFocus();
-    } else {
-        showPending(number);
-    }
+    if (target == Target::Pending && pendingNumber().isEmpty()) return;
+    openLineDialog(target, "TF_Xshh_Add");
+    if (target == Target::Entry) comUser->setFocus();
 }
 
 void TF_Xshh::openLineEditor(Target target, qlonglong lineId) {
     const QString goods = schema::getValue(db::Statement("select g_sn from jxc_xshhsp where id=?", {lineId}));
     if (goods.isEmpty()) return;
     lineUnderEdit_ = lineId;
-    const QString number = target == Target::Pending ? pendingNumber() : QString();
-    {
-        business::DialogScope scope{
-            {&business::Session::dialogMode, target == Target::Entry ? "spxs" : "spxs_modish"},
-            {&business::Session::dialogKey, goods},
-            {&business::Session::goodsCaller, target == Target::Entry ? "spxs" : "spxssh"}};
-        ui::openForm("TF_Xshh_Sele");
-    }
+    openLineDialog(target, "TF_Xshh_Sele",
+                   {{&business::Session::dialogMode, target == Target::Entry ? "spxs" : "spxs_modish"},
+                    {&business::Session::dialogKey, goods}});
     lineUnderEdit_ = 0;
-    business::session().goodsCaller = "spxs";
-    if (target == Target::Entry)
-        openGridViewData();
-    else
-        showPending(number);
 }
 
 // ---- the save and the check ----
@@ -558,30 +536,8 @@ QString TF_Xshh::pendingLinesCaption(const QString& number, int pendingRow) cons
     return "客户名称：" + Q_Shdj.data().textAt(pendingRow, Q_Shdj.data().columnIndex("kh_name"));
 }
 
-void TF_Xshh::showPending(const QString& number) {
-    focusPending(number);
-}
-
-void TF_Xshh::updateCheckShdjYfje() {
-    const QString number = pendingNumber();
-    if (number.isEmpty()) return;
-    db::Transaction tx(schema::database());
-    updatePendingExchangeAmounts(number);
-    tx.commit();
-    showPending(number);
-}
-
 void TF_Xshh::pendingLinesChanged(const QString& number) {
     updatePendingExchangeAmounts(number);
-}
-
-void TF_Xshh::btnDateClick() {
-    if (pendingNumber().isEmpty()) return;
-    {
-        business::DialogScope scope{{&business::Session::dateDialogCaller, "xshh"}};
-        ui::openForm("TF_ModiDateXs");
-    }
-    btnSearch2Click();
 }
 
 // ---- the query tab ----

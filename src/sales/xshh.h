@@ -51,12 +51,8 @@ public:
     forms::PartnerPanel* RzPanel_Kh3 = nullptr;
 
     void updateBottomJe();
-    void updateCheckShdjYfje();
     void customerChosen(const QString& code, const QString& name);
-    void showPending(const QString& number);
     business::CheckResult checkDj(const QString& number, qlonglong headerId = 0);
-    // "修改": the header edit of the pending exchange.
-    void btnDateClick();
 
 protected:
     bool startsOnPendingTab(bool fromAnalysis) const override {

@@ -111,7 +111,7 @@ TF_Xsth::TF_Xsth()
                            .lineBarcode = "g_sptm",
                            .handlerRole = "u_xs"}) {
     setObjectName("TF_Xsth");
-    setBehaviour({.renumberOnDateChange = true, .lastLineDeletesDocument = true});
+    setBehaviour({.renumberOnDateChange = true, .lastLineDeletesDocument = true, .goodsCaller = "xsth"});
     setBarcodePanelOffered(false);
     gldjh = lblBillNo;
     gldjh->setObjectName("gldjh");
@@ -179,8 +179,7 @@ TF_Xsth::TF_Xsth()
         searchGoodsList(QString());
     });
     // The header edit of the sales side takes the frame's date change's place.
-    disconnect(btnModiDate, nullptr, this, nullptr);
-    connect(btnModiDate, &QPushButton::clicked, this, &TF_Xsth::btnDateClick);
+    setPendingHeaderDialog("TF_ModiDateXs", "xsth");
     connect(RzPanel_Kh2, &forms::PartnerPanel::chosen, this, [this](const QString&, const QString& name) {
         tKhName->setText(name);
         btnSearch2Click();
@@ -314,15 +313,6 @@ void TF_Xsth::pendingDocumentDeleted(const QString& number) {
         db::Statement("update jxc_lsxsd set ls_th=0, ls_fdmc='' where ls_th=1 and ls_fdmc=?", {number}));
 }
 
-void TF_Xsth::btnDateClick() {
-    if (pendingNumber().isEmpty()) return;
-    {
-        business::DialogScope scope{{&business::Session::dateDialogCaller, "xsth"}};
-        ui::openForm("TF_ModiDateXs");
-    }
-    btnSearch2Click();
-}
-
 void TF_Xsth::fillDefaults() {
     const business::SystemParams& params = business::systemParams();
     RzPanel_Yhzh->fill();
@@ -428,36 +418,16 @@ void TF_Xsth::openGoodsPicker(Target target) {
         ui::showRefusal("请选择客户！");
         return;
     }
-    const QString number = target == Target::Pending ? pendingNumber() : QString();
-    {
-        business::DialogScope scope{
-            {&business::Session::goodsCaller, target == Target::Entry ? "xsth" : "xsthsh"}};
-        ui::openForm("TF_Xsth_Add");
-    }
-    business::session().goodsCaller = "xsth";
-    if (target == Target::Entry)
-        openGridViewData();
-    else
-        showPending(number);
+    openLineDialog(target, "TF_Xsth_Add");
 }
 
 void TF_Xsth::openLineEditor(Target target, qlonglong lineId) {
     lineUnderEdit_ = lineId;
     const QString goods = schema::getValue(db::Statement("select g_sn from jxc_xsthsp where id=?", {lineId}));
-    const QString number = target == Target::Pending ? pendingNumber() : QString();
-    {
-        business::DialogScope scope{
-            {&business::Session::dialogMode, target == Target::Entry ? "xsth" : "xsth_modish"},
-            {&business::Session::dialogKey, goods},
-            {&business::Session::goodsCaller, target == Target::Entry ? "xsth" : "xsthsh"}};
-        ui::openForm("TF_Xsth_Sele");
-    }
+    openLineDialog(target, "TF_Xsth_Sele",
+                   {{&business::Session::dialogMode, target == Target::Entry ? "xsth" : "xsth_modish"},
+                    {&business::Session::dialogKey, goods}});
     lineUnderEdit_ = 0;
-    business::session().goodsCaller = "xsth";
-    if (target == Target::Entry)
-        openGridViewData();
-    else
-        showPending(number);
 }
 
 void TF_Xsth::customerChosen(const QString& code, const QString& name) {
@@ -535,21 +505,8 @@ db::Statement TF_Xsth::pendingStatement(const QString& keyword) const {
         " order by h.th_xsrq, h.gl_djh, h.id");
 }
 
-void TF_Xsth::showPending(const QString& number) {
-    focusPending(number);
-}
-
 void TF_Xsth::searchGoodsList(const QString& text) {
     gridPending->setFilterText(text.trimmed(), QStringList{"kh_name", "ck_name", "gl_djh"});
-}
-
-void TF_Xsth::updateCheckShdjYfje() {
-    const QString number = pendingNumber();
-    if (number.isEmpty()) return;
-    db::Transaction tx(schema::database());
-    updatePendingReturnAmounts(number);
-    tx.commit();
-    showPending(number);
 }
 
 void TF_Xsth::pendingLinesChanged(const QString& number) {
@@ -557,17 +514,7 @@ void TF_Xsth::pendingLinesChanged(const QString& number) {
 }
 
 void TF_Xsth::checkPendingDocument(const QString& number, qlonglong headerId) {
-    const int row = gridPending->focusedRow();
-    const QString date = Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex("th_xsrq")).left(10);
-    const QString lock = business::checkLaterStocktaking(number, date);
-    if (lock != "ok") {
-        ui::showInfo(lock);
-        return;
-    }
-    // Made anew for each use.
-    TF_Xsth_Check dialog(this);
-    dialog.present(number, headerId);
-    ui::showModal(dialog);
+    confirmPendingCheck<TF_Xsth_Check>(number, headerId);
 }
 
 } // namespace sales

@@ -51,9 +51,7 @@ public:
     QCheckBox* chkKhAll = nullptr;
 
     void updateBottomJe();
-    void updateCheckShdjYfje();
     void customerChosen(const QString& code, const QString& name);
-    void showPending(const QString& number);
     // The quick filter of the pending list: the listed returns whose customer name, warehouse
     // name or number contains the text (all of them for an empty text); the list is not read
     // again.
@@ -64,8 +62,6 @@ public:
     // entry (when the query came from the sales panel) filled from the sale's header, and the
     // sale's lines copied under the return's number in one transaction.
     void prepareWholeReturn(const QString& sale, bool freshForm);
-    // "更改": the header edit of the pending return.
-    void btnDateClick();
 
     QPushButton* btnZdth = nullptr;
 

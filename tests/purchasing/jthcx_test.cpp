@@ -165,7 +165,7 @@ TEST_F(PurchaseQueryTest, APendingWholeReturnIsChangedRedatedAndDeletedWithItsPu
         edit.dateCg->setDate(yesterday);
         edit.btnOKClick();
     });
-    form.btnDateClick();
+    form.btnModiDateClick();
     EXPECT_EQ(rowsOf("select gl_djh, th_thrq from jxc_thd"),
               QStringList{moved + "|" + yesterday.toString("yyyy-MM-dd")});
     EXPECT_EQ(text("select count(*) from jxc_thsp where gl_djh=?", {moved}), "4");

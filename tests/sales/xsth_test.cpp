@@ -231,7 +231,7 @@ TEST_F(CustomerReturnTest, TheHeaderEditMovesAPendingDocumentOnlyWhereItsGoodsAr
         edit.dateCg->setDate(QDate::currentDate());
         edit.btnSaveClick();
     });
-    form->btnDateClick();
+    form->btnModiDateClick();
     const QString renumbered = "XT" + QDate::currentDate().toString("yyMMdd") + "10001";
     EXPECT_EQ(rowsOf("select gl_djh, th_xsrq, ck_sn from jxc_xsthd"),
               QStringList{renumbered + "|" + today + "|100001"});
@@ -259,7 +259,7 @@ TEST_F(CustomerReturnTest, TheHeaderEditMovesAPendingDocumentOnlyWhereItsGoodsAr
             edit.chkYf->setChecked(c.ours);
             edit.btnSaveClick();
         });
-        sale->btnDateClick();
+        sale->btnModiDateClick();
         EXPECT_EQ(text("select ls_yffs from jxc_lsxsd where gl_djh='XS2401010009'"), c.payer);
     }
     // 20 of A against a book stock of 10: refused without negative stock, asked with it.
@@ -273,7 +273,7 @@ TEST_F(CustomerReturnTest, TheHeaderEditMovesAPendingDocumentOnlyWhereItsGoodsAr
             ui::selectComboCode(edit.comCk2, "100002");
             edit.btnSaveClick();
         });
-        sale->btnDateClick();
+        sale->btnModiDateClick();
         EXPECT_EQ(messages_.texts().size(), 1);
         EXPECT_EQ(text("select ck_sn from jxc_lsxsd where gl_djh='XS2401010009'"), "100001");
     }
