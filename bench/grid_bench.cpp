@@ -9,6 +9,7 @@
 //   bench/grid_bench [--quick]
 #include "benchsupport.h"
 
+#include "platform/db/columnstore.h"
 #include "platform/db/resultset.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/grid.h"
@@ -117,8 +118,8 @@ int child(const QString& path, const QString& side) {
         ui::Grid grid;
         grid.resize(1000, 700);
         timer.start();
-        // A list hands its rows over to the grid, which keeps them by column.
-        grid.setResultSet(connection().select(listSql));
+        // A long list is read by column in the values' types and handed to the grid as it is.
+        grid.setColumnStore(connection().selectColumns(listSql));
         grid.column("gl_je")->setSummary(ui::Summary::Sum);
         grid.show();
         QApplication::processEvents();

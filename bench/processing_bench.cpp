@@ -9,7 +9,7 @@
 //     posting (labour rows, ledger rows, stock, costs, running columns, goods and month totals).
 // The raw side prepares the same statements through the C API (for the check: the same reads and
 // writes in one transaction). The sides run interleaved; each figure is the median and range.
-//   bench/processing_bench [--quick] [--trace] [--bill-index]
+//   bench/processing_bench [--quick] [--trace]
 #include "benchsupport.h"
 
 #include "business/checksequence.h"
@@ -223,7 +223,7 @@ void report(const char* what, const std::string& rows, const Comparison& r) {
     std::fflush(stdout);
 }
 
-void comparePicker(int runs, const char* what = "product picker, open") {
+void comparePicker(int runs) {
     auto* form = ui::FormRegistry::instance().formAs<production::TF_Cpjg>("TF_Cpjg");
     form->runActivation();
     business::session().goodsCaller = "cpjg";
@@ -242,8 +242,8 @@ void comparePicker(int runs, const char* what = "product picker, open") {
     const int rows = picker->grid()->shownRowCount();
     if (rows != int(rawRows) || rows != withBills || ourCells == 0 || rawCells == 0)
         throw std::runtime_error("the picker and raw SQLite list different rows");
-    report(what, std::to_string(rows), r);
-    printComparison(what, r);
+    report("product picker, open", std::to_string(rows), r);
+    printComparison("product picker, open", r);
     business::session().goodsCaller.clear();
 }
 
@@ -332,11 +332,6 @@ int main(int argc, char** argv) {
                 runs);
     std::printf("%-36s %9s  %-24s %-24s %6s\n", "case", "rows", "ours", "raw SQLite", "ratio");
     comparePicker(runs);
-    if (app.arguments().contains("--bill-index")) {
-        // What an index of the bills by product would give the picker's test for a bill.
-        rawExec("create index bench_plxx_product on jxc_plxx (g_sn)");
-        comparePicker(runs, "product picker, open, bills indexed by product");
-    }
 
     // One check beforehand, so that both sides find the month rows in place.
     storeOrder("JG25060310000", 0);

@@ -64,6 +64,8 @@ const TableIndex indexes[] = {
     {"jxc_bysp", "ix_bysp_bill", "gl_djh"},
     {"jxc_khjh", "ix_khjh_bill", "gl_djh"},
     {"jxc_khjhsp", "ix_khjhsp_bill", "gl_djh"},
+    // The processing picker keeps the goods that have a bill, of every goods item it lists.
+    {"jxc_plxx", "ix_plxx_product", "g_sn, pl_gsn"},
     {"jxc_scjgd", "ix_scjgd_bill", "gl_djh"},
     {"jxc_scjgdlb", "ix_scjgdlb_bill", "gl_djh"},
     {"jxc_scjgdpl", "ix_scjgdpl_bill", "gl_djh, ck_sn"},

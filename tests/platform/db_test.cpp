@@ -223,8 +223,11 @@ TEST_F(ConnectionTest, ColumnStoreReadsBackWhatTheRowResultHolds) {
     db::ResultSet copy = expected;
     using Kind = db::ColumnStore::Kind;
     for (db::ColumnStore store :
-         {db::ColumnStore::fromResultSet(expected), db::ColumnStore::fromResultSet(std::move(copy))}) {
+         {db::ColumnStore::fromResultSet(expected), db::ColumnStore::fromResultSet(std::move(copy)),
+          conn.selectColumns(all)}) {
         ASSERT_EQ(store.rowCount(), expected.recordCount());
+        ASSERT_EQ(store.columnCount(), expected.columnCount());
+        EXPECT_EQ(store.columns().at(4).name, "e");
         EXPECT_EQ(QList<Kind>({store.kind(0), store.kind(1), store.kind(2), store.kind(3), store.kind(4)}),
                   QList<Kind>({Kind::Integer, Kind::Real, Kind::Text, Kind::Empty, Kind::Variant}));
         for (int row = 0; row < expected.recordCount(); ++row)

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -49,11 +50,14 @@ public:
         grid()->addColumn("g_name", "商品名称");
         grid()->addColumn("g_kc", "库存数");
         addClassTree("cxTree", "gc_sn");
+        fillClasses();
+        addWorkingRows("cxChosen");
+        workingGrid()->setResultSet(db::ResultSet({{"g_sn", "varchar(8)"}}, {{"G001"}, {"G002"}}));
+    }
+    void fillClasses() {
         QTreeWidgetItem* all = addClass(nullptr, "全部", "");
         addClass(all, "成品", "A");
         addClass(all, "配件", "B");
-        addWorkingRows("cxChosen");
-        workingGrid()->setResultSet(db::ResultSet({{"g_sn", "varchar(8)"}}, {{"G001"}, {"G002"}}));
     }
     QStringList picked;
     QList<int> changed, deleted;
@@ -135,6 +139,45 @@ TEST(PickerTest, TheSearchAndTheClassTreeNarrowTheFetchWithBoundEscapedValues) {
     EXPECT_EQ(picker.grid()->shownRowCount(), 10) << "G100, G110 … G190";
     picker.chooseClass("");
     EXPECT_EQ(picker.grid()->shownRowCount(), 100) << "G100 … G199";
+}
+
+// Counts the lists read: each read counts the rows first.
+class CountLog {
+public:
+    explicit CountLog(sqlite3* handle) : handle_(handle) {
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &CountLog::record, this);
+    }
+    ~CountLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    int reads = 0;
+
+private:
+    static int record(unsigned, void* self, void* statement, void*) {
+        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).startsWith("select count(*) from goods"))
+            ++static_cast<CountLog*>(self)->reads;
+        return 0;
+    }
+    sqlite3* handle_;
+};
+
+TEST(PickerTest, RefillingTheClassTreeReadsTheListOnlyWhenTheClassChanges) {
+    GoodsDatabase goods;
+    SamplePicker picker(goods.connection);
+    CountLog log(goods.connection.handle());
+    picker.requery();
+    EXPECT_EQ(log.reads, 1);
+
+    // A screen fills its tree again as it opens: the list stays as it was read.
+    picker.classTree()->clear();
+    picker.fillClasses();
+    picker.chooseClass("");
+    EXPECT_EQ(log.reads, 1);
+    EXPECT_EQ(picker.grid()->shownRowCount(), 250);
+
+    picker.chooseClass("B");
+    EXPECT_EQ(log.reads, 2);
+    EXPECT_EQ(picker.grid()->shownRowCount(), 25);
+    picker.chooseClass("B");
+    EXPECT_EQ(log.reads, 2);
 }
 
 TEST(PickerTest, EnterF8AndDoubleClickPickAndTheWorkingRowsHaveTheirKeys) {

@@ -256,6 +256,20 @@ TEST_F(Processing, ThePickerOffersProductsWithABillNotStagedNorOnTheOrder) {
     EXPECT_TRUE(offered().isEmpty());
 }
 
+// The picker tests every goods item for a bill: over many goods only an index by product keeps
+// that from reading all bills once per goods item.
+TEST_F(Processing, ThePickersTestForABillUsesTheIndex) {
+    const db::Statement select =
+        production::pickerProductsStatement(number, production::ProductTypes::FinishedAndSemi, QString());
+    db::Statement explain = select;
+    explain.sql = "explain query plan " + select.sql;
+    const db::ResultSet plan = connection().select(explain);
+    QStringList steps;
+    for (int row = 0; row < plan.recordCount(); ++row)
+        steps << plan.textAt(row, plan.columnCount() - 1);
+    EXPECT_TRUE(steps.filter("ix_plxx_product").size() == 1) << steps.join("\n").toStdString();
+}
+
 TEST_F(Processing, TheSaveAsksWhenARawMaterialToDecomposeIsShort) {
     addGoods("R", "原木", "根", 3, 4, "原材料");
     addStock("R", W1, 4, 4, 3);

@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/columnstore.h"
 #include "platform/db/error.h"
 #include "platform/db/valuetext.h"
 
@@ -186,9 +187,9 @@ void Connection::exec(const Statement& statement) {
     if (head == "create" || head == "drop t" || head.startsWith("alter")) finalizeCache();
 }
 
-ResultSet Connection::select(const Statement& statement) {
-    sqlite3_stmt* stmt = prepare(statement);
-    bindValues(stmt, statement);
+namespace {
+
+QVector<ResultSet::Column> resultColumns(sqlite3_stmt* stmt) {
     const int count = sqlite3_column_count(stmt);
     QVector<ResultSet::Column> columns(count);
     for (int i = 0; i < count; ++i) {
@@ -196,6 +197,20 @@ ResultSet Connection::select(const Statement& statement) {
         const char* declared = sqlite3_column_decltype(stmt, i);
         columns[i].declaredType = declared ? QString::fromUtf8(declared) : QString();
     }
+    return columns;
+}
+
+QString columnText(sqlite3_stmt* stmt, int i) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+}
+
+} // namespace
+
+ResultSet Connection::select(const Statement& statement) {
+    sqlite3_stmt* stmt = prepare(statement);
+    bindValues(stmt, statement);
+    QVector<ResultSet::Column> columns = resultColumns(stmt);
+    const int count = int(columns.size());
     QVector<QVector<QVariant>> rows;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -209,8 +224,7 @@ ResultSet Connection::select(const Statement& statement) {
                 row[i] = sqlite3_column_double(stmt, i);
                 break;
             case SQLITE_TEXT:
-                row[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                           sqlite3_column_bytes(stmt, i));
+                row[i] = columnText(stmt, i);
                 break;
             case SQLITE_BLOB:
                 row[i] = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
@@ -228,6 +242,43 @@ ResultSet Connection::select(const Statement& statement) {
     }
     sqlite3_reset(stmt);
     return ResultSet(std::move(columns), std::move(rows));
+}
+
+ColumnStore Connection::selectColumns(const Statement& statement) {
+    sqlite3_stmt* stmt = prepare(statement);
+    bindValues(stmt, statement);
+    ColumnStore store(resultColumns(stmt));
+    const int count = store.columnCount();
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                store.appendInteger(i, sqlite3_column_int64(stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                store.appendReal(i, sqlite3_column_double(stmt, i));
+                break;
+            case SQLITE_TEXT:
+                store.appendText(i, columnText(stmt, i));
+                break;
+            case SQLITE_BLOB:
+                store.appendValue(i, QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                                sqlite3_column_bytes(stmt, i)));
+                break;
+            default:
+                store.appendNull(i);
+                break;
+            }
+        }
+        store.finishRow();
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        fail(statement.sql, rc);
+    }
+    sqlite3_reset(stmt);
+    return store;
 }
 
 void Connection::execScript(const QString& sql) {

@@ -12,6 +12,8 @@ struct sqlite3_stmt;
 
 namespace db {
 
+class ColumnStore;
+
 // One connection to a database file over SQLCipher.
 class Connection {
 public:
@@ -33,6 +35,9 @@ public:
 
     void exec(const Statement& statement);
     ResultSet select(const Statement& statement);
+    // The same rows kept by column in their types, read straight from the engine: a long list
+    // never holds a QVariant per cell on the way.
+    ColumnStore selectColumns(const Statement& statement);
     // Runs several statements without bound values (schema scripts).
     void execScript(const QString& sql);
 

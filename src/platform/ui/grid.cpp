@@ -224,8 +224,16 @@ void Grid::setQuery(db::Query* query) {
 }
 
 void Grid::setResultSet(const db::ResultSet& rows) {
+    setColumnStore(db::ColumnStore::fromResultSet(rows));
+}
+
+void Grid::setResultSet(db::ResultSet&& rows) {
+    setColumnStore(db::ColumnStore::fromResultSet(std::move(rows)));
+}
+
+void Grid::setColumnStore(db::ColumnStore&& rows) {
     leavePagedMode();
-    model_->setColumnStore(db::ColumnStore::fromResultSet(rows));
+    model_->setColumnStore(std::move(rows));
     refresh();
 }
 

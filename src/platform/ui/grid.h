@@ -18,6 +18,7 @@ class QMimeData;
 class QTableView;
 
 namespace db {
+class ColumnStore;
 class Query;
 class ResultSet;
 } // namespace db
@@ -90,6 +91,10 @@ public:
 
     void setQuery(db::Query* query);
     void setResultSet(const db::ResultSet& rows);
+    // A result handed over: its rows are released as the grid's columns take them.
+    void setResultSet(db::ResultSet&& rows);
+    // Rows already kept by column (db::Connection::selectColumns), taken as they are.
+    void setColumnStore(db::ColumnStore&& rows);
     db::Query* query() const;
     // Re-reads the rows; the focus goes to the first shown row.
     void refresh();

@@ -85,7 +85,11 @@ QTreeWidget* Picker::addClassTree(const char* objectName, const QString& classCo
     tree_->setHeaderHidden(true);
     classColumn_ = classColumn;
     lists_->insertWidget(0, tree_, 1);
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { requery(); });
+    // Filling or clearing the tree moves its current item too: the list is read again only when
+    // the class it is narrowed to changes.
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && item->data(0, codeRole).toString() != queriedClass_) requery();
+    });
     return tree_;
 }
 
@@ -136,6 +140,7 @@ void Picker::requery() {
         parts << "(" + any.join(" or ") + ")";
     }
     const QString chosen = chosenClass();
+    queriedClass_ = chosen;
     if (!chosen.isEmpty() && !classColumn_.isEmpty()) {
         parts << classColumn_ + " = ?";
         condition.bind(chosen);

@@ -108,6 +108,7 @@ private:
     std::unique_ptr<PagedFetch> fetch_;
     QStringList searchColumns_;
     QString classColumn_;
+    QString queriedClass_; // the class the list was last read for
     bool searchOnEnter_ = false;
 };
 
