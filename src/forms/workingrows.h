@@ -77,7 +77,7 @@ protected:
     virtual db::Statement workingRowsStatement() const;
     // "删除(Del)" and "删除全部(&Z)".
     void deleteWorkingRow(int row) override;
-    void deleteAllWorkingRows();
+    void deleteAllWorkingRows() override;
     // Closing with working rows: Yes runs OK, No empties them, Cancel keeps the picker open.
     bool FormCloseQuery() override;
     void FormClose() override;

@@ -7,7 +7,6 @@
 #include "outsourcing/outsourcing.h"
 #include "outsourcing/wfjg.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -18,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -57,18 +55,7 @@ TF_Wfjg_Add::TF_Wfjg_Add(QWidget* parent) : ui::Picker(parent, "TF_Wfjg_Add", "�
     topLayout()->addWidget(new QLabel("配料明细：", this));
     topLayout()->addWidget(gridBill);
     connect(grid(), &ui::Grid::focusedRowChanged, this, [this] { setCppl(); });
-    btnSele = ui::makeButton(this, "加入所选商品", "btnSele");
-    btnModi = ui::makeButton(this, "修改(F9)", "btnModi");
-    btnDel = ui::makeButton(this, "删除(Del)", "btnDel");
-    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
-    btnCancel = ui::makeButton(this, "取消(Esc)", "btnCancel");
-    for (QPushButton* b : {btnSele, btnModi, btnDel, btnOK, btnCancel})
-        bottomLayout()->addWidget(b);
-    connect(btnSele, &QPushButton::clicked, this, &TF_Wfjg_Add::btnSeleClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Wfjg_Add::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Wfjg_Add::btnDelClick);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Wfjg_Add::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { closeForm(); });
+    addCommandRow({btnSele, btnModi, btnDel, btnOK, btnCancel}, {.add = [this] { btnSeleClick(); }});
 }
 
 QString TF_Wfjg_Add::chosenType() const {

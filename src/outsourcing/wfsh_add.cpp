@@ -52,18 +52,7 @@ TF_Wfsh_Add::TF_Wfsh_Add(QWidget* parent) : ui::Picker(parent, "TF_Wfsh_Add", "�
     topLayout()->addWidget(new QLabel("配料明细：", this));
     topLayout()->addWidget(gridBill);
     connect(grid(), &ui::Grid::focusedRowChanged, this, [this] { setCppl(); });
-    btnSele = ui::makeButton(this, "加入所选商品", "btnSele");
-    btnModi = ui::makeButton(this, "修改(F9)", "btnModi");
-    btnDel = ui::makeButton(this, "删除(Del)", "btnDel");
-    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
-    btnCancel = ui::makeButton(this, "取消(Esc)", "btnCancel");
-    for (QPushButton* b : {btnSele, btnModi, btnDel, btnOK, btnCancel})
-        bottomLayout()->addWidget(b);
-    connect(btnSele, &QPushButton::clicked, this, &TF_Wfsh_Add::btnSeleClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Wfsh_Add::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Wfsh_Add::btnDelClick);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Wfsh_Add::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { closeForm(); });
+    addCommandRow({btnSele, btnModi, btnDel, btnOK, btnCancel}, {.add = [this] { btnSeleClick(); }});
 }
 
 void TF_Wfsh_Add::setListSource() {

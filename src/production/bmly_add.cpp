@@ -7,7 +7,6 @@
 #include "business/systemparams.h"
 #include "forms/columns.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -15,10 +14,7 @@
 #include "production/requisition.h"
 #include "schema/datamodule.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
 #include <QTableView>
 
 namespace production {
@@ -59,32 +55,11 @@ TF_Bmly_Add::TF_Bmly_Add()
     setMultiSelect(true);
     setSearchColumns({"g.g_name", "g.g_jm", "g.g_sn", "g.gg_name", "g.g_sptm"});
     addClassTree("cxTreeView", "g.gc_sn");
-    btnSele = ui::makeButton(this, "加入所选商品", "btnSele");
-    btnModi = ui::makeButton(this, "修改(F9)", "btnModi");
-    btnDel = ui::makeButton(this, "删除(Del)", "btnDel");
-    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
-    btnCancel = ui::makeButton(this, "取消(Esc)", "btnCancel");
-    for (QPushButton* b : {btnSele, btnModi, btnDel, btnOK, btnCancel})
-        bottomLayout()->addWidget(b);
+    addCommandRow({btnSele, btnModi, btnDel, btnOK, btnCancel},
+                  {.add = [this] { btnSeleClick(); }, .menus = true});
     forms::applyColumns(grid(), goodsColumns());
     forms::applyColumns(workingGrid(), stagedColumns());
 
-    auto* stagedMenu = new QMenu(this);
-    stagedMenu->addAction("修改(&X)", this, [this] { changeWorking(); });
-    stagedMenu->addAction("删除(&Y)", this, [this] { deleteWorking(); });
-    stagedMenu->addAction("删除全部(&Z)", this, [this] { btnRDelAllClick(); });
-    connect(workingGrid(), &ui::Grid::rightClicked, this,
-            [stagedMenu](const QPoint& at) { stagedMenu->popup(at); });
-    auto* goodsMenu = new QMenu(this);
-    goodsMenu->addAction("加入选中商品(&Z)", this, [this] { btnSeleClick(); });
-    connect(grid(), &ui::Grid::rightClicked, this, [goodsMenu](const QPoint& at) { goodsMenu->popup(at); });
-
-    connect(btnSele, &QPushButton::clicked, this, &TF_Bmly_Add::btnSeleClick);
-    connect(btnModi, &QPushButton::clicked, this, [this] { changeWorking(); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { deleteWorking(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { acceptPicks(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { closeForm(); });
-    bindKey(Qt::Key_F5, [this] { acceptPicks(); });
     connect(grid()->view(), &QTableView::doubleClicked, this, [this] { doubleClicked_ = true; });
 }
 

@@ -14,9 +14,7 @@
 #include "production/requisition.h"
 #include "schema/datamodule.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
@@ -60,34 +58,13 @@ TF_Bmth_Add::TF_Bmth_Add()
     setMultiSelect(true);
     setSearchColumns({"g.g_name", "g.g_jm", "g.g_sn", "g.gg_name", "g.g_sptm"});
     addClassTree("cxTreeView", "g.gc_sn");
-    btnSele = ui::makeButton(this, "加入所选商品", "btnSele");
     btnZdth = ui::makeButton(this, "整单退回", "btnZdth");
-    btnModi = ui::makeButton(this, "修改(F9)", "btnModi");
-    btnDel = ui::makeButton(this, "删除(Del)", "btnDel");
-    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
-    btnCancel = ui::makeButton(this, "取消(Esc)", "btnCancel");
-    for (QPushButton* b : {btnSele, btnZdth, btnModi, btnDel, btnOK, btnCancel})
-        bottomLayout()->addWidget(b);
+    connect(btnZdth, &QPushButton::clicked, this, &TF_Bmth_Add::btnZdthClick);
+    addCommandRow({btnSele, btnModi, btnDel, btnOK, btnCancel},
+                  {.add = [this] { btnSeleClick(); }, .between = {btnZdth}, .menus = true});
     forms::applyColumns(grid(), lineColumns());
     forms::applyColumns(workingGrid(), stagedColumns());
 
-    auto* stagedMenu = new QMenu(this);
-    stagedMenu->addAction("修改(&X)", this, [this] { changeWorking(); });
-    stagedMenu->addAction("删除(&Y)", this, [this] { deleteWorking(); });
-    stagedMenu->addAction("删除全部(&Z)", this, [this] { btnRDelAllClick(); });
-    connect(workingGrid(), &ui::Grid::rightClicked, this,
-            [stagedMenu](const QPoint& at) { stagedMenu->popup(at); });
-    auto* linesMenu = new QMenu(this);
-    linesMenu->addAction("加入选中商品(&Z)", this, [this] { btnSeleClick(); });
-    connect(grid(), &ui::Grid::rightClicked, this, [linesMenu](const QPoint& at) { linesMenu->popup(at); });
-
-    connect(btnSele, &QPushButton::clicked, this, &TF_Bmth_Add::btnSeleClick);
-    connect(btnZdth, &QPushButton::clicked, this, &TF_Bmth_Add::btnZdthClick);
-    connect(btnModi, &QPushButton::clicked, this, [this] { changeWorking(); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { deleteWorking(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { acceptPicks(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { closeForm(); });
-    bindKey(Qt::Key_F5, [this] { acceptPicks(); });
     connect(grid()->view(), &QTableView::doubleClicked, this, [this] { doubleClicked_ = true; });
 }
 

@@ -5,7 +5,6 @@
 #include "business/session.h"
 #include "forms/columns.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -16,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -55,18 +53,10 @@ TF_Cpjg_Add::TF_Cpjg_Add(QWidget* parent) : ui::Picker(parent, "TF_Cpjg_Add", "�
     topLayout()->addWidget(new QLabel("配料明细：", this));
     topLayout()->addWidget(gridBill);
     connect(grid(), &ui::Grid::focusedRowChanged, this, [this] { showBill(); });
-    btnAddSelected = ui::makeButton(this, "加入所选商品", "btnAddSelected");
-    btnModi = ui::makeButton(this, "修改(F9)", "btnModi");
-    btnDel = ui::makeButton(this, "删除(Del)", "btnDel");
-    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
-    btnCancel = ui::makeButton(this, "退出(Esc)", "btnCancel");
-    for (QPushButton* b : {btnAddSelected, btnModi, btnDel, btnOK, btnCancel})
-        bottomLayout()->addWidget(b);
-    connect(btnAddSelected, &QPushButton::clicked, this, &TF_Cpjg_Add::btnAddSelectedClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Cpjg_Add::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Cpjg_Add::btnDelClick);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Cpjg_Add::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { closeForm(); });
+    addCommandRow({btnAddSelected, btnModi, btnDel, btnOK, btnCancel},
+                  {.add = [this] { btnAddSelectedClick(); },
+                   .addName = "btnAddSelected",
+                   .cancelCaption = "退出(Esc)"});
 }
 
 ProductTypes TF_Cpjg_Add::chosenTypes() const {

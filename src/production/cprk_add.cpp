@@ -15,7 +15,6 @@
 #include "production/productionreceipt.h"
 #include "schema/datamodule.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -58,23 +57,12 @@ TF_Cprk_Add::TF_Cprk_Add() : forms::WorkingRowsPicker(nullptr, "TF_Cprk_Add", "�
     setSearchColumns({"g.g_name", "g.g_jm", "l.g_sn", "g.gg_name"});
     setSearchLabel("输入商品编号或名称查询：");
     addClassTree("cxTreeView", "g.gc_sn");
-    btnSele = ui::makeButton(this, "加入所选商品", "btnSele");
     btnZdrk = ui::makeButton(this, "整单入库", "btnZdrk");
-    btnModi = ui::makeButton(this, "修改(F9)", "btnModi");
-    btnDel = ui::makeButton(this, "删除(Del)", "btnDel");
-    btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
-    btnCancel = ui::makeButton(this, "取消(Esc)", "btnCancel");
-    for (QPushButton* b : {btnSele, btnZdrk, btnModi, btnDel, btnOK, btnCancel})
-        bottomLayout()->addWidget(b);
+    connect(btnZdrk, &QPushButton::clicked, this, &TF_Cprk_Add::btnZdrkClick);
+    addCommandRow({btnSele, btnModi, btnDel, btnOK, btnCancel},
+                  {.add = [this] { btnSeleClick(); }, .between = {btnZdrk}});
     forms::applyColumns(grid(), lineColumns());
     forms::applyColumns(workingGrid(), stagedColumns());
-    connect(btnSele, &QPushButton::clicked, this, &TF_Cprk_Add::btnSeleClick);
-    connect(btnZdrk, &QPushButton::clicked, this, &TF_Cprk_Add::btnZdrkClick);
-    connect(btnModi, &QPushButton::clicked, this, [this] { changeWorking(); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { deleteWorking(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { acceptPicks(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { closeForm(); });
-    bindKey(Qt::Key_F5, [this] { acceptPicks(); });
     // A double click stages at once where the setting says so; Enter and F8 still pick.
     connect(grid()->view(), &QTableView::doubleClicked, this, [this] { doubleClicked_ = true; });
 }

@@ -7,8 +7,11 @@
 #include "platform/ui/picker.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSet>
 #include <QTableView>
 #include <QTreeWidget>
@@ -205,6 +208,96 @@ TEST(PickerTest, EnterF8AndDoubleClickPickAndTheWorkingRowsHaveTheirKeys) {
     EXPECT_EQ(picker.changed, (QList<int>{1, 1}));
     EXPECT_EQ(picker.deleted, QList<int>{1});
     EXPECT_EQ(picker.accepted, 1);
+}
+
+// The command row with a button of the screen's own between, and the menus where asked.
+class CommandPicker : public SamplePicker {
+public:
+    CommandPicker(db::Connection& connection, bool menus) : SamplePicker(connection) {
+        whole = new QPushButton("整单", this);
+        whole->setObjectName("btnWhole");
+        CommandRow declared;
+        declared.add = [this] {
+            ++adds;
+            pick();
+        };
+        declared.addName = "btnAddSelected";
+        declared.between = {whole};
+        declared.cancelCaption = "退出(Esc)";
+        declared.menus = menus;
+        addCommandRow({add, modify, remove, ok, cancel}, declared);
+    }
+    // The buttons of the row as shown, left to right.
+    QStringList row() const {
+        QStringList shown;
+        for (int i = 0; i < bottomLayout()->count(); ++i)
+            if (auto* button = qobject_cast<QPushButton*>(bottomLayout()->itemAt(i)->widget()))
+                shown << button->objectName() + " " + button->text();
+        return shown;
+    }
+    QPushButton *add = nullptr, *modify = nullptr, *remove = nullptr, *ok = nullptr, *cancel = nullptr;
+    QPushButton* whole = nullptr;
+    int adds = 0, emptied = 0;
+
+protected:
+    void deleteAllWorkingRows() override { ++emptied; }
+};
+
+// The menu a right click on the grid opened, as its items' captions.
+QStringList openedMenu(ui::Picker& picker, ui::Grid* grid, QMenu** menu) {
+    emit grid->rightClicked(QPoint());
+    *menu = nullptr;
+    for (QMenu* each : picker.findChildren<QMenu*>())
+        if (each->isVisible()) *menu = each;
+    QStringList items;
+    if (*menu)
+        for (QAction* action : (*menu)->actions())
+            items << action->text();
+    return items;
+}
+
+TEST(PickerTest, TheCommandRowRunsThePickersHandlersAndOffersItsMenusWhereAsked) {
+    GoodsDatabase goods;
+    CommandPicker picker(goods.connection, true);
+    picker.requery();
+    EXPECT_EQ(picker.row(), (QStringList{"btnAddSelected 加入所选商品", "btnWhole 整单", "btnModi 修改(F9)",
+                                         "btnDel 删除(Del)", "btnOK 确定(F5)", "btnCancel 退出(Esc)"}));
+    picker.grid()->sortBy("g_sn");
+    picker.grid()->setFocusedRow(1);
+    picker.workingGrid()->setFocusedRow(0);
+    picker.add->click();
+    picker.modify->click();
+    picker.remove->click();
+    picker.ok->click();
+    EXPECT_EQ(picker.adds, 1);
+    EXPECT_EQ(picker.picked, QStringList{"G002"});
+    EXPECT_EQ(picker.changed, QList<int>{0});
+    EXPECT_EQ(picker.deleted, QList<int>{0});
+    EXPECT_EQ(picker.accepted, 1);
+
+    QMenu* menu = nullptr;
+    EXPECT_EQ(openedMenu(picker, picker.grid(), &menu), QStringList{"加入选中商品(&Z)"});
+    ASSERT_NE(menu, nullptr);
+    menu->actions()[0]->trigger();
+    menu->hide();
+    EXPECT_EQ(picker.adds, 2) << "the menu adds as the button does";
+    EXPECT_EQ(openedMenu(picker, picker.workingGrid(), &menu),
+              (QStringList{"修改(&X)", "删除(&Y)", "删除全部(&Z)"}));
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+        action->trigger();
+    menu->hide();
+    EXPECT_EQ(picker.changed, (QList<int>{0, 0}));
+    EXPECT_EQ(picker.deleted, (QList<int>{0, 0}));
+    EXPECT_EQ(picker.emptied, 1);
+
+    picker.show();
+    picker.cancel->click();
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(picker.result(), QDialog::Rejected);
+
+    CommandPicker plain(goods.connection, false);
+    EXPECT_TRUE(plain.findChildren<QMenu*>().isEmpty()) << "no menus unless asked";
 }
 
 // Editable cells: a tick column, a combo column and a count column over the grid's own rows.

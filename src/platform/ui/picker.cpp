@@ -2,6 +2,7 @@
 
 #include "platform/db/like.h"
 #include "platform/ui/characterfilter.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/grid.h"
 
 #include <QDragEnterEvent>
@@ -9,7 +10,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -106,6 +109,37 @@ Grid* Picker::addWorkingRows(const char* objectName) {
     lists_->addWidget(working_, 2);
     connect(working_, &Grid::rowActivated, this, &Picker::changeWorking);
     return working_;
+}
+
+void Picker::addCommandRow(const CommandButtons& buttons, const CommandRow& row) {
+    buttons.add = makeButton(this, "加入所选商品", row.addName);
+    buttons.modify = makeButton(this, "修改(F9)", "btnModi");
+    buttons.remove = makeButton(this, "删除(Del)", "btnDel");
+    buttons.ok = makeButton(this, "确定(F5)", "btnOK");
+    buttons.cancel = makeButton(this, row.cancelCaption, "btnCancel");
+    bottom_->addWidget(buttons.add);
+    for (QPushButton* b : row.between)
+        bottom_->addWidget(b);
+    for (QPushButton* b : {buttons.modify, buttons.remove, buttons.ok, buttons.cancel})
+        bottom_->addWidget(b);
+
+    const std::function<void()> add = row.add;
+    connect(buttons.add, &QPushButton::clicked, this, [add] { add(); });
+    connect(buttons.modify, &QPushButton::clicked, this, [this] { changeWorking(); });
+    connect(buttons.remove, &QPushButton::clicked, this, [this] { deleteWorking(); });
+    connect(buttons.ok, &QPushButton::clicked, this, [this] { acceptPicks(); });
+    connect(buttons.cancel, &QPushButton::clicked, this, [this] { closeForm(); });
+    if (!row.menus) return;
+
+    auto* listMenu = new QMenu(this);
+    listMenu->addAction("加入选中商品(&Z)", this, add);
+    connect(grid_, &Grid::rightClicked, this, [listMenu](const QPoint& at) { listMenu->popup(at); });
+    if (!working_) return;
+    auto* workingMenu = new QMenu(this);
+    workingMenu->addAction("修改(&X)", this, [this] { changeWorking(); });
+    workingMenu->addAction("删除(&Y)", this, [this] { deleteWorking(); });
+    workingMenu->addAction("删除全部(&Z)", this, [this] { deleteAllWorkingRows(); });
+    connect(working_, &Grid::rightClicked, this, [workingMenu](const QPoint& at) { workingMenu->popup(at); });
 }
 
 QString Picker::searchKey() const {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QHBoxLayout;
@@ -14,6 +15,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
@@ -82,10 +84,34 @@ protected:
     QVBoxLayout* topLayout() const { return top_; }
     QHBoxLayout* bottomLayout() const { return bottom_; }
 
+    // The command row of the pickers that stage rows, below the lists in this order:
+    // "加入所选商品" (add), the screen's own buttons, "修改(F9)" (changeWorking), "删除(Del)"
+    // (deleteWorking), "确定(F5)" (acceptPicks) and the cancel button, which closes the picker.
+    // With menus, a right click on the list offers "加入选中商品(&Z)" (add) and one on the
+    // working rows "修改(&X)", "删除(&Y)" and "删除全部(&Z)" (deleteAllWorkingRows). The keys are
+    // the picker's own.
+    struct CommandRow {
+        std::function<void()> add{}; // required
+        const char* addName = "btnSele";
+        QList<QPushButton*> between{}; // made and connected by the screen
+        QString cancelCaption = "取消(Esc)";
+        bool menus = false;
+    };
+    // The screen's members that receive the row's buttons.
+    struct CommandButtons {
+        QPushButton*& add;
+        QPushButton*& modify;
+        QPushButton*& remove;
+        QPushButton*& ok;
+        QPushButton*& cancel;
+    };
+    void addCommandRow(const CommandButtons& buttons, const CommandRow& row);
+
     // The screen's own handlers.
     virtual void pickRows(const QList<int>& rows) { Q_UNUSED(rows); }
     virtual void changeWorkingRow(int row) { Q_UNUSED(row); }
     virtual void deleteWorkingRow(int row) { Q_UNUSED(row); }
+    virtual void deleteAllWorkingRows() {}
     virtual void acceptPicks() {}
     // The drops; by default as a pick of the row and as deleting the working row.
     void setRowDragAndDrop(bool on);
