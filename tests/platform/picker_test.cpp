@@ -183,6 +183,30 @@ TEST(PickerTest, RefillingTheClassTreeReadsTheListOnlyWhenTheClassChanges) {
     EXPECT_EQ(log.reads, 2);
 }
 
+// A screen's handler of the list's cursor reads the screen's own members; when the picker goes,
+// the screen's part goes first and its handlers must no longer run.
+TEST(PickerTest, ClosingAPickerRunsNoHandlerOfTheScreenThatWentBefore) {
+    GoodsDatabase goods;
+    static bool screenGone = false;
+    static int lateCalls = 0;
+    screenGone = false;
+    lateCalls = 0;
+    class WatchingPicker : public SamplePicker {
+    public:
+        using SamplePicker::SamplePicker;
+        ~WatchingPicker() override { screenGone = true; }
+    };
+    auto* picker = new WatchingPicker(goods.connection);
+    QObject::connect(picker->grid(), &ui::Grid::focusedRowChanged, picker, [] {
+        if (screenGone) ++lateCalls;
+    });
+    picker->requery();
+    ASSERT_GT(picker->grid()->shownRowCount(), 0);
+    delete picker;
+    EXPECT_TRUE(screenGone);
+    EXPECT_EQ(lateCalls, 0);
+}
+
 TEST(PickerTest, EnterF8AndDoubleClickPickAndTheWorkingRowsHaveTheirKeys) {
     GoodsDatabase goods;
     SamplePicker picker(goods.connection);

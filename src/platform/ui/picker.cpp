@@ -65,7 +65,9 @@ Picker::Picker(QWidget* parent, const char* objectName, const QString& caption)
 }
 
 Picker::~Picker() {
-    // The grid reads from the fetch until it goes.
+    // The grid reads from the fetch until it goes. The screen's part of the picker is gone by
+    // now, so emptying the grid must not reach its handlers.
+    grid_->blockSignals(true);
     grid_->setResultSet(db::ResultSet());
 }
 
