@@ -1,6 +1,5 @@
 #include "outsourcing/wfsh_add.h"
 
-#include "business/datareset.h"
 #include "business/refusal.h"
 #include "business/rights.h"
 #include "business/session.h"
@@ -8,22 +7,19 @@
 #include "business/texthelpers.h"
 #include "forms/columns.h"
 #include "outsourcing/receipts.h"
+#include "outsourcing/wfjg_add.h"
 #include "outsourcing/wfsh.h"
-#include "platform/db/transaction.h"
 #include "platform/db/valuetext.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/openform.h"
-#include "production/billofmaterials.h"
 #include "schema/datamodule.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace outsourcing {
@@ -38,20 +34,31 @@ TF_Wfsh* receiptForm() {
 
 // ---- the picker ----
 
-TF_Wfsh_Add::TF_Wfsh_Add(QWidget* parent) : ui::Picker(parent, "TF_Wfsh_Add", "添加收货产品") {
-    Q_Staged.setConnection(&schema::database());
-    Q_Bill.setConnection(&schema::database());
+// The line editor is keyed by the product and its order number, both on an add and a change.
+TF_Wfsh_Add::TF_Wfsh_Add(QWidget* parent)
+    : StagedProductsPicker(parent, "TF_Wfsh_Add", "添加收货产品",
+                           {.form = "TF_Wfsh_Sele",
+                            .addMode = "cpjg_add",
+                            .changeMode = "cpjg_modi",
+                            .stagedKey = "g_sn",
+                            .staged = &stagedReceiptLinesStatement,
+                            .remove = &deleteStagedReceiptLine,
+                            .listRef = "gl_djh",
+                            .stagedRef = "t_ph"}) {
     setSearchColumns({"g.g_name", "g.g_jm", "w.g_sn", "g.gg_name"});
     setSearchLabel("可以输入商品编号、商品名称、名称简码进行查询");
     addClassTree("DBTreeView", "g.gc_sn");
-    ui::Grid* staged = addWorkingRows("gridStaged");
-    staged->setQuery(&Q_Staged);
-    gridBill = new ui::Grid(this);
-    gridBill->setObjectName("gridBill");
-    gridBill->setQuery(&Q_Bill);
-    topLayout()->addWidget(new QLabel("配料明细：", this));
-    topLayout()->addWidget(gridBill);
-    connect(grid(), &ui::Grid::focusedRowChanged, this, [this] { setCppl(); });
+    using forms::ColumnFormat;
+    using forms::PriceTag;
+    addBillGrid(billColumns());
+    setStagedColumns(
+        {{"g_sn", "产品编号", ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "产品数：0"},
+         {"g_name", "产品名称"},
+         {"dw_name", "单位"},
+         {"gg_name", "规格型号"},
+         {"ts_sl", "数量", ColumnFormat::Quantity},
+         {"t_ph", "加工单号"}},
+        {"id", "ts_dj", "ts_zje"});
     addCommandRow({btnSele, btnModi, btnDel, btnOK, btnCancel}, {.add = [this] { btnSeleClick(); }});
 }
 
@@ -78,150 +85,28 @@ void TF_Wfsh_Add::setListSource() {
                  {"wf_shsl", "收货数量", ColumnFormat::Quantity}});
     for (const char* hidden : {"id", "g_jm"})
         if (ui::GridColumn* column = grid()->column(hidden)) column->setVisible(false);
-    setCppl();
+    showBill();
 }
 
 void TF_Wfsh_Add::FormActivate() {
-    confirmed_ = false;
     TF_Wfsh* form = receiptForm();
     number_ = form ? form->billNo() : QString();
     date_ = form ? form->billDate().toString("yyyy-MM-dd") : QString();
     processor_ = form ? form->supplierCode() : QString();
     department_ = form ? form->departmentCode() : QString();
-    gridBill->setVisible(business::hasRight("qtcz", 15));
     // The keyword stays from the picker's last use.
-    searchBox()->setFocus();
-    classTree()->clear();
-    QTreeWidgetItem* all = addClass(nullptr, "全部商品", QString());
-    const db::ResultSet classes = schema::database().select(
-        db::Statement("select gc_name, gc_sn from jxc_goodsclass where coalesce(gc_pid, 0)<>0 order by id"));
-    for (int i = 0; i < classes.recordCount(); ++i)
-        addClass(all, classes.textAt(i, 0), classes.textAt(i, 1));
-    all->setExpanded(true);
-    classTree()->setCurrentItem(all);
-    {
-        db::Transaction tx(schema::database());
-        business::clearOperatorTemp();
-        tx.commit();
-    }
-    setListSource();
-    openStaged();
-}
-
-void TF_Wfsh_Add::setCppl() {
-    const int row = grid()->focusedRow();
-    if (row < 0) {
-        Q_Bill.close();
-        gridBill->refresh();
-        return;
-    }
-    Q_Bill.setStatement(production::billRowsStatement(grid()->value(row, "g_sn").toString()));
-    Q_Bill.open();
-    gridBill->refresh();
-    forms::applyColumns(gridBill, {{"pl_gsn", "配料编号"},
-                                   {"g_name", "配料名称"},
-                                   {"ck_name", "仓库"},
-                                   {"dw_name", "单位"},
-                                   {"gg_name", "规格型号"},
-                                   {"color_name", "颜色"},
-                                   {"pl_sl", "配料数量", forms::ColumnFormat::Quantity, forms::PriceTag::None,
-                                    ui::Summary::Sum, "数量：0"}});
-}
-
-void TF_Wfsh_Add::openStaged() {
-    Q_Staged.setStatement(stagedReceiptLinesStatement());
-    Q_Staged.open();
-    workingGrid()->refresh();
-    using forms::ColumnFormat;
-    using forms::PriceTag;
-    forms::applyColumns(workingGrid(), {{"g_sn", "产品编号", ColumnFormat::Plain, PriceTag::None,
-                                         ui::Summary::Count, "产品数：0"},
-                                        {"g_name", "产品名称"},
-                                        {"dw_name", "单位"},
-                                        {"gg_name", "规格型号"},
-                                        {"ts_sl", "数量", ColumnFormat::Quantity},
-                                        {"t_ph", "加工单号"}});
-    for (const char* hidden : {"id", "ts_dj", "ts_zje"})
-        if (ui::GridColumn* column = workingGrid()->column(hidden)) column->setVisible(false);
-}
-
-int TF_Wfsh_Add::stagedCount() const {
-    return Q_Staged.isOpen() ? Q_Staged.recordCount() : 0;
-}
-
-void TF_Wfsh_Add::openEditor(const QString& mode, const QString& product, const QString& orderNumber) {
-    {
-        business::DialogScope scope{{&business::Session::dialogMode, mode},
-                                    {&business::Session::dialogKey, product},
-                                    {&business::Session::dialogRef, orderNumber}};
-        ui::openForm("TF_Wfsh_Sele");
-    }
-    openStaged();
-    requery();
-}
-
-void TF_Wfsh_Add::pickRows(const QList<int>& rows) {
-    if (rows.isEmpty()) return;
-    btnSeleClick();
+    beginStaging(15);
 }
 
 void TF_Wfsh_Add::btnSeleClick() {
-    const int row = grid()->focusedRow();
-    if (row < 0) return;
-    openEditor("cpjg_add", grid()->value(row, "g_sn").toString(), grid()->value(row, "gl_djh").toString());
-}
-
-void TF_Wfsh_Add::changeWorkingRow(int row) {
-    const db::ResultSet& staged = Q_Staged.data();
-    openEditor("cpjg_modi", staged.textAt(row, staged.columnIndex("g_sn")),
-               staged.textAt(row, staged.columnIndex("t_ph")));
-}
-
-void TF_Wfsh_Add::btnModiClick() {
-    changeWorking();
-}
-
-void TF_Wfsh_Add::deleteWorkingRow(int row) {
-    if (!ui::askYesNo("您确定要删除当前选中的商品吗！")) return;
-    deleteStagedReceiptLine(Q_Staged.data().valueAt(row, Q_Staged.data().columnIndex("id")).toLongLong());
-    openStaged();
-    requery();
-}
-
-void TF_Wfsh_Add::btnDelClick() {
-    deleteWorking();
-}
-
-void TF_Wfsh_Add::acceptPicks() {
-    btnOKClick();
+    addFocused();
 }
 
 void TF_Wfsh_Add::btnOKClick() {
     if (number_.isEmpty()) return;
     const QString used = confirmReceiptStaging(number_, date_);
-    confirmed_ = true;
     if (TF_Wfsh* form = receiptForm()) form->pickerConfirmed(used);
-    openStaged();
-    closeForm(QDialog::Accepted);
-}
-
-bool TF_Wfsh_Add::FormCloseQuery() {
-    if (confirmed_ || stagedCount() == 0) return true;
-    switch (ui::askYesNoCancel("所选商品还未保存，是否保存？")) {
-    case ui::Answer::Yes:
-        btnOKClick();
-        return confirmed_;
-    case ui::Answer::No: {
-        db::Transaction tx(schema::database());
-        business::clearOperatorTemp();
-        tx.commit();
-        openStaged();
-        return true;
-    }
-    case ui::Answer::Cancel:
-        return false;
-    }
-    return false;
+    closeConfirmed();
 }
 
 // ---- the line editor ----

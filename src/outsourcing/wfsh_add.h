@@ -1,60 +1,39 @@
 #pragma once
 
-#include "platform/db/query.h"
-#include "platform/ui/picker.h"
+#include "platform/ui/formbase.h"
+#include "production/stagedproducts.h"
 
 #include <QString>
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
-
-namespace ui {
-class Grid;
-}
 
 namespace outsourcing {
 
 // "添加收货产品": picks the order rows of the processor and the department that are not fully
 // received; each is entered in the line editor, staged, and written to the receipt under entry
 // on confirmation.
-class TF_Wfsh_Add : public ui::Picker {
+class TF_Wfsh_Add : public production::StagedProductsPicker {
     Q_OBJECT
 public:
     explicit TF_Wfsh_Add(QWidget* parent = nullptr);
 
     void btnSeleClick();
-    void btnModiClick();
-    void btnDelClick();
-    void btnOKClick();
-    void setCppl();
-    int stagedCount() const;
+    void btnOKClick() override;
 
-    ui::Grid* gridBill = nullptr; // "配料明细："
     QPushButton* btnSele = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
-    db::Query Q_Staged{"Q_Staged"};
-    db::Query Q_Bill{"Q_Bill"};
 
 protected:
     void FormActivate() override;
-    bool FormCloseQuery() override;
-    void pickRows(const QList<int>& rows) override;
-    void changeWorkingRow(int row) override;
-    void deleteWorkingRow(int row) override;
-    void acceptPicks() override;
 
 private:
-    void setListSource();
-    void openStaged();
-    void openEditor(const QString& mode, const QString& product, const QString& orderNumber);
+    void setListSource() override;
 
     QString number_;
     QString date_;
     QString processor_;
     QString department_;
-    bool confirmed_ = false;
 };
 
 // "添加产品": the quantity received, the processing price and the amount paid of one line,

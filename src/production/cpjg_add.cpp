@@ -1,22 +1,16 @@
 #include "production/cpjg_add.h"
 
-#include "business/datareset.h"
-#include "business/rights.h"
 #include "business/session.h"
 #include "forms/columns.h"
-#include "platform/db/transaction.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/openform.h"
 #include "production/processing.h"
 #include "schema/datamodule.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace production {
@@ -29,9 +23,14 @@ TF_Cpjg* processingForm() {
 
 } // namespace
 
-TF_Cpjg_Add::TF_Cpjg_Add(QWidget* parent) : ui::Picker(parent, "TF_Cpjg_Add", "添加加工产品") {
-    Q_Staged.setConnection(&schema::database());
-    Q_Bill.setConnection(&schema::database());
+TF_Cpjg_Add::TF_Cpjg_Add(QWidget* parent)
+    : StagedProductsPicker(parent, "TF_Cpjg_Add", "添加加工产品",
+                           {.form = "TF_Cpjg_Sele",
+                            .addMode = "cpjg_add",
+                            .changeMode = "cpjg_modi",
+                            .stagedKey = "id",
+                            .staged = &stagedProductsStatement,
+                            .remove = &deleteStagedProduct}) {
     setSearchColumns({"g.g_name", "g.g_jm", "g.g_sn", "g.gg_name"});
     addClassTree("tvClass", "g.gc_sn");
     auto* types = new QHBoxLayout;
@@ -45,14 +44,21 @@ TF_Cpjg_Add::TF_Cpjg_Add(QWidget* parent) : ui::Picker(parent, "TF_Cpjg_Add", "�
     }
     types->addStretch();
     topLayout()->addLayout(types);
-    ui::Grid* staged = addWorkingRows("gridStaged");
-    staged->setQuery(&Q_Staged);
-    gridBill = new ui::Grid(this);
-    gridBill->setObjectName("gridBill");
-    gridBill->setQuery(&Q_Bill);
-    topLayout()->addWidget(new QLabel("配料明细：", this));
-    topLayout()->addWidget(gridBill);
-    connect(grid(), &ui::Grid::focusedRowChanged, this, [this] { showBill(); });
+    using forms::ColumnFormat;
+    using forms::PriceTag;
+    addBillGrid({{"pl_gsn", "配料编号"},
+                 {"g_name", "配料名称"},
+                 {"dw_name", "单位"},
+                 {"gg_name", "规格型号"},
+                 {"color_name", "颜色"},
+                 {"pl_sl", "数量", ColumnFormat::Quantity},
+                 {"ck_name", "仓库名称"}});
+    setStagedColumns(
+        {{"g_sn", "商品编号", ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "商品数：0"},
+         {"g_name", "商品名称"},
+         {"ts_sl", "数量", ColumnFormat::Quantity, PriceTag::None, ui::Summary::Sum, "数量：0"},
+         {"ts_dj", "成本", ColumnFormat::Money, PriceTag::CostPrice},
+         {"ts_zje", "总成本", ColumnFormat::Money, PriceTag::CostPrice, ui::Summary::Sum}});
     addCommandRow({btnAddSelected, btnModi, btnDel, btnOK, btnCancel},
                   {.add = [this] { btnAddSelectedClick(); },
                    .addName = "btnAddSelected",
@@ -92,121 +98,19 @@ void TF_Cpjg_Add::setListSource() {
 }
 
 void TF_Cpjg_Add::FormActivate() {
-    confirmed_ = false;
     TF_Cpjg* form = processingForm();
     target_ = form ? form->target(business::session().goodsCaller) : ProcessingTarget{};
     rbAll->setChecked(true);
-    gridBill->setVisible(business::hasRight("qtcz", 16));
     searchBox()->clear();
-    searchBox()->setFocus();
-    classTree()->clear();
-    QTreeWidgetItem* all = addClass(nullptr, "全部商品", QString());
-    const db::ResultSet classes = schema::database().select(
-        db::Statement("select gc_name, gc_sn from jxc_goodsclass where coalesce(gc_pid, 0)<>0 order by id"));
-    for (int i = 0; i < classes.recordCount(); ++i)
-        addClass(all, classes.textAt(i, 0), classes.textAt(i, 1));
-    all->setExpanded(true);
-    classTree()->setCurrentItem(all);
-    {
-        db::Transaction tx(schema::database());
-        business::clearOperatorTemp();
-        tx.commit();
-    }
-    setListSource();
-    openStaged();
+    beginStaging(16);
 }
 
 void TF_Cpjg_Add::typesChanged() {
     setListSource();
 }
 
-void TF_Cpjg_Add::showBill() {
-    const int row = grid()->focusedRow();
-    if (row < 0) {
-        Q_Bill.close();
-        gridBill->refresh();
-        return;
-    }
-    Q_Bill.setStatement(billRowsStatement(grid()->value(row, "g_sn").toString()));
-    Q_Bill.open();
-    gridBill->refresh();
-    forms::applyColumns(gridBill, {{"pl_gsn", "配料编号"},
-                                   {"g_name", "配料名称"},
-                                   {"dw_name", "单位"},
-                                   {"gg_name", "规格型号"},
-                                   {"color_name", "颜色"},
-                                   {"pl_sl", "数量", forms::ColumnFormat::Quantity},
-                                   {"ck_name", "仓库名称"}});
-}
-
-void TF_Cpjg_Add::openStaged() {
-    Q_Staged.setStatement(stagedProductsStatement());
-    Q_Staged.open();
-    workingGrid()->refresh();
-    using forms::ColumnFormat;
-    using forms::PriceTag;
-    forms::applyColumns(
-        workingGrid(),
-        {{"g_sn", "商品编号", ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "商品数：0"},
-         {"g_name", "商品名称"},
-         {"ts_sl", "数量", ColumnFormat::Quantity, PriceTag::None, ui::Summary::Sum, "数量：0"},
-         {"ts_dj", "成本", ColumnFormat::Money, PriceTag::CostPrice},
-         {"ts_zje", "总成本", ColumnFormat::Money, PriceTag::CostPrice, ui::Summary::Sum}});
-}
-
-int TF_Cpjg_Add::stagedCount() const {
-    return Q_Staged.isOpen() ? Q_Staged.recordCount() : 0;
-}
-
-void TF_Cpjg_Add::openEditor(const QString& mode, const QString& key) {
-    {
-        business::DialogScope scope{{&business::Session::dialogMode, mode},
-                                    {&business::Session::dialogKey, key}};
-        ui::openForm("TF_Cpjg_Sele");
-    }
-    openStaged();
-    requery();
-}
-
-void TF_Cpjg_Add::pickRows(const QList<int>& rows) {
-    if (rows.isEmpty()) return;
-    btnAddSelectedClick();
-}
-
 void TF_Cpjg_Add::btnAddSelectedClick() {
-    const int row = grid()->focusedRow();
-    if (row < 0) return;
-    openEditor("cpjg_add", grid()->value(row, "g_sn").toString());
-}
-
-void TF_Cpjg_Add::changeWorkingRow(int row) {
-    openEditor("cpjg_modi", Q_Staged.data().textAt(row, Q_Staged.data().columnIndex("id")));
-}
-
-void TF_Cpjg_Add::btnModiClick() {
-    changeWorking();
-}
-
-void TF_Cpjg_Add::deleteWorkingRow(int row) {
-    if (!ui::askYesNo("您确定要删除当前选中的商品吗！")) return;
-    deleteStagedProduct(Q_Staged.data().valueAt(row, Q_Staged.data().columnIndex("id")).toLongLong());
-    openStaged();
-    requery();
-}
-
-void TF_Cpjg_Add::btnDelClick() {
-    deleteWorking();
-}
-
-void TF_Cpjg_Add::clearStaged() {
-    db::Transaction tx(schema::database());
-    business::clearOperatorTemp();
-    tx.commit();
-    openStaged();
-}
-
-void TF_Cpjg_Add::acceptPicks() {
-    btnOKClick();
+    addFocused();
 }
 
 void TF_Cpjg_Add::btnOKClick() {
@@ -217,25 +121,8 @@ void TF_Cpjg_Add::btnOKClick() {
         return;
     }
     const QString used = confirmStaging(target_.number, target_.date, target_.entry);
-    confirmed_ = true;
     if (form && target_.entry) form->pickerConfirmed(used);
-    openStaged();
-    closeForm(QDialog::Accepted);
-}
-
-bool TF_Cpjg_Add::FormCloseQuery() {
-    if (confirmed_ || stagedCount() == 0) return true;
-    switch (ui::askYesNoCancel("所选商品还未保存，是否保存？")) {
-    case ui::Answer::Yes:
-        btnOKClick();
-        return confirmed_;
-    case ui::Answer::No:
-        clearStaged();
-        return true;
-    case ui::Answer::Cancel:
-        return false;
-    }
-    return false;
+    closeConfirmed();
 }
 
 } // namespace production

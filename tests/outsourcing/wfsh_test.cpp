@@ -141,6 +141,30 @@ TEST_F(ReceiptFormTest, EntryEdges) {
              EXPECT_EQ(messages_.texts().last(), "收货数量与已收数量之和大于加工数量！，继续吗？");
              EXPECT_EQ(text("select ws_sl from jxc_wfshd"), "12");
          }},
+        {"修改 in the picker re-enters the staged line under its order number",
+         [&] {
+             startReceipt();
+             modals_.onShow("TF_Wfsh_Add", [this](QDialog& dialog) {
+                 auto& picker = static_cast<outsourcing::TF_Wfsh_Add&>(dialog);
+                 const auto enter = [this](const QString& quantity) {
+                     modals_.onShow("TF_Wfsh_Sele", [quantity](QDialog& line) {
+                         auto& editor = static_cast<outsourcing::TF_Wfsh_Sele&>(line);
+                         editor.tsl->setText(quantity);
+                         editor.setYfje();
+                         editor.btnOKClick();
+                     });
+                 };
+                 enter("4");
+                 picker.grid()->setFocusedRow(0);
+                 picker.btnSeleClick();
+                 enter("6");
+                 picker.workingGrid()->setFocusedRow(0);
+                 picker.btnModiClick();
+                 picker.btnOKClick();
+             });
+             f.btnAddClick();
+             EXPECT_EQ(text("select ws_sl from jxc_wfshd"), "6");
+         }},
         {"processor and department lock with the first line and unlock with the last",
          [&] {
              startReceipt();

@@ -102,6 +102,61 @@ TEST_F(ProcessingForm, APickedProductIsSavedPendingAndCheckedFromTheList) {
     EXPECT_EQ(text("select fy_je from jxc_yyfy"), "-7.5");
 }
 
+// The staged products of the picker: 修改 reopens the line dialog on the staged row, 删除 asks
+// first, and closing with staged products asks whether to save them; No empties them.
+TEST_F(ProcessingForm, StagedProductsAreChangedDeletedAndEmptiedWhenNotSaved) {
+    form().runActivation();
+    modals_.onShow("TF_Cpjg_Add", [this](QDialog& dialog) {
+        auto& picker = static_cast<TF_Cpjg_Add&>(dialog);
+        const auto enter = [this](const QString& mode, const QString& quantity) {
+            modals_.onShow("TF_Cpjg_Sele", [mode, quantity](QDialog& line) {
+                EXPECT_EQ(business::session().dialogMode, mode);
+                auto& editor = static_cast<TF_Cpjg_Sele&>(line);
+                editor.tQty->setText(quantity);
+                editor.setPlxx();
+                editor.btnOKClick();
+            });
+        };
+        const auto staged = [&picker] {
+            QStringList rows;
+            for (int row = 0; row < picker.stagedCount(); ++row)
+                rows << picker.Q_Staged.data().textAt(row, picker.Q_Staged.data().columnIndex("g_sn")) + "|" +
+                            picker.Q_Staged.data().textAt(row, picker.Q_Staged.data().columnIndex("ts_sl"));
+            return rows;
+        };
+        enter("cpjg_add", "3");
+        picker.grid()->setFocusedRow(0);
+        picker.btnAddSelectedClick();
+        ASSERT_EQ(staged(), QStringList{"P|3"});
+
+        enter("cpjg_modi", "5");
+        picker.workingGrid()->setFocusedRow(0);
+        picker.btnModiClick();
+        EXPECT_EQ(staged(), QStringList{"P|5"});
+
+        messages_.answer(false);
+        picker.btnDelClick();
+        EXPECT_EQ(staged(), QStringList{"P|5"});
+        messages_.answer(true);
+        picker.btnDelClick();
+        EXPECT_EQ(picker.stagedCount(), 0);
+
+        enter("cpjg_add", "2");
+        picker.btnAddSelectedClick();
+        messages_.answer(ui::Answer::Cancel);
+        picker.closeForm();
+        EXPECT_EQ(staged(), QStringList{"P|2"});
+        messages_.answer(ui::Answer::No);
+        picker.closeForm();
+        EXPECT_EQ(picker.stagedCount(), 0);
+    });
+    form().btnAddClick();
+    EXPECT_EQ(messages_.unansweredCount(), 0);
+    EXPECT_EQ(text("select count(*) from jxc_tempspxf"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_scjgdlb"), "0");
+    EXPECT_EQ(form().lineCount(), 0);
+}
+
 TEST_F(ProcessingForm, WithCheckOnSaveTheSavePostsAndLogsOnlyTheCheck) {
     business::systemParams().cs_shdj = "1";
     TF_Cpjg& f = form();
