@@ -1085,17 +1085,13 @@ business::CheckSteps DocumentForm::checkSteps(const QString& number, qlonglong h
 bool DocumentForm::FormCloseQuery() {
     if (!asksToSaveOnClose() || lineCount() == 0) return true;
     // Yes saves, No drops the operator's lines, closing the question keeps the form open.
-    switch (ui::askYesNoCancel("当前单据还未保存，是否保存？")) {
-    case ui::Answer::Yes:
-        btnOKClick();
-        return true;
-    case ui::Answer::No:
-        moveOperatorLines(billNo_, QString());
-        return true;
-    case ui::Answer::Cancel:
-        return false;
-    }
-    return false;
+    return ui::mayCloseUnsaved(
+        "当前单据还未保存，是否保存？",
+        [this] {
+            btnOKClick();
+            return true;
+        },
+        [this] { moveOperatorLines(billNo_, QString()); });
 }
 
 void DocumentForm::FormClose() {

@@ -159,17 +159,13 @@ void WorkingRowsPicker::acceptPicks() {
 bool WorkingRowsPicker::FormCloseQuery() {
     openWorkingRows();
     if (workingRowCount() == 0) return true;
-    switch (ui::askYesNoCancel(closeQuestion_)) {
-    case ui::Answer::Yes:
-        copyPicks();
-        return true;
-    case ui::Answer::No:
-        clearWorkingRows();
-        return true;
-    case ui::Answer::Cancel:
-        return false;
-    }
-    return false;
+    return ui::mayCloseUnsaved(
+        closeQuestion_,
+        [this] {
+            copyPicks();
+            return true;
+        },
+        [this] { clearWorkingRows(); });
 }
 
 void WorkingRowsPicker::FormClose() {

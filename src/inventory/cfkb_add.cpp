@@ -276,17 +276,13 @@ void CompositionPicker::btnOKClick() {
 
 bool CompositionPicker::FormCloseQuery() {
     if (confirmed_ || stagedCount() == 0) return true;
-    switch (ui::askYesNoCancel("当前单据还未保存，是否保存？")) {
-    case ui::Answer::Yes:
-        btnOKClick();
-        return confirmed_;
-    case ui::Answer::No:
-        clearStaged();
-        return true;
-    case ui::Answer::Cancel:
-        return false;
-    }
-    return false;
+    return ui::mayCloseUnsaved(
+        "当前单据还未保存，是否保存？",
+        [this] {
+            btnOKClick();
+            return confirmed_;
+        },
+        [this] { clearStaged(); });
 }
 
 } // namespace inventory

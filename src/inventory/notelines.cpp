@@ -287,20 +287,17 @@ void NotePicker::btnWholeClick() {
 
 bool NotePicker::FormCloseQuery() {
     if (confirmed_ || stagedCount() == 0) return true;
-    switch (ui::askYesNoCancel("当前单据还未保存，是否保存？")) {
-    case ui::Answer::Yes:
-        acceptPicks();
-        return true;
-    case ui::Answer::No: {
-        db::Transaction tx(schema::database());
-        business::clearOperatorTemp();
-        tx.commit();
-        return true;
-    }
-    case ui::Answer::Cancel:
-        return false;
-    }
-    return false;
+    return ui::mayCloseUnsaved(
+        "当前单据还未保存，是否保存？",
+        [this] {
+            acceptPicks();
+            return true;
+        },
+        [] {
+            db::Transaction tx(schema::database());
+            business::clearOperatorTemp();
+            tx.commit();
+        });
 }
 
 // ---- the line editor ----

@@ -155,17 +155,13 @@ void StagedProductsPicker::closeConfirmed() {
 
 bool StagedProductsPicker::FormCloseQuery() {
     if (confirmed_ || stagedCount() == 0) return true;
-    switch (ui::askYesNoCancel("所选商品还未保存，是否保存？")) {
-    case ui::Answer::Yes:
-        btnOKClick();
-        return confirmed_;
-    case ui::Answer::No:
-        clearStaged();
-        return true;
-    case ui::Answer::Cancel:
-        return false;
-    }
-    return false;
+    return ui::mayCloseUnsaved(
+        "所选商品还未保存，是否保存？",
+        [this] {
+            btnOKClick();
+            return confirmed_;
+        },
+        [this] { clearStaged(); });
 }
 
 } // namespace production

@@ -241,17 +241,8 @@ void QuotationEntry::btnOKClick() {
 
 bool QuotationEntry::FormCloseQuery() {
     if (saved_ || stagedQuotationCount() == 0) return true;
-    switch (ui::askYesNoCancel("所选商品还未保存，是否保存？")) {
-    case ui::Answer::Yes:
-        // A refused save keeps the form open with its staged lines, so nothing is lost.
-        return save();
-    case ui::Answer::No:
-        business::clearOperatorTemp();
-        return true;
-    case ui::Answer::Cancel:
-        return false;
-    }
-    return false;
+    return ui::mayCloseUnsaved(
+        "所选商品还未保存，是否保存？", [this] { return save(); }, [] { business::clearOperatorTemp(); });
 }
 
 TF_Bjgl_Add::TF_Bjgl_Add(QWidget* parent) : QuotationEntry(parent, "TF_Bjgl_Add", QuotationKind::Customer) {}

@@ -152,17 +152,13 @@ void TF_Khjhgl_Add::writePicks() {
 
 bool TF_Khjhgl_Add::FormCloseQuery() {
     if (confirmed_ || loanPickCount() == 0) return true;
-    switch (ui::askYesNoCancel("所选商品还未保存，是否保存？")) {
-    case ui::Answer::Yes:
-        writePicks();
-        return true;
-    case ui::Answer::No:
-        business::clearOperatorTemp();
-        return true;
-    case ui::Answer::Cancel:
-        return false;
-    }
-    return false;
+    return ui::mayCloseUnsaved(
+        "所选商品还未保存，是否保存？",
+        [this] {
+            writePicks();
+            return true;
+        },
+        [] { business::clearOperatorTemp(); });
 }
 
 } // namespace sales

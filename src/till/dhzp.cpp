@@ -282,16 +282,8 @@ bool TF_Dhzp::btnOkClick() {
 
 bool TF_Dhzp::FormCloseQuery() {
     if (!hasLines()) return true;
-    switch (ui::askYesNoCancel("当前单据还未保存，是否保存？")) {
-    case ui::Answer::Cancel:
-        return false;
-    case ui::Answer::Yes:
-        return btnOkClick();
-    case ui::Answer::No:
-        clearGiftLines(number_);
-        return true;
-    }
-    return true;
+    return ui::mayCloseUnsaved(
+        "当前单据还未保存，是否保存？", [this] { return btnOkClick(); }, [this] { clearGiftLines(number_); });
 }
 
 void TF_Dhzp::FormClose() {

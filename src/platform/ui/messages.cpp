@@ -101,6 +101,20 @@ Answer askYesNoCancel(const QString& text) {
                                         : Answer::Cancel;
 }
 
+bool mayCloseUnsaved(const QString& question, const std::function<bool()>& save,
+                     const std::function<void()>& discard) {
+    switch (askYesNoCancel(question)) {
+    case Answer::Yes:
+        return save();
+    case Answer::No:
+        discard();
+        return true;
+    case Answer::Cancel:
+        return false;
+    }
+    return false;
+}
+
 void installMessageSink(MessageSink* newSink) {
     sink = newSink;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace ui {
 
@@ -17,6 +18,12 @@ bool askYesNo(const QString& text);
 // A question with Yes, No and Cancel, titled "信息提醒"; closing the box answers Cancel.
 enum class Answer { Yes, No, Cancel };
 Answer askYesNoCancel(const QString& text);
+// The question of a form closing with what is not yet written ("当前单据还未保存，是否保存？"):
+// Yes runs save and the form closes when it returns true (a refused save keeps it open, with
+// nothing lost); No runs discard and the form closes; Cancel keeps it open. Returns whether the
+// form may close.
+bool mayCloseUnsaved(const QString& question, const std::function<bool()>& save,
+                     const std::function<void()>& discard);
 
 QString titleOf(MessageKind kind);
 
