@@ -8,6 +8,7 @@
 #include "platform/ui/pagedfetch.h"
 
 #include <QDate>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -52,8 +53,8 @@ ReadComparison comparePickerOpen(const std::string& what, Picker& picker, const 
         });
     const int rows = picker.grid()->shownRowCount();
     if (rows != int(rawCount) || ourCells == 0 || rawPage.cells == 0)
-        throw std::runtime_error(what + ": the picker and raw SQLite list different rows: " + std::to_string(rows) +
-                                 " " + std::to_string(rawCount));
+        throw std::runtime_error(what + ": the picker and raw SQLite list different rows: " +
+                                 std::to_string(rows) + " " + std::to_string(rawCount));
     return {rows, c};
 }
 
@@ -105,17 +106,47 @@ inline void compareQueryViews(forms::QueryForm& query, const std::vector<QueryPe
                 },
                 [&] { rawRows = rawScan(statement).rows; });
             if (ourRows != rawRows || ourRows == 0)
-                throw std::runtime_error("the form and raw SQLite read different rows: " + std::to_string(ourRows) +
-                                         " " + std::to_string(rawRows));
+                throw std::runtime_error("the form and raw SQLite read different rows: " +
+                                         std::to_string(ourRows) + " " + std::to_string(rawRows));
             table.row(std::string(views[view]) + ", " + period.name, ourRows, c);
         }
+}
+
+// A hand-written statement with the period's bounds bound to its '?' in turn: from, to, from, …
+inline db::Statement periodStatement(const char* sql, const QDate& from, const QDate& to) {
+    db::Statement statement(sql);
+    for (const char* mark = sql; (mark = std::strchr(mark, '?')); ++mark)
+        statement.values << (statement.values.size() % 2 ? forms::periodEnd(to) : forms::periodStart(from));
+    return statement;
+}
+
+// One view of a query form searched over a period (the caller shows the view first), against raw
+// SQLite stepping through a hand-written statement of the same rows. Throws when the two list
+// different rows; rows is what the view lists.
+inline ReadComparison compareViewWith(forms::QueryForm& form, int view, const QDate& from, const QDate& to,
+                                      const char* rawSql, const std::string& what, int runs) {
+    const db::Statement raw = periodStatement(rawSql, from, to);
+    int ours = 0, rawRows = 0;
+    const Comparison c = interleaved(
+        runs, [] {},
+        [&] {
+            form.setPeriod(view, from, to);
+            form.search(view);
+            ours = form.view(view).grid->shownRowCount();
+        },
+        [&] { rawRows = rawScan(raw).rows; });
+    if (ours != rawRows)
+        throw std::runtime_error(what + ": the view and raw SQLite list different rows (" +
+                                 std::to_string(ours) + " against " + std::to_string(rawRows) + ")");
+    return {ours, c};
 }
 
 // The ledger rows of the first document of the query's document view, as its lower grid reads
 // them, against raw SQLite running the statement lines gives for the document's number (read from
 // numberColumn).
 inline void compareDocumentLines(forms::QueryForm& query, const char* numberColumn,
-                                 const std::function<db::Statement(const QString&)>& lines, const Table& table) {
+                                 const std::function<db::Statement(const QString&)>& lines,
+                                 const Table& table) {
     query.setCurrentView(0);
     auto& bills = query.view(0);
     bills.grid->setFocusedRow(0);

@@ -278,8 +278,9 @@ struct Table {
                     timeWidth, rawTitle, "ratio");
     }
     void row(const std::string& what, const std::string& count, const Comparison& c) const {
-        std::printf("%-*s %*s  %-*s %-*s %6.2f\n", caseWidth, what.c_str(), countWidth, count.c_str(), timeWidth,
-                    msText(c.ours).c_str(), timeWidth, msText(c.raw).c_str(), c.ours.median / c.raw.median);
+        std::printf("%-*s %*s  %-*s %-*s %6.2f\n", caseWidth, what.c_str(), countWidth, count.c_str(),
+                    timeWidth, msText(c.ours).c_str(), timeWidth, msText(c.raw).c_str(),
+                    c.ours.median / c.raw.median);
         std::fflush(stdout);
     }
     void row(const std::string& what, long long count, const Comparison& c) const {
@@ -292,6 +293,11 @@ inline void printComparison(const char* what, const Comparison& c) {
     std::printf("%-58s ours %s  raw %s  ratio %.2f\n", what, msText(c.ours).c_str(), msText(c.raw).c_str(),
                 c.raw.median > 0 ? c.ours.median / c.raw.median : 0.0);
     std::fflush(stdout);
+}
+
+// The same line with the rows counted in the case's name.
+inline void printComparison(const std::string& what, long long rows, const Comparison& c) {
+    printComparison((what + ", " + std::to_string(rows) + " rows").c_str(), c);
 }
 
 // Every statement the connection runs goes to stderr while this lives, each with the time until

@@ -11,6 +11,7 @@
 // The raw side writes the same rows through the C API in one transaction. The sides run
 // interleaved; each figure is the median and range.
 //   bench/outsourcing_bench [--quick]
+#include "benchforms.h"
 #include "benchsupport.h"
 
 #include "business/checksequence.h"
@@ -176,49 +177,14 @@ void fill() {
     tx.commit();
 }
 
-void report(const char* what, long long rows, const Comparison& r) {
-    std::printf("%-40s %9lld  %-24s %-24s %6.2f\n", what, rows, msText(r.ours).c_str(), msText(r.raw).c_str(),
-                r.ours.median / r.raw.median);
-    std::fflush(stdout);
-}
-
-// Every column of every row read, as the grid would have it.
-long long rawRead(const char* sql, const std::vector<std::string>& values) {
-    Raw select(sql);
-    for (size_t i = 0; i < values.size(); ++i)
-        select.text(int(i + 1), values[i]);
-    long long rows = 0;
-    const int columns = sqlite3_column_count(select.handle());
-    while (sqlite3_step(select.handle()) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < columns; ++c)
-            sqlite3_column_text(select.handle(), c);
-    }
-    return rows;
-}
+const Table table{.caseWidth = 40, .countWidth = 9};
 
 void compareView(outsourcing::TF_Wfcx& form, int index, const char* what, const char* from, const char* sql,
                  int runs) {
-    const QDate begin = QDate::fromString(from, "yyyy-MM-dd"), end = QDate(2030, 12, 31);
-    const std::string b = forms::periodStart(begin).toStdString(), e = forms::periodEnd(end).toStdString();
-    std::vector<std::string> values;
-    for (const char* at = sql; (at = std::strstr(at, "?")); ++at) {
-        values.push_back(values.size() % 2 ? e : b);
-    }
-    long long ourRows = 0, rawRows = 0;
-    const Comparison r = interleaved(
-        runs, [] {},
-        [&] {
-            form.setCurrentView(index);
-            form.setPeriod(index, begin, end);
-            form.search(index);
-            ourRows = form.view(index).grid->shownRowCount();
-        },
-        [&] { rawRows = rawRead(sql, values); });
-    if (ourRows != rawRows)
-        throw std::runtime_error(std::string(what) + ": the view and raw SQLite list different rows (" +
-                                 std::to_string(ourRows) + " against " + std::to_string(rawRows) + ")");
-    report(what, ourRows, r);
+    form.setCurrentView(index);
+    const ReadComparison r = compareViewWith(form, index, QDate::fromString(from, "yyyy-MM-dd"),
+                                             QDate(2030, 12, 31), sql, what, runs);
+    table.row(what, r.rows, r.timing);
 }
 
 // ---- the order check ----
@@ -522,7 +488,7 @@ int main(int argc, char** argv) {
     auto* form = ui::FormRegistry::instance().formAs<outsourcing::TF_Wfcx>("TF_Wfcx");
     form->runActivation();
     std::printf("median (range) of %d interleaved runs; rows = rows listed, or lines checked\n", runs);
-    std::printf("%-40s %9s  %-24s %-24s %6s\n", "case", "rows", "ours", "raw SQLite", "ratio");
+    table.header();
     using V = outsourcing::TF_Wfcx;
     compareView(*form, V::WfBills, "tab 1 单据表, last month", lastMonth, rawOrderRows, runs);
     compareView(*form, V::WfSummary, "tab 1 汇总表, all time", historyStart, rawSentTotals, runs);
@@ -548,7 +514,7 @@ int main(int argc, char** argv) {
             storeOrder(number);
         },
         [&] { oursOrder(number); }, [&] { rawOrder(number); });
-    report("check of an order, 20 products, 100 materials", 100, order);
+    table.row("check of an order, 20 products, 100 materials", 100, order);
 
     storeReceipt("WS25060310000");
     oursReceipt("WS25060310000");
@@ -559,7 +525,7 @@ int main(int argc, char** argv) {
             storeReceipt(number);
         },
         [&] { oursReceipt(number); }, [&] { rawReceipt(number); });
-    report("check of a 20-line receipt", 20, receipt);
+    table.row("check of a 20-line receipt", 20, receipt);
     std::printf("per order document: %.1f ms; per receipt: %.1f ms\n", order.ours.median * 1e3,
                 receipt.ours.median * 1e3);
     ui::FormRegistry::instance().forgetForms();

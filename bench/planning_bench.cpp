@@ -9,6 +9,7 @@
 //     against the same.
 // The sides run interleaved; each figure is the median and range.
 //   bench/planning_bench [--quick]
+#include "benchforms.h"
 #include "benchsupport.h"
 
 #include "business/session.h"
@@ -132,28 +133,10 @@ void fill() {
 const QDate allBegin(2000, 1, 1);
 const QDate allEnd(9999, 12, 31);
 
-void report(const char* what, long long rows, const Comparison& c) {
-    char label[96];
-    std::snprintf(label, sizeof label, "%s, %lld rows", what, rows);
-    printComparison(label, c);
-}
-
 void compare(forms::QueryForm& form, int index, const char* what, const char* sql, int runs) {
-    const db::Statement raw(sql, {forms::periodStart(allBegin), forms::periodEnd(allEnd)});
-    long long ourRows = 0, rawRows = 0;
-    const Comparison r = interleaved(
-        runs, [] {},
-        [&] {
-            form.setCurrentView(index);
-            form.setPeriod(index, allBegin, allEnd);
-            form.search(index);
-            ourRows = form.view(index).grid->shownRowCount();
-        },
-        [&] { rawRows = rawRead(raw); });
-    if (ourRows != rawRows)
-        throw std::runtime_error(std::string(what) + ": the view and raw SQLite list different rows (" +
-                                 std::to_string(ourRows) + " against " + std::to_string(rawRows) + ")");
-    report(what, ourRows, r);
+    form.setCurrentView(index);
+    const ReadComparison r = compareViewWith(form, index, allBegin, allEnd, sql, what, runs);
+    printComparison(what, r.rows, r.timing);
 }
 
 const char* const rawSalesOpen =

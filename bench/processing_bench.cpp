@@ -10,6 +10,7 @@
 // The raw side prepares the same statements through the C API (for the check: the same reads and
 // writes in one transaction). The sides run interleaved; each figure is the median and range.
 //   bench/processing_bench [--quick] [--trace]
+#include "benchforms.h"
 #include "benchsupport.h"
 
 #include "business/checksequence.h"
@@ -187,63 +188,20 @@ void fill() {
     tx.commit();
 }
 
-// Reads every cell of the first page as the grid shows it.
-int readFirstPage(ui::Grid& grid, int pageSize) {
-    int cells = 0;
-    for (int row = 0; row < pageSize && row < grid.shownRowCount(); ++row)
-        for (const char* field :
-             {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_lx", "g_pjjj", "g_kc"})
-            cells += grid.text(row, field).isEmpty() ? 0 : 1;
-    return cells;
-}
-
-void bindAll(Raw& select, const db::Statement& statement) {
-    for (int i = 0; i < statement.values.size(); ++i)
-        select.text(i + 1, statement.values.at(i).toString().toStdString());
-}
-
-// The count and the first page through the C API, every column of every row read as text.
-int rawOpen(const db::Statement& count, const db::Statement& page, double& rows) {
-    Raw counted(count.sql.toUtf8().constData());
-    bindAll(counted, count);
-    rows = counted.value();
-    Raw select(page.sql.toUtf8().constData());
-    bindAll(select, page);
-    int cells = 0;
-    const int columns = sqlite3_column_count(select.handle());
-    while (sqlite3_step(select.handle()) == SQLITE_ROW)
-        for (int c = 0; c < columns; ++c)
-            cells += sqlite3_column_text(select.handle(), c) ? 1 : 0;
-    return cells;
-}
-
-void report(const char* what, const std::string& rows, const Comparison& r) {
-    std::printf("%-36s %9s  %-24s %-24s %6.2f\n", what, rows.c_str(), msText(r.ours).c_str(),
-                msText(r.raw).c_str(), r.ours.median / r.raw.median);
-    std::fflush(stdout);
-}
-
-void comparePicker(int runs) {
+// The product picker opened from the processing-order form: its count and first page.
+void comparePicker(const Table& table, int runs) {
     auto* form = ui::FormRegistry::instance().formAs<production::TF_Cpjg>("TF_Cpjg");
     form->runActivation();
     business::session().goodsCaller = "cpjg";
     auto* picker = ui::FormRegistry::instance().formAs<production::TF_Cpjg_Add>("TF_Cpjg_Add");
     picker->runActivation();
-    const db::Statement count = picker->fetch()->countStatement(), page = picker->fetch()->pageStatement(0);
-    int ourCells = 0, rawCells = 0;
-    double rawRows = 0;
-    const Comparison r = interleaved(
-        runs, [] {},
-        [&] {
-            picker->runActivation();
-            ourCells = readFirstPage(*picker->grid(), picker->fetch()->pageSize());
-        },
-        [&] { rawCells = rawOpen(count, page, rawRows); });
-    const int rows = picker->grid()->shownRowCount();
-    if (rows != int(rawRows) || rows != withBills || ourCells == 0 || rawCells == 0)
-        throw std::runtime_error("the picker and raw SQLite list different rows");
-    report("product picker, open", std::to_string(rows), r);
-    printComparison("product picker, open", r);
+    const ReadComparison open = comparePickerOpen(
+        "product picker", *picker, [&] { picker->runActivation(); },
+        {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_lx", "g_pjjj", "g_kc"}, runs);
+    if (open.rows != withBills)
+        throw std::runtime_error("the picker lists other products than those with a bill");
+    table.row("product picker, open", open.rows, open.timing);
+    printComparison("product picker, open", open.timing);
     business::session().goodsCaller.clear();
 }
 
@@ -330,8 +288,9 @@ int main(int argc, char** argv) {
     }
     std::printf("median (range) of %d interleaved runs; rows = the picker's count, or the products checked\n",
                 runs);
-    std::printf("%-36s %9s  %-24s %-24s %6s\n", "case", "rows", "ours", "raw SQLite", "ratio");
-    comparePicker(runs);
+    const Table table{.caseWidth = 36, .countWidth = 9};
+    table.header();
+    comparePicker(table, runs);
 
     // One check beforehand, so that both sides find the month rows in place.
     storeOrder("JG25060310000", 0);
@@ -345,7 +304,7 @@ int main(int argc, char** argv) {
             storeOrder(number, serial++);
         },
         [&] { ours(number); }, [&] { raw(number); });
-    report("check of a 50-product order", std::to_string(checkedProducts), check);
+    table.row("check of a 50-product order", checkedProducts, check);
     printComparison("check of a 50-product order (250 materials)", check);
     ui::FormRegistry::instance().forgetForms();
     return 0;

@@ -11,6 +11,7 @@
 // and "明细表" (the ledger rows) of the last month. The sides run interleaved; each figure is the
 // median and range.
 //   bench/production_query_bench [--quick]
+#include "benchforms.h"
 #include "benchsupport.h"
 
 #include "business/session.h"
@@ -209,44 +210,13 @@ void fill() {
     tx.commit();
 }
 
-// Every column of every row read, as the grid would have it; the '?' take the period's bounds
-// in turn.
-long long rawRows(const char* sql, const std::string& begin, const std::string& end) {
-    Raw select(sql);
-    int at = 1;
-    for (const char* mark = sql; (mark = std::strchr(mark, '?')); ++mark, ++at)
-        select.text(at, at % 2 ? begin : end);
-    long long rows = 0;
-    const int columns = sqlite3_column_count(select.handle());
-    while (sqlite3_step(select.handle()) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < columns; ++c)
-            sqlite3_column_text(select.handle(), c);
-    }
-    return rows;
-}
-
 void compareView(outsourcing::TF_Cpjgcx& form, int index, const char* what, const char* from, const char* sql,
                  int runs) {
-    const QDate begin = QDate::fromString(from, "yyyy-MM-dd"), end = QDate(2030, 12, 31);
-    const std::string b = forms::periodStart(begin).toStdString(), e = forms::periodEnd(end).toStdString();
     form.cxTab->setCurrentIndex(form.tabOfView(index));
     form.chooseView(index, true);
-    long long ours = 0, raw = 0;
-    const Comparison c = interleaved(
-        runs, [] {},
-        [&] {
-            form.setPeriod(index, begin, end);
-            form.search(index);
-            ours = form.view(index).grid->shownRowCount();
-        },
-        [&] { raw = rawRows(sql, b, e); });
-    if (ours != raw)
-        throw std::runtime_error(std::string(what) + ": the view and raw SQLite list different rows (" +
-                                 std::to_string(ours) + " against " + std::to_string(raw) + ")");
-    char line[160];
-    std::snprintf(line, sizeof line, "%s, %lld rows", what, ours);
-    printComparison(line, c);
+    const ReadComparison r = compareViewWith(form, index, QDate::fromString(from, "yyyy-MM-dd"),
+                                             QDate(2030, 12, 31), sql, what, runs);
+    printComparison(what, r.rows, r.timing);
 }
 
 // The raw selects: the same rows, grouped as the view groups them.

@@ -10,6 +10,7 @@
 // The raw side prepares the same statements through the C API (for the check: the same reads and
 // writes in one transaction). The sides run interleaved; each figure is the median and range.
 //   bench/production_receipt_bench [--quick]
+#include "benchforms.h"
 #include "benchsupport.h"
 
 #include "business/checksequence.h"
@@ -141,63 +142,16 @@ void fill() {
     tx.commit();
 }
 
-// Reads every cell of the first page as the grid shows it.
-int readFirstPage(ui::Grid& grid, int pageSize) {
-    int cells = 0;
-    for (int row = 0; row < pageSize && row < grid.shownRowCount(); ++row)
-        for (const char* field :
-             {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "cost_price", "kc_sl"})
-            cells += grid.text(row, field).isEmpty() ? 0 : 1;
-    return cells;
-}
-
-void bindAll(Raw& select, const db::Statement& statement) {
-    for (int i = 0; i < statement.values.size(); ++i)
-        select.text(i + 1, statement.values.at(i).toString().toStdString());
-}
-
-// The count and the first page through the C API, every column of every row read as text.
-int rawOpen(const db::Statement& count, const db::Statement& page, double& rows) {
-    Raw counted(count.sql.toUtf8().constData());
-    bindAll(counted, count);
-    rows = counted.value();
-    Raw select(page.sql.toUtf8().constData());
-    bindAll(select, page);
-    int cells = 0;
-    const int columns = sqlite3_column_count(select.handle());
-    while (sqlite3_step(select.handle()) == SQLITE_ROW)
-        for (int c = 0; c < columns; ++c)
-            cells += sqlite3_column_text(select.handle(), c) ? 1 : 0;
-    return cells;
-}
-
-void report(const char* what, const std::string& rows, const Comparison& r) {
-    std::printf("%-34s %9s  %-24s %-24s %6.2f\n", what, rows.c_str(), msText(r.ours).c_str(),
-                msText(r.raw).c_str(), r.ours.median / r.raw.median);
-    std::fflush(stdout);
-}
-
-void comparePicker(const char* what, const char* formName, const char* tag, int runs) {
+void comparePicker(const Table& table, const char* what, const char* formName, const char* tag, int runs) {
     auto* form = ui::FormRegistry::instance().formAs<production::TF_Scrk>(formName);
     form->runActivation();
     form->comCk->setCurrentIndex(form->comCk->findText("一号仓"));
     business::session().goodsCaller = tag;
     auto* picker = ui::FormRegistry::instance().formAs<production::TF_Scrk_Add>("TF_Scrk_Add");
     picker->runActivation();
-    const db::Statement count = picker->fetch()->countStatement(), page = picker->fetch()->pageStatement(0);
-    int ourCells = 0, rawCells = 0;
-    double rawRows = 0;
-    const Comparison r = interleaved(
-        runs, [] {},
-        [&] {
-            picker->runActivation();
-            ourCells = readFirstPage(*picker->grid(), picker->fetch()->pageSize());
-        },
-        [&] { rawCells = rawOpen(count, page, rawRows); });
-    const int rows = picker->grid()->shownRowCount();
-    if (rows != int(rawRows) || ourCells == 0 || rawCells == 0)
-        throw std::runtime_error(std::string(what) + ": the picker and raw SQLite list different rows");
-    report(what, std::to_string(rows), r);
+    const ReadComparison open = comparePickerOpen(
+        what, *picker, [&] { picker->runActivation(); }, pickerFields("cost_price"), runs);
+    table.row(what, open.rows, open.timing);
     business::session().goodsCaller.clear();
 }
 
@@ -357,9 +311,10 @@ int main(int argc, char** argv) {
     production::registerProductionForms();
     std::printf("median (range) of %d interleaved runs; rows = the picker's count, or the lines checked\n",
                 runs);
-    std::printf("%-34s %9s  %-24s %-24s %6s\n", "case", "rows", "ours", "raw SQLite", "ratio");
-    comparePicker("receipt picker, open", "TF_Scrk", "scrk", runs);
-    comparePicker("return picker on W1, open", "TF_Sctk", "sctk", runs);
+    const Table table{.caseWidth = 34, .countWidth = 9};
+    table.header();
+    comparePicker(table, "receipt picker, open", "TF_Scrk", "scrk", runs);
+    comparePicker(table, "return picker on W1, open", "TF_Sctk", "sctk", runs);
 
     // One check beforehand, so that both sides find the month rows in place.
     storeDocument("SC25060310000");
@@ -373,7 +328,7 @@ int main(int argc, char** argv) {
             storeDocument(number);
         },
         [&] { ours(number); }, [&] { raw(number); });
-    report("check of a 100-line receipt", std::to_string(checkedLines), check);
+    table.row("check of a 100-line receipt", checkedLines, check);
     ui::FormRegistry::instance().forgetForms();
     return 0;
 }

@@ -11,6 +11,7 @@
 // The raw side prepares the same statements through the C API. The sides run interleaved; each
 // figure is the median and range.
 //   bench/requisition_bench [--quick]
+#include "benchforms.h"
 #include "benchsupport.h"
 
 #include "business/session.h"
@@ -100,92 +101,38 @@ void fill() {
     tx.commit();
 }
 
-void bindAll(Raw& select, const db::Statement& statement) {
-    for (int i = 0; i < statement.values.size(); ++i)
-        select.text(i + 1, statement.values.at(i).toString().toStdString());
-}
-
-// Every column of every row through the C API, read as text.
-int rawRead(const db::Statement& statement, double* rows = nullptr) {
-    Raw select(statement.sql.toUtf8().constData());
-    bindAll(select, statement);
-    int cells = 0, count = 0;
-    const int columns = sqlite3_column_count(select.handle());
-    while (sqlite3_step(select.handle()) == SQLITE_ROW) {
-        ++count;
-        for (int c = 0; c < columns; ++c)
-            cells += sqlite3_column_text(select.handle(), c) ? 1 : 0;
-    }
-    if (rows) *rows = count;
-    return cells;
-}
-
-// The count and the first page, as the picker opens.
-int rawOpen(const db::Statement& count, const db::Statement& page, double& rows) {
-    Raw counted(count.sql.toUtf8().constData());
-    bindAll(counted, count);
-    rows = counted.value();
-    return rawRead(page);
-}
-
-// Reads every cell of the grid's first rows as the grid shows them.
-int readShown(ui::Grid& grid, int rows, const std::vector<const char*>& fields) {
-    int cells = 0;
-    for (int row = 0; row < rows && row < grid.shownRowCount(); ++row)
-        for (const char* field : fields)
-            cells += grid.text(row, field).isEmpty() ? 0 : 1;
-    return cells;
-}
-
-void report(const char* what, const std::string& rows, const Comparison& r) {
-    std::printf("%-34s %9s  %-24s %-24s %6.2f\n", what, rows.c_str(), msText(r.ours).c_str(),
-                msText(r.raw).c_str(), r.ours.median / r.raw.median);
-    std::fflush(stdout);
-}
-
 template <class Picker>
-void comparePicker(const char* what, production::TF_Bmly& form, const char* pickerName,
+void comparePicker(const Table& table, const char* what, production::TF_Bmly& form, const char* pickerName,
                    const std::vector<const char*>& fields, int runs) {
     business::session().goodsCaller = form.entryTag();
     auto* picker = ui::FormRegistry::instance().formAs<Picker>(pickerName);
     picker->runActivation();
-    const db::Statement count = picker->fetch()->countStatement(), page = picker->fetch()->pageStatement(0);
-    int ourCells = 0, rawCells = 0;
-    double rawRows = 0;
-    const Comparison r = interleaved(
-        runs, [] {},
-        [&] {
-            picker->runActivation();
-            ourCells = readShown(*picker->grid(), picker->fetch()->pageSize(), fields);
-        },
-        [&] { rawCells = rawOpen(count, page, rawRows); });
-    const int rows = picker->grid()->shownRowCount();
-    if (rows != int(rawRows) || ourCells == 0 || rawCells == 0)
-        throw std::runtime_error(std::string(what) + ": the picker and raw SQLite list different rows");
-    report(what, std::to_string(rows), r);
+    const ReadComparison open = comparePickerOpen(
+        what, *picker, [&] { picker->runActivation(); }, fields, runs);
+    table.row(what, open.rows, open.timing);
     business::session().goodsCaller.clear();
 }
 
-void compareAwaitingList(production::TF_Bmth& form, int runs) {
+void compareAwaitingList(const Table& table, production::TF_Bmth& form, int runs) {
     form.cxTab->setCurrentIndex(2);
     form.date1->setDate(QDate(2016, 1, 1));
     form.date2->setDate(QDate(2025, 12, 31));
     const db::Statement statement =
         production::awaitingReturnStatement({QDate(2016, 1, 1), QDate(2025, 12, 31), QString(), "-1"});
-    int ourCells = 0, rawCells = 0;
-    double rawRows = 0;
+    int ourCells = 0;
+    Scanned raw;
     const Comparison r = interleaved(
         runs, [] {},
         [&] {
             form.btnSearch3Click();
-            ourCells = readShown(*form.gridQuery, form.gridQuery->shownRowCount(),
+            ourCells = readCells(*form.gridQuery, 0, form.gridQuery->shownRowCount(),
                                  {"gl_djh", "ly_rq", "ly_sl", "ly_hhsl", "ly_sysl", "ck_name", "de_name"});
         },
-        [&] { rawCells = rawRead(statement, &rawRows); });
+        [&] { raw = rawScan(statement); });
     const int rows = form.gridQuery->shownRowCount();
-    if (rows != int(rawRows) || ourCells == 0 || rawCells == 0)
+    if (rows != raw.rows || ourCells == 0 || raw.cells == 0)
         throw std::runtime_error("awaiting list: the form and raw SQLite list different rows");
-    report("awaiting-return list, all time", std::to_string(rows), r);
+    table.row("awaiting-return list, all time", rows, r);
 }
 
 } // namespace
@@ -219,19 +166,19 @@ int main(int argc, char** argv) {
 
     production::registerProductionForms();
     std::printf("median (range) of %d interleaved runs; rows = the count listed\n", runs);
-    std::printf("%-34s %9s  %-24s %-24s %6s\n", "case", "rows", "ours", "raw SQLite", "ratio");
+    const Table table{.caseWidth = 34, .countWidth = 9};
+    table.header();
     auto* requisitions = ui::FormRegistry::instance().formAs<production::TF_Bmly>("TF_Bmly");
     requisitions->runActivation();
-    comparePicker<production::TF_Bmly_Add>(
-        "requisition picker on W1, open", *requisitions, "TF_Bmly_Add",
-        {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "cost_price", "kc_sl"}, runs);
+    comparePicker<production::TF_Bmly_Add>(table, "requisition picker on W1, open", *requisitions,
+                                           "TF_Bmly_Add", pickerFields("cost_price"), runs);
     auto* returns = ui::FormRegistry::instance().formAs<production::TF_Bmth>("TF_Bmth");
     returns->runActivation();
-    compareAwaitingList(*returns, runs);
+    compareAwaitingList(table, *returns, runs);
     returns->cxTab->setCurrentIndex(0);
     returns->comDept->setCurrentIndex(returns->comDept->findText("二车间"));
     comparePicker<production::TF_Bmth_Add>(
-        "return picker on W1, one dept", *returns, "TF_Bmth_Add",
+        table, "return picker on W1, one dept", *returns, "TF_Bmth_Add",
         {"g_sn", "g_name", "u_name", "dw_name", "ly_sl", "ly_hhsl", "gl_djh"}, runs);
     ui::FormRegistry::instance().forgetForms();
     return 0;
