@@ -174,6 +174,7 @@ int QueryForm::addView(const QString& caption, const ViewOptions& options) {
     page->addWidget(view->grid, 1);
     auto* exportMenu = new QMenu(view->grid);
     exportMenu->addAction("导出为Excel(&E)", this, [this] { btn_ExportClick(); });
+    view->gridMenu = exportMenu;
     connect(view->grid, &ui::Grid::rightClicked, this,
             [exportMenu](const QPoint& at) { exportMenu->popup(at); });
     if (options.lowerGrid) {
@@ -354,7 +355,9 @@ void QueryForm::applyDateShortcut(int shortcut) {
     const int index = currentView();
     const QList<ui::DateShortcut>& shortcuts = ui::dateShortcuts();
     if (index < 0 || !view(index).begin || shortcut < 0 || shortcut >= shortcuts.size()) return;
-    const ui::DateRange range = ui::rangeOf(shortcuts[shortcut], today());
+    ui::DateRange range = ui::rangeOf(shortcuts[shortcut], today());
+    if (monthShortcutToEnd_ && shortcuts[shortcut] == ui::DateShortcut::ThisMonth)
+        range.end = range.begin.addMonths(1).addDays(-1);
     setPeriod(index, range.begin, range.end);
     search(index);
 }

@@ -79,6 +79,8 @@ public:
         bool exportsEmpty = false;
         QVBoxLayout* strip = nullptr;       // the view's own option rows
         QTabWidget* displayPages = nullptr; // "表格显示" and "图形显示", when it has a chart
+        // The grid's context menu, "导出为Excel(&E)"; a screen may put its own items before it.
+        QMenu* gridMenu = nullptr;
     };
 
     explicit QueryForm(const QString& caption, QWidget* parent = nullptr);
@@ -134,6 +136,9 @@ public:
     void reloadDetail(int index);
     // The date shortcut (ui::DateShortcut by position) on the active view.
     void applyDateShortcut(int shortcut);
+    // "本月(&Y)" runs to the last day of the month rather than to today (a plan or a queue looks
+    // ahead to what is due this month).
+    void setMonthShortcutToMonthEnd(bool toEnd) { monthShortcutToEnd_ = toEnd; }
 
     // The period of a view as the queries compare it.
     QDate periodBegin(int index) const;
@@ -299,6 +304,7 @@ private:
     db::ResultSet partners_;
     bool activating_ = false;
     bool sharedPeriod_ = false;
+    bool monthShortcutToEnd_ = false;
     int shownView_ = 0;
     QDate today_;
     ui::LowerPanelRule lowerRule_;

@@ -75,6 +75,7 @@ QList<ColumnSpec> needRowColumnSpecs() {
 
 TF_PlanCx::TF_PlanCx(QWidget* parent) : forms::QueryForm("生产计划查询", parent) {
     setObjectName("TF_PlanCx");
+    setMonthShortcutToMonthEnd(true);
     addPartnerBox(Partner::Customer, "客户名称：");
     btnView->show();
     btnModi = ui::makeButton(this, "修改", "btnModi");

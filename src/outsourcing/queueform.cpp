@@ -67,6 +67,7 @@ template <class Action> bool runRule(Action action) {
 QueueForm::QueueForm(const QueueSide& side, QWidget* parent)
     : forms::QueryForm(side.caption, parent), side_(side) {
     setObjectName(side.formName);
+    setMonthShortcutToMonthEnd(true);
     addPartnerBox(side.sales ? Partner::Customer : Partner::Supplier, side.partnerLabel);
     btnView->setVisible(!side.sales);
     btnCancel = ui::makeButton(this, "取消排序", "btnCancel");

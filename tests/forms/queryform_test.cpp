@@ -137,6 +137,15 @@ TEST_F(QueryFormTest, ThePeriodIncludesEveryTimeOfItsLastDay) {
     form.applyDateShortcut(int(ui::DateShortcut::PreviousMonth));
     EXPECT_EQ(form.periodBegin(0), QDate(2026, 2, 1));
     EXPECT_EQ(form.periodEnd(0), QDate(2026, 2, 28));
+    // "本月" runs to today, or to the month's last day for a form that looks ahead.
+    for (const auto& [toEnd, end] : {std::pair{false, QDate(2026, 3, 20)}, {true, QDate(2026, 3, 31)}}) {
+        form.setMonthShortcutToMonthEnd(toEnd);
+        form.applyDateShortcut(int(ui::DateShortcut::ThisMonth));
+        EXPECT_EQ(form.periodBegin(0), QDate(2026, 3, 1));
+        EXPECT_EQ(form.periodEnd(0), end);
+    }
+    form.applyDateShortcut(int(ui::DateShortcut::Today));
+    EXPECT_EQ(form.periodEnd(0), QDate(2026, 3, 20));
 }
 
 TEST_F(QueryFormTest, TheWarehouseBindingHidesTheAllItemAndOtherWarehousesRows) {

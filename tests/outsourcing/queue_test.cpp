@@ -6,12 +6,15 @@
 #include "outsourcing/plancx.h"
 #include "platform/report/preview.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -233,6 +236,33 @@ TEST_F(QueueTest, TheListsAndDocumentsPrintThroughTheShippedTemplates) {
     plans.btnViewClick();
     EXPECT_TRUE(printed.contains("生产计划单"));
     EXPECT_TRUE(printed.contains("XS1") && printed.contains("XS2")) << printed.join("|").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// "本月" of the plan query and of both queues runs to the month's last day, on every tab.
+TEST_F(PlanningTest, TheMonthShortcutOfThePlanAndTheQueuesRunsToTheMonthsEnd) {
+    for (const char* name : {"TF_PlanCx", "TF_Cgpd", "TF_Xspd"}) {
+        SCOPED_TRACE(name);
+        auto* f = ui::FormRegistry::instance().formAs<forms::QueryForm>(name);
+        ASSERT_NE(f, nullptr);
+        f->setToday(QDate(2026, 2, 10));
+        f->runActivation();
+        for (int tab = 0; tab < f->cxTab->count(); ++tab) {
+            f->cxTab->setCurrentIndex(tab);
+            const int index = f->currentView();
+            QAction* month = nullptr;
+            for (QAction* action : f->view(index).dateMenu->menu()->actions())
+                if (action->text() == "本月(&Y)") month = action;
+            ASSERT_NE(month, nullptr);
+            f->setPeriod(index, QDate(2026, 2, 3), QDate(2026, 2, 4));
+            month->trigger();
+            EXPECT_EQ(f->periodBegin(index), QDate(2026, 2, 1));
+            EXPECT_EQ(f->periodEnd(index), QDate(2026, 2, 28));
+        }
+    }
 }
 
 } // namespace
