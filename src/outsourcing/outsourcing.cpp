@@ -11,6 +11,7 @@
 #include "business/texthelpers.h"
 #include "forms/conditions.h"
 #include "platform/db/transaction.h"
+#include "production/processing.h"
 #include "schema/datamodule.h"
 
 namespace outsourcing {
@@ -56,15 +57,11 @@ LineTest testOrderLine(const QString& product, double quantity, const QString& o
         test.refusal = "数量必须大于0，重新输入！";
         return test;
     }
-    const db::ResultSet materials = database().select(db::Statement(
-        "select p.pl_sl, (select kc_sl from jxc_kcsp k where k.g_sn=p.pl_gsn and k.ck_sn=p.ck_sn order by "
-        "k.id limit 1), (select count(*) from jxc_kcsp k where k.g_sn=p.pl_gsn and k.ck_sn=p.ck_sn) from "
-        "jxc_plxx p where p.g_sn=? order by p.id",
-        {product}));
+    const db::ResultSet materials = database().select(orderMaterialsStatement(product, quantity));
+    const int shortColumn = materials.columnIndex("short_stock");
     bool short_ = false;
     for (int r = 0; r < materials.recordCount() && !short_; ++r)
-        short_ = materials.valueAt(r, 2).toInt() == 0 || materials.valueAt(r, 1).toDouble() + 0.000005 <
-                                                             materials.valueAt(r, 0).toDouble() * quantity;
+        short_ = materials.valueAt(r, shortColumn).toInt() == 1;
     if (short_) {
         if (negativeStockForbidden()) {
             test.refusal = "此产品配料库存不足或没有库存，不能添加生产！";
@@ -80,6 +77,16 @@ LineTest testOrderLine(const QString& product, double quantity, const QString& o
             .isEmpty())
         test.questions << "制造单号不存在，继续生产吗?";
     return test;
+}
+
+db::Statement orderMaterialsStatement(const QString& product, double quantity) {
+    db::Statement preview = production::materialPreviewStatement(product, quantity);
+    preview.sql = "select x.pl_gsn, x.g_name, x.g_pjjj, x.pl_sl, x.need, x.need_cost, x.stock, x.ck_name, "
+                  "x.id, x.ck_sn, case when not exists (select 1 from jxc_kcsp k where k.g_sn=x.pl_gsn and "
+                  "k.ck_sn=x.ck_sn) or coalesce(x.stock, 0) + 0.000005 < coalesce(x.need, 0) then 1 else 0 "
+                  "end as short_stock from (" +
+                  preview.sql + ") x order by x.id";
+    return preview;
 }
 
 double productUnitCost(const QString& product) {

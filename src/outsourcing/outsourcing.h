@@ -19,6 +19,11 @@ struct LineTest {
     QStringList questions;
 };
 LineTest testOrderLine(const QString& product, double quantity, const QString& orderNumber);
+// The product's materials for a quantity as the line editor lists them: code, name, average cost
+// g_pjjj, quantity per unit pl_sl, need, need_cost, the stock of the material's warehouse and
+// its name, then the bill row's id and warehouse code; short_stock is 1 on a row whose warehouse
+// has no stock row for it or less than the need (what testOrderLine refuses or asks about).
+db::Statement orderMaterialsStatement(const QString& product, double quantity);
 
 // The material cost of one unit of the product: its materials' average costs times their quantities.
 double productUnitCost(const QString& product);

@@ -15,7 +15,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/openform.h"
-#include "production/processing.h"
 #include "schema/datamodule.h"
 
 #include <QDate>
@@ -170,20 +169,29 @@ void TF_Wfjg_Sele::setPlxx() {
         return;
     }
     lblNotice->clear();
-    Q_Plxx.setStatement(production::materialPreviewStatement(product_, quantity));
+    Q_Plxx.setStatement(orderMaterialsStatement(product_, quantity));
     Q_Plxx.open();
     cxGrid->refresh();
     using forms::ColumnFormat;
     using forms::PriceTag;
-    forms::applyColumns(
-        cxGrid, {{"pl_gsn", "配料编号"},
-                 {"g_name", "配料名称"},
-                 {"g_pjjj", "成本", ColumnFormat::Money, PriceTag::CostPrice, ui::Summary::Sum},
-                 {"pl_sl", "配料数量", ColumnFormat::Quantity},
-                 {"need", "需求量", ColumnFormat::Quantity},
-                 {"need_cost", "需求成本", ColumnFormat::Money, PriceTag::CostPrice, ui::Summary::Sum},
-                 {"stock", "库存量", ColumnFormat::Quantity},
-                 {"ck_name", "仓库"}});
+    const QList<forms::ColumnSpec> columns{
+        {"pl_gsn", "配料编号"},
+        {"g_name", "配料名称"},
+        {"g_pjjj", "成本", ColumnFormat::Money, PriceTag::CostPrice, ui::Summary::Sum},
+        {"pl_sl", "配料数量", ColumnFormat::Quantity},
+        {"need", "需求量", ColumnFormat::Quantity},
+        {"need_cost", "需求成本", ColumnFormat::Money, PriceTag::CostPrice, ui::Summary::Sum},
+        {"stock", "库存量", ColumnFormat::Quantity},
+        {"ck_name", "仓库"}};
+    forms::showOnly(cxGrid, columns);
+    forms::applyColumns(cxGrid, columns);
+    // A material its warehouse cannot cover is drawn in red.
+    for (ui::GridColumn* column : cxGrid->columns())
+        column->setTextColour([this](int row) {
+            if (!Q_Plxx.isOpen() || row >= Q_Plxx.recordCount()) return QColor();
+            const db::ResultSet& rows = Q_Plxx.data();
+            return rows.valueAt(row, rows.columnIndex("short_stock")).toInt() == 1 ? QColor(Qt::red) : QColor();
+        });
 }
 
 void TF_Wfjg_Sele::cxGridViewCellDblClick() {

@@ -39,6 +39,7 @@ forms::DocumentTexts adjustmentTexts() {
                                "处于“未审核”状态的外发调整单，可以在“待审核调\r\n\r\n"
                                "整单”面板中，进行审核操作！",
             .deleteLineQuestion = "您确定要删除当前选中的材料吗！",
+            .deletePendingLineQuestion = "您确定要删除当前选中的配料吗！",
             .deleteLog = "删除外发调整单：",
             .savedLogUnit = "种材料",
             .pendingListTemplate = "wftzdsh.fr3"};

@@ -3,7 +3,9 @@
 #include "outsourcing/outsourcing.h"
 #include "outsourcingtesting.h"
 
+#include <QAbstractItemModel>
 #include <QDateEdit>
+#include <QTableView>
 #include <QTabWidget>
 
 namespace {
@@ -30,6 +32,43 @@ TEST_F(OutsourcingTest, AnOrderCheckedOnSaveSendsEachMaterialOnceAtItsPrice) {
     EXPECT_EQ(text("select count(*) from jxc_xjyh") + text("select count(*) from jxc_ysyfk"), money);
     EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"),
               "增加已审核外发加工单" + number + "，共2种配料");
+}
+
+TEST_F(OutsourcingTest, TheLineEditorListsTheMaterialsColumnsAndDrawsShortOnesRed) {
+    // M3 has no stock row in W1.
+    exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_lx, g_pjjj, g_kc, g_jy) values ('M3', "
+         "'M3', 'M3', '个', '原材料', 1, 0, 0)");
+    addBill("M3", 1);
+    order().runActivation();
+    business::DialogScope scope{{&business::Session::dialogMode, "cpjg_add"},
+                                {&business::Session::dialogKey, "P"}};
+    auto& editor = *ui::FormRegistry::instance().formAs<outsourcing::TF_Wfjg_Sele>("TF_Wfjg_Sele");
+    editor.runActivation();
+    QStringList captions;
+    for (ui::GridColumn* column : editor.cxGrid->shownColumns())
+        captions << column->caption();
+    EXPECT_EQ(captions, (QStringList{"配料编号", "配料名称", "成本", "配料数量", "需求量", "需求成本",
+                                     "库存量", "仓库"}));
+    // W1 holds M1 50 and M2 20; P takes 2 M1 and 1 M2 a unit.
+    const std::vector<std::pair<const char*, QStringList>> cases{
+        {"20", {"M3"}}, {"21", {"M2", "M3"}}, {"26", {"M1", "M2", "M3"}}};
+    for (const auto& [quantity, red] : cases) {
+        SCOPED_TRACE(quantity);
+        editor.tsl->setText(quantity);
+        editor.setPlxx();
+        QAbstractItemModel* model = editor.cxGrid->view()->model();
+        QStringList shownRed;
+        for (int position = 0; position < editor.cxGrid->shownRowCount(); ++position)
+            if (model->index(position, 0).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red))
+                shownRed << editor.cxGrid->value(editor.cxGrid->shownRow(position), "pl_gsn").toString();
+        EXPECT_EQ(shownRed, red);
+        // The red rows are the ones the editor's check stops at.
+        EXPECT_FALSE(outsourcing::testOrderLine("P", QString(quantity).toDouble(), QString()).refusal.isEmpty());
+    }
+    exec("delete from jxc_plxx where pl_gsn='M3'");
+    EXPECT_TRUE(outsourcing::testOrderLine("P", 20, QString()).refusal.isEmpty());
+    EXPECT_FALSE(outsourcing::testOrderLine("P", 21, QString()).refusal.isEmpty());
+    editor.reject();
 }
 
 TEST_F(OutsourcingTest, AnAdjustmentCostsTheMaterialPriceAndGoesBackWithItsOrder) {
@@ -82,6 +121,25 @@ TEST_F(OutsourcingTest, ANegativeAdjustmentTakesMaterialBackAndZeroIsRefused) {
     adjustment().btnAddClick();
     EXPECT_TRUE(messages_.texts().contains("物料数量不能为0！"));
     EXPECT_EQ(text("select count(*) from jxc_wftzdpl where pl_zsl=0"), "0");
+}
+
+TEST_F(OutsourcingTest, APendingAdjustmentAsksForItsMaterialAsAnIngredient) {
+    saveOrder("10");
+    business::systemParams().cs_shdj = "0";
+    const QString number = saveAdjustment("5");
+    outsourcing::TF_Wftz& f = adjustment();
+    f.cxTab->setCurrentIndex(1);
+    f.btnSearch2Click();
+    ASSERT_EQ(f.pendingNumber(), number);
+    f.gridPendingLines->setFocusedRow(0);
+    messages_.answer(false);
+    f.btnDel2Click();
+    EXPECT_EQ(messages_.texts().last(), "您确定要删除当前选中的配料吗！");
+    EXPECT_EQ(text("select count(*) from jxc_wftzdpl where gl_djh=?", {number}), "1");
+    messages_.answer(true);
+    f.btnDel2Click();
+    EXPECT_EQ(text("select count(*) from jxc_wftzdpl where gl_djh=?", {number}), "0");
+    EXPECT_EQ(text("select count(*) from jxc_wftzd where gl_djh=?", {number}), "0");
 }
 
 TEST_F(OutsourcingTest, APendingOrderLogsItsRowsAndItsMaterialsChangeOnlyTheTotals) {
