@@ -12,11 +12,13 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/rankingchart.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -387,6 +389,19 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
     view(customerClassView).templateName = "spxstjsplb";
     view(customerClassView).statement = [this] { return salesByCustomerAndClass(customerFilter()); };
 
+    // This form's menus say "导出Excel(&E)"; the goods lists offer the analysis and the document
+    // before it.
+    for (int index = 0; index < viewCount(); ++index) {
+        QMenu* menu = view(index).gridMenu;
+        QAction* exportItem = menu->actions().value(0);
+        exportItem->setText("导出Excel(&E)");
+        if (index != detailView && index != summaryView) continue;
+        auto* analysis = new QAction("单品分析(&Y)", menu);
+        connect(analysis, &QAction::triggered, this, &TF_Spxstj::btnFxClick);
+        auto* document = new QAction("查看单据(&Z)", menu);
+        connect(document, &QAction::triggered, this, &TF_Spxstj::btnViewClick);
+        menu->insertActions(exportItem, {analysis, document});
+    }
     // A double click on a list of goods opens the single-goods analysis, not the document.
     for (ui::Grid* grid : {view(detailView).grid, view(summaryView).grid, customers.lower}) {
         disconnect(grid, &ui::Grid::rowActivated, this, nullptr);
@@ -575,7 +590,10 @@ void TF_Spxstj::btn_ExportClick() {
 }
 
 void TF_Spxstj::activated() {
+    // The customer is forgotten at every opening, the filter dialog's as well as the tab's; the
+    // dialog's other choices hold until it is confirmed again.
     customerCode_.clear();
+    dialogCustomer_.clear();
     region_.clear();
     type_.clear();
     lastView_ = detailView;

@@ -1,13 +1,13 @@
 #include "statistics/stockdaymonth.h"
 
 #include "business/systemparams.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/grid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -38,7 +38,10 @@ StockDayMonthReport::StockDayMonthReport(Side side, QWidget* parent)
     for (int index : {daily, monthly}) {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel("商品信息：", this));
-        QLineEdit* key = ui::makeCodeEdit(this, index == daily ? "tKey1" : "tKey2", 64);
+        // The goods boxes take every key: the keyword is bound, never part of the statement.
+        auto* key = new QLineEdit(this);
+        key->setObjectName(index == daily ? "tKey1" : "tKey2");
+        key->setMaxLength(64);
         row->addWidget(key, 1);
         view(index).strip->addLayout(row);
         (index == daily ? tKey1 : tKey2) = key;
@@ -98,6 +101,8 @@ StockDayMonthReport::StockDayMonthReport(Side side, QWidget* parent)
         view(index).statement = [this, index] { return this->totals(index); };
         view(index).detail = [this, index](int row) { return rows(index, row); };
     }
+    for (QSpinBox* year : {view(monthly).beginYear, view(monthly).endYear})
+        year->setRange(1900, 2100);
     // The monthly tab is queried as it is opened; back on the daily tab nothing runs.
     connect(cxTab, &QTabWidget::currentChanged, this, [this](int tab) {
         if (!activating() && tab == monthly) search(monthly);
@@ -143,6 +148,12 @@ db::Statement StockDayMonthReport::rows(int index, int row) const {
     return where.statement("select l.*, c.ck_name as ck_name from jxc_goodslist l "
                            "join jxc_ckxx c on c.ck_sn = l.ck_sn",
                            " order by l.gl_kdrq desc, l.g_sn, l.ghs_name");
+}
+
+// The daily tab opens on this month to today, the monthly tab on this month alone.
+void StockDayMonthReport::resetPeriod(int index) {
+    forms::QueryForm::resetPeriod(index);
+    if (index == monthly) setMonths(index, today().year(), today().month(), today().year(), today().month());
 }
 
 void StockDayMonthReport::activated() {

@@ -19,6 +19,7 @@ public:
     QLineEdit* tKey2; // goods of the monthly tab
 
 protected:
+    void resetPeriod(int index) override;
     void activated() override;
     QList<QPair<QString, QString>> reportVariables(int index) override;
 

@@ -1,3 +1,4 @@
+#include "forms/partnerpanel.h"
 #include "goodstesting.h"
 #include "platform/ui/grid.h"
 #include "statistics/goodsstatistics.h"
@@ -5,9 +6,11 @@
 #include "statistics/spxstj.h"
 #include "statistics/spxstj_fx.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -153,6 +156,81 @@ TEST_F(SalesStatisticsTest, TheFilterHoldsAfterReopeningAndTheAnalysisOpensForRe
     form->rbHz->setChecked(true);
     EXPECT_EQ(listed(form->view(TF_Spxstj::customerView).lowerQuery->data(), {"g_sn"}),
               (QStringList{"00000000", "P", "Q"}));
+}
+
+TEST_F(SalesStatisticsTest, TheFilterDialogsCustomerIsForgottenAtTheNextOpeningItsKindIsNot) {
+    returnOfP();
+    exec("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_forbid) values ('K9', '九号客户', 'JH', 0)");
+    testing_support::ScriptedModals modals;
+    modals.onShow("TF_Spxstj_Cx", [](QDialog& dialog) {
+        auto& cx = static_cast<TF_Spxstj_Cx&>(dialog);
+        cx.pnlKh->showFiltered("九号");
+        cx.pnlKh->choose();
+        cx.btnOKClick();
+    });
+    auto* form = openForm();
+    const QStringList all = listed(form->view(TF_Spxstj::detailView).query->data(), {"gl_djh"});
+    ASSERT_FALSE(all.isEmpty());
+    form->btnGlClick();
+    EXPECT_TRUE(listed(form->view(TF_Spxstj::detailView).query->data(), {"gl_djh"}).isEmpty());
+    form->runActivation();
+    EXPECT_EQ(listed(form->view(TF_Spxstj::detailView).query->data(), {"gl_djh"}), all);
+
+    // A kind confirmed in the dialog holds after reopening.
+    modals.onShow("TF_Spxstj_Cx", [](QDialog& dialog) {
+        auto& cx = static_cast<TF_Spxstj_Cx&>(dialog);
+        cx.comDj->setCurrentIndex(cx.comDj->findText("退货单"));
+        cx.btnOKClick();
+    });
+    form->btnGlClick();
+    form->runActivation();
+    EXPECT_EQ(listed(form->view(TF_Spxstj::detailView).query->data(), {"gl_djh"}), QStringList{"XT25031510001"});
+}
+
+TEST_F(SalesStatisticsTest, TheGoodsListsMenuOpensTheAnalysisAndTheDocument) {
+    returnOfP();
+    testing_support::ScriptedModals modals;
+    QString analysed;
+    modals.onShow("TF_Spxstj_Fx", [&analysed](QDialog& dialog) {
+        analysed = static_cast<TF_Spxstj_Fx&>(dialog).goodsCode();
+    });
+    auto* form = openForm();
+    const auto item = [form](int index, const QString& caption) -> QAction* {
+        for (QAction* action : form->view(index).gridMenu->actions())
+            if (action->text() == caption) return action;
+        return nullptr;
+    };
+    for (int index : {TF_Spxstj::detailView, TF_Spxstj::summaryView}) {
+        SCOPED_TRACE(index);
+        QStringList captions;
+        for (QAction* action : form->view(index).gridMenu->actions())
+            captions << action->text();
+        EXPECT_EQ(captions, (QStringList{"单品分析(&Y)", "查看单据(&Z)", "导出Excel(&E)"}));
+    }
+    EXPECT_EQ(item(TF_Spxstj::classView, "单品分析(&Y)"), nullptr);
+
+    // The detail row of the return: its goods, then its document.
+    ui::Grid* grid = form->view(TF_Spxstj::detailView).grid;
+    for (int row = 0; row < grid->shownRowCount(); ++row)
+        if (grid->value(row, "gl_djh").toString() == "XT25031510001") grid->setFocusedRow(row);
+    item(TF_Spxstj::detailView, "单品分析(&Y)")->trigger();
+    EXPECT_EQ(analysed, "P");
+    item(TF_Spxstj::detailView, "查看单据(&Z)")->trigger();
+    EXPECT_TRUE(modals.shown().contains("PreviewDialog"));
+
+    // The summary has no document to show; its goods opens the analysis.
+    form->cxTab->setCurrentIndex(1);
+    ASSERT_EQ(form->currentView(), TF_Spxstj::summaryView);
+    const int previews = int(modals.shown().count("PreviewDialog"));
+    analysed.clear();
+    form->view(TF_Spxstj::summaryView).grid->setFocusedRow(0);
+    item(TF_Spxstj::summaryView, "查看单据(&Z)")->trigger();
+    EXPECT_EQ(modals.shown().count("PreviewDialog"), previews);
+    modals.onShow("TF_Spxstj_Fx", [&analysed](QDialog& dialog) {
+        analysed = static_cast<TF_Spxstj_Fx&>(dialog).goodsCode();
+    });
+    item(TF_Spxstj::summaryView, "单品分析(&Y)")->trigger();
+    EXPECT_FALSE(analysed.isEmpty());
 }
 
 // ---- the single-goods analysis ----

@@ -88,4 +88,37 @@ TEST_F(StockDayMonthTest, ADayOfOnlyReturnsIsNegativeAndATypedPartnerNameFilters
     EXPECT_TRUE(column(*report, 0, "ghs_name").isEmpty());
 }
 
+TEST_F(StockDayMonthTest, TheMonthlyTabOpensOnThisMonthAndTheGoodsBoxesTakeEveryKey) {
+    row("cj", "2026-05-31", "S1", "甲供应商", 4, 40);
+    row("cj", "2026-06-02", "S1", "甲供应商", 1, 10);
+    exec("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, ck_sn, ghs_sn, ghs_name, "
+         "gl_sl, gl_zje, gl_je, gl_taxje, gl_zcb, gl_lr) values ('cj', 'D2', '2026-06-03', 'G2', "
+         "'50%果汁''s', 'GZ', '100001', 'S1', '甲供应商', 2, 6, 6, 0, 0, 0)");
+    auto* report = ui::FormRegistry::instance().formAs<TF_Rkrbyb>("TF_Rkrbyb");
+    report->setToday(QDate(2026, 6, 15));
+    report->runActivation();
+    EXPECT_EQ(report->monthBegin(1), "2026-06");
+    EXPECT_EQ(report->monthEnd(1), "2026-06");
+    report->setCurrentView(1);
+    EXPECT_EQ(column(*report, 1, "zje"), (QStringList{"10", "6"}));
+
+    // The characters other boxes refuse are kept and looked for as they stand.
+    for (QLineEdit* box : {report->tKey1, report->tKey2}) {
+        box->clear();
+        box->insert("%'");
+        EXPECT_EQ(box->text(), "%'");
+    }
+    const std::vector<std::pair<QString, QStringList>> cases{
+        {"%", {"G2"}}, {"'s", {"G2"}}, {"0%果", {"G2"}}, {"_", {}}, {"矿", {"G1"}}};
+    for (const auto& [typed, goods] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        report->tKey2->setText(typed);
+        report->search(1);
+        EXPECT_EQ(column(*report, 1, "g_sn"), goods);
+        report->tKey1->setText(typed);
+        report->search(0);
+        EXPECT_EQ(column(*report, 0, "g_sn"), goods);
+    }
+}
+
 } // namespace
