@@ -666,12 +666,16 @@ db::Statement DocumentForm::linesStatement(const QString& number, bool ownLinesO
 }
 
 void DocumentForm::openGridViewData() {
+    readEntryLines();
+    linesReread();
+}
+
+void DocumentForm::readEntryLines() {
     Q_Lines.setStatement(linesStatement(billNo_, true));
     Q_Lines.open();
     gridLines->refresh();
     showColumns(gridLines, grids_.lines);
     setButtons();
-    linesReread();
 }
 
 int DocumentForm::lineCount() const {
@@ -957,6 +961,9 @@ QString DocumentForm::stockWarehouse() const {
 }
 
 QString DocumentForm::negativeStockText(const QString& number) {
+    // Only a kind whose check takes goods out is measured at the save; a kind that brings goods
+    // in carries its comparison for the cancel of its check.
+    if (!kind_.checkTakesStock) return QString();
     return business::checkNegativeStock(number, stockWarehouse(), kind_.prefix);
 }
 
@@ -1005,8 +1012,9 @@ void DocumentForm::writeHeader(const QString& number) {
 }
 
 void DocumentForm::btnOKClick() {
-    // 1. The entry in the kind's order.
-    openGridViewData();
+    // 1. The entry in the kind's order; the lines are read again, the amounts stay as entered.
+    readEntryLines();
+    linesRereadUnchanged();
     if (lineCount() == 0) {
         ui::showRefusal(texts_.noLines);
         return;
@@ -1129,7 +1137,8 @@ void DocumentForm::printDocumentUnderEntry(bool preview) {
         ui::showRefusal(refusal);
         return;
     }
-    openGridViewData();
+    readEntryLines();
+    linesRereadUnchanged();
     if (preview && lineCount() == 0) return;
     report::Report report;
     report.loadTemplate(documentTemplate());

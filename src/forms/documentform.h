@@ -415,6 +415,9 @@ protected:
     virtual void afterHeaderWritten(const QString& number) { Q_UNUSED(number) }
     // After the entry grid was read again (the kind's totals follow the lines).
     virtual void linesReread() {}
+    // After the entry grid was read again with no line changed (the save, a print): as after a
+    // change by default; a kind whose typed amounts follow its lines keeps them as typed.
+    virtual void linesRereadUnchanged() { linesReread(); }
     // At the end of initTab: the kind's fields of a new document.
     virtual void entryPrepared() {}
     // A key the kind takes first (a search panel that is shown); true when it took it.
@@ -521,6 +524,7 @@ private:
     QString headerDialog_{};
     QString headerDialogCaller_{};
     bool headerDialogKeyed_ = false;
+    void readEntryLines();
     void build();
     void adoptKind();
     void showWarehouseBox();

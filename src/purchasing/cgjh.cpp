@@ -426,11 +426,15 @@ void TF_Cgjh::linesReread() {
     updateBottomJe();
 }
 
-void TF_Cgjh::updateBottomJe() {
+void TF_Cgjh::linesRereadUnchanged() {
+    updateBottomJe(false);
+}
+
+void TF_Cgjh::updateBottomJe(bool paidFollows) {
     if (!tyfje) return;
     const double due = goodsTotal(billNo());
     tyfje->setValue(due);
-    if (business::systemParams().cs_cgje == "0") tsfje->setValue(due);
+    if (paidFollows && business::systemParams().cs_cgje == "0") tsfje->setValue(due);
 }
 
 qlonglong TF_Cgjh::addBarcodeLine(const QString& code) {

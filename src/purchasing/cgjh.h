@@ -62,7 +62,9 @@ public:
     QPushButton* btnCkHt = nullptr;
 
     // Handlers named as the form names them.
-    void updateBottomJe();
+    // The amount due follows the lines; with the paid amount following it (the setting "0"),
+    // the paid amount too, unless the lines were only read again.
+    void updateBottomJe(bool paidFollows = true);
     void show_Add_Form();
     void ghsFilter(const QString& key);
     void btnNewGoodsClick();
@@ -83,6 +85,7 @@ protected:
     void fillDefaults() override;
     void entryPrepared() override;
     void linesReread() override;
+    void linesRereadUnchanged() override;
     QString entryRefusal() override;
     QList<QPair<QString, QVariant>> headerValues() override;
     void afterHeaderWritten(const QString& number) override;

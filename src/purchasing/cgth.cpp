@@ -320,7 +320,6 @@ void TF_Cgth::entryPrepared() {
     tfpno->clear();
     forms::fillComboOrdered(comYhzh, "jxc_yhzh", "yh_name", "id", "yh_sn");
     if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
-    shortageAccepted_ = false;
     updateBottomJe();
 }
 
@@ -382,20 +381,24 @@ void TF_Cgth::linesReread() {
     updateBottomJe();
 }
 
+void TF_Cgth::linesRereadUnchanged() {
+    updateBottomJe(false);
+}
+
 void TF_Cgth::lockPartnerBoxes(bool locked) {
     tghs->setEnabled(!locked);
     btnSeleGhs->setEnabled(!locked);
     comCk->setEnabled(!locked);
 }
 
-void TF_Cgth::updateBottomJe() {
+void TF_Cgth::updateBottomJe(bool paidFollows) {
     if (!tyfje) return;
     lockPartnerBoxes(lineCount() > 0);
     // The operator's own lines: another operator's lines under the same proposed number are
     // theirs and move to another number when they save.
     const double due = returnTotal(billNo(), business::session().a_name);
     tyfje->setValue(due);
-    if (business::systemParams().cs_cgje == "0") tsfje->setValue(due);
+    if (paidFollows && business::systemParams().cs_cgje == "0") tsfje->setValue(due);
 }
 
 void TF_Cgth::openGoodsPicker(Target target) {
@@ -492,7 +495,6 @@ QString TF_Cgth::entryRefusal() {
 }
 
 bool TF_Cgth::confirmBeforeStockTest() {
-    shortageAccepted_ = false;
     const QString goods = goodsWithoutStockRow(billNo(), warehouseCode(), business::session().a_name);
     if (goods.isEmpty()) return true;
     if (onUnlessSwitchedOff(business::systemParams().cs_kc))
@@ -500,14 +502,6 @@ bool TF_Cgth::confirmBeforeStockTest() {
                             "退货将会出现负库存，是否继续？");
     ui::showRefusal("当前仓库中商品‘" + goods + "’库存不足，" + "\r\n\r\n" + "不能退货。");
     return false;
-}
-
-QString TF_Cgth::negativeStockText(const QString& number) {
-    const QString text = forms::DocumentForm::negativeStockText(number);
-    // The save goes on only when the operator accepts the shortage, which then holds for the
-    // check on save.
-    shortageAccepted_ = !text.isEmpty();
-    return text;
 }
 
 QList<QPair<QString, QVariant>> TF_Cgth::headerValues() {
@@ -536,14 +530,6 @@ void TF_Cgth::afterHeaderWritten(const QString& number) {
 void TF_Cgth::afterSave(const QString& number) {
     Q_UNUSED(number)
     business::session().returnSourceBillNo.clear();
-}
-
-business::CheckResult TF_Cgth::checkDocument(const QString& number, qlonglong headerId) {
-    business::CheckSteps steps;
-    steps.headerId = headerId;
-    steps.shortageAsked = shortageAccepted_;
-    shortageAccepted_ = false;
-    return business::checkBill(kind(), number, steps);
 }
 
 // ---- printing ----

@@ -51,7 +51,9 @@ public:
     QLabel* ghsname = nullptr;
 
     // Handlers named as the form names them.
-    void updateBottomJe();
+    // The amount due follows the lines; with the paid amount following it (the setting "0"),
+    // the paid amount too, unless the lines were only read again.
+    void updateBottomJe(bool paidFollows = true);
     void btnZdthClick();
     QString warehouseCode() const;
     // The line the line editor rewrites (modes "cgth" and "cgth_modish"); 0 with none.
@@ -72,13 +74,12 @@ protected:
     void fillDefaults() override;
     void entryPrepared() override;
     void linesReread() override;
+    void linesRereadUnchanged() override;
     QString entryRefusal() override;
     bool confirmBeforeStockTest() override;
-    QString negativeStockText(const QString& number) override;
     QList<QPair<QString, QVariant>> headerValues() override;
     void afterHeaderWritten(const QString& number) override;
     void afterSave(const QString& number) override;
-    business::CheckResult checkDocument(const QString& number, qlonglong headerId) override;
     void checkPendingDocument(const QString& number, qlonglong headerId) override;
     void pendingDocumentDeleted(const QString& number) override;
     void pendingLinesChanged(const QString& number) override;
@@ -100,8 +101,6 @@ private:
     void supplierChosen(const QString& code, const QString& name);
 
     qlonglong lineUnderEdit_ = 0;
-    // The shortage the save asked about and the operator accepted, for the check that follows.
-    bool shortageAccepted_ = false;
 };
 
 } // namespace purchasing

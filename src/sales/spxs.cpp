@@ -444,11 +444,15 @@ void TF_Spxs::linesReread() {
     updateBottomJe();
 }
 
-void TF_Spxs::updateBottomJe() {
+void TF_Spxs::linesRereadUnchanged() {
+    updateBottomJe(false);
+}
+
+void TF_Spxs::updateBottomJe(bool paidFollows) {
     if (!tyfje) return;
     const double due = salesGoodsTotal(billNo());
     tyfje->setValue(due);
-    if (business::systemParams().cs_xsje == "0") tssje->setValue(due);
+    if (paidFollows && business::systemParams().cs_xsje == "0") tssje->setValue(due);
 }
 
 qlonglong TF_Spxs::addBarcodeLine(const QString& code) {

@@ -83,7 +83,9 @@ public:
     QPushButton* btnCkHt = nullptr;
 
     // Handlers named as the form names them.
-    void updateBottomJe();
+    // The amount due follows the lines; with the paid amount following it (the setting "0"),
+    // the paid amount too, unless the lines were only read again.
+    void updateBottomJe(bool paidFollows = true);
     business::CheckResult checkDj(const QString& number, qlonglong headerId = 0);
     void btnZpClick();
     void btnZp2Click();
@@ -105,6 +107,7 @@ protected:
     void fillDefaults() override;
     void entryPrepared() override;
     void linesReread() override;
+    void linesRereadUnchanged() override;
     QString entryRefusal() override;
     bool confirmBeforeStockTest() override;
     bool confirmBeforeSave() override;

@@ -409,7 +409,11 @@ void TF_Xshh::linesReread() {
     updateBottomJe();
 }
 
-void TF_Xshh::updateBottomJe() {
+void TF_Xshh::linesRereadUnchanged() {
+    updateBottomJe(false);
+}
+
+void TF_Xshh::updateBottomJe(bool paidFollows) {
     if (!tyfje) return;
     // The warehouse decides the lines' stock and costs: it stays while there are lines.
     const bool empty = lineCount() == 0;
@@ -417,7 +421,7 @@ void TF_Xshh::updateBottomJe() {
     if (empty) customer_->setLocked(false);
     const double due = exchangeGoodsTotal(billNo());
     tyfje->setValue(due);
-    if (business::systemParams().cs_xsje == "0") tssje->setValue(due);
+    if (paidFollows && business::systemParams().cs_xsje == "0") tssje->setValue(due);
 }
 
 void TF_Xshh::openGoodsPicker(Target target) {

@@ -50,7 +50,9 @@ public:
     QCheckBox* chkKhAll = nullptr;
     forms::PartnerPanel* RzPanel_Kh3 = nullptr;
 
-    void updateBottomJe();
+    // The amount due follows the lines; with the paid amount following it (the setting "0"),
+    // the paid amount too, unless the lines were only read again.
+    void updateBottomJe(bool paidFollows = true);
     void customerChosen(const QString& code, const QString& name);
     business::CheckResult checkDj(const QString& number, qlonglong headerId = 0);
 
@@ -62,6 +64,7 @@ protected:
     void fillDefaults() override;
     void entryPrepared() override;
     void linesReread() override;
+    void linesRereadUnchanged() override;
     QString entryRefusal() override;
     bool confirmBeforeStockTest() override;
     QList<QPair<QString, QVariant>> headerValues() override;

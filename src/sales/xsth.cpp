@@ -84,8 +84,20 @@ TF_Xsth* returnForm() {
 }
 
 void updatePendingReturnAmounts(const QString& number) {
-    schema::database().exec(db::Statement("update jxc_xsthd set th_yfje=? where gl_djh=? and th_status=0",
-                                          {-returnGoodsTotal(number), number}));
+    db::Connection& db = schema::database();
+    // All lines count here, a balancing line copied from a whole sales document included.
+    const double owed = -returnGoodsTotal(number, true);
+    const db::ResultSet header = db.select(db::Statement(
+        "select th_jsfs from jxc_xsthd where gl_djh=? and th_status=0 order by id limit 1", {number}));
+    if (header.isEmpty()) return;
+    // The refund stays as saved only where the remainder goes against the receivable and the
+    // refund is not meant to follow the amount owed.
+    if (header.valueAt(0, 0).toInt() == 1 && business::isOn(business::systemParams().cs_xsje))
+        db.exec(
+            db::Statement("update jxc_xsthd set th_yfje=? where gl_djh=? and th_status=0", {owed, number}));
+    else
+        db.exec(db::Statement("update jxc_xsthd set th_yfje=?, th_sfje=? where gl_djh=? and th_status=0",
+                              {owed, owed, number}));
 }
 
 TF_Xsth::TF_Xsth()
@@ -402,7 +414,11 @@ void TF_Xsth::linesReread() {
     updateBottomJe();
 }
 
-void TF_Xsth::updateBottomJe() {
+void TF_Xsth::linesRereadUnchanged() {
+    updateBottomJe(false);
+}
+
+void TF_Xsth::updateBottomJe(bool paidFollows) {
     if (!tyfje) return;
     // The customer and warehouse stay as they are while the return has lines.
     const bool empty = lineCount() == 0;
@@ -410,7 +426,7 @@ void TF_Xsth::updateBottomJe() {
     comCk->setEnabled(empty);
     const double owed = returnGoodsTotal(billNo(), !business::session().returnSourceBillNo.isEmpty());
     tyfje->setValue(owed);
-    if (business::systemParams().cs_xsje == "0") tssje->setValue(owed);
+    if (paidFollows && business::systemParams().cs_xsje == "0") tssje->setValue(owed);
 }
 
 void TF_Xsth::openGoodsPicker(Target target) {

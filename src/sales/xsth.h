@@ -50,7 +50,9 @@ public:
     forms::PartnerPanel* RzPanel_Kh2 = nullptr;
     QCheckBox* chkKhAll = nullptr;
 
-    void updateBottomJe();
+    // The amount due follows the lines; with the paid amount following it (the setting "0"),
+    // the paid amount too, unless the lines were only read again.
+    void updateBottomJe(bool paidFollows = true);
     void customerChosen(const QString& code, const QString& name);
     // The quick filter of the pending list: the listed returns whose customer name, warehouse
     // name or number contains the text (all of them for an empty text); the list is not read
@@ -75,6 +77,7 @@ protected:
     void fillDefaults() override;
     void entryPrepared() override;
     void linesReread() override;
+    void linesRereadUnchanged() override;
     QString entryRefusal() override;
     QList<QPair<QString, QVariant>> headerValues() override;
     void checkPendingDocument(const QString& number, qlonglong headerId) override;
@@ -98,8 +101,10 @@ private:
 // The return form, when it was made.
 TF_Xsth* returnForm();
 
-// The amounts of a pending return after its lines changed: owed the lines' total without the
-// balancing line, negated. Runs in the caller's transaction.
+// The amounts of a pending return after its lines changed: owed the total of all its lines, a
+// copied balancing line included, negated; the refund follows it unless the return is settled
+// against the receivable with the refund kept as typed ("销售实收金额" cs_xsje on). Runs in the
+// caller's transaction.
 void updatePendingReturnAmounts(const QString& number);
 
 } // namespace sales

@@ -124,6 +124,90 @@ TEST_F(PurchaseFormTest, APendingDocumentIsConfirmedAtAnotherAmountOrWithTheRema
     }
 }
 
+TEST_F(PurchaseFormTest, OnTheShippedSettingsTheAmountPaidIsSavedAndPostedAsTyped) {
+    useShippedSettings();
+    TF_Cgjh& form = openForm();
+    const QString number = form.billNo();
+    EXPECT_EQ(form.comJsfs->currentText(), "余款记入应付帐");
+    scan(form, "690A");
+    EXPECT_EQ(form.tyfje->value(), 5);
+    EXPECT_EQ(form.tsfje->value(), 5) << "the amount paid follows the amount due as the lines change";
+    save(form, 3);
+    EXPECT_EQ(rowsOf("select j_status, j_jsfs, j_yfje, j_sfje, j_yhje, j_hkje from jxc_jhd"),
+              QStringList{"0|1|5|3|0|0"});
+
+    form.cxTab->setCurrentIndex(1);
+    ASSERT_EQ(form.pendingNumber(), number);
+    modals_.onShow("TF_Cgjh_Check", [](QDialog& dialog) {
+        auto& check = static_cast<purchasing::TF_Cgjh_Check&>(dialog);
+        EXPECT_EQ(check.tsfje->value(), 3);
+        check.saveCheckedValueTab2();
+    });
+    form.checkSelectedClick();
+    EXPECT_EQ(rowsOf("select j_status, j_jsfs, j_yfje, j_sfje, j_yhje, j_hkje from jxc_jhd"),
+              QStringList{"1|1|5|3|0|0"});
+    EXPECT_EQ(rowsOf("select k_ghskh, k_type, k_djlx, k_yfje, k_sfje, k_yhje, k_fkfs from jxc_ysyfk where "
+                     "gl_djh=?",
+                     {number}),
+              QStringList{"100001|ghs|CJ|5|3|0|现金"});
+    EXPECT_EQ(rowsOf("select xj_dlx, ghs_sn, xj_je, xj_kmmc from jxc_xjyh where gl_djh=?", {number}),
+              QStringList{"采购进货|100001|-3|现金"});
+    EXPECT_EQ(text("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"), "2");
+}
+
+// Each settlement mode with either proposal of the amount paid: the amount follows the amount
+// due only while the lines change ("应付金额") or stays as typed ("零"); what the clerk typed
+// last is saved, and the check books the discount or the rest owed by the mode.
+TEST_F(PurchaseFormTest, EachSettlementModeSavesAndPostsTheTypedAmountWhicheverTheProposal) {
+    struct Case {
+        int mode;        // j_jsfs
+        QString follows; // cs_cgje
+        double proposed; // the amount paid after the second line came
+        QString header;  // j_jsfs|j_yfje|j_sfje|j_yhje after the check
+        QString balancing;
+        QString owed; // the supplier's balance
+    };
+    useShippedSettings();
+    for (const Case& c : {Case{0, "0", 13, "0|13|3|10", "-10", "0"}, Case{0, "1", 3, "0|13|3|10", "-10", "0"},
+                          Case{1, "0", 13, "1|13|3|0", "", "10"}, Case{1, "1", 3, "1|13|3|0", "", "10"}}) {
+        SCOPED_TRACE(QString("mode %1, cs_cgje %2").arg(c.mode).arg(c.follows).toStdString());
+        for (const char* table : {"jxc_jhd", "jxc_jhsp", "jxc_ysyfk", "jxc_xjyh"})
+            exec(QString("delete from %1").arg(table));
+        exec("update jxc_ghsxx set ghs_lwje=0");
+        business::systemParams().cs_cgje = c.follows;
+        TF_Cgjh& form = openForm();
+        const QString number = form.billNo();
+        form.comJsfs->setCurrentIndex(c.mode);
+        scan(form, "690A");
+        EXPECT_EQ(form.tsfje->value(), c.follows == "0" ? 5 : 0);
+        form.tsfje->setValue(3);
+        scan(form, "690B");
+        EXPECT_EQ(form.tyfje->value(), 13);
+        EXPECT_EQ(form.tsfje->value(), c.proposed);
+        save(form, 3);
+        EXPECT_EQ(rowsOf("select j_status, j_sfje from jxc_jhd"), QStringList{"0|3"});
+
+        form.cxTab->setCurrentIndex(1);
+        modals_.onShow("TF_Cgjh_Check", [](QDialog& dialog) {
+            auto& check = static_cast<purchasing::TF_Cgjh_Check&>(dialog);
+            EXPECT_EQ(check.tsfje->value(), 3);
+            check.saveCheckedValueTab2();
+        });
+        form.checkSelectedClick();
+        EXPECT_EQ(rowsOf("select j_status, j_jsfs, j_yfje, j_sfje, j_yhje from jxc_jhd"),
+                  QStringList{"1|" + c.header});
+        EXPECT_EQ(text("select jh_zje from jxc_jhsp where j_sn=? and g_sn='00000000'", {number}),
+                  c.balancing);
+        // Settled at the amount paid, the payable row is due as much as was paid.
+        EXPECT_EQ(rowsOf("select k_ghskh, k_djlx, k_yfje, k_sfje from jxc_ysyfk where gl_djh=?", {number}),
+                  QStringList{"100001|CJ|" + QString(c.mode == 0 ? "3" : "13") + "|3"});
+        EXPECT_EQ(rowsOf("select xj_dlx, ghs_sn, xj_je, xj_kmmc from jxc_xjyh where gl_djh=?", {number}),
+                  QStringList{"采购进货|100001|-3|现金"});
+        EXPECT_EQ(text("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"), c.owed);
+        ui::FormRegistry::instance().forgetForms();
+    }
+}
+
 TEST_F(PurchaseFormTest, TheOperatorWhoWritesSecondGetsTheNextNumber) {
     TF_Cgjh& form = openForm();
     const QString number = firstNumber();

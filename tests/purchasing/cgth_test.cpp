@@ -165,6 +165,96 @@ TEST_F(PurchaseReturnTest, AShortageAcceptedAtTheSaveIsNotAskedAgainByTheCheck) 
     EXPECT_EQ(stockOf("B"), -1);
 }
 
+// The refund typed last is saved whether it was proposed as the amount due ("应付金额") or as 0
+// ("零"), and the check books it; the rest is set off against the payable. Returns are always
+// settled that way (th_jsfs 1).
+TEST_F(PurchaseReturnTest, TheTypedRefundIsSavedAndPostedWhicheverTheProposal) {
+    struct Case {
+        QString follows; // cs_cgje
+        double first;    // the refund proposed after the first line
+        double second;   // and after the second
+    };
+    purchase({{"A", 4}}, 20, 0);
+    useShippedSettings();
+    for (const Case& c : {Case{"0", 10, 15}, Case{"1", 0, 6}}) {
+        SCOPED_TRACE(c.follows.toStdString());
+        for (const char* table : {"jxc_thd", "jxc_thsp"})
+            exec(QString("delete from %1").arg(table));
+        exec("delete from jxc_ysyfk where k_djlx='CT'");
+        exec("delete from jxc_xjyh where xj_dlx='采购退货'");
+        exec("update jxc_ghsxx set ghs_lwje=0");
+        business::systemParams().cs_cgje = c.follows;
+        TF_Cgth& form = openReturn();
+        const QString number = form.billNo();
+        pickForReturn(form, "A", 2);
+        EXPECT_EQ(form.tsfje->value(), c.first);
+        form.tsfje->setValue(6);
+        pickForReturn(form, "A", 1);
+        EXPECT_EQ(form.tyfje->value(), 15);
+        EXPECT_EQ(form.tsfje->value(), c.second);
+        form.tsfje->setValue(6);
+        messages_.answer(true);
+        form.btnOKClick();
+        EXPECT_EQ(rowsOf("select th_status, th_jsfs, th_yfje, th_sfje, th_hkje from jxc_thd"),
+                  QStringList{"0|1|-15|-6|0"});
+
+        form.cxTab->setCurrentIndex(1);
+        ASSERT_EQ(form.pendingNumber(), number);
+        modals_.onShow("TF_Cgth_Check", [](QDialog& dialog) {
+            auto& check = static_cast<purchasing::TF_Cgth_Check&>(dialog);
+            EXPECT_EQ(check.tsfje->value(), 6);
+            check.saveCheckedValueTab2();
+        });
+        form.checkSelectedClick();
+        EXPECT_EQ(rowsOf("select th_status, th_jsfs, th_yfje, th_sfje, th_hkje from jxc_thd"),
+                  QStringList{"1|1|-15|-6|0"});
+        EXPECT_EQ(
+            rowsOf("select k_ghskh, k_type, k_djlx, k_yfje, k_sfje, k_fkfs from jxc_ysyfk where gl_djh=?",
+                   {number}),
+            QStringList{"100001|ghs|CT|-15|-6|现金"});
+        EXPECT_EQ(rowsOf("select xj_dlx, ghs_sn, xj_je, xj_kmmc from jxc_xjyh where gl_djh=?", {number}),
+                  QStringList{"采购退货|100001|6|现金"});
+        EXPECT_DOUBLE_EQ(supplierBalance(), -9);
+        ui::FormRegistry::instance().forgetForms();
+    }
+}
+
+TEST_F(PurchaseReturnTest, AShortageRefusedAtASaveIsAskedAgainWhenAnotherReturnIsChecked) {
+    purchase({{"B", 2}}, 16, 0);
+    useShippedSettings();
+    TF_Cgth& form = openReturn();
+    const QString pending = form.billNo();
+    messages_.answer(true); // the editor's question
+    pickForReturn(form, "B", 3);
+    messages_.answer(true); // the shortage
+    messages_.answer(true); // the save
+    form.btnOKClick();
+    ASSERT_EQ(rowsOf("select gl_djh, th_status from jxc_thd"), QStringList{pending + "|0"});
+
+    // The next return is short too, and the operator stops at the shortage.
+    messages_.answer(true);
+    pickForReturn(form, "B", 3);
+    messages_.clear();
+    messages_.answer(false);
+    form.btnOKClick();
+    ASSERT_EQ(messages_.texts().size(), 1);
+
+    // Checking the pending return asks its own shortage question.
+    form.cxTab->setCurrentIndex(1);
+    messages_.clear();
+    messages_.answer(true);  // check all
+    messages_.answer(false); // the shortage
+    form.btnCheckAllClick();
+    const QStringList texts = messages_.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join("\n").toStdString();
+    EXPECT_TRUE(texts[1].endsWith("”：退货将会出现负库存，是否继续？")) << texts[1].toStdString();
+    EXPECT_EQ(rowsOf("select gl_djh, th_status, th_yfje, th_sfje from jxc_thd"),
+              QStringList{pending + "|0|-24|-24"});
+    EXPECT_EQ(stockOf("B"), 2);
+    EXPECT_EQ(text("select count(*) from jxc_ysyfk where k_djlx='CT'"), "0");
+    EXPECT_EQ(cashOf(pending), 0);
+}
+
 TEST_F(PurchaseReturnTest, APendingReturnChangedByAnotherOperatorFollowsItsLinesAndGoesWithItsLastLine) {
     purchase({{"A", 4}}, 20, 0);
     business::systemParams().cs_shdj = "0";

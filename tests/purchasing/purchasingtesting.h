@@ -74,6 +74,8 @@ protected:
         DatabaseTest::TearDown();
     }
 
+    // The settings a fresh install has, as the program reads them after login.
+    void useShippedSettings() { business::loadSystemParams(); }
     void logIn(const QString& number, const QString& name) {
         business::session().a_sn = number;
         business::session().a_name = name;

@@ -350,6 +350,65 @@ TEST_F(SalesDocumentTest, TheConfirmationSpreadsTheDiscountOrDropsTheBalancingLi
     }
 }
 
+// Each settlement mode with either proposal of the amount received, on the settings a fresh
+// install has: the amount follows the amount due only while the lines change ("应收金额") or
+// stays as typed ("零"); what the clerk typed last is saved, and the check books the discount or
+// the rest owed by the mode.
+TEST_F(SalesDocumentTest, EachSettlementModeSavesAndPostsTheTypedAmountWhicheverTheProposal) {
+    struct Case {
+        int mode;        // ls_jsfs
+        QString follows; // cs_xsje
+        double proposed; // the amount received after the second line came
+        QString header;  // ls_jsfs|ls_yfje|ls_sfje|ls_yhje after the check
+        QString balancing;
+        QString owed; // the customer's balance
+    };
+    business::loadSystemParams();
+    for (const Case& c : {Case{0, "0", 42, "0|42|5|37", "-37", "0"}, Case{0, "1", 5, "0|42|5|37", "-37", "0"},
+                          Case{1, "0", 42, "1|42|5|0", "", "37"}, Case{1, "1", 5, "1|42|5|0", "", "37"}}) {
+        SCOPED_TRACE(QString("mode %1, cs_xsje %2").arg(c.mode).arg(c.follows).toStdString());
+        for (const char* table : {"jxc_lsxsd", "jxc_lsxssp", "jxc_xjyh", "jxc_ysyfk"})
+            exec(QString("delete from %1").arg(table));
+        exec("delete from jxc_goodslist where gl_flag<>'qc'");
+        exec("update jxc_khxx set kh_lwje=0");
+        business::systemParams().cs_xsje = c.follows;
+        TF_Spxs& form = openForm();
+        const QString number = form.billNo();
+        form.comJsfs->setCurrentIndex(c.mode);
+        scan(form, "690A");
+        EXPECT_EQ(form.tssje->value(), c.follows == "0" ? 12 : 0);
+        form.tssje->setValue(5);
+        scan(form, "690B");
+        EXPECT_EQ(form.tyfje->value(), 42);
+        EXPECT_EQ(form.tssje->value(), c.proposed);
+        form.tssje->setValue(5);
+        messages_.answer(true);
+        form.btnOKClick();
+        EXPECT_EQ(rowsOf("select ls_status, ls_sfje from jxc_lsxsd"), QStringList{"0|5"});
+
+        form.cxTab->setCurrentIndex(1);
+        ASSERT_EQ(form.pendingNumber(), number);
+        modals_.onShow("TF_Spxs_Check", [](QDialog& dialog) {
+            auto& check = static_cast<sales::TF_Spxs_Check&>(dialog);
+            EXPECT_EQ(check.tssje->value(), 5);
+            check.saveCheckedValueTab2();
+        });
+        form.checkSelectedClick();
+        EXPECT_EQ(rowsOf("select ls_status, ls_jsfs, ls_yfje, ls_sfje, ls_yhje from jxc_lsxsd"),
+                  QStringList{"1|" + c.header});
+        EXPECT_EQ(text("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn='00000000'", {number}),
+                  c.balancing);
+        // Settled at the amount received, the receivable row is due as much as was received.
+        EXPECT_EQ(
+            rowsOf("select k_ghskh, k_type, k_djlx, k_yfje, k_sfje from jxc_ysyfk where gl_djh=?", {number}),
+            QStringList{"100002|kh|XS|" + QString(c.mode == 0 ? "5" : "42") + "|5"});
+        EXPECT_EQ(rowsOf("select xj_dlx, ghs_sn, xj_je, xj_kmmc from jxc_xjyh where gl_djh=?", {number}),
+                  QStringList{"商品销售|100002|5|现金"});
+        EXPECT_EQ(text("select kh_lwje from jxc_khxx where kh_sn='100002'"), c.owed);
+        ui::FormRegistry::instance().forgetForms();
+    }
+}
+
 TEST_F(SalesDocumentTest, ASaveThatChecksAsksThePrepaymentReminderOnceAndNoWritesNothing) {
     business::SystemParams& p = business::systemParams();
     p.cs_cs001 = "1";

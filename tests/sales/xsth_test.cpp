@@ -108,6 +108,179 @@ protected:
     }
 };
 
+// The same world on the settings a fresh install has.
+class ShippedCustomerReturnTest : public CustomerReturnTest {
+protected:
+    void SetUp() override {
+        CustomerReturnTest::SetUp();
+        business::loadSystemParams();
+    }
+    TF_Xsth& openReturn() {
+        auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+        form->runActivation();
+        form->customerChosen("100002", "K");
+        return *form;
+    }
+    // A at its price of 15.00, picked and entered in the line editor.
+    void pickA(TF_Xsth& form, double quantity) {
+        modals_.onShow("TF_Xsth_Add", [this, quantity](QDialog& dialog) {
+            auto& picker = static_cast<sales::TF_Xsth_Add&>(dialog);
+            ASSERT_EQ(picker.grid()->shownRowCount(), 1);
+            picker.grid()->setFocusedRow(picker.grid()->shownRow(0));
+            modals_.onShow("TF_Xsth_Sele", [quantity](QDialog& editorDialog) {
+                auto& editor = static_cast<sales::TF_Xsth_Sele&>(editorDialog);
+                editor.tsl->setValue(quantity);
+                editor.btnOKClick();
+            });
+            picker.btnSeleClick();
+            picker.pressKey(Qt::Key_F5);
+        });
+        form.btnAddClick();
+    }
+    void save(TF_Xsth& form, double refund) {
+        form.tssje->setValue(refund);
+        messages_.answer(true);
+        form.btnOKClick();
+    }
+    // "审核单据" of the selected pending return, confirmed as the dialog proposes it.
+    void checkPending(TF_Xsth& form, double proposedRefund) {
+        form.cxTab->setCurrentIndex(1);
+        modals_.onShow("TF_Xsth_Check", [proposedRefund](QDialog& dialog) {
+            auto& check = static_cast<sales::TF_Xsth_Check&>(dialog);
+            EXPECT_EQ(check.tssje->value(), proposedRefund);
+            check.saveCheckedValue();
+        });
+        form.checkSelectedClick();
+    }
+    void selectPendingLine(TF_Xsth& form, double amount) {
+        for (int position = 0; position < form.gridPendingLines->shownRowCount(); ++position) {
+            const int row = form.gridPendingLines->shownRow(position);
+            if (form.gridPendingLines->value(row, "th_zje").toDouble() == amount) {
+                form.gridPendingLines->setFocusedRow(row);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no line of " << amount;
+    }
+    void clearReturns() {
+        for (const char* table : {"jxc_xsthd", "jxc_xsthsp"})
+            exec(QString("delete from %1").arg(table));
+        exec("delete from jxc_ysyfk where k_djlx='XT'");
+        exec("delete from jxc_xjyh where xj_dlx='顾客退货'");
+        exec("delete from jxc_goodslist where gl_flag='xt'");
+        exec("update jxc_khxx set kh_lwje=0");
+    }
+};
+
+// The refund typed last is saved whether it was proposed as the amount owed ("应收金额") or as 0
+// ("零"), and the check books it; the rest goes against the receivable (th_jsfs is always 1).
+TEST_F(ShippedCustomerReturnTest, TheTypedRefundIsSavedAndPostedWhicheverTheProposal) {
+    struct Case {
+        QString follows; // cs_xsje
+        double first;    // the refund proposed after the first line
+        double second;   // and after the second
+    };
+    for (const Case& c : {Case{"0", 30, 45}, Case{"1", 0, 20}}) {
+        SCOPED_TRACE(c.follows.toStdString());
+        clearReturns();
+        business::systemParams().cs_xsje = c.follows;
+        TF_Xsth& form = openReturn();
+        const QString number = form.billNo();
+        pickA(form, 2);
+        EXPECT_EQ(form.tssje->value(), c.first);
+        form.tssje->setValue(20);
+        pickA(form, 1);
+        EXPECT_EQ(form.tyfje->value(), 45);
+        EXPECT_EQ(form.tssje->value(), c.second);
+        save(form, 20);
+        EXPECT_EQ(rowsOf("select th_status, th_jsfs, th_yfje, th_sfje, th_hkje from jxc_xsthd"),
+                  QStringList{"0|1|-45|-20|0"});
+        checkPending(form, 20);
+        EXPECT_EQ(rowsOf("select th_status, th_jsfs, th_yfje, th_sfje, th_hkje from jxc_xsthd"),
+                  QStringList{"1|1|-45|-20|0"});
+        EXPECT_EQ(
+            rowsOf("select k_ghskh, k_type, k_djlx, k_yfje, k_sfje, k_fkfs from jxc_ysyfk where gl_djh=?",
+                   {number}),
+            QStringList{"100002|kh|XT|-45|-20|现金"});
+        EXPECT_EQ(rowsOf("select xj_dlx, ghs_sn, xj_je, xj_kmmc from jxc_xjyh where gl_djh=?", {number}),
+                  QStringList{"顾客退货|100002|-20|现金"});
+        EXPECT_EQ(text("select kh_lwje from jxc_khxx where kh_sn='100002'"), "-25");
+        ui::FormRegistry::instance().forgetForms();
+    }
+}
+
+TEST_F(ShippedCustomerReturnTest, GoodsComingBackAreNeitherRefusedNorQuestionedForAnEmptyStock) {
+    for (const char* allowsNegative : {"0", "1"}) { // cs_kc
+        SCOPED_TRACE(allowsNegative);
+        clearReturns();
+        exec("update jxc_kcsp set kc_sl=0, kc_zsl=0 where g_sn='A' and ck_sn='100001'");
+        business::systemParams().cs_kc = allowsNegative;
+        TF_Xsth& form = openReturn();
+        const QString number = form.billNo();
+        pickA(form, 5);
+        messages_.clear();
+        save(form, 75);
+        ASSERT_EQ(messages_.texts().size(), 1) << messages_.texts().join("\n").toStdString();
+        EXPECT_TRUE(messages_.texts().first().startsWith("单据保存后处于“未审核”状态"));
+        EXPECT_EQ(rowsOf("select gl_djh, th_status, th_yfje, th_sfje from jxc_xsthd"),
+                  QStringList{number + "|0|-75|-75"});
+        checkPending(form, 75);
+        EXPECT_EQ(rowsOf("select th_status from jxc_xsthd"), QStringList{"1"});
+        EXPECT_EQ(rowsOf("select kc_zsl from jxc_kcsp where g_sn='A' and ck_sn='100001'"), QStringList{"5"});
+        EXPECT_EQ(rowsOf("select gl_flag, gl_sl, gl_zje from jxc_goodslist where gl_djh=?", {number}),
+                  QStringList{"xt|-5|-75"});
+        ui::FormRegistry::instance().forgetForms();
+    }
+}
+
+TEST_F(ShippedCustomerReturnTest,
+       APendingReturnsAmountsFollowAllItsLinesAndTheRefundFollowsAsTheSettingSays) {
+    struct Case {
+        QString follows;     // cs_xsje
+        QString afterDelete; // th_yfje|th_sfje
+        QString afterEdit;
+    };
+    for (const Case& c : {Case{"0", "-150|-150", "-58|-58"}, Case{"1", "-150|-180", "-58|-50"}}) {
+        SCOPED_TRACE(c.follows.toStdString());
+        clearReturns();
+        business::systemParams().cs_xsje = c.follows;
+        TF_Xsth& form = openReturn();
+        const QString number = form.billNo();
+        pickA(form, 10);
+        pickA(form, 2);
+        save(form, 180);
+        form.cxTab->setCurrentIndex(1);
+        ASSERT_EQ(form.pendingNumber(), number);
+        selectPendingLine(form, 30);
+        messages_.answer(true);
+        form.btnDel2Click();
+        EXPECT_EQ(rowsOf("select th_yfje, th_sfje from jxc_xsthd where gl_djh=?", {number}),
+                  QStringList{c.afterDelete});
+        ui::FormRegistry::instance().forgetForms();
+
+        // A whole-order return: its copied balancing line is part of what is owed.
+        clearReturns();
+        TF_Xsth& whole = openReturn();
+        const QString wholeNumber = whole.billNo();
+        business::session().returnSourceBillNo = "XS1";
+        exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_dzl, th_zje, th_je, th_taxdj, "
+             "th_cbj, th_zcb, g_zhxs, dw_name, a_name) values (?, 'A', 4, 4, 15, 1, 60, 60, 15, 7, 28, 1, '个', "
+             "'admin'), (?, '00000000', 0, 0, 0, 1, -2, -2, 0, 0, 0, 1, '', 'admin')",
+             {wholeNumber, wholeNumber});
+        whole.runActivation();
+        save(whole, c.follows == "0" ? 58 : 50);
+        whole.cxTab->setCurrentIndex(1);
+        ASSERT_EQ(whole.pendingNumber(), wholeNumber);
+        selectPendingLine(whole, 60);
+        modals_.onShow("TF_Xsth_Sele",
+                       [](QDialog& dialog) { static_cast<sales::TF_Xsth_Sele&>(dialog).btnOKClick(); });
+        whole.btnModi2Click();
+        EXPECT_EQ(rowsOf("select th_yfje, th_sfje from jxc_xsthd where gl_djh=?", {wholeNumber}),
+                  QStringList{c.afterEdit});
+        ui::FormRegistry::instance().forgetForms();
+    }
+}
+
 TEST_F(CustomerReturnTest, AReturnIsPickedSavedConfirmedAndPostedWithItsAmountsNegated) {
     auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
     form->runActivation();
