@@ -30,11 +30,18 @@ HandOverCount countHandOver(const QString& cashier, const QString& start, const 
                                        "coalesce(pos_note, '')<>'gd'",
                                        {cashier, start, end}))
             .toDouble();
+    // The till stamps its cash records with the time, the back office with the date only: a
+    // dated record belongs to the shift's days, and counts in the cashier's first shift that
+    // covers its day, not again in a later one of the same day.
     auto cashRecords = [&](const char* flag) {
         return schema::getValue(
-                   db::Statement("select coalesce(sum(crk_je), 0) from jxc_crk where a_name=? and "
-                                 "crk_flag=? and crk_rq>=? and crk_rq<=?",
-                                 {cashier, flag, start, end}))
+                   db::Statement(
+                       "select coalesce(sum(r.crk_je), 0) from jxc_crk r where r.a_name=? and r.crk_flag=? "
+                       "and ((length(r.crk_rq)>10 and r.crk_rq>=? and r.crk_rq<=?) or (length(r.crk_rq)<=10 "
+                       "and r.crk_rq>=substr(?, 1, 10) and r.crk_rq<=substr(?, 1, 10) and not exists "
+                       "(select 1 from jxc_poshb b where b.a_name=r.a_name and b.jb_endtime<=? and "
+                       "substr(b.jb_begintime, 1, 10)<=r.crk_rq and substr(b.jb_endtime, 1, 10)>=r.crk_rq)))",
+                       {cashier, flag, start, end, start, end, start}))
             .toDouble();
     };
     c.cashIn = cashRecords("r");

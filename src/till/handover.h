@@ -29,7 +29,8 @@ struct HandOverCount {
     bool operator==(const HandOverCount&) const = default;
 };
 
-// The period's texts are "yyyy-MM-dd HH:mm:ss"; rows whose date-time text lies between them count.
+// The period's texts are "yyyy-MM-dd HH:mm:ss"; rows whose date-time text lies between them count,
+// and cash records that carry only a date count by their day (once per cashier).
 HandOverCount countHandOver(const QString& cashier, const QString& start, const QString& end);
 
 // Appends the hand-over row in one transaction; gives its id.

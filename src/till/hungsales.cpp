@@ -57,8 +57,9 @@ db::Statement hungLinesStatement(const QString& number) {
 HungCustomer recallHungSale(const QString& number, const QString& operatorName) {
     db::Transaction tx(database());
     const db::ResultSet header = database().select(
-        db::Statement("select h.kh_sn, coalesce(k.kh_name, '') from jxc_posxsd h left join jxc_khxx k on "
-                      "k.kh_sn=h.kh_sn where h.gl_djh=? and h.pos_note='gd' order by h.id limit 1",
+        db::Statement("select h.kh_sn, coalesce(k.kh_name, ''), coalesce(h.ck_sn, '') from jxc_posxsd h "
+                      "left join jxc_khxx k on k.kh_sn=h.kh_sn where h.gl_djh=? and h.pos_note='gd' "
+                      "order by h.id limit 1",
                       {number}));
     database().exec(db::Statement(
         "insert into jxc_lsxssp (gl_djh, ls_dj, ls_sl, ls_zje, g_sn, a_name, ls_dzl, ls_zhje, t_zp, ls_je, "
@@ -74,7 +75,7 @@ HungCustomer recallHungSale(const QString& number, const QString& operatorName) 
     database().exec(db::Statement("delete from jxc_posxsd where gl_djh=? and pos_note='gd'", {number}));
     tx.commit();
     if (header.isEmpty()) return {};
-    return {header.textAt(0, 0), header.textAt(0, 1)};
+    return {header.textAt(0, 0), header.textAt(0, 1), header.textAt(0, 2)};
 }
 
 void deleteHungSale(const QString& number) {

@@ -24,13 +24,14 @@ db::Statement hungSalesStatement(const QString& operatorName, const QString& key
 // The lines of a hung sale with the goods' names (and gift mark) and the discounted price.
 db::Statement hungLinesStatement(const QString& number);
 
-// The customer a hung sale was hung with.
+// The customer a hung sale was hung with, and the warehouse its lines were taken from.
 struct HungCustomer {
     QString code;
     QString name;
+    QString warehouse;
 };
 // Moves a hung sale's lines back to the operator's working lines under its number and deletes
-// the hung sale; gives its customer.
+// the hung sale; gives its customer and warehouse.
 HungCustomer recallHungSale(const QString& number, const QString& operatorName);
 // Deletes a hung sale with its lines.
 void deleteHungSale(const QString& number);

@@ -838,10 +838,14 @@ void TF_PosMainForm::posJG() {
     pnlKey->show();
 }
 
-void TF_PosMainForm::resumeSale(const QString& number, const QString& customer, const QString& customerName) {
+void TF_PosMainForm::resumeSale(const QString& number, const QString& customer, const QString& customerName,
+                                const QString& warehouse) {
     setInitValue(number);
     sale_.customer = customer;
     tkh->setText(customerName);
+    // The lines list only the goods of the selected warehouse: the sale shows all it charges
+    // only from the warehouse it was hung from.
+    if (!warehouse.isEmpty() && ui::selectComboCode(comCk, warehouse)) openGridViewData(sale_.number);
 }
 
 void TF_PosMainForm::openAuthorised(const QString& caption, const QString& workForm,
@@ -923,13 +927,8 @@ void TF_PosMainForm::runFunction(const QString& name) {
     } else if (name == function::picture) {
         if (lines) dispPic();
     } else if (name == function::gift) {
-        if (!lines) return;
-        // A gift zeroes the price, which the price switch may forbid.
-        if (!isTillSwitchOn(business::systemParams().cs_posdj)) {
-            ui::showRefusal(noPriceChangeMessage);
-            return;
-        }
-        setZp();
+        // A gift is offered whatever the price switch says.
+        if (lines) setZp();
     }
 }
 

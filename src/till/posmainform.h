@@ -94,7 +94,10 @@ public:
     void posGD();
     void posJG();
     // Resumes a recalled sale under its own number with its customer (its lines are back).
-    void resumeSale(const QString& number, const QString& customer, const QString& customerName);
+    // A recalled hung sale goes on from the warehouse it was hung from, where its lines' goods
+    // are found, when the operator may sell from it.
+    void resumeSale(const QString& number, const QString& customer, const QString& customerName,
+                    const QString& warehouse);
 
     // The key dispatch; true when the key was taken and goes no further.
     bool FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

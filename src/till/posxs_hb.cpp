@@ -232,7 +232,10 @@ void TF_Posxs_Hb::btnOKClick() {
     // Takings booked since the count would be handed over unseen: count again and ask again.
     const HandOverCount fresh = countHandOver(business::session().a_name, periodStart(), periodEnd());
     if (!(fresh == count_)) {
+        // The amount the cashier counted stays as typed.
+        const double counted = tsjje->value();
         showCount(fresh);
+        tsjje->setValue(counted);
         if (!ui::askYesNo("交班期间的款项已有变化，已重新统计，您确认要换班吗？")) return;
     }
     const qlonglong id = recordHandOver(count_, business::session().a_name, periodStart(), periodEnd(),

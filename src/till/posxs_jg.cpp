@@ -176,7 +176,7 @@ void TF_Posxs_Jg::btnSaveClick() {
     if (number.isEmpty()) return;
     auto* screen = ui::FormRegistry::instance().formAs<TF_PosMainForm>("TF_PosMainForm");
     const HungCustomer customer = recallHungSale(number, business::session().a_name);
-    if (screen) screen->resumeSale(number, customer.code, customer.name);
+    if (screen) screen->resumeSale(number, customer.code, customer.name, customer.warehouse);
     closeForm(QDialog::Accepted);
 }
 

@@ -4,6 +4,7 @@
 #include "business/oplog.h"
 #include "business/posting_sales.h"
 #include "business/rounding.h"
+#include "business/stock.h"
 #include "platform/db/transaction.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
@@ -83,7 +84,21 @@ LoadedReturn loadReturnLines(const QString& proposed, const ReturnSource& sale, 
     const db::ResultSet lines = database.select(db::Statement(
         "select id, g_sn, coalesce(dw_name, ''), ls_sl from jxc_lsxssp where gl_djh = ? order by id",
         {sale.number}));
+    // The sale's round-off line (quantity 0) goes back with the first return that takes goods
+    // back, so that the refund is what the customer paid.
+    const bool roundOffReturned =
+        !database
+             .select(db::Statement("select l.id from jxc_xsthsp l join jxc_xsthd h on h.gl_djh = "
+                                   "l.gl_djh where h.th_fdmc = ? and h.th_status = 1 and l.g_sn = ? "
+                                   "limit 1",
+                                   {sale.number, business::reservedGoodsCode}))
+             .isEmpty();
+    QVariant roundOffLine;
     for (int row = 0; row < lines.recordCount(); ++row) {
+        if (lines.textAt(row, 1) == business::reservedGoodsCode) {
+            if (!roundOffReturned && roundOffLine.isNull()) roundOffLine = lines.valueAt(row, 0);
+            continue;
+        }
         const double sold = lines.valueAt(row, 3).toDouble();
         double& taken = returned[unitKey(lines.textAt(row, 1), lines.textAt(row, 2))];
         const double fromThisLine = qMin(sold, taken);
@@ -99,6 +114,13 @@ LoadedReturn loadReturnLines(const QString& proposed, const ReturnSource& sale, 
         if (offered < sold) applyQuantity(database.lastInsertId(), offered);
         ++loaded.lines;
     }
+    if (loaded.lines > 0 && !roundOffLine.isNull())
+        database.exec(db::Statement(
+            "insert into jxc_xsthsp (gl_djh, th_dj, th_sl, th_zje, th_dzl, th_zhje, g_sn, a_name, th_je, "
+            "th_tax, th_taxdj, th_taxje, th_lsj, th_cbj, th_zcb, th_zsl, t_scrq, dw_name, g_sptm, g_zhxs) "
+            "select ?, ls_dj, ls_sl, ls_zje, ls_dzl, ls_sl, g_sn, ?, ls_je, ls_tax, ls_taxdj, ls_taxje, "
+            "ls_lsj, ls_cbj, ls_zcb, ls_zsl, t_scrq, dw_name, g_sptm, g_zhxs from jxc_lsxssp where id = ?",
+            {loaded.number, operatorName, roundOffLine}));
     loaded.returnedInFull = lines.recordCount() > 0 && loaded.lines == 0;
     tx.commit();
     return loaded;

@@ -175,11 +175,12 @@ void addGoodsLine(SaleContext& sale, const db::ResultSet& goods, int row) {
     db::Transaction tx(database());
     keepOwnNumber(sale);
     if (business::isOn(params.cs_possk)) {
-        const db::ResultSet same =
-            database().select(db::Statement("select id from jxc_lsxssp where gl_djh = ? and a_name = ? and "
-                                            "g_sn = ? and coalesce(g_sptm, '') = ? "
-                                            "order by id limit 1",
-                                            {sale.number, sale.operatorName, line.goods, line.barcode}));
+        // A gift line keeps its quantity: the next scan is sold at the price.
+        const db::ResultSet same = database().select(
+            db::Statement("select id from jxc_lsxssp where gl_djh = ? and a_name = ? and "
+                          "g_sn = ? and coalesce(g_sptm, '') = ? and coalesce(t_zp, '') = '' "
+                          "order by id limit 1",
+                          {sale.number, sale.operatorName, line.goods, line.barcode}));
         if (!same.isEmpty()) {
             database().exec(db::Statement(
                 "update jxc_lsxssp set ls_sl = ls_sl + 1, ls_cksl = ls_cksl + 1, ls_zsl = ls_zsl + g_zhxs, "

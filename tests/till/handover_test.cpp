@@ -7,6 +7,7 @@
 #include "till/tillforms.h"
 #include "tillfixture.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QLabel>
 
@@ -93,6 +94,46 @@ TEST_F(HandOver, TheHandOverStoresTheCountAndRecountsWhenTheTakingsMoved) {
     for (int c = 0; c < row.columnCount(); ++c)
         values << row.textAt(0, c);
     EXPECT_EQ(values.join("|"), start + "|155|105|50|-20|10|30|115|113|" + business::session().a_name);
+}
+
+TEST_F(HandOver, TheBackOfficesDatedCashRecordsOfTheShiftsDaysCountOnceAndTheCountedAmountStaysAsTyped) {
+    const QString cashier = business::session().a_name;
+    const QString day = start.left(10);
+    // Entered in the back office on the shift's first day, with the date only.
+    exec("insert into jxc_crk (gl_djh, crk_rq, crk_je, crk_flag, a_name) values ('RK2', ?, 7, 'r', ?), "
+         "('CK2', ?, 4, 'c', ?), ('RK3', ?, 500, 'r', ?)",
+         {day, cashier, day, cashier, QDate::fromString(day, "yyyy-MM-dd").addDays(-1).toString("yyyy-MM-dd"),
+          cashier});
+    till::HandOverCount c = till::countHandOver(cashier, start, end());
+    EXPECT_DOUBLE_EQ(c.cashIn, 17);
+    EXPECT_DOUBLE_EQ(c.cashOut, 34);
+    EXPECT_DOUBLE_EQ(c.expected(), 113);
+
+    auto* form = ui::FormRegistry::instance().formAs<till::TF_Posxs_Hb>("TF_Posxs_Hb");
+    business::DialogScope scope{{&business::Session::dialogKey, start}};
+    form->runActivation();
+    EXPECT_DOUBLE_EQ(form->tsjje->value(), 113);
+    // A sale booked after the count: the confirm counts again, the amount the cashier counted stays.
+    sale("XS6", 5, 5, 0, cashier, during);
+    form->tsjje->setValue(100);
+    messages_.answer(true);
+    messages_.answer(true);
+    form->btnOKClick();
+    EXPECT_EQ(messages_.texts(),
+              QStringList({"您确认要换班吗？", "交班期间的款项已有变化，已重新统计，您确认要换班吗？"}));
+    EXPECT_DOUBLE_EQ(form->tsjje->value(), 100);
+    EXPECT_EQ(rows("select jb_begintime, a_name, jb_xsje, jb_xjje, jb_yhkje, jb_thje, jb_rkje, jb_ckje, "
+                   "jb_yjje, jb_sjje from jxc_poshb"),
+              start + "/" + cashier + "/155/105/50/-20/17/34/118/100");
+
+    // The next shift of the same day does not count the dated records again.
+    const QString next = end();
+    exec("insert into jxc_crk (gl_djh, crk_rq, crk_je, crk_flag, a_name) values ('RK4', ?, 1, 'r', ?)",
+         {next, cashier});
+    c = till::countHandOver(cashier, next,
+                            QDateTime::currentDateTime().addSecs(120).toString("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_DOUBLE_EQ(c.cashIn, 1);
+    EXPECT_DOUBLE_EQ(c.cashOut, 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "till/hungsales.h"
 
+#include "platform/ui/combo.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 #include "till/posmainform.h"
@@ -8,6 +9,7 @@
 #include "till/tillforms.h"
 #include "tillfixture.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +26,6 @@ protected:
         addGoods("C001", "商品C", "6900000000035", 3.35, 2.00, 20);
         exec("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_forbid, ck_sn) values ('K1', '王五', 'ww', 0, "
              "'100001')");
-        setSetting("cs_possk", "1");
         ui::FormRegistry::instance().clear();
         till::registerTillForms();
         screen = ui::FormRegistry::instance().formAs<till::TF_PosMainForm>("TF_PosMainForm");
@@ -129,6 +130,42 @@ TEST_F(HungSales, AHungSaleComesBackWithItsNumberCustomerAndLines) {
     EXPECT_EQ(screen->totalText(), "18");
     EXPECT_EQ(value("select count(*) from jxc_posxsd where gl_djh=?", {hung}), "0");
     EXPECT_EQ(value("select count(*) from jxc_posxssp where gl_djh=?", {hung}), "0");
+}
+
+TEST_F(HungSales, ASaleHungFromAnotherWarehouseComesBackThereShownAsChargedAndIsSoldFromIt) {
+    // D has stock only in the second warehouse.
+    exec(
+        "insert into jxc_goods (g_sn, g_name, g_jm, g_sptm, g_sj, g_lsj, g_cbj, g_pjjj, g_jy, dw_name, g_kc, "
+        "g_tjsp, g_tjqx) values ('D001', '商品D', '', '6900000000042', 6, 6, 4, 4, 0, '个', 3, 0, 0)");
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values ('D001', '100002', 3, 3, 4)");
+    ASSERT_TRUE(ui::selectComboCode(screen->comCk, "100002"));
+    type("6900000000042");
+    ASSERT_TRUE(screen->hasLines());
+    const QString hung = screen->billNo();
+    screen->posGD();
+    EXPECT_EQ(screen->warehouseCode(), warehouse) << "a new sale starts in the till's warehouse";
+
+    modals_.onShow("TF_Posxs_Jg",
+                   [](QDialog& dialog) { static_cast<till::TF_Posxs_Jg&>(dialog).btnSaveClick(); });
+    screen->posJG();
+    EXPECT_EQ(screen->billNo(), hung);
+    EXPECT_EQ(screen->warehouseCode(), "100002");
+    EXPECT_EQ(screen->cxGrid->shownRowCount(), 1);
+    EXPECT_EQ(screen->totalText(), "6");
+    EXPECT_FALSE(screen->comCk->isEnabled());
+
+    modals_.onShow("TF_Posxs_Fk", [](QDialog& dialog) {
+        auto& payment = static_cast<till::TF_Posxs_Fk&>(dialog);
+        payment.btnSaveClick();
+    });
+    screen->FormKeyDown(Qt::Key_F5);
+    EXPECT_FALSE(screen->hasLines());
+    EXPECT_EQ(rows("select ck_sn, pos_yfje, pos_sfje, pos_xj from jxc_posxsd where gl_djh = ?", {hung}),
+              "100002/6/6/6");
+    EXPECT_EQ(rows("select ck_sn, ls_yfje, ls_sfje, ls_status from jxc_lsxsd where gl_djh = ?", {hung}),
+              "100002/6/6/1");
+    EXPECT_EQ(rows("select ck_sn, gl_sl from jxc_goodslist where gl_djh = ?", {hung}), "100002/1");
+    EXPECT_EQ(rows("select ck_sn, kc_sl from jxc_kcsp where g_sn = 'D001'"), "100002/2");
 }
 
 TEST_F(HungSales, TheListKeepsToTheOperatorAndTheDaysAndDeletesWithItsLines) {

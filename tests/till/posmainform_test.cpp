@@ -167,25 +167,32 @@ TEST_F(PosMainForm, KeysWithoutLinesOrWithPanelsOpenDoOnlyWhatTheyMay) {
     EXPECT_EQ(screen->pos_Status->text(), "待销售状态");
 }
 
-TEST_F(PosMainForm, PriceChangesAndGiftsAreRefusedWhereForbidden) {
+TEST_F(PosMainForm, PriceChangesAreRefusedWhereForbiddenAndAGiftIsMarkedWhateverTheSwitch) {
+    type("6901234567892");
     type("6901234567892");
     screen->cxGrid->setFocusedRow(0);
-    setSetting("cs_posdj", "0");
+    setSetting("cs_posdj", "0"); // as a fresh install has it
     screen->tbh->setText("123");
     EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F7));
     EXPECT_FALSE(screen->pnlXgdj.isShown());
     EXPECT_EQ(screen->tbh->text(), "123");
+    EXPECT_EQ(messages_.texts(), QStringList({"您不能修改商品单价！"}));
+    EXPECT_EQ(lineValue("ls_zje"), "25");
+
+    // "设为赠品" needs lines only: the price becomes 0, the quantity and cost stay.
     EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F12));
-    EXPECT_EQ(messages_.texts(), QStringList({"您不能修改商品单价！", "您不能修改商品单价！"}));
-    EXPECT_EQ(lineValue("ls_zje"), "12.5");
+    EXPECT_EQ(messages_.texts().size(), 1);
+    EXPECT_EQ(rows("select g_sn, t_zp, ls_dj, ls_sl, ls_zje, ls_je, ls_zhje, ls_taxdj, ls_dhdj, ls_zcb from "
+                   "jxc_lsxssp where gl_djh = ?",
+                   {screen->billNo()}),
+              "A001/(赠品)/0/2/0/0/0/0/0/14");
+    EXPECT_EQ(screen->totalText(), "0");
 
     // An empty switch counts as on.
     exec("update jxc_xtcs set cs_posdj = null");
     reloadParameters();
-    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F12));
-    EXPECT_EQ(lineValue("t_zp"), "(赠品)");
-    EXPECT_EQ(lineValue("ls_zje"), "0");
-    EXPECT_EQ(screen->totalText(), "0");
+    EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F7));
+    EXPECT_TRUE(screen->pnlXgdj.isShown());
 }
 
 TEST_F(PosMainForm, DeleteAllAsksAndTheCheckoutKeyOpensThePayment) {

@@ -5,6 +5,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 #include "till/posmainform.h"
+#include "till/posxs_fk.h"
 #include "till/posxs_th.h"
 #include "tillfixture.h"
 
@@ -140,6 +141,60 @@ TEST_F(TillReturn, OneOfTwoIsRefundedBookedAndTheRestOfferedNextTime) {
     EXPECT_FALSE(form->hasLines());
     EXPECT_EQ(rows("select kc_sl from jxc_kcsp where g_sn in ('A001', 'B001', 'C001') order by g_sn"),
               "10,5,20");
+}
+
+// The same four pieces sold at 31.85 with 0.85 rounded off, paid 31.00 in cash; the shipped
+// settings book the round-off as a line of the reserved goods.
+class TillReturnOfARoundedSale : public TillReturn {
+protected:
+    void SetUp() override {
+        TillReturn::SetUp();
+        rounded = screen->billNo();
+        type("6900000000011");
+        type("6900000000028");
+        type("6900000000028");
+        type("6900000000035");
+        payWith([](till::TF_Posxs_Fk& payment) {
+            payment.tmlje->setValue(0.85);
+            payment.tfkje->setValue(31);
+        });
+        form->runActivation();
+    }
+    QString rounded;
+};
+
+TEST_F(TillReturnOfARoundedSale, TheRoundOffGoesBackWithTheFirstReturnSoThatWhatWasPaidIsRefunded) {
+    ASSERT_EQ(rows("select ls_sl, ls_zje from jxc_lsxssp where gl_djh = ? and g_sn = '00000000'", {rounded}),
+              "0/-0.85");
+    load(rounded);
+    EXPECT_EQ(form->cxGrid->shownRowCount(), 4);
+    // B back, A and C kept by the customer.
+    for (const char* goods : {"A001", "C001"}) {
+        ASSERT_TRUE(select(goods));
+        messages_.answer(true);
+        form->btnDelClick();
+    }
+    const QString first = form->returnNumber();
+    ASSERT_TRUE(refund());
+    EXPECT_EQ(shownTotal, "15.15");
+    EXPECT_EQ(rows("select pos_yfje, pos_sfje, pos_xj, pos_zlje from jxc_posxsd where gl_djh = ?", {first}),
+              "-15.15/-15.15/-15.15/0");
+    EXPECT_EQ(rows("select g_sn, pos_sl, pos_zje from jxc_posxssp where gl_djh = ? order by id", {first}),
+              "B001/-2/-16,00000000/0/0.85");
+    EXPECT_EQ(rows("select th_yfje, th_sfje, th_status, th_fdmc from jxc_xsthd where gl_djh = ?", {first}),
+              "-15.15/-15.15/1/" + rounded);
+    EXPECT_EQ(value("select sum(xj_je) from jxc_xjyh where gl_djh = ?", {first}), "-15.15");
+
+    // The rest: A and C, without the round-off a second time.
+    load(rounded);
+    EXPECT_EQ(rows("select g_sn, th_sl, th_zje from jxc_xsthsp where gl_djh = ? order by id",
+                   {form->returnNumber()}),
+              "A001/1/12.5,C001/1/3.35");
+    const QString second = form->returnNumber();
+    ASSERT_TRUE(refund());
+    EXPECT_EQ(shownTotal, "15.85");
+    EXPECT_EQ(rows("select th_yfje, th_sfje from jxc_xsthd where gl_djh = ?", {second}), "-15.85/-15.85");
+    EXPECT_EQ(value("select sum(xj_je) from jxc_xjyh where gl_djh in (?, ?)", {first, second}), "-31");
 }
 
 TEST_F(TillReturn, UnknownAndHungNumbersAreRefusedAndClosingAsksAboutTheLines) {

@@ -162,6 +162,28 @@ TEST_F(TillSale, GiftsKeepQuantityAndCostAndTotalsAreTheOperatorsOwn) {
     EXPECT_EQ(value("select count(*) from jxc_lsxssp where a_name = 'other'"), "1");
 }
 
+TEST_F(TillSale, AScanAfterAGiftIsSoldAtItsPriceWhetherScansAddUpOrNot) {
+    struct Case {
+        const char* addsUp; // cs_possk
+        QString lines;      // g_sn/ls_sl/ls_zje/t_zp of each line
+    };
+    for (const Case& c :
+         {Case{"0", "A001/1/0/(赠品),A001/1/12.5/,A001/1/12.5/"}, Case{"1", "A001/1/0/(赠品),A001/2/25/"}}) {
+        SCOPED_TRACE(c.addsUp);
+        till::deleteAllLines(sale);
+        setSetting("cs_possk", c.addsUp);
+        ASSERT_TRUE(scan("6901234567892"));
+        till::setGift(lineId(0));
+        ASSERT_TRUE(scan("6901234567892"));
+        ASSERT_TRUE(scan("6901234567892"));
+        EXPECT_EQ(rows("select g_sn, ls_sl, ls_zje, coalesce(t_zp, '') from jxc_lsxssp where gl_djh = ? "
+                       "order by id",
+                       {sale.number}),
+                  c.lines);
+        EXPECT_EQ(till::updateSaleTotal(sale), "25");
+    }
+}
+
 TEST_F(TillSale, ANumberAnotherOperatorHoldsIsReissued) {
     exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_zje, a_name) values (?, 'A001', 1, 'other')",
          {sale.number});
