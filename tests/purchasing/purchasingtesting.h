@@ -46,7 +46,7 @@ protected:
         p.cs_xjyh = "1";
         p.cs_xsjgts = "1";
         p.cs_djrq = "0";
-        p.cs_cgje = "1";
+        p.cs_cgje = "0";
         p.cs_activatets = "0";
         p.canSeeCostPrice = true;
         p.canChangeBillDate = true;

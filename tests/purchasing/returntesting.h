@@ -25,7 +25,6 @@ protected:
         business::SystemParams& p = business::systemParams();
         p.cs_xsjgts = "1";
         p.cs_kc = "0";
-        p.cs_cgje = "0";
         p.cs_shdj = "1";
         p.cs_ct = "1";
     }
@@ -66,11 +65,7 @@ protected:
         form.show_Add_Form();
         const QString number = form.billNo();
         form.comJsfs->setCurrentIndex(mode);
-        // The amount paid as typed, not the amount due.
-        const QString followsDue = business::systemParams().cs_cgje;
-        business::systemParams().cs_cgje = "1";
         save(form, paid);
-        business::systemParams().cs_cgje = followsDue;
         messages_.clear();
         ui::FormRegistry::instance().forgetForms();
         return number;

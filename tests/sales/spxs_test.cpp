@@ -54,7 +54,7 @@ protected:
         p.cs_zjews = "1";
         p.cs_kc = "0";
         p.cs_spck = "0";
-        p.cs_xsje = "1";
+        p.cs_xsje = "0";
         p.cs_zdzk = "0.8";
         p.cs_xsjgts = "1";
         p.cs_shdj = "1";

@@ -43,7 +43,7 @@ protected:
         p.cs_jews = "2";
         p.cs_zjews = "1";
         p.cs_xt = "1";
-        p.cs_xsje = "1";
+        p.cs_xsje = "0";
         p.cs_shdj = "0";
         p.cs_xjyh = "1";
         p.cs_xsdj = "0";
