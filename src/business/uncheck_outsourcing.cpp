@@ -40,10 +40,27 @@ void deleteMoneyRows(const QString& number, const QString& supplier, const QStri
 void uncheckOutsourceBill(const QString& number) {
     if (!rightHeld("scjg", 27, "外发加工单")) return;
     const db::ResultSet header = schema::database().select(
-        {"select wf_flag, ghs_sn, wf_fdrq from jxc_wfjgd where gl_djh=? and wf_status=1 order by id limit 1",
+        {"select ghs_sn, wf_fdrq from jxc_wfjgd where gl_djh=? and wf_status=1 order by id limit 1",
          {number}});
     if (header.isEmpty()) return;
-    if (refusedWhen(header.textAt(0, 0) == "1", "该单据已经收货，不能取消审核！")) return;
+    // A receipt against any product row, not only the first, keeps the order checked: its ledger,
+    // stock, journal and payable rows stand on the order's materials.
+    const bool received =
+        !schema::getValue({"select id from jxc_wfjgd where gl_djh=? and wf_flag='1' limit 1", {number}})
+             .isEmpty() ||
+        !schema::getValue({"select id from jxc_wfshd where gl_djh2=? and ws_status=1 limit 1", {number}})
+             .isEmpty();
+    if (refusedWhen(received, "该单据已经收货，不能取消审核！")) return;
+    // So does a checked material adjustment: it keeps its own number, ledger and payable rows and
+    // is cancelled by its own routine first, so that checking the order again posts only the order.
+    const QString adjustment = schema::getValue(
+        {"select h.gl_djh from jxc_wftzd h where h.wt_status=1 and exists (select 1 from jxc_wftzdpl l "
+         "where l.gl_djh=h.gl_djh and l.gl_djh2=?) order by h.id limit 1",
+         {number}});
+    if (refusedWhen(!adjustment.isEmpty(), "该单据已有审核的物料调整单【" + adjustment +
+                                               "】，不能取消审核！\r\n\r\n请先取消审核物料调整单，"
+                                               "然后再取消审核！"))
+        return;
     if (!stocktakingAllows(number)) return;
     if (!confirmedWith(
             "您的操作将取消该单据及\r\n\r\n物料调整信息与本单据有关的信息，\r\n\r\n确定取消审核吗？"))
@@ -52,17 +69,16 @@ void uncheckOutsourceBill(const QString& number) {
     commitCancel([&] {
         deletePendingCopies("jxc_wfjgd", "gl_djh", "wf_status", number);
         writeLog("取消审核外发加工单" + number);
-        // The order's own material rows and those of its checked material adjustments; the
-        // adjustments stay checked.
-        const QVector<StockRow> rows = readStockRows(
-            "from jxc_goodslist g where g.gl_djh=? or g.gl_fdmc=? order by g.id", {number, number});
+        // Only the order's own material rows: rows that carry the order in gl_fdmc belong to
+        // receipts and adjustments under their own numbers.
+        const QVector<StockRow> rows = documentRows(number);
         reverseMaterialRows(rows);
         const QString account = cashAccountOf(number);
-        schema::database().exec({"delete from jxc_goodslist where gl_djh=? or gl_fdmc=?", {number, number}});
+        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
         schema::database().exec(
             {"update jxc_wfjgd set wf_status=0, wf_chkrq='', wf_checker='' where gl_djh=?", {number}});
-        const QString supplier = rows.isEmpty() ? header.textAt(0, 1) : rows.first().supplier;
-        const QString date = rows.isEmpty() ? header.textAt(0, 2).left(10) : rows.first().date;
+        const QString supplier = rows.isEmpty() ? header.textAt(0, 0) : rows.first().supplier;
+        const QString date = rows.isEmpty() ? header.textAt(0, 1).left(10) : rows.first().date;
         deleteMoneyRows(number, supplier, date, account);
     });
 }

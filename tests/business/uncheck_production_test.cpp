@@ -201,6 +201,9 @@ protected:
         exec("insert into jxc_wftzd (gl_djh, ck_sn, ghs_sn, wt_rq, wt_status) values ('WT1', ?, '100001', "
              "'2024-03-06', 1)",
              {W2});
+        exec("insert into jxc_wftzdpl (gl_djh, g_sn, pl_gsn, pl_zsl, pl_cb, pl_zcb, ck_sn, gl_djh2) values "
+             "('WT1', 'P', 'M', 1, 2, 2, ?, ?)",
+             {W2, order});
         for (const QString receipt : {"WS1", "WS2"})
             exec("insert into jxc_wfshd (gl_djh, g_sn, ck_sn, ws_status, gl_djh2) values (?, 'P', ?, 1, ?)",
                  {receipt, W1, order});
@@ -249,32 +252,58 @@ TEST_F(Outsourcing, TheOrderOpensAgainOnlyOnceItsLastReceiptIsCancelled) {
     EXPECT_EQ(value("select ws_status from jxc_wfshd where gl_djh='WS1'"), "0");
 }
 
-TEST_F(Outsourcing, CancellingTheOrderTakesBackItsMaterialAndItsAdjustments) {
-    exec("delete from jxc_goodslist where gl_flag='ws'");
+TEST_F(Outsourcing, AReceivedProductRowBeyondTheFirstStillRefusesTheCancel) {
+    // P was not received; Q, the order's second product row, was.
     exec("update jxc_wfjgd set wf_flag='0', wf_shsl=0");
-    exec("delete from jxc_ysyfk where gl_djh like 'WS%'");
-    exec("delete from jxc_xjyh where gl_djh like 'WS%'");
+    exec("insert into jxc_wfjgd (gl_djh, g_sn, ghs_sn, ck_sn, wf_fdrq, wf_status, wf_flag, wf_shsl) "
+         "values (?, 'Q', '100001', ?, '2024-03-05', 1, '1', 2)",
+         {order, W1});
+    const QString before = dump();
     prompts_.answer(true);
     business::uncheckOutsourceBill(order);
+    EXPECT_FALSE(cancelled());
+    EXPECT_EQ(shownTexts(), QStringList{"该单据已经收货，不能取消审核！"});
+    EXPECT_EQ(dump(), before);
+}
 
+TEST_F(Outsourcing, ACheckedAdjustmentRefusesTheCancelUntilItIsCancelledItself) {
+    cancel(business::uncheckOutsourceReceiptBill, "WS2");
+    cancel(business::uncheckOutsourceReceiptBill, "WS1");
+    ASSERT_EQ(value("select wf_flag from jxc_wfjgd"), "0");
+    // M is issued again after the order and its adjustment.
+    ledgerRow({"ly", "LY1", "2024-03-09", "M", W2, 2, 2, 4});
+    exec("update jxc_kcsp set kc_sl=3, kc_zsl=3 where g_sn='M'");
+    exec("update jxc_goods set g_kc=3 where g_sn='M'");
+
+    const QString before = dump();
+    cancel(business::uncheckOutsourceBill, order);
+    EXPECT_FALSE(cancelled());
+    EXPECT_EQ(shownTexts(),
+              QStringList{"该单据已有审核的物料调整单【WT1】，不能取消审核！\r\n\r\n请先取消审核物料调整单，"
+                          "然后再取消审核！"});
+    EXPECT_EQ(dump(), before);
+
+    cancel(business::uncheckOutsourceAdjustBill, "WT1");
+    ASSERT_TRUE(cancelled());
+    cancel(business::uncheckOutsourceBill, order);
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(shownTexts(),
               QStringList{
                   "您的操作将取消该单据及\r\n\r\n物料调整信息与本单据有关的信息，\r\n\r\n确定取消审核吗？"});
-    EXPECT_DOUBLE_EQ(physical("M", W2), 10);
-    EXPECT_DOUBLE_EQ(goodsColumn("M", "g_kc"), 10);
-    EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs where ck_sn=?", {W2}), 10);
-    EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs where ck_sn=?", {W2}), 20);
-    EXPECT_EQ(count("jxc_goodslist", "gl_djh=? or gl_fdmc=?", {order, order}), 0);
-    EXPECT_EQ(value("select wt_status from jxc_wftzd"), "1"); // the adjustment stays checked
-    EXPECT_EQ(count("jxc_ysyfk"), 0);
+    EXPECT_DOUBLE_EQ(physical("M", W2), 8);
+    EXPECT_DOUBLE_EQ(goodsColumn("M", "g_kc"), 8);
+    // The later issue's running stock counts neither the order nor the adjustment.
+    EXPECT_EQ(value("select gl_kc from jxc_goodslist where gl_djh='LY1'"), "8");
+    EXPECT_EQ(count("jxc_goodslist", "gl_djh=?", {order}), 0);
+    EXPECT_EQ(value("select wt_status from jxc_wftzd"), "0");
+    EXPECT_EQ(count("jxc_ysyfk", "gl_djh=?", {order}), 0);
     EXPECT_EQ(count("jxc_xjyh", "gl_djh=?", {order}), 0);
-    EXPECT_DOUBLE_EQ(number("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"), 0);
-    EXPECT_EQ(logNotes(), "取消审核外发加工单" + order);
 }
 
 TEST_F(Outsourcing, ABatchSkipsTheOrdersOwnQuestion) {
     exec("update jxc_wfjgd set wf_flag='0'");
+    exec("update jxc_wfshd set ws_status=0");
+    exec("update jxc_wftzd set wt_status=0");
     business::session().uncheckBatchMode = true;
     business::uncheckOutsourceBill(order);
     EXPECT_TRUE(cancelled());

@@ -81,7 +81,12 @@ TEST_F(OutsourcingQueryTest, EqualSourceRowsOfTwoDocumentsBothCount) {
     EXPECT_EQ(rows(outsourcing::materialRowsOf(f, false, "D", "M1"), "gl_djh, pl_zsl, pl_type").size(), 4);
 }
 
-TEST_F(OutsourcingQueryTest, AnAdjustmentCountsOnlyWhileItsOrderIsChecked) {
+TEST_F(OutsourcingQueryTest, CancelledAdjustmentsAndTheirCancelledOrderCountNothing) {
+    // The adjustments go back first: the order stays checked while they are.
+    for (const QString& number : {adjustment_, secondAdjustment_}) {
+        messages_.answer(true);
+        business::uncheckOutsourceAdjustBill(number);
+    }
     messages_.answer(true);
     business::uncheckOutsourceBill(order_);
     ASSERT_EQ(business::session().uncheckResult, "ok");

@@ -71,7 +71,7 @@ TEST_F(OutsourcingTest, TheLineEditorListsTheMaterialsColumnsAndDrawsShortOnesRe
     editor.reject();
 }
 
-TEST_F(OutsourcingTest, AnAdjustmentCostsTheMaterialPriceAndGoesBackWithItsOrder) {
+TEST_F(OutsourcingTest, AnAdjustmentCostsTheMaterialPriceAndKeepsItsOrderCheckedUntilItGoesBack) {
     const QString journal = text("select count(*) from jxc_xjyh");
     const QString order = saveOrder("10");
     const double balance = text("select coalesce(ghs_lwje, 0) from jxc_ghsxx where ghs_sn='S'").toDouble();
@@ -89,6 +89,17 @@ TEST_F(OutsourcingTest, AnAdjustmentCostsTheMaterialPriceAndGoesBackWithItsOrder
     EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"),
               "增加已审核外发调整单" + number + "，共1种配料");
 
+    // The order stays checked while its adjustment is; the adjustment goes back on its own.
+    messages_.answer(true);
+    business::uncheckOutsourceBill(order);
+    EXPECT_TRUE(business::session().uncheckResult.isEmpty());
+    EXPECT_EQ(messages_.texts().last(),
+              "该单据已有审核的物料调整单【" + number +
+                  "】，不能取消审核！\r\n\r\n请先取消审核物料调整单，然后再取消审核！");
+    messages_.answer(true);
+    business::uncheckOutsourceAdjustBill(number);
+    ASSERT_EQ(business::session().uncheckResult, "ok");
+    business::session().uncheckResult.clear();
     messages_.answer(true);
     business::uncheckOutsourceBill(order);
     EXPECT_EQ(business::session().uncheckResult, "ok");

@@ -57,6 +57,8 @@ TEST_F(ReceiptPostingTest, CancellingGivesBackStockMoneyAndTheOrderRowThenTheOrd
     EXPECT_EQ(text("select ws_status from jxc_wfshd"), "0");
 
     messages_.answer(true);
+    business::uncheckOutsourceAdjustBill(adjustment_);
+    messages_.answer(true);
     business::uncheckOutsourceBill(order_);
     EXPECT_EQ(business::session().uncheckResult, "ok");
     EXPECT_EQ(rowsOf("select g_sn, kc_sl from jxc_kcsp where g_sn in ('M1', 'M2') order by g_sn"),

@@ -96,6 +96,8 @@ TEST_F(ReceiptFormTest, AReceiptSavedAndCheckedThroughTheFormThenCancelledLeaves
     EXPECT_EQ(bankBalance(), "500");
     EXPECT_EQ(orderRow(), "0|0|0");
     messages_.answer(true);
+    business::uncheckOutsourceAdjustBill(adjustment_);
+    messages_.answer(true);
     business::uncheckOutsourceBill(order_);
     EXPECT_EQ(rowsOf("select g_sn, kc_sl from jxc_kcsp where g_sn in ('M1', 'M2') order by g_sn"),
               (QStringList{"M1|50", "M2|20"}));
