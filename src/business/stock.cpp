@@ -213,4 +213,11 @@ QString checkStocktakingAfter(const QString& billNo, const QString& warehouse, c
     return stocktakingAfterText(billNo, stocktaking.textAt(0, 0));
 }
 
+qlonglong lastLedgerRowOf(const QString& billNo) {
+    return schema::database()
+        .select(db::Statement("select coalesce(max(id), 0) from jxc_goodslist where gl_djh=?", {billNo}))
+        .valueAt(0, 0)
+        .toLongLong();
+}
+
 } // namespace business

@@ -44,4 +44,8 @@ QString checkStocktakingAfter(const QString& billNo);
 // checked stocktaking of its warehouse holding one of its goods, dated on or after its date.
 QString checkStocktakingAfter(const QString& billNo, const QString& warehouse, const QString& date);
 
+// The id of the document's last stock-ledger row, 0 when it has none: rows written after it, of
+// any date from the document's on, came later in business too (ids are never reused).
+qlonglong lastLedgerRowOf(const QString& billNo);
+
 } // namespace business

@@ -3,6 +3,7 @@
 #include "business/documentkind.h"
 #include "business/oplog.h"
 #include "business/rights.h"
+#include "business/stock.h"
 #include "business/stockledger.h"
 #include "business/uncheck_common.h"
 #include "schema/datamodule.h"
@@ -103,14 +104,15 @@ void cancelStocktakingBill(const QString& number) {
     if (!confirmedWith("您的操作将取消当前的单据，确认吗？")) return;
 
     // Only the last business of its goods can be cancelled: a later document of any of them, in
-    // any warehouse, would otherwise be left standing on a count that no longer holds.
+    // any warehouse, would otherwise be left standing on a count that no longer holds. Later
+    // means from the count's day on and written after the count's last ledger row, so a document
+    // of the count's own day that followed the count blocks it too.
     const QString countDate = schema::getValue(
         {"select pd_rq from jxc_kcpd where gl_djh=? and pd_status=1 order by id limit 1", {number}});
-    const QString lastRow = schema::getValue({"select max(id) from jxc_goodslist where gl_djh=?", {number}});
     const QString laterDocument = schema::getValue(
         {"select gl_djh from jxc_goodslist where g_sn in (select g_sn from jxc_kcpdsp where gl_djh=?) "
          "and gl_kdrq>=? and id>? order by id limit 1",
-         {number, countDate.left(10) + " 23:59:59", lastRow.isEmpty() ? 0 : lastRow.toLongLong()}});
+         {number, countDate.left(10), lastLedgerRowOf(number)}});
     if (!laterDocument.isEmpty()) {
         refusedWhen(true, "在【" + countDate + "】日期之后盘点商品已发生业务，" + "\r\n\r\n" + "单号为：【" +
                               laterDocument + "】，" + "\r\n\r\n" + "该盘点单 " + number + " 不能撤销！");

@@ -303,7 +303,7 @@ void TF_Kcpd::btnUnChkAllClick() {
     if (!ui::askYesNo("您的操作将取消审核最后一笔库存盘点单：\r\n\r\n单号：" + last.number + "，开单日期：" +
                       last.date + "，\r\n\r\n之后的所有其他业务单据，确认吗？"))
         return;
-    const CancelAllOutcome outcome = cancelDocumentsAfter(last.date);
+    const CancelAllOutcome outcome = cancelDocumentsAfter(last);
     btnSearch3Click();
     ui::showInfo(cancelAllSummary(outcome));
 }

@@ -3,6 +3,7 @@
 #include "business/documentkind.h"
 #include "business/rounding.h"
 #include "business/session.h"
+#include "business/stock.h"
 #include "business/systemparams.h"
 #include "schema/datamodule.h"
 
@@ -54,11 +55,13 @@ CountDocument lastCheckedStocktaking() {
     return {found.textAt(0, 0), found.textAt(0, 1)};
 }
 
-CancelAllOutcome cancelDocumentsAfter(const QString& countDate) {
+CancelAllOutcome cancelDocumentsAfter(const CountDocument& count) {
+    // After the count: every later day, and its own day from the rows written after the count's.
+    const QString day = count.date.left(10);
     const db::ResultSet numbers = schema::database().select(db::Statement(
-        "select distinct gl_djh from jxc_goodslist where gl_flag<>'pd' and gl_flag<>'qc' and gl_kdrq>? and "
-        "coalesce(gl_djh, '')<>'' order by gl_djh",
-        {countDate}));
+        "select distinct gl_djh from jxc_goodslist where gl_flag<>'pd' and gl_flag<>'qc' and gl_kdrq>=? and "
+        "(gl_kdrq>? or id>?) and coalesce(gl_djh, '')<>'' order by gl_djh",
+        {day, endOfDay(day), business::lastLedgerRowOf(count.number)}));
     CancelAllOutcome outcome;
     outcome.found = numbers.recordCount();
     business::UncheckBatchScope batch;

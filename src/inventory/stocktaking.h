@@ -25,14 +25,15 @@ struct CountDocument {
 };
 CountDocument lastCheckedStocktaking();
 
-// Cancels the check of every document dated after the count, in number order, each through
-// its kind's own cancel (its own transaction and refusals) with the batch flag set for the run.
-// Numbers of a kind that cannot be cancelled this way are counted as found, never cancelled.
+// Cancels the check of every document that followed the count (dated after its day, or on its
+// day and written after it), in number order, each through its kind's own cancel (its own
+// transaction and refusals) with the batch flag set for the run. Numbers of a kind that cannot
+// be cancelled this way are counted as found, never cancelled.
 struct CancelAllOutcome {
     int found = 0;
     int cancelled = 0;
 };
-CancelAllOutcome cancelDocumentsAfter(const QString& countDate);
+CancelAllOutcome cancelDocumentsAfter(const CountDocument& count);
 // "取消审核完成，共…个单据，…取消审核 … 个单据。"
 QString cancelAllSummary(const CancelAllOutcome& outcome);
 

@@ -139,8 +139,26 @@ TEST_F(Stocktaking, PutsBackTheStockRecordedAtCountingTime) {
     EXPECT_EQ(logNotes(), "取消审核库存盘点单：" + billNo);
 }
 
-TEST_F(Stocktaking, ARowOfTheCountDayDoesNotBlock) {
+// The count set 10 to 8; a loss of 3 on the count's own day, written after it, took it to 5.
+// Cancelling the count would put back 10 under the loss's standing row.
+TEST_F(Stocktaking, ARowOfTheCountDayWrittenAfterTheCountBlocksIt) {
+    ledgerRow({"bs", "BS1", "2024-03-10", "G1", W1, -3, 4, -12});
+    exec("update jxc_kcsp set kc_sl=5, kc_zsl=5");
+    const QString before = dump();
+    prompts_.answer(true);
+    business::cancelStocktakingBill(billNo);
+    EXPECT_FALSE(cancelled());
+    EXPECT_EQ(dump(), before);
+    ASSERT_EQ(shownTexts().size(), 2);
+    EXPECT_EQ(shownTexts().at(1),
+              "在【2024-03-10】日期之后盘点商品已发生业务，\r\n\r\n单号为：【BS1】，\r\n\r\n该盘点单 " +
+                  billNo + " 不能撤销！");
+}
+
+TEST_F(Stocktaking, ARowOfTheCountDayWrittenBeforeTheCountDoesNotBlock) {
     ledgerRow({"xs", "XS1", "2024-03-10", "G1", W2, 1, 9, 9});
+    // The count's row came after the sale's.
+    exec("update jxc_goodslist set id=id+100 where gl_djh=?", {billNo});
     prompts_.answer(true);
     business::cancelStocktakingBill(billNo);
     EXPECT_TRUE(cancelled());

@@ -92,9 +92,12 @@ protected:
             .join(",");
     }
     // A checked sale of A dated the day after the count.
-    QString checkedSaleTomorrow() {
-        const QString date = QDate::currentDate().addDays(1).toString("yyyy-MM-dd");
-        const QString number = "XS" + QDate::currentDate().addDays(1).toString("yyMMdd") + "10001";
+    QString checkedSaleTomorrow() { return checkedSale(1, 10001); }
+    // A checked sale of A dated the given number of days after today.
+    QString checkedSale(int days, int serial) {
+        const QDate day = QDate::currentDate().addDays(days);
+        const QString date = day.toString("yyyy-MM-dd");
+        const QString number = "XS" + day.toString("yyMMdd") + QString::number(serial);
         exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
              "ls_status, ls_jsfs, ls_kmmc, ls_yhje, ls_hkje, ls_fpje, ls_yf, ls_bzf, ls_yffs) values (?, "
              "'100001', ?, "
@@ -163,6 +166,40 @@ TEST_F(StocktakingForm, ACountBecomesTheStockAndTheCancelAllClearsTheWayToCancel
     EXPECT_EQ(totals(), "18|60");
     EXPECT_EQ(text("select count(*) from jxc_goodslist where gl_flag='pd'"), "0");
     EXPECT_EQ(text("select count(*) from jxc_yyfy"), "0");
+}
+
+// Sales of the count's own day: the one checked before the count stays, the one after it goes
+// with the cancel-all, and only then the count can be cancelled.
+TEST_F(StocktakingForm, TheCancelAllTakesTheCountDaysLaterDocumentsOnly) {
+    const QString before = checkedSale(0, 10001);
+    TF_Kcpd& f = openOnEntry();
+    pickCounts(f, {{"A", "9"}});
+    messages_.answer(true);
+    f.btnOKClick();
+    const QString stockBeforeCount = stockOf("A");
+    f.cxTab->setCurrentIndex(1);
+    messages_.answer(true);
+    f.checkSelectedClick();
+    ASSERT_EQ(text("select pd_status from jxc_kcpd"), "1");
+    const QString after = checkedSale(0, 10002);
+
+    f.cxTab->setCurrentIndex(2);
+    messages_.clear();
+    messages_.answer(true);
+    f.btnUncheckClick();
+    EXPECT_TRUE(messages_.texts().last().contains(after));
+    EXPECT_EQ(text("select pd_status from jxc_kcpd"), "1");
+
+    messages_.clear();
+    messages_.answer(true);
+    f.btnUnChkAllClick();
+    EXPECT_EQ(messages_.texts().last(), "取消审核完成，共1个单据，\r\n\r\n取消审核 1 个单据。");
+    EXPECT_EQ(text("select ls_status from jxc_lsxsd where gl_djh=?", {before}), "1");
+    EXPECT_EQ(text("select ls_status from jxc_lsxsd where gl_djh=?", {after}), "0");
+    messages_.answer(true);
+    f.btnUncheckClick();
+    EXPECT_EQ(text("select pd_status from jxc_kcpd"), "0");
+    EXPECT_EQ(stockOf("A"), stockBeforeCount);
 }
 
 TEST_F(StocktakingForm, TheSaveAndThePendingCheckRefuseAroundLaterBusiness) {
