@@ -174,6 +174,27 @@ void reverseSale(const StockRow& row, double physical) {
     recalcStockLedger(row.id, true);
 }
 
+void takeBackHandlerCount(const char* counter, const QString& header, const QString& numberColumn,
+                          const QString& number) {
+    schema::database().exec(
+        {QString("update jxc_user set %1=coalesce(%1, 0)-1 where u_sn=(select u_sn from %2 where %3=? order "
+                 "by id limit 1)")
+             .arg(counter, header, numberColumn),
+         {number}});
+}
+
+void restoreLastCost(const QString& goods, bool withSupplier) {
+    schema::database().exec(
+        {"update jxc_goods set g_scjj=coalesce((select l.gl_dj from jxc_goodslist l where l.g_sn=? and "
+         "l.gl_flag in ('cj', 'qc', 'sc', 'jg', 'pl') order by l.id desc limit 1), g_jj) where g_sn=?",
+         {goods, goods}});
+    if (withSupplier)
+        schema::database().exec(
+            {"update jxc_goods set ghs_sn=coalesce((select l.ghs_sn from jxc_goodslist l where l.g_sn=? and "
+             "l.gl_flag='cj' order by l.id desc limit 1), ghs_sn) where g_sn=?",
+             {goods, goods}});
+}
+
 QStringList postedNotes(const QString& number) {
     QStringList notes;
     for (const char* document : {"采购单", "销售单"})

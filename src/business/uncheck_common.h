@@ -85,6 +85,15 @@ void reverseStock(const StockRow& row, const QString& warehouse, double sign, bo
 // Pattern S: a sales row comes back into stock; no cost changes.
 void reverseSale(const StockRow& row, double physical);
 
+// The handler's purchase or sale counter ("u_cgpl", "u_xspl") that the check raised by one: the
+// handler is the one on the document's checked header.
+void takeBackHandlerCount(const char* counter, const QString& header, const QString& numberColumn,
+                          const QString& number);
+// The goods' last purchase or production cost g_scjj, and with purchases its last supplier,
+// after the document's rows are gone: those of the latest ledger row that still sets them, or
+// the goods' own purchase price (and its supplier as it stands) when none is left.
+void restoreLastCost(const QString& goods, bool withSupplier);
+
 // The exact notes that the postings write on the expense and charge rows of the number.
 QStringList postedNotes(const QString& number);
 // Deletes the rows that the number's posting wrote: those whose gl_djh is the number, and those

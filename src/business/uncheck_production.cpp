@@ -90,10 +90,7 @@ void restoreGoodsLeftByTheCheck(const QVector<StockRow>& rows) {
                  {row.goods, row.warehouse, QString(reservedGoodsCode)}});
     }
     for (const QString& code : goods) {
-        db.exec(
-            {"update jxc_goods set g_scjj=coalesce((select l.gl_dj from jxc_goodslist l where l.g_sn=? and "
-             "l.gl_flag in ('cj', 'qc', 'sc', 'jg', 'pl') order by l.id desc limit 1), g_jj) where g_sn=?",
-             {code, code}});
+        restoreLastCost(code, false);
         db.exec(
             {"update jxc_goods set g_pjjj=coalesce(g_jj, 0) where g_sn=? and not exists (select 1 from "
              "jxc_goodslist l where l.g_sn=?) and not exists (select 1 from jxc_kcsp k where k.g_sn=? and "
@@ -169,13 +166,18 @@ void uncheckProductionInBill(const QString& number) {
     commitCancel([&] {
         deletePendingCopies(productionHeader, "gl_djh", "sc_status", number);
         writeLog("取消审核生产入库单" + number);
-        for (const StockRow& row : documentRows(number)) {
+        const QVector<StockRow> rows = documentRows(number);
+        for (const StockRow& row : rows) {
+            // The check counted each row on the goods and made its cost the last one.
             CostReversal how;
             how.physical = row.quantity;
+            how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)-1";
             reverseWithCost(row, warehouse, how);
         }
         resetHeader(productionHeader, "gl_djh", "sc", number);
         deleteStockRows(number);
+        for (const StockRow& row : rows)
+            restoreLastCost(row.goods, false);
         refreshMonthTotals(warehouse, date);
     });
 }
@@ -191,9 +193,11 @@ void uncheckProductionReturnBill(const QString& number) {
         writeLog("取消审核生产退库单" + number);
         const QVector<StockRow> rows = documentRows(number);
         for (const StockRow& row : rows) {
-            // Stored negative: the returned goods come back into stock at their cost.
+            // Stored negative: the returned goods come back into stock at their cost, and the
+            // count the check took off the goods goes back on.
             CostReversal how;
             how.physical = row.quantity;
+            how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)+1";
             reverseWithCost(row, row.warehouse, how);
         }
         resetHeader(productionHeader, "gl_djh", "sc", number);

@@ -77,6 +77,7 @@ void uncheckPurchaseBill(const QString& number) {
     commitCancel([&] {
         deletePendingCopies("jxc_jhd", "j_sn", "j_status", number);
         writeLog("取消审核采购进货单" + number);
+        takeBackHandlerCount("u_cgpl", "jxc_jhd", "j_sn", number);
         const QString account = cashAccountOf(number);
         // Each ledger row once, with the purchase line it was posted from.
         const QVector<StockRow> rows =
@@ -93,6 +94,8 @@ void uncheckPurchaseBill(const QString& number) {
         schema::database().exec(
             {"update jxc_jhd set j_status=0, j_chkrq='', j_checker='', j_hkje=0 where j_sn=?", {number}});
         schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        for (const StockRow& row : rows)
+            restoreLastCost(row.goods, true);
         deleteMoneyRows(number, header);
         schema::database().exec({"delete from jxc_yyfy where gl_djh=?", {number}});
         if (isOn(systemParams().cs_scjh))
@@ -115,6 +118,7 @@ void uncheckPurchaseReturnBill(const QString& number) {
     commitCancel([&] {
         deletePendingCopies("jxc_thd", "gl_djh", "th_status", number);
         writeLog("取消审核采购退货单" + number);
+        takeBackHandlerCount("u_cgpl", "jxc_thd", "gl_djh", number);
         const QString account = cashAccountOf(number);
         const QVector<StockRow> rows = documentRows(number, true);
         bool linked = false;

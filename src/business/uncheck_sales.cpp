@@ -91,6 +91,7 @@ void uncheckSalesBill(const QString& number) {
 
     commitCancel([&] {
         const QString account = beginCancel("jxc_lsxsd", "ls_status", number, "取消审核商品销售单" + number);
+        takeBackHandlerCount("u_xspl", "jxc_lsxsd", "gl_djh", number);
         for (const StockRow& row : rowsWithLines(number, "jxc_lsxssp", "s.ls_cksl, s.ls_zsl"))
             reverseSale(row, row.extra[0].toDouble() == 0 ? 0.0 : row.extra[1].toDouble());
         schema::database().exec({"update jxc_lsxssp set ls_dhbz=0 where gl_djh=?", {number}});
@@ -121,6 +122,7 @@ void uncheckSalesReturnBill(const QString& number) {
 
     commitCancel([&] {
         const QString account = beginCancel("jxc_xsthd", "th_status", number, "取消审核顾客退货单" + number);
+        takeBackHandlerCount("u_xspl", "jxc_xsthd", "gl_djh", number);
         bool linked = false;
         for (const StockRow& row : documentRows(number, true)) {
             // gl_sl is negative: the returned goods leave the book stock and the sold quantity
@@ -131,8 +133,10 @@ void uncheckSalesReturnBill(const QString& number) {
                 {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+?, "
                  "kc_xssl=coalesce(kc_xssl, 0)-? where g_sn=? and ck_sn=?",
                  {physical, row.quantity, row.quantity, row.goods, row.warehouse}});
+            // The check counted the row as a sale of the goods.
             schema::database().exec(
-                {"update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {physical, row.goods}});
+                {"update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_xspl=coalesce(g_xspl, 0)-1 where g_sn=?",
+                 {physical, row.goods}});
             if (row.link != 0) {
                 linked = true;
                 schema::database().exec({"update jxc_lsxssp set ls_qxsl=0 where id2=?", {row.link}});

@@ -95,21 +95,22 @@ TEST_F(UncheckSales, CheckThenCancelOfASaleGivesBackEveryRow) {
     EXPECT_TRUE(logNotes().endsWith("取消审核商品销售单" + number));
 }
 
-TEST_F(UncheckSales, CheckThenCancelOfACustomerReturnGivesBackEveryRowButItsSalesCount) {
+TEST_F(UncheckSales, CheckThenCancelOfACustomerReturnGivesBackEveryRowAndItsSalesCount) {
     const QString number = "XT24031010001";
     addReturn(number, -18, -18);
     addReturnLine(number, "G1", 2, 9, 4);
-    // The posting counts a return as a sale of the goods and its cancel leaves that count.
-    const QString before = effects({"g_kc", "g_pjjj", "g_cgpl"});
-    const QString salesCount = text("select g_xspl from jxc_goods where g_sn='G1'");
+    // The posting counts a return as a sale of the goods and of its handler; the cancel takes
+    // both counts back.
+    const QString before = effects();
+    const QString handlerCount = text("select coalesce(u_xspl, 0) from jxc_user where u_sn='100001'");
     check("jxc_xsthd", "gl_djh", "th", number, business::checkSalesReturnBill);
-    ASSERT_NE(effects({"g_kc", "g_pjjj", "g_cgpl"}), before);
+    ASSERT_NE(effects(), before);
 
     prompts_.answer(true);
     business::uncheckSalesReturnBill(number);
     EXPECT_TRUE(cancelled());
-    EXPECT_EQ(effects({"g_kc", "g_pjjj", "g_cgpl"}), before);
-    EXPECT_EQ(text("select g_xspl from jxc_goods where g_sn='G1'").toInt(), salesCount.toInt() + 1);
+    EXPECT_EQ(effects(), before);
+    EXPECT_EQ(text("select coalesce(u_xspl, 0) from jxc_user where u_sn='100001'"), handlerCount);
     EXPECT_TRUE(logNotes().endsWith("取消审核顾客退货单" + number));
 }
 

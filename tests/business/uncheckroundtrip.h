@@ -57,6 +57,42 @@ protected:
         return out.join("\n");
     }
 
+    // Every row of every table but the operation log, as "table: column=value ..." in id order:
+    // whatever a posting touches is in it, running values, month totals, goods costs and counters
+    // included. withoutIds leaves the id column out and sorts the rows, for comparing rows that a
+    // second check writes anew (under new ids) with those of the first. Columns named in leftOut
+    // ("table.column") are not shown.
+    QStringList databaseRows(bool withoutIds = false, const QStringList& leftOut = {}) {
+        QStringList out;
+        for (const QString& table : connection().tableNames()) {
+            if (table.startsWith("sqlite_") || table == "jxc_log") continue;
+            const db::ResultSet rows =
+                connection().select(db::Statement(QString("select * from %1 order by id").arg(table)));
+            for (int r = 0; r < rows.recordCount(); ++r) {
+                QStringList values;
+                for (int c = 0; c < rows.columnCount(); ++c) {
+                    const QString column = rows.columns().at(c).name;
+                    if ((withoutIds && column == "id") || leftOut.contains(table + "." + column)) continue;
+                    values << column + "=" + rows.textAt(r, c);
+                }
+                out << table + ": " + values.join(" ");
+            }
+        }
+        if (withoutIds) out.sort();
+        return out;
+    }
+    // The rows of one list that the other lacks, each marked with the side it is on, so that a
+    // failed comparison names the values that differ.
+    static QStringList differences(const QStringList& expected, const QStringList& actual) {
+        QStringList out;
+        QStringList rest = actual;
+        for (const QString& row : expected)
+            if (!rest.removeOne(row)) out << "- " + row;
+        for (const QString& row : rest)
+            out << "+ " + row;
+        return out;
+    }
+
     QString logNotes() {
         QStringList notes;
         const db::ResultSet rows =
