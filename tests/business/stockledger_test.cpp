@@ -192,6 +192,21 @@ TEST_F(StockLedger, LeavingOutARowLeavesOutEveryRowOfItsDocument) {
     EXPECT_DOUBLE_EQ(warehouseCost(), 4);
 }
 
+// Opening stock carries no number: leaving out one opening row leaves out that row alone.
+TEST_F(StockLedger, AnOpeningRowWithoutANumberIsLeftOutAlone) {
+    const QString opening = "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, "
+                            "gl_je, gl_kc, gl_pjjj, gl_kczje, gl_sqsl, gl_sqje) values ('qc', '', "
+                            "'2024-01-01', 'G1', 'W1', ?, 4, ?, 0, 0, 0, 0, 0)";
+    const qlonglong kept = insert(opening, {10, 40});
+    const qlonglong removed = insert(opening, {5, 20});
+    const qlonglong sale = row("xs", "2024-01-03", 3, 9, 27);
+    recalc(kept);
+    ASSERT_EQ(stateOf(sale).stock, 12);
+
+    recalc(removed, "1");
+    EXPECT_STATE(sale, 7, 4, 28);
+}
+
 TEST_F(StockLedger, ExcludingTheOnlyRowSetsTheWarehouseCostToTheStartingCost) {
     const qlonglong only = row("cj", "2024-01-01", 10, 6, 60);
     recalc(only);
