@@ -90,7 +90,6 @@ TEST_F(OutsourcingTest, AnAdjustmentCostsTheMaterialPriceAndKeepsItsOrderChecked
               "增加已审核外发调整单" + number + "，共1种配料");
 
     // The order stays checked while its adjustment is; the adjustment goes back on its own.
-    messages_.answer(true);
     business::uncheckOutsourceBill(order);
     EXPECT_TRUE(business::session().uncheckResult.isEmpty());
     EXPECT_EQ(messages_.texts().last(),
