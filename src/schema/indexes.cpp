@@ -13,6 +13,8 @@ struct TableIndex {
     const char* table;
     const char* name;
     const char* columns;
+    // The stored columns an index of expressions reads; empty: its columns are stored ones.
+    const char* reads = "";
 };
 
 // Running balances walk one partner or account in date order; the stock ledger one goods item
@@ -24,6 +26,20 @@ const TableIndex indexes[] = {
     {"jxc_goods", "ix_goods_barcode", "g_sptm"},
     {"jxc_goodsdw", "ix_goodsdw_goods", "g_sn"},
     {"jxc_goodsdw", "ix_goodsdw_barcode", "g_sptm"},
+    {"jxc_goodstm", "ix_goodstm_barcode", "g_sptm"},
+    // The till's goods search looks for the typed code inside code, name, mnemonic and bar code.
+    // By length a text that is too short is ruled out and the long ones are read from the index
+    // alone; by the bar code's tails from its second to its sixth character a code inside a bar
+    // code is found like one at its start.
+    {"jxc_goods", "ix_goods_codelength", "length(g_sn), g_sn", "g_sn"},
+    {"jxc_goods", "ix_goods_namelength", "length(g_name), g_name", "g_name"},
+    {"jxc_goods", "ix_goods_mnemoniclength", "length(g_jm), g_jm", "g_jm"},
+    {"jxc_goods", "ix_goods_barcodelength", "length(g_sptm), g_sptm", "g_sptm"},
+    {"jxc_goods", "ix_goods_barcode2", "substr(g_sptm, 2)", "g_sptm"},
+    {"jxc_goods", "ix_goods_barcode3", "substr(g_sptm, 3)", "g_sptm"},
+    {"jxc_goods", "ix_goods_barcode4", "substr(g_sptm, 4)", "g_sptm"},
+    {"jxc_goods", "ix_goods_barcode5", "substr(g_sptm, 5)", "g_sptm"},
+    {"jxc_goods", "ix_goods_barcode6", "substr(g_sptm, 6)", "g_sptm"},
     {"jxc_ghsxx", "ix_ghsxx_code", "ghs_sn"},
     {"jxc_khxx", "ix_khxx_code", "kh_sn"},
     {"jxc_ckxx", "ix_ckxx_code", "ck_sn"},
@@ -105,7 +121,8 @@ QStringList missingIndexStatements(db::Connection& connection) {
         for (const auto& column : connection.tableColumns(index.table))
             stored << column.name.toLower();
         bool complete = true;
-        for (const QString& column : QString(index.columns).split(',', Qt::SkipEmptyParts))
+        const QString reads = *index.reads ? QString(index.reads) : QString(index.columns);
+        for (const QString& column : reads.split(',', Qt::SkipEmptyParts))
             complete = complete && stored.contains(column.trimmed());
         if (complete)
             statements << QString("create index %1 on %2 (%3)").arg(index.name, index.table, index.columns);

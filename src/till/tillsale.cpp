@@ -103,6 +103,46 @@ QString nextSaleNumber() {
     return business::getNextBillNo("jxc_lsxsd", "gl_djh", "XS");
 }
 
+namespace {
+
+// A code of printable ASCII characters other than letters: the search's case-blind like then
+// compares as plain text, so the goods that contain it can be read from the indexes.
+bool searchableByIndex(const QString& code) {
+    if (code.isEmpty()) return false;
+    for (const QChar c : code) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7e || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) return false;
+    }
+    return true;
+}
+
+// Every goods whose code, name, pinyin code or bar code contains the code, through the indexes:
+// a text holds the code at its start, or in a bar code at one of its next five characters
+// (the tails' indexes), or it is long enough to hold it further in and is read from the length
+// indexes. No other text can hold it, so these are exactly the goods the contains-search finds.
+db::Statement containingGoods(const QString& code) {
+    QString next = code;
+    next[next.size() - 1] = QChar(char16_t(next.back().unicode() + 1));
+    const qlonglong length = code.size();
+    QStringList any{"select id from jxc_goods where g_sn >= ? and g_sn < ?",
+                    "select id from jxc_goods where g_sptm >= ? and g_sptm < ?"};
+    QVariantList values{code, next, code, next};
+    for (int from = 2; from <= 6; ++from) {
+        any << QString("select id from jxc_goods where substr(g_sptm, %1) >= ? and substr(g_sptm, %1) < ?")
+                   .arg(from);
+        values << code << next;
+    }
+    const QString pattern = db::likeContains(code);
+    any << "select id from jxc_goods where length(g_sn) > ? and g_sn like ? escape '\\'"
+        << "select id from jxc_goods where length(g_sptm) > ? and g_sptm like ? escape '\\'"
+        << "select id from jxc_goods where length(g_name) >= ? and g_name like ? escape '\\'"
+        << "select id from jxc_goods where length(g_jm) >= ? and g_jm like ? escape '\\'";
+    values << length << pattern << length + 5 << pattern << length << pattern << length << pattern;
+    return db::Statement(any.join(" union "), values);
+}
+
+} // namespace
+
 QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QString& code) {
     const QString stock = stockCondition();
     QVector<db::Statement> lookups;
@@ -124,14 +164,27 @@ QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QSt
                           {code, warehouse}));
     }
     const QString pattern = db::likeContains(code);
-    lookups.append(db::Statement(
-        "select distinct g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm from jxc_goods g "
-        "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? "
-        "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" +
-            stock +
-            " and (g.g_sn like ? escape '\\' or g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' "
-            "or g.g_sptm like ? escape '\\') order by g.g_sn",
-        {warehouse, pattern, pattern, pattern, pattern}));
+    const QString conditions =
+        "g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" + stock +
+        " and (g.g_sn like ? escape '\\' or g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' "
+        "or g.g_sptm like ? escape '\\') order by g.g_sn";
+    if (searchableByIndex(code)) {
+        // A scanned bar code or a typed code: the same rows, read from the few goods holding it.
+        db::Statement holding = containingGoods(code);
+        holding.sql =
+            "select distinct g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm from (" + holding.sql +
+            ") h cross join jxc_goods g cross join jxc_kcsp k where g.id = h.id and k.g_sn = g.g_sn "
+            "and k.ck_sn = ? and " +
+            conditions;
+        holding.values << warehouse << pattern << pattern << pattern << pattern;
+        lookups.append(holding);
+    } else {
+        lookups.append(
+            db::Statement("select distinct g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm from "
+                          "jxc_goods g join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? where " +
+                              conditions,
+                          {warehouse, pattern, pattern, pattern, pattern}));
+    }
     return lookups;
 }
 

@@ -443,6 +443,7 @@ TEST_F(UpgradeTest, MissingIndexesAreCreatedWhateverTheStamp) {
     ASSERT_TRUE(indexExists("ix_goods_code"));
     execSQL("drop index ix_goods_code");
     execSQL("drop index ix_ckxx_code");
+    execSQL("drop index ix_goods_barcode4"); // an index of an expression over the bar code
     execSQL("drop table jxc_goodsdw");
     execSQL("create table jxc_goodsdw (id integer primary key autoincrement, dw_name nvarchar(64))");
     setStamp(latestUpgradeDate());
@@ -450,6 +451,7 @@ TEST_F(UpgradeTest, MissingIndexesAreCreatedWhateverTheStamp) {
     upgrade();
     EXPECT_TRUE(indexExists("ix_goods_code"));
     EXPECT_TRUE(indexExists("ix_ckxx_code"));
+    EXPECT_TRUE(indexExists("ix_goods_barcode4"));
     EXPECT_FALSE(indexExists("ix_goodsdw_goods"));
     EXPECT_EQ(stamp(), latestUpgradeDate());
 }

@@ -124,6 +124,88 @@ TEST_F(TillSale, ATypedUnderscoreIsACharacter) {
     EXPECT_EQ(value("select count(*) from jxc_goods where g_sn = 'CX01'"), "1");
 }
 
+// A code without letters is answered from the indexes; the goods are those the contains-search
+// over code, name, pinyin code and bar code finds, wherever the code stands in them.
+TEST_F(TillSale, ACodeFoundThroughTheIndexesGivesTheRowsOfTheContainsSearch) {
+    struct Goods {
+        const char* code;
+        const char* name;
+        const char* mnemonic;
+        const char* barcode;
+    };
+    const Goods goods[] = {
+        {"12345", "整码", "", ""},
+        {"123456", "码在前", "", ""},
+        {"K12345", "码在后", "", ""},
+        {"B1", "条码开头", "", "1234500000000"},
+        {"B6", "条码第六位", "", "0000012345000"},
+        {"B7", "条码第七位", "", "000000123450"},
+        {"B9", "长条码", "", "00000000123456789"},
+        {"N1", "礼盒12345装", "", ""},
+        {"M1", "拼音", "lh12345", ""},
+        {"E1", "差一位", "", "12346"},
+        {"E2", "较短", "1234", "1234"},
+        {"U1", "下划线1_2", "", ""},
+        {"U2", "无下划线1x2", "", ""},
+        {"P1", "酒精95%", "", ""},
+        {"P2", "酒精950", "", ""},
+    };
+    for (const Goods& g : goods) {
+        addGoods(g.code, g.name, g.barcode, 1, 1, 3);
+        exec("update jxc_goods set g_jm = ? where g_sn = ?", {g.mnemonic, g.code});
+    }
+    // Found, yet not sold: disabled, or without stock in the warehouse.
+    addGoods("D1", "停用", "0012345", 1, 1, 3);
+    exec("update jxc_goods set g_jy = 1 where g_sn = 'D1'");
+    exec("insert into jxc_goods (g_sn, g_name, g_sptm, g_jy) values ('W1', '别的仓库', '912345', 0)");
+
+    const std::vector<std::pair<QString, QStringList>> cases{
+        // A001's bar code 6901234567892 holds it at its fourth character.
+        {"12345", {"12345", "123456", "A001", "B1", "B6", "B7", "B9", "K12345", "M1", "N1"}},
+        {"1234500000000", {"B1"}},
+        {"123456789", {"A001", "B9"}},
+        {"1_2", {"U1"}},
+        {"95%", {"P1"}},
+        {"99999", {}},
+    };
+    for (const auto& [code, found] : cases) {
+        SCOPED_TRACE(code.toStdString());
+        const db::ResultSet rows = till::findGoods(warehouse, code);
+        QStringList codes;
+        for (int row = 0; row < rows.recordCount(); ++row)
+            codes << rows.textAt(row, rows.columnIndex("g_sn"));
+        EXPECT_EQ(codes, found);
+        // The same as the contains-search over every goods row.
+        const QString pattern = "%" + QString(code).replace("%", "\\%").replace("_", "\\_") + "%";
+        const db::ResultSet plain = connection().select(db::Statement(
+            "select distinct g.g_sn from jxc_goods g join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? "
+            "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0 and (g.g_sn like ? escape '\\' or "
+            "g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' or g.g_sptm like ? escape '\\') "
+            "order by g.g_sn",
+            {warehouse, pattern, pattern, pattern, pattern}));
+        QStringList expected;
+        for (int row = 0; row < plain.recordCount(); ++row)
+            expected << plain.textAt(row, 0);
+        EXPECT_EQ(codes, expected);
+    }
+    // A scan reads no goods table from end to end; a name, or a code with letters, still does.
+    const auto readsEveryGoods = [this](const QString& code) {
+        const db::Statement search = till::goodsLookupStatements(warehouse, code).last();
+        const db::ResultSet plan =
+            connection().select(db::Statement("explain query plan " + search.sql, search.values));
+        // Every goods row, or every stock row of the warehouse.
+        for (int row = 0; row < plan.recordCount(); ++row)
+            if (plan.textAt(row, 3).startsWith("SCAN TABLE jxc_goods") ||
+                plan.textAt(row, 3).contains("ix_kcsp_warehouse"))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(readsEveryGoods("6901234567892"));
+    EXPECT_FALSE(readsEveryGoods("12345"));
+    EXPECT_TRUE(readsEveryGoods("商品"));
+    EXPECT_TRUE(readsEveryGoods("A001")); // a letter: the search is blind to its case
+}
+
 TEST_F(TillSale, PanelValuesAreBoundedAndAPriceOfZeroIsRefused) {
     EXPECT_EQ(till::boundedDiscount(1.5), 1.0);
     EXPECT_EQ(till::boundedDiscount(-0.1), 1.0);
