@@ -264,8 +264,8 @@ TEST_F(ShippedCustomerReturnTest,
         const QString wholeNumber = whole.billNo();
         business::session().returnSourceBillNo = "XS1";
         exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_dzl, th_zje, th_je, th_taxdj, "
-             "th_cbj, th_zcb, g_zhxs, dw_name, a_name) values (?, 'A', 4, 4, 15, 1, 60, 60, 15, 7, 28, 1, '个', "
-             "'admin'), (?, '00000000', 0, 0, 0, 1, -2, -2, 0, 0, 0, 1, '', 'admin')",
+             "th_cbj, th_zcb, g_zhxs, dw_name, a_name) values (?, 'A', 4, 4, 15, 1, 60, 60, 15, 7, 28, 1, "
+             "'个', 'admin'), (?, '00000000', 0, 0, 0, 1, -2, -2, 0, 0, 0, 1, '', 'admin')",
              {wholeNumber, wholeNumber});
         whole.runActivation();
         save(whole, c.follows == "0" ? 58 : 50);
