@@ -151,6 +151,8 @@ void DocumentForm::build() {
     comUser->setObjectName("comUser");
     btnUser = ui::makeButton(headerArea_, "...", "btnUser");
     tnote = ui::makeCodeEdit(headerArea_, "tnote", 100);
+    btnDjbz = ui::makeButton(headerArea_, "...", "btnDjbz");
+    btnDjbz->hide();
     header->addWidget(new QLabel("单号："), 0, 0);
     header->addWidget(lblBillNo, 0, 1);
     header->addWidget(new QLabel("日期："), 0, 2);
@@ -163,7 +165,10 @@ void DocumentForm::build() {
     handlerRow->addWidget(btnUser);
     header->addLayout(handlerRow, 1, 3);
     header->addWidget(new QLabel("备         注："), 2, 0);
-    header->addWidget(tnote, 2, 1, 1, 3);
+    auto* noteRow = new QHBoxLayout;
+    noteRow->addWidget(tnote, 1);
+    noteRow->addWidget(btnDjbz);
+    header->addLayout(noteRow, 2, 1, 1, 3);
     entry->addWidget(headerArea_);
 
     btnAdd = ui::makeButton(cxTab1, "添加商品(F2)", "btnAdd");
@@ -353,6 +358,7 @@ void DocumentForm::build() {
     connect(btnDel, &QPushButton::clicked, this, &DocumentForm::btnDelClick);
     connect(btnOK, &QPushButton::clicked, this, &DocumentForm::btnOKClick);
     connect(btnUser, &QPushButton::clicked, this, &DocumentForm::btnUserClick);
+    connect(btnDjbz, &QPushButton::clicked, this, &DocumentForm::btnDjbzClick);
     for (QPushButton* b : {btnExit, btnExit2, btnExit3})
         connect(b, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(dateCg, &QDateEdit::dateChanged, this, [this] {
@@ -500,6 +506,10 @@ void DocumentForm::setUncheckAllOffered(bool offered) {
     btnUncheckAll->setVisible(offered);
 }
 
+void DocumentForm::setNoteTextsOffered(bool offered) {
+    btnDjbz->setVisible(offered);
+}
+
 void DocumentForm::setBarcodePanelOffered(bool offered, bool noRepeatOption) {
     barcodeOffered_ = offered;
     actNoRepeat->setVisible(noRepeatOption);
@@ -523,8 +533,8 @@ void DocumentForm::FormActivate() {
     fillWarehouseCombo(comCk, false);
     filling_ = false;
     // The shared dialogs fill the boxes of the tag they were opened with.
-    ui::registerCallerBox(callerTag(Target::Entry), ui::CallerBox::Handler, comUser);
-    ui::registerCallerBox(callerTag(Target::Entry), ui::CallerBox::Note, tnote);
+    ui::registerCallerBox(dialogTag(), ui::CallerBox::Handler, comUser);
+    ui::registerCallerBox(dialogTag(), ui::CallerBox::Note, tnote);
     fillDefaults();
     initTab();
     applyRights();
@@ -792,10 +802,16 @@ qlonglong DocumentForm::addBarcodeLine(const QString& code) {
 }
 
 void DocumentForm::btnUserClick() {
-    // The handler picker refills the box registered under the entry tab's caller tag, which is
-    // set while it is open.
-    business::DialogScope scope{{&business::Session::pickerCaller, callerTag(Target::Entry)}};
+    // The handler picker refills the box registered under the form's dialog tag, which is set
+    // while it is open.
+    business::DialogScope scope{{&business::Session::pickerCaller, dialogTag()}};
     ui::openForm("TF_User2");
+}
+
+void DocumentForm::btnDjbzClick() {
+    // The note texts write into the note field registered under the same tag.
+    business::DialogScope scope{{&business::Session::pickerCaller, dialogTag()}};
+    ui::openForm("TF_Djbz");
 }
 
 // ---- layout ----

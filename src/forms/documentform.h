@@ -197,6 +197,7 @@ public:
     void btnPrintClick();
     void btnPreviewClick();
     void btnUserClick();
+    void btnDjbzClick();
     void dateCgChange();
     void dateCgCloseUp();
     void dateCgExit();
@@ -255,6 +256,7 @@ public:
     QComboBox* comUser = nullptr;
     QPushButton* btnUser = nullptr;
     QLineEdit* tnote = nullptr;
+    QPushButton* btnDjbz = nullptr; // the common note texts, where the kind offers them
     ui::Grid* gridLines = nullptr;
     QPushButton* btnAdd = nullptr;
     QPushButton* btnModi = nullptr;
@@ -353,6 +355,8 @@ protected:
     QHBoxLayout* querySearchRow() const { return querySearchRow_; }
     // "全部取消" on the query tab.
     void setUncheckAllOffered(bool offered);
+    // The note-text button beside the note field.
+    void setNoteTextsOffered(bool offered);
     // Adds the follow-up tab after the query tab, its period the opening one; the key box's
     // caption as the kind words it ("请输入产品信息查询：").
     FollowUpTab& addFollowUpTab(const QString& caption, const QString& keyCaption);
@@ -491,6 +495,9 @@ protected:
     virtual void extraTabSearch(int index) { Q_UNUSED(index) }
     // The caller tags of the kind's dialogs for the entry and the pending tab ("kcdb", "kcdbsh").
     virtual QString callerTag(Target target) const;
+    // The tag under which the shared dialogs (handler picker, note texts) fill the handler box
+    // and the note field: the entry tab's caller tag unless the kind names another.
+    virtual QString dialogTag() const { return callerTag(Target::Entry); }
     // The kind of a listed document: a form whose pending or query lists hold two kinds (loss
     // and overflow) answers by the number; the form's kind otherwise. The pending tab's actions,
     // the preview of a stored document and the cancel of its check follow it.

@@ -36,6 +36,7 @@ public:
 
 protected:
     bool startsOnPendingTab(bool fromAnalysis) const override { return fromAnalysis; }
+    QString callerTag(Target target) const override { return target == Target::Entry ? "kcdb" : "kcdbsh"; }
     void fillDefaults() override;
     QString entryRefusal() override;
     QList<QPair<QString, QVariant>> headerValues() override;

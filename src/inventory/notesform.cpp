@@ -181,6 +181,7 @@ NoteForm::NoteForm(NoteSide side, const char* objectName, QWidget* parent)
     btnImportExport->hide();
     // Scanning the same source line twice is refused by the lookup itself.
     setBarcodePanelOffered(true, false);
+    setNoteTextsOffered(true);
     for (QLabel* label : headerArea()->findChildren<QLabel*>())
         if (label->text() == "日期：")
             label->setText(side == NoteSide::Receipt ? "入库日期：" : "出库日期：");

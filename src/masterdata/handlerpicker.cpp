@@ -18,12 +18,26 @@ struct HandlerCaller {
 };
 
 const HandlerCaller handlerCallers[] = {
-    {"jh", Area::Purchasing},   {"th", Area::Purchasing},   {"xs", Area::Sales},
-    {"xsth", Area::Sales},      {"kcdb", Area::Stock},      {"bsby", Area::Stock},
-    {"kcpd", Area::Stock},      {"cgrk", Area::Purchasing}, {"spck", Area::Sales},
-    {"cpjg", Area::Purchasing}, {"cprk", Area::Purchasing}, {"scrk", Area::Purchasing},
-    {"sctk", Area::Purchasing}, {"bmly", Area::Purchasing}, {"bmth", Area::Purchasing},
-    {"wfjg", Area::Purchasing}, {"wfsh", Area::Purchasing}, {"wftz", Area::Purchasing},
+    {"jh", Area::Purchasing},
+    {"th", Area::Purchasing},
+    {"xs", Area::Sales},
+    {"xsth", Area::Sales},
+    {"kcdb", Area::Stock},
+    {"bsby", Area::Stock},
+    {"kcpd", Area::Stock},
+    {"cgrk", Area::Purchasing},
+    {"spck", Area::Sales},
+    {"cpjg", Area::Purchasing},
+    {"cprk", Area::Purchasing},
+    {"scrk", Area::Purchasing},
+    {"sctk", Area::Purchasing},
+    {"bmly", Area::Purchasing},
+    {"bmth", Area::Purchasing},
+    {"wfjg", Area::Purchasing},
+    {"wfsh", Area::Purchasing},
+    {"wftz", Area::Purchasing},
+    // The split and bundle form names a stock handler too.
+    {"cfkb", Area::Stock},
 };
 
 const HandlerCaller* callerOf(const QString& tag) {

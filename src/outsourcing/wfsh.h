@@ -52,6 +52,8 @@ protected:
         Q_UNUSED(fromAnalysis)
         return false;
     }
+    // The handler picker knows the form by its own tag.
+    QString dialogTag() const override { return "wfsh"; }
     void fillDefaults() override;
     void entryPrepared() override;
     void linesReread() override;

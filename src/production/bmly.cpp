@@ -116,6 +116,7 @@ TF_Bmly::TF_Bmly(bool returns, QWidget* parent)
     actPrintLines->setVisible(false);
     // A return's lines come from the return picker only.
     setBarcodePanelOffered(!returns);
+    setNoteTextsOffered(true);
     if (returns) disconnect(gridLines, &ui::Grid::rightClicked, this, nullptr);
     setBehaviour({.renumberOnDateChange = true, .queryLines = returns});
 

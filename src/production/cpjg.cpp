@@ -95,6 +95,7 @@ TF_Cpjg::TF_Cpjg(QWidget* parent)
     btnAdd->setText("加工产品添加(F2)");
     btnImportExport->hide();
     setBarcodePanelOffered(false);
+    setNoteTextsOffered(true);
     // The header change of the production documents has its own dialog.
     disconnect(btnModiDate, nullptr, nullptr, nullptr);
     connect(btnModiDate, &QPushButton::clicked, this, [this] { btnChangeClick(); });

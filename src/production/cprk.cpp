@@ -147,6 +147,7 @@ TF_Cprk::TF_Cprk(QWidget* parent)
     }
     actPrintLines->setVisible(false);
     setBarcodePanelOffered(true, false);
+    setNoteTextsOffered(true);
     setBehaviour({.renumberOnDateChange = true});
     // Every key typed in the pending tab's search lists again.
     connect(tSearch, &QLineEdit::textEdited, this, [this] { btnSearch2Click(); });

@@ -92,6 +92,8 @@ protected:
     void extraTabShown(int index) override;
     void extraTabSearch(int index) override;
     QString callerTag(Target target) const override { return target == Target::Entry ? "scrk" : "scrk_wsh"; }
+    // The handler picker and the note texts know the form by its own tag.
+    QString dialogTag() const override { return "cprk"; }
 
 private:
     void declareColumns();

@@ -107,6 +107,7 @@ TF_Scrk::TF_Scrk(ProductionSide side, QWidget* parent)
     }
     actPrintLines->setVisible(false);
     setBarcodePanelOffered(!isReturn());
+    setNoteTextsOffered(true);
     // A return is entered through the picker only: no barcode, no menu on its lines.
     if (isReturn()) disconnect(gridLines, &ui::Grid::rightClicked, this, nullptr);
     setBehaviour({.renumberOnDateChange = true});

@@ -219,14 +219,13 @@ void TF_Cgjh::buildHeader() {
     btnHt = ui::makeButton(headerArea(), "添加合同", "btnHt");
     LHtMsg = new QLabel(headerArea());
     LHtMsg->setObjectName("LHtMsg");
-    btnDjbz = ui::makeButton(headerArea(), "...", "btnDjbz");
+    setNoteTextsOffered(true);
     auto* lastRow = new QHBoxLayout;
     lastRow->addWidget(chkZj);
     lastRow->addWidget(Ljhrq);
     lastRow->addWidget(dateJh);
     lastRow->addWidget(btnHt);
     lastRow->addWidget(LHtMsg);
-    lastRow->addWidget(btnDjbz);
     lastRow->addStretch();
     grid->addLayout(lastRow, 7, 0, 1, 4);
 
@@ -262,10 +261,6 @@ void TF_Cgjh::buildHeader() {
         w->installEventFilter(this);
     connect(btnNewGoods, &QPushButton::clicked, this, &TF_Cgjh::btnNewGoodsClick);
     connect(btnHt, &QPushButton::clicked, this, &TF_Cgjh::btnHtClick);
-    connect(btnDjbz, &QPushButton::clicked, this, [this] {
-        business::DialogScope scope{{&business::Session::pickerCaller, "jh"}};
-        ui::openForm("TF_Djbz");
-    });
     bindKey(Qt::Key_F9, [this] {
         if (keyTaken(Qt::Key_F9)) return;
         if (cxTab->currentIndex() == 0 && btnNewGoods->isVisible()) btnNewGoodsClick();

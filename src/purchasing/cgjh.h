@@ -51,7 +51,6 @@ public:
     QPushButton* btnHt = nullptr;
     QLabel* LHtMsg = nullptr;
     QPushButton* btnNewGoods = nullptr;
-    QPushButton* btnDjbz = nullptr;
     // Pending tab.
     QLineEdit* tGhsName = nullptr;
     QPushButton* btnGhs2 = nullptr;

@@ -179,8 +179,7 @@ void TF_Cgth::buildHeader() {
     invoiceRow->addWidget(tfpno);
     invoiceRow->addWidget(tfpje);
     grid->addLayout(invoiceRow, 5, 0, 1, 2);
-    btnDjbz = ui::makeButton(headerArea(), "...", "btnDjbz");
-    grid->addWidget(btnDjbz, 2, 4);
+    setNoteTextsOffered(true);
 
     RzPanelGhs = new forms::PartnerPanel(forms::PartnerPanel::Partners::Suppliers, cxTab1, "RzPanelGhs");
     cxTab1->layout()->addWidget(RzPanelGhs);
@@ -207,10 +206,6 @@ void TF_Cgth::buildHeader() {
     for (QWidget* w : std::initializer_list<QWidget*>{comCk, comUser, tghs, tnote, dateCg, gridLines})
         w->installEventFilter(this);
     connect(btnZdth, &QPushButton::clicked, this, &TF_Cgth::btnZdthClick);
-    connect(btnDjbz, &QPushButton::clicked, this, [this] {
-        business::DialogScope scope{{&business::Session::pickerCaller, "th"}};
-        ui::openForm("TF_Djbz");
-    });
 }
 
 void TF_Cgth::buildPending() {
@@ -437,9 +432,6 @@ bool TF_Cgth::eventFilter(QObject* watched, QEvent* event) {
         (watched == comCk || watched == comUser || watched == tghs || watched == tnote || watched == dateCg ||
          watched == gridLines))
         RzPanel_Yhzh->hide();
-    if (watched == tnote && btnDjbz) {
-        if (event->type() == QEvent::FocusIn) btnDjbz->show();
-    }
     return forms::DocumentForm::eventFilter(watched, event);
 }
 

@@ -40,7 +40,6 @@ public:
     ui::CurrencyEdit* tfpje = nullptr;
     QFrame* RzPanel_Yhzh = nullptr;
     QComboBox* comYhzh = nullptr;
-    QPushButton* btnDjbz = nullptr;
     QPushButton* btnZdth = nullptr;
     // Pending tab.
     QLineEdit* tGhsName = nullptr;

@@ -209,11 +209,11 @@ void TF_Spxs::buildHeader() {
     btnHt = ui::makeButton(headerArea(), "添加合同", "btnHt");
     LHtMsg = new QLabel(headerArea());
     LHtMsg->setObjectName("LHtMsg");
-    btnDjbz = ui::makeButton(headerArea(), "...", "btnDjbz");
+    setNoteTextsOffered(true);
     btnWxsk = ui::makeButton(headerArea(), "微信收款(F6)", "btnWxsk");
     auto* lastRow = new QHBoxLayout;
     for (QWidget* w :
-         std::initializer_list<QWidget*>{chkZj, Ljhrq, dateJh, Lfdmc, tfdmc, btnHt, LHtMsg, btnDjbz, btnWxsk})
+         std::initializer_list<QWidget*>{chkZj, Ljhrq, dateJh, Lfdmc, tfdmc, btnHt, LHtMsg, btnWxsk})
         lastRow->addWidget(w);
     lastRow->addStretch();
     grid->addLayout(lastRow, 7, 0, 1, 4);
@@ -239,10 +239,6 @@ void TF_Spxs::buildHeader() {
     connect(btnZp, &QPushButton::clicked, this, &TF_Spxs::btnZpClick);
     connect(btnHt, &QPushButton::clicked, this, &TF_Spxs::btnHtClick);
     connect(btnWxsk, &QPushButton::clicked, this, &TF_Spxs::btnWxskClick);
-    connect(btnDjbz, &QPushButton::clicked, this, [this] {
-        business::DialogScope scope{{&business::Session::pickerCaller, "xs"}};
-        ui::openForm("TF_Djbz");
-    });
     bindKey(Qt::Key_F6, [this] {
         if (cxTab->currentIndex() == 0 && !btnWxsk->isHidden()) btnWxskClick();
     });

@@ -71,7 +71,6 @@ public:
     QLabel* LHtMsg = nullptr;
     QPushButton* btnZp = nullptr;
     QPushButton* btnWxsk = nullptr;
-    QPushButton* btnDjbz = nullptr;
     // Pending tab.
     QLineEdit* tKhName = nullptr;
     QPushButton* btnKh2 = nullptr;

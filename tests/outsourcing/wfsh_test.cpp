@@ -1,8 +1,10 @@
 #include "business/session.h"
 #include "business/uncheck_outsourcing.h"
+#include "masterdata/masterdataforms.h"
 #include "outsourcing/wfsh.h"
 #include "outsourcing/wfsh_add.h"
 #include "outsourcingtesting.h"
+#include "support/shareddialogs.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -208,6 +210,19 @@ TEST_F(ReceiptFormTest, EntryEdges) {
         business::systemParams().cs_cgyh = "0";
         business::session().r_sn = role;
     }
+}
+
+TEST_F(ReceiptFormTest, TheHandlerPickerSelectsThePickedPurchasingEmployeeInTheReceipt) {
+    masterdata::registerMasterDataForms();
+    exec("insert into jxc_user (u_sn, u_name, u_jy, u_cg, u_kc, u_xs, ck_sn) "
+         "values ('200001', '新采购', 0, 1, 0, 0, '-1')");
+    outsourcing::TF_Wfsh& f = receipt();
+    f.runActivation();
+    const testing_support::SharedDialogUse use = testing_support::pickHandler(modals_, f, "200001");
+    ASSERT_TRUE(use.answered);
+    EXPECT_EQ(use.tag, "wfsh");
+    EXPECT_EQ(f.comUser->currentText(), "新采购");
+    EXPECT_TRUE(business::session().pickerCaller.isEmpty());
 }
 
 } // namespace

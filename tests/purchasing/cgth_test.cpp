@@ -1,4 +1,6 @@
+#include "masterdata/masterdataforms.h"
 #include "returntesting.h"
+#include "support/shareddialogs.h"
 
 #include "forms/partnerpanel.h"
 #include "purchasing/cgth_check.h"
@@ -326,6 +328,21 @@ TEST_F(PurchaseReturnTest, TheCheckConfirmationTakesTheRefundAccountAndAShortene
     EXPECT_EQ(text("select th_note from jxc_thd"), note.left(100));
     EXPECT_EQ(cashOf(returnNumber()), 6);
     EXPECT_EQ(form.pendingNumber(), QString());
+}
+
+TEST_F(PurchaseReturnTest, BothPurchaseFormsTakeACommonNoteFromTheButtonBesideTheirNote) {
+    masterdata::registerMasterDataForms();
+    exec("insert into jxc_djbz (dj_sn, dj_name, dj_pl) values ('100001', '月底结算', 0)");
+    forms::DocumentForm* purchase = &openForm();
+    forms::DocumentForm* purchaseReturn = &openReturn();
+    for (const auto& [form, tag] : {std::pair{purchase, "jh"}, std::pair{purchaseReturn, "th"}}) {
+        SCOPED_TRACE(tag);
+        form->tnote->clear();
+        const testing_support::SharedDialogUse use = testing_support::takeNote(modals_, *form);
+        ASSERT_TRUE(use.answered);
+        EXPECT_EQ(use.tag, tag);
+        EXPECT_EQ(form->tnote->text(), "月底结算");
+    }
 }
 
 } // namespace

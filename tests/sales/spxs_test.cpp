@@ -1,6 +1,7 @@
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "forms/partnerpanel.h"
+#include "masterdata/masterdataforms.h"
 #include "platform/sheet/workbook.h"
 #include "platform/ui/application.h"
 #include "platform/ui/currencyedit.h"
@@ -18,6 +19,7 @@
 #include "sales/spxs_sele2.h"
 #include "schema/datamodule.h"
 #include "support/fixture.h"
+#include "support/shareddialogs.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -571,6 +573,16 @@ TEST_F(SalesDocumentTest, DeletingThePendingDocumentsLastLineDeletesTheDocument)
     EXPECT_EQ(text("select count(*) from jxc_lsxssp"), "0");
     EXPECT_EQ(text("select count(*) from jxc_log where log_note=?", {"删除商品销售单：" + number}), "1");
     EXPECT_EQ(text("select count(*) from jxc_htgl"), "0");
+}
+
+TEST_F(SalesDocumentTest, TheSalesFormTakesACommonNoteFromTheButtonBesideItsNote) {
+    masterdata::registerMasterDataForms();
+    exec("insert into jxc_djbz (dj_sn, dj_name, dj_pl) values ('100001', '货到付款', 0)");
+    TF_Spxs& form = openForm();
+    const testing_support::SharedDialogUse use = testing_support::takeNote(modals_, form);
+    ASSERT_TRUE(use.answered);
+    EXPECT_EQ(use.tag, "xs");
+    EXPECT_EQ(form.tnote->text(), "货到付款");
 }
 
 } // namespace
