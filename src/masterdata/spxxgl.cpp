@@ -101,10 +101,11 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : ui::ListForm(parent, "TF_Spxxgl", "商�
     connect(chkDisp, &QCheckBox::clicked, this, &TF_Spxxgl::chkDispClick);
     lStockTotal = new QLabel(this);
     lStockTotal->setObjectName("lStockTotal");
+    stockCaption_ = new QLabel("商品合计:", this);
     auto* footerRow = new QHBoxLayout;
     footerRow->addWidget(chkDisp);
     footerRow->addStretch();
-    footerRow->addWidget(new QLabel("商品合计:", this));
+    footerRow->addWidget(stockCaption_);
     footerRow->addWidget(lStockTotal);
     bodyLayout()->addLayout(footerRow);
     grid()->setToolTip("在右键菜单中禁用商品信息，打印商品信息");
@@ -168,6 +169,9 @@ void TF_Spxxgl::FormActivate() {
     forms::setQtyColumnFormat(grid()->column("g_zdkc"));
     forms::setQtyColumnFormat(grid()->column("g_kc"));
     grid()->column("g_tc")->setDisplayFormat("0.0000");
+    // Opened in id order: a sort of the last opening, or of the layout, goes with its arrow.
+    fetch_->clearSort();
+    grid()->clearSort();
     reopenList();
 }
 
@@ -175,18 +179,30 @@ void TF_Spxxgl::FormClose() {
     grid()->setPagedFetch(nullptr);
 }
 
+bool TF_Spxxgl::stockShown() const {
+    return !(business::systemParams().cs_cgyh == "1" && business::session().r_sn != "100001");
+}
+
 void TF_Spxxgl::applyStockColumnRule() {
-    const bool hidden = business::systemParams().cs_cgyh == "1" && business::session().r_sn != "100001";
-    grid()->column("g_kc")->setVisible(!hidden);
+    // The stock total belongs to the stock column and goes with it.
+    const bool shown = stockShown();
+    grid()->column("g_kc")->setVisible(shown);
+    stockCaption_->setVisible(shown);
+    lStockTotal->setVisible(shown);
+}
+
+GoodsListFilter TF_Spxxgl::filter() const {
+    // The order is the one the header gave the fetch.
+    GoodsListFilter current = filter_;
+    current.sortField = fetch_->sortField();
+    current.descending = fetch_->sortDescending();
+    return current;
 }
 
 void TF_Spxxgl::reopenList() {
     applyStockColumnRule();
+    // Only the rows change: the sort the user chose stays on the fetch and on the header.
     fetch_->setCondition(goodsListCondition(filter_));
-    if (filter_.sortField.isEmpty())
-        fetch_->clearSort();
-    else
-        fetch_->sortBy(filter_.sortField, filter_.descending);
     if (grid()->pagedFetch() != fetch_.get())
         grid()->setPagedFetch(fetch_.get());
     else
@@ -220,14 +236,18 @@ void TF_Spxxgl::chkDispClick() {
 }
 
 void TF_Spxxgl::cxGridViewDataControllerSortingChanged(const QString& field, bool descending) {
-    if (!field.isEmpty() && goodsListSortExpression(field).isEmpty()) return;
-    filter_.sortField = field;
-    filter_.descending = descending;
-    reopenList();
+    if (field.isEmpty()) {
+        fetch_->clearSort();
+        grid()->clearSort();
+        reopenList();
+        return;
+    }
+    // The grid gives the sort to the fetch, shows its arrow and reads the rows again.
+    grid()->sortBy(field, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TF_Spxxgl::cxGridViewDataControllerSummaryAfterSummary() {
-    lStockTotal->setText(stockTotalText());
+    lStockTotal->setText(stockShown() ? stockTotalText() : QString());
 }
 
 QString TF_Spxxgl::stockTotalText() const {
@@ -345,7 +365,7 @@ void TF_Spxxgl::N_PrintAllClick() {
 
 void TF_Spxxgl::N_PrintListClick() {
     if (!hasFocusedRow()) return;
-    forms::previewList("spxxgl.fr3", "Q_Goods", schema::database().select(goodsListStatement(filter_)),
+    forms::previewList("spxxgl.fr3", "Q_Goods", schema::database().select(goodsListStatement(filter())),
                        {{"goodsclass", TreeView1->selectedClassName()}});
 }
 

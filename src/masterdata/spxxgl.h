@@ -32,7 +32,8 @@ public:
     void reopenList();
     // Reloads the class tree and selects its first class below the root.
     void reloadClasses();
-    const GoodsListFilter& filter() const { return filter_; }
+    // The rows, class, keyword and the order the list shows them in.
+    GoodsListFilter filter() const;
     ui::PagedFetch* fetch() const { return fetch_.get(); }
     // The footer's stock total as shown.
     QString stockTotalText() const;
@@ -84,10 +85,13 @@ protected:
 
 private:
     void classChosen();
+    // The stock column and its total, hidden from a restricted operator.
+    bool stockShown() const;
     void applyStockColumnRule();
     QString focusedCode() const;
     void previewPriceTags(const db::Statement& statement);
 
+    QLabel* stockCaption_ = nullptr;
     std::unique_ptr<ui::PagedFetch> fetch_;
     GoodsListFilter filter_;
     bool copyMarked_ = false;

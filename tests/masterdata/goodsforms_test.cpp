@@ -10,6 +10,7 @@
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "masterdatatesting.h"
+#include "platform/report/preview.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
@@ -19,9 +20,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -216,6 +219,84 @@ TEST_F(GoodsFormsTest, WithoutACameraPhotosAreDisabledAndATakenPhotoIsStoredAsJp
     });
     EXPECT_EQ(capture->capturePicture("G1"), path("picture/G1.jpg"));
     EXPECT_EQ(QImage(path("picture/G1.jpg")).size(), QSize(16, 12));
+}
+
+TEST_F(GoodsFormsTest, TheUsersSortHoldsWhileTheListIsFilteredAndModifiedAndThePrintFollowsIt) {
+    save(goods("A1", "苹果"));
+    save(goods("B1", "香蕉"));
+    auto* list = form<TF_Spxxgl>("TF_Spxxgl");
+    list->runActivation();
+    ui::Grid* grid = list->grid();
+    const auto firstCode = [grid] { return grid->value(grid->shownRow(0), "g_sn").toString(); };
+    ASSERT_EQ(firstCode(), "A1");
+    // What a click on the header of 商品编码 does, descending.
+    const int codeSection = int(grid->columns().indexOf(grid->column("g_sn")));
+    grid->view()->horizontalHeader()->setSortIndicator(codeSection, Qt::DescendingOrder);
+    ASSERT_EQ(firstCode(), "B1");
+
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"class", [list] { list->TreeView1->selectClass(2); }},
+        {"keyword", [list] { list->tkey->setText("1"); }},
+        {"no keyword", [list] { list->tkey->clear(); }},
+        {"disabled", [list] { list->chkDisp->click(); }},
+        {"modify",
+         [this, list] {
+             modals_.onShow("TF_Spxxgl_Modi",
+                            [](QDialog& dialog) { static_cast<TF_Spxxgl_Modi&>(dialog).btnSaveClick(); });
+             list->btnModi2Click();
+         }},
+        {"quick code", [list] { list->N_JmClick(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        EXPECT_EQ(grid->shownRowCount(), 2);
+        EXPECT_EQ(firstCode(), "B1");
+        EXPECT_EQ(grid->sortField(), "g_sn");
+    }
+
+    QDir().mkpath(path("report"));
+    ASSERT_TRUE(QFile::copy(SHIPPED_TEMPLATES "/spxxgl.fr3", path("report/spxxgl.fr3")));
+    QStringList printed;
+    modals_.onShow("PreviewDialog", [&printed](QDialog& dialog) {
+        for (const report::PreparedPage& page : static_cast<report::PreviewDialog&>(dialog).prepared().pages)
+            for (const report::Element& item : page.items)
+                if (item.text == "A1" || item.text == "B1") printed << item.text;
+    });
+    list->N_PrintListClick();
+    EXPECT_EQ(printed, (QStringList{"B1", "A1"}));
+
+    // A new opening starts in id order, without the arrow.
+    list->runActivation();
+    EXPECT_EQ(firstCode(), "A1");
+    EXPECT_TRUE(grid->sortField().isEmpty());
+}
+
+TEST_F(GoodsFormsTest, TheStockTotalGoesWithTheStockColumnWhenOperatorsAreBoundToWarehouses) {
+    save(goods("A1", "苹果"));
+    exec("update jxc_goods set g_kc = 9");
+    struct Case {
+        const char* binding; // cs_cgyh
+        const char* role;
+        bool shown;
+    };
+    const Case cases[] = {{"1", "100002", false}, {"1", "100001", true}, {"0", "100002", true}};
+    auto* list = form<TF_Spxxgl>("TF_Spxxgl");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.binding) + "/" + c.role);
+        business::systemParams().cs_cgyh = c.binding;
+        business::session().r_sn = c.role;
+        list->runActivation();
+        EXPECT_EQ(list->grid()->column("g_kc")->isVisible(), c.shown);
+        EXPECT_EQ(list->lStockTotal->isVisibleTo(list), c.shown);
+        EXPECT_EQ(list->lStockTotal->text().toDouble(), c.shown ? 9 : 0);
+        EXPECT_EQ(list->lStockTotal->text().isEmpty(), !c.shown);
+        // A class click or a keyword does not bring it back.
+        list->TreeView1->selectClass(2);
+        list->tkey->setText("A");
+        EXPECT_EQ(list->lStockTotal->isVisibleTo(list), c.shown);
+        EXPECT_EQ(list->lStockTotal->text().isEmpty(), !c.shown);
+    }
 }
 
 } // namespace
