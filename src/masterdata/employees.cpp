@@ -4,6 +4,7 @@
 #include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/texthelpers.h"
+#include "business/textmatch.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 #include "schema/tablelayouts.h"
@@ -51,9 +52,12 @@ QString renamedSalesmanList(const QString& list, const QString& oldName, const Q
 QString saveEmployee(const EmployeeRecord& record, QString* code) {
     const QString trimmed = record.name.trimmed();
     if (trimmed.isEmpty()) return QStringLiteral("员工姓名必须填写！");
-    if (exists(db::Statement("select 1 from jxc_user where u_name = ? and u_sn <> ? limit 1",
-                             {trimmed, record.code})))
-        return QStringLiteral("员工姓名不能重复！");
+    // The name as it is stored, against the stored names normalised alike.
+    db::Statement sameName;
+    sameName.sql = "select 1 from jxc_user where " +
+                   business::cleanInputSql("u_name", true, sameName.values) + " = ? and u_sn <> ? limit 1";
+    sameName.values << normalised(trimmed) << record.code;
+    if (exists(sameName)) return QStringLiteral("员工姓名不能重复！");
     double rate = 0;
     try {
         rate = business::toNumber(QString(record.commissionRate).remove('%').trimmed().isEmpty()

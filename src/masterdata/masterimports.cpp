@@ -140,8 +140,7 @@ QString partnerImportRefusal(PartnerSide side, const ImportCells& cells) {
     if (name.isEmpty())
         return customers ? QStringLiteral("导入失败,客户名称不能为空!")
                          : QStringLiteral("导入失败,供货商名称不能为空!");
-    if (exists(db::Statement(QString("select id from %1 where %2 = ? limit 1").arg(d.table, d.name),
-                             {name.left(64)})))
+    if (partnerNameTaken(side, name.left(64)))
         return customers ? QStringLiteral("导入失败,客户已经存在!")
                          : QStringLiteral("导入失败,供货商已经存在!");
     return QString();

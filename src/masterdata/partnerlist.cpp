@@ -2,7 +2,7 @@
 
 #include "business/session.h"
 #include "business/systemparams.h"
-#include "business/texthelpers.h"
+#include "business/textmatch.h"
 #include "forms/combofill.h"
 #include "masterdata/listprint.h"
 #include "platform/db/query.h"
@@ -138,8 +138,19 @@ void PartnerList::FormClose() {
 
 void PartnerList::searchKeys() {
     const PartnerDescription& d = partnerDescription(side_);
-    cxGridView->setFilterText(business::cleanInput(tkey->text().trimmed()),
-                              QStringList{d.code, d.name, d.quickCode, d.contact, d.telephone, d.address});
+    const QString keyword = tkey->text().trimmed();
+    if (keyword.isEmpty()) {
+        cxGridView->setRowFilter({});
+        return;
+    }
+    // The stored texts were normalised in more than one way (a telephone keeps its "-"), or not
+    // at all by an import: both sides are compared normalised alike.
+    const QStringList fields{d.code, d.name, d.quickCode, d.contact, d.telephone, d.address};
+    cxGridView->setRowFilter([this, fields, keyword](int row) {
+        for (const QString& field : fields)
+            if (business::cleanTextContains(cxGridView->value(row, field).toString(), keyword)) return true;
+        return false;
+    });
 }
 
 void PartnerList::filterData() {
@@ -159,10 +170,15 @@ void PartnerList::filterData() {
         {customer ? "kt_name" : "gt_name", searchTexts.type},
         {"z_name", searchTexts.region},
     };
-    QList<ui::Grid::FilterCondition> conditions;
-    for (const auto& [field, text] : fields)
-        if (!text.isEmpty()) conditions.append({field, text});
-    cxGridView->setFilterConditions(conditions, ui::Grid::Join::All);
+    QList<QPair<QString, QString>> conditions;
+    for (const auto& pair : fields)
+        if (!pair.second.isEmpty()) conditions.append(pair);
+    // Every filled text holds, compared as the keyword is.
+    cxGridView->setRowFilter([this, conditions](int row) {
+        for (const auto& [field, text] : conditions)
+            if (!business::cleanTextContains(cxGridView->value(row, field).toString(), text)) return false;
+        return true;
+    });
 }
 
 void PartnerList::openRecord(const QString& dialogName, const QString& callerTag) {
@@ -267,9 +283,11 @@ void PartnerList::btn_ExportClick() {
 }
 
 void PartnerList::btn_ImportClick() {
+    // The import reopens the shared query this grid shows; the grid lets go of it meanwhile.
+    cxGridView->setQuery(nullptr);
     ui::openForm(side_ == PartnerSide::Customer ? "TF_Khgl_Import" : "TF_Ghsgl_Import");
-    reopenPartnerQuery(side_);
-    cxGridView->refresh();
+    if (!partnerQuery().isOpen()) reopenPartnerQuery(side_);
+    cxGridView->setQuery(&partnerQuery());
 }
 
 void PartnerList::allClick() {

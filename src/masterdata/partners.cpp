@@ -7,6 +7,7 @@
 #include "business/rounding.h"
 #include "business/session.h"
 #include "business/texthelpers.h"
+#include "business/textmatch.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
@@ -245,9 +246,14 @@ void reopenPartnerQuery(PartnerSide side, const QString& code) {
 
 bool partnerNameTaken(PartnerSide side, const QString& name, const QString& exceptCode) {
     const PartnerDescription& d = partnerDescription(side);
-    return exists(db::Statement(
-        QString("select 1 from %1 where %2 = ? and %3 <> ? limit 1").arg(d.table, d.name, d.code),
-        {name.trimmed(), exceptCode}));
+    // The name as the save would store it, against the stored names normalised alike (an
+    // import stores them as the sheet had them).
+    db::Statement select;
+    select.sql = QString("select 1 from %1 where ").arg(d.table) +
+                 business::cleanInputSql(d.name, true, select.values) +
+                 QString(" = ? and %1 <> ? limit 1").arg(d.code);
+    select.values << normalised(name) << exceptCode;
+    return exists(select);
 }
 
 QString partnerRecordRefusal(PartnerSide side, const PartnerRecord& record) {

@@ -3,6 +3,7 @@
 #include "business/combos.h"
 #include "business/numbering.h"
 #include "masterdata/goodsclasstree.h"
+#include "masterdata/partners.h"
 #include "platform/db/resultset.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/listform.h"
@@ -207,10 +208,8 @@ bool PartnerImport::importRow(const db::ResultSet& rows, int row, QString& statu
 }
 
 void PartnerImport::afterImport() {
-    if (side_ == PartnerSide::Customer)
-        business::openCustomerList();
-    else
-        business::openSupplierList();
+    // The list's own statement stays: disabled partners are listed too.
+    reopenPartnerQuery(side_);
 }
 
 } // namespace masterdata

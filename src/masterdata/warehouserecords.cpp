@@ -4,6 +4,7 @@
 #include "business/numbering.h"
 #include "business/refusal.h"
 #include "business/texthelpers.h"
+#include "business/textmatch.h"
 #include "platform/db/like.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
@@ -46,8 +47,9 @@ QList<QPair<QString, QString>> warehouseColumns() {
 void addCondition(db::Statement& select, const QStringList& columns, const QString& text) {
     if (text.isEmpty()) return;
     QStringList tests;
+    // Warehouses are stored trimmed only: the stored text is normalised as the keyword is.
     for (const QString& column : columns) {
-        tests << column + " like ? escape '\\'";
+        tests << business::cleanInputSql(column, false, select.values) + " like ? escape '\\'";
         select.values << db::likeContains(text);
     }
     select.sql += " and (" + tests.join(" or ") + ")";
@@ -135,12 +137,12 @@ QString saveWarehouse(const WarehouseRecord& record) {
             "update jxc_ckxx set ck_name = ?, ck_fzr = ?, ck_aname = ?, ck_asn = ?, ck_tele = ?, "
             "ck_address = ?, ck_note = ?, ck_default = ?, ck_pos = ?, ck_jm = ? where ck_sn = ?",
             values + QVariantList{code}));
-        const QString newName = business::cleanInputKeepBrackets(name);
-        if (oldName != newName) {
+        // The ledger and journal carry the name the warehouse row holds, so that they keep naming it.
+        if (oldName != name) {
             // The ledger rows of this warehouse's code; journal rows carry no code, only the name.
             db.exec(db::Statement("update jxc_goodslist set ck_name = ? where ck_sn = ? and ck_name = ?",
-                                  {newName, code, oldName}));
-            db.exec(db::Statement("update jxc_xjyh set ck_name = ? where ck_name = ?", {newName, oldName}));
+                                  {name, code, oldName}));
+            db.exec(db::Statement("update jxc_xjyh set ck_name = ? where ck_name = ?", {name, oldName}));
         }
     }
     tx.commit();

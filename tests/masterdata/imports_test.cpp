@@ -1,5 +1,6 @@
 #include "masterdata/importtemplates.h"
 #include "masterdata/masterdataforms.h"
+#include "masterdata/partnerlist.h"
 #include "masterdata/spxxgl_import.h"
 #include "masterdata/spxxgl_importfzdw.h"
 #include "masterdatatesting.h"
@@ -8,6 +9,7 @@
 #include "platform/sheet/workbook.h"
 #include "platform/ui/fileopen.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/grid.h"
 #include "support/xlsfixture.h"
 
 #include <QCheckBox>
@@ -289,6 +291,35 @@ TEST_F(ImportsTest, AnAuxiliaryUnitFactorThatIsNoNumberRefusesItsRow) {
     const AuxUnitRow earlier{"10001", "牙膏", "箱", "12", "690012"};
     EXPECT_EQ(checkAuxUnitRow({"10001", "牙膏", "条", "6", "690012"}, {earlier}).note, "商品条码已存在");
     EXPECT_EQ(checkAuxUnitRow({"10001", "牙膏", "箱", "6", ""}, {earlier}).note, "单位不能重复");
+}
+
+TEST_F(ImportsTest, AfterAnImportThePartnerListsStillShowTheirDisabledPartners) {
+    exec("insert into jxc_khxx (kh_sn, kh_name, kh_forbid, ck_sn) values ('100002', '停用客户', 1, '-1')");
+    exec("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_forbid, ck_sn) values ('100002', '停用厂', 1, '-1')");
+    struct Case {
+        const char* list;
+        const char* wizard;
+        QStringList header;
+        const char* name;
+    };
+    const Case cases[] = {{"TF_Khgl", "TF_Khgl_Import", {"客户名称"}, "新客户"},
+                          {"TF_Ghsgl", "TF_Ghsgl_Import", {"供货商名称"}, "新厂"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        auto& list = form<PartnerList>(c.list);
+        list.runActivation();
+        ASSERT_EQ(list.cxGridView->shownRowCount(), 2);
+        const QString file = workbook(c.list, c.header, {{c.name}});
+        modals_.onShow(c.wizard, [file](QDialog& dialog) {
+            auto& wizard = static_cast<forms::ImportWizard&>(dialog);
+            ASSERT_TRUE(wizard.openWorkbook(file));
+            wizard.setcxGrid4Value();
+            wizard.btnImportClick();
+        });
+        list.btn_ImportClick();
+        EXPECT_EQ(list.cxGridView->shownRowCount(), 3);
+        EXPECT_EQ(list.partnerQuery().recordCount(), 3);
+    }
 }
 
 } // namespace

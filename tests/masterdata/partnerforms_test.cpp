@@ -219,4 +219,59 @@ TEST_F(PartnerFormsTest, TheSupplierDialogTakesTheSettlementDefaultAndCopiesACus
     EXPECT_EQ(count("jxc_ghsxx"), 3);
 }
 
+TEST_F(PartnerFormsTest, KeywordsWithPunctuationFindPartnersHoweverTheirTextsWereStored) {
+    for (const PartnerSide side : {PartnerSide::Customer, PartnerSide::Supplier}) {
+        const bool customer = side == PartnerSide::Customer;
+        SCOPED_TRACE(customer ? "customers" : "suppliers");
+        const PartnerDescription& d = partnerDescription(side);
+        PartnerRecord record;
+        record.name = "A&B商行"; // stored A＆B商行
+        record.telephone = "0571-8888";
+        savePartner(side, record);
+        // An import stores the sheet's texts as they stand.
+        exec(QString("insert into %1 (%2, %3, %4, ck_sn) values ('100009', 'C&D.店', '0571-9999', '-1')")
+                 .arg(d.table, d.code, d.name, d.telephone));
+        auto* list = form<PartnerList>(customer ? "TF_Khgl" : "TF_Ghsgl");
+        list->runActivation();
+        struct Case {
+            const char* keyword;
+            QStringList names;
+        };
+        const Case cases[] = {
+            {"0571-8888", {"A＆B商行"}},
+            {"0571-", {"A＆B商行", "C&D.店"}},
+            {"a&b", {"A＆B商行"}},
+            {"C＆D．", {"C&D.店"}},
+            {"", {customer ? "普通客户" : "普通供货商", "A＆B商行", "C&D.店"}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.keyword);
+            list->tkey->setText(c.keyword);
+            list->searchKeys();
+            EXPECT_EQ(shownNames(*list), c.names);
+        }
+        // The search dialog compares its texts the same way.
+        modals_.onShow(customer ? "TF_Khgl_Search" : "TF_Ghsgl_Search", [customer](QDialog& shown) {
+            auto& search = static_cast<PartnerSearch&>(shown);
+            search.textField(customer ? "ttele" : "ghs_tele")->setText("0571-8888");
+            search.textField(customer ? "tname" : "ghs_name")->setText("A&B");
+            search.btnOKClick();
+        });
+        list->btn_SearchClick();
+        EXPECT_EQ(shownNames(*list), QStringList{"A＆B商行"});
+    }
+}
+
+TEST_F(PartnerFormsTest, AddingAPunctuatedNameThatExistsAsksTheDuplicateQuestion) {
+    auto* list = form<TF_Khgl>("TF_Khgl");
+    list->runActivation();
+    for (int i = 0; i < 2; ++i) {
+        fillNext("TF_Khgl_Add", [](PartnerDialog& dialog) { dialog.nameBox->setText(" A&B商行 "); });
+        if (i == 1) messages_.answer(false);
+        list->btn_AddClick();
+    }
+    EXPECT_EQ(messages_.texts().count("客户已经存在，确认重复添加吗？"), 1);
+    EXPECT_EQ(count("jxc_khxx", "kh_name = 'A＆B商行'"), 1);
+}
+
 } // namespace

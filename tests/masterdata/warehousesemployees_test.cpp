@@ -207,4 +207,52 @@ TEST_F(WarehousesEmployeesTest, TheEmployeeListAddsSearchesAndFollowsTheBinding)
     EXPECT_TRUE(list->cxGridView->column("ck_name")->isVisible() || !list->isVisible());
 }
 
+TEST_F(WarehousesEmployeesTest, KeywordsWithPunctuationFindWarehousesAsTheyWereStored) {
+    WarehouseRecord record = warehouse("A.B仓");
+    record.telephone = "0571-8888";
+    record.keeper = "王(五)";
+    saveWarehouse(record);
+    auto* list = form<TF_Ckgl>("TF_Ckgl");
+    list->runActivation();
+    struct Case {
+        const char* keyword;
+        int rows;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"0571-8888", 1}, {"a.b", 1}, {"王(五)", 1}, {"0571-9", 0}, {"", 3}}) {
+        SCOPED_TRACE(c.keyword);
+        list->tkey->setText(c.keyword);
+        list->search2Value();
+        EXPECT_EQ(list->cxGridView->shownRowCount(), c.rows);
+    }
+    EXPECT_EQ(connection().select(warehouseSearchSelect("A.B", "", "0571-8888", "")).recordCount(), 1);
+}
+
+TEST_F(WarehousesEmployeesTest, ARenamedWarehouseKeepsOneNameOnItsRowItsLedgerAndItsJournal) {
+    const QString code = saveWarehouse(warehouse("北仓"));
+    exec("insert into jxc_goodslist (gl_flag, ck_sn, ck_name) values ('cj', ?, '北仓')", {code});
+    exec("insert into jxc_xjyh (gl_djh, ck_name) values ('XJ1', '北仓')");
+    WarehouseRecord renamed = warehouse(" 北仓.东区&1 ");
+    renamed.code = code;
+    saveWarehouse(renamed);
+    const QString stored = value("select ck_name from jxc_ckxx where ck_sn = ?", {code});
+    EXPECT_EQ(stored, "北仓.东区&1");
+    EXPECT_EQ(value("select ck_name from jxc_goodslist where ck_sn = ?", {code}), stored);
+    EXPECT_EQ(value("select ck_name from jxc_xjyh where gl_djh = 'XJ1'"), stored);
+}
+
+TEST_F(WarehousesEmployeesTest, AnEmployeeNameIsRefusedAsARepeatHoweverItsPunctuationWasStored) {
+    QString code;
+    ASSERT_EQ(saveEmployee(employee("A&B"), &code), "");
+    EXPECT_EQ(value("select u_name from jxc_user where u_sn = ?", {code}), "A＆B");
+    exec("insert into jxc_user (u_sn, u_name, ck_sn) values ('200009', 'C(D).', '-1')");
+    for (const char* name : {" A&B ", "A＆B", "C(D).", "C(D)．"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(saveEmployee(employee(name)), "员工姓名不能重复！");
+    }
+    EmployeeRecord same = employee("A&B");
+    same.code = code;
+    EXPECT_EQ(saveEmployee(same), "");
+}
+
 } // namespace
