@@ -210,21 +210,41 @@ QString getNextGoodsCode(const QString& prefix) {
     const qint64 number = decimal ? toWholeNumber(prefix) : -1;
     if (number < 0)
         throw ConversionError(QString("'%1' is not a valid goods code prefix").arg(prefix).toStdString());
+    db::Connection& db = schema::database();
+    // A class whose id begins with the prefix's digits (21 or 201 beside 2) numbers its goods
+    // from its own digits; its codes are its own, not the next ones of the prefix's class.
+    QStringList longerClasses;
+    const db::ResultSet classes = db.select(db::Statement("select gc_cid from jxc_goodsclass"));
+    for (int i = 0; i < classes.recordCount(); ++i) {
+        const QString id = classes.textAt(i, 0);
+        if (id.size() > prefix.size() && id.size() < 8 && id.startsWith(prefix)) longerClasses << id;
+    }
+    const auto ofLongerClass = [&longerClasses](const QString& code) {
+        return std::any_of(longerClasses.begin(), longerClasses.end(),
+                           [&code](const QString& id) { return code.startsWith(id); });
+    };
     // Only codes of eight decimal digits count; the others are read past.
-    const db::ResultSet codes = schema::database().select(
+    const db::ResultSet codes = db.select(
         db::Statement("select g_sn from jxc_goods where length(g_sn) = 8 and g_sn like ? escape '\\' "
                       "order by g_sn desc",
                       {db::likeStartsWith(prefix)}));
-    for (int i = 0; i < codes.recordCount(); ++i) {
-        const QString code = codes.textAt(i, 0);
-        bool allDigits = true;
-        for (const QChar c : code)
-            if (c < '0' || c > '9') allDigits = false;
-        if (allDigits) return QString::number(code.toLongLong() + 1);
-    }
     // The first code: the prefix followed by zeros and a 1, eight digits in all. The product is
     // taken in 64 bits so that prefixes past 2147 follow the same rule.
-    return QString::number(number * 1000000).left(7) + "1";
+    qint64 next = QString::number(number * 1000000).left(7).append('1').toLongLong();
+    for (int i = 0; i < codes.recordCount(); ++i) {
+        const QString code = codes.textAt(i, 0);
+        const bool allDigits =
+            std::all_of(code.begin(), code.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+        if (!allDigits || ofLongerClass(code)) continue;
+        next = code.toLongLong() + 1;
+        break;
+    }
+    // A code typed by hand may already stand where the numbering arrives.
+    while (!schema::getValue(
+                db::Statement("select 1 from jxc_goods where g_sn = ? limit 1", {QString::number(next)}))
+                .isEmpty())
+        ++next;
+    return QString::number(next);
 }
 
 } // namespace business

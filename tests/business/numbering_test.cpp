@@ -259,7 +259,8 @@ TEST_F(NumberingTest, NextGoodsCode) {
         {"123", {}, "12300001"},
         {"1234", {}, "12340001"},
         {"2", {"20000001", "20000007", "20000003"}, "20000008"},
-        // The search is by beginning: codes of prefix 12 count for prefix 1.
+        // The search is by beginning: codes of prefix 12 count for prefix 1 while there is no
+        // class 12.
         {"1", {"12000005", "10000002"}, "12000006"},
         // Codes that are not eight digits are read past.
         {"3", {"3000000A", "300000001", "30000004"}, "30000005"},
@@ -272,6 +273,21 @@ TEST_F(NumberingTest, NextGoodsCode) {
         for (const char* code : c.stored)
             exec("insert into jxc_goods (g_sn) values (?)", {code});
         EXPECT_EQ(getNextGoodsCode(c.prefix), c.expected) << c.prefix;
+    }
+    // Classes 21 and 201 number their goods from their own ids: class 2 goes on from its own codes,
+    // and a proposal is never a code that exists.
+    exec("insert into jxc_goodsclass (gc_cid, gc_pid, gc_sn, gc_name) values (21, 1, '1001', '二十一')");
+    exec("insert into jxc_goodsclass (gc_cid, gc_pid, gc_sn, gc_name) values (201, 1, '1002', '二〇一')");
+    const std::vector<Case> ownRanges = {
+        {"2", {"20000001", "21000001"}, "20000002"},  {"2", {"21000001", "20100001"}, "20000001"},
+        {"21", {"20000001", "21000001"}, "21000002"}, {"201", {"20000005", "20100002"}, "20100003"},
+        {"2", {"20099999", "20100000"}, "20100001"},
+    };
+    for (const Case& c : ownRanges) {
+        exec("delete from jxc_goods");
+        for (const char* code : c.stored)
+            exec("insert into jxc_goods (g_sn) values (?)", {code});
+        EXPECT_EQ(getNextGoodsCode(c.prefix), c.expected) << c.prefix << " beside 21 and 201";
     }
     EXPECT_THROW(getNextGoodsCode("x1"), ConversionError);
     EXPECT_THROW(getNextGoodsCode(""), ConversionError);
