@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/openform.h"
+#include "schema/datamodule.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -162,10 +163,15 @@ void TF_Kdddy::btn_DeleClick() {
 void TF_Kdddy::btn_Chakan2Click() {
     if (!detailWithRows()) return;
     const View& v = view(0);
+    const int row = v.grid->focusedRow();
+    // The focused waybill alone, on its company's form: the templates repeat a band over their
+    // dataset, and the listed waybills of other companies do not fit this form.
+    const db::ResultSet waybill =
+        schema::database().select(waybillPrintRow(v.grid->value(row, "id").toLongLong()));
     report::Report report;
-    loadWaybillTemplate(report, v.grid->value(v.grid->focusedRow(), "kg_sn").toString());
-    report.bindDataset("Q_Khzw", *v.query);
-    report.bindDataset("Q_GoodsPrin", *v.query);
+    loadWaybillTemplate(report, v.grid->value(row, "kg_sn").toString());
+    report.bindDataset("Q_Khzw", waybill);
+    report.bindDataset("Q_GoodsPrin", waybill);
     report.showPreview();
 }
 

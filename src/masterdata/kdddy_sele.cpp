@@ -261,7 +261,8 @@ bool TF_Kdddy_Sele::save() {
             {"寄件人联系电话必须填写！", "kd_tele"},
             {"收件人必须填写！", "kd_sjr"},
             {"收件人联系地址必须填写！", "kd_address2"},
-            {"收件人联系电话必须填写！", "kd_tele2"}};
+            {"收件人联系电话必须填写！", "kd_tele2"},
+            {"请选择快递公司！", "comKdgs"}};
         QString field;
         for (const auto& [text, name] : fieldOf)
             if (refusal == QString::fromUtf8(text)) field = name;

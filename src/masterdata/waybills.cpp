@@ -4,6 +4,7 @@
 #include "business/refusal.h"
 #include "business/session.h"
 #include "business/texthelpers.h"
+#include "business/textmatch.h"
 #include "platform/db/like.h"
 #include "platform/db/resultset.h"
 #include "platform/db/transaction.h"
@@ -25,9 +26,11 @@ QString filterWhere(const WaybillFilter& f, QVariantList& values) {
         const QStringList columns = {"d.kd_dh",    "d.kd_sjr",     "d.kd_jjr",     "d.kd_tele",
                                      "d.kd_tele2", "d.kd_address", "d.kd_address2"};
         QStringList tests;
+        // The keyword comes normalised with cleanInput, the waybill's texts were stored keeping
+        // brackets and minus signs: the stored text is normalised alike.
         for (const QString& column : columns) {
-            tests << column + " like ? escape '\\'";
-            values << db::likeContains(f.keyword);
+            tests << business::cleanInputSql(column, false, values) + " like ? escape '\\'";
+            values << db::likeContains(business::cleanInput(f.keyword));
         }
         where += " and (" + tests.join(" or ") + ")";
     }
@@ -95,6 +98,9 @@ QString waybillRefusal(const Waybill& w) {
     };
     for (const auto& [field, refusal] : required)
         if (field->trimmed().isEmpty()) return QString::fromUtf8(refusal);
+    // Left on "增加新公司....." without choosing one, the box names no company, and the waybill
+    // would print on no company's form.
+    if (w.kg_sn.trimmed().isEmpty() || w.kg_sn == "-1") return QStringLiteral("请选择快递公司！");
     return QString();
 }
 

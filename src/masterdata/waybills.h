@@ -35,7 +35,8 @@ struct Waybill {
     QString gl_djh;
 };
 
-// The first required field left empty, in the order the editor tests them; empty when none.
+// The first required field left empty, in the order the editor tests them, then the express
+// company; empty when none.
 QString waybillRefusal(const Waybill& waybill);
 // Stores a new waybill (id 0) or changes one (its sales document stays); the texts trimmed and
 // normalised, the operator as a_name. Returns the row's id; a refusal throws business::Refusal.

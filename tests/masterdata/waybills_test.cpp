@@ -6,6 +6,7 @@
 #include "masterdata/waybills.h"
 #include "masterdatatesting.h"
 #include "platform/db/query.h"
+#include "platform/report/preview.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
@@ -249,6 +250,59 @@ TEST_F(WaybillsTest, TheRegisterListsAndTotalsThePeriodWithItsEndDay) {
     messages_.answer(true);
     reg.btn_DeleClick();
     EXPECT_EQ(value("select count(*) from jxc_kdd where kg_sn = '1002'"), "2");
+}
+
+TEST_F(WaybillsTest, TheRegisterFindsTelephonesWithDashesAndShowsTheFocusedWaybillAlone) {
+    const QString day = QDate::currentDate().toString("yyyy-MM-dd");
+    Waybill dashed = waybill("1002", day, 12, "华联超市");
+    dashed.kd_tele2 = "0571-8888";
+    saveWaybill(0, dashed);
+    saveWaybill(0, waybill("1002", day, 8, "百货大楼"));
+    saveWaybill(0, waybill("1003", day, 6, "大润发"));
+    auto& reg = form<TF_Kdddy>("TF_Kdddy");
+    reg.runActivation();
+    ASSERT_EQ(reg.view(0).grid->shownRowCount(), 3);
+    reg.keywordBox->setText("0571-8888");
+    reg.btnSearch2Click();
+    ASSERT_EQ(reg.view(0).grid->shownRowCount(), 1);
+    EXPECT_EQ(reg.view(0).grid->value(0, "kd_dwmc2").toString(), "华联超市");
+
+    reg.keywordBox->clear();
+    reg.btnSearch2Click();
+    ui::Grid* grid = reg.view(0).grid;
+    for (int position = 0; position < grid->shownRowCount(); ++position)
+        if (grid->value(grid->shownRow(position), "kd_dwmc2").toString() == "百货大楼")
+            grid->setFocusedRow(grid->shownRow(position));
+    QStringList shown;
+    modals_.onShow("PreviewDialog", [&shown](QDialog& dialog) {
+        for (const report::PreparedPage& page : static_cast<report::PreviewDialog&>(dialog).prepared().pages)
+            for (const report::Element& item : page.items)
+                for (const char* company : {"华联超市", "百货大楼", "大润发"})
+                    if (item.text.contains(company)) shown << company;
+    });
+    reg.btn_Chakan2Click();
+    EXPECT_EQ(shown, QStringList{"百货大楼"});
+}
+
+TEST_F(WaybillsTest, AWaybillLeftWithoutACompanyIsRefused) {
+    Waybill none = waybill("", "2026-03-01", 0, "华联超市");
+    EXPECT_EQ(waybillRefusal(none), "请选择快递公司！");
+    none.kg_sn = "-1";
+    EXPECT_EQ(waybillRefusal(none), "请选择快递公司！");
+    // The editor left on "增加新公司....." after the company list was closed without 确定.
+    modals_.onShow("TF_Kdddy_Sele", [](QDialog& shown) {
+        auto& editor = static_cast<TF_Kdddy_Sele&>(shown);
+        editor.comKdgs->setCurrentIndex(editor.comKdgs->count() - 1);
+        ASSERT_EQ(editor.comKdgs->currentIndex(), -1);
+        for (QLineEdit* field : {editor.kd_jjr, editor.kd_sjr, editor.kd_address2, editor.kd_tele2})
+            field->setText("填写");
+        editor.btnSaveClick();
+        editor.btnPrinClick();
+    });
+    business::DialogScope scope{{&Session::dialogMode, "kdddy_add"}};
+    ui::openForm("TF_Kdddy_Sele");
+    EXPECT_EQ(messages_.texts(), (QStringList{"请选择快递公司！", "请选择快递公司！"}));
+    EXPECT_EQ(value("select count(*) from jxc_kdd"), "0");
 }
 
 } // namespace
