@@ -6,6 +6,7 @@
 #include "forms/combofill.h"
 #include "forms/partnerpanel.h"
 #include "forms/warehouses.h"
+#include "forms/workingrows.h"
 #include "platform/ui/characterfilter.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/controls.h"
@@ -22,7 +23,6 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -146,16 +146,17 @@ void AdvancedSearchDialog::FormActivate() {
     forms::fillAdminCombo(comAdmin, "所有操作员");
     if (comAdmin->count() > 0) comAdmin->setCurrentIndex(0);
     DBTreeView->clear();
-    const db::ResultSet classes = schema::database().select(
-        db::Statement("select id, gc_sn, gc_name, gc_pid from jxc_goodsclass order by id"));
-    QHash<qlonglong, QTreeWidgetItem*> byId;
-    for (int row = 0; row < classes.recordCount(); ++row) {
-        QTreeWidgetItem* parent = byId.value(classes.valueAt(row, 3).toLongLong(), nullptr);
+    const auto addNode = [this](QTreeWidgetItem* parent, const QString& caption, const QString& code) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(DBTreeView);
-        item->setText(0, classes.textAt(row, 2));
-        item->setData(0, codeRole, classes.textAt(row, 1));
-        byId.insert(classes.valueAt(row, 0).toLongLong(), item);
-    }
+        item->setText(0, caption);
+        item->setData(0, codeRole, code);
+        return item;
+    };
+    // The root class ("所有类别") heads the tree; the other classes hang under their parents.
+    const db::ResultSet root = schema::database().select(
+        db::Statement("select gc_name, gc_sn from jxc_goodsclass where gc_pid=0 order by id limit 1"));
+    QTreeWidgetItem* top = root.isEmpty() ? nullptr : addNode(nullptr, root.textAt(0, 0), root.textAt(0, 1));
+    forms::addGoodsClasses(top, addNode);
     DBTreeView->expandAll();
     if (DBTreeView->topLevelItemCount() > 0) DBTreeView->setCurrentItem(DBTreeView->topLevelItem(0));
     tsplb->clear();

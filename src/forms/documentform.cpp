@@ -517,6 +517,11 @@ void DocumentForm::setBarcodePanelOffered(bool offered, bool noRepeatOption) {
     barcodePanel->setVisible(offered);
 }
 
+void DocumentForm::setBehaviour(const DocumentBehaviour& behaviour) {
+    behaviour_ = behaviour;
+    tnote->setMaxLength(behaviour_.noteLength);
+}
+
 // ---- activation and a new document ----
 
 void DocumentForm::FormActivate() {
@@ -528,7 +533,9 @@ void DocumentForm::FormActivate() {
     dateEntryState_ = 0;
     filling_ = true;
     cxTab->setCurrentIndex(startsOnPendingTab(business::session().pickerCaller == "yyfx") ? 1 : 0);
-    if (behaviour_.billDateSetting) dateCg->setDate(today());
+    // The first opening starts on today; later openings keep the date initTab leaves.
+    if (!dateShownOnce_) dateCg->setDate(today());
+    dateShownOnce_ = true;
     fillHandlerCombo();
     fillWarehouseCombo(comCk, false);
     filling_ = false;
@@ -836,11 +843,17 @@ void DocumentForm::setBarcodePanelVisible(bool visible) {
 }
 
 bool DocumentForm::lineAlreadyAdded(const QString& code) const {
-    // The code is the goods code or a barcode of the goods, or of the line's own unit.
+    // The code is the goods code or a barcode of the goods, or of the line's own unit; with
+    // auxiliary units on, also a unit's barcode or an extra barcode of the goods.
     QString sql = QString("select count(*) from %1 where %2=? and (g_sn=? or g_sn in "
                           "(select g_sn from jxc_goods where g_sptm=?)")
                       .arg(kind_.lines, kind_.lineNumber);
     QVariantList values{billNo_, code, code};
+    if (business::isOn(business::systemParams().cs_fzdw)) {
+        sql += " or g_sn in (select g_sn from jxc_goodsdw where g_sptm=?)"
+               " or g_sn in (select g_sn from jxc_goodstm where g_sptm=?)";
+        values << code << code;
+    }
     if (!columns_.lineBarcode.isEmpty()) {
         sql += QString(" or %1=?").arg(columns_.lineBarcode);
         values << code;
@@ -857,8 +870,9 @@ void DocumentForm::tBarcodeEnter() {
         return;
     }
     const qlonglong id = addBarcodeLine(code);
-    tBarcode->clear();
+    // A code that added nothing stays in the box to be corrected.
     if (id <= 0) return;
+    tBarcode->clear();
     openGridViewData();
     if (actOpenEditor->isChecked()) openLineEditor(Target::Entry, id);
 }

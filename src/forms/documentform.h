@@ -99,6 +99,8 @@ struct DocumentBehaviour {
     // The setting "单据日期" (cs_djrq) decides a new document's date: "0" today, else the date
     // of the document saved last.
     bool billDateSetting = false;
+    // The characters the entry's note box takes.
+    int noteLength = 100;
     // Deleting the last line of a pending document deletes the document as "删除单据" does.
     bool lastLineDeletesDocument = false;
     // The query tab shows the lines of the row chosen below its list.
@@ -345,7 +347,7 @@ protected:
     void setGridColumns(const DocumentGrids& grids);
     // The barcode panel's first option is offered only where the kind says so.
     void setBarcodePanelOffered(bool offered, bool noRepeatOption = true);
-    void setBehaviour(const DocumentBehaviour& behaviour) { behaviour_ = behaviour; }
+    void setBehaviour(const DocumentBehaviour& behaviour);
     const DocumentBehaviour& behaviour() const { return behaviour_; }
     // The row of the pending tab's search box, where a kind adds its filters.
     QHBoxLayout* pendingSearchRow() const { return pendingSearchRow_; }
@@ -563,6 +565,7 @@ private:
     QString lastDateText_{};
     int dateEntryState_ = 0;
     bool returnFromPrint_ = false;
+    bool dateShownOnce_ = false;
     bool filling_ = false;
     bool barcodeOffered_ = true;
     QueryView queryView_ = QueryView::Bills;

@@ -739,8 +739,23 @@ void QueryForm::resizeEvent(QResizeEvent* event) {
 void QueryForm::btn_ExportClick() {
     const int index = currentView();
     if (index < 0) return;
-    ui::Grid* grid = view(index).grid;
-    if (grid->shownRowCount() == 0 && !exportsEmpty_ && !view(index).exportsEmpty) return;
+    const View& v = view(index);
+    if (v.lower && !v.lowerExportCaption.isEmpty()) {
+        if (!exportMenu_) exportMenu_ = new QMenu(this);
+        exportMenu_->clear();
+        exportMenu_->addAction(v.exportCaption, this, [this, index] { exportGrid(index, false); });
+        exportMenu_->addAction(v.lowerExportCaption, this, [this, index] { exportGrid(index, true); });
+        exportMenu_->popup(btn_Export->mapToGlobal(QPoint(0, btn_Export->height())));
+        return;
+    }
+    exportGrid(index, false);
+}
+
+void QueryForm::exportGrid(int index, bool lowerGrid) {
+    const View& v = view(index);
+    ui::Grid* grid = lowerGrid ? v.lower : v.grid;
+    if (!grid) return;
+    if (grid->shownRowCount() == 0 && !exportsEmpty_ && !v.exportsEmpty) return;
     grid->exportWithDialog(QString());
 }
 

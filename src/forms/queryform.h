@@ -77,6 +77,11 @@ public:
         // "打印" and "导出" of a view that lists even nothing (a statistic printed empty).
         bool printsEmpty = false;
         bool exportsEmpty = false;
+        // "导出" of a view whose lower grid is exported too: a menu with the captions of the
+        // upper and the lower grid ("采购单据表(&Y)", "单据的详细信息(&Z)"); without them the
+        // upper grid is exported at once.
+        QString exportCaption{};
+        QString lowerExportCaption{};
         QVBoxLayout* strip = nullptr;       // the view's own option rows
         QTabWidget* displayPages = nullptr; // "表格显示" and "图形显示", when it has a chart
         // The grid's context menu, "导出为Excel(&E)"; a screen may put its own items before it.
@@ -210,6 +215,11 @@ public:
     // Commands of the bar, for the current view. "导出" does nothing on an empty grid unless the
     // screen says its save dialog opens all the same (setExportsEmptyGrids).
     virtual void btn_ExportClick();
+    // Exports the view's grid, or its lower grid, through the save dialog; an empty grid exports
+    // nothing unless the view or the screen says so.
+    void exportGrid(int index, bool lowerGrid);
+    // The menu "导出" shows for a view with two export captions; null until first shown.
+    QMenu* exportMenu() const { return exportMenu_; }
     // "打印": the view's template over its rows (a screen may print otherwise).
     virtual void btn_PrinClick();
     void btnViewClick(); // "查看单据": the document of the focused row, chosen by its prefix
@@ -309,6 +319,7 @@ private:
     QDate today_;
     ui::LowerPanelRule lowerRule_;
     bool exportsEmpty_ = false;
+    QMenu* exportMenu_ = nullptr;
 };
 
 } // namespace forms

@@ -117,21 +117,27 @@ void WorkingRowsPicker::copyWorkingRows(const QString& lineTable, const QString&
                           bound));
 }
 
+void addGoodsClasses(QTreeWidgetItem* top, const AddClassNode& add) {
+    // A class names its parent by the parent's class id (gc_cid), which need not be its row id.
+    const db::ResultSet classes = schema::database().select(db::Statement(
+        "select gc_cid, gc_sn, gc_name, gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
+    QHash<qlonglong, QTreeWidgetItem*> byId;
+    for (int row = 0; row < classes.recordCount(); ++row) {
+        QTreeWidgetItem* parent = byId.value(classes.valueAt(row, 3).toLongLong(), top);
+        byId.insert(classes.valueAt(row, 0).toLongLong(),
+                    add(parent, classes.textAt(row, 2), classes.textAt(row, 1)));
+    }
+}
+
 void WorkingRowsPicker::fillGoodsClassTree(const QString& allCaption) {
     QTreeWidget* tree = classTree();
     if (!tree) return;
     const QSignalBlocker quiet(tree);
     tree->clear();
     QTreeWidgetItem* all = addClass(nullptr, allCaption, QString());
-    // A class names its parent by the parent's class id (gc_cid), which need not be its row id.
-    const db::ResultSet classes = schema::database().select(db::Statement(
-        "select gc_cid, gc_sn, gc_name, gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
-    QHash<qlonglong, QTreeWidgetItem*> byId;
-    for (int row = 0; row < classes.recordCount(); ++row) {
-        QTreeWidgetItem* parent = byId.value(classes.valueAt(row, 3).toLongLong(), all);
-        byId.insert(classes.valueAt(row, 0).toLongLong(),
-                    addClass(parent, classes.textAt(row, 2), classes.textAt(row, 1)));
-    }
+    addGoodsClasses(all, [this](QTreeWidgetItem* parent, const QString& caption, const QString& code) {
+        return addClass(parent, caption, code);
+    });
     tree->expandAll();
     tree->setCurrentItem(all);
 }

@@ -8,7 +8,19 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QTreeWidgetItem;
+
 namespace forms {
+
+// Adds one node of a goods class tree under parent (the top when parent is null) and gives it.
+using AddClassNode =
+    std::function<QTreeWidgetItem*(QTreeWidgetItem* parent, const QString& caption, const QString& code)>;
+
+// The goods classes of jxc_goodsclass without the root, in id order, each under its parent and
+// the top classes under top.
+void addGoodsClasses(QTreeWidgetItem* top, const AddClassNode& add);
 
 // The goods pickers of the document forms: picked goods first become the operator's working
 // rows (jxc_tempspxf2 unless the kind keeps them in another working table of the same columns,

@@ -91,7 +91,10 @@ TF_Cgth::TF_Cgth()
     setObjectName("TF_Cgth");
     // A pending return left without lines is deleted as "删除单据" deletes it, so that its
     // source purchase loses the return mark and the deletion is logged.
-    setBehaviour({.renumberOnDateChange = true, .lastLineDeletesDocument = true, .goodsCaller = "cgth"});
+    setBehaviour({.renumberOnDateChange = true,
+                  .noteLength = 200,
+                  .lastLineDeletesDocument = true,
+                  .goodsCaller = "cgth"});
     setBarcodePanelOffered(false);
     jsn = lblBillNo;
     jsn->setObjectName("jsn");

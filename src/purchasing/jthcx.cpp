@@ -122,6 +122,8 @@ TF_Jthcx::TF_Jthcx() : forms::QueryForm("进退货查询") {
     View& bills = view(Bills);
     bills.numberColumn = "djh";
     bills.templateName = "jthcxdjb";
+    bills.exportCaption = "采购单据表(&Y)";
+    bills.lowerExportCaption = "单据的详细信息(&Z)";
     bills.grid->setToolTip("已做过“整单退货”的采购单，“类型”字段显示为红色文字。");
     bills.columns = {countColumn("djh", "单据号"),
                      {"rq", "开单日期"},
@@ -155,6 +157,8 @@ TF_Jthcx::TF_Jthcx() : forms::QueryForm("进退货查询") {
 
     View& summary = view(Summary);
     summary.templateName = "jthcxhzb";
+    summary.exportCaption = "汇总表(&Y)";
+    summary.lowerExportCaption = "商品采购明细表(&Z)";
     summary.columns = {countColumn("g_sn", "商品编号"),
                        {"g_name", "商品名称"},
                        {"dw_name", "单位"},
@@ -292,8 +296,8 @@ void TF_Jthcx::applyRightsAndSettings() {
     btnUncheck->setEnabled(hasRight(10) || hasRight(11));
     btnUncheckAll->setEnabled(hasRight(10) && hasRight(11));
     btn_Zdth->setEnabled(hasRight(2));
-    // Paying against a document is part of the current accounts.
-    const bool payments = business::isOn(params.cs_barunique) && hasRight(3);
+    // Paying against a document is the document-payment setting's alone.
+    const bool payments = business::isOn(params.cs_barunique);
     btnPay->setVisible(payments);
     actPay->setVisible(payments);
     btn_Prin->setEnabled(params.canSeeCostPrice);

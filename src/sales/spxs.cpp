@@ -98,6 +98,7 @@ TF_Spxs::TF_Spxs()
     setObjectName("TF_Spxs");
     setBehaviour({.renumberOnDateChange = true,
                   .billDateSetting = true,
+                  .noteLength = 200,
                   .lastLineDeletesDocument = true,
                   .contracts = true,
                   .goodsCaller = "spxs"});

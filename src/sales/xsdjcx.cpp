@@ -304,18 +304,10 @@ TF_Xsdjcx::TF_Xsdjcx() : forms::QueryForm("销售退货查询") {
     connect(btnUncheck, &QPushButton::clicked, this, &TF_Xsdjcx::btnUncheckClick);
     disconnect(btn_Prin, nullptr, this, nullptr);
     connect(btn_Prin, &QPushButton::clicked, this, &TF_Xsdjcx::btn_PrinClick);
-    disconnect(btn_Export, nullptr, this, nullptr);
-    auto* exportMenu = new QMenu(this);
-    QAction* exportList = exportMenu->addAction(QString(), this, [this] { exportView(false); });
-    QAction* exportRows = exportMenu->addAction(QString(), this, [this] { exportView(true); });
-    connect(btn_Export, &QPushButton::clicked, this, [this, exportMenu, exportList, exportRows] {
-        const int index = currentView();
-        if (index == Details) exportView(false);
-        if (index != Bills && index != Summary) return;
-        exportList->setText(index == Bills ? "单据表(&Y)" : "汇总表(&Y)");
-        exportRows->setText(index == Bills ? "单据的详细信息(&Z)" : "单据明细表(&Z)");
-        exportMenu->popup(btn_Export->mapToGlobal(QPoint(0, btn_Export->height())));
-    });
+    bills.exportCaption = "单据表(&Y)";
+    bills.lowerExportCaption = "单据的详细信息(&Z)";
+    summary.exportCaption = "汇总表(&Y)";
+    summary.lowerExportCaption = "单据明细表(&Z)";
     connect(btnAdvanced, &QPushButton::clicked, this, &TF_Xsdjcx::btnAdvancedClick);
     connect(btnUncheckAll, &QPushButton::clicked, this, &TF_Xsdjcx::btnUncheckAllClick);
     connect(btn_Zdth, &QPushButton::clicked, this, &TF_Xsdjcx::btn_ZdthClick);
@@ -661,15 +653,6 @@ void TF_Xsdjcx::btnHtClick() {
 void TF_Xsdjcx::btn_PrinClick() {
     if (currentView() == Chart || !btn_Prin->isEnabled()) return;
     forms::QueryForm::btn_PrinClick();
-}
-
-void TF_Xsdjcx::exportView(bool lowerRows) {
-    const int index = currentView();
-    if (index < 0 || index == Chart) return;
-    View& v = view(index);
-    ui::Grid* grid = lowerRows ? v.lower : v.grid;
-    if (!grid || grid->shownRowCount() == 0) return;
-    grid->exportWithDialog(QString());
 }
 
 void TF_Xsdjcx::FormClose() {

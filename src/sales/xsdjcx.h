@@ -38,8 +38,6 @@ public:
     void btnKddyClick();
     void btnHtClick();
     void btn_PrinClick() override;
-    // "导出": the list, or with lowerRows the rows under it (the document's or the goods').
-    void exportView(bool lowerRows);
     // The document filter of "数据过滤": "", "xs", "xt" or "qk"; runs the search.
     void setKindFilter(const QString& kind);
     const QString& kindFilter() const { return kind_; }

@@ -101,7 +101,10 @@ TF_Xshh::TF_Xshh()
                            .lineAmount = "ls_zje",
                            .handlerRole = "u_xs"}) {
     setObjectName("TF_Xshh");
-    setBehaviour({.renumberOnDateChange = true, .lastLineDeletesDocument = true, .goodsCaller = "spxs"});
+    setBehaviour({.renumberOnDateChange = true,
+                  .noteLength = 200,
+                  .lastLineDeletesDocument = true,
+                  .goodsCaller = "spxs"});
     setBarcodePanelOffered(false);
     setUncheckAllOffered(true);
     btnAdvanced->hide();

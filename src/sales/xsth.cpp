@@ -123,7 +123,10 @@ TF_Xsth::TF_Xsth()
                            .lineBarcode = "g_sptm",
                            .handlerRole = "u_xs"}) {
     setObjectName("TF_Xsth");
-    setBehaviour({.renumberOnDateChange = true, .lastLineDeletesDocument = true, .goodsCaller = "xsth"});
+    setBehaviour({.renumberOnDateChange = true,
+                  .noteLength = 200,
+                  .lastLineDeletesDocument = true,
+                  .goodsCaller = "xsth"});
     setBarcodePanelOffered(false);
     gldjh = lblBillNo;
     gldjh->setObjectName("gldjh");

@@ -306,4 +306,48 @@ TEST_F(PurchaseFormTest, CheckAllGoesOnPastAStocktakingBlockedDocumentAndDeletin
     EXPECT_EQ(text("select count(*) from jxc_log where log_note=?", {"删除采购进货单：" + first}), "1");
 }
 
+TEST_F(PurchaseFormTest, TheRepeatOptionKnowsEveryBarcodeOfTheGoodsAndAnUnknownCodeStaysInTheBox) {
+    exec("insert into jxc_goodstm (g_sn, g_sptm) values ('A', '690AX')");
+    TF_Cgjh& form = openForm();
+    form.cxTab->setCurrentIndex(0);
+    form.actNoRepeat->setChecked(true);
+    scan(form, "690A");
+    for (const QString& code : {QString("690A12"), QString("690AX"), QString("A")}) {
+        scan(form, code);
+        EXPECT_EQ(messages_.texts().last(), "该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！")
+            << code.toStdString();
+        EXPECT_TRUE(form.tBarcode->text().isEmpty());
+    }
+    EXPECT_EQ(lines(form.billNo()).size(), 1);
+
+    // Without the auxiliary units the box barcode is no barcode of the goods.
+    business::systemParams().cs_fzdw = "0";
+    scan(form, "690A12");
+    EXPECT_EQ(messages_.texts().last(), "没有找到与该条码匹配的商品，请检查！");
+    EXPECT_EQ(form.tBarcode->text(), "690A12");
+    EXPECT_EQ(lines(form.billNo()).size(), 1);
+    business::systemParams().cs_fzdw = "1";
+    form.actNoRepeat->setChecked(false);
+    scan(form, "690A12");
+    EXPECT_EQ(lines(form.billNo()).size(), 2);
+    EXPECT_TRUE(form.tBarcode->text().isEmpty());
+}
+
+TEST_F(PurchaseFormTest, TheNoteTakes200CharactersAndTheLastDocumentsDateSurvivesReopening) {
+    TF_Cgjh& form = openForm();
+    EXPECT_EQ(form.tnote->maxLength(), 200);
+    const QDate earlier = QDate::currentDate().addDays(-3);
+    for (const QString& setting : {QString("1"), QString("0")}) {
+        business::systemParams().cs_djrq = setting;
+        form.cxTab->setCurrentIndex(0);
+        form.dateCg->setDate(earlier);
+        form.initTab();
+        form.closeForm();
+        form.runActivation();
+        const QDate expected = setting == "1" ? earlier : QDate::currentDate();
+        EXPECT_EQ(form.dateCg->date(), expected) << setting.toStdString();
+        EXPECT_EQ(form.billNo(), "CJ" + expected.toString("yyMMdd") + "10001");
+    }
+}
+
 } // namespace

@@ -1,15 +1,22 @@
 #include "returntesting.h"
 
+#include "business/rights.h"
 #include "purchasing/cgth_zdth_search.h"
 #include "purchasing/jthcx.h"
 #include "purchasing/modidatejh.h"
 #include "purchasing/purchasequery.h"
 #include "purchasing/yfkgl_fk.h"
+#include "platform/sheet/workbook.h"
+#include "support/scriptedmessages.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -306,6 +313,90 @@ TEST_F(PurchaseQueryTest, TheViewsFollowTheKindFilterAndTheAdvancedQuery) {
     EXPECT_EQ(listed(query, TF_Jthcx::Summary, "g_sn"), QStringList{"B"});
     query.setCurrentView(TF_Jthcx::Bills);
     EXPECT_EQ(listed(query, TF_Jthcx::Bills, "djh"), QStringList({cj2, cj1}));
+}
+
+TEST_F(PurchaseQueryTest, TheAdvancedQuerysClassTreeHangsEachClassUnderItsParentsClassId) {
+    // A class deleted and another made: the class ids no longer follow the row ids.
+    exec("insert into jxc_goodsclass (gc_name, gc_pid, gc_cid, gc_sn) values ('W', 1, 3, '1001')");
+    exec("delete from jxc_goodsclass where gc_name='W'");
+    exec("insert into jxc_goodsclass (gc_name, gc_pid, gc_cid, gc_sn) values ('X', 1, 3, '1001')");
+    exec("insert into jxc_goodsclass (gc_name, gc_pid, gc_cid, gc_sn) values ('Y', 3, 4, '100101')");
+    TF_Jthcx& query = openQuery();
+    QStringList shown;
+    modals_.onShow("TF_Cgth_Zdth_Search", [&shown](QDialog& dialog) {
+        auto& search = static_cast<purchasing::TF_Cgth_Zdth_Search&>(dialog);
+        QTreeWidget* tree = search.DBTreeView;
+        std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* item,
+                                                                          const QString& path) {
+            const QString here = path.isEmpty() ? item->text(0) : path + "/" + item->text(0);
+            shown << here + "=" + item->data(0, Qt::UserRole).toString();
+            for (int child = 0; child < item->childCount(); ++child)
+                walk(item->child(child), here);
+        };
+        for (int top = 0; top < tree->topLevelItemCount(); ++top)
+            walk(tree->topLevelItem(top), QString());
+        EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+        search.closeForm();
+    });
+    query.btnAdvancedClick();
+    EXPECT_EQ(shown, QStringList({"所有类别=", "所有类别/默认类别=1000", "所有类别/X=1001", "所有类别/X/Y=100101"}));
+}
+
+TEST_F(PurchaseQueryTest, ThePaymentCommandsFollowTheDocumentPaymentSettingAlone) {
+    // An operator without the current accounts' right still pays against a document.
+    exec("update jxc_role set cggl=substr(cggl, 1, 2) || '0' || substr(cggl, 4) where r_sn='100001'");
+    ASSERT_FALSE(business::hasRight("cggl", 3));
+    for (const QString& setting : {QString("1"), QString("0")}) {
+        business::systemParams().cs_barunique = setting;
+        TF_Jthcx& query = openQuery();
+        const bool shown = setting == "1";
+        EXPECT_EQ(query.btnPay->isVisibleTo(&query), shown) << setting.toStdString();
+        EXPECT_EQ(query.actPay->isVisible(), shown);
+        ui::GridColumn* paid = query.view(TF_Jthcx::Bills).grid->column("hkje");
+        ASSERT_NE(paid, nullptr);
+        EXPECT_EQ(paid->isVisible(), shown);
+        query.closeForm();
+    }
+}
+
+TEST_F(PurchaseQueryTest, TheExportOffersTheListAndTheGridUnderItAndTheDetailsAtOnce) {
+    const QString cj1 = purchase({{"A", 2}, {"B", 1}}, 18, 0);
+    TF_Jthcx& query = openQuery();
+    focus(query, cj1);
+    const auto exported = [this](const QString& file) {
+        return sheet::rowsUnderHeader(sheet::readSheetCells(path(file), 0)).recordCount();
+    };
+    const struct {
+        int view;
+        QStringList captions;
+    } cases[] = {{TF_Jthcx::Bills, {"采购单据表(&Y)", "单据的详细信息(&Z)"}},
+                 {TF_Jthcx::Summary, {"汇总表(&Y)", "商品采购明细表(&Z)"}}};
+    for (const auto& c : cases) {
+        query.setCurrentView(c.view);
+        query.view(c.view).grid->setFocusedRow(0);
+        query.btn_ExportClick();
+        ASSERT_NE(query.exportMenu(), nullptr);
+        QList<QAction*> actions = query.exportMenu()->actions();
+        ASSERT_EQ(actions.size(), 2);
+        EXPECT_EQ(actions[0]->text(), c.captions[0]);
+        EXPECT_EQ(actions[1]->text(), c.captions[1]);
+        testing_support::ScriptedFiles files;
+        const QString upper = QString("upper%1.xlsx").arg(c.view);
+        const QString lower = QString("lower%1.xlsx").arg(c.view);
+        files.answer(path(upper));
+        files.answer(path(lower));
+        actions[0]->trigger();
+        actions[1]->trigger();
+        query.exportMenu()->close();
+        EXPECT_EQ(exported(upper), query.view(c.view).grid->shownRowCount());
+        EXPECT_EQ(exported(lower), query.view(c.view).lower->shownRowCount());
+        EXPECT_GT(query.view(c.view).lower->shownRowCount(), 0);
+    }
+    testing_support::ScriptedFiles files;
+    files.answer(path("details.xlsx"));
+    query.setCurrentView(TF_Jthcx::Details);
+    query.btn_ExportClick();
+    EXPECT_EQ(exported("details.xlsx"), 2);
 }
 
 TEST(PurchaseQueryRules, APaymentIsNotNeededOnceADocumentIsSettled) {
