@@ -1270,6 +1270,7 @@ void DocumentForm::btnSearch2Click() {
     showColumns(gridPending, grids_.pending);
     if (ui::GridColumn* number = gridPending->column(kind_.number))
         if (number->summary() == ui::Summary::None) number->setSummary(ui::Summary::Count, "记录数：0");
+    pendingListShown();
     setShspList();
 }
 

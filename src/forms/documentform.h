@@ -464,6 +464,9 @@ protected:
     // The pending list's menu as the trading kinds have it: the check under its caption, "查看单据",
     // "删除单据", "更改日期" (the header change) and "导出Excel表".
     void arrangePendingMenu(const QString& checkCaption);
+    // After the pending list was read and its declared columns applied: the kind's settings
+    // may hide some of them.
+    virtual void pendingListShown() {}
     // After the pending tab's lower grid followed the chosen row (the number empty with none).
     virtual void pendingLinesShown(const QString& number) { Q_UNUSED(number) }
     virtual void openGoodsPicker(Target target);

@@ -295,6 +295,12 @@ void TF_Cgjh::buildPending() {
     ghsname = new QLabel(cxTab2);
     ghsname->setObjectName("ghsname");
     qobject_cast<QVBoxLayout*>(cxTab2->layout())->insertWidget(3, ghsname);
+    auto* note = new QLabel("说明：“待审核”的采购单只有变成“已审核”状态后，\n"
+                            "才能使库存量、账务等信息发生变化。“已审核”状态\n"
+                            "的单据不允许再修改，“待审核”的允许修改。",
+                            cxTab2);
+    note->setObjectName("lblPendingNote");
+    cxTab2->layout()->addWidget(note);
     arrangePendingMenu("单据审核(&W)");
 
     connect(tGhsName, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -370,6 +376,17 @@ void TF_Cgjh::applySettings() {
         edit->setDecimalPlaces(params.cs_xsws);
         forms::setMoneyEditFormat(edit);
     }
+}
+
+void TF_Cgjh::pendingListShown() {
+    const business::SystemParams& params = business::systemParams();
+    const auto show = [this](const char* field, bool shown) {
+        if (ui::GridColumn* column = gridPending->column(field)) column->setVisible(shown);
+    };
+    for (const char* field : {"j_yf", "j_bzf", "j_yffs"})
+        show(field, business::isOn(params.cs_kddy));
+    show("j_sn2", !switchedOff(params.cs_ysdh));
+    show("ht_sn", business::isOn(params.cs_ht));
 }
 
 void TF_Cgjh::entryPrepared() {

@@ -83,6 +83,7 @@ protected:
     }
     void fillDefaults() override;
     void entryPrepared() override;
+    void pendingListShown() override;
     void linesReread() override;
     void linesRereadUnchanged() override;
     QString entryRefusal() override;

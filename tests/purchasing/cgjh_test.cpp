@@ -350,4 +350,23 @@ TEST_F(PurchaseFormTest, TheNoteTakes200CharactersAndTheLastDocumentsDateSurvive
     }
 }
 
+TEST_F(PurchaseFormTest, ThePendingListShowsTheChargeNumberAndContractColumnsByTheirSettings) {
+    TF_Cgjh& form = openForm();
+    auto* note = form.findChild<QLabel*>("lblPendingNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith("说明：“待审核”的采购单只有变成“已审核”状态后，"));
+    for (const QString& setting : {QString("1"), QString("0")}) {
+        business::SystemParams& p = business::systemParams();
+        p.cs_kddy = p.cs_ysdh = p.cs_ht = setting;
+        form.cxTab->setCurrentIndex(1);
+        form.btnSearch2Click();
+        for (const char* field : {"j_yf", "j_bzf", "j_yffs", "j_sn2", "ht_sn"}) {
+            ui::GridColumn* column = form.gridPending->column(field);
+            ASSERT_NE(column, nullptr) << field;
+            EXPECT_EQ(column->isVisible(), setting == "1") << field << " " << setting.toStdString();
+        }
+        EXPECT_TRUE(form.gridPending->column("j_sn")->isVisible());
+    }
+}
+
 } // namespace
