@@ -228,6 +228,8 @@ ImportedSaleLine checkImportedSaleLine(const QString& warehouse, const QString& 
         {code, warehouse}));
     if (goods.isEmpty()) {
         refuse(2, "商品不存在");
+        // A name given for a code not found fails the name test as well.
+        if (!name.trimmed().isEmpty()) refuse(1, "商品名称和编号不一致");
     } else {
         line.goods = goods.textAt(0, 0);
         line.unit = goods.textAt(0, 2);
@@ -252,10 +254,9 @@ ImportedSaleLine checkImportedSaleLine(const QString& warehouse, const QString& 
     } else if (line.price <= 0) {
         refuse(2, "单价不能为零或负数");
     }
+    // The line editor's minimum-discount test is not made on import.
     line.discount = discountText.toDouble(&isNumber);
     if (discountText.isEmpty() || !isNumber) line.discount = 1;
-    const QString minimum = business::systemParams().cs_zdzk;
-    if (line.discount < settingNumber(minimum)) refuse(2, "商品的最低折扣为：" + minimum.trimmed());
     return line;
 }
 

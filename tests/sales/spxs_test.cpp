@@ -439,7 +439,7 @@ TEST_F(SalesDocumentTest, ASaveThatChecksAsksThePrepaymentReminderOnceAndNoWrite
     EXPECT_EQ(text("select kh_lwje from jxc_khxx where kh_sn='100002'"), "20");
 }
 
-TEST_F(SalesDocumentTest, ImportedRowsTakeTheirDiscountAndTheMinimumDiscountRefusesARow) {
+TEST_F(SalesDocumentTest, ImportedRowsTakeTheirDiscountBelowTheMinimumAndAnUnknownNamedCodeIsAMismatch) {
     struct Case {
         QString code, name, price, discount, quantity;
         int status;
@@ -447,9 +447,10 @@ TEST_F(SalesDocumentTest, ImportedRowsTakeTheirDiscountAndTheMinimumDiscountRefu
     };
     const QList<Case> cases{
         {"B", "乙", "12.5", "0.9", "4", 0, "可顺利导入"},
-        {"B", "乙", "12.5", "0.75", "4", 2, "商品的最低折扣为：0.8"},
+        {"B", "乙", "12.5", "0.75", "4", 0, "可顺利导入"}, // no minimum-discount test on import
         {"B", "乙", "12.5", "折", "2", 0, "可顺利导入"},
-        {"X9", "无名", "1", "1", "1", 2, "商品不存在"},
+        {"X9", "", "1", "1", "1", 2, "商品不存在"},
+        {"X9", "无名", "1", "1", "1", 1, "商品名称和编号不一致"},
         {"B", "别名", "1", "1", "1", 1, "商品名称和编号不一致"},
         {"B", "乙", "十", "1", "1", 2, "单价格式错误"},
         {"B", "乙", "1", "1", "两", 2, "数量格式错误"},
@@ -470,13 +471,14 @@ TEST_F(SalesDocumentTest, ImportedRowsTakeTheirDiscountAndTheMinimumDiscountRefu
     auto* wizard = ui::FormRegistry::instance().formAs<sales::TF_Spxs_Import>("TF_Spxs_Import");
     ASSERT_TRUE(wizard->openWorkbook(file));
     wizard->btnImportClick();
-    EXPECT_EQ(messages_.texts().last(), "导入完毕\r\n\r\n共7条记录\r\n\r\n成功导入2条\r\n\r\n失败5条");
+    EXPECT_EQ(messages_.texts().last(), "导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入3条\r\n\r\n失败5条");
     EXPECT_EQ(
         rowsOf("select g_sn, ls_dj, ls_taxdj, ls_dzl, ls_sl, ls_je, ls_zje, ls_zcb, ls_bz from jxc_lsxssp "
                "where gl_djh=? order by id",
                {form.billNo()}),
-        QStringList({"B|12.5|12.5|0.9|4|45|45|72|批B", "B|12.5|12.5|1|2|25|25|36|批B"}));
-    EXPECT_EQ(form.tyfje->value(), 70);
+        QStringList({"B|12.5|12.5|0.9|4|45|45|72|批B", "B|12.5|12.5|0.75|4|37.5|37.5|72|批B",
+                     "B|12.5|12.5|1|2|25|25|36|批B"}));
+    EXPECT_EQ(form.tyfje->value(), 107.5);
     EXPECT_TRUE(
         QFile::exists(QStringLiteral(BRENMOOR_SOURCE_DIR) + "/resources/模板文件/商品销售单模板.xlsx"));
     EXPECT_TRUE(QFile::exists(QStringLiteral(BRENMOOR_SOURCE_DIR) + "/resources/report/spxsdsh.fr3"));
