@@ -8,6 +8,7 @@
 #include "schema/datamodule.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -140,6 +141,18 @@ void WorkingRowsPicker::fillGoodsClassTree(const QString& allCaption) {
     });
     tree->expandAll();
     tree->setCurrentItem(all);
+}
+
+void WorkingRowsPicker::addListMenus(const std::function<void()>& add) {
+    goodsMenu_ = new QMenu(this);
+    goodsMenu_->addAction("加入选中商品(&Z)", this, add);
+    connect(grid(), &ui::Grid::rightClicked, this, [this](const QPoint& at) { goodsMenu_->popup(at); });
+    chosenMenu_ = new QMenu(this);
+    chosenMenu_->addAction("修改(&X)", this, [this] { changeWorking(); });
+    chosenMenu_->addAction("删除(&Y)", this, [this] { deleteWorking(); });
+    chosenMenu_->addAction("删除全部(&Z)", this, [this] { deleteAllWorkingRows(); });
+    connect(workingGrid(), &ui::Grid::rightClicked, this,
+            [this](const QPoint& at) { chosenMenu_->popup(at); });
 }
 
 void WorkingRowsPicker::deleteWorkingRow(int row) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QMenu;
 class QTreeWidgetItem;
 
 namespace forms {
@@ -79,6 +80,11 @@ public:
     // The goods classes (jxc_goodsclass without the root, in id order, each under its parent) in
     // the class tree under allCaption, which is chosen: the list starts with every goods.
     void fillGoodsClassTree(const QString& allCaption = "全部商品");
+    // The right-click menus of both lists: "加入选中商品(&Z)" on the goods list runs add;
+    // "修改(&X)", "删除(&Y)" and "删除全部(&Z)" on the chosen list.
+    void addListMenus(const std::function<void()>& add);
+    QMenu* goodsMenu() const { return goodsMenu_; }
+    QMenu* chosenMenu() const { return chosenMenu_; }
 
 protected:
     // OK: hands the working rows to the document (the kind's copy), empties them and closes.
@@ -96,6 +102,8 @@ protected:
 
 private:
     QString workingTable_;
+    QMenu* goodsMenu_ = nullptr;
+    QMenu* chosenMenu_ = nullptr;
     QString closeQuestion_ = "当前单据还未保存，是否保存？";
     Duplicates duplicates_ = Duplicates::Unasked;
 };

@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
@@ -81,14 +80,7 @@ TF_Spxs_Add::TF_Spxs_Add() : forms::WorkingRowsPicker(nullptr, "TF_Spxs_Add", "�
     chosen->addColumn("ts_sl", "数量")->setSummary(ui::Summary::Sum);
     chosen->addColumn("ts_zje", "总金额")->setSummary(ui::Summary::Sum);
 
-    auto* chosenMenu = new QMenu(this);
-    chosenMenu->addAction("修改(&X)", this, [this] { changeWorking(); });
-    chosenMenu->addAction("删除(&Y)", this, [this] { deleteWorking(); });
-    chosenMenu->addAction("删除全部(&Z)", this, [this] { btnRDelAllClick(); });
-    connect(chosen, &ui::Grid::rightClicked, this, [chosenMenu](const QPoint& at) { chosenMenu->popup(at); });
-    auto* goodsMenu = new QMenu(this);
-    goodsMenu->addAction("加入选中商品(&Z)", this, [this] { btnSeleClick(); });
-    connect(goods, &ui::Grid::rightClicked, this, [goodsMenu](const QPoint& at) { goodsMenu->popup(at); });
+    addListMenus([this] { btnSeleClick(); });
 
     connect(chkKh, &QCheckBox::clicked, this, &TF_Spxs_Add::cxPageChange);
     connect(btnSele, &QPushButton::clicked, this, &TF_Spxs_Add::btnSeleClick);

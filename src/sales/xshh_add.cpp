@@ -18,7 +18,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 
 namespace sales {
@@ -70,14 +69,7 @@ TF_Xshh_Add::TF_Xshh_Add()
     chosen->addColumn("ts_lsj", "退回数量")->setSummary(ui::Summary::Sum);
     chosen->addColumn("ts_zje", "总金额")->setSummary(ui::Summary::Sum);
 
-    auto* chosenMenu = new QMenu(this);
-    chosenMenu->addAction("修改(&X)", this, [this] { changeWorking(); });
-    chosenMenu->addAction("删除(&Y)", this, [this] { deleteWorking(); });
-    chosenMenu->addAction("删除全部(&Z)", this, [this] { deleteAllWorkingRows(); });
-    connect(chosen, &ui::Grid::rightClicked, this, [chosenMenu](const QPoint& at) { chosenMenu->popup(at); });
-    auto* goodsMenu = new QMenu(this);
-    goodsMenu->addAction("加入选中商品(&Z)", this, [this] { btnSeleClick(); });
-    connect(goods, &ui::Grid::rightClicked, this, [goodsMenu](const QPoint& at) { goodsMenu->popup(at); });
+    addListMenus([this] { btnSeleClick(); });
     connect(chkKh, &QCheckBox::clicked, this, &TF_Xshh_Add::cxPageChange);
     connect(btnSele, &QPushButton::clicked, this, &TF_Xshh_Add::btnSeleClick);
     connect(btnOK, &QPushButton::clicked, this, [this] { acceptPicks(); });

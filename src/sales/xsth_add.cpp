@@ -44,8 +44,9 @@ TF_Xsth_Add::TF_Xsth_Add() : forms::WorkingRowsPicker(nullptr, "TF_Xsth_Add", "�
     goods->addColumn("color_name", "颜色");
     goods->addColumn("g_sj", "预设售价");
     goods->addColumn("kc_sl", "库存数");
+    goods->column("g_sn")->setSummary(ui::Summary::Count, "商品数：0");
     ui::Grid* chosen = workingGrid();
-    chosen->addColumn("g_name", "商品名称");
+    chosen->addColumn("g_name", "商品名称")->setSummary(ui::Summary::Count, "记录数：0");
     chosen->addColumn("dw_name", "单位");
     chosen->addColumn("gg_name", "规格型号");
     chosen->addColumn("color_name", "颜色");
@@ -60,6 +61,7 @@ TF_Xsth_Add::TF_Xsth_Add() : forms::WorkingRowsPicker(nullptr, "TF_Xsth_Add", "�
     connect(btnModi, &QPushButton::clicked, this, [this] { changeWorking(); });
     connect(btnDel, &QPushButton::clicked, this, [this] { deleteWorking(); });
     connect(goods->view(), &QTableView::doubleClicked, this, [this] { doubleClicked_ = true; });
+    addListMenus([this] { btnSeleClick(); });
     bindKey(Qt::Key_F8, btnSele);
 }
 
@@ -72,6 +74,7 @@ void TF_Xsth_Add::FormActivate() {
     setSearchLabel(onEnter ? "输入商品编号或名称,回车查询：" : "输入商品编号或名称查询商品：");
     target_ = SalesTarget{};
     if (TF_Xsth* form = returnForm()) target_ = form->target(business::session().goodsCaller);
+    fillGoodsClassTree();
     cxPageChange();
     clearWorkingRows();
     openWorkingRows();

@@ -19,8 +19,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -548,6 +550,51 @@ TEST_F(CustomerReturnTest, AllCustomersListsEveryPendingReturnAndTheQuickFilterN
     EXPECT_EQ(form->gridPending->value(form->gridPending->shownRow(0), "kh_sn").toString(), "100002");
     form->searchGoodsList("");
     EXPECT_EQ(form->gridPending->shownRowCount(), 2);
+}
+
+TEST_F(CustomerReturnTest, TheReturnPickerBrowsesByClassCountsItsListsAndOffersItsMenus) {
+    exec("insert into jxc_goodsclass (gc_name, gc_pid, gc_cid, gc_sn) values ('五金', 2, 3, '100001')");
+    exec("update jxc_goods set gc_sn='100001' where g_sn='A'");
+    business::systemParams().cs_xt = "0";
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    form->runActivation();
+    form->customerChosen("100002", "K");
+    modals_.onShow("TF_Xsth_Add", [this](QDialog& dialog) {
+        auto& picker = static_cast<sales::TF_Xsth_Add&>(dialog);
+        QTreeWidget* tree = picker.classTree();
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* all = tree->topLevelItem(0);
+        ASSERT_EQ(all->childCount(), 1);
+        ASSERT_EQ(all->child(0)->childCount(), 1);
+        QTreeWidgetItem* hardware = all->child(0)->child(0);
+        EXPECT_EQ(hardware->text(0), "五金");
+        EXPECT_EQ(picker.grid()->shownRowCount(), 3);
+        EXPECT_EQ(picker.grid()->footerText("g_sn"), "商品数：3");
+        tree->setCurrentItem(hardware);
+        ASSERT_EQ(picker.grid()->shownRowCount(), 1);
+        EXPECT_EQ(picker.grid()->value(picker.grid()->shownRow(0), "g_sn").toString(), "A");
+
+        ASSERT_NE(picker.goodsMenu(), nullptr);
+        ASSERT_NE(picker.chosenMenu(), nullptr);
+        QStringList captions;
+        for (QAction* action : picker.goodsMenu()->actions())
+            captions << action->text();
+        for (QAction* action : picker.chosenMenu()->actions())
+            captions << action->text();
+        EXPECT_EQ(captions, QStringList({"加入选中商品(&Z)", "修改(&X)", "删除(&Y)", "删除全部(&Z)"}));
+        // Two goods at once skip the editor; "删除全部" empties the chosen list after asking.
+        tree->setCurrentItem(all);
+        picker.grid()->selectAll();
+        picker.goodsMenu()->actions().first()->trigger();
+        EXPECT_EQ(picker.workingRowCount(), 3);
+        EXPECT_EQ(picker.workingGrid()->footerText("g_name"), "记录数：3");
+        messages_.answer(true);
+        picker.chosenMenu()->actions().last()->trigger();
+        EXPECT_EQ(picker.workingRowCount(), 0);
+        picker.closeForm();
+    });
+    form->btnAddClick();
 }
 
 } // namespace
