@@ -176,8 +176,14 @@ TF_Xsth::TF_Xsth()
 
     tKhName = ui::makeCodeEdit(cxTab2, "tKhName", 64);
     ui::installCharacterFilter(tKhName);
-    pendingSearchRow()->insertWidget(0, new QLabel("客户名称："));
-    pendingSearchRow()->insertWidget(1, tKhName);
+    btnSearchGhs = ui::makeButton(cxTab2, "...", "btnSearchGhs");
+    comSort = new QComboBox(cxTab2);
+    comSort->setObjectName("comSort");
+    comSort->addItems({"顺序", "倒序"});
+    int at = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{new QLabel("客户名称："), tKhName, btnSearchGhs,
+                                                      new QLabel("日期排列："), comSort})
+        pendingSearchRow()->insertWidget(at++, w);
     RzPanel_Kh2 = new forms::PartnerPanel(forms::PartnerPanel::Partners::Customers, cxTab2, "RzPanel_Kh2");
     RzPanel_Kh2->setEditingAllowed(false);
     qobject_cast<QVBoxLayout*>(cxTab2->layout())->insertWidget(1, RzPanel_Kh2);
@@ -193,6 +199,18 @@ TF_Xsth::TF_Xsth()
         RzPanel_Kh2->hide();
         searchGoodsList(QString());
     });
+    connect(btnSearchGhs, &QPushButton::clicked, this, [this] {
+        chkKhAll->setChecked(false);
+        RzPanel_Kh2->showFiltered(QString());
+    });
+    connect(comSort, &QComboBox::currentIndexChanged, this, [this] { btnSearch2Click(); });
+    auto* note = new QLabel("说明：“待审核”的退货单不会使库存变化，\n"
+                            "不影响帐务，且允许修改。“已审核”的单据会影响\n"
+                            "帐务，且不允许修改。",
+                            cxTab2);
+    note->setObjectName("lblPendingNote");
+    cxTab2->layout()->addWidget(note);
+    arrangePendingMenu("审核单据(&W)");
     // The header edit of the sales side takes the frame's date change's place.
     setPendingHeaderDialog("TF_ModiDateXs", "xsth");
     connect(RzPanel_Kh2, &forms::PartnerPanel::chosen, this, [this](const QString&, const QString& name) {
@@ -230,7 +248,17 @@ TF_Xsth::TF_Xsth()
         {"u_name", "经办人"},
         {"a_name", "操作员"},
         {"th_note", "备注"}};
-    setGridColumns({.lines = lines, .pending = pending});
+    // A pending return's lines show its costs and who entered each line besides.
+    QList<Spec> pendingLines;
+    for (const Spec& spec : lines) {
+        if (spec.field == "th_bz") continue;
+        if (spec.field == "th_lsj") pendingLines << Spec{"th_cbj", "成本价", ColumnFormat::Money, PriceTag::CostPrice};
+        if (spec.field == "th_je")
+            pendingLines << Spec{"th_zcb", "总成本", ColumnFormat::Money, PriceTag::CostPrice, ui::Summary::Sum};
+        pendingLines << spec;
+    }
+    pendingLines << Spec{"a_name", "操作员"} << Spec{"th_bz", "备注"};
+    setGridColumns({.lines = lines, .pendingLines = pendingLines, .pending = pending});
 }
 
 void TF_Xsth::FormActivate() {
@@ -521,7 +549,7 @@ db::Statement TF_Xsth::pendingStatement(const QString& keyword) const {
         "select h.*, -h.th_yfje as yfje, -h.th_sfje as sfje, -h.th_yfje + h.th_sfje as wfje, "
         "k.kh_name, c.ck_name, u.u_name from jxc_xsthd h left join jxc_khxx k on k.kh_sn=h.kh_sn "
         "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn",
-        " order by h.th_xsrq, h.gl_djh, h.id");
+        QString(" order by h.th_xsrq%1, h.gl_djh%1, h.id%1").arg(comSort->currentIndex() == 1 ? " desc" : ""));
 }
 
 void TF_Xsth::searchGoodsList(const QString& text) {

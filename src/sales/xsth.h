@@ -47,6 +47,8 @@ public:
     QLineEdit* tfpno = nullptr;
     ui::CurrencyEdit* tfpje = nullptr;
     QLineEdit* tKhName = nullptr;
+    QPushButton* btnSearchGhs = nullptr;
+    QComboBox* comSort = nullptr;
     forms::PartnerPanel* RzPanel_Kh2 = nullptr;
     QCheckBox* chkKhAll = nullptr;
 

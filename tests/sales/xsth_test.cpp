@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <utility>
 #include <QTreeWidget>
 
 namespace {
@@ -595,6 +597,60 @@ TEST_F(CustomerReturnTest, TheReturnPickerBrowsesByClassCountsItsListsAndOffersI
         picker.closeForm();
     });
     form->btnAddClick();
+}
+
+TEST_F(CustomerReturnTest, ThePendingReturnsSortByDateOpenTheCustomerPanelAndShowTheLinesCosts) {
+    for (const auto& [number, date] : {std::pair<QString, QString>{"XT1", "2024-03-01"},
+                                       std::pair<QString, QString>{"XT2", "2024-03-05"}}) {
+        exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_status, th_yfje, th_sfje, u_sn, a_name) "
+             "values (?, '100002', '100001', ?, 0, -15, -15, '', 'admin')",
+             {number, date});
+        exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_dj, th_zje, th_cbj, th_zcb, a_name) "
+             "values (?, 'A', 1, 15, 15, 7, 7, '李四')",
+             {number});
+    }
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    form->runActivation();
+    form->cxTab->setCurrentIndex(1);
+    const auto listed = [form] {
+        QStringList numbers;
+        for (int row = 0; row < form->gridPending->shownRowCount(); ++row)
+            numbers << form->gridPending->value(form->gridPending->shownRow(row), "gl_djh").toString();
+        return numbers;
+    };
+    ASSERT_EQ(form->comSort->currentText(), "顺序");
+    EXPECT_EQ(listed(), QStringList({"XT1", "XT2"}));
+    form->comSort->setCurrentIndex(1);
+    EXPECT_EQ(listed(), QStringList({"XT2", "XT1"}));
+
+    form->tKhName->setText("K");
+    form->chkKhAll->setChecked(true);
+    form->btnSearchGhs->click();
+    EXPECT_FALSE(form->RzPanel_Kh2->isHidden());
+    EXPECT_FALSE(form->chkKhAll->isChecked());
+
+    QStringList menu;
+    for (QAction* action : form->pendingMenu->actions())
+        menu << action->text();
+    EXPECT_EQ(menu, QStringList({"审核单据(&W)", "查看单据(&X)", "删除单据(&Y)", "更改日期(&Z)", "导出Excel表(&E)"}));
+    auto* note = form->findChild<QLabel*>("lblPendingNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith("说明：“待审核”的退货单不会使库存变化，"));
+
+    for (const bool costs : {true, false}) {
+        business::systemParams().canSeeCostPrice = costs;
+        form->btnSearch2Click();
+        for (const char* field : {"th_cbj", "th_zcb"}) {
+            ui::GridColumn* column = form->gridPendingLines->column(field);
+            ASSERT_NE(column, nullptr) << field;
+            EXPECT_EQ(column->isVisible(), costs) << field;
+        }
+        ui::GridColumn* who = form->gridPendingLines->column("a_name");
+        ASSERT_NE(who, nullptr);
+        EXPECT_TRUE(who->isVisible());
+        EXPECT_EQ(who->caption(), "操作员");
+    }
+    EXPECT_EQ(form->gridPendingLines->value(0, "a_name").toString(), "李四");
 }
 
 } // namespace
