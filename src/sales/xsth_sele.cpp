@@ -64,8 +64,12 @@ TF_Xsth_Sele::TF_Xsth_Sele() {
     };
     gsn = info("商品编号：", "gsn");
     gname = info("商品名称：", "gname");
+    ggname = info("规格型号：", "ggname");
     dwname = info("单        位：", "dwname");
+    gsccs = info("生产厂商：", "gsccs");
+    colorname = info("颜        色：", "colorname");
     gkc = info("当前库存：", "gkc");
+    gbz = info("备        注：", "gbz");
     outer->addWidget(goods);
     auto* inputs = new QFormLayout;
     comDw = new QComboBox(this);
@@ -145,10 +149,17 @@ void TF_Xsth_Sele::FormActivate() {
     cxPage->setCurrentIndex(0);
     forms::fillGoodsUnitCombo(comDw, goods_);
     const db::ResultSet goods = schema::database().select(db::Statement(
-        "select g_sn, g_name, dw_name, g_lsj from jxc_goods where g_sn=? order by id limit 1", {goods_}));
-    gsn->setText(goods.isEmpty() ? QString() : goods.textAt(0, 0));
-    gname->setText(goods.isEmpty() ? QString() : goods.textAt(0, 1));
-    dwname->setText(goods.isEmpty() ? QString() : goods.textAt(0, 2));
+        "select g_sn, g_name, dw_name, g_lsj, gg_name, g_sccs, color_name, g_bz from jxc_goods where g_sn=? "
+        "order by id limit 1",
+        {goods_}));
+    const auto field = [&goods](int column) { return goods.isEmpty() ? QString() : goods.textAt(0, column); };
+    gsn->setText(field(0));
+    gname->setText(field(1));
+    dwname->setText(field(2));
+    ggname->setText(field(4));
+    gsccs->setText(field(5));
+    colorname->setText(field(6));
+    gbz->setText(field(7));
     gkc->setText(business::getStockQty(target_.warehouse, goods_));
     tgsj->setValue(unitPriceFor(goods_, QString(), target_.customer).price);
     tlsj->setValue(goods.isEmpty() ? 0 : goods.valueAt(0, 3).toDouble());
@@ -205,6 +216,12 @@ void TF_Xsth_Sele::FormActivate() {
     Q_Khbj.open();
     gridQuotes->refresh();
     cxPage->setTabVisible(1, Q_Khbj.recordCount() > 0);
+    for (ui::GridColumn* column : {gridHistory->column("ls_dj"), gridHistory->column("ls_zje"),
+                                   gridQuotes->column("kb_bj"), gridQuotes->column("g_sj")})
+        forms::setMoneyColumnFormat(column);
+    forms::setMoneySummaryFormat(gridHistory->column("ls_zje"));
+    forms::setQtyColumnFormat(gridHistory->column("ls_sl"));
+    forms::setQtySummaryFormat(gridHistory->column("ls_sl"));
     filling_ = false;
     priceChanged();
     for (ui::CurrencyEdit* edit : {tgsj, ttaxdj, tlsj}) {

@@ -32,8 +32,12 @@ public:
 
     QLabel* gsn = nullptr;
     QLabel* gname = nullptr;
+    QLabel* ggname = nullptr;
     QLabel* dwname = nullptr;
+    QLabel* gsccs = nullptr;
+    QLabel* colorname = nullptr;
     QLabel* gkc = nullptr;
+    QLabel* gbz = nullptr;
     QComboBox* comDw = nullptr;
     ui::CurrencyEdit* tgsj = nullptr;
     QPushButton* btnSpsj = nullptr;

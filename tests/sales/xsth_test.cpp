@@ -1,5 +1,6 @@
 #include "business/session.h"
 #include "business/systemparams.h"
+#include "business/texthelpers.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
@@ -651,6 +652,34 @@ TEST_F(CustomerReturnTest, ThePendingReturnsSortByDateOpenTheCustomerPanelAndSho
         EXPECT_EQ(who->caption(), "操作员");
     }
     EXPECT_EQ(form->gridPendingLines->value(0, "a_name").toString(), "李四");
+}
+
+TEST_F(CustomerReturnTest, TheLineEditorShowsTheGoodsWholeAndFormatsItsHistoryAndQuotations) {
+    exec("update jxc_goods set gg_name='M6', g_sccs='厂甲', color_name='黑', g_bz='易碎' where g_sn='A'");
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    form->runActivation();
+    form->customerChosen("100002", "K");
+    modals_.onShow("TF_Xsth_Add", [this](QDialog& dialog) {
+        auto& picker = static_cast<sales::TF_Xsth_Add&>(dialog);
+        picker.grid()->setFocusedRow(picker.grid()->shownRow(0));
+        modals_.onShow("TF_Xsth_Sele", [](QDialog& editorDialog) {
+            auto& editor = static_cast<sales::TF_Xsth_Sele&>(editorDialog);
+            EXPECT_EQ(QStringList({editor.gsn->text(), editor.gname->text(), editor.ggname->text(),
+                                   editor.dwname->text(), editor.gsccs->text(), editor.colorname->text(),
+                                   editor.gbz->text()}),
+                      QStringList({"A", "货A", "M6", "个", "厂甲", "黑", "易碎"}));
+            const QString money = business::moneyDisplayFormat();
+            for (ui::GridColumn* column : {editor.gridHistory->column("ls_dj"), editor.gridHistory->column("ls_zje"),
+                                           editor.gridQuotes->column("kb_bj"), editor.gridQuotes->column("g_sj")})
+                EXPECT_EQ(column->displayFormat(), money) << column->caption().toStdString();
+            EXPECT_EQ(editor.gridHistory->column("ls_sl")->displayFormat(),
+                      business::qtyDisplayFormat());
+            editor.closeForm();
+        });
+        picker.btnSeleClick();
+        picker.closeForm();
+    });
+    form->btnAddClick();
 }
 
 } // namespace
