@@ -1428,6 +1428,20 @@ void DocumentForm::arrangePendingMenu(const QString& checkCaption) {
     pendingMenu->addAction("导出Excel表(&E)", this, [this] { btnExport2Click(); });
 }
 
+void DocumentForm::arrangePendingLinesMenu() {
+    pendingLinesMenu = new QMenu(gridPendingLines);
+    QAction* add = pendingLinesMenu->addAction("增加商品(&X)", this, [this] { btnAdd2Click(); });
+    QAction* modify = pendingLinesMenu->addAction("修改商品(&Y)", this, [this] { btnModi2Click(); });
+    QAction* remove = pendingLinesMenu->addAction("删除商品(&Z)", this, [this] { btnDel2Click(); });
+    connect(pendingLinesMenu, &QMenu::aboutToShow, this, [this, add, modify, remove] {
+        add->setEnabled(btnAdd2->isEnabled());
+        modify->setEnabled(btnModi2->isEnabled());
+        remove->setEnabled(btnDel2->isEnabled());
+    });
+    connect(gridPendingLines, &ui::Grid::rightClicked, this,
+            [this](const QPoint& at) { pendingLinesMenu->popup(at); });
+}
+
 void DocumentForm::btnModiDateClick() {
     const QString number = pendingNumber();
     if (!headerDialog_.isEmpty()) {

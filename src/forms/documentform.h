@@ -293,6 +293,7 @@ public:
     // The right-click menus of the entry grid and the pending list; a kind adds or renames items.
     QMenu* linesMenu = nullptr;
     QMenu* pendingMenu = nullptr;
+    QMenu* pendingLinesMenu = nullptr; // null unless the kind arranged it
 
     QDateEdit* date1 = nullptr;
     QDateEdit* date2 = nullptr;
@@ -464,6 +465,9 @@ protected:
     // The pending list's menu as the trading kinds have it: the check under its caption, "查看单据",
     // "删除单据", "更改日期" (the header change) and "导出Excel表".
     void arrangePendingMenu(const QString& checkCaption);
+    // The pending document's lines get the menu "增加商品(&X)", "修改商品(&Y)", "删除商品(&Z)",
+    // each enabled like its button.
+    void arrangePendingLinesMenu();
     // After the pending list was read and its declared columns applied: the kind's settings
     // may hide some of them.
     virtual void pendingListShown() {}

@@ -27,6 +27,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -585,6 +586,42 @@ TEST_F(SalesDocumentTest, TheSalesFormTakesACommonNoteFromTheButtonBesideItsNote
     ASSERT_TRUE(use.answered);
     EXPECT_EQ(use.tag, "xs");
     EXPECT_EQ(form.tnote->text(), "货到付款");
+}
+
+TEST_F(SalesDocumentTest, APendingDocumentsLinesShowTheirCostsAndOperatorAndOfferTheLineMenu) {
+    business::systemParams().cs_shdj = "0";
+    TF_Spxs& form = openForm();
+    scan(form, "690B");
+    form.tssje->setValue(30);
+    const QString number = form.billNo();
+    messages_.answer(true);
+    form.btnOKClick();
+    form.cxTab->setCurrentIndex(1);
+    ASSERT_EQ(form.pendingNumber(), number);
+    for (const bool costs : {true, false}) {
+        business::systemParams().canSeeCostPrice = costs;
+        form.btnSearch2Click();
+        for (const char* field : {"ls_cbj", "ls_zcb"}) {
+            ui::GridColumn* column = form.gridPendingLines->column(field);
+            ASSERT_NE(column, nullptr) << field;
+            EXPECT_EQ(column->isVisible(), costs) << field;
+        }
+        ui::GridColumn* who = form.gridPendingLines->column("a_name");
+        ASSERT_NE(who, nullptr);
+        EXPECT_TRUE(who->isVisible());
+    }
+    EXPECT_EQ(form.gridPendingLines->value(0, "ls_cbj").toDouble(), 18);
+    EXPECT_EQ(form.gridPendingLines->value(0, "a_name").toString(), "admin");
+
+    ASSERT_NE(form.pendingLinesMenu, nullptr);
+    QStringList captions;
+    for (QAction* action : form.pendingLinesMenu->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({"增加商品(&X)", "修改商品(&Y)", "删除商品(&Z)"}));
+    form.gridPendingLines->setFocusedRow(0);
+    messages_.answer(true);
+    form.pendingLinesMenu->actions().at(2)->trigger();
+    EXPECT_EQ(text("select count(*) from jxc_lsxssp where gl_djh=?", {number}), "0");
 }
 
 } // namespace
