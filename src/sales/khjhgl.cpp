@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -87,6 +88,10 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : forms::DocumentForm(loanKind(), loanText
     btnAdvanced->hide();
     btnPrint2->hide();
     declareColumns();
+    // The pop-up of the pending list previews as well.
+    pendingMenu->actions().at(0)->setText("审核单据(&X)");
+    pendingMenu->insertAction(pendingMenu->actions().at(1), new QAction("查看单据(&Y)", pendingMenu));
+    connect(pendingMenu->actions().at(1), &QAction::triggered, this, [this] { btnView2Click(); });
 }
 
 void TF_Khjhgl::buildCustomerPanel() {
@@ -151,10 +156,12 @@ void TF_Khjhgl::buildQueryFilters() {
     connect(btnReturn, &QPushButton::clicked, this, &TF_Khjhgl::btnReturnClick);
     connect(btnToSale, &QPushButton::clicked, this, &TF_Khjhgl::btnToSaleClick);
     // The view follows the radio buttons; the lines under the list follow the focused document.
+    // A switch of view empties the text box and queries again without it.
     for (QRadioButton* rb : {rbBills, rbDetails})
         connect(rb, &QRadioButton::clicked, this, [this] {
             tText3->clear();
             setQueryButtons();
+            btnSearch3Click();
         });
     connect(gridBills, &ui::Grid::focusedRowChanged, this, [this](int) {
         if (returnsQueried())
@@ -367,6 +374,15 @@ db::Statement TF_Khjhgl::queryStatement(forms::QueryView view) const {
     return where.statement("select h.*, k.kh_name, c.ck_name, u.u_name from jxc_khjh h" +
                                QString(headerJoins),
                            " order by h.gl_djh desc");
+}
+
+void TF_Khjhgl::queryTabEntered() {
+    tText3->clear();
+}
+
+QString TF_Khjhgl::pendingLinesCaption(const QString& number, int pendingRow) const {
+    const db::ResultSet& rows = Q_Shdj.data();
+    return "客户名称：" + rows.textAt(pendingRow, rows.columnIndex("kh_name")) + "    单据编号：" + number;
 }
 
 QList<QPair<QString, QString>> TF_Khjhgl::queryReportVariables() const {

@@ -77,6 +77,8 @@ protected:
     db::Statement pendingStatement(const QString& keyword) const override;
     db::Statement queryStatement(forms::QueryView view) const override;
     QList<QPair<QString, QString>> queryReportVariables() const override;
+    void queryTabEntered() override;
+    QString pendingLinesCaption(const QString& number, int pendingRow) const override;
     QString callerTag(Target target) const override;
 
 private:

@@ -9,7 +9,11 @@
 #include "sales/khjhgl_sele.h"
 #include "sales/loanforms.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -95,6 +99,47 @@ TEST_F(LoanForm, TheQueryTakesGoodsBackOnceAndThenRefusesTheFinishedLine) {
     EXPECT_EQ(f.cxTab->tabText(2), "还货查询");
     EXPECT_FALSE(f.btnReturn->isEnabled());
     EXPECT_EQ(f.gridBills->shownRowCount(), 1);
+}
+
+TEST_F(LoanForm, AViewSwitchAndOpeningTheTabEmptyTheTextBoxAndQueryWithoutIt) {
+    TF_Khjhgl& f = savedLoan();
+    const QString number = "JH" + QDate::currentDate().toString("yyMMdd") + "10001";
+    f.cxTab->setCurrentIndex(2);
+    f.tText3->setText(number);
+    f.btnSearch3Click();
+    ASSERT_EQ(f.gridBills->shownRowCount(), 1);
+    f.rbDetails->click();
+    EXPECT_TRUE(f.tText3->text().isEmpty());
+    EXPECT_EQ(f.gridDetails->shownRowCount(), 1);
+    f.tText3->setText("没有这张单据");
+    f.rbBills->click();
+    EXPECT_TRUE(f.tText3->text().isEmpty());
+    EXPECT_EQ(f.gridBills->shownRowCount(), 1);
+
+    f.tText3->setText("没有这张单据");
+    f.btnSearch3Click();
+    ASSERT_EQ(f.gridBills->shownRowCount(), 0);
+    f.cxTab->setCurrentIndex(0);
+    f.cxTab->setCurrentIndex(2);
+    EXPECT_TRUE(f.tText3->text().isEmpty());
+    EXPECT_EQ(f.gridBills->shownRowCount(), 1);
+}
+
+TEST_F(LoanForm, ThePendingPopUpPreviewsAndTheLinesAreTitledWithTheCustomer) {
+    business::systemParams().cs_shdj = "0";
+    TF_Khjhgl& f = savedLoan();
+    const QString number = "JH" + QDate::currentDate().toString("yyMMdd") + "10001";
+    f.cxTab->setCurrentIndex(1);
+    ASSERT_EQ(f.pendingNumber(), number);
+    QStringList captions;
+    for (QAction* action : f.pendingMenu->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({"审核单据(&X)", "查看单据(&Y)", "删除单据(&Z)"}));
+    EXPECT_EQ(f.lblPendingNo->text(), "客户名称：" + text("select kh_name from jxc_khxx where kh_sn='100001'") +
+                                          "    单据编号：" + number);
+    f.pendingMenu->actions().at(1)->trigger();
+    ASSERT_FALSE(modals_.shown().isEmpty());
+    EXPECT_EQ(modals_.shown().last(), "PreviewDialog");
 }
 
 } // namespace
