@@ -153,9 +153,11 @@ TF_Spxs::TF_Spxs()
     // A pending document's lines show their costs and who entered each line besides.
     QList<Spec> pendingLines;
     for (const Spec& spec : lines) {
-        if (spec.field == "ls_lsj") pendingLines << Spec{"ls_cbj", "成本价", ColumnFormat::Money, PriceTag::CostPrice};
+        if (spec.field == "ls_lsj")
+            pendingLines << Spec{"ls_cbj", "成本价", ColumnFormat::Money, PriceTag::CostPrice};
         if (spec.field == "ls_je")
-            pendingLines << Spec{"ls_zcb", "总成本", ColumnFormat::Money, PriceTag::CostPrice, ui::Summary::Sum};
+            pendingLines << Spec{"ls_zcb", "总成本", ColumnFormat::Money, PriceTag::CostPrice,
+                                 ui::Summary::Sum};
         pendingLines << spec;
     }
     pendingLines << Spec{"a_name", "操作员"};

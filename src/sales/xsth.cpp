@@ -252,9 +252,11 @@ TF_Xsth::TF_Xsth()
     QList<Spec> pendingLines;
     for (const Spec& spec : lines) {
         if (spec.field == "th_bz") continue;
-        if (spec.field == "th_lsj") pendingLines << Spec{"th_cbj", "成本价", ColumnFormat::Money, PriceTag::CostPrice};
+        if (spec.field == "th_lsj")
+            pendingLines << Spec{"th_cbj", "成本价", ColumnFormat::Money, PriceTag::CostPrice};
         if (spec.field == "th_je")
-            pendingLines << Spec{"th_zcb", "总成本", ColumnFormat::Money, PriceTag::CostPrice, ui::Summary::Sum};
+            pendingLines << Spec{"th_zcb", "总成本", ColumnFormat::Money, PriceTag::CostPrice,
+                                 ui::Summary::Sum};
         pendingLines << spec;
     }
     pendingLines << Spec{"a_name", "操作员"} << Spec{"th_bz", "备注"};
@@ -549,7 +551,8 @@ db::Statement TF_Xsth::pendingStatement(const QString& keyword) const {
         "select h.*, -h.th_yfje as yfje, -h.th_sfje as sfje, -h.th_yfje + h.th_sfje as wfje, "
         "k.kh_name, c.ck_name, u.u_name from jxc_xsthd h left join jxc_khxx k on k.kh_sn=h.kh_sn "
         "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn",
-        QString(" order by h.th_xsrq%1, h.gl_djh%1, h.id%1").arg(comSort->currentIndex() == 1 ? " desc" : ""));
+        QString(" order by h.th_xsrq%1, h.gl_djh%1, h.id%1")
+            .arg(comSort->currentIndex() == 1 ? " desc" : ""));
 }
 
 void TF_Xsth::searchGoodsList(const QString& text) {

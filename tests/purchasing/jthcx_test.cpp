@@ -1,12 +1,12 @@
 #include "returntesting.h"
 
 #include "business/rights.h"
+#include "platform/sheet/workbook.h"
 #include "purchasing/cgth_zdth_search.h"
 #include "purchasing/jthcx.h"
 #include "purchasing/modidatejh.h"
 #include "purchasing/purchasequery.h"
 #include "purchasing/yfkgl_fk.h"
-#include "platform/sheet/workbook.h"
 #include "support/scriptedmessages.h"
 
 #include <QCheckBox>
@@ -327,7 +327,7 @@ TEST_F(PurchaseQueryTest, TheAdvancedQuerysClassTreeHangsEachClassUnderItsParent
         auto& search = static_cast<purchasing::TF_Cgth_Zdth_Search&>(dialog);
         QTreeWidget* tree = search.DBTreeView;
         std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* item,
-                                                                          const QString& path) {
+                                                                         const QString& path) {
             const QString here = path.isEmpty() ? item->text(0) : path + "/" + item->text(0);
             shown << here + "=" + item->data(0, Qt::UserRole).toString();
             for (int child = 0; child < item->childCount(); ++child)
@@ -339,7 +339,8 @@ TEST_F(PurchaseQueryTest, TheAdvancedQuerysClassTreeHangsEachClassUnderItsParent
         search.closeForm();
     });
     query.btnAdvancedClick();
-    EXPECT_EQ(shown, QStringList({"所有类别=", "所有类别/默认类别=1000", "所有类别/X=1001", "所有类别/X/Y=100101"}));
+    EXPECT_EQ(shown,
+              QStringList({"所有类别=", "所有类别/默认类别=1000", "所有类别/X=1001", "所有类别/X/Y=100101"}));
 }
 
 TEST_F(PurchaseQueryTest, ThePaymentCommandsFollowTheDocumentPaymentSettingAlone) {

@@ -135,7 +135,8 @@ TEST_F(LoanForm, ThePendingPopUpPreviewsAndTheLinesAreTitledWithTheCustomer) {
     for (QAction* action : f.pendingMenu->actions())
         captions << action->text();
     EXPECT_EQ(captions, QStringList({"审核单据(&X)", "查看单据(&Y)", "删除单据(&Z)"}));
-    EXPECT_EQ(f.lblPendingNo->text(), "客户名称：" + text("select kh_name from jxc_khxx where kh_sn='100001'") +
+    EXPECT_EQ(f.lblPendingNo->text(), "客户名称：" +
+                                          text("select kh_name from jxc_khxx where kh_sn='100001'") +
                                           "    单据编号：" + number);
     f.pendingMenu->actions().at(1)->trigger();
     ASSERT_FALSE(modals_.shown().isEmpty());

@@ -24,8 +24,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <utility>
 #include <QTreeWidget>
+#include <utility>
 
 namespace {
 
@@ -603,7 +603,8 @@ TEST_F(CustomerReturnTest, TheReturnPickerBrowsesByClassCountsItsListsAndOffersI
 TEST_F(CustomerReturnTest, ThePendingReturnsSortByDateOpenTheCustomerPanelAndShowTheLinesCosts) {
     for (const auto& [number, date] : {std::pair<QString, QString>{"XT1", "2024-03-01"},
                                        std::pair<QString, QString>{"XT2", "2024-03-05"}}) {
-        exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_status, th_yfje, th_sfje, u_sn, a_name) "
+        exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_status, th_yfje, th_sfje, u_sn, "
+             "a_name) "
              "values (?, '100002', '100001', ?, 0, -15, -15, '', 'admin')",
              {number, date});
         exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_dj, th_zje, th_cbj, th_zcb, a_name) "
@@ -633,7 +634,8 @@ TEST_F(CustomerReturnTest, ThePendingReturnsSortByDateOpenTheCustomerPanelAndSho
     QStringList menu;
     for (QAction* action : form->pendingMenu->actions())
         menu << action->text();
-    EXPECT_EQ(menu, QStringList({"审核单据(&W)", "查看单据(&X)", "删除单据(&Y)", "更改日期(&Z)", "导出Excel表(&E)"}));
+    EXPECT_EQ(menu, QStringList(
+                        {"审核单据(&W)", "查看单据(&X)", "删除单据(&Y)", "更改日期(&Z)", "导出Excel表(&E)"}));
     auto* note = form->findChild<QLabel*>("lblPendingNote");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->text().startsWith("说明：“待审核”的退货单不会使库存变化，"));
@@ -669,11 +671,11 @@ TEST_F(CustomerReturnTest, TheLineEditorShowsTheGoodsWholeAndFormatsItsHistoryAn
                                    editor.gbz->text()}),
                       QStringList({"A", "货A", "M6", "个", "厂甲", "黑", "易碎"}));
             const QString money = business::moneyDisplayFormat();
-            for (ui::GridColumn* column : {editor.gridHistory->column("ls_dj"), editor.gridHistory->column("ls_zje"),
-                                           editor.gridQuotes->column("kb_bj"), editor.gridQuotes->column("g_sj")})
+            for (ui::GridColumn* column :
+                 {editor.gridHistory->column("ls_dj"), editor.gridHistory->column("ls_zje"),
+                  editor.gridQuotes->column("kb_bj"), editor.gridQuotes->column("g_sj")})
                 EXPECT_EQ(column->displayFormat(), money) << column->caption().toStdString();
-            EXPECT_EQ(editor.gridHistory->column("ls_sl")->displayFormat(),
-                      business::qtyDisplayFormat());
+            EXPECT_EQ(editor.gridHistory->column("ls_sl")->displayFormat(), business::qtyDisplayFormat());
             editor.closeForm();
         });
         picker.btnSeleClick();
