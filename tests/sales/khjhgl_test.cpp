@@ -129,7 +129,9 @@ TEST_F(LoanForm, ThePendingPopUpPreviewsAndTheLinesAreTitledWithTheCustomer) {
     business::systemParams().cs_shdj = "0";
     TF_Khjhgl& f = savedLoan();
     const QString number = "JH" + QDate::currentDate().toString("yyMMdd") + "10001";
+    ASSERT_EQ(text("select jh_status from jxc_khjh where gl_djh=?", {number}), "0");
     f.cxTab->setCurrentIndex(1);
+    f.btnSearch2Click();
     ASSERT_EQ(f.pendingNumber(), number);
     QStringList captions;
     for (QAction* action : f.pendingMenu->actions())

@@ -1,6 +1,7 @@
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/partnerpanel.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
