@@ -769,6 +769,20 @@ db::Statement TF_Spxs::pendingStatement(const QString& keyword) const {
         QString(" order by h.ls_xsrq%1, h.gl_djh%1, h.id%1").arg(direction));
 }
 
+void TF_Spxs::pendingListShown() {
+    const business::SystemParams& params = business::systemParams();
+    const bool plan = business::isOn(params.cs_scjh);
+    const auto show = [this](const char* field, bool shown) {
+        if (ui::GridColumn* column = gridPending->column(field)) column->setVisible(shown);
+    };
+    show("gl_djh2", business::isOn(params.cs_ysdh));
+    show("ls_ckrq", plan);
+    show("ls_fdmc", plan);
+    for (const char* field : {"ls_yf", "ls_bzf", "ls_yffs"})
+        show(field, business::isOn(params.cs_kddy));
+    show("ht_sn", business::isOn(params.cs_ht));
+}
+
 void TF_Spxs::pendingLinesShown(const QString& number) {
     btnZp2->setEnabled(!number.isEmpty());
 }

@@ -116,6 +116,7 @@ protected:
     business::CheckResult checkDocument(const QString& number, qlonglong headerId) override;
     void checkPendingDocument(const QString& number, qlonglong headerId) override;
     void pendingLinesChanged(const QString& number) override;
+    void pendingListShown() override;
     void pendingLinesShown(const QString& number) override;
     bool keyTaken(int key) override;
     void openGoodsPicker(Target target) override;

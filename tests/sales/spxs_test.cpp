@@ -624,4 +624,20 @@ TEST_F(SalesDocumentTest, APendingDocumentsLinesShowTheirCostsAndOperatorAndOffe
     EXPECT_EQ(text("select count(*) from jxc_lsxssp where gl_djh=?", {number}), "0");
 }
 
+TEST_F(SalesDocumentTest, ThePendingListShowsItsOptionalColumnsByTheirSettings) {
+    TF_Spxs& form = openForm();
+    for (const QString& setting : {QString("1"), QString("0")}) {
+        business::SystemParams& p = business::systemParams();
+        p.cs_ysdh = p.cs_scjh = p.cs_kddy = p.cs_ht = setting;
+        form.cxTab->setCurrentIndex(1);
+        form.btnSearch2Click();
+        for (const char* field : {"gl_djh2", "ls_ckrq", "ls_fdmc", "ls_yf", "ls_bzf", "ls_yffs", "ht_sn"}) {
+            ui::GridColumn* column = form.gridPending->column(field);
+            ASSERT_NE(column, nullptr) << field;
+            EXPECT_EQ(column->isVisible(), setting == "1") << field << " " << setting.toStdString();
+        }
+        EXPECT_TRUE(form.gridPending->column("gl_djh")->isVisible());
+    }
+}
+
 } // namespace
