@@ -123,8 +123,9 @@ qint64 chainRows(const LedgerTable& ledger, const db::ResultSet& rows, qint64 ba
 // in memory. The later rows are a chain already, made by the recomputes before: a row written
 // or removed at the date moves each of them by one and the same difference, which one statement
 // adds. Where they are not a chain (a balance never computed, a row changed by hand) they are
-// walked one by one. Returns the last balance.
-qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date) {
+// walked one by one; a repair walks them always, since a chain whose ends agree may still hold a
+// wrong balance inside. Returns the last balance.
+qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date, Recompute how) {
     db::Connection& db = schema::database();
     QVariantList values = key;
     values << date;
@@ -143,6 +144,10 @@ qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QSt
     balance = chainRows(
         ledger, db.select(db::Statement(rowsOf + "=?" + ledger.takenCondition + " order by id", values)),
         balance);
+    const QString walkLater =
+        rowsOf + ">?" + ledger.takenCondition + QString(" order by %1, id").arg(ledger.date);
+    if (how == Recompute::Repair)
+        return chainRows(ledger, db.select(db::Statement(walkLater, values)), balance);
 
     const QString movement = movementSql(ledger);
     const db::ResultSet later = db.select(
@@ -160,12 +165,7 @@ qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QSt
     const qint64 lastBalance = micros(last.valueAt(0, 0).toDouble());
     const bool chained = later.valueAt(0, 1).toLongLong() == count &&
                          lastBalance - firstBalance == later.valueAt(0, 2).toLongLong() - firstMovement;
-    if (!chained)
-        return chainRows(ledger,
-                         db.select(db::Statement(rowsOf + ">?" + ledger.takenCondition +
-                                                     QString(" order by %1, id").arg(ledger.date),
-                                                 values)),
-                         balance);
+    if (!chained) return chainRows(ledger, db.select(db::Statement(walkLater, values)), balance);
 
     const qint64 difference = balance - (firstBalance - firstMovement);
     if (difference != 0) {
@@ -192,8 +192,8 @@ QString getLedgerBalance(const QString& partnerCode, const QString& type) {
     return db::plainNumber(roundTo(text.toDouble(), 2));
 }
 
-void recalcLedger(const QString& partnerCode, const QString& type, const QString& date) {
-    const double balance = fromMicros(recalculate(partnerLedger, {type, partnerCode}, date));
+void recalcLedger(const QString& partnerCode, const QString& type, const QString& date, Recompute how) {
+    const double balance = fromMicros(recalculate(partnerLedger, {type, partnerCode}, date, how));
     if (type == "kh")
         schema::database().exec(
             db::Statement("update jxc_khxx set kh_lwje=? where kh_sn=?", {balance, partnerCode}));
@@ -207,16 +207,17 @@ QString getInvoiceBalanceAt(const QString& partnerCode, const QString& type, con
     return balanceAt(invoiceLedger, {type, partnerCode}, id, date);
 }
 
-void recalcInvoiceLedger(const QString& partnerCode, const QString& type, const QString& date) {
-    recalculate(invoiceLedger, {type, partnerCode}, date);
+void recalcInvoiceLedger(const QString& partnerCode, const QString& type, const QString& date,
+                         Recompute how) {
+    recalculate(invoiceLedger, {type, partnerCode}, date, how);
 }
 
 QString getAccountBalance(const QString& accountName) {
     return latestBalance(accountLedger, {accountName});
 }
 
-void recalcAccountLedger(const QString& accountName, const QString& date) {
-    recalculate(accountLedger, {accountName}, date);
+void recalcAccountLedger(const QString& accountName, const QString& date, Recompute how) {
+    recalculate(accountLedger, {accountName}, date, how);
 }
 
 } // namespace business

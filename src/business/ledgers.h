@@ -8,6 +8,11 @@ namespace business {
 // partner) and the cash and bank journal (per account). Rows of a key are ordered by their date
 // text, then by id. The recomputes run inside the caller's transaction.
 
+// How a recompute treats the rows after its date. A posting keeps the later rows' chain: when
+// they still form one it moves them all by one difference. A repair (the recompute dialogs,
+// which exist for balances gone astray) rewrites every row from the date on, one by one.
+enum class Recompute { Posting, Repair };
+
 // Balance of the partner's latest row on or before the date; with an id other than "0" (empty
 // counts as "0") only rows below that id count. "0" when there is none.
 QString getLedgerBalanceAt(const QString& partnerCode, const QString& type, const QString& id,
@@ -16,13 +21,15 @@ QString getLedgerBalanceAt(const QString& partnerCode, const QString& type, cons
 QString getLedgerBalance(const QString& partnerCode, const QString& type);
 // Recomputes the balance of the partner's rows dated on or after the date and stores the final
 // balance on the customer ("kh") or supplier ("ghs").
-void recalcLedger(const QString& partnerCode, const QString& type, const QString& date);
+void recalcLedger(const QString& partnerCode, const QString& type, const QString& date,
+                  Recompute how = Recompute::Posting);
 
 QString getInvoiceBalanceAt(const QString& partnerCode, const QString& type, const QString& id,
                             const QString& date);
-void recalcInvoiceLedger(const QString& partnerCode, const QString& type, const QString& date);
+void recalcInvoiceLedger(const QString& partnerCode, const QString& type, const QString& date,
+                         Recompute how = Recompute::Posting);
 
 QString getAccountBalance(const QString& accountName);
-void recalcAccountLedger(const QString& accountName, const QString& date);
+void recalcAccountLedger(const QString& accountName, const QString& date, Recompute how = Recompute::Posting);
 
 } // namespace business

@@ -169,7 +169,7 @@ void recalcAccounts(const QString& account, const QString& date) {
     select.sql += " order by id";
     const db::ResultSet accounts = schema::database().select(select);
     for (int row = 0; row < accounts.recordCount(); ++row)
-        business::recalcAccountLedger(accounts.textAt(row, 0), date);
+        business::recalcAccountLedger(accounts.textAt(row, 0), date, business::Recompute::Repair);
     tx.commit();
 }
 

@@ -54,7 +54,8 @@ bool checkCashBill(const QString& number);
 bool uncheckCashBill(const QString& number);
 // Deletes every row of the pending number; refused once it is checked.
 void deleteCashBill(const QString& number);
-// Recomputes the account named (every account of jxc_yhzh when empty) from the date.
+// Repairs the account named (every account of jxc_yhzh when empty): every checked row from the
+// date gets its balance again.
 void recalcAccounts(const QString& account, const QString& date);
 
 // The lists: the pending rows newest first; the checked rows by account, date and id; the

@@ -288,7 +288,7 @@ void recomputeInvoices(const InvoiceSide& side, const QString& partnerCode, cons
             partners << rows.textAt(row, 0);
     }
     for (const QString& partner : partners)
-        business::recalcInvoiceLedger(partner, side.type, date);
+        business::recalcInvoiceLedger(partner, side.type, date, business::Recompute::Repair);
     tx.commit();
 }
 

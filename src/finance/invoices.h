@@ -82,8 +82,8 @@ struct InvoiceRegistration {
 QString registrationRefusal(const InvoiceRegistration& entry);
 void registerInvoice(const InvoiceSide& side, qint64 id, const InvoiceRegistration& entry);
 
-// Recomputes the ledger of one partner, or of every partner of the side (forbidden ones too) when
-// the code is empty, from the date, in one transaction.
+// Repairs the ledger of one partner, or of every partner of the side (forbidden ones too) when
+// the code is empty: every taken-in row from the date gets its balance again, in one transaction.
 void recomputeInvoices(const InvoiceSide& side, const QString& partnerCode, const QString& date);
 
 } // namespace finance

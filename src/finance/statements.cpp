@@ -139,11 +139,12 @@ db::Statement statementSummary(const StatementSide& side, const StatementFilter&
                 .arg(side.code(), partnerColumns(side), side.table(), latestBefore("p." + side.code()));
         select.values << side.type() << start << side.type() << forms::periodStart(filter.begin)
                       << forms::periodEnd(filter.end);
-        // Customers are always those of the operator's warehouses; suppliers only under the
-        // binding.
-        if (business::warehouseBindingApplies()) select.sql += QString(" and p.%1 = 0").arg(side.forbidden());
-        if (side.customer || business::warehouseBindingApplies())
+        // Under the binding the operator's partners, as the detail lists them; without it every
+        // partner, whatever warehouse it is bound to.
+        if (business::warehouseBindingApplies()) {
+            select.sql += QString(" and p.%1 = 0").arg(side.forbidden());
             business::addWarehouseBinding(select, "p.ck_sn");
+        }
         if (!filter.partner.isEmpty()) {
             select.sql += " and p." + side.code() + " = ?";
             select.bind(filter.partner);
@@ -195,7 +196,7 @@ void recalcStatement(const StatementSide& side, const QString& partner, const QS
     select.sql += " order by id";
     const db::ResultSet partners = schema::database().select(select);
     for (int row = 0; row < partners.recordCount(); ++row)
-        business::recalcLedger(partners.textAt(row, 0), side.type(), date);
+        business::recalcLedger(partners.textAt(row, 0), side.type(), date, business::Recompute::Repair);
     tx.commit();
 }
 

@@ -43,8 +43,8 @@ db::Statement statementSummary(const StatementSide& side, const StatementFilter&
 // Returns are stored negated: one owes while what stands open is below 0.
 QString documentMoneyRefusal(const StatementSide& side, const QString& number, double due, double paid);
 
-// Recomputes the partner's ledger (every partner of the side when empty) from the date, in one
-// transaction.
+// Repairs the partner's ledger (every partner of the side when empty): every row from the date
+// gets its balance again, in one transaction.
 void recalcStatement(const StatementSide& side, const QString& partner, const QString& date);
 
 } // namespace finance
