@@ -137,11 +137,13 @@ TF_Fpcg::TF_Fpcg(const InvoiceScreen& screen, QWidget* parent)
     : forms::QueryForm(screen.caption, parent), screen_(screen) {
     setObjectName(screen.formName);
     resize(1100, 640);
-    addPartnerBox(screen.partner, screen.partnerLabel);
     addKeywordBox("单据号/备注：", "tkey", {});
     optionStrip()->addStretch();
     for (int index : {management, statistics}) {
         addView(screen.pages[index]);
+        // Each page has its partner: the statistics page's is the one its recompute takes.
+        addViewPartnerBox(index, screen.partner, screen.partnerLabel,
+                          index == management ? "tPartner1" : "tPartner2");
         View& v = view(index);
         auto* radios = new QHBoxLayout;
         rMxb[index] = new QRadioButton("明细表", this);
@@ -238,8 +240,8 @@ void TF_Fpcg::activated() {
 }
 
 InvoiceFilter TF_Fpcg::filter(int index) const {
-    return InvoiceFilter{periodBegin(index), periodEnd(index), !partnerBox->text().trimmed().isEmpty(),
-                         partnerCode(), keyword()};
+    return InvoiceFilter{periodBegin(index), periodEnd(index),
+                         !partnerBoxOf(index)->text().trimmed().isEmpty(), partnerCode(index), keyword()};
 }
 
 bool TF_Fpcg::detailShown(int index) const {
@@ -269,7 +271,7 @@ void TF_Fpcg::checkDj(const QString& number) {
 }
 
 void TF_Fpcg::btnAddClick() {
-    const QString partner = partnerBox->text().trimmed().isEmpty() ? QString() : partnerCode();
+    const QString partner = partnerCode(management);
     if (partner.isEmpty()) {
         ui::showInfo(screen_.noPartner);
         return;
@@ -394,12 +396,13 @@ void TF_Fpcg::btnExcludeClick() {
 void TF_Fpcg::btnRecomputeClick() {
     QDialog* dialog = ui::FormRegistry::instance().form(dialogName("_Js"));
     if (!dialog) return;
-    const bool onePartner = !partnerBox->text().trimmed().isEmpty();
+    const QString shown = partnerBoxOf(statistics)->text().trimmed();
     QString done;
     {
-        business::DialogScope scope{{&Session::dialogKey, onePartner ? partnerCode() : QString()},
-                                    {&Session::dialogRef, partnerBox->text().trimmed()},
-                                    {&Session::dialogExtra, periodBegin(statistics).toString("yyyy-MM-dd")}};
+        business::DialogScope scope{
+            {&Session::dialogKey, shown.isEmpty() ? QString() : partnerCode(statistics)},
+            {&Session::dialogRef, shown},
+            {&Session::dialogExtra, periodBegin(statistics).toString("yyyy-MM-dd")}};
         business::session().dialogResult.clear();
         ui::showModal(*dialog);
         done = business::session().dialogResult;

@@ -168,14 +168,13 @@ CurrentAccountForm::CurrentAccountForm(bool customer, const char* objectName, co
     : forms::QueryForm(caption, parent), side_{customer} {
     setObjectName(objectName);
     resize(1000, 640);
-    addPartnerBox(customer ? Partner::Customer : Partner::Supplier, customer ? "客户名称：" : "供货商名称：");
     addKeywordBox("单据号：", "tKey1", {});
-    ui::installCharacterFilter(partnerBox);
     optionStrip()->addStretch();
 
     ViewOptions options;
     options.lowerGrid = true;
     addView(customer ? "客户所有单据" : "供货商所有单据", options);
+    documentPartnerBox = addPartnerBoxOf(documentView, customer ? "tKhName1" : "tGhsName");
     View& v = view(documentView);
     v.grid->setObjectName(customer ? "cxGrid11View" : "cxGrid1View");
     v.lower->setObjectName(customer ? "cxGrid12View" : "cxGrid11View");
@@ -216,9 +215,12 @@ CurrentAccountForm::CurrentAccountForm(bool customer, const char* objectName, co
         AccountFilter filter;
         filter.begin = periodBegin(documentView);
         filter.end = periodEnd(documentView);
-        filter.partnerCode = namesPartner() ? partnerCode() : QString();
+        filter.partnerCode = namesPartner(documentView) ? partnerCode(documentView) : QString();
         filter.number = keyword(keywordBox);
         filter.descending = comOrder->currentIndex() == 1;
+        // The statement prints the partner (as confirmed) and the period of the rows listed.
+        listed_ = {!filter.partnerCode.isEmpty(), filter.partnerCode, view(documentView).partner.name,
+                   filter.begin, filter.end};
         return rFy->isChecked() ? accountFreight(side_, filter) : accountDocuments(side_, filter);
     };
     v.detail = [this](int row) {
@@ -266,17 +268,24 @@ bool CurrentAccountForm::freightShown() const {
     return rFy->isChecked();
 }
 
-bool CurrentAccountForm::namesPartner() const {
-    return !partnerBox->text().trimmed().isEmpty();
+QLineEdit* CurrentAccountForm::addPartnerBoxOf(int index, const char* objectName) {
+    QLineEdit* box = addViewPartnerBox(index, side_.customer ? Partner::Customer : Partner::Supplier,
+                                       side_.customer ? "客户名称：" : "供货商名称：", objectName);
+    ui::installCharacterFilter(box);
+    return box;
 }
 
-QString CurrentAccountForm::partnerText() const {
-    const QString text = business::cleanInput(partnerBox->text().trimmed());
-    return namesPartner() ? text : QString();
+bool CurrentAccountForm::namesPartner(int index) const {
+    const QLineEdit* box = partnerBoxOf(index);
+    return box && !box->text().trimmed().isEmpty();
+}
+
+QString CurrentAccountForm::partnerText(int index) const {
+    return namesPartner(index) ? business::cleanInput(partnerBoxOf(index)->text().trimmed()) : QString();
 }
 
 GoodsFilter CurrentAccountForm::goodsFilter(int index) const {
-    return {periodBegin(index), periodEnd(index), partnerText(), goodsText_};
+    return {periodBegin(index), periodEnd(index), partnerText(index), goodsText_};
 }
 
 void CurrentAccountForm::activated() {
@@ -297,7 +306,8 @@ void CurrentAccountForm::activated() {
     // An overview hands over the partner it shows (its code in the shared partner of its side).
     Session& session = business::session();
     if (!session.dialogRef.isEmpty()) {
-        setPartner(side_.customer ? session.dialogCustomerCode : session.dialogSupplierCode, session.dialogRef);
+        setPartner(documentView, side_.customer ? session.dialogCustomerCode : session.dialogSupplierCode,
+                   session.dialogRef);
         session.dialogRef.clear();
     }
     setCurrentView(documentView);
@@ -426,17 +436,18 @@ void CurrentAccountForm::btn_PrinClick() {
     }
     View& v = view(documentView);
     if (v.grid->shownRowCount() == 0) return;
-    const QString date1 = dateText(periodBegin(documentView)), date2 = dateText(periodEnd(documentView));
+    const QString date1 = dateText(listed_.begin), date2 = dateText(listed_.end);
     if (rFy->isChecked()) {
         const QString name = side_.customer ? "wlzwkhfyhzb" : "fyhzb";
         forms::previewList(name + ".fr3", name, shownRows(documentView), {{"date1", date1}, {"date2", date2}});
         return;
     }
-    // The statement prints the rows the filter shows; its closing balance is the ledger's.
-    const bool one = namesPartner();
-    const double balance = accountClosingBalance(side_, one ? partnerCode() : QString(), periodEnd(documentView));
-    const QString title = (one ? partnerBox->text().trimmed() : QString("所有")) +
-                          (side_.customer ? "客户对账单" : "供货商对账单");
+    // The statement prints the rows the filter shows, of the partner they were listed for; its
+    // closing balance is the ledger's.
+    const bool one = listed_.onePartner;
+    const double balance = accountClosingBalance(side_, one ? listed_.code : QString(), listed_.end);
+    const QString title =
+        (one ? listed_.name : QString("所有")) + (side_.customer ? "客户对账单" : "供货商对账单");
     const QString name = side_.customer ? "khdzd" : "ghsdzd";
     forms::previewList(name + ".fr3", name, shownRows(documentView),
                        {{"bTitle", title},
@@ -446,15 +457,16 @@ void CurrentAccountForm::btn_PrinClick() {
 }
 
 bool CurrentAccountForm::advancedQuery(const char* dialog, const QString& refusal) {
-    if (partnerBox->text().trimmed().isEmpty()) {
+    const int index = currentView();
+    const QLineEdit* box = partnerBoxOf(index);
+    if (!box || box->text().trimmed().isEmpty()) {
         ui::showInfo(refusal);
         return false;
     }
-    const int index = currentView();
     QString confirmed;
     {
         business::DialogScope scope{
-            {&Session::dialogRef, partnerBox->text().trimmed()},
+            {&Session::dialogRef, box->text().trimmed()},
             {&Session::dialogExtra, dateText(periodBegin(index)) + " 至 " + dateText(periodEnd(index))},
             {&Session::dialogResult, QString()}};
         ui::openForm(dialog);
@@ -471,6 +483,7 @@ bool CurrentAccountForm::advancedQuery(const char* dialog, const QString& refusa
 
 TF_WlzwGhs::TF_WlzwGhs(QWidget* parent) : CurrentAccountForm(false, "TF_WlzwGhs", "往来账务(供货商)", parent) {
     const int supplied = addView("供货商供货情况");
+    tghsname1 = addPartnerBoxOf(supplied, "tghsname1");
     View& s = view(supplied);
     s.grid->setObjectName("cxGrid21View");
     rGhHz = radio(this, "汇总表", "rGhHz");
@@ -508,6 +521,7 @@ TF_WlzwGhs::TF_WlzwGhs(QWidget* parent) : CurrentAccountForm(false, "TF_WlzwGhs"
     });
 
     const int sales = addView("供货商商品销售情况");
+    tGhsName3 = addPartnerBoxOf(sales, "tGhsName3");
     View& x = view(sales);
     x.grid->setObjectName("cxGrid31View");
     rXsHz = radio(this, "汇总表", "rXsHz");
@@ -570,8 +584,8 @@ void TF_WlzwGhs::enterView(int index) {
     }
     if (index == suppliedView) {
         btn_Prin->setEnabled(p.canSeeCostPrice);
-        if (partnerBox->text().trimmed().isEmpty())
-            setPartner(business::getDefaultSupplierCode(), business::getDefaultSupplierName());
+        if (tghsname1->text().trimmed().isEmpty())
+            setPartner(suppliedView, business::getDefaultSupplierCode(), business::getDefaultSupplierName());
         {
             const QSignalBlocker quiet(rGhHz);
             rGhHz->setChecked(true);
@@ -579,7 +593,7 @@ void TF_WlzwGhs::enterView(int index) {
     } else if (index == salesView) {
         btn_Prin->setEnabled(p.canSeeCostPrice && p.canSeeSalePrice);
         goodsText_.clear();
-        setPartner(business::getDefaultSupplierCode(), business::getDefaultSupplierName());
+        setPartner(salesView, business::getDefaultSupplierCode(), business::getDefaultSupplierName());
         {
             const QSignalBlocker quiet(rXsHz);
             rXsHz->setChecked(true);
@@ -594,7 +608,8 @@ void TF_WlzwGhs::btnGjcxClick() {
 
 QList<QPair<QString, QString>> TF_WlzwGhs::reportVariables(int index) {
     if (index == salesView)
-        return {{"title", partnerBox->text().trimmed() + (rXsLs->isChecked() ? "商品销售流水表" : "商品销售情况")}};
+        return {{"title",
+                 tGhsName3->text().trimmed() + (rXsLs->isChecked() ? "商品销售流水表" : "商品销售情况")}};
     return {};
 }
 
@@ -604,6 +619,8 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : CurrentAccountForm(true, "TF_WlzwKh", "�
     ViewOptions withLower;
     withLower.lowerGrid = true;
     const int consumption = addView("客户消费情况表", withLower);
+    tKhName2 = addPartnerBoxOf(consumption, "tKhName2");
+    addAllPartnersChoice("查询全部客户", "全部客户");
     View& c = view(consumption);
     c.grid->setObjectName("cxGrid21View");
     c.lower->setObjectName("cxGrid22View");
@@ -788,8 +805,9 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : CurrentAccountForm(true, "TF_WlzwKh", "�
     });
 }
 
-bool TF_WlzwKh::namesPartner() const {
-    const QString text = partnerBox->text().trimmed();
+bool TF_WlzwKh::namesPartner(int index) const {
+    const QLineEdit* box = partnerBoxOf(index);
+    const QString text = box ? box->text().trimmed() : QString();
     return !text.isEmpty() && text != "全部客户" && text != "当前客户";
 }
 
@@ -803,11 +821,10 @@ void TF_WlzwKh::enterView(int index) {
     const QDate first(today().year(), today().month(), 1);
     if (index == consumptionView) {
         setPeriod(consumptionView, first, today());
+        // The default customer in this tab's own box, with its code: the documents' customer
+        // stays as it was picked there.
         const QString name = business::getDefaultCustomerName();
-        if (!name.isEmpty()) {
-            const QSignalBlocker quiet(partnerBox);
-            partnerBox->setText(name);
-        }
+        if (!name.isEmpty()) setPartner(consumptionView, business::getDefaultCustomerCode(), name);
         {
             const QSignalBlocker quiet(rLs);
             const QSignalBlocker quieter(rTu);
@@ -860,9 +877,10 @@ void TF_WlzwKh::btnGjcxClick() {
 QList<QPair<QString, QString>> TF_WlzwKh::reportVariables(int index) {
     if (index == consumptionView && rLs->isChecked()) {
         const db::ResultSet contact = schema::database().select(
-            db::Statement("select kh_lxr, kh_tele, kh_address from jxc_khxx where kh_sn = ?", {partnerCode()}));
+            db::Statement("select kh_lxr, kh_tele, kh_address from jxc_khxx where kh_sn = ?",
+                          {partnerCode(consumptionView)}));
         const auto at = [&](int column) { return contact.isEmpty() ? QString() : contact.textAt(0, column); };
-        return {{"khName", partnerBox->text().trimmed()},
+        return {{"khName", tKhName2->text().trimmed()},
                 {"khLxr", at(0)},
                 {"khTele", at(1)},
                 {"khAddress", at(2)},

@@ -34,6 +34,7 @@ public:
     QPushButton* btnFk = nullptr;     // "采购付款" / "销售收款"
     QPushButton* btnFilter = nullptr; // "数据过滤"
     QMenu* filterMenu = nullptr;
+    QLineEdit* documentPartnerBox = nullptr; // the documents' partner: tGhsName / tKhName1
 
     const StatementSide& side() const { return side_; }
     bool freightShown() const;
@@ -57,13 +58,16 @@ protected:
     void searched(int index) override;
     void viewDocument(const QString& number) override;
     QString focusedNumber() const override;
-    // Whether the name box names a partner (a customer's "全部客户" and "当前客户" do not).
-    virtual bool namesPartner() const;
+    // Whether the view's name box names a partner (a customer's "全部客户" and "当前客户" do
+    // not).
+    virtual bool namesPartner(int index) const;
+    // The view's own name box, with the character filter of the name boxes.
+    QLineEdit* addPartnerBoxOf(int index, const char* objectName);
     // The rows the grid of the view shows, in its order.
     db::ResultSet shownRows(int index) const;
     // Opens the advanced query of goods for the view; true when it was confirmed.
     bool advancedQuery(const char* dialog, const QString& refusal);
-    QString partnerText() const;
+    QString partnerText(int index) const;
     // The period of a view as the goods statements take it.
     GoodsFilter goodsFilter(int index) const;
     // Switches a view between its layouts by the chosen radio.
@@ -74,6 +78,14 @@ protected:
     QString filterKey_;
     QString filterFlag_ = "0";
     QLabel* detailLabel_ = nullptr;
+    // What the document list was last queried for.
+    struct Listed {
+        bool onePartner = false;
+        QString code;
+        QString name;
+        QDate begin;
+        QDate end;
+    } listed_;
 };
 
 // "往来账务(供货商)".
@@ -85,7 +97,9 @@ public:
     static constexpr int suppliedView = 1;
     static constexpr int salesView = 2;
 
-    QRadioButton* rGhHz = nullptr; // tab 2 "汇总表" / "流水表"
+    QLineEdit* tghsname1 = nullptr; // tab 2's supplier
+    QLineEdit* tGhsName3 = nullptr; // tab 3's
+    QRadioButton* rGhHz = nullptr;  // tab 2 "汇总表" / "流水表"
     QRadioButton* rGhLs = nullptr;
     QRadioButton* rXsHz = nullptr; // tab 3
     QRadioButton* rXsLs = nullptr;
@@ -112,7 +126,8 @@ public:
     static constexpr int regionView = 3;
     static constexpr int lostView = 4;
 
-    QRadioButton* rHz = nullptr; // "汇总表"
+    QLineEdit* tKhName2 = nullptr; // tab 2's customer
+    QRadioButton* rHz = nullptr;   // "汇总表"
     QRadioButton* rLs = nullptr; // "流水表"
     QRadioButton* rTu = nullptr; // "月消费统计图"
     ui::RankingChart* monthChart = nullptr;
@@ -132,7 +147,7 @@ public:
 protected:
     void activated() override;
     void searched(int index) override;
-    bool namesPartner() const override;
+    bool namesPartner(int index) const override;
     QList<QPair<QString, QString>> reportVariables(int index) override;
 
 private:

@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -529,20 +528,17 @@ bool QueryForm::classPanelVisible() const {
     return classPanel_ && !classPanel_->isHidden();
 }
 
-QLineEdit* QueryForm::addPartnerBox(Partner partner, const QString& label) {
+void QueryForm::makePartnerPanel(Partner partner) {
+    if (partnerPanel_) return;
     partner_ = partner;
-    partnerBox = ui::makeCodeEdit(this, partner == Partner::Supplier ? "tGhs" : "tKh", 64);
-    strip_->addWidget(new QLabel(label));
-    strip_->addWidget(partnerBox);
-    auto* open = ui::makeButton(this, "...", "btnPartner");
-    strip_->addWidget(open);
     partnerPanel_ = new QFrame(this);
-    partnerPanel_->setObjectName("partnerPanel");
+    partnerPanel_->setObjectName(partner == Partner::Supplier ? "RzPanel_Ghs1" : "RzPanelKh");
     partnerPanel_->setFrameShape(QFrame::StyledPanel);
     auto* panel = new QVBoxLayout(partnerPanel_);
-    partnerList_ = new QListWidget(partnerPanel_);
-    partnerList_->setObjectName("partnerList");
-    panel->addWidget(partnerList_);
+    partnerGrid_ = new ui::Grid(partnerPanel_);
+    partnerGrid_->setObjectName(partner == Partner::Supplier ? "cxGrid2GhsView" : "cxGridKh1View");
+    partnerGrid_->setFooterVisible(false);
+    panel->addWidget(partnerGrid_);
     auto* ok = ui::makeButton(partnerPanel_, "确定(F5)", "btnPartnerOK");
     auto* exit = ui::makeButton(partnerPanel_, "退出(Esc)", "btnPartnerExit");
     panel->addLayout(ui::buttonRow({ok, exit}));
@@ -550,16 +546,88 @@ QLineEdit* QueryForm::addPartnerBox(Partner partner, const QString& label) {
     layout()->addWidget(partnerPanel_);
     connect(ok, &QPushButton::clicked, this, &QueryForm::confirmPartner);
     connect(exit, &QPushButton::clicked, this, &QueryForm::hidePartnerPanel);
+    connect(partnerGrid_, &ui::Grid::rowActivated, this, [this] { confirmPartner(); });
+}
+
+void QueryForm::watchPartnerBox(QLineEdit* box) {
+    connect(box, &QLineEdit::textEdited, this, [this](const QString& text) {
+        showPartnerPanel();
+        filterPartners(text);
+    });
+}
+
+QLineEdit* QueryForm::addPartnerBox(Partner partner, const QString& label) {
+    makePartnerPanel(partner);
+    partnerBox = ui::makeCodeEdit(this, partner == Partner::Supplier ? "tGhs" : "tKh", 64);
+    sharedPartner_.box = partnerBox;
+    strip_->addWidget(new QLabel(label));
+    strip_->addWidget(partnerBox);
+    auto* open = ui::makeButton(this, "...", "btnPartner");
+    strip_->addWidget(open);
     connect(open, &QPushButton::clicked, this, [this] {
         showPartnerPanel();
         filterPartners(QString());
     });
-    connect(partnerList_, &QListWidget::itemDoubleClicked, this, [this] { confirmPartner(); });
-    connect(partnerBox, &QLineEdit::textEdited, this, [this](const QString& text) {
-        showPartnerPanel();
-        filterPartners(text);
-    });
+    watchPartnerBox(partnerBox);
     return partnerBox;
+}
+
+QLineEdit* QueryForm::addViewPartnerBox(int index, Partner partner, const QString& label,
+                                        const char* objectName) {
+    makePartnerPanel(partner);
+    View& v = view(index);
+    QLineEdit* box = ui::makeCodeEdit(v.page, objectName, 64);
+    v.partner.box = box;
+    auto* open = ui::makeButton(v.page, "...", QString("btnPartner%1").arg(index + 1).toLatin1().constData());
+    // Beside the period, before the view's search button.
+    auto* row = static_cast<QHBoxLayout*>(v.strip->itemAt(0)->layout());
+    const int at = row->indexOf(v.search);
+    row->insertWidget(at, new QLabel(label, v.page));
+    row->insertWidget(at + 1, box);
+    row->insertWidget(at + 2, open);
+    connect(open, &QPushButton::clicked, this, [this] {
+        showPartnerPanel();
+        filterPartners(QString());
+    });
+    watchPartnerBox(box);
+    return box;
+}
+
+QCheckBox* QueryForm::addAllPartnersChoice(const QString& caption, const QString& text) {
+    if (!partnerPanel_ || allPartners_) return allPartners_;
+    allPartnersText_ = text;
+    allPartners_ = new QCheckBox(caption, partnerPanel_);
+    allPartners_->setObjectName("chkAllPartners");
+    partnerPanel_->layout()->addWidget(allPartners_);
+    connect(allPartners_, &QCheckBox::toggled, this, [this](bool all) {
+        if (!all) return;
+        setChoice(choiceOf(currentView()), QString(), allPartnersText_);
+        hidePartnerPanel();
+        searchCurrent();
+    });
+    return allPartners_;
+}
+
+QueryForm::PartnerChoice& QueryForm::choiceOf(int index) {
+    if (index >= 0 && index < viewCount() && view(index).partner.box) return view(index).partner;
+    return sharedPartner_;
+}
+
+const QueryForm::PartnerChoice& QueryForm::choiceOf(int index) const {
+    if (index >= 0 && index < viewCount() && view(index).partner.box) return view(index).partner;
+    return sharedPartner_;
+}
+
+QLineEdit* QueryForm::partnerBoxOf(int index) const {
+    return choiceOf(index).box;
+}
+
+void QueryForm::setChoice(PartnerChoice& choice, const QString& code, const QString& name) {
+    if (!choice.box) return;
+    choice.code = code;
+    choice.name = name.trimmed();
+    const QSignalBlocker quiet(choice.box);
+    choice.box->setText(name);
 }
 
 void QueryForm::loadPartners() {
@@ -570,64 +638,69 @@ void QueryForm::loadPartners() {
         business::openCustomerList();
         partners_ = schema::F_DataModule->query("Q_Khxx").data();
     }
+    const QString prefix = partner_ == Partner::Supplier ? "ghs_" : "kh_";
+    partnerGrid_->setResultSet(partners_);
+    const QList<ColumnSpec> columns{
+        {prefix + "sn", "编号"},
+        {prefix + "name", partner_ == Partner::Supplier ? "供货商名称" : "客户名称"},
+        {prefix + "lxr", "联系人"},
+        {prefix + "tele", "联系电话"},
+        {prefix + "address", "联系地址"}};
+    applyColumns(partnerGrid_, columns);
+    showOnly(partnerGrid_, columns);
 }
 
 void QueryForm::showPartnerPanel() {
     if (!partnerPanel_) return;
     if (partners_.columnCount() == 0) loadPartners();
+    if (allPartners_) {
+        const QSignalBlocker quiet(allPartners_);
+        allPartners_->setChecked(false);
+    }
     partnerPanel_->show();
 }
 
 void QueryForm::filterPartners(const QString& text) {
-    if (!partnerList_) return;
+    if (!partnerGrid_) return;
+    if (partners_.columnCount() == 0) loadPartners();
     const QString prefix = partner_ == Partner::Supplier ? "ghs_" : "kh_";
     const int code = partners_.columnIndex(prefix + "sn");
     const int name = partners_.columnIndex(prefix + "name");
     const int mnemonic = partners_.columnIndex(prefix + "jm");
     const QString wanted = text.trimmed();
-    partnerList_->clear();
-    for (int i = 0; i < partners_.recordCount(); ++i) {
-        const QString itemName = partners_.textAt(i, name);
-        const bool matches =
-            wanted.isEmpty() || itemName.contains(wanted, Qt::CaseInsensitive) ||
-            (mnemonic >= 0 && partners_.textAt(i, mnemonic).contains(wanted, Qt::CaseInsensitive)) ||
-            partners_.textAt(i, code).contains(wanted, Qt::CaseInsensitive);
-        if (!matches) continue;
-        auto* item = new QListWidgetItem(itemName, partnerList_);
-        item->setData(codeRole, partners_.textAt(i, code));
+    if (wanted.isEmpty()) {
+        partnerGrid_->setRowFilter(nullptr);
+    } else {
+        partnerGrid_->setRowFilter([this, wanted, code, name, mnemonic](int row) {
+            return partners_.textAt(row, name).contains(wanted, Qt::CaseInsensitive) ||
+                   (mnemonic >= 0 && partners_.textAt(row, mnemonic).contains(wanted, Qt::CaseInsensitive)) ||
+                   partners_.textAt(row, code).contains(wanted, Qt::CaseInsensitive);
+        });
     }
-    if (partnerList_->count() > 0) partnerList_->setCurrentRow(0);
+    if (partnerGrid_->shownRowCount() > 0) partnerGrid_->setFocusedRow(partnerGrid_->shownRow(0));
 }
 
 void QueryForm::confirmPartner() {
-    if (!partnerList_ || partnerList_->count() == 0) return;
-    QListWidgetItem* item = partnerList_->currentItem();
-    if (!item) return;
-    partnerCode_ = item->data(codeRole).toString();
-    partnerName_ = item->text().trimmed();
-    {
-        const QSignalBlocker quiet(partnerBox);
-        partnerBox->setText(item->text());
-    }
+    if (!partnerGrid_ || partnerGrid_->shownRowCount() == 0) return;
+    const int row = partnerGrid_->focusedRow();
+    if (row < 0) return;
+    const QString prefix = partner_ == Partner::Supplier ? "ghs_" : "kh_";
+    setChoice(choiceOf(currentView()), partners_.textAt(row, partners_.columnIndex(prefix + "sn")),
+              partners_.textAt(row, partners_.columnIndex(prefix + "name")));
     hidePartnerPanel();
     searchCurrent();
 }
 
 void QueryForm::setPartner(const QString& code, const QString& name) {
-    if (!partnerBox) return;
-    partnerCode_ = code;
-    partnerName_ = name.trimmed();
-    const QSignalBlocker quiet(partnerBox);
-    partnerBox->setText(name);
+    setPartner(currentView(), code, name);
+}
+
+void QueryForm::setPartner(int index, const QString& code, const QString& name) {
+    setChoice(choiceOf(index), code, name);
 }
 
 void QueryForm::clearPartner() {
-    partnerCode_.clear();
-    partnerName_.clear();
-    if (partnerBox) {
-        const QSignalBlocker quiet(partnerBox);
-        partnerBox->clear();
-    }
+    setChoice(choiceOf(currentView()), QString(), QString());
 }
 
 void QueryForm::hidePartnerPanel() {
@@ -639,8 +712,13 @@ bool QueryForm::partnerPanelVisible() const {
 }
 
 QString QueryForm::partnerCode() const {
+    return partnerCode(currentView());
+}
+
+QString QueryForm::partnerCode(int index) const {
     // The partner holds only while its name is shown.
-    return partnerBox && !partnerBox->text().trimmed().isEmpty() ? partnerCode_ : QString();
+    const PartnerChoice& choice = choiceOf(index);
+    return choice.box && !choice.box->text().trimmed().isEmpty() ? choice.code : QString();
 }
 
 bool QueryForm::eventFilter(QObject* watched, QEvent* event) {
@@ -668,11 +746,12 @@ Conditions QueryForm::conditions(int index, const FilterColumns& columns) const 
             where.code(columns.goodsClass, classCode_);
     }
     if (!columns.partner.isEmpty()) {
-        const QString typed = partnerBox ? partnerBox->text().trimmed() : QString();
-        if (!columns.partnerName.isEmpty() && !typed.isEmpty() && typed != partnerName_)
+        const PartnerChoice& partner = choiceOf(index);
+        const QString typed = partner.box ? partner.box->text().trimmed() : QString();
+        if (!columns.partnerName.isEmpty() && !typed.isEmpty() && typed != partner.name)
             where.keyword({columns.partnerName}, typed);
         else
-            where.code(columns.partner, partnerCode());
+            where.code(columns.partner, partnerCode(index));
     }
     return where;
 }
@@ -697,10 +776,11 @@ void QueryForm::FormActivate() {
     for (const KeywordBox& k : keywords_)
         k.box->clear();
     if (exactBox) exactBox->setChecked(false);
-    if (partnerBox) partnerBox->clear();
-    partnerCode_.clear();
-    partnerName_.clear();
+    setChoice(sharedPartner_, QString(), QString());
+    for (int i = 0; i < viewCount(); ++i)
+        setChoice(view(i).partner, QString(), QString());
     partners_ = db::ResultSet();
+    if (partnerGrid_) partnerGrid_->setResultSet(db::ResultSet());
     hidePartnerPanel();
     if (warehouseBox) fillWarehouseCombo(warehouseBox, true);
     if (classBox) {

@@ -21,7 +21,6 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QSpinBox;
 class QMenu;
 class QPushButton;
@@ -50,6 +49,14 @@ namespace forms {
 class QueryForm : public ui::FormBase {
     Q_OBJECT
 public:
+    // A partner box with the partner confirmed in it: the form's box in the option strip, or a
+    // view's own box when the view names its partner apart from the others.
+    struct PartnerChoice {
+        QLineEdit* box = nullptr;
+        QString code{};
+        QString name{}; // as confirmed
+    };
+
     struct View {
         QString caption{};
         QWidget* page = nullptr;
@@ -86,6 +93,7 @@ public:
         QTabWidget* displayPages = nullptr; // "表格显示" and "图形显示", when it has a chart
         // The grid's context menu, "导出为Excel(&E)"; a screen may put its own items before it.
         QMenu* gridMenu = nullptr;
+        PartnerChoice partner; // its own partner box, or none (the form's)
     };
 
     explicit QueryForm(const QString& caption, QWidget* parent = nullptr);
@@ -164,6 +172,12 @@ public:
     QLineEdit* addClassBox(const QString& label = "商品类别：", bool showsAllClasses = false);
     enum class Partner { Supplier, Customer };
     QLineEdit* addPartnerBox(Partner partner, const QString& label);
+    // A partner box of the view's own, in the view's filter row: the view's queries, prints and
+    // panel confirmations then take its partner, whatever the other views show.
+    QLineEdit* addViewPartnerBox(int index, Partner partner, const QString& label, const char* objectName);
+    // A check box on the partner panel that puts the text (a name meaning every partner) into the
+    // shown view's box and runs its query ("查询全部客户").
+    QCheckBox* addAllPartnersChoice(const QString& caption, const QString& text);
 
     // The conditions of the boxes for a view: the period on the date column (when the view has
     // one), the keyword on its columns, the warehouse code and the operator's warehouses, the
@@ -186,24 +200,31 @@ public:
     QString keyword(const QLineEdit* box = nullptr) const;
     QString warehouseCode() const;
     QString classCode() const { return classCode_; }
+    // The partner of the shown view, or of a view: its code while its box shows a name.
     QString partnerCode() const;
+    QString partnerCode(int index) const;
+    // The partner box of a view: its own, else the form's (null when there is neither).
+    QLineEdit* partnerBoxOf(int index) const;
     // The class panel: shows it, confirms a node (by code), or hides it keeping the old class.
     void showClassPanel();
     void confirmClass(const QString& code);
     void hideClassPanel();
     bool classPanelVisible() const;
-    // The partner panel.
+    // The partner panel, one for the form: it serves the box of the shown view.
     void showPartnerPanel();
     void filterPartners(const QString& text);
     void confirmPartner(); // the focused entry
-    // Forgets the partner and empties its box.
+    // Forgets the shown view's partner and empties its box.
     void clearPartner();
     void hidePartnerPanel();
     bool partnerPanelVisible() const;
-    // Puts a partner into the box as if it had been confirmed in the panel (an opener's preset,
-    // a default partner); runs no query.
+    // Puts a partner into the shown view's box (or a view's) as if it had been confirmed in the
+    // panel (an opener's preset, a default partner); runs no query.
     void setPartner(const QString& code, const QString& name);
-    QListWidget* partnerList() const { return partnerList_; }
+    void setPartner(int index, const QString& code, const QString& name);
+    // The panel's list: code, name, contact, telephone and address of each partner.
+    ui::Grid* partnerGrid() const { return partnerGrid_; }
+    QCheckBox* allPartnersBox() const { return allPartners_; }
     QTreeWidget* classTree() const { return classTree_; }
 
     // Operator work rows: deletes the operator's rows of the work table (jxc_jxchz or
@@ -288,6 +309,11 @@ protected:
 private:
     void fillClassTree();
     void loadPartners();
+    void makePartnerPanel(Partner partner);
+    void watchPartnerBox(QLineEdit* box);
+    PartnerChoice& choiceOf(int index);
+    const PartnerChoice& choiceOf(int index) const;
+    void setChoice(PartnerChoice& choice, const QString& code, const QString& name);
 
     QString caption_{};
     QHBoxLayout* strip_ = nullptr;
@@ -307,10 +333,11 @@ private:
     QString classCode_{};
     bool showsAllClasses_ = false;
     QFrame* partnerPanel_ = nullptr;
-    QListWidget* partnerList_ = nullptr;
+    ui::Grid* partnerGrid_ = nullptr;
+    QCheckBox* allPartners_ = nullptr;
+    QString allPartnersText_{};
     Partner partner_ = Partner::Supplier;
-    QString partnerCode_{};
-    QString partnerName_{}; // as confirmed
+    PartnerChoice sharedPartner_; // the box of the option strip
     db::ResultSet partners_;
     bool activating_ = false;
     bool sharedPeriod_ = false;

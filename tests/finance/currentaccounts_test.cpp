@@ -198,7 +198,7 @@ TEST_F(CurrentAccountsTest, TheCustomerFormCollectsFiltersAndPrintsTheRowsItShow
     modals_.onShow("TF_WlzwKh", [&](QDialog& dialog) {
         auto& f = static_cast<TF_WlzwKh&>(dialog);
         EXPECT_TRUE(business::session().dialogRef.isEmpty());
-        EXPECT_EQ(f.partnerBox->text(), "K");
+        EXPECT_EQ(f.documentPartnerBox->text(), "K");
         ui::Grid* grid = f.view(TF_WlzwKh::documentView).grid;
         ASSERT_EQ(grid->shownRowCount(), 2);
         EXPECT_DOUBLE_EQ(grid->value(grid->shownRow(0), "wfje").toDouble(), 600);
@@ -256,13 +256,13 @@ TEST_F(CurrentAccountsTest, TheSupplierFormKeepsItsFilterAndRefusesTheAdvancedQu
 
         // Goods supplied and the sales of the supplier's goods.
         f.setCurrentView(TF_WlzwGhs::suppliedView);
-        EXPECT_EQ(f.partnerBox->text(), "普通供货商"); // the default supplier, who supplied nothing
+        EXPECT_EQ(f.tghsname1->text(), "普通供货商"); // the default supplier, who supplied nothing
         EXPECT_EQ(f.view(TF_WlzwGhs::suppliedView).grid->shownRowCount(), 0);
-        f.partnerBox->setText("SJM");
+        f.tghsname1->setText("SJM");
         f.search(TF_WlzwGhs::suppliedView);
         EXPECT_EQ(f.view(TF_WlzwGhs::suppliedView).grid->shownRowCount(), 1);
         f.setCurrentView(TF_WlzwGhs::salesView);
-        f.partnerBox->clear();
+        f.tGhsName3->clear();
         f.btnGjcxClick();
         EXPECT_EQ(messages_.texts().last(), "请选择供货商！");
         f.closeForm();

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -182,7 +181,7 @@ TEST_F(QueryFormTest, TheClassAndPartnerPanelsNarrowTheQuery) {
     form.partnerBox->setText("100001");
     emit form.partnerBox->textEdited("100001");
     EXPECT_TRUE(form.partnerPanelVisible());
-    ASSERT_GT(form.partnerList()->count(), 0);
+    ASSERT_GT(form.partnerGrid()->shownRowCount(), 0);
     form.pressKey(Qt::Key_F5);
     EXPECT_FALSE(form.partnerPanelVisible());
     EXPECT_EQ(form.partnerCode(), "100001");

@@ -64,6 +64,8 @@ public:
     void bindDataset(const QString& name, const db::Query& query);
     void bindDataset(const QString& name, const db::ResultSet& rows);
     void unbindDatasets();
+    // The rows bound under the name (of its query when one is bound), null when none is.
+    const db::ResultSet* datasetRows(const QString& name) const;
 
     PreparedReport prepare() const;
 
@@ -83,8 +85,6 @@ public:
     void save() const;
 
 private:
-    const db::ResultSet* datasetRows(const QString& name) const;
-
     Template template_;
     QString fileName_;
     QHash<QString, const db::Query*> queries_;
