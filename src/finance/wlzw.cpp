@@ -19,18 +19,20 @@
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QIntValidator>
-#include <QTabBar>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace finance {
@@ -677,6 +679,19 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : CurrentAccountForm(true, "TF_WlzwKh", "�
     monthChart->offerShapes({ui::RankingChart::Shape::Bar, ui::RankingChart::Shape::Line}, {"以柱形图显示", "以曲线图显示"});
     addChartPage(consumption, monthChart);
     c.displayPages->tabBar()->hide();
+    // This tab's date menu also offers the last six and twelve months: from the first of the
+    // month that many months back to today.
+    QMenu* dates = c.dateMenu->menu();
+    QAction* allTime = dates->actions().last();
+    for (const auto& [caption, months] : {std::pair{"最近6个月(&6)", 6}, {"最近12个月(&1)", 12}}) {
+        auto* item = new QAction(caption, dates);
+        connect(item, &QAction::triggered, this, [this, months] {
+            const QDate first(today().year(), today().month(), 1);
+            setPeriod(consumptionView, first.addMonths(-months), today());
+            search(consumptionView);
+        });
+        dates->insertAction(allTime, item);
+    }
     auto showConsumption = [this, summary] {
         View& v = view(consumptionView);
         const bool chart = rTu->isChecked();

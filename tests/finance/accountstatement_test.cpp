@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,6 +267,35 @@ TEST_F(AccountStatementTest, EachInvoicePageKeepsItsPartner) {
     });
     form->btnRecomputeClick();
     EXPECT_EQ(named, "普通供货商");
+    form->closeForm();
+}
+
+// The consumption tab's date menu has the last six and twelve months before "所有时间"; the
+// documents' menu keeps the eight common items.
+TEST_F(AccountStatementTest, TheConsumptionTabOffersTheLastSixAndTwelveMonths) {
+    auto* form = ui::FormRegistry::instance().formAs<TF_WlzwKh>("TF_WlzwKh");
+    ASSERT_NE(form, nullptr);
+    form->setToday(QDate(2024, 3, 31));
+    form->runActivation();
+    auto items = [&](int index) {
+        QList<QAction*> found;
+        for (QAction* action : form->view(index).dateMenu->menu()->actions())
+            if (!action->isSeparator()) found << action;
+        return found;
+    };
+    QStringList captions;
+    for (QAction* action : items(TF_WlzwKh::consumptionView))
+        captions << action->text();
+    EXPECT_EQ(captions,
+              (QStringList{"今天(&T)", "昨天(&U)", "前天(&V)", "最近七天(&W)", "最近一月(&X)", "本月(&Y)",
+                           "上月(&Z)", "最近6个月(&6)", "最近12个月(&1)", "所有时间(&A)"}));
+    EXPECT_EQ(items(TF_WlzwKh::documentView).size(), 8);
+    form->setCurrentView(TF_WlzwKh::consumptionView);
+    items(TF_WlzwKh::consumptionView)[7]->trigger();
+    EXPECT_EQ(form->periodBegin(TF_WlzwKh::consumptionView), QDate(2023, 9, 1));
+    EXPECT_EQ(form->periodEnd(TF_WlzwKh::consumptionView), QDate(2024, 3, 31));
+    items(TF_WlzwKh::consumptionView)[8]->trigger();
+    EXPECT_EQ(form->periodBegin(TF_WlzwKh::consumptionView), QDate(2023, 3, 1));
     form->closeForm();
 }
 
