@@ -36,6 +36,7 @@ struct CheckedKind {
     // The rows of the number are the document: all of them are marked, none is a copy.
     bool singleTable = false;
     void (*post)(const QString&) = nullptr;
+    const DocumentKind* source = nullptr;
 };
 
 // The goods documents whose check runs this sequence by prefix: those with lines and a posting.
@@ -69,6 +70,7 @@ CheckedKind checkedKind(const DocumentKind& kind) {
     k.measuresStock = kind.checkTakesStock;
     k.singleTable = kind.singleTable;
     k.post = kind.post;
+    k.source = &kind;
     return k;
 }
 
@@ -79,6 +81,9 @@ struct HeaderState {
     bool checked = false;
     QString date;
     QString warehouse;
+    // Another pending document of the operator holds the same number: its lines cannot be told
+    // from this one's.
+    bool sharesNumber = false;
 };
 
 HeaderState readHeader(const CheckedKind& k, qlonglong id) {
@@ -117,21 +122,44 @@ HeaderState findHeader(const CheckedKind& k, const QString& number, qlonglong re
 // has; a copy that the repair deleted hands over to the header that kept the number.
 HeaderState repairClash(const CheckedKind& k, const HeaderState& header) {
     fixBillNoCollision(header.number, k.kind);
-    const HeaderState after = readHeader(k, header.id);
-    return after.found ? after : findHeader(k, header.number, 0);
+    HeaderState after = readHeader(k, header.id);
+    if (!after.found) return findHeader(k, header.number, 0);
+    if (k.singleTable || after.checked) return after;
+    db::Connection& db = schema::database();
+    // A checked document of the number took the lines under it: this one is checked already.
+    const db::ResultSet checked =
+        db.select(db::Statement(QString("select id from %1 where %2=? and %3=1 order by id desc limit 1")
+                                    .arg(k.header, k.number, k.status),
+                                {after.number}));
+    if (!checked.isEmpty()) return readHeader(k, checked.valueAt(0, 0).toLongLong());
+    const int pending =
+        db.select(db::Statement(QString("select count(*) from %1 where %2=? and %3=0 and id<>?")
+                                    .arg(k.header, k.number, k.status),
+                                {after.number, after.id}))
+            .valueAt(0, 0)
+            .toInt();
+    after.sharesNumber = pending > pendingCopiesOf(*k.source, after.id).size();
+    return after;
 }
 
-void deletePendingCopies(const CheckedKind& k, const QString& number) {
-    if (k.singleTable) return;
-    schema::database().exec(db::Statement(
-        QString("delete from %1 where %2=? and %3=0").arg(k.header, k.number, k.status), {number}));
+QList<qlonglong> pendingCopies(const CheckedKind& k, qlonglong keptId) {
+    return k.singleTable ? QList<qlonglong>() : pendingCopiesOf(*k.source, keptId);
 }
 
-CheckResult dropPendingCopies(const CheckedKind& k, const QString& number) {
+void deleteRows(const CheckedKind& k, const QList<qlonglong>& ids) {
+    for (const qlonglong id : ids)
+        schema::database().exec(db::Statement(QString("delete from %1 where id=?").arg(k.header), {id}));
+}
+
+CheckResult dropPendingCopies(const CheckedKind& k, const HeaderState& kept) {
     db::Transaction tx(schema::database());
-    deletePendingCopies(k, number);
+    deleteRows(k, pendingCopies(k, kept.id));
     tx.commit();
-    return {CheckOutcome::AlreadyChecked, number};
+    return {CheckOutcome::AlreadyChecked, kept.number};
+}
+
+QString sharedNumberText(const QString& number) {
+    return "单据" + number + "与另一张未审核单据同号，不能审核！";
 }
 
 // Marks the pending header checked; false when it is no longer pending.
@@ -194,7 +222,11 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         prompts().refuse(missingText(number));
         return {CheckOutcome::Refused, number};
     }
-    if (header.checked) return dropPendingCopies(k, header.number);
+    if (header.checked) return dropPendingCopies(k, header);
+    if (header.sharesNumber) {
+        prompts().refuse(sharedNumberText(header.number));
+        return {CheckOutcome::Refused, header.number};
+    }
 
     bool shortageAccepted = false;
     if (k.measuresStock && !steps.shortageAsked) {
@@ -216,10 +248,13 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         header = repairClash(k, header);
         if (!header.found) throw Refusal(missingText(number));
         if (header.checked) {
-            deletePendingCopies(k, header.number);
+            deleteRows(k, pendingCopies(k, header.id));
             tx.commit();
             return {CheckOutcome::AlreadyChecked, header.number};
         }
+        if (header.sharesNumber) throw Refusal(sharedNumberText(header.number));
+        // The copies are told by the values saved, before the check writes its own.
+        const QList<qlonglong> copies = pendingCopies(k, header.id);
         // Another program may have taken the stock while the questions were open; a shortage
         // that the operator was not asked about refuses, as it would have before the questions.
         if (k.measuresStock && !shortageAccepted) {
@@ -229,7 +264,7 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         if (steps.beforeMarking) steps.beforeMarking(header.number);
         // Not pending any more: leaving uncommitted also undoes the form's writes.
         if (!markChecked(k, header.id)) return {CheckOutcome::AlreadyChecked, header.number};
-        deletePendingCopies(k, header.number);
+        deleteRows(k, copies);
         if (k.post) k.post(header.number);
         tx.commit();
         return {CheckOutcome::Posted, header.number};

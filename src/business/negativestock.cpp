@@ -4,6 +4,7 @@
 #include "business/numbering.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
+#include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
 namespace business {
@@ -43,6 +44,31 @@ QString checkNegativeStock(const QString& number, const QString& warehouse, cons
            (isOn(systemParams().cs_kc) ? k->shortageQuestion : k->shortageRefusal);
 }
 
+QList<qlonglong> pendingCopiesOf(const DocumentKind& kind, qlonglong headerId) {
+    db::Connection& db = schema::database();
+    const QString number = schema::getValue(
+        db::Statement(QString("select %1 from %2 where id=?").arg(kind.number, kind.header), {headerId}));
+    if (number.isEmpty()) return {};
+    const db::ResultSet rows = db.select(db::Statement(
+        QString("select * from %1 where %2=? order by id").arg(kind.header, kind.number), {number}));
+    const QStringList written{"id", kind.status, kind.checker, kind.checkDate, kind.discount};
+    int kept = -1;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        if (rows.valueAt(row, 0).toLongLong() == headerId) kept = row;
+    if (kept < 0) return {};
+    const int status = rows.columnIndex(kind.status);
+    QList<qlonglong> copies;
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        if (row == kept || rows.valueAt(row, status).toInt() != 0) continue;
+        bool same = true;
+        for (int column = 0; column < rows.columnCount() && same; ++column)
+            if (!written.contains(rows.columns()[column].name, Qt::CaseInsensitive))
+                same = rows.textAt(row, column) == rows.textAt(kept, column);
+        if (same) copies << rows.valueAt(row, 0).toLongLong();
+    }
+    return copies;
+}
+
 void fixBillNoCollision(const QString& number, const QString& kind) {
     const DocumentKind* k = kind.size() == 2 ? numberedKind(kind) : nullptr;
     if (!k) return;
@@ -57,15 +83,19 @@ void fixBillNoCollision(const QString& number, const QString& kind) {
             .toInt();
     if (headers <= 1) return;
 
+    db::Transaction tx(db);
+    const auto deleteRows = [&](const QList<qlonglong>& ids) {
+        for (const qlonglong id : ids)
+            db.exec(db::Statement(QString("delete from %1 where id=?").arg(header), {id}));
+    };
     const db::ResultSet owner = db.select(db::Statement(
-        QString("select coalesce(a_name,'') from %1 where %2=? and %3=1 order by id desc limit 1")
+        QString("select coalesce(a_name,''), id from %1 where %2=? and %3=1 order by id desc limit 1")
             .arg(header, column, status),
         {number}));
     const bool checked = !owner.isEmpty();
-    if (checked)
-        db.exec(db::Statement(QString("delete from %1 where %2=? and %3=0 and coalesce(a_name,'')=?")
-                                  .arg(header, column, status),
-                              {number, owner.textAt(0, 0)}));
+    // The checked document's operator keeps the number; the copies of it go. His other pending
+    // headers of the number stay where they are: their lines cannot be told from its lines.
+    if (checked) deleteRows(pendingCopiesOf(*k, owner.valueAt(0, 1).toLongLong()));
 
     const db::ResultSet groups = db.select(db::Statement(
         QString(
@@ -73,28 +103,29 @@ void fixBillNoCollision(const QString& number, const QString& kind) {
             "order by coalesce(a_name,'')")
             .arg(header, column, status),
         {number}));
-    for (int g = checked ? 0 : 1; g < groups.recordCount(); ++g) {
+    bool keeps = !checked;
+    for (int g = 0; g < groups.recordCount(); ++g) {
         const QString operatorName = groups.textAt(g, 0);
-        const QVariant first = groups.valueAt(g, 1);
+        if (checked ? operatorName == owner.textAt(0, 0) : keeps) {
+            keeps = false;
+            continue;
+        }
+        const qlonglong first = groups.valueAt(g, 1).toLongLong();
         const QString date =
             db.select(db::Statement(QString("select %1 from %2 where id=?").arg(k->date, header), {first}))
                 .textAt(0, 0)
                 .left(10);
-        // The lines are written under a number before its header, but a header may have lost its
-        // lines: the new number must be free in both tables.
-        const QString byLines = getNextBillNoByDate(k->lines, k->lineNumber, kind, date);
-        const QString byHeaders = getNextBillNoByDate(header, column, kind, date);
-        const QString renumbered = qMax(byLines, byHeaders);
-        db.exec(
-            db::Statement(QString("update %1 set %2=? where id=?").arg(header, column), {renumbered, first}));
+        deleteRows(pendingCopiesOf(*k, first));
+        // A moving document takes a number under which nothing at all is stored or held.
+        const QString renumbered = takeNumber(numberTablesOf(*k), QString(), date, {});
+        db.exec(db::Statement(QString("update %1 set %2=? where %2=? and %3=0 and coalesce(a_name,'')=?")
+                                  .arg(header, column, status),
+                              {renumbered, number, operatorName}));
         db.exec(db::Statement(
             QString("update %1 set %2=? where %2=? and coalesce(a_name,'')=?").arg(k->lines, k->lineNumber),
             {renumbered, number, operatorName}));
-        db.exec(
-            db::Statement(QString("delete from %1 where %2=? and %3=0 and coalesce(a_name,'')=? and id<>?")
-                              .arg(header, column, status),
-                          {number, operatorName, first}));
     }
+    tx.commit();
 }
 
 } // namespace business

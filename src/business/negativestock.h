@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace business {
+
+struct DocumentKind;
 
 // Two guards run just before a document is checked (or its check is cancelled).
 
@@ -14,8 +17,15 @@ QString checkNegativeStock(const QString& number, const QString& warehouse, cons
 
 // Repairs a number that several operators saved at once, for the kinds CJ, CT, XS and XT (any
 // other kind does nothing): one header keeps the number and every other operator's pending
-// header and lines move to a fresh number of the same kind and date. Runs inside the caller's
-// transaction.
+// headers and lines move to a number free by the numbering rule, of the same kind and date.
+// Only pending copies are deleted. Runs inside the caller's transaction.
 void fixBillNoCollision(const QString& number, const QString& kind);
+
+// The pending headers of the header row's number that are copies of it: the same document
+// saved twice. Lines cannot tell (they carry only the number and the operator), so a copy is a
+// row holding the same values in every column but its key and what a check writes (status,
+// checker, check date and the settled discount). Another pending header of the number is
+// another document and is never deleted as a copy.
+QList<qlonglong> pendingCopiesOf(const DocumentKind& kind, qlonglong headerId);
 
 } // namespace business

@@ -12,7 +12,11 @@
 #include "schema/tablelayouts.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QStringList>
+#include <QUuid>
 #include <algorithm>
 
 namespace business {
@@ -47,17 +51,28 @@ bool greaterNumber(const QString& a, const QString& b) {
     return a.size() != b.size() ? a.size() > b.size() : a > b;
 }
 
-QString nextBillNo(const QString& table, const QString& column, const QString& prefix, const QDate& date) {
+const char* const holdTable = "jxc_numberhold";
+
+// Rows of other documents that share a prefix's numbers: the till's sales and the sales orders
+// with XS, the till's returns with XT, the per-document receipts and payments with YF, FK, YS
+// and SK.
+QList<QPair<QString, QString>> sharedNumberColumns(const QString& prefix) {
+    if (prefix == "XS")
+        return {{"jxc_posxssp", "gl_djh"}, {"jxc_lsxssptemp", "gl_djh"}, {"jxc_posxsd", "gl_djh"}};
+    if (prefix == "XT") return {{"jxc_posthsp", "gl_djh"}, {"jxc_posthd", "gl_djh"}};
+    if (prefix == "YF" || prefix == "FK" || prefix == "YS" || prefix == "SK")
+        return {{"jxc_ysyfk_dj", "gl_djh"}};
+    return {};
+}
+
+QString nextBillNoOver(const QList<QPair<QString, QString>>& columns, const QString& prefix,
+                       const QDate& date) {
     const QString stem = prefix + date.toString("yyMMdd");
-    QStringList candidates = {highestNumber(table, column, stem)};
-    if (prefix == "XS") {
-        candidates << highestNumber("jxc_posxssp", "gl_djh", stem);
-        candidates << highestNumber("jxc_lsxssptemp", "gl_djh", stem);
-    } else if (prefix == "XT") {
-        candidates << highestNumber("jxc_posthsp", "gl_djh", stem);
-    } else if (prefix == "YF" || prefix == "FK" || prefix == "YS" || prefix == "SK") {
-        candidates << highestNumber("jxc_ysyfk_dj", "gl_djh", stem);
-    }
+    QStringList candidates;
+    for (const auto& [table, column] : columns)
+        candidates << highestNumber(table, column, stem);
+    // A number a window holds is taken even before its first line is stored.
+    candidates << highestNumber(holdTable, "gl_djh", stem);
     QString taken;
     for (const QString& candidate : candidates)
         if (greaterNumber(candidate, taken)) taken = candidate;
@@ -65,6 +80,13 @@ QString nextBillNo(const QString& table, const QString& column, const QString& p
     // Serials run from 10001; past 99999 they grow to six digits rather than repeat.
     const qint64 serial = std::max<qint64>(toWholeNumber(taken.mid(stem.size())), 10000);
     return stem + QString::number(serial + 1);
+}
+
+QString nextBillNo(const QString& table, const QString& column, const QString& prefix, const QDate& date) {
+    QList<QPair<QString, QString>> columns{{table, column}};
+    for (const auto& shared : sharedNumberColumns(prefix))
+        if (shared.first != "jxc_posxsd" && shared.first != "jxc_posthd") columns << shared;
+    return nextBillNoOver(columns, prefix, date);
 }
 
 bool rowExists(const QString& table, const QString& column, const QString& value) {
@@ -117,6 +139,91 @@ const DocumentKind* numberedKind(const QString& prefixOrNumber) {
     return kind && kind->sharedNumbers ? kind : nullptr;
 }
 
+NumberTables numberTablesOf(const DocumentKind& kind) {
+    // A kind without lines of its own keeps its lines in the header table's rows.
+    if (kind.lines.isEmpty() || kind.lines == kind.header)
+        return {kind.prefix, QString(), QString(), kind.header, kind.number};
+    return {kind.prefix, kind.header, kind.number, kind.lines, kind.lineNumber};
+}
+
+QString newHoldKey() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+NumberHolder windowHolder(const QString& key) {
+    return {key, session().a_name};
+}
+
+bool numberIsFree(const NumberTables& tables, const QString& number, const NumberHolder& holder) {
+    if (number.isEmpty()) return false;
+    if (!tables.header.isEmpty() && rowExists(tables.header, tables.headerNumber, number)) return false;
+    for (const auto& [table, column] : sharedNumberColumns(tables.prefix))
+        if (table != tables.lines && table != tables.header && rowExists(table, column, number)) return false;
+    db::Connection& db = schema::database();
+    if (!db.select(db::Statement("select 1 from jxc_numberhold where gl_djh = ? and hold_key <> ? limit 1",
+                                 {number, holder.key}))
+             .isEmpty())
+        return false;
+    if (tables.lines.isEmpty()) return true;
+    const schema::TableLayout& layout = requireTable(tables.lines);
+    requireColumn(layout, tables.lineNumber);
+    if (holder.key.isEmpty() || !hasColumn(layout, "a_name")) {
+        // Rows of a window's own number are its lines; otherwise any row is another document's.
+        return (!holder.key.isEmpty() && holdsNumber(number, holder.key)) ||
+               !rowExists(tables.lines, tables.lineNumber, number);
+    }
+    return db
+        .select(db::Statement(QString("select 1 from %1 where %2 = ? and coalesce(a_name, '') <> ? limit 1")
+                                  .arg(tables.lines, tables.lineNumber),
+                              {number, holder.operatorName}))
+        .isEmpty();
+}
+
+QString takeNumber(const NumberTables& tables, const QString& number, const QString& date,
+                   const NumberHolder& holder) {
+    db::Connection& db = schema::database();
+    if (db.transactionDepth() == 0)
+        throw db::DbError(db::DbError::Kind::Usage, "a number is taken inside a write transaction");
+    const QDate day = QDate::fromString(date, "yyyy-MM-dd");
+    if (!day.isValid()) throw ConversionError(QString("'%1' is not a valid date").arg(date).toStdString());
+    const QString stem = tables.prefix + day.toString("yyMMdd");
+    QString taken =
+        number.startsWith(tables.prefix) && numberIsFree(tables, number, holder) ? number : QString();
+    if (taken.isEmpty()) {
+        QList<QPair<QString, QString>> columns;
+        if (!tables.header.isEmpty()) columns << qMakePair(tables.header, tables.headerNumber);
+        if (!tables.lines.isEmpty()) columns << qMakePair(tables.lines, tables.lineNumber);
+        columns << sharedNumberColumns(tables.prefix);
+        taken = nextBillNoOver(columns, tables.prefix, day);
+        // Past everything stored, so free unless a table outside these holds it.
+        for (int guard = 0; !numberIsFree(tables, taken, holder) && guard < 1000; ++guard)
+            taken = stem + QString::number(toWholeNumber(taken.mid(stem.size())) + 1);
+    }
+    if (!holder.key.isEmpty()) {
+        db.exec(db::Statement("delete from jxc_numberhold where hold_key = ? and gl_djh <> ?",
+                              {holder.key, taken}));
+        if (!holdsNumber(taken, holder.key))
+            db.exec(db::Statement(
+                "insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time) values (?, ?, ?, ?)",
+                {taken, holder.key, holder.operatorName,
+                 QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")}));
+    }
+    return taken;
+}
+
+bool holdsNumber(const QString& number, const QString& key) {
+    if (key.isEmpty() || number.isEmpty()) return false;
+    return !schema::database()
+                .select(db::Statement(
+                    "select 1 from jxc_numberhold where gl_djh = ? and hold_key = ? limit 1", {number, key}))
+                .isEmpty();
+}
+
+void releaseHolds(const QString& key) {
+    if (key.isEmpty()) return;
+    schema::database().exec(db::Statement("delete from jxc_numberhold where hold_key = ?", {key}));
+}
+
 bool billNoExists(const QString& table, const QString& column, const QString& number,
                   qlonglong savedHeaderId) {
     const schema::TableLayout& layout = requireTable(table);
@@ -147,6 +254,8 @@ bool billNoExists(const QString& table, const QString& column, const QString& nu
         taken = rowExists(table, column, number);
     }
     if (taken) return true;
+    // A window has taken the number for its document under entry.
+    if (rowExists(holdTable, "gl_djh", number)) return true;
     if (number.startsWith("XS"))
         return rowExists("jxc_lsxssptemp", "gl_djh", number) || rowExists("jxc_posxssp", "gl_djh", number);
     if (number.startsWith("XT")) return rowExists("jxc_posthsp", "gl_djh", number);

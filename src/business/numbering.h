@@ -25,15 +25,61 @@ QString getNextBillNo(const QString& table, const QString& column, const QString
 QString getNextBillNoByDate(const QString& table, const QString& column, const QString& prefix,
                             const QString& date);
 // Whether the number is taken: by another document's header (whoever wrote it), by another
-// operator's rows of the table, by the till or by a sales order. The operator's own rows of the
-// table under a number that no other header holds are the document being saved, as are the rows
-// under the number of savedHeaderId (its header row, 0 before its first save).
+// operator's rows of the table, by a window's hold, by the till or by a sales order. The operator's own rows
+// of the table under a number that no other header holds are the document being saved, as are the rows under
+// the number of savedHeaderId (its header row, 0 before its first save).
 bool billNoExists(const QString& table, const QString& column, const QString& number,
                   qlonglong savedHeaderId = 0);
 
 // The kind of a prefix ("CJ", "CT", "XS", "XT") or of a number of one, whose numbers two
 // operators can take at once; nullptr for the others.
 const DocumentKind* numberedKind(const QString& prefixOrNumber);
+
+// One number, one document.
+//
+// A number is free for a new document only when no header of it exists (anyone's, the
+// operator's own included) and no other window's lines are under it. Lines under entry carry
+// only the number and the operator, so a window tells its own lines from another window's of
+// the same operator (another form, another program) by its hold: the row of jxc_numberhold that
+// it writes under its own key in the same write transaction that found the number free. Lines
+// under a number that a window holds are that window's; the operator's lines under a number
+// that nobody holds were left by an earlier entry and may be taken over by the operator's next
+// window. A document that moves to another number (the clash repair, a re-dated pending
+// document) holds nothing: a number is free for it only when nothing at all is stored under it.
+// Finding a number free and taking it are one write transaction, so two windows never take the
+// same number; the hold goes when the save writes the header or the lines are dropped.
+
+// The tables where numbers of a kind are stored.
+struct NumberTables {
+    QString prefix;
+    QString header; // empty for a kind whose rows are its lines
+    QString headerNumber;
+    QString lines; // empty for a kind of single rows (the till's cash records)
+    QString lineNumber;
+};
+// The tables of a kind of the catalogue.
+NumberTables numberTablesOf(const DocumentKind& kind);
+
+// Who takes a number: a window's key and its operator. An empty key is a document that moves.
+struct NumberHolder {
+    QString key;
+    QString operatorName;
+};
+// A fresh key for a window, different in every window of every program.
+QString newHoldKey();
+// The holder of a window of the current operator.
+NumberHolder windowHolder(const QString& key);
+
+bool numberIsFree(const NumberTables& tables, const QString& number, const NumberHolder& holder);
+// Inside a write transaction: the number when it is free for the holder, else the next free
+// number of the date ("yyyy-MM-dd"). A window's hold is written with it (and its hold of any
+// other number given up).
+QString takeNumber(const NumberTables& tables, const QString& number, const QString& date,
+                   const NumberHolder& holder);
+// Whether the window's key holds the number.
+bool holdsNumber(const QString& number, const QString& key);
+// Gives up every number the key holds (the save wrote the header, the lines were dropped).
+void releaseHolds(const QString& key);
 
 // Code for the goods class with tree id classId, whose row already carries its parent.
 QString getNextClassCode(int classId);

@@ -84,7 +84,8 @@ QDateEdit* makeDateEdit(QWidget* parent, const char* objectName) {
 
 DocumentForm::DocumentForm(const business::DocumentKind& kind, DocumentTexts texts, DocumentColumns columns,
                            QWidget* parent)
-    : ui::FormBase(parent, Kind::List), kind_(kind), texts_(std::move(texts)), columns_(std::move(columns)) {
+    : ui::FormBase(parent, Kind::List), kind_(kind), texts_(std::move(texts)), columns_(std::move(columns)),
+      holdKey_(business::newHoldKey()) {
     adoptKind();
     for (db::Query* query :
          {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines, &Q_FollowUp, &Q_FollowUpLines})
@@ -93,7 +94,18 @@ DocumentForm::DocumentForm(const business::DocumentKind& kind, DocumentTexts tex
     showWarehouseBox();
 }
 
-DocumentForm::~DocumentForm() = default;
+DocumentForm::~DocumentForm() {
+    // The lines a window leaves stay for the operator's next window to take over.
+    try {
+        if (!heldNumber_.isEmpty() && schema::database().isOpen()) {
+            db::Transaction tx(schema::database());
+            business::releaseHolds(holdKey_);
+            tx.commit();
+        }
+    } catch (const std::exception&) {
+        // The program is ending: a hold left behind costs one number.
+    }
+}
 
 void DocumentForm::adoptKind() {
     // The rows of a document without a header table are its lines.
@@ -573,6 +585,7 @@ void DocumentForm::initTab() {
     if (!behaviour_.billDateSetting || business::systemParams().cs_djrq == "0") dateCg->setDate(today());
     lastDateText_ = dateText(billDate());
     filling_ = false;
+    giveUpNumber();
     showNumber(business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, dateText(billDate())));
     if (!keepsLeftoverLines()) {
         db::Transaction tx(schema::database());
@@ -707,14 +720,40 @@ void DocumentForm::setButtons() {
     if (!has) comCk->setEnabled(true);
 }
 
+business::NumberHolder DocumentForm::holder() const {
+    return business::windowHolder(holdKey_);
+}
+
+business::NumberTables DocumentForm::numberTables() const {
+    return business::numberTablesOf(kind_);
+}
+
+bool DocumentForm::ownsLinesOf(const QString& number) const {
+    return !number.isEmpty() &&
+           (number == heldNumber_ || business::numberIsFree(numberTables(), number, holder()));
+}
+
+void DocumentForm::giveUpNumber() {
+    if (heldNumber_.isEmpty()) return;
+    db::Transaction tx(schema::database());
+    business::releaseHolds(holdKey_);
+    tx.commit();
+    heldNumber_.clear();
+}
+
 QString DocumentForm::numberForNewLines() {
-    if (business::billNoExists(kind_.lines, kind_.lineNumber, billNo_))
-        showNumber(
-            business::getNextBillNoByDate(kind_.lines, kind_.lineNumber, kind_.prefix, dateText(billDate())));
-    return billNo_;
+    // A number this window took stays its own until it saves or drops the lines.
+    if (!billNo_.isEmpty() && billNo_ == heldNumber_) return billNo_;
+    db::Transaction tx(schema::database());
+    const QString number = business::takeNumber(numberTables(), billNo_, dateText(billDate()), holder());
+    tx.commit();
+    heldNumber_ = number;
+    showNumber(number);
+    return number;
 }
 
 qlonglong DocumentForm::insertLine(const QList<QPair<QString, QVariant>>& values) {
+    db::Transaction tx(schema::database());
     const QString number = numberForNewLines();
     QStringList names{kind_.lineNumber, "a_name"};
     QVariantList bound{number, business::session().a_name};
@@ -725,7 +764,6 @@ qlonglong DocumentForm::insertLine(const QList<QPair<QString, QVariant>>& values
     QStringList marks;
     for (int i = 0; i < names.size(); ++i)
         marks << "?";
-    db::Transaction tx(schema::database());
     schema::database().exec(db::Statement(
         QString("insert into %1 (%2) values (%3)").arg(kind_.lines, names.join(", "), marks.join(", ")),
         bound));
@@ -922,11 +960,7 @@ void DocumentForm::renumberForDate() {
     const QString previousDate = lastDateText_;
     const QString previousNumber = billNo_;
     try {
-        QString number = business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, chosen);
-        if (business::billNoExists(kind_.lines, kind_.lineNumber, number))
-            number = business::getNextBillNoByDate(kind_.lines, kind_.lineNumber, kind_.prefix, chosen);
-        moveOperatorLines(previousNumber, number);
-        showNumber(number);
+        renumberTo(chosen);
         lastDateText_ = chosen;
     } catch (const std::exception& error) {
         // The lines kept their number: so do the date and the number shown.
@@ -953,28 +987,45 @@ void DocumentForm::dateCgExit() {
         filling_ = false;
     }
     dateEntryState_ = 0;
-    const QString number =
-        business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, dateText(billDate()));
-    if (number != billNo_) {
-        moveOperatorLines(billNo_, number);
-        showNumber(number);
-    }
-    lastDateText_ = dateText(billDate());
+    const QString date = dateText(billDate());
+    // Leaving the field without choosing another date changes nothing.
+    if (date == lastDateText_) return;
+    renumberTo(date);
+    lastDateText_ = date;
     openGridViewData();
+}
+
+void DocumentForm::renumberTo(const QString& date) {
+    const QString proposed = business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, date);
+    db::Transaction tx(schema::database());
+    QString number = proposed;
+    // Only lines of a number this window holds, or may take over, go with it.
+    if (lineCount() > 0 && ownsLinesOf(billNo_)) {
+        number = business::takeNumber(numberTables(), proposed, date, holder());
+        moveOperatorLines(billNo_, number);
+        heldNumber_ = number;
+    } else if (!heldNumber_.isEmpty()) {
+        business::releaseHolds(holdKey_);
+        heldNumber_.clear();
+    }
+    tx.commit();
+    showNumber(number);
 }
 
 void DocumentForm::moveOperatorLines(const QString& from, const QString& to) {
     db::Transaction tx(schema::database());
-    if (to.isEmpty())
+    if (to.isEmpty()) {
         schema::database().exec(db::Statement(
             QString("delete from %1 where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
             {from, business::session().a_name}));
-    else
+        if (from == heldNumber_) business::releaseHolds(holdKey_);
+    } else
         schema::database().exec(db::Statement(
             QString("update %1 set %2=? where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
             {to, from, business::session().a_name}));
     moveFollowingRows(from, to, true);
     tx.commit();
+    if (to.isEmpty() && from == heldNumber_) heldNumber_.clear();
 }
 
 bool DocumentForm::eventFilter(QObject* watched, QEvent* event) {
@@ -1076,13 +1127,16 @@ void DocumentForm::btnOKClick() {
     // 5. and 6. The header, and the pending document's log row, in one transaction.
     try {
         db::Transaction tx(schema::database());
-        if (retestsNumberAtSave() && business::billNoExists(kind_.lines, kind_.lineNumber, number)) {
-            number = business::getNextBillNoByDate(kind_.lines, kind_.lineNumber, kind_.prefix,
-                                                   dateText(billDate()));
-            moveOperatorLines(billNo_, number);
+        // The number is tested and the header written in one transaction: another window may
+        // have saved under it, or hold it, since the lines were written.
+        const bool ownLines = ownsLinesOf(number);
+        number = business::takeNumber(numberTables(), number, dateText(billDate()), holder());
+        if (number != billNo_) {
+            if (ownLines) moveOperatorLines(billNo_, number);
             showNumber(number);
         }
         writeHeader(number);
+        business::releaseHolds(holdKey_);
         afterHeaderWritten(number);
         if (!direct || logsPendingSaveAlways())
             business::writeLog(kind_.logSavePending + number +
@@ -1090,6 +1144,7 @@ void DocumentForm::btnOKClick() {
                                     ? QString()
                                     : "，共" + QString::number(lineCount()) + texts_.savedLogUnit));
         tx.commit();
+        heldNumber_.clear();
     } catch (...) {
         btnOK->setEnabled(true);
         throw;
@@ -1478,9 +1533,10 @@ void DocumentForm::btnModiDateClick() {
     QString newNumber = numberLabel->text();
     const QString newDate = dateText(dateEdit->date());
     if (newNumber.isEmpty() || newDate.isEmpty()) return;
-    if (newNumber != number && business::billNoExists(k.lines, k.lineNumber, newNumber))
-        newNumber = business::getNextBillNoByDate(k.lines, k.lineNumber, k.prefix, newDate);
     db::Transaction tx(schema::database());
+    // The document moves: its new number must hold nothing at all, a window's lines included.
+    if (newNumber != number)
+        newNumber = business::takeNumber(business::numberTablesOf(k), newNumber, newDate, {});
     schema::database().exec(db::Statement(
         QString("update %1 set %2=?, %3=? where %2=? and %4=0").arg(k.header, k.number, k.date, k.status),
         {newNumber, newDate, number}));

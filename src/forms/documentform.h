@@ -33,6 +33,8 @@ class QWidget;
 
 namespace business {
 struct Session;
+struct NumberHolder;
+struct NumberTables;
 }
 
 namespace ui {
@@ -406,9 +408,6 @@ protected:
     virtual void deleteFollowingRowsOfLine(qlonglong lineId) { Q_UNUSED(lineId) }
     // Save step 2, after the negative-stock test: the kind's own questions; false stops.
     virtual bool confirmBeforeSave() { return true; }
-    // Whether the save tests the number again and moves the document to the next number of its
-    // date when another operator took it meanwhile (kinds whose check does not repair a clash).
-    virtual bool retestsNumberAtSave() const { return false; }
     // Closing with lines asks whether to save (a form entered step by step closes without it).
     virtual bool asksToSaveOnClose() const { return true; }
     // "审核单据" of the pending list: asks, then checks. A kind with a check confirmation opens it.
@@ -548,6 +547,15 @@ private:
     void setFormats();
     void fillHandlerCombo();
     void writeHeader(const QString& number);
+    // The numbering rule as this window takes numbers: its hold key and operator, the kind's tables.
+    business::NumberHolder holder() const;
+    business::NumberTables numberTables() const;
+    // Whether the operator's lines under the number are this window's: it holds the number, or
+    // nobody else does (lines left by an earlier entry).
+    bool ownsLinesOf(const QString& number) const;
+    void giveUpNumber();
+    // Moves this window's lines to a number of the date, taken by the numbering rule.
+    void renumberTo(const QString& date);
     void moveOperatorLines(const QString& from, const QString& to);
     QDate askedDate() const;
     void renumberForDate();
@@ -569,6 +577,9 @@ private:
     QWidget* headerArea_ = nullptr;
     QMenu* dateMenu_ = nullptr;
     QString billNo_{};
+    // The key of this window's holds, and the number it holds (empty while it holds none).
+    QString holdKey_{};
+    QString heldNumber_{};
     QString lastDateText_{};
     int dateEntryState_ = 0;
     bool returnFromPrint_ = false;

@@ -67,7 +67,6 @@ protected:
     QList<QPair<QString, QVariant>> headerValues() override;
     QString negativeStockText(const QString& number) override;
     business::CheckResult checkDocument(const QString& number, qlonglong headerId) override;
-    bool retestsNumberAtSave() const override { return true; }
     void pendingLinesChanged(const QString& number) override;
     void linesReread() override;
     void entryPrepared() override;

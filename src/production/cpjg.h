@@ -52,7 +52,6 @@ protected:
     void moveFollowingRows(const QString& from, const QString& to, bool operatorOnly) override;
     void deleteFollowingRowsOfLine(qlonglong lineId) override;
     bool confirmBeforeSave() override;
-    bool retestsNumberAtSave() const override { return true; }
     void openGoodsPicker(Target target) override;
     void openLineEditor(Target target, qlonglong lineId) override;
     QList<QPair<QString, QString>> entryReportVariables() override;

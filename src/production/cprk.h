@@ -76,7 +76,6 @@ protected:
         return QString();
     }
     business::CheckResult checkDocument(const QString& number, qlonglong headerId) override;
-    bool retestsNumberAtSave() const override { return true; }
     void pendingLinesChanged(const QString& number) override;
     void linesReread() override;
     void entryPrepared() override { linesReread(); }

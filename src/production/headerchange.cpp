@@ -74,9 +74,10 @@ QString applyHeaderChange(const StoredHeader& stored, const HeaderChange& change
     if (pendingHeader(stored.number).number.isEmpty())
         throw business::Refusal("单据" + stored.number + "已审核或已删除，不能修改！");
     QString number = change.number;
-    if (change.date != stored.date && number != stored.number &&
-        business::billNoExists(kind->lines, "gl_djh", number))
-        number = business::getNextBillNoByDate(kind->lines, "gl_djh", kind->prefix, change.date);
+    // The document moves: its new number must hold nothing at all, another window's lines included.
+    if (change.date != stored.date && number != stored.number)
+        number = business::takeNumber({kind->prefix, kind->header, "gl_djh", kind->lines, "gl_djh"}, number,
+                                      change.date, {});
     db.exec(db::Statement(
         QString("update %1 set gl_djh=?, ck_sn=?, de_sn=?, u_sn=?, %2=?, %3=? where gl_djh=? and "
                 "%4=0")

@@ -28,10 +28,12 @@ QString saveHeaderEdit(const HeaderEdit& edit) {
     const QString lines = edit.isReturn ? "jxc_thsp" : "jxc_jhsp";
     const QString lineNumber = edit.isReturn ? "gl_djh" : "j_sn";
     QString number = edit.shown.isEmpty() ? edit.number : edit.shown;
-    if (edit.date != edit.oldDate && number != edit.number &&
-        business::billNoExists(lines, lineNumber, number))
-        number = numberForDate(edit.isReturn, edit.date);
     const QString date = edit.date.toString(dateFormat);
+    // The document moves: its new number must hold nothing at all, another window's lines included.
+    if (edit.date != edit.oldDate && number != edit.number)
+        number = business::takeNumber({edit.isReturn ? "CT" : "CJ", edit.isReturn ? "jxc_thd" : "jxc_jhd",
+                                       edit.isReturn ? "gl_djh" : "j_sn", lines, lineNumber},
+                                      number, date, {});
     if (edit.isReturn) {
         db.exec(db::Statement("update jxc_thd set gl_djh=?, ghs_sn=?, ck_sn=?, u_sn=?, th_thrq=?, th_fpno=?, "
                               "th_fpje=? where gl_djh=? and th_status=0",

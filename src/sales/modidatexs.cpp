@@ -209,12 +209,14 @@ void TF_ModiDateXs::btnSaveClick() {
             if (!ui::askYesNo(shortage)) return;
         }
     }
-    if (date != date_ && number != number_ && business::billNoExists(kind_.lines, "gl_djh", number)) {
-        number = business::getNextBillNoByDate(kind_.lines, "gl_djh", kind_.prefix, date);
-        gldjh->setText(number);
-    }
     if (date == date_) number = number_;
     db::Transaction tx(db);
+    // The document moves: its new number must hold nothing at all, another window's lines included.
+    if (number != number_) {
+        number = business::takeNumber({kind_.prefix, kind_.header, "gl_djh", kind_.lines, "gl_djh"}, number,
+                                      date, {});
+        gldjh->setText(number);
+    }
     db.exec(db::Statement(QString("update %1 set gl_djh=?, kh_sn=?, ck_sn=?, u_sn=?, %2=? where gl_djh=?")
                               .arg(kind_.header, kind_.date),
                           {number, customer, warehouse, handler, date, number_}));

@@ -58,6 +58,7 @@ const TableIndex indexes[] = {
     {"jxc_kcjs", "ix_kcjs_warehouse", "ck_sn, js_rq"},
     {"jxc_kcpd", "ix_kcpd_warehouse", "ck_sn, pd_status, pd_rq"},
     {"jxc_kcpdsp", "ix_kcpdsp_bill", "gl_djh, g_sn"},
+    {"jxc_numberhold", "ix_numberhold_bill", "gl_djh"},
     {"jxc_jhd", "ix_jhd_bill", "j_sn"},
     {"jxc_jhsp", "ix_jhsp_bill", "j_sn"},
     {"jxc_thd", "ix_thd_bill", "gl_djh"},

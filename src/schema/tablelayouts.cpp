@@ -1535,6 +1535,13 @@ const ColumnDef jxc_scjgdpltmp[] = {
     {"pl_zsl", "numeric(28,6)"}, {"pl_zcb", "numeric(28,6)"}, {"pl_note", "nvarchar(200)"},
     {"pl_flag", "varchar(1)"},   {"ck_sn", "varchar(8)"},     {"a_name", "nvarchar(32)"},
 };
+// Numbers that a window has taken for the document it is assembling (see numbering).
+const ColumnDef jxc_numberhold[] = {
+    {"gl_djh", "varchar(16)"},
+    {"hold_key", "varchar(40)"},
+    {"a_name", "nvarchar(32)"},
+    {"hold_time", "varchar(19)"},
+};
 const ColumnDef jxc_khjhsptmp[] = {
     {"gl_djh", "varchar(16)"},
     {"g_sn", "varchar(32)"},
@@ -1782,6 +1789,7 @@ const std::vector<TableLayout>& tableLayouts() {
         {"jxc_jxchz", TableGroup::Working, jxc_jxchz},
         {"jxc_goodsdwtmp", TableGroup::Working, jxc_goodsdwtmp},
         {"jxc_tempspxf2", TableGroup::Working, jxc_tempspxf2},
+        {"jxc_numberhold", TableGroup::Working, jxc_numberhold},
     };
     return all;
 }

@@ -1206,6 +1206,9 @@ void upgradeDatabase(const UpgradeContext& context) {
     // Read once: every step of this run is compared with the stamp the database started with.
     const QString stamp = getValue("select cs_employdate from jxc_xtcs");
     if (stamp < latestUpgradeDate()) runSteps(context, stamp);
+    // Tables that came after the dated steps are made whenever a database lacks them.
+    for (const char* table : {"jxc_numberhold"})
+        if (!database().tableExists(table)) createTable(table);
     // The indexes a database made before they were listed lacks; the dated steps know nothing
     // of them, so they are checked at every upgrade run, in one step of their own.
     const QStringList indexes = missingIndexStatements(database());

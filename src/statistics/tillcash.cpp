@@ -1,5 +1,6 @@
 #include "statistics/tillcash.h"
 
+#include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/refusal.h"
 #include "platform/db/transaction.h"
@@ -24,15 +25,19 @@ QString cashRecordQuestion(CashFlow flow, const QString& number) {
                                 : QString("您确认生成出款单 %1 吗？").arg(number);
 }
 
-void addCashRecord(CashFlow flow, const QString& number, double amount, const QString& cashier) {
+QString addCashRecord(CashFlow flow, const QString& number, double amount, const QString& cashier) {
     const QString refusal = cashAmountRefusal(amount);
     if (!refusal.isEmpty()) throw business::Refusal(refusal);
     db::Transaction tx(schema::database());
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString taken = business::takeNumber(
+        business::numberTablesOf(*business::tillDocumentKind(flow == CashFlow::In ? "RK" : "CK")), number,
+        today, {});
     schema::database().exec(db::Statement(
         "insert into jxc_crk (gl_djh, crk_rq, crk_flag, crk_je, crk_note, a_name) values (?, ?, ?, ?, '', ?)",
-        {number, QDate::currentDate().toString("yyyy-MM-dd"), flow == CashFlow::In ? "r" : "c", amount,
-         cashier}));
+        {taken, today, flow == CashFlow::In ? "r" : "c", amount, cashier}));
     tx.commit();
+    return taken;
 }
 
 } // namespace statistics

@@ -17,7 +17,9 @@ QString cashAmountRefusal(double amount);
 QString cashRecordQuestion(CashFlow flow, const QString& number);
 
 // Writes the record dated today (a date without a time) for the cashier, in one transaction;
-// a refused amount throws business::Refusal and writes nothing.
-void addCashRecord(CashFlow flow, const QString& number, double amount, const QString& cashier);
+// a refused amount throws business::Refusal and writes nothing. The number is taken by the
+// numbering rule in the same transaction (a till may have booked it meanwhile); returns the
+// number written.
+QString addCashRecord(CashFlow flow, const QString& number, double amount, const QString& cashier);
 
 } // namespace statistics

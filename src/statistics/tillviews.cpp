@@ -500,7 +500,7 @@ bool TF_Posxs_Crk_Add::acceptRecord() {
     }
     if (!ui::askYesNo(cashRecordQuestion(flow_, tNumber->text()))) return false;
     try {
-        addCashRecord(flow_, tNumber->text(), amount, comSyy->currentText());
+        tNumber->setText(addCashRecord(flow_, tNumber->text(), amount, comSyy->currentText()));
     } catch (const business::Refusal& refused) {
         refuse(refused.message(), "tje");
         return false;

@@ -1,5 +1,6 @@
 #include "till/cashrecords.h"
 
+#include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/oplog.h"
 #include "platform/db/transaction.h"
@@ -26,8 +27,11 @@ QString cashAmountRefusal(double amount) {
 QString recordCash(CashMovement movement, const QString& proposedNumber, double amount,
                    const QString& cashier, const QString& supervisor, const QDateTime& now) {
     db::Transaction tx(schema::database());
-    QString number = proposedNumber;
-    if (business::billNoExists("jxc_crk", "gl_djh", number)) number = nextCashNumber(movement);
+    // A record of its own: its number is free only when nothing at all is stored under it (the
+    // back office books the same cashier's records in the same sequence).
+    const QString number =
+        business::takeNumber(business::numberTablesOf(*business::tillDocumentKind(prefixOf(movement))),
+                             proposedNumber, now.date().toString("yyyy-MM-dd"), {});
     schema::database().exec(db::Statement("insert into jxc_crk (gl_djh, crk_rq, crk_je, crk_flag, crk_note, "
                                           "a_name, a_name2) values (?, ?, ?, ?, '', "
                                           "?, ?)",

@@ -10,6 +10,7 @@
 #include "business/stock.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
+#include "till/tillsale.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -108,14 +109,13 @@ QString commitTillSale(const TillSale& sale, const Payment& payment) {
     }
 
     db::Transaction tx(database);
-    // Another document may have taken the number since the last line was added: the sale moves
-    // to a fresh one.
-    if (business::billNoExists("jxc_lsxssp", "gl_djh", number)) {
-        const QString fresh = business::getNextBillNo("jxc_lsxssp", "gl_djh", "XS");
-        database.exec(db::Statement("update jxc_lsxssp set gl_djh = ? where gl_djh = ? and a_name = ?",
-                                    {fresh, number, sale.operatorName}));
-        number = fresh;
-    }
+    // The number is tested and the sale booked in one transaction: another document may have
+    // taken it since the last line was added, and the sale then moves to a free one.
+    SaleContext context{number, sale.warehouse, sale.customer, sale.operatorName};
+    if (!sale.holdKey.isEmpty()) context.holdKey = sale.holdKey;
+    keepOwnNumber(context);
+    number = context.number;
+    business::releaseHolds(context.holdKey);
     database.exec(db::Statement("update jxc_lsxssp set ls_cksl = ls_sl, ls_zcb = ls_cbj * ls_sl, "
                                 "ls_zsl = ls_sl * g_zhxs, ls_je = ls_zje, ls_taxdj = ls_dj where gl_djh = ?",
                                 {number}));

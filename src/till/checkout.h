@@ -38,6 +38,8 @@ struct TillSale {
     // The account chosen on the screen: card, WeChat and Alipay go there when it is not "现金";
     // cash less change stays on "现金".
     QString account;
+    // The till window's hold on the number (SaleContext::holdKey); empty: a window that holds none.
+    QString holdKey;
 };
 
 // Books a paid till sale: the stocktaking lock first (a Refusal keeps the working lines), then

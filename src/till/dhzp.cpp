@@ -225,7 +225,8 @@ void TF_Dhzp::addGoods() {
         tzpbh->clear();
         return;
     }
-    addGiftLine(number_, gift, business::session().a_name);
+    number_ = addGiftLine(number_, gift, business::session().a_name, holdKey_);
+    lblDhdh->setText(number_);
     reopenLines();
 }
 
@@ -266,7 +267,7 @@ bool TF_Dhzp::btnOkClick() {
     if (!hasLines()) return false;
     try {
         redeemGifts(number_, chkGk->isChecked(), business::cleanInput(thybh->text().trimmed()),
-                    warehouseCode(), business::session().a_name);
+                    warehouseCode(), business::session().a_name, holdKey_);
     } catch (const business::Refusal& refused) {
         // Nothing was written: the lines stay.
         ui::showRefusal(refused.message());
@@ -283,7 +284,8 @@ bool TF_Dhzp::btnOkClick() {
 bool TF_Dhzp::FormCloseQuery() {
     if (!hasLines()) return true;
     return ui::mayCloseUnsaved(
-        "当前单据还未保存，是否保存？", [this] { return btnOkClick(); }, [this] { clearGiftLines(number_); });
+        "当前单据还未保存，是否保存？", [this] { return btnOkClick(); },
+        [this] { clearGiftLines(number_, holdKey_); });
 }
 
 void TF_Dhzp::FormClose() {

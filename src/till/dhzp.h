@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/numbering.h"
 #include "platform/db/query.h"
 #include "platform/ui/formbase.h"
 
@@ -72,6 +73,8 @@ private:
     QString warehouseCode() const;
 
     QString number_;
+    // The key of this window's hold on its number.
+    QString holdKey_ = business::newHoldKey();
 };
 
 } // namespace till

@@ -1,5 +1,6 @@
 #include "till/hungsales.h"
 
+#include "business/numbering.h"
 #include "forms/conditions.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
@@ -31,6 +32,8 @@ void hangSale(const SaleContext& sale, const QString& salesperson, const QString
          sale.warehouse, sale.customer}));
     database().exec(db::Statement("delete from jxc_lsxssp where gl_djh=? and a_name=?",
                                   {sale.number, sale.operatorName}));
+    // The hung sale's header holds the number now.
+    business::releaseHolds(sale.holdKey);
     tx.commit();
 }
 

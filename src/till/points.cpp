@@ -1,5 +1,6 @@
 #include "till/points.h"
 
+#include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/oplog.h"
 #include "business/posting_common.h"
@@ -49,12 +50,33 @@ Gift findGift(const QString& codeOrBarcode, const QString& warehouse) {
     return gift;
 }
 
-void addGiftLine(const QString& number, const Gift& gift, const QString& operatorName) {
+namespace {
+
+// The redemption's number by the numbering rule, inside the caller's transaction; the window's
+// lines follow a new one.
+QString takeRedemptionNumber(const QString& number, const QString& operatorName, const QString& holdKey) {
+    const business::NumberTables tables = business::numberTablesOf(*business::tillDocumentKind("DH"));
+    const business::NumberHolder holder{holdKey, operatorName};
+    const bool ownLines =
+        business::holdsNumber(number, holdKey) || business::numberIsFree(tables, number, holder);
+    const QString taken = business::takeNumber(tables, number, business::todayText(), holder);
+    if (taken != number && ownLines)
+        schema::database().exec(db::Statement(
+            "update jxc_dhzp set gl_djh = ? where gl_djh = ? and a_name = ?", {taken, number, operatorName}));
+    return taken;
+}
+
+} // namespace
+
+QString addGiftLine(const QString& number, const Gift& gift, const QString& operatorName,
+                    const QString& holdKey) {
     db::Transaction tx(schema::database());
+    const QString taken = takeRedemptionNumber(number, operatorName, holdKey);
     schema::database().exec(db::Statement(
         "insert into jxc_dhzp (gl_djh, g_sn, dh_zpjf, dh_sl, dh_jf, a_name) values (?, ?, ?, 1, ?, ?)",
-        {number, gift.goods, gift.points, gift.points, operatorName}));
+        {taken, gift.goods, gift.points, gift.points, operatorName}));
     tx.commit();
+    return taken;
 }
 
 QString giftQuantityRefusal(double quantity) {
@@ -74,26 +96,22 @@ void deleteGiftLine(qlonglong lineId) {
     tx.commit();
 }
 
-void clearGiftLines(const QString& number) {
+void clearGiftLines(const QString& number, const QString& holdKey) {
     db::Transaction tx(schema::database());
-    schema::database().exec(db::Statement("delete from jxc_dhzp where gl_djh = ?", {number}));
+    if (business::holdsNumber(number, holdKey))
+        schema::database().exec(db::Statement("delete from jxc_dhzp where gl_djh = ?", {number}));
+    business::releaseHolds(holdKey);
     tx.commit();
 }
 
 QString redeemGifts(const QString& proposed, bool ordinaryCustomer, const QString& memberCard,
-                    const QString& warehouse, const QString& operatorName) {
+                    const QString& warehouse, const QString& operatorName, const QString& holdKey) {
     db::Connection& database = schema::database();
     const QString today = business::todayText();
     db::Transaction tx(database);
-    QString number = proposed;
-    // Another till may have booked a redemption under the number meanwhile.
-    if (!database.select(db::Statement("select id from jxc_dhd where gl_djh = ? limit 1", {number}))
-             .isEmpty()) {
-        const QString fresh = nextRedemptionNumber();
-        database.exec(db::Statement("update jxc_dhzp set gl_djh = ? where gl_djh = ? and a_name = ?",
-                                    {fresh, number, operatorName}));
-        number = fresh;
-    }
+    // The number is tested and the redemption booked in one transaction.
+    const QString number = takeRedemptionNumber(proposed, operatorName, holdKey);
+    business::releaseHolds(holdKey);
     const db::ResultSet totals = database.select(db::Statement(
         "select coalesce(sum(dh_jf), 0), coalesce(sum(dh_sl), 0) from jxc_dhzp where gl_djh = ?", {number}));
     const double points = business::roundTo(totals.valueAt(0, 0).toDouble(), 6);

@@ -28,11 +28,16 @@ struct Gift {
 };
 Gift findGift(const QString& codeOrBarcode, const QString& warehouse);
 
-void addGiftLine(const QString& number, const Gift& gift, const QString& operatorName);
+// One piece of the gift under the redemption's number, which the window takes by the numbering
+// rule in the same transaction (another till may show the same number); returns the number
+// the line went under, with the window's earlier lines moved to it when it changed.
+QString addGiftLine(const QString& number, const Gift& gift, const QString& operatorName,
+                    const QString& holdKey);
 QString giftQuantityRefusal(double quantity);
 void setGiftQuantity(qlonglong lineId, double quantity);
 void deleteGiftLine(qlonglong lineId);
-void clearGiftLines(const QString& number);
+// Drops the window's lines of the number and its hold.
+void clearGiftLines(const QString& number, const QString& holdKey);
 
 // Books the redemption of the number's lines in one transaction: refused (Refusal, nothing
 // written) when an ordinary customer takes gifts worth points, when no member is given or found,
@@ -40,6 +45,6 @@ void clearGiftLines(const QString& number);
 // ledger row per line at the stock cost, lowers the physical and book stock and the goods' stock,
 // and takes the points off the member. Gives the number it was booked under.
 QString redeemGifts(const QString& number, bool ordinaryCustomer, const QString& memberCard,
-                    const QString& warehouse, const QString& operatorName);
+                    const QString& warehouse, const QString& operatorName, const QString& holdKey);
 
 } // namespace till

@@ -165,6 +165,7 @@ void TF_Posxs_Fk::btnSaveClick() {
     sale.note = sales->noteText();
     sale.account = sales->accountName();
     sale.operatorName = business::session().a_name;
+    sale.holdKey = sales->sale().holdKey;
     QString number;
     try {
         number = commitTillSale(sale, paid);

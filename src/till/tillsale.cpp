@@ -1,6 +1,7 @@
 #include "till/tillsale.h"
 
 #include "business/combos.h"
+#include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/refusal.h"
 #include "business/rounding.h"
@@ -26,13 +27,6 @@ db::Connection& database() {
 // With cs_kc off only goods with physical stock in the warehouse are sold.
 QString stockCondition() {
     return isTillSwitchOn(business::systemParams().cs_kc) ? QString() : QString(" and k.kc_sl > 0");
-}
-
-// The sale's number, re-issued when another operator, the till's own tables or another
-// document took it meanwhile.
-void keepOwnNumber(SaleContext& sale) {
-    if (sale.number.isEmpty() || business::billNoExists("jxc_lsxssp", "gl_djh", sale.number))
-        sale.number = business::getNextBillNo("jxc_lsxssp", "gl_djh", "XS");
 }
 
 struct NewLine {
@@ -74,6 +68,20 @@ QString text(const db::ResultSet& rows, int row, const QString& column) {
 }
 
 } // namespace
+
+void keepOwnNumber(SaleContext& sale) {
+    const business::NumberTables tables = business::numberTablesOf(*business::documentKind("XS"));
+    const business::NumberHolder holder{sale.holdKey, sale.operatorName};
+    // The lines under a number the till holds, or that nobody else holds, are the sale's.
+    const bool ownLines = !sale.number.isEmpty() && (business::holdsNumber(sale.number, sale.holdKey) ||
+                                                     business::numberIsFree(tables, sale.number, holder));
+    const QString number =
+        business::takeNumber(tables, sale.number, QDate::currentDate().toString("yyyy-MM-dd"), holder);
+    if (number != sale.number && ownLines)
+        database().exec(db::Statement("update jxc_lsxssp set gl_djh = ? where gl_djh = ? and a_name = ?",
+                                      {number, sale.number, sale.operatorName}));
+    sale.number = number;
+}
 
 void clearExpiredSpecials(const QDate& today) {
     db::Transaction tx(database());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/numbering.h"
 #include "platform/db/resultset.h"
 #include "platform/db/statement.h"
 
@@ -16,7 +17,13 @@ struct SaleContext {
     QString warehouse;    // ck_sn
     QString customer;     // kh_sn
     QString operatorName; // a_name
+    // The key of the till window's hold on the number (see the numbering rule).
+    QString holdKey = business::newHoldKey();
 };
+
+// Inside a write transaction: the sale's number by the numbering rule. When another document
+// took it since the sale's last line, the sale moves to a free number of today with its lines.
+void keepOwnNumber(SaleContext& sale);
 
 // Daily clean-ups of the till's start.
 // Special offers whose end date lies before today lose their offer.

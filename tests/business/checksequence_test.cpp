@@ -44,7 +44,8 @@ protected:
 
 TEST_F(CheckSequence, MarksTheHeaderPostsItOnceAndDropsItsPendingCopies) {
     const qlonglong id = purchase();
-    addPurchase({.number = number, .due = 50, .paid = 45}); // a pending copy of the same operator
+    // A pending copy of the same operator: the same document saved twice.
+    addPurchase({.number = number, .due = 50, .paid = 45, .settlement = 0});
 
     const business::CheckResult result = business::checkBill("CJ", number);
 
@@ -58,11 +59,25 @@ TEST_F(CheckSequence, MarksTheHeaderPostsItOnceAndDropsItsPendingCopies) {
     EXPECT_TRUE(prompts_.shown().isEmpty());
 
     // Checking again (another window still showed it pending) posts nothing.
-    addPurchase({.number = number, .due = 50, .paid = 45});
+    addPurchase({.number = number, .due = 50, .paid = 45, .settlement = 0});
     EXPECT_EQ(business::checkBill("CJ", number).outcome, CheckOutcome::AlreadyChecked);
     EXPECT_EQ(postedRows(), 1);
     EXPECT_EQ(text("select count(*) from jxc_xjyh where gl_djh=?", {number}), "1");
     EXPECT_EQ(text("select count(*) from jxc_jhd"), "1");
+}
+
+// Two pending documents of one clerk under one number (saved before numbers were held): their
+// lines cannot be told apart, so neither is checked or deleted as the other's copy.
+TEST_F(CheckSequence, TwoDocumentsOfOneClerkUnderOneNumberAreNotMerged) {
+    const qlonglong id = purchase();
+    addPurchase({.number = number, .due = 80, .paid = 80});
+    const QString before = snapshot();
+
+    EXPECT_EQ(business::checkBill("CJ", number, {.headerId = id}).outcome, CheckOutcome::Refused);
+
+    ASSERT_EQ(prompts_.shown().size(), 1);
+    EXPECT_EQ(prompts_.shown()[0].text, "单据" + QString(number) + "与另一张未审核单据同号，不能审核！");
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(CheckSequence, AFailureInTheMiddleLeavesTheDatabaseAsItWas) {

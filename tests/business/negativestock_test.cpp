@@ -1,5 +1,7 @@
+#include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/numbering.h"
+#include "platform/db/transaction.h"
 #include "postingtesting.h"
 
 namespace {
@@ -149,6 +151,32 @@ TEST_F(NumberClash, AHeaderWithoutLinesStillGetsAFreeNumber) {
     business::fixBillNoCollision(number, "CJ");
     QStringList numbers = rowsOf("select j_sn from jxc_jhd order by j_sn");
     EXPECT_EQ(numbers, QStringList({"CJ24030510001", "CJ24030510002", "CJ24030510003"}));
+}
+
+// 王五's second program took 10002 for its next document (its hold) before writing a line: the
+// repair must not move a document onto it, nor delete a header that is not a copy.
+TEST_F(NumberClash, TheRepairMovesToANumberNoWindowHoldsAndKeepsOtherDocuments) {
+    {
+        db::Transaction tx(connection());
+        ASSERT_EQ(business::takeNumber(business::numberTablesOf(*business::documentKind("CJ")),
+                                       "CJ24030510002", "2024-03-05", {"second program", "王五"}),
+                  "CJ24030510002");
+        tx.commit();
+    }
+    header("王五");
+    line("王五");
+    const qlonglong other = addPurchase({.number = number, .due = 7, .operatorName = "王五"});
+    header("李四");
+    line("李四");
+
+    business::fixBillNoCollision(number, "CJ");
+
+    // 李四 sorts first and keeps the number; 王五 moves past the held number with both his
+    // headers, which are two documents, not copies: neither is deleted.
+    EXPECT_EQ(headers(),
+              QStringList({"CJ24030510003|王五|0", "CJ24030510003|王五|0", "CJ24030510001|李四|0"}));
+    EXPECT_EQ(lines(), QStringList({"CJ24030510003|王五", "CJ24030510001|李四"}));
+    EXPECT_EQ(text("select j_yfje from jxc_jhd where id=?", {other}), "7");
 }
 
 } // namespace

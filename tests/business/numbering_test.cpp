@@ -1,6 +1,8 @@
+#include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/texthelpers.h"
 #include "platform/db/error.h"
+#include "platform/db/transaction.h"
 #include "schema/accountsetcatalog.h"
 #include "support/servicestesting.h"
 
@@ -187,6 +189,58 @@ TEST_F(NumberingTest, NumberTaken) {
     logIn("100002", "zhang", "100002");
     EXPECT_TRUE(billNoExists("jxc_lsxssp", "gl_djh", "XS18081710001"));
     EXPECT_FALSE(billNoExists("jxc_lsxssp", "gl_djh", "XS18081710002"));
+}
+
+// One number, one document: who may take a number, as a window (with its key) and as a
+// document that moves (without one).
+TEST_F(NumberingTest, ANumberIsFreeOnlyWhenNoOtherDocumentOrWindowHasIt) {
+    const NumberTables sales = numberTablesOf(*documentKind("XS"));
+    exec("insert into jxc_lsxsd (gl_djh, a_name, ls_status) values ('XS24030610001', 'admin', 0)");
+    exec("insert into jxc_lsxssp (gl_djh, a_name) values ('XS24030610002', 'admin'), ('XS24030610003', "
+         "'zhang'), ('XS24030610004', 'admin')");
+    exec("insert into jxc_numberhold (gl_djh, hold_key, a_name) values ('XS24030610004', 'other window', "
+         "'admin'), ('XS24030610005', 'other window', 'admin'), ('XS24030610006', 'this window', 'admin')");
+    exec("insert into jxc_posxssp (gl_djh) values ('XS24030610007')");
+    struct Case {
+        const char* number;
+        bool freeForTheWindow;
+        bool freeForAMovingDocument;
+    };
+    const Case cases[] = {
+        {"XS24030610001", false, false}, // the operator's own saved header
+        {"XS24030610002", true, false},  // the operator's lines that nobody holds: left over
+        {"XS24030610003", false, false}, // another operator's lines
+        {"XS24030610004", false, false}, // the operator's lines in another window
+        {"XS24030610005", false, false}, // held by another window before its first line
+        {"XS24030610006", true, false},  // this window's own
+        {"XS24030610007", false, false}, // a till sale
+        {"XS24030610008", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(numberIsFree(sales, c.number, {"this window", "admin"}), c.freeForTheWindow) << c.number;
+        EXPECT_EQ(numberIsFree(sales, c.number, {}), c.freeForAMovingDocument) << c.number;
+    }
+    // Held numbers are taken for the old test too, and the proposals pass them.
+    EXPECT_TRUE(billNoExists("jxc_lsxssp", "gl_djh", "XS24030610005"));
+    EXPECT_EQ(getNextBillNoByDate("jxc_lsxsd", "gl_djh", "XS", "2024-03-06"), "XS24030610008");
+}
+
+TEST_F(NumberingTest, ATakenNumberIsHeldUntilItsWindowGivesItUp) {
+    const NumberTables loss = numberTablesOf(*documentKind("BS"));
+    EXPECT_THROW(takeNumber(loss, "BS24030610001", "2024-03-06", {"w1", "admin"}), db::DbError);
+    db::Transaction tx(connection());
+    EXPECT_EQ(takeNumber(loss, "BS24030610001", "2024-03-06", {"w1", "admin"}), "BS24030610001");
+    // A second window of the same operator offered the same number gets the next one.
+    EXPECT_EQ(takeNumber(loss, "BS24030610001", "2024-03-06", {"w2", "admin"}), "BS24030610002");
+    EXPECT_TRUE(holdsNumber("BS24030610001", "w1"));
+    // Moving on gives the old number up; a moving document holds nothing.
+    EXPECT_EQ(takeNumber(loss, "BS24030710001", "2024-03-07", {"w1", "admin"}), "BS24030710001");
+    EXPECT_FALSE(holdsNumber("BS24030610001", "w1"));
+    EXPECT_EQ(takeNumber(loss, QString(), "2024-03-06", {}), "BS24030610003");
+    releaseHolds("w2");
+    EXPECT_EQ(value("select count(*) from jxc_numberhold"), "1");
+    EXPECT_EQ(value("select gl_djh || '|' || hold_key from jxc_numberhold"), "BS24030710001|w1");
+    tx.commit();
 }
 
 class GoodsClassTest : public NumberingTest {

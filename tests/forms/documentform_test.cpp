@@ -228,6 +228,39 @@ TEST_F(DocumentFormTest, LinesGoUnderAFreshNumberWhenAnotherOperatorHoldsTheShow
     EXPECT_EQ(form.lineCount(), 1); // only the operator's own lines
 }
 
+// One clerk in two programs, both offered the same number before either wrote a line: each
+// window's lines stay one document of their own, and the check deletes neither as a copy.
+TEST_F(DocumentFormTest, TwoWindowsOfOneClerkNeverShareANumber) {
+    TF_SampleLoss first;
+    TF_SampleLoss second;
+    for (TF_SampleLoss* window : {&first, &second}) {
+        window->runActivation();
+        window->cxTab->setCurrentIndex(0);
+    }
+    ASSERT_EQ(first.billNo(), second.billNo());
+    scan(first, "6901");
+    scan(second, "G2");
+    EXPECT_NE(first.billNo(), second.billNo());
+    EXPECT_EQ(first.lineCount(), 1);
+    EXPECT_EQ(second.lineCount(), 1);
+    const QString pending = second.billNo();
+    const QString checked = first.billNo();
+
+    messages_.answer(true);
+    second.btnOKClick();
+    business::systemParams().cs_shdj = "1";
+    messages_.answer(true);
+    first.btnOKClick();
+
+    EXPECT_EQ(rowsOf("select gl_djh, bs_status from jxc_bsd order by id"),
+              QStringList({pending + "|0", checked + "|1"}));
+    EXPECT_EQ(rowsOf("select gl_djh, g_sn from jxc_bssp order by id"),
+              QStringList({checked + "|G1", pending + "|G2"}));
+    EXPECT_EQ(stockOf("G1"), "9");
+    EXPECT_EQ(stockOf("G2"), "5");
+    EXPECT_EQ(text("select count(*) from jxc_numberhold"), "0");
+}
+
 TEST_F(DocumentFormTest, LeftoverLinesReappearAndTheBarcodePanelRefusesRepeats) {
     const QString number = numberOn(QDate::currentDate(), 1);
     exec("insert into jxc_bssp (gl_djh, g_sn, bs_sl, a_name) values (?, 'G1', 3, 'admin')", {number});

@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -221,6 +222,92 @@ TEST_F(TransferForm, TheFilterDialogNarrowsTheQuery) {
     f.btnAdvancedClick();
     ASSERT_EQ(f.Q_Query.recordCount(), 1);
     EXPECT_EQ(f.queryNumber(), "DB24030110003");
+}
+
+// Two clerks on one database: 李四 in a transfer window of his own, the form's operator in the
+// form. The ledger of a checked transfer holds its own lines only.
+class TwoClerks : public TransferForm {
+protected:
+    void SetUp() override {
+        TransferForm::SetUp();
+        exec("insert into jxc_admin (a_sn, a_name, r_sn) values ('100002', '李四', '100001')");
+    }
+    void asLiSi() {
+        business::session().a_sn = "100002";
+        business::session().a_name = "李四";
+    }
+    void asAdmin() {
+        business::session().a_sn = "100001";
+        business::session().a_name = "admin";
+    }
+    // 李四 stages one line of B in his own window on the day.
+    void liSiStagesB(TF_Kcdb& window, const QDate& day) {
+        asLiSi();
+        window.runActivation();
+        window.cxTab->setCurrentIndex(0);
+        window.dateCg->setDate(day);
+        window.dateCgExit();
+        window.tBarcode->setText("6922");
+        window.tBarcodeEnter();
+        asAdmin();
+    }
+    QString numberOn(const QDate& day, int serial) {
+        return "DB" + day.toString("yyMMdd") + QString::number(10000 + serial);
+    }
+    QStringList postedGoods() {
+        return rowsOf("select gl_djh, g_sn from jxc_goodslist where gl_flag='db' and ck_sn=? order by id", {W1});
+    }
+};
+
+TEST_F(TwoClerks, LeavingTheDateFieldUnchangedKeepsTheLinesOnTheirNumber) {
+    TF_Kcdb liSi;
+    const QDate today = QDate::currentDate();
+    liSiStagesB(liSi, today);
+    ASSERT_EQ(liSi.billNo(), numberOn(today, 1));
+
+    TF_Kcdb& f = openOnEntry();
+    scan("6911");
+    const QString number = f.billNo();
+    EXPECT_NE(number, numberOn(today, 1));
+    f.dateCgExit(); // tabbing through the date field
+    EXPECT_EQ(f.billNo(), number);
+    EXPECT_EQ(text("select gl_djh from jxc_dbsp where a_name='admin'"), number);
+    messages_.answer(true);
+    f.btnOKClick();
+
+    EXPECT_EQ(postedGoods(), QStringList{number + "|A"});
+    EXPECT_EQ(rowsOf("select gl_djh, a_name from jxc_dbsp where g_sn='B'"),
+              QStringList{numberOn(today, 1) + "|李四"});
+    EXPECT_EQ(text("select count(*) from jxc_kcdbd where gl_djh=?", {numberOn(today, 1)}), "0");
+}
+
+TEST_F(TwoClerks, ANewDateTakesANumberThatNoOtherWindowHolds) {
+    TF_Kcdb liSi;
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    liSiStagesB(liSi, yesterday);
+    ASSERT_EQ(liSi.billNo(), numberOn(yesterday, 1));
+
+    TF_Kcdb& f = openOnEntry();
+    scan("6911");
+    f.dateCg->setDate(yesterday);
+    f.dateCgExit();
+    const QString number = f.billNo();
+    EXPECT_EQ(number, numberOn(yesterday, 2));
+    EXPECT_EQ(text("select gl_djh from jxc_dbsp where a_name='admin'"), number);
+    messages_.answer(true);
+    f.btnOKClick();
+
+    EXPECT_EQ(postedGoods(), QStringList{number + "|A"});
+    EXPECT_EQ(rowsOf("select gl_djh, a_name from jxc_dbsp where g_sn='B'"),
+              QStringList{numberOn(yesterday, 1) + "|李四"});
+    // 李四's own transfer saves under his number and checks its own line.
+    asLiSi();
+    messages_.answer(true);
+    liSi.btnOKClick();
+    asAdmin();
+    EXPECT_EQ(postedGoods(), QStringList({number + "|A", numberOn(yesterday, 1) + "|B"}));
+    EXPECT_EQ(rowsOf("select gl_djh, a_name from jxc_kcdbd order by id"),
+              QStringList({number + "|admin", numberOn(yesterday, 1) + "|李四"}));
 }
 
 } // namespace

@@ -102,6 +102,15 @@ protected:
         f.runActivation();
         f.supplierChosen("S", "加工厂");
         ui::selectComboCode(f.comCk, W1);
+        pickMaterial(quantity);
+        const QString number = f.billNo();
+        messages_.answer(true);
+        f.btnOKClick();
+        return number;
+    }
+    // The adjustment's picker takes M1 at the quantity through the line editor.
+    void pickMaterial(const QString& quantity) {
+        outsourcing::TF_Wftz& f = adjustment();
         modals_.onShow("TF_Wftz_Add", [quantity, this](QDialog& dialog) {
             auto& picker = static_cast<outsourcing::TF_Wftz_Add&>(dialog);
             modals_.onShow("TF_Wftz_Sele", [quantity](QDialog& line) {
@@ -115,10 +124,6 @@ protected:
             picker.btnOKClick();
         });
         f.btnAddClick();
-        const QString number = f.billNo();
-        messages_.answer(true);
-        f.btnOKClick();
-        return number;
     }
 };
 

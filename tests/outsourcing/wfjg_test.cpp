@@ -209,13 +209,13 @@ TEST_F(OutsourcingTest, EdgesOfEntryAndCheck) {
              pickProduct("3", "0.335");
              EXPECT_EQ(text("select wf_yfje from jxc_wfjgd"), "1.01");
          }},
-        {"leaving the date unchanged moves the rows and materials to a higher number",
+        {"leaving the date unchanged keeps the rows and materials on their number",
          [&] {
              f.runActivation();
              pickProduct("1");
              const QString before = f.billNo();
              f.dateCgExit();
-             EXPECT_GT(f.billNo(), before);
+             EXPECT_EQ(f.billNo(), before);
              EXPECT_EQ(rowsOf("select distinct gl_djh from jxc_wfjgd"), QStringList{f.billNo()});
              EXPECT_EQ(rowsOf("select distinct gl_djh from jxc_wfjgdpl"), QStringList{f.billNo()});
          }},

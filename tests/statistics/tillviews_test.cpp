@@ -134,6 +134,17 @@ TEST_F(TillViewsTest, TheGoodsStatisticsNetReturnsAndLeaveHungSalesOutAndTheDeta
     EXPECT_TRUE(column(*detail, 0, "gl_djh").isEmpty());
 }
 
+// A till booked the proposed number for the same cashier meanwhile: the back office's record
+// takes the next one.
+TEST_F(TillViewsTest, ACashRecordNumberTheTillBookedMovesOn) {
+    const QString proposed = nextCashRecordNumber(CashFlow::In);
+    connection().exec(db::Statement(
+        "insert into jxc_crk (gl_djh, crk_flag, crk_je, a_name) values (?, 'r', 1, '张三')", {proposed}));
+    const QString written = addCashRecord(CashFlow::In, proposed, 5, "张三");
+    EXPECT_EQ(written, proposed.left(8) + QString::number(proposed.mid(8).toInt() + 1));
+    EXPECT_EQ(connection().select(db::Statement("select count(*) from jxc_crk")).textAt(0, 0), "2");
+}
+
 TEST_F(TillViewsTest, ACashRecordIsRefusedAtZeroOrBelowAndOtherwiseWrittenWithItsDateOnly) {
     EXPECT_EQ(cashAmountRefusal(0), "金额不能为0，请重新输入！");
     EXPECT_FALSE(cashAmountRefusal(-5).isEmpty());

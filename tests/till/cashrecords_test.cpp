@@ -71,4 +71,14 @@ TEST_F(CashRecords, NoAmountIsRefusedAndATakenNumberMovesOn) {
     EXPECT_EQ(till::recordCash(till::CashMovement::In, proposed, 5, "clerk", "boss"), number("RK", 2));
 }
 
+// The back office booked the proposed number for the same cashier meanwhile: the till's record
+// takes the next one instead of a second record under it.
+TEST_F(CashRecords, ANumberBookedForTheSameCashierElsewhereMovesOn) {
+    const QString cashier = business::session().a_name;
+    const QString proposed = till::nextCashNumber(till::CashMovement::Out);
+    exec("insert into jxc_crk (gl_djh, crk_flag, crk_je, a_name) values (?, 'c', 1, ?)", {proposed, cashier});
+    EXPECT_EQ(till::recordCash(till::CashMovement::Out, proposed, 5, cashier, "boss"), number("CK", 2));
+    EXPECT_EQ(value("select count(*) from jxc_crk where gl_djh = ?", {proposed}), "1");
+}
+
 } // namespace

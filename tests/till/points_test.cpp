@@ -112,4 +112,27 @@ TEST_F(Points, AnOrdinaryCustomerTakesOnlyGiftsWithoutPoints) {
     EXPECT_EQ(value("select hy_jf from jxc_hyxx where hy_sn = 'M1'"), "100");
 }
 
+// Two tills proposed the same redemption number: the second till's first gift takes the next
+// number, so each sees and redeems its own gifts only.
+TEST_F(Points, TwoTillsOfferedOneNumberRedeemTheirOwnGifts) {
+    till::TF_Dhzp other;
+    other.runActivation();
+    ASSERT_EQ(other.redemptionNumber(), form->redemptionNumber());
+    member("8001");
+    gift("G30", 1);
+    other.chkGk->setChecked(true);
+    other.tzpbh->setText("G50");
+    other.addGoods();
+
+    EXPECT_NE(other.redemptionNumber(), form->redemptionNumber());
+    EXPECT_EQ(form->cxGrid->shownRowCount(), 1);
+    EXPECT_EQ(other.cxGrid->shownRowCount(), 1);
+    const QString mine = form->redemptionNumber();
+    ASSERT_TRUE(form->btnOkClick());
+    EXPECT_EQ(rows("select hy_sn, dh_sl, dh_jf from jxc_dhd where gl_djh = ?", {mine}), "M1/1/30");
+    EXPECT_EQ(rows("select g_sn from jxc_dhzp where gl_djh = ?", {mine}), "G30");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn = 'G50'"), "10");
+    EXPECT_EQ(value("select hy_jf from jxc_hyxx where hy_sn = 'M1'"), "70");
+}
+
 } // namespace

@@ -275,6 +275,36 @@ TEST_F(TillSale, ANumberAnotherOperatorHoldsIsReissued) {
     EXPECT_EQ(value("select a_name from jxc_lsxssp where gl_djh = ?", {sale.number}), "admin");
 }
 
+// Mid-sale another operator's line turns up under the sale's number (a program that ignored the
+// till's hold): the sale moves to a free number with every line it has, none stays behind.
+TEST_F(TillSale, ASaleThatMustMoveTakesAllItsLinesAlong) {
+    addGoods("B001", "商品B", "6900000000008", 8.00, 5.00, 10);
+    ASSERT_TRUE(scan("6901234567892"));
+    const QString first = sale.number;
+    exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_zje, a_name) values (?, 'A001', 1, 'other')", {first});
+
+    ASSERT_TRUE(scan("6900000000008"));
+
+    EXPECT_NE(sale.number, first);
+    EXPECT_EQ(till::saleLines(sale).recordCount(), 2);
+    EXPECT_EQ(till::updateSaleTotal(sale), "20.5");
+    EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh = ? and a_name = 'admin'", {first}), "0");
+    EXPECT_EQ(value("select a_name from jxc_lsxssp where gl_djh = ?", {first}), "other");
+}
+
+// Two tills of one cashier proposed the same number before either scanned: the second one's
+// first line takes the next number, so neither sees or sells the other's lines.
+TEST_F(TillSale, TwoTillsOfOneCashierKeepTheirLinesApart) {
+    SaleContext other = sale;
+    other.holdKey = business::newHoldKey();
+    ASSERT_TRUE(scan("6901234567892"));
+    const db::ResultSet found = till::findGoods(warehouse, "6901234567892");
+    till::addGoodsLine(other, found, 0);
+    EXPECT_NE(other.number, sale.number);
+    EXPECT_EQ(till::saleLines(sale).recordCount(), 1);
+    EXPECT_EQ(till::saleLines(other).recordCount(), 1);
+}
+
 TEST_F(TillSale, LinesAreRoundedToTheTotalPlacesWhenSet) {
     setSetting("cs_zjews", "1");
     setSetting("cs_jews", "1");
