@@ -1,6 +1,5 @@
 #include "finance/mobilepayments.h"
 
-#include "business/oplog.h"
 #include "business/rights.h"
 #include "platform/db/like.h"
 #include "platform/db/transaction.h"
@@ -38,11 +37,9 @@ db::Statement mobilePaymentList(const QDate& begin, const QDate& end, const QStr
 bool deleteMobilePayment(qint64 id) {
     db::Connection& connection = schema::database();
     db::Transaction tx(connection);
-    const db::ResultSet row = connection.select(
-        db::Statement("select gl_djh, total_fee / 100.0 as xsje from jxc_wxfk where id = ?", {id}));
-    if (row.isEmpty()) return false;
+    if (connection.select(db::Statement("select id from jxc_wxfk where id = ?", {id})).isEmpty())
+        return false;
     schema::execSQL(db::Statement("delete from jxc_wxfk where id = ?", {id}));
-    business::writeLog("删除微信支付宝付款信息：" + row.text("gl_djh") + "，金额：" + row.text("xsje"));
     tx.commit();
     return true;
 }

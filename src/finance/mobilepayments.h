@@ -21,8 +21,8 @@ const QStringList& walletKindCaptions();
 // wallet or is empty, Alipay those naming the other one.
 db::Statement mobilePaymentList(const QDate& begin, const QDate& end, const QString& key, WalletKind kind);
 
-// Deletes one stored payment and logs its number and amount, in one transaction. The document
-// and its receipt are not touched. False when there is no such row.
+// Deletes one stored payment in one transaction; no log row is written. The document and its
+// receipt are not touched. False when there is no such row.
 bool deleteMobilePayment(qint64 id);
 
 } // namespace finance

@@ -63,22 +63,19 @@ TEST_F(MobilePaymentsTest, TheKeyMatchesNumberOrOperatorAsTypedWithoutWildcards)
     EXPECT_EQ(listed("' or 1=1 --", WalletKind::All), QStringList{});
 }
 
-TEST_F(MobilePaymentsTest, ADeleteRemovesThatRowOnlyAndLogsItsNumberAndAmount) {
+TEST_F(MobilePaymentsTest, ADeleteRemovesThatRowOnlyAndWritesNoLogRow) {
     business::session().a_name = "财务";
     const qint64 kept = addPayment("XS1", "", 100);
     const qint64 gone = addPayment("XS2", "", 1234);
+    auto logRows = [&] {
+        return connection().select(db::Statement("select count(*) from jxc_log")).valueAt(0, 0).toInt();
+    };
+    const int logged = logRows();
     ASSERT_TRUE(finance::deleteMobilePayment(gone));
     EXPECT_EQ(listed("", WalletKind::All), QStringList{"XS1"});
-    const db::ResultSet log = connection().select(
-        db::Statement("select a_name, log_note from jxc_log where log_note like ?", {"%XS2%"}));
-    ASSERT_EQ(log.recordCount(), 1);
-    EXPECT_EQ(log.text("log_note"), "删除微信支付宝付款信息：XS2，金额：12.34");
-    EXPECT_EQ(log.text("a_name"), "财务");
+    EXPECT_EQ(logRows(), logged);
 
     EXPECT_FALSE(finance::deleteMobilePayment(gone));
-    EXPECT_TRUE(connection()
-                    .select(db::Statement("select id from jxc_log where log_note like ?", {"%XS2%"}))
-                    .recordCount() == 1);
     EXPECT_FALSE(
         connection().select(db::Statement("select id from jxc_wxfk where id = ?", {kept})).isEmpty());
 }

@@ -79,6 +79,7 @@ TEST_F(WxcxTest, ActivationListsThisMonthAndTheBoxesNarrowTheList) {
 
 TEST_F(WxcxTest, DeleteAsksThenRemovesTheFocusedRowOnly) {
     form->runActivation();
+    const QString logged = schema::getValue("select count(*) from jxc_log");
     const int row = form->cxGrid->shownRow(1);
     form->cxGrid->setFocusedRow(row);
     messages_.answer(false);
@@ -88,7 +89,8 @@ TEST_F(WxcxTest, DeleteAsksThenRemovesTheFocusedRowOnly) {
     form->btn_Dele->click();
     EXPECT_EQ(messages_.texts(), (QStringList{"您确定要删除该信息吗！", "您确定要删除该信息吗！"}));
     EXPECT_EQ(shownNumbers(), (QStringList{"XS_2612100003", "XS2612100001"}));
-    EXPECT_EQ(schema::getValue("select count(*) from jxc_log where log_note like '%XS2612100002%'"), "1");
+    // The stored reply goes without a log row.
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_log"), logged);
 }
 
 TEST_F(WxcxTest, PrintHandsThePeriodAndRowsToTheTemplateAndExportWritesAWorkbook) {
