@@ -997,6 +997,16 @@ bool TF_PosMainForm::FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
 
 bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // Back in the entry box the cashier goes on scanning: the goods list and the line panels go.
+    if (watched == tbh && type == QEvent::FocusIn) {
+        hideGoodsList();
+        hideLinePanels();
+        return ui::FormBase::eventFilter(watched, event);
+    }
+    if (watched == goodsPicture && type == QEvent::MouseButtonPress) {
+        goodsPicture->hide();
+        return true;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return ui::FormBase::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -11,11 +11,13 @@
 #include "till/tillparams.h"
 #include "tillfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -271,6 +273,45 @@ TEST_F(PosMainForm, SeveralGoodsFoundAreListedAndThePickedOneAdded) {
          "01250"
          "7");
     EXPECT_EQ(messages_.texts(), QStringList{"仓库里没有所查询的商品信息，请重新输入！"});
+}
+
+TEST_F(PosMainForm, BackInTheEntryBoxTheGoodsListAndLinePanelsGoAndAClickHidesThePicture) {
+    auto focusEntryBox = [&] {
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(screen->tbh, &in);
+    };
+    addGoods("A002", "商品A二", "6901234567999", 3.00, 1.00, 5);
+    type("商品A");
+    ASSERT_FALSE(screen->pnlGoods->isHidden());
+    focusEntryBox();
+    EXPECT_TRUE(screen->pnlGoods->isHidden());
+    EXPECT_FALSE(screen->cxGrid->isHidden());
+    EXPECT_EQ(lineCount(), 0);
+
+    type("6901234567892");
+    for (int key : {Qt::Key_F4, Qt::Key_F7}) {
+        screen->cxGrid->setFocusedRow(0);
+        EXPECT_TRUE(screen->FormKeyDown(key));
+        ASSERT_TRUE(screen->pnlYxsp.isShown() || screen->pnlXgdj.isShown());
+        screen->pnlYxsp.tSl->setValue(5);
+        screen->pnlXgdj.tZk->setValue(0.5);
+        focusEntryBox();
+        EXPECT_FALSE(screen->pnlYxsp.isShown());
+        EXPECT_FALSE(screen->pnlXgdj.isShown());
+        // Hidden without change.
+        EXPECT_EQ(lineValue("ls_sl"), "1");
+        EXPECT_EQ(lineValue("ls_dzl"), "1");
+    }
+
+    screen->cxGrid->setFocusedRow(0);
+    screen->dispPic();
+    ASSERT_FALSE(screen->goodsPicture->isHidden());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5),
+                      screen->goodsPicture->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(screen->goodsPicture, &press);
+    EXPECT_TRUE(screen->goodsPicture->isHidden());
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
 }
 
 TEST_F(PosMainForm, TheCustomerPanelFiltersInMemoryAndTakesTheCustomer) {
