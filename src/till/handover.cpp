@@ -30,6 +30,13 @@ HandOverCount countHandOver(const QString& cashier, const QString& start, const 
                                        "coalesce(pos_note, '')<>'gd'",
                                        {cashier, start, end}))
             .toDouble();
+    c.nonCash = schema::getValue(
+                    db::Statement("select coalesce(sum(coalesce(pos_yhk, 0) + coalesce(pos_wxje, 0) + "
+                                  "coalesce(pos_zfbje, 0) + coalesce(pos_czk, 0) + coalesce(pos_djq, 0)), 0) "
+                                  "from jxc_posxsd where a_name=? and pos_yfje<>0 and pos_xsrq>=? and "
+                                  "pos_xsrq<=? and coalesce(pos_note, '')<>'gd'",
+                                  {cashier, start, end}))
+                    .toDouble();
     // The till stamps its cash records with the time, the back office with the date only: a
     // dated record belongs to the shift's days, and counts in the cashier's first shift that
     // covers its day, not again in a later one of the same day.

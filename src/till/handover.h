@@ -22,10 +22,15 @@ struct HandOverCount {
     double returns = 0;    // pos_yfje of the returns, negative
     double cashIn = 0;
     double cashOut = 0;
+    // Bank card, WeChat, Alipay, stored-value card and voucher of the sales less what the returns
+    // gave back that way: takings that never reach the drawer.
+    double nonCash = 0;
 
     // What the cashier must hand in: every payment kind of the sales, less the returns, with the
     // cash put in and taken out.
     double expected() const { return cashIn + (returns + sales) - cashOut; }
+    // The part of it that lies in the drawer as cash.
+    double cashDue() const { return expected() - nonCash; }
     bool operator==(const HandOverCount&) const = default;
 };
 

@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace till {
 
@@ -89,6 +90,14 @@ TF_Posxs_Hb::TF_Posxs_Hb(QWidget* parent) : ui::FormBase(parent) {
         figures.insert(column, label);
         grid->addWidget(new QLabel(caption, current), 2 + at / 2, (at % 2) * 2);
         grid->addWidget(label, 2 + at / 2, (at % 2) * 2 + 1);
+        ++at;
+    }
+    for (auto [label, name, caption] : {std::tuple{&lblNonCash, "lblNonCash", "非现金款额："},
+                                        std::tuple{&lblCashDue, "lblCashDue", "应交现金额："}}) {
+        *label = new QLabel("0", current);
+        (*label)->setObjectName(name);
+        grid->addWidget(new QLabel(caption, current), 2 + at / 2, (at % 2) * 2);
+        grid->addWidget(*label, 2 + at / 2, (at % 2) * 2 + 1);
         ++at;
     }
     const int row = 3 + at / 2;
@@ -219,6 +228,8 @@ void TF_Posxs_Hb::showCount(const HandOverCount& c) {
         {"jb_mlje", c.roundOff}, {"jb_zlje", c.change},    {"jb_yjje", c.expected()}};
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         figures.value(it.key())->setText(numberText(it.value()));
+    lblNonCash->setText(numberText(c.nonCash));
+    lblCashDue->setText(numberText(c.cashDue()));
     tsjje->setValue(c.expected());
     tsjje->setFocus();
 }

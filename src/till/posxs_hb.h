@@ -49,6 +49,10 @@ public:
     QTimeEdit* tetime = nullptr;
     // The figures by their column in the hand-over row ("jb_xjje" ...).
     QHash<QString, QLabel*> figures;
+    // The expected amount split into the takings that never reach the drawer and the cash that
+    // does, so the cashier counts only what lies in it.
+    QLabel* lblNonCash = nullptr;
+    QLabel* lblCashDue = nullptr;
     ui::CurrencyEdit* tsjje = nullptr;
     QLineEdit* tnote = nullptr;
     QCheckBox* chkPrint = nullptr;

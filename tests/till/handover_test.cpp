@@ -62,6 +62,30 @@ TEST_F(HandOver, TheCountTakesTheShiftsTakingsReturnsAndCashRecords) {
     EXPECT_DOUBLE_EQ(c.expected(), 110);
 }
 
+TEST_F(HandOver, TheFormShowsTheCashToHandInApartFromTheNonCashTakings) {
+    const QString cashier = business::session().a_name;
+    // A WeChat sale of 30, an Alipay sale of 25 and a return of 5 refunded to the card, beside the
+    // card sale of 50: 100 of the expected 160 never reaches the drawer.
+    exec(
+        "insert into jxc_posxsd (gl_djh, pos_xsrq, pos_yfje, pos_sfje, pos_xj, pos_yhk, pos_wxje, pos_zfbje, "
+        "a_name) values ('XS7', ?, 30, 30, 0, 0, 30, 0, ?), ('XS8', ?, 25, 25, 0, 0, 0, 25, ?), "
+        "('XT2', ?, -5, -5, 0, -5, 0, 0, ?), ('XS9', ?, 9, 9, 0, 9, 0, 0, '别人')",
+        {during, cashier, during, cashier, during, cashier, during});
+    const till::HandOverCount c = till::countHandOver(cashier, start, end());
+    EXPECT_DOUBLE_EQ(c.nonCash, 100);
+    // In the drawer: cash in 10 + cash sales 100 - cash refund 20 - cash out 30.
+    EXPECT_DOUBLE_EQ(c.cashDue(), 60);
+
+    auto* form = ui::FormRegistry::instance().formAs<till::TF_Posxs_Hb>("TF_Posxs_Hb");
+    business::DialogScope scope{{&business::Session::dialogKey, start}};
+    form->runActivation();
+    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "160");
+    EXPECT_EQ(form->lblNonCash->text(), "100");
+    EXPECT_EQ(form->lblCashDue->text(), "60");
+    // The proposal stays the whole expected amount.
+    EXPECT_DOUBLE_EQ(form->tsjje->value(), 160);
+}
+
 TEST_F(HandOver, TheHandOverStoresTheCountAndRecountsWhenTheTakingsMoved) {
     auto* form = ui::FormRegistry::instance().formAs<till::TF_Posxs_Hb>("TF_Posxs_Hb");
     business::DialogScope scope{{&business::Session::dialogKey, start}};
