@@ -32,6 +32,10 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
     fileLabel = new QLabel(this);
     fileLabel->setObjectName("fileLabel");
     outer->addWidget(fileLabel);
+    fieldsCaption = new QLabel(this);
+    fieldsCaption->setObjectName("fieldsCaption");
+    fieldsCaption->hide();
+    outer->addWidget(fieldsCaption);
     mappingGrid = new ui::Grid(this);
     mappingGrid->setObjectName("cxGridView");
     mappingGrid->addColumn("i_sele", "选择")->setEditor(ui::CellEditor::Check);
@@ -47,6 +51,10 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
     chkAll->hide();
     outer->addLayout(ui::buttonRow({btnNext3}));
     outer->addWidget(chkAll);
+    rowsCaption = new QLabel(this);
+    rowsCaption->setObjectName("rowsCaption");
+    rowsCaption->hide();
+    outer->addWidget(rowsCaption);
     previewGrid = new ui::Grid(this);
     previewGrid->setObjectName("previewGrid");
     previewGrid->addColumn("tick", "选择")->setEditor(ui::CellEditor::Check);
@@ -84,8 +92,12 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
     });
 }
 
-void ImportWizard::useFieldCatalogue(const QString& table) {
+void ImportWizard::useFieldCatalogue(const QString& table, const QString& listingNoun) {
     catalogueTable_ = table;
+    listingNoun_ = listingNoun;
+    fieldsCaption->show();
+    rowsCaption->show();
+    showCaptions();
     mappingGrid->show();
     btnNext3->show();
     btnNext3->setEnabled(false);
@@ -141,6 +153,15 @@ void ImportWizard::showMapping() {
         {{"i_sele", "bit"}, {"i_excelfield", "text"}, {"i_fieldname", "text"}, {"i_fieldid", "text"}}, rows));
 }
 
+void ImportWizard::showCaptions() {
+    if (!usesFieldCatalogue()) return;
+    fieldsCaption->setText(path_.isEmpty()
+                               ? QString("请选择要导入的字段")
+                               : QString("请选择要导入的字段（共%1个字段）").arg(mapping_.size()));
+    const QString rows = "选择要导入的 " + listingNoun_;
+    rowsCaption->setText(listed_ ? rows + QString("（共%1条记录）").arg(preview_.size()) : rows);
+}
+
 void ImportWizard::storeMapping() {
     db::Connection& connection = schema::database();
     db::Transaction tx(connection);
@@ -184,12 +205,16 @@ void ImportWizard::restart() {
     showMapping();
     btnNext3->setEnabled(false);
     chkAll->setChecked(true);
+    listed_ = false;
+    showCaptions();
 }
 
 void ImportWizard::setcxGrid4Value() {
     if (!usesFieldCatalogue()) return;
     buildPreview();
     storeListing(preview_);
+    listed_ = true;
+    showCaptions();
 }
 
 QString ImportWizard::markText(Mark mark) {
@@ -242,6 +267,8 @@ bool ImportWizard::openWorkbook(const QString& path) {
         preview_.clear();
         counts_ = {};
         showPreview();
+        listed_ = false;
+        showCaptions();
         sheetRead(sheet_);
         btnNext3->setEnabled(true);
         return true;

@@ -104,10 +104,14 @@ public:
     ui::Grid* mappingGrid = nullptr; // "cxGridView"
     QPushButton* btnNext3 = nullptr;
     QCheckBox* chkAll = nullptr;
+    // The captions over the mapping and the listing, with their counts once there are some.
+    QLabel* fieldsCaption = nullptr;
+    QLabel* rowsCaption = nullptr;
 
 protected:
-    // Reads the columns through the catalogue's fields of the table ("jxc_goods").
-    void useFieldCatalogue(const QString& table);
+    // Reads the columns through the catalogue's fields of the table ("jxc_goods"); the listing's
+    // caption names what it lists ("商品资料").
+    void useFieldCatalogue(const QString& table, const QString& listingNoun);
     bool usesFieldCatalogue() const { return !catalogueTable_.isEmpty(); }
     // A sheet row that is not listed at all (an empty key cell): false.
     virtual bool listed(const db::ResultSet& rows, int row) const {
@@ -145,7 +149,11 @@ private:
     void storeMapping();
     void storeListing(const QVector<PreviewRow>& rows);
 
+    void showCaptions();
+
     QString catalogueTable_{};
+    QString listingNoun_{};
+    bool listed_ = false; // "下一步" listed the rows of the workbook read
     QVector<FieldMapping> mapping_;
     QStringList catalogueIds_;
     QStringList catalogueNames_;

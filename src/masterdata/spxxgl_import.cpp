@@ -55,7 +55,7 @@ ImportCells importCellsOf(const forms::ImportWizard& wizard, const db::ResultSet
 TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
     : forms::ImportWizard("导入商品信息", "模板文件/商品信息模板.xlsx", parent) {
     setObjectName("TF_Spxxgl_Import");
-    useFieldCatalogue("jxc_goods");
+    useFieldCatalogue("jxc_goods", "商品资料");
     auto* outer = static_cast<QVBoxLayout*>(layout());
     auto* classRow = new QHBoxLayout;
     DBTreeView = new GoodsClassTree(this);
@@ -173,7 +173,8 @@ PartnerImport::PartnerImport(PartnerSide side, QWidget* parent)
           side == PartnerSide::Customer ? "模板文件/客户模板.xlsx" : "模板文件/供货商模板.xlsx", parent),
       side_(side) {
     setObjectName(side == PartnerSide::Customer ? "TF_Khgl_Import" : "TF_Ghsgl_Import");
-    useFieldCatalogue(partnerDescription(side).table);
+    useFieldCatalogue(partnerDescription(side).table,
+                      side == PartnerSide::Customer ? "客户资料" : "供货商资料");
     static_cast<QVBoxLayout*>(layout())->addWidget(new QLabel(
         side == PartnerSide::Customer ? "说明：不能导入重复的客户名称" : "说明：不能导入重复的供货商名称",
         this));

@@ -322,4 +322,25 @@ TEST_F(ImportsTest, AfterAnImportThePartnerListsStillShowTheirDisabledPartners) 
     }
 }
 
+TEST_F(ImportsTest, TheCaptionsCountTheSheetsFieldsAndTheListedRows) {
+    TF_Spxxgl_Import& goods = goodsWizard();
+    EXPECT_EQ(goods.fieldsCaption->text(), "请选择要导入的字段");
+    EXPECT_EQ(goods.rowsCaption->text(), "选择要导入的 商品资料");
+    ASSERT_TRUE(goods.openWorkbook(fruitWorkbook(false)));
+    EXPECT_EQ(goods.fieldsCaption->text(), "请选择要导入的字段（共6个字段）");
+    EXPECT_EQ(goods.rowsCaption->text(), "选择要导入的 商品资料");
+    goods.setcxGrid4Value();
+    EXPECT_EQ(goods.rowsCaption->text(), "选择要导入的 商品资料（共4条记录）");
+
+    auto& customers = form<TF_Khgl_Import>("TF_Khgl_Import");
+    customers.runActivation();
+    ASSERT_TRUE(
+        customers.openWorkbook(workbook("customers", {"客户名称", "联系人"}, {{"华联超市", "王五"}})));
+    customers.setcxGrid4Value();
+    EXPECT_EQ(customers.fieldsCaption->text(), "请选择要导入的字段（共2个字段）");
+    EXPECT_EQ(customers.rowsCaption->text(), "选择要导入的 客户资料（共1条记录）");
+    customers.runActivation();
+    EXPECT_EQ(customers.rowsCaption->text(), "选择要导入的 客户资料");
+}
+
 } // namespace
