@@ -18,6 +18,7 @@ namespace {
 // What the sequence reads of a kind: the catalogue's columns, and for the kinds settled at
 // the amount paid the columns of that settlement.
 struct CheckedKind {
+    DocumentKind catalogue;
     QString kind;
     QString header;
     QString number;
@@ -35,6 +36,7 @@ struct CheckedKind {
     bool measuresStock = false;
     // The rows of the number are the document: all of them are marked, none is a copy.
     bool singleTable = false;
+    bool postMarksChecked = false;
     void (*post)(const QString&) = nullptr;
     const DocumentKind* source = nullptr;
 };
@@ -54,6 +56,7 @@ CheckedKind checkedKind(const DocumentKind& kind) {
     if (!kind.post && !kind.checkMarksOnly)
         throw db::DbError(db::DbError::Kind::Usage, "the document kind " + kind.prefix + " posts nothing");
     CheckedKind k;
+    k.catalogue = kind;
     k.kind = kind.prefix;
     k.header = kind.header;
     k.number = kind.number;
@@ -69,6 +72,7 @@ CheckedKind checkedKind(const DocumentKind& kind) {
     k.discount = kind.discount;
     k.measuresStock = kind.checkTakesStock;
     k.singleTable = kind.singleTable;
+    k.postMarksChecked = kind.postMarksChecked;
     k.post = kind.post;
     k.source = &kind;
     return k;
@@ -201,6 +205,24 @@ namespace {
 
 CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSteps& steps) {
     const QString& kind = k.kind;
+    if (!(steps.atSave && checksOnSave())) {
+        const QString refusal = checkRightRefusal(k.catalogue);
+        if (!refusal.isEmpty()) {
+            prompts().refuse(refusal);
+            return {CheckOutcome::Refused, number};
+        }
+    }
+    if (k.postMarksChecked) {
+        try {
+            db::Transaction tx(schema::database());
+            k.post(number);
+            tx.commit();
+        } catch (const Refusal& refused) {
+            prompts().refuse(refused.message());
+            return {CheckOutcome::Refused, number};
+        }
+        return {CheckOutcome::Posted, number};
+    }
     HeaderState header = findHeader(k, number, steps.headerId);
     if (!header.found) {
         prompts().refuse(missingText(number));
@@ -276,6 +298,11 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
 
 } // namespace
 
+bool checksOnSave() {
+    const QString value = systemParams().cs_shdj;
+    return value != "0" && value.compare("False", Qt::CaseInsensitive) != 0;
+}
+
 CheckResult checkBill(const QString& kind, const QString& number, const CheckSteps& steps) {
     return runCheck(checkedKind(kind), number, steps);
 }
@@ -284,10 +311,17 @@ CheckResult checkBill(const DocumentKind& kind, const QString& number, const Che
     return runCheck(checkedKind(kind), number, steps);
 }
 
-CheckOutcome checkMoneyBill(const QString& kind, const QString& number) {
+CheckOutcome checkMoneyBill(const QString& kind, const QString& number, bool atSave) {
     const DocumentKind* k = documentKind(kind);
     if (!k || k->prefix != kind || !k->post || k->header != "jxc_ysyfk_dj")
         throw db::DbError(db::DbError::Kind::Usage, "no check sequence for the money document kind " + kind);
+    if (!(atSave && checksOnSave())) {
+        const QString refusal = checkRightRefusal(*k);
+        if (!refusal.isEmpty()) {
+            prompts().refuse(refusal);
+            return CheckOutcome::Refused;
+        }
+    }
 
     try {
         db::Transaction tx(schema::database());

@@ -9,6 +9,8 @@ struct DocumentKind;
 
 // The one way a document form checks a purchase (CJ), purchase return (CT), sale (XS) or
 // customer return (XT):
+//   0. the kind's check right (refusal "您没有审核" + kind + "的权限！"), unless the save of the
+//      document checks it at once while the setting says so, which sets the check right aside;
 //   1. the stocktaking lock (refusal in "系统提示");
 //   2. the number-clash repair, after which the check follows the form's header under the
 //      number it now has;
@@ -48,7 +50,13 @@ struct CheckSteps {
     // balancing of due against paid), run inside the transaction once the document is known to
     // be pending and before its header is marked.
     std::function<void(const QString& number)> beforeMarking{};
+    // The save of the document checks it at once: with the setting "单据保存后直接审核" on, the
+    // check right is not asked (with it off the right is asked as for any check).
+    bool atSave = false;
 };
+
+// Whether the setting "单据保存后直接审核" (cs_shdj) is on; an empty text counts as on.
+bool checksOnSave();
 
 CheckResult checkBill(const QString& kind, const QString& number, const CheckSteps& steps = {});
 // The same for a kind as its catalogue entry describes it (the document forms pass theirs): its
@@ -57,7 +65,8 @@ CheckResult checkBill(const QString& kind, const QString& number, const CheckSte
 CheckResult checkBill(const DocumentKind& kind, const QString& number, const CheckSteps& steps = {});
 
 // Checks a receipt (SK) or payment (FK) row of jxc_ysyfk_dj in one transaction; a row already
-// checked is not posted again.
-CheckOutcome checkMoneyBill(const QString& kind, const QString& number);
+// checked is not posted again. The kind's check right is asked as for the goods documents: not
+// when the save checks the row at once while the setting says so (atSave).
+CheckOutcome checkMoneyBill(const QString& kind, const QString& number, bool atSave = false);
 
 } // namespace business

@@ -6,6 +6,11 @@
 
 namespace business {
 
+// A right position meaning that the kind's rights name no right for the action: whoever reaches
+// it may do it. A position left at 0 is a right nobody holds, so a kind that forgets to name a
+// right refuses instead of allowing.
+inline constexpr int noRightNeeded = -1;
+
 // The one catalogue of document kinds: everything the shared rules and the document forms need
 // to know about a kind's tables, columns, rights, templates and routines. Nothing else keeps a
 // table of kinds; a rule that needs a new fact of a kind adds a field here.
@@ -29,11 +34,16 @@ struct DocumentKind {
     // measures quantity less it.
     QString quantityBack;
     QString stockFlag;    // gl_flag of its stock-ledger rows ("cj", "xs", ...)
-    // Rights: module ("cggl", "xsgl", ...) and position, for entry, check and cancel.
+    // Rights: module ("cggl", "xsgl", ...) and position, for entry, check, cancel and the
+    // deletion of a pending document; noRightNeeded where the kind's rights name none.
     QString rightModule;
     int entryRight = 0;
     int checkRight = 0;
     int cancelRight = 0;
+    int deleteRight = 0;
+    // The price right (a position of qtcz: 7 cost prices, 9 sales prices) that its prints of
+    // documents and lists need, as the prices they carry are those the right shows.
+    int printRight = 0;
     // Print templates: with purchase prices, without them (empty: the same), and the print
     // registry's type code.
     QString templateWithCost;
@@ -88,10 +98,24 @@ struct DocumentKind {
     bool singleTable = false;
     // Its check marks the header checked and posts nothing (the department scrap).
     bool checkMarksOnly = false;
+    // Its posting reads the pending header, marks it checked and deletes its pending copies
+    // itself (the stocktaking, whose form tests its own locks before): the check posts it as it
+    // stands once the right allows.
+    bool postMarksChecked = false;
     // Posting and cancelling routines; null where the kind posts nothing of its own.
     void (*post)(const QString& number) = nullptr;
     void (*cancel)(const QString& number) = nullptr;
 };
+
+// Whether the current operator holds the kind's right at the position (one of the kind's right
+// fields): noRightNeeded always holds, 0 never does.
+bool holdsKindRight(const DocumentKind& kind, int position);
+// The same for the print right, a position of qtcz.
+bool holdsPrintRight(const DocumentKind& kind);
+// The refusals of a check and of a cancelled check without the kind's right ("您没有审核采购进货单的
+// 权限！"); empty when the operator holds it.
+QString checkRightRefusal(const DocumentKind& kind);
+QString cancelRightRefusal(const DocumentKind& kind);
 
 // Every kind, in the order of the Overview's list.
 const std::vector<DocumentKind>& documentKinds();

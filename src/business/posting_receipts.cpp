@@ -4,6 +4,7 @@
 #include "business/ledgers.h"
 #include "business/oplog.h"
 #include "business/posting_common.h"
+#include "business/refusal.h"
 #include "business/rights.h"
 #include "business/session.h"
 #include "platform/db/error.h"
@@ -115,6 +116,8 @@ void checkPaymentBill(const QString& number) {
 
 bool uncheckMoneyBill(const QString& number) {
     const DocumentKind& kind = moneyKindOf(number);
+    const QString refused = cancelRightRefusal(kind);
+    if (!refused.isEmpty()) throw Refusal(refused);
     db::Connection& db = schema::database();
     // The partner's name is left-joined: a cancel still removes the rows of a partner gone since.
     const db::ResultSet found = db.select(db::Statement(

@@ -65,4 +65,8 @@ bool hasRightOf(const QString& module, int position, const QString& operatorName
     return rightAt(rights, position);
 }
 
+QString billDateChangeRefusal() {
+    return hasRight("qtcz", 8) ? QString() : QString("您没有权限进行更改单据日期！");
+}
+
 } // namespace business

@@ -22,4 +22,9 @@ db::Statement warehouseListsOperator(const QString& listColumn = "ck_asn");
 // Whether some warehouse lists the current operator.
 bool operatorHasWarehouse();
 
+// The header change of a pending document (its date, and with it its number, and the header
+// fields the dialogs change with it) needs qtcz 8 ("允许更改单据日期"): the refusal, empty when
+// the operator holds it.
+QString billDateChangeRefusal();
+
 } // namespace business

@@ -1,5 +1,6 @@
 #include "business/uncheck_production.h"
 
+#include "business/documentkind.h"
 #include "business/oplog.h"
 #include "business/posting_common.h"
 #include "business/posting_production.h"
@@ -254,6 +255,8 @@ void uncheckDeptReturnBill(const QString& number) {
 }
 
 void uncheckProcessedReceiptBill(const QString& number) {
+    const DocumentKind* receipt = documentKind("JR");
+    if (!rightHeld(receipt->rightModule, receipt->cancelRight, receipt->title)) return;
     if (!stocktakingAllows(number)) return;
     // Warehouse and date come from the stored header, whatever list the number was chosen in.
     const db::ResultSet header = checkedHeader("jxc_jgrkd", "sc_status", "sc_rq, ck_sn", number);

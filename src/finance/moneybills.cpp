@@ -1,10 +1,12 @@
 #include "finance/moneybills.h"
 
 #include "business/combos.h"
+#include "business/documentkind.h"
 #include "business/ledgers.h"
 #include "business/numbering.h"
 #include "business/oplog.h"
 #include "business/posting_receipts.h"
+#include "business/prompts.h"
 #include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -284,12 +286,19 @@ void deleteMoneyBill(const MoneyBillKind& kind, const QString& number) {
     tx.commit();
 }
 
-business::CheckOutcome checkMoneyBill(const MoneyBillKind& kind, const QString& number) {
-    return business::checkMoneyBill(kind.prefix, number);
+business::CheckOutcome checkMoneyBill(const MoneyBillKind& kind, const QString& number, bool atSave) {
+    return business::checkMoneyBill(kind.prefix, number, atSave);
 }
 
 bool uncheckMoneyBill(const MoneyBillKind& kind, const QString& number) {
     if (!number.startsWith(kind.prefix)) return false;
+    if (const business::DocumentKind* catalogue = business::documentKind(kind.prefix)) {
+        const QString refused = business::cancelRightRefusal(*catalogue);
+        if (!refused.isEmpty()) {
+            business::prompts().refuse(refused);
+            return false;
+        }
+    }
     db::Transaction tx(schema::database());
     if (!business::uncheckMoneyBill(number)) return false;
     tx.commit();

@@ -89,7 +89,7 @@ void modifyMoneyBill(const MoneyBillKind& kind, const QString& number, const Mon
 void deleteMoneyBill(const MoneyBillKind& kind, const QString& number);
 
 // Checks the number in one transaction (see business::checkMoneyBill); a refusal is shown.
-business::CheckOutcome checkMoneyBill(const MoneyBillKind& kind, const QString& number);
+business::CheckOutcome checkMoneyBill(const MoneyBillKind& kind, const QString& number, bool atSave = false);
 // Cancels the check in one transaction; false when it was pending already.
 bool uncheckMoneyBill(const MoneyBillKind& kind, const QString& number);
 // Whether the row of the number is checked; false when there is none.

@@ -194,7 +194,7 @@ void MoneyBillList::btnAddClick() {
     const QString number = showEntry("add", QString(), &print);
     if (number.isEmpty()) return;
     // Checked at once even where the list's filters hide the new row.
-    if (business::isOn(business::systemParams().cs_shdj)) checkMoneyBill(kind_, number);
+    if (business::isOn(business::systemParams().cs_shdj)) checkMoneyBill(kind_, number, true);
     search();
     refocus("gl_djh", number);
     if (print) prinDj(number);

@@ -431,8 +431,19 @@ db::ResultSet CurrentAccountForm::shownRows(int index) const {
     return db::ResultSet(all.columns(), rows);
 }
 
+void CurrentAccountForm::enablePrint() {
+    const int index = currentView();
+    btn_Prin->setEnabled(index >= 0 && mayPrint(index));
+}
+
 void CurrentAccountForm::btn_PrinClick() {
-    if (currentView() != documentView) {
+    const int index = currentView();
+    if (index < 0) return;
+    if (!mayPrint(index)) {
+        ui::showRefusal("您没有权限进行打印！");
+        return;
+    }
+    if (index != documentView) {
         forms::QueryForm::btn_PrinClick();
         return;
     }
@@ -441,7 +452,8 @@ void CurrentAccountForm::btn_PrinClick() {
     const QString date1 = dateText(listed_.begin), date2 = dateText(listed_.end);
     if (rFy->isChecked()) {
         const QString name = side_.customer ? "wlzwkhfyhzb" : "fyhzb";
-        forms::previewList(name + ".fr3", name, shownRows(documentView), {{"date1", date1}, {"date2", date2}});
+        forms::previewList(name + ".fr3", name, shownRows(documentView),
+                           {{"date1", date1}, {"date2", date2}});
         return;
     }
     // The statement prints the rows the filter shows, of the partner they were listed for; its
@@ -574,18 +586,21 @@ TF_WlzwGhs::TF_WlzwGhs(QWidget* parent) : CurrentAccountForm(false, "TF_WlzwGhs"
 void TF_WlzwGhs::activated() {
     CurrentAccountForm::activated();
     // A print right taken away on a goods tab is given back on the documents.
-    btn_Prin->setEnabled(true);
+    enablePrint();
     view(suppliedView).templateName = "ghsghhzb";
 }
 
-void TF_WlzwGhs::enterView(int index) {
+bool TF_WlzwGhs::mayPrint(int index) const {
     const business::SystemParams& p = business::systemParams();
-    if (index == documentView) {
-        btn_Prin->setEnabled(true);
-        return;
-    }
+    if (index == suppliedView) return p.canSeeCostPrice;
+    if (index == salesView) return p.canSeeCostPrice && p.canSeeSalePrice;
+    return true;
+}
+
+void TF_WlzwGhs::enterView(int index) {
+    enablePrint();
+    if (index == documentView) return;
     if (index == suppliedView) {
-        btn_Prin->setEnabled(p.canSeeCostPrice);
         if (tghsname1->text().trimmed().isEmpty())
             setPartner(suppliedView, business::getDefaultSupplierCode(), business::getDefaultSupplierName());
         {
@@ -593,7 +608,6 @@ void TF_WlzwGhs::enterView(int index) {
             rGhHz->setChecked(true);
         }
     } else if (index == salesView) {
-        btn_Prin->setEnabled(p.canSeeCostPrice && p.canSeeSalePrice);
         goodsText_.clear();
         setPartner(salesView, business::getDefaultSupplierCode(), business::getDefaultSupplierName());
         {
@@ -830,9 +844,18 @@ void TF_WlzwKh::activated() {
     CurrentAccountForm::activated();
     for (int index : {typeView, regionView})
         view(index).displayPages->setCurrentIndex(0);
+    enablePrint();
+}
+
+// Every tab of the customer's account prints prices beside costs and profits.
+bool TF_WlzwKh::mayPrint(int index) const {
+    Q_UNUSED(index)
+    const business::SystemParams& p = business::systemParams();
+    return p.canSeeCostPrice && p.canSeeSalePrice;
 }
 
 void TF_WlzwKh::enterView(int index) {
+    enablePrint();
     const QDate first(today().year(), today().month(), 1);
     if (index == consumptionView) {
         setPeriod(consumptionView, first, today());

@@ -72,6 +72,10 @@ protected:
     GoodsFilter goodsFilter(int index) const;
     // Switches a view between its layouts by the chosen radio.
     void showColumns(int index, const QList<forms::ColumnSpec>& columns);
+    // Whether the operator's price rights allow the print of the view (its "打印" follows it).
+    virtual bool mayPrint(int index) const = 0;
+    // Enables "打印" for the view shown.
+    void enablePrint();
 
     StatementSide side_;
     QString goodsText_;
@@ -109,6 +113,7 @@ public:
 protected:
     void activated() override;
     QList<QPair<QString, QString>> reportVariables(int index) override;
+    bool mayPrint(int index) const override;
 
 private:
     void enterView(int index);
@@ -149,6 +154,7 @@ protected:
     void searched(int index) override;
     bool namesPartner(int index) const override;
     QList<QPair<QString, QString>> reportVariables(int index) override;
+    bool mayPrint(int index) const override;
 
 private:
     void enterView(int index);

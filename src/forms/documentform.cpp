@@ -132,8 +132,7 @@ QDate DocumentForm::billDate() const {
 }
 
 bool DocumentForm::checkOnSave() {
-    const QString value = business::systemParams().cs_shdj;
-    return value != "0" && value.compare("False", Qt::CaseInsensitive) != 0;
+    return business::checksOnSave();
 }
 
 // ---- layout ----
@@ -613,22 +612,27 @@ void DocumentForm::showNumber(const QString& number) {
     lblBillNo->setText(number);
 }
 
+// The same rights that the rules ask when they are carried out.
 void DocumentForm::applyRights() {
     const business::SystemParams& params = business::systemParams();
-    const bool canCheck = hasRightOf(kind_.checkRight);
+    const bool canCheck = business::holdsKindRight(kind_, kind_.checkRight);
     btnCheckAll->setEnabled(canCheck);
     actCheck->setEnabled(canCheck);
-    btnUncheck->setEnabled(hasRightOf(kind_.cancelRight));
-    btnUncheckAll->setEnabled(hasRightOf(kind_.cancelRight));
-    btnModiDate->setEnabled(params.canChangeBillDate);
-    btnPrint2->setEnabled(params.canSeeCostPrice);
-    btnPrint3->setEnabled(params.canSeeCostPrice);
+    const bool canCancel = business::holdsKindRight(kind_, kind_.cancelRight);
+    btnUncheck->setEnabled(canCancel);
+    btnUncheckAll->setEnabled(canCancel);
+    const bool canDelete = business::holdsKindRight(kind_, kind_.deleteRight);
+    btnDelete2->setEnabled(canDelete);
+    const bool canRedate = business::billDateChangeRefusal().isEmpty();
+    btnModiDate->setEnabled(canRedate);
+    for (QAction* action : pendingMenu->actions()) {
+        if (action->text().startsWith("更改日期")) action->setEnabled(canRedate);
+        if (action->text().startsWith("删除单据")) action->setEnabled(canDelete);
+    }
+    const bool canPrint = business::holdsPrintRight(kind_);
+    btnPrint2->setEnabled(canPrint);
+    btnPrint3->setEnabled(canPrint);
     actPrintLines->setEnabled(!business::isOn(params.cs_bcqdy));
-}
-
-bool DocumentForm::hasRightOf(int position) const {
-    if (position <= 0 || kind_.rightModule.isEmpty()) return true;
-    return business::hasRight(kind_.rightModule, position);
 }
 
 void DocumentForm::setGridColumns(const DocumentGrids& grids) {
@@ -1153,14 +1157,17 @@ void DocumentForm::btnOKClick() {
         // The document is saved whatever its check does: a failing check leaves it pending and
         // the form goes on with the next document, so that it is not saved twice.
         shortageAskedFor_ = shortageAsked ? number : QString();
+        checkingSaved_ = number;
         try {
             checkDocument(number);
         } catch (...) {
             shortageAskedFor_.clear();
+            checkingSaved_.clear();
             initTab();
             throw;
         }
         shortageAskedFor_.clear();
+        checkingSaved_.clear();
     }
     // 7. and 8.
     afterSave(number);
@@ -1172,7 +1179,13 @@ business::CheckResult DocumentForm::checkDocument(const QString& number, qlonglo
 }
 
 business::CheckSteps DocumentForm::checkSteps(const QString& number, qlonglong headerId) const {
-    return {.headerId = headerId, .shortageAsked = !number.isEmpty() && number == shortageAskedFor_};
+    return {.headerId = headerId,
+            .shortageAsked = !number.isEmpty() && number == shortageAskedFor_,
+            .atSave = checkingAtSave(number)};
+}
+
+bool DocumentForm::checkingAtSave(const QString& number) const {
+    return !number.isEmpty() && number == checkingSaved_;
 }
 
 bool DocumentForm::FormCloseQuery() {
@@ -1498,6 +1511,11 @@ void DocumentForm::arrangePendingLinesMenu() {
 }
 
 void DocumentForm::btnModiDateClick() {
+    const QString refused = business::billDateChangeRefusal();
+    if (!refused.isEmpty()) {
+        ui::showRefusal(refused);
+        return;
+    }
     const QString number = pendingNumber();
     if (!headerDialog_.isEmpty()) {
         if (number.isEmpty()) return;
@@ -1533,6 +1551,12 @@ void DocumentForm::btnModiDateClick() {
     QString newNumber = numberLabel->text();
     const QString newDate = dateText(dateEdit->date());
     if (newNumber.isEmpty() || newDate.isEmpty()) return;
+    // The right may have been taken away while the dialog was open.
+    const QString refusedNow = business::billDateChangeRefusal();
+    if (!refusedNow.isEmpty()) {
+        ui::showRefusal(refusedNow);
+        return;
+    }
     db::Transaction tx(schema::database());
     // The document moves: its new number must hold nothing at all, a window's lines included.
     if (newNumber != number)
@@ -1547,8 +1571,14 @@ void DocumentForm::btnModiDateClick() {
     btnSearch2Click();
 }
 
+bool DocumentForm::printAllowed() const {
+    if (business::holdsPrintRight(kind_)) return true;
+    ui::showRefusal("您没有权限进行打印！");
+    return false;
+}
+
 void DocumentForm::btnPrint2Click() {
-    if (gridPending->shownRowCount() == 0) return;
+    if (gridPending->shownRowCount() == 0 || !printAllowed()) return;
     report::Report report;
     report.loadTemplate(texts_.pendingListTemplate);
     report.setVariable("printTime",
@@ -1561,9 +1591,16 @@ void DocumentForm::btnExport2Click() {
     exportGrid(gridPending);
 }
 
+bool DocumentForm::checkRightAllows(const business::DocumentKind& kind) const {
+    const QString refusal = business::checkRightRefusal(kind);
+    if (refusal.isEmpty()) return true;
+    ui::showRefusal(refusal);
+    return false;
+}
+
 void DocumentForm::checkSelectedClick() {
     const QString number = pendingNumber();
-    if (number.isEmpty()) return;
+    if (number.isEmpty() || !checkRightAllows(kindOfNumber(number))) return;
     const int row = gridPending->focusedRow();
     checkPendingDocument(number, Q_Shdj.data().valueAt(row, Q_Shdj.data().columnIndex("id")).toLongLong());
     btnSearch2Click();
@@ -1587,7 +1624,7 @@ void DocumentForm::checkPendingDocument(const QString& number, qlonglong headerI
 }
 
 void DocumentForm::btnCheckAllClick() {
-    if (!Q_Shdj.isOpen() || Q_Shdj.isEmpty()) return;
+    if (!Q_Shdj.isOpen() || Q_Shdj.isEmpty() || !checkRightAllows(kind_)) return;
     if (!ui::askYesNo(texts_.checkAllQuestion)) return;
     // The list as shown when the walk starts; a refused document does not stop it.
     const db::ResultSet listed = Q_Shdj.data();
@@ -1780,7 +1817,7 @@ void DocumentForm::btnExport3Click() {
 }
 
 void DocumentForm::btnPrint3Click() {
-    if (gridQuery->shownRowCount() == 0) return;
+    if (gridQuery->shownRowCount() == 0 || !printAllowed()) return;
     const QString name = queryView_ == QueryView::Bills     ? texts_.billsTemplate
                          : queryView_ == QueryView::Summary ? texts_.summaryTemplate
                                                             : texts_.detailsTemplate;

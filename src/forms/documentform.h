@@ -392,6 +392,9 @@ protected:
     // The steps a check of the number starts from: its header, and whether the save that checks
     // it at once asked the negative-stock question already, so that the check does not ask again.
     business::CheckSteps checkSteps(const QString& number, qlonglong headerId = 0) const;
+    // Whether the save of the number is checking it at once (the check right is then set aside
+    // while the setting says so).
+    bool checkingAtSave(const QString& number) const;
     // After the save wrote the document (the sales form prints it here).
     virtual void afterSave(const QString& number) { Q_UNUSED(number) }
     // Lines of a document under entry that the operator left earlier stay (the stocktaking form
@@ -410,6 +413,9 @@ protected:
     virtual bool confirmBeforeSave() { return true; }
     // Closing with lines asks whether to save (a form entered step by step closes without it).
     virtual bool asksToSaveOnClose() const { return true; }
+    // The check right of the kind, refused in words before any question when the operator lacks
+    // it (the check itself asks it again).
+    bool checkRightAllows(const business::DocumentKind& kind) const;
     // "审核单据" of the pending list: asks, then checks. A kind with a check confirmation opens it.
     virtual void checkPendingDocument(const QString& number, qlonglong headerId);
     // Inside the transaction that deletes a pending document, before its headers and lines go:
@@ -533,7 +539,11 @@ protected:
 private:
     // The number whose save is checking it at once after asking the negative-stock question.
     QString shortageAskedFor_;
+    // The number whose save is checking it at once.
+    QString checkingSaved_;
     bool laterStocktakingAllows(const QString& number) const;
+    // The kind's print right, refused in words when the operator lacks it.
+    bool printAllowed() const;
     void presentConfirmation(CheckConfirm& dialog, const QString& number, qlonglong headerId);
     void deletePendingContracts(const QString& number);
     QString headerDialog_{};
@@ -562,7 +572,6 @@ private:
     void deletePendingRows(const QString& number);
     QString lineFilter(const QString& number, bool own) const;
     bool lineAlreadyAdded(const QString& code) const;
-    bool hasRightOf(int position) const;
     void exportGrid(ui::Grid* grid);
     void deleteLine(qlonglong id);
     void pendingTabShown();

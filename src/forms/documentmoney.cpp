@@ -153,7 +153,7 @@ void DocumentMoneyDialog::save() {
         db::Transaction tx(schema::database());
         const QString entry = business::recordDocumentMoney(money);
         if (!entry.isEmpty() && forms::DocumentForm::checkOnSave())
-            business::checkMoneyBill(business::moneyKindOf(side_), entry);
+            business::checkMoneyBill(business::moneyKindOf(side_), entry, true);
         tx.commit();
     }
     business::session().dialogResult = db::plainNumber(amount);

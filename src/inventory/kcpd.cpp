@@ -168,9 +168,6 @@ void TF_Kcpd::declareColumns() {
 
 void TF_Kcpd::FormActivate() {
     forms::DocumentForm::FormActivate();
-    // The count's prints show no purchase price, so they do not wait for that right.
-    btnPrint2->setEnabled(true);
-    btnPrint3->setEnabled(true);
     btnUnChkAll->setVisible(business::hasRight("kcgl", countKind().cancelRight));
     tKey->clear();
     lblKey->setText("单据编号信息：");
@@ -245,15 +242,7 @@ void TF_Kcpd::updatePdsl() {
 }
 
 business::CheckResult TF_Kcpd::checkDj(const QString& number) {
-    try {
-        db::Transaction tx(schema::database());
-        business::postStocktakingBill(number);
-        tx.commit();
-    } catch (const business::Refusal& refused) {
-        ui::showRefusal(refused.message());
-        return {business::CheckOutcome::Refused, number};
-    }
-    return {business::CheckOutcome::Posted, number};
+    return business::checkBill(kind(), number, checkSteps(number));
 }
 
 business::CheckResult TF_Kcpd::checkDocument(const QString& number, qlonglong headerId) {
@@ -275,7 +264,7 @@ void TF_Kcpd::checkPendingDocument(const QString& number, qlonglong headerId) {
 }
 
 void TF_Kcpd::btnCheckAllClick() {
-    if (!Q_Shdj.isOpen() || Q_Shdj.isEmpty()) return;
+    if (!Q_Shdj.isOpen() || Q_Shdj.isEmpty() || !checkRightAllows(kind())) return;
     if (!ui::askYesNo(texts().checkAllQuestion)) return;
     const db::ResultSet listed = Q_Shdj.data();
     const int numberColumn = listed.columnIndex("gl_djh");

@@ -3,6 +3,7 @@
 #include "business/negativestock.h"
 #include "business/numbering.h"
 #include "business/refusal.h"
+#include "business/rights.h"
 #include "business/stock.h"
 #include "business/texthelpers.h"
 #include "platform/db/transaction.h"
@@ -69,6 +70,8 @@ QString shortageText(const QString& number, const QString& warehouse) {
 QString applyHeaderChange(const StoredHeader& stored, const HeaderChange& change) {
     const HeaderChangeKind* kind = headerChangeKindOf(stored.number);
     if (!kind) throw business::Refusal("单据" + stored.number + "已不存在，不能修改！");
+    const QString refused = business::billDateChangeRefusal();
+    if (!refused.isEmpty()) throw business::Refusal(refused);
     db::Connection& db = schema::database();
     db::Transaction tx(db);
     if (pendingHeader(stored.number).number.isEmpty())

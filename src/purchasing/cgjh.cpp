@@ -370,8 +370,6 @@ void TF_Cgjh::applySettings() {
     RzPanelGhs->setEditingAllowed(business::hasRight("qtcz", 2));
     tyfje->setVisible(params.canSeeCostPrice);
     tsfje->setVisible(params.canSeeCostPrice);
-    btnCheckAll->setEnabled(business::hasRight("cggl", 6));
-    actCheck->setEnabled(business::hasRight("cggl", 6));
     for (ui::CurrencyEdit* edit : {tyfje, tsfje, tyf, tbzf, tfpje}) {
         edit->setDecimalPlaces(params.cs_xsws);
         forms::setMoneyEditFormat(edit);

@@ -1,5 +1,8 @@
 #include "purchasing/headeredit.h"
 
+#include "business/refusal.h"
+#include "business/rights.h"
+
 #include "business/contracts.h"
 #include "business/numbering.h"
 #include "purchasing/returnrules.h"
@@ -24,6 +27,8 @@ QString returnWarehouseRefusal(const QString& number, const QString& warehouse) 
 }
 
 QString saveHeaderEdit(const HeaderEdit& edit) {
+    const QString refused = business::billDateChangeRefusal();
+    if (!refused.isEmpty()) throw business::Refusal(refused);
     db::Connection& db = schema::database();
     const QString lines = edit.isReturn ? "jxc_thsp" : "jxc_jhsp";
     const QString lineNumber = edit.isReturn ? "gl_djh" : "j_sn";

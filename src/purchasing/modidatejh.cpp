@@ -1,6 +1,7 @@
 #include "purchasing/modidatejh.h"
 
 #include "business/negativestock.h"
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "forms/combofill.h"
@@ -220,9 +221,15 @@ void TF_ModiDateJh::btnOKClick() {
             }
         }
     }
-    db::Transaction tx(schema::database());
-    const QString number = saveHeaderEdit(edit);
-    tx.commit();
+    QString number;
+    try {
+        db::Transaction tx(schema::database());
+        number = saveHeaderEdit(edit);
+        tx.commit();
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        return;
+    }
     gldjh->setText(number);
     closeForm(QDialog::Accepted);
 }

@@ -214,11 +214,9 @@ void TF_Khjhgl::declareColumns() {
 }
 
 void TF_Khjhgl::FormActivate() {
+    // The frame enables the commands from the loan's rights, which are the form's own right
+    // (rcgl 4) and no print right; the header change asks qtcz 8 as everywhere.
     forms::DocumentForm::FormActivate();
-    // No command of the loan form depends on a right: the cancels test their own.
-    for (QWidget* w : std::initializer_list<QWidget*>{btnCheckAll, btnUncheck, btnModiDate, btnPrint3})
-        w->setEnabled(true);
-    actCheck->setEnabled(true);
     pnlKh->hide();
     pnlKh3->hide();
 }

@@ -4,6 +4,7 @@
 #include "business/contracts.h"
 #include "business/negativestock.h"
 #include "business/numbering.h"
+#include "business/rights.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -181,6 +182,11 @@ void TF_ModiDateXs::dateCgChange() {
 
 void TF_ModiDateXs::btnSaveClick() {
     if (number_.isEmpty()) return;
+    const QString refused = business::billDateChangeRefusal();
+    if (!refused.isEmpty()) {
+        ui::showRefusal(refused);
+        return;
+    }
     db::Connection& db = schema::database();
     const QString customer = ui::comboCode(comKh);
     const QString warehouse = ui::comboCode(comCk2);

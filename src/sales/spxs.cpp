@@ -358,11 +358,6 @@ void TF_Spxs::applySettings() {
     RzPanelKh->setEditingAllowed(business::hasRight("qtcz", 3));
     tyfje->setVisible(params.canSeeSalePrice);
     tssje->setVisible(params.canSeeSalePrice);
-    btnPrint2->setVisible(params.canSeeSalePrice);
-    const bool mayCheck = business::hasRight("xsgl", 7);
-    btnCheckAll->setEnabled(mayCheck);
-    actCheck->setEnabled(mayCheck);
-    btnModiDate->setEnabled(business::hasRight("qtcz", 8));
     for (ui::CurrencyEdit* edit : {tyfje, tssje, tyf, tbzf, tfpje}) {
         edit->setDecimalPlaces(params.cs_xsws);
         forms::setMoneyEditFormat(edit);
@@ -675,6 +670,7 @@ business::CheckResult TF_Spxs::checkDj(const QString& number, qlonglong headerId
     business::CheckSteps steps;
     steps.headerId = headerId;
     steps.shortageAsked = asked;
+    steps.atSave = checkingAtSave(number);
     steps.confirm = [asked, number, headerId] {
         if (asked || !business::isOn(business::systemParams().cs_cs001)) return true;
         const db::ResultSet header = schema::database().select(db::Statement(

@@ -501,7 +501,8 @@ business::CheckResult TF_Xshh::checkDocument(const QString& number, qlonglong he
 business::CheckResult TF_Xshh::checkDj(const QString& number, qlonglong headerId) {
     const bool asked = !askedAtSave_.isEmpty() && askedAtSave_ == number;
     askedAtSave_.clear();
-    return business::checkBill(kind(), number, {.headerId = headerId, .shortageAsked = asked});
+    return business::checkBill(
+        kind(), number, {.headerId = headerId, .shortageAsked = asked, .atSave = checkingAtSave(number)});
 }
 
 // ---- printing ----

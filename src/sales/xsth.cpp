@@ -368,11 +368,6 @@ void TF_Xsth::fillDefaults() {
     RzPanelKh->btnModi->setVisible(business::hasRight("qtcz", 3));
     tyfje->setVisible(params.canSeeSalePrice);
     tssje->setVisible(params.canSeeSalePrice);
-    btnPrint2->setVisible(params.canSeeSalePrice);
-    const bool mayCheck = business::hasRight("xsgl", 8);
-    btnCheckAll->setEnabled(mayCheck);
-    actCheck->setEnabled(mayCheck);
-    btnModiDate->setEnabled(business::hasRight("qtcz", 8));
     for (ui::CurrencyEdit* edit : {tyfje, tssje, tfpje}) {
         edit->setDecimalPlaces(params.cs_xsws);
         forms::setMoneyEditFormat(edit);

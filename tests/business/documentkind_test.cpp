@@ -56,7 +56,7 @@ TEST_F(DocumentKindTest, EveryKindNamesTablesAndColumnsOfTheSchema) {
         }
         if (!kind.rightModule.isEmpty()) {
             expectColumns(kind, "jxc_role", {kind.rightModule});
-            EXPECT_GT(kind.cancelRight, 0);
+            EXPECT_TRUE(kind.cancelRight > 0 || kind.cancelRight == business::noRightNeeded);
         }
         if (kind.checkTakesStock) {
             EXPECT_FALSE(kind.comparedStock.isEmpty());

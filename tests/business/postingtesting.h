@@ -27,6 +27,9 @@ protected:
         LedgerDatabaseTest::SetUp();
         setPlaces(2, 2);
         business::session().a_name = operatorName;
+        // The administrator's role: a test about a right gives the operator another one.
+        business::session().a_sn = "100001";
+        business::session().r_sn = "100001";
         addGoods("G1", "螺丝", "个", 0);
         addGoods("G2", "垫片", "片", 0);
     }

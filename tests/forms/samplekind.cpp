@@ -52,6 +52,8 @@ const business::DocumentKind& lossKind() {
         k.entryRight = 3;
         k.checkRight = 10;
         k.cancelRight = 14;
+        k.deleteRight = business::noRightNeeded;
+        k.printRight = 7;
         k.templateWithCost = "bsd.fr3";
         k.logSavePending = "增加未审核商品报损单";
         k.logCheck = "审核商品报损单：";
