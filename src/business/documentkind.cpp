@@ -9,6 +9,7 @@
 #include "business/posting_sales.h"
 #include "business/posting_stock.h"
 #include "business/rights.h"
+#include "business/systemparams.h"
 #include "business/uncheck_loan.h"
 #include "business/uncheck_outsourcing.h"
 #include "business/uncheck_production.h"
@@ -1133,7 +1134,11 @@ bool holdsKindRight(const DocumentKind& kind, int position) {
 }
 
 bool holdsPrintRight(const DocumentKind& kind) {
+    // The price rights are the ones taken at the parameter load, as the columns follow them.
+    const SystemParams& params = systemParams();
     if (kind.printRight == noRightNeeded) return true;
+    if (kind.printRight == 7) return params.canSeeCostPrice;
+    if (kind.printRight == 9) return params.canSeeSalePrice;
     return kind.printRight > 0 && hasRight("qtcz", kind.printRight);
 }
 

@@ -66,7 +66,8 @@ bool hasRightOf(const QString& module, int position, const QString& operatorName
 }
 
 QString billDateChangeRefusal() {
-    return hasRight("qtcz", 8) ? QString() : QString("您没有权限进行更改单据日期！");
+    // A derived right: taken at the parameter load, as the forms' commands follow it.
+    return systemParams().canChangeBillDate ? QString() : QString("您没有权限进行更改单据日期！");
 }
 
 } // namespace business

@@ -23,8 +23,8 @@ db::Statement warehouseListsOperator(const QString& listColumn = "ck_asn");
 bool operatorHasWarehouse();
 
 // The header change of a pending document (its date, and with it its number, and the header
-// fields the dialogs change with it) needs qtcz 8 ("允许更改单据日期"): the refusal, empty when
-// the operator holds it.
+// fields the dialogs change with it) needs qtcz 8 ("允许更改单据日期", as the last parameter load
+// derived it): the refusal, empty when the operator holds it.
 QString billDateChangeRefusal();
 
 } // namespace business

@@ -245,8 +245,10 @@ TEST_F(KindRights, TheCancelAsksTheKindsCancelRight) {
 TEST_F(KindRights, TheHeaderChangeAsksTheDateRight) {
     giveRoles("qtcz", 8);
     actAs(withoutRight);
+    business::loadSystemParams();
     EXPECT_EQ(business::billDateChangeRefusal(), "您没有权限进行更改单据日期！");
     actAs(withRight);
+    business::loadSystemParams();
     EXPECT_EQ(business::billDateChangeRefusal(), QString());
 }
 

@@ -44,6 +44,8 @@ protected:
         business::session().a_name = "admin";
         business::session().r_sn = "100001";
         business::SystemParams& p = business::systemParams();
+        // The administrator's derived rights, as the login would load them.
+        p.canChangeBillDate = true;
         p.cs_xsws = 2;
         p.cs_cbjs = 2;
         p.cs_jews = "2";
