@@ -139,6 +139,9 @@ bool DocumentForm::checkOnSave() {
 
 void DocumentForm::build() {
     setWindowTitle(texts_.caption);
+    // The clerk's work area asks for the whole screen; showing caps it at the free area, and the
+    // lines grid takes what the header leaves.
+    resize(1366, 768);
     auto* outer = new QVBoxLayout(this);
     cxTab = new QTabWidget(this);
     cxTab->setObjectName("cxTab");
@@ -252,9 +255,13 @@ void DocumentForm::build() {
     btnCheckAll = ui::makeButton(cxTab2, "审核全部", "btnCheckAll");
     btnExport2 = ui::makeButton(cxTab2, "导出", "btnExport2");
     btnModiDate = ui::makeButton(cxTab2, "更改日期", "btnModiDate");
+    // The commands take a row of their own below the search, so that the tab fits a small screen.
+    auto* pendingCommands = new QHBoxLayout;
     for (QPushButton* b : {btnView2, btnDelete2, btnExit2, btnPrint2, btnCheckAll, btnExport2, btnModiDate})
-        searchRow->addWidget(b);
+        pendingCommands->addWidget(b);
+    pendingCommands->addStretch();
     pending->addLayout(searchRow);
+    pending->addLayout(pendingCommands);
     gridPending = new ui::Grid(cxTab2);
     gridPending->setObjectName("gridPending");
     gridPending->setQuery(&Q_Shdj);
@@ -325,9 +332,12 @@ void DocumentForm::build() {
     btnUncheckAll->hide();
     querySearchRow_ = periodRow;
     periodRow->addStretch();
+    auto* queryCommands = new QHBoxLayout;
     for (QPushButton* b : {btnView3, btnAdvanced, btnExit3, btnExport3, btnPrint3, btnUncheck, btnUncheckAll})
-        periodRow->addWidget(b);
+        queryCommands->addWidget(b);
+    queryCommands->addStretch();
     query->addLayout(periodRow);
+    query->addLayout(queryCommands);
     queryStack_ = new QStackedWidget(cxTab3);
     for (ui::Grid** grid : {&gridBills, &gridSummary, &gridDetails}) {
         *grid = new ui::Grid(queryStack_);

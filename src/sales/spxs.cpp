@@ -196,18 +196,22 @@ void TF_Spxs::buildHeader() {
     chkYf = new QCheckBox("我方付费", headerArea());
     chkYf->setObjectName("chkYf");
     auto* chargesRow = new QHBoxLayout;
-    chargesRow->addWidget(new QLabel("运费："));
+    Lyf = new QLabel("运费：", headerArea());
+    Lbzf = new QLabel("包装费：", headerArea());
+    chargesRow->addWidget(Lyf);
     chargesRow->addWidget(tyf);
-    chargesRow->addWidget(new QLabel("包装费："));
+    chargesRow->addWidget(Lbzf);
     chargesRow->addWidget(tbzf);
     chargesRow->addWidget(chkYf);
     grid->addLayout(chargesRow, 6, 0, 1, 2);
     tfpno = ui::makeCodeEdit(headerArea(), "tfpno", 32);
     tfpje = moneyEdit(headerArea(), "tfpje");
     auto* invoiceRow = new QHBoxLayout;
-    invoiceRow->addWidget(new QLabel("发票号："));
+    Lfpno = new QLabel("发票号：", headerArea());
+    Lfpje = new QLabel("发票金额：", headerArea());
+    invoiceRow->addWidget(Lfpno);
     invoiceRow->addWidget(tfpno);
-    invoiceRow->addWidget(new QLabel("发票金额："));
+    invoiceRow->addWidget(Lfpje);
     invoiceRow->addWidget(tfpje);
     grid->addLayout(invoiceRow, 6, 2, 1, 2);
     chkZj = new QCheckBox("本单商品直接出库", headerArea());
@@ -344,11 +348,11 @@ void TF_Spxs::applySettings() {
     tsn2->setVisible(reference);
     chkZj->setVisible(business::isOn(params.cs_spck));
     const bool charges = business::isOn(params.cs_kddy);
-    for (QWidget* w : std::initializer_list<QWidget*>{tyf, tbzf, chkYf})
+    for (QWidget* w : std::initializer_list<QWidget*>{Lyf, tyf, Lbzf, tbzf, chkYf})
         w->setVisible(charges);
     const bool invoices = business::isOn(params.cs_kp);
-    tfpno->setVisible(invoices);
-    tfpje->setVisible(invoices);
+    for (QWidget* w : std::initializer_list<QWidget*>{Lfpno, tfpno, Lfpje, tfpje})
+        w->setVisible(invoices);
     const bool contracts = business::isOn(params.cs_ht);
     btnHt->setVisible(contracts);
     LHtMsg->setVisible(contracts);

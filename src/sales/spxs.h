@@ -61,6 +61,10 @@ public:
     ui::CurrencyEdit* tbzf = nullptr;
     QCheckBox* chkYf = nullptr;
     QLineEdit* tfpno = nullptr;
+    QLabel* Lyf = nullptr;
+    QLabel* Lbzf = nullptr;
+    QLabel* Lfpno = nullptr;
+    QLabel* Lfpje = nullptr;
     ui::CurrencyEdit* tfpje = nullptr;
     QCheckBox* chkZj = nullptr;
     QLabel* Ljhrq = nullptr;

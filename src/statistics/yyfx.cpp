@@ -77,6 +77,7 @@ TF_Yyfx::TF_Yyfx(QWidget* parent) : forms::QueryForm("营业分析", parent) {
     connect(btnSearch11, &QPushButton::clicked, this, &TF_Yyfx::todayClick);
     auto* panel = new QGroupBox("营业分析", overview.page);
     auto* grid = new QGridLayout(panel);
+    grid->setVerticalSpacing(2); // the figures fit a 768 pixels high screen
     int row = 0;
     for (const char* name : {"date1", "date2", "date3", "week"}) {
         auto* label = new QLabel(panel);

@@ -1,14 +1,43 @@
 #include "platform/ui/checktree.h"
+#include "platform/ui/fitting.h"
+#include "platform/ui/formbase.h"
 #include "platform/ui/skins.h"
 #include "platform/ui/toast.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPalette>
 #include <QStyle>
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(FormFitTest, AFormLargerThanTheScreenAtItsSmallestStaysInsideTheAreaAndScrolls) {
+    const QRect screen(0, 0, 1366, 768);
+    ui::FormBase tall;
+    auto* layout = new QVBoxLayout(&tall);
+    auto* block = new QWidget(&tall);
+    block->setMinimumSize(600, 1300);
+    layout->addWidget(block);
+    auto* button = new QPushButton("OK", &tall);
+    layout->addWidget(button);
+    tall.fitInto(screen);
+    EXPECT_LE(tall.height(), screen.height() - 32);
+    EXPECT_TRUE(screen.contains(tall.frameGeometry()));
+    EXPECT_TRUE(ui::scrollsWhole(tall));
+    EXPECT_TRUE(tall.isAncestorOf(button));
+
+    // One that fits keeps the size it asks for and does not scroll.
+    ui::FormBase small;
+    auto* smallLayout = new QVBoxLayout(&small);
+    smallLayout->addWidget(new QPushButton("OK", &small));
+    small.resize(400, 300);
+    small.fitInto(screen);
+    EXPECT_EQ(small.size(), QSize(400, 300));
+    EXPECT_FALSE(ui::scrollsWhole(small));
+}
 
 TEST(SkinsTest, EachOfTheFiftyNamesHasItsOwnLookAndAnUnknownNameGivesTheDefault) {
     const QStringList& names = ui::skinNames();

@@ -370,3 +370,19 @@ TEST_F(PurchaseFormTest, ThePendingListShowsTheChargeNumberAndContractColumnsByT
 }
 
 } // namespace
+
+TEST_F(PurchaseFormTest, TheChargeAndInvoiceLabelsShowAndHideWithTheirBoxes) {
+    for (const QString charges : {"0", "1"})
+        for (const QString invoices : {"0", "1"}) {
+            SCOPED_TRACE((charges + " " + invoices).toStdString());
+            business::systemParams().cs_kddy = charges;
+            business::systemParams().cs_kp = invoices;
+            TF_Cgjh& form = openForm();
+            for (auto [label, box] : {std::pair<QWidget*, QWidget*>{form.Lyf, form.tyf}, {form.Lbzf, form.tbzf},
+                                      {form.Lfpno, form.tfpno}, {form.Lfpje, form.tfpje}}) {
+                EXPECT_EQ(label->isVisibleTo(&form), box->isVisibleTo(&form)) << qPrintable(static_cast<QLabel*>(label)->text());
+                EXPECT_EQ(box->isVisibleTo(&form), (box == form.tyf || box == form.tbzf) ? charges == "1"
+                                                                                         : invoices == "1");
+            }
+        }
+}

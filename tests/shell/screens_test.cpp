@@ -1,10 +1,21 @@
 #include "shellfixture.h"
 
+#include "finance/wxcx.h"
+#include "inventory/inventoryforms.h"
+#include "masterdata/masterdataforms.h"
+#include "outsourcing/outsourcingforms.h"
 #include "platform/ui/formbase.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/panes.h"
 #include "platform/ui/skins.h"
+#include "production/productionforms.h"
+#include "purchasing/purchasingforms.h"
+#include "sales/modidate.h"
+#include "sales/scanpay/wxfk.h"
 #include "shell/mainform.h"
+#include "shell/shellforms.h"
+#include "statistics/statisticsforms.h"
+#include "till/tillforms.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -13,6 +24,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <cmath>
 
@@ -63,9 +75,9 @@ protected:
     }
 };
 
-// Every button a form shows lies inside a 1366 x 768 screen and inside each of its parents,
-// on every page of its tabs; buttons in scrolling areas are reached by scrolling.
-void expectButtonsInside(QWidget* form) {
+// Every button a form shows lies inside the screen and inside each of its parents, on every
+// page of its tabs; buttons in scrolling areas are reached by scrolling.
+void expectButtonsInside(QWidget* form, const QRect& screen) {
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(form)) continue;
         bool scrolls = false;
@@ -82,12 +94,35 @@ void expectButtonsInside(QWidget* form) {
                 << name.toStdString() << " outside " << parent->metaObject()->className() << " "
                 << parent->objectName().toStdString();
         }
+        EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+            << name.toStdString() << " off the screen";
     }
 }
 
+// The forms of both programs, registered as each program registers them.
+void registerEveryForm() {
+    shell::registerShellForms();
+    masterdata::registerMasterDataForms();
+    sales::registerScanPayForms();
+    sales::registerSalesForms();
+    finance::registerFinanceForms();
+    purchasing::registerPurchasingForms();
+    inventory::registerInventoryForms();
+    production::registerProductionForms();
+    outsourcing::registerOutsourcingForms();
+    statistics::registerStatisticsForms();
+    till::registerTillForms();
+}
+
+// Run under Xvfb at 1366 x 768 (shell_xvfb_every_form_fits) the forms fit themselves into the
+// real screen as they are shown; on a screen of another size (the offscreen platform's) they
+// are fitted into a 1366 x 768 area as showing fits them.
 TEST_F(ScreensTest, EveryRegisteredFormFitsA1366By768Screen) {
+    registerEveryForm();
     logInAs("admin");
-    const QRect screen(0, 0, 1366, 768);
+    QScreen* real = QGuiApplication::primaryScreen();
+    const bool onScreen = real && real->geometry().size() == QSize(1366, 768);
+    const QRect screen = onScreen ? real->availableGeometry() : QRect(0, 0, 1366, 768);
     for (const QString& name : ui::FormRegistry::instance().names()) {
         SCOPED_TRACE(name.toStdString());
         QDialog* form = ui::FormRegistry::instance().form(name);
@@ -95,19 +130,22 @@ TEST_F(ScreensTest, EveryRegisteredFormFitsA1366By768Screen) {
         form->show();
         QCoreApplication::processEvents();
         if (!form->isVisible()) continue; // it closed itself on opening
-        if (auto* base = qobject_cast<ui::FormBase*>(form)) base->fitInto(screen);
+        auto* base = qobject_cast<ui::FormBase*>(form);
+        if (base && !onScreen) base->fitInto(screen);
         QCoreApplication::processEvents();
         EXPECT_LE(form->width(), screen.width());
-        EXPECT_LE(form->height(), screen.height() - 32) << "a title bar stays free";
-        EXPECT_TRUE(screen.contains(form->geometry()));
+        if (form->frameGeometry().size() == form->size()) {
+            EXPECT_LE(form->height(), screen.height() - 32) << "a title bar stays free";
+        }
+        EXPECT_TRUE(screen.contains(form->frameGeometry()));
         const QList<QTabWidget*> tabs = form->findChildren<QTabWidget*>();
-        if (tabs.isEmpty()) expectButtonsInside(form);
+        if (tabs.isEmpty()) expectButtonsInside(form, screen);
         for (QTabWidget* tab : tabs)
             for (int index = 0; index < tab->count(); ++index) {
                 if (!tab->isTabVisible(index)) continue;
                 tab->setCurrentIndex(index);
                 QCoreApplication::processEvents();
-                expectButtonsInside(form);
+                expectButtonsInside(form, screen);
             }
         form->hide();
     }

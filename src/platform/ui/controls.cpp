@@ -1,6 +1,7 @@
 #include "platform/ui/controls.h"
 
 #include "platform/ui/characterfilter.h"
+#include "platform/ui/fitting.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -25,10 +26,8 @@ QLineEdit* makeCodeEdit(QWidget* parent, const char* objectName, int maxLength) 
 }
 
 QScrollArea* scrollingPage(QWidget* page) {
-    auto* area = new QScrollArea(page->parentWidget());
+    auto* area = new FittingScrollArea(page->parentWidget());
     area->setObjectName(page->objectName() + "Scroll");
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
     area->setWidget(page);
     return area;
 }

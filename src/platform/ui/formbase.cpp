@@ -1,13 +1,18 @@
 #include "platform/ui/formbase.h"
 
+#include "platform/ui/fitting.h"
+
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -16,7 +21,29 @@ ColumnLength& lengthSource() {
     static ColumnLength source;
     return source;
 }
+
+const char* const wholeScrollName = "formScroll";
+
+// Moves the form's layout, with the widgets it holds, into a scrolling page.
+void scrollWhole(QWidget& form) {
+    QLayout* content = form.layout();
+    if (!content || scrollsWhole(form)) return;
+    auto* page = new QWidget;
+    page->setObjectName("formPage");
+    page->setLayout(content);
+    auto* area = new FittingScrollArea(&form);
+    area->setObjectName(wholeScrollName);
+    area->setWidget(page);
+    auto* outer = new QVBoxLayout(&form);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(area);
+    outer->activate();
+}
 } // namespace
+
+bool scrollsWhole(const QWidget& form) {
+    return form.findChild<QScrollArea*>(wholeScrollName, Qt::FindDirectChildrenOnly) != nullptr;
+}
 
 void installColumnLength(ColumnLength source) {
     lengthSource() = std::move(source);
@@ -24,6 +51,17 @@ void installColumnLength(ColumnLength source) {
 
 int columnLength(const QString& table, const QString& column) {
     return lengthSource() ? lengthSource()(table, column) : 0;
+}
+
+FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+}
+
+QSize FittingScrollArea::sizeHint() const {
+    if (!widget()) return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return widget()->sizeHint() + QSize(frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent), frame);
 }
 
 FormBase::FormBase(QWidget* parent, Kind kind) : QDialog(parent), kind_(kind) {
@@ -80,6 +118,9 @@ void FormBase::storesInto(QLineEdit* edit, const QString& table, const QString& 
 }
 
 void FormBase::fitInto(const QRect& area) {
+    // Pages filled after they were laid out (a scrolling page's groups) tell their new size
+    // through posted layout requests: the size asked for counts them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (!askedSize_.isValid()) askedSize_ = testAttribute(Qt::WA_Resized) ? size() : sizeHint();
     // The window manager's frame is known once the window is mapped; before that a title bar's
     // height is kept free.
@@ -87,7 +128,11 @@ void FormBase::fitInto(const QRect& area) {
     if (frame.isEmpty() && isWindow() && !windowFlags().testFlag(Qt::FramelessWindowHint))
         frame = QSize(0, 32);
     const QSize room = area.size() - frame;
-    const QSize wanted = askedSize_.boundedTo(room).expandedTo(minimumSizeHint());
+    // A form whose layout cannot shrink into the room scrolls as a whole rather than growing
+    // past the screen's edge.
+    const QSize least = minimumSizeHint();
+    if (least.width() > room.width() || least.height() > room.height()) scrollWhole(*this);
+    const QSize wanted = askedSize_.boundedTo(room).expandedTo(minimumSizeHint()).boundedTo(room);
     if (wanted != size()) resize(wanted);
     QRect placed = frameGeometry();
     if (placed.right() > area.right()) placed.moveRight(area.right());
