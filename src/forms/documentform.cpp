@@ -1497,6 +1497,12 @@ void DocumentForm::setPendingHeaderDialog(const QString& form, const QString& ca
     headerDialogKeyed_ = keyed;
 }
 
+void DocumentForm::addPendingNote(const QString& text) {
+    auto* note = new QLabel(text, cxTab2);
+    note->setObjectName("lblPendingNote");
+    cxTab2->layout()->addWidget(note);
+}
+
 void DocumentForm::arrangePendingMenu(const QString& checkCaption) {
     pendingMenu->actions().at(0)->setText(checkCaption);
     pendingMenu->actions().at(1)->setText("删除单据(&Y)");

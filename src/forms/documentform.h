@@ -470,6 +470,8 @@ protected:
     // The pending list's menu as the trading kinds have it: the check under its caption, "查看单据",
     // "删除单据", "更改日期" (the header change) and "导出Excel表".
     void arrangePendingMenu(const QString& checkCaption);
+    // The pending tab's explanation of what the pending and checked states mean, below its lists.
+    void addPendingNote(const QString& text);
     // The pending document's lines get the menu "增加商品(&X)", "修改商品(&Y)", "删除商品(&Z)",
     // each enabled like its button.
     void arrangePendingLinesMenu();

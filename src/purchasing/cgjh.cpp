@@ -299,12 +299,9 @@ void TF_Cgjh::buildPending() {
     ghsname = new QLabel(cxTab2);
     ghsname->setObjectName("ghsname");
     qobject_cast<QVBoxLayout*>(cxTab2->layout())->insertWidget(3, ghsname);
-    auto* note = new QLabel("说明：“待审核”的采购单只有变成“已审核”状态后，\n"
-                            "才能使库存量、账务等信息发生变化。“已审核”状态\n"
-                            "的单据不允许再修改，“待审核”的允许修改。",
-                            cxTab2);
-    note->setObjectName("lblPendingNote");
-    cxTab2->layout()->addWidget(note);
+    addPendingNote("说明：“待审核”的采购单只有变成“已审核”状态后，\n"
+                   "才能使库存量、账务等信息发生变化。“已审核”状态\n"
+                   "的单据不允许再修改，“待审核”的允许修改。");
     arrangePendingMenu("单据审核(&W)");
 
     connect(tGhsName, &QLineEdit::textEdited, this, [this](const QString& text) {

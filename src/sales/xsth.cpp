@@ -204,12 +204,9 @@ TF_Xsth::TF_Xsth()
         RzPanel_Kh2->showFiltered(QString());
     });
     connect(comSort, &QComboBox::currentIndexChanged, this, [this] { btnSearch2Click(); });
-    auto* note = new QLabel("说明：“待审核”的退货单不会使库存变化，\n"
-                            "不影响帐务，且允许修改。“已审核”的单据会影响\n"
-                            "帐务，且不允许修改。",
-                            cxTab2);
-    note->setObjectName("lblPendingNote");
-    cxTab2->layout()->addWidget(note);
+    addPendingNote("说明：“待审核”的退货单不会使库存变化，\n"
+                   "不影响帐务，且允许修改。“已审核”的单据会影响\n"
+                   "帐务，且不允许修改。");
     arrangePendingMenu("审核单据(&W)");
     // The header edit of the sales side takes the frame's date change's place.
     setPendingHeaderDialog("TF_ModiDateXs", "xsth");
