@@ -44,6 +44,24 @@ bool mayShow(PriceTag tag) {
     return true;
 }
 
+QStringList withheldFields(const QList<ColumnSpec>& columns) {
+    QStringList fields;
+    for (const ColumnSpec& c : columns)
+        if (!mayShow(c.tag) && !fields.contains(c.field, Qt::CaseInsensitive)) fields << c.field;
+    return fields;
+}
+
+db::ResultSet visibleRows(const db::ResultSet& rows, const QList<ColumnSpec>& columns) {
+    db::ResultSet shown = rows;
+    for (const QString& field : withheldFields(columns)) {
+        const int column = shown.columnIndex(field);
+        if (column < 0) continue;
+        for (int row = 0; row < shown.recordCount(); ++row)
+            if (shown.isRowRead(row)) shown.setValueAt(row, column, QVariant());
+    }
+    return shown;
+}
+
 void applyColumns(ui::Grid* grid, const QList<ColumnSpec>& columns) {
     for (const ColumnSpec& c : columns) {
         ui::GridColumn* column = grid->column(c.field);

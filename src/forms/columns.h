@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/resultset.h"
 #include "platform/ui/grid.h"
 
 #include <QList>
@@ -38,6 +39,12 @@ ColumnSpec costColumn(const QString& field, const QString& caption, bool summed 
 // tax with tax entry on,
 // discount rates with the goods discount on.
 bool mayShow(PriceTag tag);
+
+// The fields of the declared columns that the operator may not see (mayShow is false).
+QStringList withheldFields(const QList<ColumnSpec>& columns);
+// The rows as the operator may see them: the values of the withheld fields are emptied. What a
+// print or an export of a form's rows binds, so that it never holds more than the grid shows.
+db::ResultSet visibleRows(const db::ResultSet& rows, const QList<ColumnSpec>& columns);
 
 // Gives the grid the declared columns (after it was refreshed): captions, the amount and
 // quantity formats of the settings, footers, and the visibility the rights decide.

@@ -853,7 +853,9 @@ void QueryForm::btn_PrinClick() {
     if (warehouseBox) report.setVariable("ckName", report::quoted(warehouseBox->currentText()));
     for (const auto& [name, value] : reportVariables(index))
         report.setVariable(name, report::quoted(value));
-    report.bindDataset(v.datasetName.isEmpty() ? v.templateName : v.datasetName, *v.query);
+    // The print holds no column that the operator's rights keep out of the grid.
+    const db::ResultSet rows = v.query->isOpen() ? visibleRows(v.query->data(), v.columns) : db::ResultSet();
+    report.bindDataset(v.datasetName.isEmpty() ? v.templateName : v.datasetName, rows);
     report.showPreview();
 }
 
