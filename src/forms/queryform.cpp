@@ -503,6 +503,19 @@ void QueryForm::fillClassTree() {
     classTree_->setCurrentItem(root);
 }
 
+void QueryForm::placeBesideGrid(int index, QWidget* panel) {
+    View& v = view(index);
+    auto* page = qobject_cast<QVBoxLayout*>(v.page->layout());
+    if (!page) return;
+    const int at = page->indexOf(v.grid);
+    page->removeWidget(v.grid);
+    auto* row = new QHBoxLayout;
+    panel->setParent(v.page);
+    row->addWidget(panel);
+    row->addWidget(v.grid, 1);
+    page->insertLayout(at, row, 1);
+}
+
 void QueryForm::showClassPanel() {
     if (classPanel_) classPanel_->show();
 }

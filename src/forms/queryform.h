@@ -118,6 +118,8 @@ public:
     // A further tab that shows a view another way (a chart of its rows): the commands of the
     // bar and F2 act on that view while the tab is shown. Gives the tab's index.
     int addPage(const QString& caption, QWidget* page, int viewIndex);
+    // Puts a panel (a class tree) at the left of the view's grid, the grid keeping the width left.
+    void placeBesideGrid(int index, QWidget* panel);
     // The views share one period: a change of view takes the period along and searches the view.
     void setSharedPeriod(bool shared) { sharedPeriod_ = shared; }
 

@@ -6,7 +6,9 @@
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
 #include "forms/conditions.h"
+#include "forms/gridmsg.h"
 #include "forms/warehouses.h"
+#include "forms/workingrows.h"
 #include "inventory/kccx_cx.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/controls.h"
@@ -26,16 +28,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace inventory {
 
 namespace {
 
-db::Statement goodsInfoStatement(const QString& key, bool withDisabled) {
+constexpr int classCodeRole = Qt::UserRole + 1;
+
+db::Statement goodsInfoStatement(const QString& key, const QString& classCode, bool withDisabled) {
     forms::Conditions where;
     where.add("g.g_sn<>?", {business::reservedGoodsCode});
     if (!withDisabled) where.add("coalesce(g.g_jy, 0)=0");
+    where.keyword({"g.gc_sn"}, classCode, forms::Match::Prefix);
     where.keyword({"g.g_jm", "g.g_name", "g.g_sn", "g.gg_name"}, key.toUpper());
     return where.statement(
         "select g.*, gc.gc_name from jxc_goods g left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn",
@@ -152,12 +158,29 @@ TF_Kccx::TF_Kccx(QWidget* parent) : forms::QueryForm("当前库存查询", paren
     auto* goodsRow = new QHBoxLayout;
     tkey3 = ui::makeCodeEdit(this, "tkey3", 64);
     chkDisabled3 = new QCheckBox("显示禁用商品", this);
+    tClassName = ui::makeCodeEdit(this, "tClassName", 32);
+    goodsRow->addWidget(new QLabel("类别名称："));
+    goodsRow->addWidget(tClassName);
     goodsRow->addWidget(new QLabel("商品信息查询(F6)："));
     goodsRow->addWidget(tkey3);
     goodsRow->addWidget(chkDisabled3);
     goodsRow->addStretch();
     g.strip->addLayout(goodsRow);
-    g.statement = [this] { return goodsInfoStatement(tkey3->text().trimmed(), chkDisabled3->isChecked()); };
+    DBTreeView = new QTreeWidget(this);
+    DBTreeView->setObjectName("DBTreeView");
+    DBTreeView->setHeaderHidden(true);
+    DBTreeView->setMaximumWidth(200);
+    placeBesideGrid(goods, DBTreeView);
+    g.statement = [this] {
+        const QTreeWidgetItem* node = DBTreeView->currentItem();
+        return goodsInfoStatement(tkey3->text().trimmed(),
+                                  node ? node->data(0, classCodeRole).toString() : QString(),
+                                  chkDisabled3->isChecked());
+    };
+    connect(DBTreeView, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!activating()) search(2);
+    });
+    connect(tClassName, &QLineEdit::textEdited, this, &TF_Kccx::locateClass);
     connect(tkey3, &QLineEdit::textChanged, this, [this] { search(2); });
     connect(chkDisabled3, &QCheckBox::toggled, this, [this] { search(2); });
     bindKey(Qt::Key_F6, [this] {
@@ -189,10 +212,53 @@ TF_Kccx::TF_Kccx(QWidget* parent) : forms::QueryForm("当前库存查询", paren
         const int row = cxGrid->focusedRow();
         if (row >= 0) QApplication::clipboard()->setText(cxGrid->value(row, "g_name").toString());
     });
+    forms::addLayoutItem(menu, "kccx", *cxGrid);
     connect(cxGrid, &ui::Grid::rightClicked, this, [this, menu, cost](const QPoint& at) {
         cost->setEnabled(btnCost->isEnabled());
         menu->popup(at);
     });
+
+    // The history tab opens with an empty key and queries; the goods tab queries as it opens.
+    connect(cxTab, &QTabWidget::currentChanged, this, [this] {
+        if (activating()) return;
+        if (currentView() == 1) {
+            tkey2->clear();
+            search(1);
+        } else if (currentView() == 2) {
+            search(2);
+        }
+    });
+}
+
+void TF_Kccx::fillGoodsTree() {
+    const QSignalBlocker quiet(DBTreeView);
+    DBTreeView->clear();
+    auto* all = new QTreeWidgetItem(DBTreeView, {"所有类别"});
+    all->setData(0, classCodeRole, QString());
+    forms::addGoodsClasses(all, [](QTreeWidgetItem* parent, const QString& caption, const QString& code) {
+        auto* node = new QTreeWidgetItem(parent, {caption});
+        node->setData(0, classCodeRole, code);
+        return node;
+    });
+    all->setExpanded(true);
+    DBTreeView->setCurrentItem(all);
+}
+
+void TF_Kccx::locateClass(const QString& text) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) return;
+    forms::Conditions where;
+    where.add("gc_pid<>0");
+    where.keyword({"gc_jm", "gc_name"}, typed, forms::Match::Prefix);
+    const db::ResultSet found = schema::database().select(
+        where.statement("select gc_name from jxc_goodsclass", " order by id limit 1"));
+    if (found.isEmpty()) return;
+    const QList<QTreeWidgetItem*> named =
+        DBTreeView->findItems(found.textAt(0, 0), Qt::MatchExactly | Qt::MatchRecursive);
+    if (named.isEmpty()) return;
+    for (QTreeWidgetItem* up = named.first(); up; up = up->parent())
+        up->setExpanded(true);
+    DBTreeView->setCurrentItem(named.first());
 }
 
 void TF_Kccx::activated() {
@@ -203,7 +269,10 @@ void TF_Kccx::activated() {
     dateEnd->setDate(today());
     tkey2->clear();
     tkey3->clear();
+    tClassName->clear();
+    fillGoodsTree();
     findPending_ = false;
+    forms::loadGridLayout("kccx", *cxGrid);
     btnCheck->setEnabled(business::hasRight("kcgl", 16));
     btnCost->setEnabled(business::hasRight("kcgl", 17));
     const business::SystemParams& p = business::systemParams();

@@ -8,6 +8,7 @@ class QComboBox;
 class QDateEdit;
 class QMenu;
 class QPushButton;
+class QTreeWidget;
 
 namespace inventory {
 
@@ -37,6 +38,12 @@ public:
     QLineEdit* tkey2 = nullptr;       // "商品名称或编号："
     QLineEdit* tkey3 = nullptr;       // "商品信息查询(F6)："
     QCheckBox* chkDisabled3 = nullptr;
+    // The goods tab's class tree (classes below the root) and "类别名称：", which finds a class.
+    QTreeWidget* DBTreeView = nullptr;
+    QLineEdit* tClassName = nullptr;
+    // Selects and opens the first node named like the first class whose short code or name
+    // starts with the text.
+    void locateClass(const QString& text);
     QPushButton* btnAll = nullptr;
     QPushButton* btnFind = nullptr;
     QPushButton* btnDetail = nullptr;
@@ -51,6 +58,7 @@ private:
     // The find dialog's filters, for the next query only.
     CurrentStockFilter findFilter_;
     bool findPending_ = false;
+    void fillGoodsTree();
 };
 
 } // namespace inventory

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,8 +24,16 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : ui::FormBase(parent) {
     comCk = new QComboBox(this);
     comCk->setObjectName("comCk");
     tSupplier = ui::makeCodeEdit(this, "tSupplier", 64);
-    lstSupplier = new QListWidget(this);
+    supplierPanel = new QFrame(this);
+    supplierPanel->setObjectName("supplierPanel");
+    supplierPanel->setFrameShape(QFrame::StyledPanel);
+    auto* panel = new QVBoxLayout(supplierPanel);
+    lstSupplier = new QListWidget(supplierPanel);
     lstSupplier->setObjectName("lstSupplier");
+    btnSupplierOK = ui::makeButton(supplierPanel, "确定", "btnSupplierOK");
+    btnSupplierExit = ui::makeButton(supplierPanel, "退出", "btnSupplierExit");
+    panel->addWidget(lstSupplier);
+    panel->addLayout(ui::buttonRow({btnSupplierOK, btnSupplierExit}));
     comCompare = new QComboBox(this);
     comCompare->setObjectName("comCompare");
     comCompare->addItem(QString());
@@ -35,7 +44,7 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : ui::FormBase(parent) {
     compareRow->addWidget(tQuantity);
     fields->addRow("仓库：", comCk);
     fields->addRow("供货商：", tSupplier);
-    fields->addRow(QString(), lstSupplier);
+    fields->addRow(QString(), supplierPanel);
     fields->addRow("库存量：", compareRow);
     outer->addLayout(fields);
     btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
@@ -43,6 +52,8 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : ui::FormBase(parent) {
     outer->addLayout(ui::buttonRow({btnOK, btnExit}));
     connect(tSupplier, &QLineEdit::textEdited, this, &TF_Kccx_Cx::tSupplierChange);
     connect(lstSupplier, &QListWidget::itemDoubleClicked, this, &TF_Kccx_Cx::chooseSupplier);
+    connect(btnSupplierOK, &QPushButton::clicked, this, &TF_Kccx_Cx::chooseSupplier);
+    connect(btnSupplierExit, &QPushButton::clicked, supplierPanel, &QWidget::hide);
     connect(btnOK, &QPushButton::clicked, this, &TF_Kccx_Cx::btnOKClick);
     connect(btnExit, &QPushButton::clicked, this, [this] { closeForm(); });
     bindKey(Qt::Key_F5, btnOK);
@@ -53,7 +64,7 @@ void TF_Kccx_Cx::FormActivate() {
     tSupplier->setFocus();
     supplierCode_.clear();
     lstSupplier->clear();
-    lstSupplier->hide();
+    supplierPanel->hide();
     forms::fillWarehouseCombo(comCk, true);
     comCompare->setCurrentIndex(0);
     tQuantity->clear();
@@ -72,7 +83,8 @@ void TF_Kccx_Cx::tSupplierChange() {
         auto* item = new QListWidgetItem(found.textAt(r, 1), lstSupplier);
         item->setData(Qt::UserRole, found.textAt(r, 0));
     }
-    lstSupplier->setVisible(!tSupplier->text().trimmed().isEmpty());
+    if (lstSupplier->count() > 0) lstSupplier->setCurrentRow(0);
+    supplierPanel->setVisible(!tSupplier->text().trimmed().isEmpty());
 }
 
 void TF_Kccx_Cx::chooseSupplier() {
@@ -80,7 +92,7 @@ void TF_Kccx_Cx::chooseSupplier() {
     if (!item) return;
     tSupplier->setText(item->text());
     supplierCode_ = item->data(Qt::UserRole).toString();
-    lstSupplier->hide();
+    supplierPanel->hide();
 }
 
 void TF_Kccx_Cx::btnOKClick() {

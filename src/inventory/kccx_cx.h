@@ -4,6 +4,7 @@
 #include "platform/ui/formbase.h"
 
 class QComboBox;
+class QFrame;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -25,7 +26,11 @@ public:
     CurrentStockFilter filter() const;
 
     QLineEdit* tSupplier = nullptr; // "供货商："
+    // The supplier list with its own "确定" (takes the focused supplier) and "退出" (hides it).
+    QFrame* supplierPanel = nullptr;
     QListWidget* lstSupplier = nullptr;
+    QPushButton* btnSupplierOK = nullptr;
+    QPushButton* btnSupplierExit = nullptr;
     QComboBox* comCk = nullptr;
     QComboBox* comCompare = nullptr; // "库存量："
     QLineEdit* tQuantity = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/ui/modal.h"
 #include "schema/datamodule.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QAction>
 #include <QVBoxLayout>
 
 namespace inventory {
@@ -106,6 +106,7 @@ forms::DocumentTexts documentTexts(NoteSide side) {
                 .pendingQuestion =
                     "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n"
                     "处于“未审核”状态的入库单，可以在“待审核\r\n\r\n入库单”面板中，进行修改及审核操作！",
+                .logsDeletion = false,
                 .pendingListTemplate = "cgrkdsh.fr3",
                 .billsTemplate = "cgrkdjb.fr3",
                 .summaryTemplate = "cgrkhzb.fr3",
@@ -120,6 +121,7 @@ forms::DocumentTexts documentTexts(NoteSide side) {
             .pendingQuestion =
                 "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n"
                 "处于“未审核”状态的出库单，可以在“待审核\r\n\r\n出库单”面板中，进行修改及审核操作！",
+            .logsDeletion = false,
             .pendingListTemplate = "spckdsh.fr3",
             .billsTemplate = "spckdjb.fr3",
             .summaryTemplate = "spckhzb.fr3",
@@ -600,9 +602,10 @@ void NoteForm::searchPartners(const QString& text) {
                 << ColumnSpec{"ghs_lxr", "联系人"} << ColumnSpec{"ghs_tele", "联系电话"}
                 << ColumnSpec{"ghs_address", "联系地址"};
     } else {
-        columns << ColumnSpec{"kh_sn", "编号"} << ColumnSpec{"kh_name", "客户名称"} << ColumnSpec{"kh_lxr", "联系人"}
-                << ColumnSpec{"kh_tele", "联系电话"} << ColumnSpec{"kh_address", "联系地址"}
-                << ColumnSpec{"kt_name", "客户类型"} << ColumnSpec{"z_name", "所属地区"};
+        columns << ColumnSpec{"kh_sn", "编号"} << ColumnSpec{"kh_name", "客户名称"}
+                << ColumnSpec{"kh_lxr", "联系人"} << ColumnSpec{"kh_tele", "联系电话"}
+                << ColumnSpec{"kh_address", "联系地址"} << ColumnSpec{"kt_name", "客户类型"}
+                << ColumnSpec{"z_name", "所属地区"};
     }
     forms::applyColumns(gridPartner, columns);
 }

@@ -197,6 +197,24 @@ TEST_F(NoteForms, AWholeDocumentCountsItsTotalInLineUnits) {
     EXPECT_EQ(text("select count(*) from jxc_jhsp where j_sn=? and jh_rksl=jh_sl", {cj}), "2");
 }
 
+TEST_F(NoteForms, DeletingAPendingNoteWritesNoLogRow) {
+    const QString cj = checkedPurchase("CJ00000000001", {{"G1", "个", 2, 1, 2}});
+    NoteForm& f = openOnEntry();
+    business::systemParams().cs_shdj = "0";
+    chooseOpen(f, cj);
+    f.btn_Zdrk4Click();
+    messages_.answer(true);
+    f.btnOKClick();
+    const QString logs = text("select count(*) from jxc_log");
+    f.cxTab->setCurrentIndex(1);
+    ASSERT_FALSE(f.pendingNumber().isEmpty());
+    messages_.answer(true);
+    f.btnDelete2Click();
+    EXPECT_EQ(text("select count(*) from jxc_rkd"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_rksp"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_log"), logs);
+}
+
 TEST_F(NoteForms, AScanTakesOneFromTheOldestOpenLineAndNotTwice) {
     checkedPurchase("CJ00000000001", {{"G1", "个", 10, 1, 6, "6901"}});
     checkedPurchase("CJ00000000002", {{"G1", "个", 10, 1, 6, "6901"}});

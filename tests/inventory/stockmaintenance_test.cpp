@@ -2,6 +2,7 @@
 #include "forms/formstesting.h"
 #include "inventory/inventoryforms.h"
 #include "inventory/kccx.h"
+#include "inventory/kccx_cx.h"
 #include "inventory/kccx_hd.h"
 #include "inventory/kccx_jj.h"
 #include "inventory/kccx_js.h"
@@ -10,9 +11,16 @@
 #include "platform/ui/combo.h"
 #include "platform/ui/grid.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -152,6 +160,64 @@ TEST_F(StockMaintenance, TheQueryWeighsTheWarehousesAndTheCostEditSetsOnePair) {
     filter.comparison = ">";
     filter.quantity = 20;
     EXPECT_EQ(connection().select(inventory::currentStockStatement(filter)).recordCount(), 0);
+}
+
+TEST_F(StockMaintenance, TheOtherTabsQueryAsTheyOpenAndTheGoodsTreeFiltersByClass) {
+    stock(W1, 10, 10, 4);
+    row("qc", W1, "2024-01-01", 10, 40, "期初建账");
+    exec("insert into jxc_goodsclass (gc_sn, gc_name, gc_jm, gc_pid, gc_cid) values ('1001', '五金工具', "
+         "'WJGJ', 1, 3)");
+    exec("insert into jxc_goodsclass (gc_sn, gc_name, gc_jm, gc_pid, gc_cid) values ('100101', '扳手类', "
+         "'BSL', 3, 4)");
+    exec("update jxc_goods set gc_sn='100101' where g_sn='A'");
+    addGoods("B", "钳子", "6912", 2);
+    exec("update jxc_goods set gc_sn='1000' where g_sn='B'");
+
+    auto& query = form<TF_Kccx>("TF_Kccx");
+    EXPECT_EQ(query.currentView(), 0);
+    EXPECT_FALSE(query.view(1).query->isOpen());
+    query.tkey2->setText("不存在");
+    query.cxTab->setCurrentIndex(1);
+    EXPECT_TRUE(query.tkey2->text().isEmpty());
+    ASSERT_TRUE(query.view(1).query->isOpen());
+    EXPECT_EQ(query.view(1).grid->shownRowCount(), 1);
+
+    query.cxTab->setCurrentIndex(2);
+    ASSERT_TRUE(query.view(2).query->isOpen());
+    EXPECT_EQ(query.view(2).grid->shownRowCount(), 4); // G1 and G2 of the fixture too
+    // "类别名称：" finds the class by its short code and shows only goods of that class and below.
+    query.tClassName->setText("wjg");
+    query.locateClass(query.tClassName->text());
+    ASSERT_NE(query.DBTreeView->currentItem(), nullptr);
+    EXPECT_EQ(query.DBTreeView->currentItem()->text(0), "五金工具");
+    ASSERT_EQ(query.view(2).grid->shownRowCount(), 1);
+    EXPECT_EQ(query.view(2).grid->value(0, "g_sn").toString(), "A");
+    query.DBTreeView->setCurrentItem(query.DBTreeView->topLevelItem(0));
+    EXPECT_EQ(query.view(2).grid->shownRowCount(), 4); // G1 and G2 of the fixture too
+
+    // The current stock grid's menu offers the layout item.
+    QStringList items;
+    for (QMenu* menu : query.findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            items << action->text();
+    EXPECT_TRUE(items.contains("定义列表布局(&B)"));
+}
+
+TEST_F(StockMaintenance, TheFindDialogsSupplierListConfirmsOrHides) {
+    exec("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid) values ('S1', '华东五金', 'HDWJ', 0)");
+    auto& find = form<inventory::TF_Kccx_Cx>("TF_Kccx_Cx");
+    EXPECT_TRUE(find.supplierPanel->isHidden());
+    find.tSupplier->setText("华东");
+    find.tSupplierChange();
+    EXPECT_FALSE(find.supplierPanel->isHidden());
+    find.btnSupplierExit->click();
+    EXPECT_TRUE(find.supplierPanel->isHidden());
+    EXPECT_TRUE(find.filter().supplier.isEmpty());
+    find.tSupplierChange();
+    find.btnSupplierOK->click();
+    EXPECT_TRUE(find.supplierPanel->isHidden());
+    EXPECT_EQ(find.tSupplier->text(), "华东五金");
+    EXPECT_EQ(find.filter().supplier, "S1");
 }
 
 } // namespace
