@@ -4,13 +4,11 @@
 #include "forms/warehouses.h"
 #include "platform/ui/grid.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace statistics {
 
