@@ -170,13 +170,12 @@ CurrentAccountForm::CurrentAccountForm(bool customer, const char* objectName, co
     : forms::QueryForm(caption, parent), side_{customer} {
     setObjectName(objectName);
     resize(1000, 640);
-    addKeywordBox("单据号：", "tKey1", {});
-    optionStrip()->addStretch();
-
     ViewOptions options;
     options.lowerGrid = true;
     addView(customer ? "客户所有单据" : "供货商所有单据", options);
     documentPartnerBox = addPartnerBoxOf(documentView, customer ? "tKhName1" : "tGhsName");
+    // The number box is the documents' own: the goods tabs have nothing it could find.
+    tKey1 = addViewKeywordBox(documentView, "单据号：", "tKey1", {});
     View& v = view(documentView);
     v.grid->setObjectName(customer ? "cxGrid11View" : "cxGrid1View");
     v.lower->setObjectName(customer ? "cxGrid12View" : "cxGrid11View");
@@ -218,7 +217,7 @@ CurrentAccountForm::CurrentAccountForm(bool customer, const char* objectName, co
         filter.begin = periodBegin(documentView);
         filter.end = periodEnd(documentView);
         filter.partnerCode = namesPartner(documentView) ? partnerCode(documentView) : QString();
-        filter.number = keyword(keywordBox);
+        filter.number = keyword(tKey1);
         filter.descending = comOrder->currentIndex() == 1;
         // The statement prints the partner (as confirmed) and the period of the rows listed.
         listed_ = {!filter.partnerCode.isEmpty(), filter.partnerCode, view(documentView).partner.name,
@@ -292,7 +291,7 @@ GoodsFilter CurrentAccountForm::goodsFilter(int index) const {
 
 void CurrentAccountForm::activated() {
     goodsText_.clear();
-    keywordBox->clear();
+    tKey1->clear();
     filterKey_.clear();
     filterFlag_ = "0";
     {
@@ -829,8 +828,21 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : CurrentAccountForm(true, "TF_WlzwKh", "�
         return customerHistory(v.grid->value(row, "kh_sn").toString());
     };
     if (l.lowerCaption) l.lowerCaption->setText("客户：历史消费清单");
-    connect(cxTab, &QTabWidget::currentChanged, this, [this](int) {
-        if (!activating()) enterView(currentView());
+
+    // The three analyses are pages of one tab.
+    analysisGroup_ = groupViews("客户消费分析", {typeView, regionView, lostView}, GroupStyle::Pages);
+    group(analysisGroup_).page->setObjectName("cxTab6");
+    group(analysisGroup_).pages->setObjectName("cxPage6");
+    for (const auto& [index, name] :
+         {std::pair{typeView, "cxTab61"}, {regionView, "cxTab62"}, {lostView, "cxTab63"}})
+        view(index).page->setObjectName(name);
+    connect(cxTab, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (activating()) return;
+        // Entering the analysis shows the type page and runs its statistics.
+        if (groupOfTab(tab) == analysisGroup_)
+            chooseView(typeView);
+        else
+            enterView(currentView());
     });
 }
 
@@ -852,6 +864,11 @@ bool TF_WlzwKh::mayPrint(int index) const {
     Q_UNUSED(index)
     const business::SystemParams& p = business::systemParams();
     return p.canSeeCostPrice && p.canSeeSalePrice;
+}
+
+// A page of the analysis is made ready as it is chosen; choosing it then runs its statistics.
+void TF_WlzwKh::viewChosen(int index) {
+    enterView(index);
 }
 
 void TF_WlzwKh::enterView(int index) {
@@ -880,7 +897,7 @@ void TF_WlzwKh::enterView(int index) {
     } else if (index == lostView) {
         tDays->setText("60");
     }
-    if (index != documentView) search(index);
+    if (index == consumptionView) search(index);
 }
 
 void TF_WlzwKh::searched(int index) {

@@ -35,6 +35,7 @@ public:
     QPushButton* btnFilter = nullptr; // "数据过滤"
     QMenu* filterMenu = nullptr;
     QLineEdit* documentPartnerBox = nullptr; // the documents' partner: tGhsName / tKhName1
+    QLineEdit* tKey1 = nullptr;              // the documents' number
 
     const StatementSide& side() const { return side_; }
     bool freightShown() const;
@@ -133,8 +134,8 @@ public:
 
     QLineEdit* tKhName2 = nullptr; // tab 2's customer
     QRadioButton* rHz = nullptr;   // "汇总表"
-    QRadioButton* rLs = nullptr; // "流水表"
-    QRadioButton* rTu = nullptr; // "月消费统计图"
+    QRadioButton* rLs = nullptr;   // "流水表"
+    QRadioButton* rTu = nullptr;   // "月消费统计图"
     ui::RankingChart* monthChart = nullptr;
     QComboBox* comType = nullptr;
     QComboBox* comZone = nullptr;
@@ -155,9 +156,11 @@ protected:
     bool namesPartner(int index) const override;
     QList<QPair<QString, QString>> reportVariables(int index) override;
     bool mayPrint(int index) const override;
+    void viewChosen(int index) override;
 
 private:
     void enterView(int index);
+    int analysisGroup_ = -1; // "客户消费分析": the type, region and lost-customer pages
     void chartOf(ui::RankingChart* chart, int index, const QString& labelColumn);
 };
 

@@ -238,7 +238,7 @@ int QueryForm::addPage(const QString& caption, QWidget* page, int viewIndex) {
     return tab;
 }
 
-int QueryForm::groupViews(const QString& caption, const QList<int>& views) {
+int QueryForm::groupViews(const QString& caption, const QList<int>& views, GroupStyle style) {
     auto group = std::make_unique<ViewGroup>();
     const int index = int(groups_.size());
     group->views = views;
@@ -247,10 +247,17 @@ int QueryForm::groupViews(const QString& caption, const QList<int>& views) {
     auto* page = new QVBoxLayout(group->page);
     group->strip = new QHBoxLayout;
     page->addLayout(group->strip);
-    auto* choices = new QHBoxLayout;
-    page->addLayout(choices);
-    group->stack = new QStackedWidget(group->page);
-    page->addWidget(group->stack, 1);
+    QHBoxLayout* choices = nullptr;
+    if (style == GroupStyle::Pages) {
+        group->pages = new QTabWidget(group->page);
+        group->pages->setObjectName(QString("cxGroupPages%1").arg(index + 1));
+        page->addWidget(group->pages, 1);
+    } else {
+        choices = new QHBoxLayout;
+        page->addLayout(choices);
+        group->stack = new QStackedWidget(group->page);
+        page->addWidget(group->stack, 1);
+    }
     int at = -1;
     for (int v : views) {
         const int tab = cxTab->indexOf(view(v).page);
@@ -259,6 +266,10 @@ int QueryForm::groupViews(const QString& caption, const QList<int>& views) {
             cxTab->removeTab(tab);
             tabViews_.erase(tabViews_.begin() + tab);
         }
+        if (group->pages) {
+            group->pages->addTab(view(v).page, view(v).caption);
+            continue;
+        }
         group->stack->addWidget(view(v).page);
         auto* choice = new QRadioButton(view(v).caption, group->page);
         choice->setObjectName(QString("rView%1").arg(v + 1));
@@ -266,7 +277,13 @@ int QueryForm::groupViews(const QString& caption, const QList<int>& views) {
         group->choices << choice;
         connect(choice, &QRadioButton::clicked, this, [this, v] { chooseView(v); });
     }
-    choices->addStretch();
+    if (group->pages) {
+        connect(group->pages, &QTabWidget::currentChanged, this, [this, views](int page) {
+            if (page >= 0 && page < views.size()) chooseView(views[page]);
+        });
+    } else {
+        choices->addStretch();
+    }
     if (at < 0) at = cxTab->count();
     cxTab->insertTab(at, group->page, caption);
     tabViews_.insert(tabViews_.begin() + at, views.isEmpty() ? -1 : views.first());
@@ -290,11 +307,14 @@ void QueryForm::chooseView(int index, bool quiet) {
         if (position < 0) continue;
         const int tab = cxTab->indexOf(group.page);
         const int before = tab >= 0 ? tabViews_[tab] : -1;
-        if (before >= 0 && before != index && view(before).begin && view(index).begin)
-            setPeriod(index, periodBegin(before), periodEnd(before));
         if (tab >= 0) tabViews_[tab] = index;
-        group.stack->setCurrentWidget(view(index).page);
-        {
+        if (group.pages) {
+            const QSignalBlocker quietPage(group.pages);
+            group.pages->setCurrentIndex(position);
+        } else {
+            if (before >= 0 && before != index && view(before).begin && view(index).begin)
+                setPeriod(index, periodBegin(before), periodEnd(before));
+            group.stack->setCurrentWidget(view(index).page);
             const QSignalBlocker quietChoice(group.choices[position]);
             group.choices[position]->setChecked(true);
         }
@@ -408,9 +428,44 @@ QCheckBox* QueryForm::addExactBox() {
     return exactBox;
 }
 
+QLineEdit* QueryForm::addViewKeywordBox(int index, const QString& label, const char* objectName,
+                                        const QStringList& columns, Match match, Keys keys) {
+    View& v = view(index);
+    QLineEdit* box = nullptr;
+    if (keys == Keys::Every) {
+        box = new QLineEdit(v.page);
+        box->setObjectName(objectName);
+        box->setMaxLength(64);
+    } else {
+        box = ui::makeCodeEdit(v.page, objectName, 64);
+    }
+    if (!keywordBox) keywordBox = box;
+    keywords_.append({box, columns, match, index, keys});
+    insertBeforeSearch(v, label, {box});
+    connect(box, &QLineEdit::returnPressed, this, [this, index] { search(index); });
+    return box;
+}
+
+const QueryForm::KeywordBox* QueryForm::keywordOf(const QLineEdit* box) const {
+    for (const KeywordBox& k : keywords_)
+        if (k.box == box) return &k;
+    return nullptr;
+}
+
 QString QueryForm::keyword(const QLineEdit* box) const {
     if (!box) box = keywordBox;
-    return box ? business::cleanInput(box->text().trimmed()) : QString();
+    if (!box) return QString();
+    const KeywordBox* k = keywordOf(box);
+    const QString text = box->text().trimmed();
+    return k && k->keys == Keys::Every ? text : business::cleanInput(text);
+}
+
+void QueryForm::insertBeforeSearch(View& v, const QString& label, const QList<QWidget*>& widgets) {
+    auto* row = static_cast<QHBoxLayout*>(v.strip->itemAt(0)->layout());
+    int at = row->indexOf(v.search);
+    row->insertWidget(at++, new QLabel(label, v.page));
+    for (QWidget* widget : widgets)
+        row->insertWidget(at++, widget);
 }
 
 QComboBox* QueryForm::addWarehouseBox(const QString& label) {
@@ -592,12 +647,7 @@ QLineEdit* QueryForm::addViewPartnerBox(int index, Partner partner, const QStrin
     QLineEdit* box = ui::makeCodeEdit(v.page, objectName, 64);
     v.partner.box = box;
     auto* open = ui::makeButton(v.page, "...", QString("btnPartner%1").arg(index + 1).toLatin1().constData());
-    // Beside the period, before the view's search button.
-    auto* row = static_cast<QHBoxLayout*>(v.strip->itemAt(0)->layout());
-    const int at = row->indexOf(v.search);
-    row->insertWidget(at, new QLabel(label, v.page));
-    row->insertWidget(at + 1, box);
-    row->insertWidget(at + 2, open);
+    insertBeforeSearch(v, label, {box, open});
     connect(open, &QPushButton::clicked, this, [this] {
         showPartnerPanel();
         filterPartners(QString());
@@ -747,7 +797,8 @@ Conditions QueryForm::conditions(int index, const FilterColumns& columns) const 
         where.months(columns.date, monthBegin(index), monthEnd(index));
     const bool exact = exactBox && exactBox->isChecked();
     for (const KeywordBox& k : keywords_)
-        where.keyword(k.columns, keyword(k.box), exact ? Match::Exact : k.match);
+        if (k.view < 0 || k.view == index)
+            where.keyword(k.columns, keyword(k.box), exact ? Match::Exact : k.match);
     if (!columns.warehouse.isEmpty()) {
         where.code(columns.warehouse, warehouseCode());
         restrictToOperatorWarehouses(where, columns.warehouse);

@@ -123,18 +123,22 @@ public:
     // The views share one period: a change of view takes the period along and searches the view.
     void setSharedPeriod(bool shared) { sharedPeriod_ = shared; }
 
-    // Several views on one tab, chosen by radio buttons captioned as the views (the first is
-    // shown first), with a strip of the tab's own filters above them. Choosing a view carries
-    // the period of the view shown before over to it and runs its query. The views were added
-    // with addView; the tab takes the place of the first one's. Gives the group's index.
+    // Several views on one tab, with a strip of the tab's own filters above them: chosen by radio
+    // buttons captioned as the views, which carries the period of the view shown before over to
+    // the one chosen, or shown as pages of their own (a page control inside the tab), each
+    // keeping its own period. Choosing a view runs its query; the first is shown first. The
+    // views were added with addView; the tab takes the place of the first one's. Gives the
+    // group's index.
+    enum class GroupStyle { Choices, Pages };
     struct ViewGroup {
         QWidget* page = nullptr;
         QHBoxLayout* strip = nullptr; // the tab's own filters
         QList<int> views;
-        QList<QRadioButton*> choices;
+        QList<QRadioButton*> choices; // Choices
         QStackedWidget* stack = nullptr;
+        QTabWidget* pages = nullptr; // Pages
     };
-    int groupViews(const QString& caption, const QList<int>& views);
+    int groupViews(const QString& caption, const QList<int>& views, GroupStyle style = GroupStyle::Choices);
     ViewGroup& group(int index) { return *groups_.at(index); }
     int groupCount() const { return int(groups_.size()); }
     // The group the tab shows, -1 for a tab of one view.
@@ -167,6 +171,13 @@ public:
     // Filter boxes of the option strip, shared by the views.
     QLineEdit* addKeywordBox(const QString& label, const char* objectName, const QStringList& columns,
                              Match match = Match::Contains);
+    // A keyword box of the view's own, in the view's filter row before its search button: only
+    // the view's conditions take it. A box that takes every key keeps the text as typed (it is
+    // bound, never part of the statement), where the others refuse and replace a few.
+    enum class Keys { Filtered, Every };
+    QLineEdit* addViewKeywordBox(int index, const QString& label, const char* objectName,
+                                 const QStringList& columns, Match match = Match::Contains,
+                                 Keys keys = Keys::Filtered);
     // A form may have several keyword boxes (a document number and a goods box); each adds its
     // own condition. keywordBox is the first. A "精确查询" box makes every box compare whole.
     QCheckBox* addExactBox();
@@ -328,7 +339,12 @@ private:
         QLineEdit* box;
         QStringList columns;
         Match match;
+        int view = -1; // the view it belongs to; -1 for a box of the option strip
+        Keys keys = Keys::Filtered;
     };
+    const KeywordBox* keywordOf(const QLineEdit* box) const;
+    // Puts a view's own filter (a label and its widgets) before the view's search button.
+    void insertBeforeSearch(View& view, const QString& label, const QList<QWidget*>& widgets);
     QList<KeywordBox> keywords_{};
     QFrame* classPanel_ = nullptr;
     QTreeWidget* classTree_ = nullptr;

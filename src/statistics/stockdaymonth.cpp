@@ -1,15 +1,14 @@
 #include "statistics/stockdaymonth.h"
 
 #include "business/systemparams.h"
+#include "forms/warehouses.h"
 #include "platform/ui/grid.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace statistics {
 
@@ -30,22 +29,18 @@ StockDayMonthReport::StockDayMonthReport(Side side, QWidget* parent)
     setObjectName(side == Side::In ? "TF_Rkrbyb" : "TF_Ckrbyb");
     resize(1000, 640);
     const bool in = side == Side::In;
-    addPartnerBox(in ? Partner::Supplier : Partner::Customer, in ? "供货商名称：" : "客户名称：");
-    optionStrip()->addStretch();
-
     addView(in ? "入库日报" : "出库日报", {.lowerGrid = true});
     addView(in ? "入库月报" : "出库月报", {.period = false, .lowerGrid = true, .monthly = true});
     for (int index : {daily, monthly}) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel("商品信息：", this));
-        // The goods boxes take every key: the keyword is bound, never part of the statement.
-        auto* key = new QLineEdit(this);
-        key->setObjectName(index == daily ? "tKey1" : "tKey2");
-        key->setMaxLength(64);
-        row->addWidget(key, 1);
-        view(index).strip->addLayout(row);
-        (index == daily ? tKey1 : tKey2) = key;
-        connect(key, &QLineEdit::returnPressed, this, [this, index] { search(index); });
+        // Each tab names its partner in its own box, so a box and the rows below it agree.
+        const char* partnerName =
+            in ? (index == daily ? "tGhsName" : "tghsname1") : (index == daily ? "tKhName" : "tKhName1");
+        QLineEdit* partner = addViewPartnerBox(index, in ? Partner::Supplier : Partner::Customer,
+                                               in ? "供货商名称：" : "客户名称：", partnerName);
+        (index == daily ? dailyPartnerBox : monthlyPartnerBox) = partner;
+        (index == daily ? tKey1 : tKey2) =
+            addViewKeywordBox(index, "商品信息：", index == daily ? "tKey1" : "tKey2",
+                              {"l.g_sn", "l.g_jm", "l.g_name"}, forms::Match::Contains, Keys::Every);
 
         // Who sees an amount: the stock-in side shows purchase money with the cost-price right,
         // the stock-out side sales money with the sales-price right.
@@ -115,7 +110,6 @@ db::Statement StockDayMonthReport::totals(int index) const {
         index,
         {.date = "l.gl_kdrq", .warehouse = "l.ck_sn", .partner = "l.ghs_sn", .partnerName = "l.ghs_name"});
     where.add(in ? "l.gl_flag in ('cj', 'ct')" : "l.gl_flag in ('xs', 'xt')");
-    where.keyword({"l.g_sn", "l.g_jm", "l.g_name"}, (index == daily ? tKey1 : tKey2)->text());
     const QString period = index == daily ? "l.gl_kdrq" : "substr(l.gl_kdrq, 1, 7)";
     const QString periodName = index == daily ? "gl_kdrq" : "tjrq";
     const QString costs = in ? QString() : ", sum(l.gl_zcb) as zcb, sum(l.gl_lr) as lr";
@@ -141,7 +135,9 @@ db::Statement StockDayMonthReport::rows(int index, int row) const {
     const QString goods = totals.textAt(row, totals.columnIndex("g_sn"));
     v.lowerCaption->setText((side_ == Side::In ? "当前供货商业务明细：" : "当前客户业务明细：") +
                             totals.textAt(row, totals.columnIndex("ghs_name")));
-    forms::Conditions where = conditions(index, {.warehouse = "l.ck_sn"});
+    // The rows behind the total: its date, partner and goods, whatever the boxes say now.
+    forms::Conditions where;
+    forms::restrictToOperatorWarehouses(where, "l.ck_sn");
     where.add(side_ == Side::In ? "l.gl_flag in ('cj', 'ct')" : "l.gl_flag in ('xs', 'xt')");
     where.add(index == daily ? "l.gl_kdrq = ?" : "substr(l.gl_kdrq, 1, 7) = ?", {when});
     where.add("coalesce(l.ghs_sn, '') = ? and l.g_sn = ?", {partner, goods});

@@ -15,8 +15,10 @@ public:
     enum class Side { In, Out };
     StockDayMonthReport(Side side, QWidget* parent);
 
-    QLineEdit* tKey1; // goods of the daily tab
-    QLineEdit* tKey2; // goods of the monthly tab
+    QLineEdit* tKey1 = nullptr;             // goods of the daily tab
+    QLineEdit* tKey2 = nullptr;             // goods of the monthly tab
+    QLineEdit* dailyPartnerBox = nullptr;   // tGhsName / tKhName
+    QLineEdit* monthlyPartnerBox = nullptr; // tghsname1 / tKhName1
 
 protected:
     void resetPeriod(int index) override;

@@ -1,5 +1,6 @@
 #include "business/ledgers.h"
 #include "business/session.h"
+#include "business/systemparams.h"
 #include "finance/currentaccounts.h"
 #include "finance/wlzw.h"
 #include "finance/wxcx.h"
@@ -10,12 +11,16 @@
 #include "platform/ui/openform.h"
 #include "support/servicestesting.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,6 +190,74 @@ TEST_F(CurrentAccountsTest, LostCustomersAreThoseWithoutBusinessForMoreThanTheDa
     EXPECT_EQ(column(lostCustomers(59, today), {"kh_sn"}), (QStringList{"200001", "200002"}));
     EXPECT_EQ(connection().select("select count(*) from jxc_tempspxf where ts_sl = 4").valueAt(0, 0).toInt(), 1);
     EXPECT_EQ(column(customerHistory("200001"), {"gl_djh"}), (QStringList{"XT1", "XS1"}));
+}
+
+// The number box sits in the documents' own filter row and finds documents there only; the
+// analysis is one tab whose pages each keep their own period.
+TEST_F(CurrentAccountsTest, TheNumberBoxIsTheDocumentsOwnAndTheAnalysisIsOneTabOfPages) {
+    auto* form = ui::FormRegistry::instance().formAs<TF_WlzwKh>("TF_WlzwKh");
+    ASSERT_NE(form, nullptr);
+    business::systemParams().canSeeCostPrice = true;
+    business::systemParams().canSeeSalePrice = true;
+    form->setToday(QDate(2024, 3, 31));
+    form->runActivation();
+    EXPECT_TRUE(form->view(TF_WlzwKh::documentView).page->isAncestorOf(form->tKey1));
+    form->tKey1->setText("XT2403");
+    emit form->tKey1->returnPressed();
+    ui::Grid* documents = form->view(TF_WlzwKh::documentView).grid;
+    ASSERT_EQ(documents->shownRowCount(), 1);
+    EXPECT_EQ(documents->value(documents->shownRow(0), "djh").toString(), "XT24030810001");
+    form->setCurrentView(TF_WlzwKh::consumptionView);
+    EXPECT_FALSE(form->tKey1->isVisibleTo(form));
+
+    QTabWidget* tabs = form->cxTab;
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(2), "客户消费分析");
+    EXPECT_EQ(tabs->widget(2)->objectName(), "cxTab6");
+    auto* pages = form->findChild<QTabWidget*>("cxPage6");
+    ASSERT_NE(pages, nullptr);
+    QStringList captions;
+    for (int page = 0; page < pages->count(); ++page)
+        captions << pages->tabText(page);
+    EXPECT_EQ(captions, (QStringList{"按客户类型统计", "按所属地区统计", "客户流失分析"}));
+
+    // Entering the tab shows the type page and counts the types of this month.
+    business::systemParams().canSeeCostPrice = false;
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(form->currentView(), TF_WlzwKh::typeView);
+    EXPECT_FALSE(form->btn_Prin->isEnabled());
+    business::systemParams().canSeeCostPrice = true;
+    EXPECT_EQ(form->periodBegin(TF_WlzwKh::typeView), QDate(2024, 3, 1));
+    ui::Grid* types = form->view(TF_WlzwKh::typeView).grid;
+    ASSERT_EQ(types->shownRowCount(), 1);
+    EXPECT_EQ(types->value(types->shownRow(0), "khtype").toString(), "零售客户");
+
+    // The region page takes its own dates; its date menu leaves the type page's alone.
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(form->currentView(), TF_WlzwKh::regionView);
+    EXPECT_TRUE(form->btn_Prin->isEnabled());
+    ui::Grid* regions = form->view(TF_WlzwKh::regionView).grid;
+    ASSERT_EQ(regions->shownRowCount(), 1);
+    EXPECT_EQ(regions->value(regions->shownRow(0), "khtype").toString(), "东北区");
+    QList<QAction*> dates;
+    for (QAction* action : form->view(TF_WlzwKh::regionView).dateMenu->menu()->actions())
+        if (!action->isSeparator()) dates << action;
+    dates[6]->trigger(); // "上月"
+    EXPECT_EQ(form->periodBegin(TF_WlzwKh::regionView), QDate(2024, 2, 1));
+    EXPECT_EQ(regions->shownRowCount(), 0);
+    EXPECT_EQ(form->periodBegin(TF_WlzwKh::typeView), QDate(2024, 3, 1));
+
+    pages->setCurrentIndex(2);
+    EXPECT_EQ(form->currentView(), TF_WlzwKh::lostView);
+    EXPECT_EQ(form->tDays->text(), "60");
+    EXPECT_TRUE(form->view(TF_WlzwKh::lostView).query->isOpen());
+
+    // Coming back to the tab starts on the type page again.
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(form->currentView(), TF_WlzwKh::typeView);
+    form->closeForm();
 }
 
 TEST_F(CurrentAccountsTest, TheCustomerFormCollectsFiltersAndPrintsTheRowsItShows) {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <tuple>
 
 namespace {
 
@@ -80,10 +81,10 @@ TEST_F(StockDayMonthTest, ADayOfOnlyReturnsIsNegativeAndATypedPartnerNameFilters
     EXPECT_EQ(all, (QStringList{"-40", "20"}));
 
     // Typed, not confirmed in the panel: the name it holds is looked for.
-    report->partnerBox->setText("张");
+    report->dailyPartnerBox->setText("张");
     report->search(0);
     EXPECT_EQ(column(*report, 0, "ghs_name"), QStringList{"张记"});
-    report->partnerBox->setText("无此客户");
+    report->dailyPartnerBox->setText("无此客户");
     report->search(0);
     EXPECT_TRUE(column(*report, 0, "ghs_name").isEmpty());
 }
@@ -119,6 +120,51 @@ TEST_F(StockDayMonthTest, TheMonthlyTabOpensOnThisMonthAndTheGoodsBoxesTakeEvery
         report->search(0);
         EXPECT_EQ(column(*report, 0, "g_sn"), goods);
     }
+}
+
+// Each tab has its own partner box beside its period: a customer picked on the monthly tab
+// lists there, and the daily tab keeps the box and the rows of its own pick.
+TEST_F(StockDayMonthTest, EachTabKeepsThePartnerPickedInItsOwnBox) {
+    for (const auto& [code, name, mnemonic] : {std::tuple{"K1", "张记", "ZJ"}, {"K2", "李记", "LJ"}})
+        exec("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_forbid, ck_sn) values (?, ?, ?, 0, '-1')",
+             {code, name, mnemonic});
+    row("xs", first_, "K1", "张记", 1, 20);
+    row("xs", first_, "K2", "李记", 1, 30);
+    auto* report = ui::FormRegistry::instance().formAs<TF_Ckrbyb>("TF_Ckrbyb");
+    report->runActivation();
+    EXPECT_EQ(report->findChild<QLineEdit*>("tKhName"), report->dailyPartnerBox);
+    EXPECT_EQ(report->findChild<QLineEdit*>("tKhName1"), report->monthlyPartnerBox);
+    EXPECT_TRUE(report->view(0).page->isAncestorOf(report->dailyPartnerBox));
+    EXPECT_TRUE(report->view(1).page->isAncestorOf(report->monthlyPartnerBox));
+    EXPECT_EQ(report->partnerBox, nullptr);
+
+    auto pick = [&](QLineEdit* box, const QString& typed) {
+        box->setText(typed);
+        emit box->textEdited(typed);
+        report->confirmPartner();
+    };
+    pick(report->dailyPartnerBox, "ZJ");
+    EXPECT_EQ(column(*report, 0, "ghs_name"), QStringList{"张记"});
+
+    report->setCurrentView(1);
+    EXPECT_TRUE(report->monthlyPartnerBox->text().isEmpty());
+    QStringList both = column(*report, 1, "ghs_name");
+    both.sort();
+    EXPECT_EQ(both, (QStringList{"张记", "李记"}));
+    pick(report->monthlyPartnerBox, "LJ");
+    EXPECT_EQ(report->monthlyPartnerBox->text(), "李记");
+    EXPECT_EQ(column(*report, 1, "ghs_name"), QStringList{"李记"});
+
+    report->setCurrentView(0);
+    EXPECT_EQ(report->dailyPartnerBox->text(), "张记");
+    EXPECT_EQ(report->partnerCode(0), "K1");
+    report->search(0);
+    EXPECT_EQ(column(*report, 0, "ghs_name"), QStringList{"张记"});
+
+    // A new activation forgets both.
+    report->runActivation();
+    EXPECT_TRUE(report->dailyPartnerBox->text().isEmpty());
+    EXPECT_TRUE(report->partnerCode(1).isEmpty());
 }
 
 } // namespace
