@@ -1,5 +1,6 @@
 #include "finance/mobilepayments.h"
 
+#include "business/refusal.h"
 #include "business/rights.h"
 #include "platform/db/like.h"
 #include "platform/db/transaction.h"
@@ -35,6 +36,7 @@ db::Statement mobilePaymentList(const QDate& begin, const QDate& end, const QStr
 }
 
 bool deleteMobilePayment(qint64 id) {
+    if (!business::hasRight("tjgl", 19)) throw business::Refusal("您没有权限进行微信支付宝查询！");
     db::Connection& connection = schema::database();
     db::Transaction tx(connection);
     if (connection.select(db::Statement("select id from jxc_wxfk where id = ?", {id})).isEmpty())

@@ -22,7 +22,8 @@ const QStringList& walletKindCaptions();
 db::Statement mobilePaymentList(const QDate& begin, const QDate& end, const QString& key, WalletKind kind);
 
 // Deletes one stored payment in one transaction; no log row is written. The document and its
-// receipt are not touched. False when there is no such row.
+// receipt are not touched. False when there is no such row. Refused (business::Refusal) for an
+// operator without the right of the payment query, tjgl 19.
 bool deleteMobilePayment(qint64 id);
 
 } // namespace finance

@@ -449,24 +449,26 @@ void CurrentAccountForm::btn_PrinClick() {
     View& v = view(documentView);
     if (v.grid->shownRowCount() == 0) return;
     const QString date1 = dateText(listed_.begin), date2 = dateText(listed_.end);
+    // The rows as the grid shows them to this operator: no amount the rights keep out of it.
+    const db::ResultSet rows = forms::visibleRows(shownRows(documentView), v.columns);
     if (rFy->isChecked()) {
         const QString name = side_.customer ? "wlzwkhfyhzb" : "fyhzb";
-        forms::previewList(name + ".fr3", name, shownRows(documentView),
-                           {{"date1", date1}, {"date2", date2}});
+        forms::previewList(name + ".fr3", name, rows, {{"date1", date1}, {"date2", date2}});
         return;
     }
     // The statement prints the rows the filter shows, of the partner they were listed for; its
-    // closing balance is the ledger's.
+    // closing balance is the ledger's, left out where the rights keep the amounts owed out.
     const bool one = listed_.onePartner;
-    const double balance = accountClosingBalance(side_, one ? listed_.code : QString(), listed_.end);
+    const bool owedShown = !forms::withheldFields(v.columns).contains("wfje");
+    const QString balance =
+        owedShown ? db::plainNumber(business::roundTo(
+                        accountClosingBalance(side_, one ? listed_.code : QString(), listed_.end), 2))
+                  : QString();
     const QString title =
         (one ? listed_.name : QString("所有")) + (side_.customer ? "客户对账单" : "供货商对账单");
     const QString name = side_.customer ? "khdzd" : "ghsdzd";
-    forms::previewList(name + ".fr3", name, shownRows(documentView),
-                       {{"bTitle", title},
-                        {"sLjjeAll", db::plainNumber(business::roundTo(balance, 2))},
-                        {"date1", date1},
-                        {"date2", date2}});
+    forms::previewList(name + ".fr3", name, rows,
+                       {{"bTitle", title}, {"sLjjeAll", balance}, {"date1", date1}, {"date2", date2}});
 }
 
 bool CurrentAccountForm::advancedQuery(const char* dialog, const QString& refusal) {

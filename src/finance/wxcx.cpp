@@ -1,14 +1,16 @@
 #include "finance/wxcx.h"
 
+#include "business/refusal.h"
+
 #include "finance/fpgl.h"
 #include "finance/fyjsr.h"
 #include "finance/fylx.h"
 #include "finance/gdzc.h"
 #include "finance/htgl.h"
 #include "finance/moneylist.h"
+#include "finance/wlzw.h"
 #include "finance/xjyh.h"
 #include "finance/yhzh.h"
-#include "finance/wlzw.h"
 #include "finance/yskgl.h"
 
 #include "platform/ui/controls.h"
@@ -109,7 +111,12 @@ void TF_Wxcx::btn_DeleClick() {
     if (cxGrid->shownRowCount() == 0 || row < 0) return;
     const qint64 id = cxGrid->value(row, "id").toLongLong();
     if (!ui::askYesNo("您确定要删除该信息吗！")) return;
-    deleteMobilePayment(id);
+    try {
+        deleteMobilePayment(id);
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        return;
+    }
     search(0);
 }
 

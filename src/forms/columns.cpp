@@ -4,6 +4,8 @@
 #include "business/texthelpers.h"
 #include "forms/formats.h"
 
+#include <algorithm>
+
 namespace forms {
 
 ColumnSpec countedColumn(const QString& field, const QString& caption) {
@@ -40,6 +42,8 @@ bool mayShow(PriceTag tag) {
         return business::isOn(params.cs_hs) && params.canSeeSalePrice;
     case PriceTag::CostDiscount:
         return business::isOn(params.cs_jhzk) && params.canSeeCostPrice;
+    case PriceTag::SalesDiscount:
+        return business::isOn(params.cs_jhzk) && params.canSeeSalePrice;
     }
     return true;
 }
@@ -77,16 +81,19 @@ void applyColumns(ui::Grid* grid, const QList<ColumnSpec>& columns) {
             if (c.summaryFormat.isEmpty() && c.format == ColumnFormat::Quantity)
                 forms::setQtySummaryFormat(column);
         }
-        column->setVisible(mayShow(c.tag));
+        const bool shown = mayShow(c.tag);
+        column->setWithheld(!shown);
+        column->setVisible(shown);
     }
 }
 
 void showOnly(ui::Grid* grid, const QList<ColumnSpec>& columns) {
-    QStringList fields;
-    for (const ColumnSpec& column : columns)
-        fields << column.field;
-    for (ui::GridColumn* column : grid->columns())
-        column->setVisible(fields.contains(column->fieldName()));
+    for (ui::GridColumn* column : grid->columns()) {
+        const auto declared = std::find_if(columns.begin(), columns.end(), [column](const ColumnSpec& c) {
+            return c.field == column->fieldName();
+        });
+        column->setVisible(declared != columns.end() && mayShow(declared->tag));
+    }
 }
 
 } // namespace forms

@@ -12,8 +12,19 @@ namespace forms {
 enum class ColumnFormat { Plain, Money, Quantity };
 // CostTax and CostDiscount: the tax and the discount columns of a purchase-priced grid, shown
 // with tax entry (cs_hs) or the discount switch (cs_jhzk) on and the cost-price right; SalesTax
-// the same with the sales-price right.
-enum class PriceTag { None, CostPrice, SalesPrice, Profit, Tax, Discount, CostTax, CostDiscount, SalesTax };
+// and SalesDiscount the same with the sales-price right.
+enum class PriceTag {
+    None,
+    CostPrice,
+    SalesPrice,
+    Profit,
+    Tax,
+    Discount,
+    CostTax,
+    CostDiscount,
+    SalesTax,
+    SalesDiscount
+};
 
 // One column of a form's grid as the screen declares it.
 struct ColumnSpec {
@@ -47,10 +58,11 @@ QStringList withheldFields(const QList<ColumnSpec>& columns);
 db::ResultSet visibleRows(const db::ResultSet& rows, const QList<ColumnSpec>& columns);
 
 // Gives the grid the declared columns (after it was refreshed): captions, the amount and
-// quantity formats of the settings, footers, and the visibility the rights decide.
+// quantity formats of the settings, footers, and the visibility the rights decide. A column that
+// mayShow hides is withheld: no layout or later showing brings it back (ui::GridColumn).
 void applyColumns(ui::Grid* grid, const QList<ColumnSpec>& columns);
 // Shows the grid's columns of the list only (a view that changes between a detail list and a
-// summary keeps the columns of both).
+// summary keeps the columns of both), each as mayShow allows.
 void showOnly(ui::Grid* grid, const QList<ColumnSpec>& columns);
 
 } // namespace forms

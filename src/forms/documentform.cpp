@@ -677,6 +677,7 @@ void DocumentForm::showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared
         forms::setMoneyColumnFormat(amount);
         amount->setSummary(ui::Summary::Sum);
         forms::setMoneySummaryFormat(amount);
+        amount->setWithheld(!mayShow(PriceTag::CostPrice));
         amount->setVisible(mayShow(PriceTag::CostPrice));
     }
 }
@@ -1599,7 +1600,9 @@ void DocumentForm::btnPrint2Click() {
     report.loadTemplate(texts_.pendingListTemplate);
     report.setVariable("printTime",
                        report::quoted(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")));
-    report.bindDataset(QString(texts_.pendingListTemplate).remove(".fr3"), Q_Shdj);
+    // The list as the operator may see it: no column that the rights keep out of the grid.
+    const db::ResultSet rows = visibleRows(Q_Shdj.data(), grids_.pending);
+    report.bindDataset(QString(texts_.pendingListTemplate).remove(".fr3"), rows);
     report.showPreview();
 }
 
@@ -1762,14 +1765,18 @@ void DocumentForm::chooseQueryGrids() {
     queryLinesStack_->setCurrentWidget(gridQueryLines);
 }
 
+const QList<ColumnSpec>& DocumentForm::queryColumns() const {
+    return queryView_ == QueryView::Bills     ? grids_.bills
+           : queryView_ == QueryView::Summary ? grids_.summary
+                                              : grids_.details;
+}
+
 void DocumentForm::btnSearch3Click() {
     chooseQueryGrids();
     Q_Query.setStatement(queryStatement(queryView_));
     Q_Query.open();
     gridQuery->refresh();
-    const QList<ColumnSpec>& declared = queryView_ == QueryView::Bills     ? grids_.bills
-                                        : queryView_ == QueryView::Summary ? grids_.summary
-                                                                           : grids_.details;
+    const QList<ColumnSpec>& declared = queryColumns();
     showColumns(gridQuery, declared);
     if (declared.isEmpty())
         if (ui::GridColumn* first = gridQuery->shownColumns().value(0))
@@ -1843,7 +1850,8 @@ void DocumentForm::btnPrint3Click() {
     report.setVariable("date2", report::quoted(dateText(date2->date())));
     for (const auto& [variable, value] : queryReportVariables())
         report.setVariable(variable, report::quoted(value));
-    report.bindDataset(QString(name).remove(".fr3"), Q_Query);
+    const db::ResultSet rows = visibleRows(Q_Query.data(), queryColumns());
+    report.bindDataset(QString(name).remove(".fr3"), rows);
     report.showPreview();
 }
 

@@ -580,6 +580,8 @@ private:
     void queryTabShown();
     void showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared);
     const QList<ColumnSpec>& pendingLineColumns() const;
+    // The declared columns of the query tab's view shown now.
+    const QList<ColumnSpec>& queryColumns() const;
     void chooseQueryGrids();
 
     business::DocumentKind kind_;

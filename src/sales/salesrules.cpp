@@ -34,6 +34,18 @@ bool linesWrittenShipped() {
     return !business::isOn(business::systemParams().cs_spck);
 }
 
+db::Statement returnEditorHistory(const QString& goods, const QString& customer) {
+    db::Statement history("select h.ls_xsrq, l.gl_djh, l.ls_dj, l.ls_sl, l.ls_zje from jxc_lsxssp l join "
+                          "jxc_lsxsd h on h.gl_djh=l.gl_djh where l.g_sn=?",
+                          {goods});
+    if (!switchedOff(business::systemParams().cs_activate)) {
+        history.sql += " and h.kh_sn=?";
+        history.bind(customer);
+    }
+    history.sql += " order by l.id desc limit 10";
+    return history;
+}
+
 double settingNumber(const QString& value) {
     bool ok = false;
     const double number = value.trimmed().toDouble(&ok);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/statement.h"
+
 #include <QString>
 
 namespace sales {
@@ -12,6 +14,11 @@ inline constexpr const char* giftMark = "(赠品)";
 // Whether lines are written shipped: unless "启用商品出库功能" (cs_spck) is on, goods leave at
 // the check; with it on, issue notes ship them later.
 bool linesWrittenShipped();
+
+// The return line editor's sales history: the goods' ten latest sales lines (newest first, any
+// status) with their document's date, only the customer's while "销售时显示当前客户历史信息"
+// (cs_activate) is on. Here only "0" and "False" switch it off: an empty text is on.
+db::Statement returnEditorHistory(const QString& goods, const QString& customer);
 
 // A setting's number as the form reads it (0 for an empty or non-numeric text).
 double settingNumber(const QString& value);

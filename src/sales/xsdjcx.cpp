@@ -157,7 +157,7 @@ TF_Xsdjcx::TF_Xsdjcx() : forms::QueryForm("销售退货查询") {
                           price("gl_cbj", "成本价", PriceTag::CostPrice),
                           price("g_lsj", "零售价"),
                           price("sj", "单价"),
-                          {"gl_dzl", "打折率", ColumnFormat::Plain, PriceTag::Discount},
+                          {"gl_dzl", "打折率", ColumnFormat::Plain, PriceTag::SalesDiscount},
                           quantity(),
                           money("gl_zcb", "总成本", PriceTag::CostPrice)};
     bills.lowerColumns << taxColumns();

@@ -321,7 +321,6 @@ void TF_Xshh::fillDefaults() {
         edit->setDecimalPlaces(params.cs_xsws);
         forms::setMoneyEditFormat(edit);
     }
-    btnPrint2->setEnabled(params.canSeeSalePrice);
 }
 
 void TF_Xshh::entryPrepared() {

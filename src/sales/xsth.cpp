@@ -225,7 +225,7 @@ TF_Xsth::TF_Xsth()
                             {"color_name", "颜色"},
                             {"th_lsj", "零售价", ColumnFormat::Money, PriceTag::SalesPrice},
                             {"th_dj", "单价", ColumnFormat::Money, PriceTag::SalesPrice},
-                            {"th_dzl", "打折率", ColumnFormat::Plain, PriceTag::Discount},
+                            {"th_dzl", "打折率", ColumnFormat::Plain, PriceTag::SalesDiscount},
                             {"th_sl", "数量", ColumnFormat::Quantity, PriceTag::None, ui::Summary::Sum},
                             {"th_je", "金额", ColumnFormat::Money, PriceTag::SalesTax, ui::Summary::Sum},
                             {"th_tax", "税率", ColumnFormat::Plain, PriceTag::SalesTax},

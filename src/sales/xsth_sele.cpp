@@ -6,6 +6,7 @@
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/columns.h"
 #include "forms/combofill.h"
 #include "forms/formats.h"
 #include "platform/db/transaction.h"
@@ -38,6 +39,27 @@ ui::CurrencyEdit* number(QWidget* parent, const char* objectName) {
     auto* edit = new ui::CurrencyEdit(parent);
     edit->setObjectName(objectName);
     return edit;
+}
+
+// The history's and the quotations' prices and amounts are sales prices.
+QList<forms::ColumnSpec> historyColumns() {
+    using forms::ColumnFormat;
+    using forms::PriceTag;
+    return {{"ls_xsrq", "销售日期"},
+            {"gl_djh", "单据号"},
+            {"ls_dj", "销售单价", ColumnFormat::Money, PriceTag::SalesPrice},
+            forms::quantityColumn("ls_sl", "数量"),
+            {"ls_zje", "总金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum}};
+}
+
+QList<forms::ColumnSpec> quotationColumns() {
+    using forms::ColumnFormat;
+    using forms::PriceTag;
+    return {{"kb_bjrq", "报价日期"},
+            {"kb_bj", "报价", ColumnFormat::Money, PriceTag::SalesPrice},
+            {"g_sj", "预设售价", ColumnFormat::Money, PriceTag::SalesPrice},
+            {"u_name", "报价人"},
+            {"kb_note", "备注"}};
 }
 
 TF_Xsth_Add* returnPicker() {
@@ -101,18 +123,10 @@ TF_Xsth_Sele::TF_Xsth_Sele() {
     outer->addLayout(inputs);
     cxPage = new QTabWidget(this);
     gridHistory = new ui::Grid(cxPage);
-    gridHistory->addColumn("ls_xsrq", "销售日期");
-    gridHistory->addColumn("gl_djh", "单据号");
-    gridHistory->addColumn("ls_dj", "销售单价");
-    gridHistory->addColumn("ls_sl", "数量")->setSummary(ui::Summary::Sum);
-    gridHistory->addColumn("ls_zje", "总金额")->setSummary(ui::Summary::Sum);
+    forms::applyColumns(gridHistory, historyColumns());
     gridHistory->setQuery(&Q_XsLs);
     gridQuotes = new ui::Grid(cxPage);
-    gridQuotes->addColumn("kb_bjrq", "报价日期");
-    gridQuotes->addColumn("kb_bj", "报价");
-    gridQuotes->addColumn("g_sj", "预设售价");
-    gridQuotes->addColumn("u_name", "报价人");
-    gridQuotes->addColumn("kb_note", "备注");
+    forms::applyColumns(gridQuotes, quotationColumns());
     gridQuotes->setQuery(&Q_Khbj);
     cxPage->addTab(gridHistory, "客户消费该商品记录");
     cxPage->addTab(gridQuotes, "报价记录");
@@ -197,17 +211,10 @@ void TF_Xsth_Sele::FormActivate() {
         if (found >= 0) comDw->setCurrentIndex(found);
         if (!row.textAt(0, 7).isEmpty()) dwname->setText(row.textAt(0, 7));
     }
-    db::Statement history("select h.ls_xsrq, l.gl_djh, l.ls_dj, l.ls_sl, l.ls_zje from jxc_lsxssp l join "
-                          "jxc_lsxsd h on h.gl_djh=l.gl_djh where l.g_sn=?",
-                          {goods_});
-    if (business::isOn(params.cs_activate)) {
-        history.sql += " and h.kh_sn=?";
-        history.bind(target_.customer);
-    }
-    history.sql += " order by l.id desc limit 10";
-    Q_XsLs.setStatement(history);
+    Q_XsLs.setStatement(returnEditorHistory(goods_, target_.customer));
     Q_XsLs.open();
     gridHistory->refresh();
+    forms::applyColumns(gridHistory, historyColumns());
     Q_Khbj.setStatement(db::Statement(
         "select b.kb_bjrq, b.kb_bj, g.g_sj, u.u_name, b.kb_note from jxc_khbj b left join jxc_user u on "
         "u.u_sn=b.u_sn left join jxc_goods g on g.g_sn=b.g_sn where b.g_sn=? and b.kh_sn=? order by b.id "
@@ -215,13 +222,8 @@ void TF_Xsth_Sele::FormActivate() {
         {goods_, target_.customer}));
     Q_Khbj.open();
     gridQuotes->refresh();
+    forms::applyColumns(gridQuotes, quotationColumns());
     cxPage->setTabVisible(1, Q_Khbj.recordCount() > 0);
-    for (ui::GridColumn* column : {gridHistory->column("ls_dj"), gridHistory->column("ls_zje"),
-                                   gridQuotes->column("kb_bj"), gridQuotes->column("g_sj")})
-        forms::setMoneyColumnFormat(column);
-    forms::setMoneySummaryFormat(gridHistory->column("ls_zje"));
-    forms::setQtyColumnFormat(gridHistory->column("ls_sl"));
-    forms::setQtySummaryFormat(gridHistory->column("ls_sl"));
     filling_ = false;
     priceChanged();
     for (ui::CurrencyEdit* edit : {tgsj, ttaxdj, tlsj}) {

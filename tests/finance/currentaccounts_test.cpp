@@ -343,4 +343,43 @@ TEST_F(CurrentAccountsTest, TheSupplierFormKeepsItsFilterAndRefusesTheAdvancedQu
     ui::openForm("TF_WlzwGhs");
 }
 
+TEST_F(CurrentAccountsTest, TheSupplierStatementPrintsNoAmountThatTheCostRightKeepsOutOfTheGrid) {
+    shipTemplates({"ghsdzd"});
+    auto* form = ui::FormRegistry::instance().formAs<TF_WlzwGhs>("TF_WlzwGhs");
+    ASSERT_NE(form, nullptr);
+    form->setToday(QDate(2024, 3, 31));
+    const QStringList amounts{"yfje", "sfje", "wfje", "yhje"};
+    for (const bool costs : {true, false}) {
+        SCOPED_TRACE(costs);
+        business::systemParams().canSeeCostPrice = costs;
+        modals_.onShow("TF_WlzwGhs", [&](QDialog& dialog) {
+            auto& f = static_cast<TF_WlzwGhs&>(dialog);
+            ui::Grid* grid = f.view(TF_WlzwGhs::documentView).grid;
+            ASSERT_GT(grid->shownRowCount(), 0);
+            EXPECT_EQ(grid->column("yfje")->isVisible(), costs);
+            QStringList printed;
+            QString balance;
+            bool bound = false;
+            modals_.onShow("PreviewDialog", [&](QDialog& preview) {
+                const report::Report& r = static_cast<report::PreviewDialog&>(preview).report();
+                const db::ResultSet* rows = r.datasetRows("ghsdzd");
+                ASSERT_NE(rows, nullptr);
+                bound = rows->recordCount() == grid->shownRowCount();
+                for (int row = 0; row < rows->recordCount(); ++row)
+                    for (const QString& field : amounts)
+                        printed << rows->textAt(row, rows->columnIndex(field));
+                balance = r.variableValue("sLjjeAll");
+            });
+            f.btn_PrinClick();
+            EXPECT_TRUE(bound);
+            EXPECT_EQ(printed.join("").isEmpty(), !costs) << printed.join(",").toStdString();
+            EXPECT_EQ(balance.isEmpty(), !costs) << balance.toStdString();
+            // The rows themselves keep their amounts; only what is printed leaves them out.
+            EXPECT_FALSE(grid->value(grid->shownRow(0), "yfje").toString().isEmpty());
+            f.closeForm();
+        });
+        ui::openForm("TF_WlzwGhs");
+    }
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "business/refusal.h"
 #include "business/session.h"
 #include "finance/mobilepayments.h"
 #include "support/fixture.h"
@@ -10,6 +11,10 @@ namespace {
 
 class MobilePaymentsTest : public testing_support::DatabaseTest {
 protected:
+    void TearDown() override {
+        business::resetSession();
+        DatabaseTest::TearDown();
+    }
     qint64 addPayment(const QString& number, const QVariant& tradeType, double fen,
                       const QString& time = "2026-12-10 09:30:00", const QString& who = "收银员") {
         connection().exec(db::Statement(
@@ -65,6 +70,7 @@ TEST_F(MobilePaymentsTest, TheKeyMatchesNumberOrOperatorAsTypedWithoutWildcards)
 
 TEST_F(MobilePaymentsTest, ADeleteRemovesThatRowOnlyAndWritesNoLogRow) {
     business::session().a_name = "财务";
+    business::session().r_sn = "100001";
     const qint64 kept = addPayment("XS1", "", 100);
     const qint64 gone = addPayment("XS2", "", 1234);
     auto logRows = [&] {
@@ -78,6 +84,30 @@ TEST_F(MobilePaymentsTest, ADeleteRemovesThatRowOnlyAndWritesNoLogRow) {
     EXPECT_FALSE(finance::deleteMobilePayment(gone));
     EXPECT_FALSE(
         connection().select(db::Statement("select id from jxc_wxfk where id = ?", {kept})).isEmpty());
+}
+
+TEST_F(MobilePaymentsTest, ADeleteIsRefusedWithoutTheRightOfThePaymentQuery) {
+    business::session().r_sn = "100001";
+    const qint64 id = addPayment("XS1", "", 100);
+    const auto setRight = [&](char held) {
+        const QString rights = connection()
+                                   .select(db::Statement("select tjgl from jxc_role where r_sn='100001'"))
+                                   .textAt(0, 0)
+                                   .leftJustified(19, '1');
+        connection().exec(db::Statement("update jxc_role set tjgl=? where r_sn='100001'",
+                                        {rights.left(18) + held + rights.mid(19)}));
+    };
+    setRight('0');
+    try {
+        finance::deleteMobilePayment(id);
+        ADD_FAILURE() << "deleted without the right";
+    } catch (const business::Refusal& refused) {
+        EXPECT_EQ(refused.message(), "您没有权限进行微信支付宝查询！");
+    }
+    EXPECT_EQ(listed("", WalletKind::All), QStringList{"XS1"});
+    setRight('1');
+    EXPECT_TRUE(finance::deleteMobilePayment(id));
+    EXPECT_EQ(listed("", WalletKind::All), QStringList{});
 }
 
 } // namespace

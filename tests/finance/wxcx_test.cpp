@@ -1,3 +1,4 @@
+#include "business/session.h"
 #include "finance/wxcx.h"
 #include "platform/report/preview.h"
 #include "platform/ui/daterange.h"
@@ -30,6 +31,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
+        business::resetSession();
         DatabaseTest::TearDown();
     }
     void add(const QString& number, const QString& type, double fen, const QString& time,
@@ -85,9 +87,15 @@ TEST_F(WxcxTest, DeleteAsksThenRemovesTheFocusedRowOnly) {
     messages_.answer(false);
     form->btn_Dele->click();
     EXPECT_EQ(shownNumbers().size(), 3);
+    // An operator whose role lacks the query's right is refused by the delete itself.
     messages_.answer(true);
     form->btn_Dele->click();
-    EXPECT_EQ(messages_.texts(), (QStringList{"您确定要删除该信息吗！", "您确定要删除该信息吗！"}));
+    EXPECT_EQ(shownNumbers().size(), 3);
+    business::session().r_sn = "100001";
+    messages_.answer(true);
+    form->btn_Dele->click();
+    EXPECT_EQ(messages_.texts(), (QStringList{"您确定要删除该信息吗！", "您确定要删除该信息吗！",
+                                              "您没有权限进行微信支付宝查询！", "您确定要删除该信息吗！"}));
     EXPECT_EQ(shownNumbers(), (QStringList{"XS_2612100003", "XS2612100001"}));
     // The stored reply goes without a log row.
     EXPECT_EQ(schema::getValue("select count(*) from jxc_log"), logged);

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -638,6 +639,33 @@ TEST_F(SalesDocumentTest, ThePendingListShowsItsOptionalColumnsByTheirSettings) 
         }
         EXPECT_TRUE(form.gridPending->column("gl_djh")->isVisible());
     }
+}
+
+TEST_F(SalesDocumentTest, TheDiscountColumnsNeedTheSalesPriceRightAndSoDoesThePendingPrint) {
+    // The discount switch is on in this world; the cost right decides neither.
+    business::systemParams().cs_shdj = "0";
+    TF_Spxs& form = openForm();
+    scan(form, "690B");
+    form.tssje->setValue(30);
+    messages_.answer(true);
+    form.btnOKClick();
+    for (const bool sales : {true, false})
+        for (const bool costs : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "sales " << sales << ", costs " << costs);
+            business::systemParams().canSeeSalePrice = sales;
+            business::systemParams().canSeeCostPrice = costs;
+            form.runActivation();
+            form.cxTab->setCurrentIndex(1);
+            ASSERT_GT(form.gridPendingLines->shownRowCount(), 0);
+            for (ui::Grid* grid : {form.gridLines, form.gridPendingLines})
+                for (const char* field : {"ls_dzl", "sj"}) {
+                    ui::GridColumn* column = grid->column(field);
+                    ASSERT_NE(column, nullptr) << field;
+                    EXPECT_EQ(column->isVisible(), sales) << grid->objectName().toStdString() << " " << field;
+                }
+            EXPECT_FALSE(form.btnPrint2->isHidden());
+            EXPECT_EQ(form.btnPrint2->isEnabled(), sales);
+        }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -265,6 +266,17 @@ TEST_F(ExchangeTest, CancellingAllReportsTheListedAndTheCancelledAndLeavesTheRef
               "\r\n\r\n请单独取消审核！");
     EXPECT_EQ(rowsOf("select gl_djh from jxc_xshhd where ls_status=1 order by gl_djh"), numbers.mid(3));
     EXPECT_EQ(form.gridQuery->shownRowCount(), 2);
+}
+
+TEST_F(ExchangeTest, ThePendingListPrintFollowsTheSalesPriceRightNotTheCostRight) {
+    TF_Xshh& form = openForm();
+    for (const bool sales : {true, false})
+        for (const bool costs : {true, false}) {
+            business::systemParams().canSeeSalePrice = sales;
+            business::systemParams().canSeeCostPrice = costs;
+            form.runActivation();
+            EXPECT_EQ(form.btnPrint2->isEnabled(), sales) << "sales " << sales << ", costs " << costs;
+        }
 }
 
 } // namespace

@@ -687,4 +687,95 @@ TEST_F(CustomerReturnTest, TheLineEditorShowsTheGoodsWholeAndFormatsItsHistoryAn
     form->btnAddClick();
 }
 
+// The editor opened from the picker on A for the return under entry to K.
+void openEditorOnA(testing_support::ScriptedModals& modals, sales::TF_Xsth& form,
+                   std::function<void(sales::TF_Xsth_Sele&)> look) {
+    modals.onShow("TF_Xsth_Add", [&modals, look](QDialog& dialog) {
+        auto& picker = static_cast<sales::TF_Xsth_Add&>(dialog);
+        for (int position = 0; position < picker.grid()->shownRowCount(); ++position) {
+            const int row = picker.grid()->shownRow(position);
+            if (picker.grid()->value(row, "g_sn").toString() == "A") picker.grid()->setFocusedRow(row);
+        }
+        modals.onShow("TF_Xsth_Sele", [look](QDialog& editorDialog) {
+            auto& editor = static_cast<sales::TF_Xsth_Sele&>(editorDialog);
+            look(editor);
+            editor.closeForm();
+        });
+        picker.btnSeleClick();
+        picker.closeForm();
+    });
+    form.btnAddClick();
+}
+
+TEST_F(CustomerReturnTest, TheLineEditorsHistoryAndQuotationPricesNeedTheSalesPriceRight) {
+    exec("insert into jxc_khbj (g_sn, kb_bj, kh_sn, kb_bjrq, u_sn, kb_note) values ('A', 14, '100002', "
+         "'2024-01-20', '100001', '')");
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    for (const bool sales : {true, false}) {
+        SCOPED_TRACE(sales);
+        business::systemParams().canSeeSalePrice = sales;
+        form->runActivation();
+        form->customerChosen("100002", "K");
+        bool opened = false;
+        openEditorOnA(modals_, *form, [&](sales::TF_Xsth_Sele& editor) {
+            opened = true;
+            ASSERT_GT(editor.gridHistory->shownRowCount(), 0);
+            ASSERT_GT(editor.gridQuotes->shownRowCount(), 0);
+            for (ui::GridColumn* column :
+                 {editor.gridHistory->column("ls_dj"), editor.gridHistory->column("ls_zje"),
+                  editor.gridQuotes->column("kb_bj"), editor.gridQuotes->column("g_sj")})
+                EXPECT_EQ(column->isVisible(), sales) << column->caption().toStdString();
+            EXPECT_TRUE(editor.gridHistory->column("ls_sl")->isVisible());
+            EXPECT_TRUE(editor.gridQuotes->column("u_name")->isVisible());
+        });
+        EXPECT_TRUE(opened);
+    }
+}
+
+TEST_F(CustomerReturnTest, TheLineEditorsHistoryIsTheCustomersUnlessTheSwitchReadsOff) {
+    exec(
+        "insert into jxc_khxx (kh_sn, kh_name, kh_jm, kt_sn, kh_forbid, kh_lwje) values ('100003', 'L', 'l', "
+        "'1000', 0, 0)");
+    exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status, ls_yfje, ls_sfje) values ('XS9', "
+         "'100003', '100001', '2024-02-03', 1, 30, 30)");
+    exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_dj, ls_zje) values ('XS9', 'A', 2, 15, 30)");
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    // Only "0" and "False" switch it off: an empty text, as an older settings row leaves it, is on.
+    const std::pair<const char*, QStringList> cases[] = {
+        {"", {"XS1"}}, {"1", {"XS1"}}, {"True", {"XS1"}}, {"0", {"XS9", "XS1"}}, {"False", {"XS9", "XS1"}}};
+    for (const auto& [setting, listed] : cases) {
+        SCOPED_TRACE(setting);
+        business::systemParams().cs_activate = setting;
+        form->runActivation();
+        form->customerChosen("100002", "K");
+        QStringList numbers;
+        openEditorOnA(modals_, *form, [&numbers](sales::TF_Xsth_Sele& editor) {
+            for (int position = 0; position < editor.gridHistory->shownRowCount(); ++position)
+                numbers << editor.gridHistory->text(editor.gridHistory->shownRow(position), "gl_djh");
+        });
+        EXPECT_EQ(numbers, listed);
+    }
+}
+
+TEST_F(CustomerReturnTest, ThePendingListPrintFollowsTheSalesPriceRightNotTheCostRight) {
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    for (const bool sales : {true, false})
+        for (const bool costs : {true, false}) {
+            business::systemParams().canSeeSalePrice = sales;
+            business::systemParams().canSeeCostPrice = costs;
+            form->runActivation();
+            EXPECT_EQ(form->btnPrint2->isEnabled(), sales) << "sales " << sales << ", costs " << costs;
+        }
+    // A cost-only operator who reaches the print anyway is refused.
+    exec(
+        "insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_status) values ('XT1', '100002', '100001', "
+        "'2024-02-05', 0)");
+    business::systemParams().canSeeSalePrice = false;
+    form->runActivation();
+    form->cxTab->setCurrentIndex(1);
+    ASSERT_GT(form->gridPending->shownRowCount(), 0);
+    form->btnPrint2Click();
+    EXPECT_EQ(messages_.texts().value(messages_.texts().size() - 1), "您没有权限进行打印！");
+}
+
 } // namespace

@@ -94,8 +94,13 @@ bool GridColumn::isVisible() const {
 }
 
 void GridColumn::setVisible(bool visible) {
-    grid_->view_->setColumnHidden(index_, !visible);
+    grid_->view_->setColumnHidden(index_, !visible || withheld_);
     grid_->footer_->update();
+}
+
+void GridColumn::setWithheld(bool withheld) {
+    withheld_ = withheld;
+    if (withheld) setVisible(false);
 }
 
 int GridColumn::width() const {
@@ -582,7 +587,7 @@ void Grid::loadLayout(const QString& path) {
         const Saved& column = saved.at(target);
         header->moveSection(header->visualIndex(column.logical), target);
         header->resizeSection(column.logical, column.width);
-        header->setSectionHidden(column.logical, !column.visible);
+        header->setSectionHidden(column.logical, !column.visible || columns_.at(column.logical)->withheld_);
     }
     const int sorted = modelColumn(settings.value("grid/sortField").toString());
     const Qt::SortOrder order =

@@ -56,6 +56,10 @@ public:
     void setSummaryFormat(const QString& format);
     bool isVisible() const;
     void setVisible(bool visible);
+    // A withheld column (one the operator's rights keep out) stays hidden: neither setVisible
+    // nor a loaded layout shows it, so an export or print of the shown columns never holds it.
+    bool isWithheld() const { return withheld_; }
+    void setWithheld(bool withheld);
     int width() const;
     void setWidth(int width);
     int index() const { return index_; }
@@ -74,6 +78,7 @@ private:
     QString field_;
     Summary summary_ = Summary::None;
     QString summaryFormat_;
+    bool withheld_ = false;
 };
 
 // A list grid over an in-memory result: columns by field name and caption, footer sums and
