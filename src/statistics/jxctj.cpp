@@ -127,13 +127,16 @@ TF_Jxctj::TF_Jxctj(QWidget* parent) : forms::QueryForm("进销存统计", parent
 MovementFilter TF_Jxctj::filter() const {
     // The period is the detail view's; the summary's boxes follow it.
     const int index = currentView() < 0 ? detailView : currentView();
+    // A customer return comes in at its sale price: without the sales-price right the sale side
+    // is read at cost, so that the in columns hold no sale price.
+    const business::SystemParams& params = business::systemParams();
     return {.begin = periodBegin(index),
             .end = periodEnd(index),
             .warehouse = warehouseCode(),
             .goodsClass = classCode(),
             .keyword = keyword(),
             .exact = exactBox->isChecked(),
-            .atCost = chkCbj->isChecked() && business::systemParams().canSeeCostPrice,
+            .atCost = (chkCbj->isChecked() && params.canSeeCostPrice) || !params.canSeeSalePrice,
             .thisPeriodOnly = chkBq->isChecked()};
 }
 
