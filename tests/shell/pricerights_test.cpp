@@ -24,9 +24,10 @@ namespace {
 using shell_testing::registerEveryForm;
 using shell_testing::ShellTest;
 
-// One goods item with numbers that nothing else in the database holds: bought 10 at 1357.91,
-// sold 2 at 2468.13, one of them brought back; every sale price of the goods and of the quotes
-// differs. Whatever shows one of these numbers shows that price, cost or profit.
+// One goods item with numbers that nothing else in the database holds: bought 10 at 1357.91 and
+// one sent back, sold 2 at 2468.13 and one brought back; every sale price of the goods and of the
+// quotes differs. Whatever shows one of these numbers shows that price, cost or profit. Exports
+// write what the grids show, so the grids stand for them.
 constexpr double cost = 1357.91;
 constexpr double salePrice = 2468.13;
 
@@ -44,7 +45,7 @@ const QList<Forbidden> salePrices = {
     {"special price", 2468.91}, {"named price", 2468.95},       {"customer quote", 2468.97},
 };
 // Costs: the purchase price and amount, the cost of the sale, the stock's value after the
-// sale and after the return, a supplier quote.
+// sale and the returns, a supplier quote.
 const QList<Forbidden> costs = {
     {"cost price", cost},      {"purchase amount", 10 * cost}, {"sale cost", 2 * cost},
     {"stock value", 8 * cost}, {"stock value", 9 * cost},      {"supplier quote", 1357.97},
@@ -134,6 +135,19 @@ protected:
              {number, salePrice, salePrice, salePrice, cost, cost, salePrice});
     }
 
+    void purchaseReturn(const QString& number) {
+        exec("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, "
+             "th_status, "
+             "th_jsfs, th_kmmc, th_fpno, th_fpje, a_name) values (?, '100001', '100001', ?, ?, 0, 0, "
+             "'100001', 0, "
+             "1, '现金', '', 0, 'admin')",
+             {number, date(), -cost});
+        exec("insert into jxc_thsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_zje, th_je, th_tax, th_taxdj, "
+             "th_taxje, "
+             "th_dzl, th_bz, a_name) values (?, 'G', 1, 1, ?, ?, ?, 0, ?, 0, 1, '', 'admin')",
+             {number, cost, cost, cost, cost});
+    }
+
     void seed() {
         exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_jj, g_scjj, g_cbj, g_pjjj, g_sj, g_sj1, "
              "g_sj2, g_sj3, g_sj4, g_sj5, g_lsj, g_hyj, g_tj, g_kc, g_cgpl, g_xspl, gc_sn) values ('G', "
@@ -164,10 +178,13 @@ protected:
         check("jxc_lsxsd", "gl_djh", "ls", numberOf("XS", 1), business::checkSalesBill);
         customerReturn(numberOf("XT", 1));
         check("jxc_xsthd", "gl_djh", "th", numberOf("XT", 1), business::checkSalesReturnBill);
+        purchaseReturn(numberOf("CT", 1));
+        check("jxc_thd", "gl_djh", "th", numberOf("CT", 1), business::checkPurchaseReturnBill);
         // One of each pending, for the pending lists.
         purchase(numberOf("CJ", 2), 1);
         sale(numberOf("XS", 2), 1);
         customerReturn(numberOf("XT", 2));
+        purchaseReturn(numberOf("CT", 2));
 
         // An operator whose role holds every right but the one the test withholds.
         addRole("200001", QString(30, '1'), QString(30, '1'));
