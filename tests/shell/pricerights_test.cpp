@@ -99,73 +99,62 @@ protected:
     QString date() const { return today_.toString("yyyy-MM-dd"); }
 
     void purchase(const QString& number, double quantity) {
-        exec(
-            "insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, a_name, j_yhje, j_hkje, "
-            "j_th, j_fpje, j_yf, j_bzf, j_status, j_jsfs, j_kmmc) values (?, '100001', '100001', ?, ?, 0, "
-            "'100001', 'admin', 0, 0, 0, 0, 0, 0, 0, 1, '现金')",
-            {number, date(), quantity * cost});
-        exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxdj, "
-             "jh_taxje, "
-             "jh_dzl, jh_rksl, jh_qxsl, a_name) values (?, 'G', ?, ?, ?, ?, ?, 0, ?, 0, 1, ?, 0, 'admin')",
+        exec("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, a_name, j_yhje, "
+             "j_hkje, j_th, j_fpje, j_yf, j_bzf, j_status, j_jsfs, j_kmmc) values (?, '100001', "
+             "'100001', ?, ?, 0, '100001', 'admin', 0, 0, 0, 0, 0, 0, 0, 1, '现金')",
+             {number, date(), quantity * cost});
+        exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, "
+             "jh_taxdj, jh_taxje, jh_dzl, jh_rksl, jh_qxsl, a_name) values (?, 'G', ?, ?, ?, ?, ?, 0, "
+             "?, 0, 1, ?, 0, 'admin')",
              {number, quantity, quantity, cost, quantity * cost, quantity * cost, cost, quantity});
     }
     void sale(const QString& number, double quantity) {
-        exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, a_name, ls_yhje, "
-             "ls_hkje, ls_status, ls_jsfs, ls_kmmc, ls_fpje, ls_yf, ls_bzf, ls_yffs) values (?, '100001', "
-             "'100001', ?, ?, 0, '100001', 'admin', 0, 0, 0, 1, '现金', 0, 0, 0, '')",
+        exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, a_name, "
+             "ls_yhje, ls_hkje, ls_status, ls_jsfs, ls_kmmc, ls_fpje, ls_yf, ls_bzf, ls_yffs) values "
+             "(?, '100001', '100001', ?, ?, 0, '100001', 'admin', 0, 0, 0, 1, '现金', 0, 0, 0, '')",
              {number, date(), quantity * salePrice});
-        exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zsl, g_zhxs, ls_dj, ls_zje, ls_je, ls_cbj, "
-             "ls_zcb, "
-             "ls_lsj, ls_tax, ls_taxdj, ls_taxje, ls_dzl, ls_cksl, ls_qxsl, a_name) values (?, 'G', ?, ?, 1, "
-             "?, "
-             "?, ?, ?, ?, 2468.71, 0, ?, 0, 1, ?, 0, 'admin')",
+        exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zsl, g_zhxs, ls_dj, ls_zje, ls_je, "
+             "ls_cbj, ls_zcb, ls_lsj, ls_tax, ls_taxdj, ls_taxje, ls_dzl, ls_cksl, ls_qxsl, a_name) "
+             "values (?, 'G', ?, ?, 1, ?, ?, ?, ?, ?, 2468.71, 0, ?, 0, 1, ?, 0, 'admin')",
              {number, quantity, quantity, salePrice, quantity * salePrice, quantity * salePrice, cost,
               quantity * cost, salePrice, quantity});
     }
     void customerReturn(const QString& number) {
         exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, "
-             "th_status, "
-             "th_jsfs, th_kmmc, th_fpje, a_name) values (?, '100001', '100001', ?, ?, 0, 0, '100001', 0, 1, "
-             "'现金', 0, 'admin')",
+             "th_status, th_jsfs, th_kmmc, th_fpje, a_name) values (?, '100001', '100001', ?, ?, 0, "
+             "0, '100001', 0, 1, '现金', 0, 'admin')",
              {number, date(), -salePrice});
-        exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, g_zhxs, th_dj, th_zje, th_je, th_cbj, "
-             "th_zcb, "
-             "th_lsj, th_tax, th_taxdj, th_taxje, th_dzl, a_name) values (?, 'G', 1, 1, 1, ?, ?, ?, ?, ?, "
-             "2468.71, 0, ?, 0, 1, 'admin')",
+        exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, g_zhxs, th_dj, th_zje, th_je, "
+             "th_cbj, th_zcb, th_lsj, th_tax, th_taxdj, th_taxje, th_dzl, a_name) values (?, 'G', 1, "
+             "1, 1, ?, ?, ?, ?, ?, 2468.71, 0, ?, 0, 1, 'admin')",
              {number, salePrice, salePrice, salePrice, cost, cost, salePrice});
     }
 
     void purchaseReturn(const QString& number) {
         exec("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, "
-             "th_status, "
-             "th_jsfs, th_kmmc, th_fpno, th_fpje, a_name) values (?, '100001', '100001', ?, ?, 0, 0, "
-             "'100001', 0, "
-             "1, '现金', '', 0, 'admin')",
+             "th_status, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name) values (?, '100001', '100001', "
+             "?, ?, 0, 0, '100001', 0, 1, '现金', '', 0, 'admin')",
              {number, date(), -cost});
-        exec("insert into jxc_thsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_zje, th_je, th_tax, th_taxdj, "
-             "th_taxje, "
-             "th_dzl, th_bz, a_name) values (?, 'G', 1, 1, ?, ?, ?, 0, ?, 0, 1, '', 'admin')",
+        exec("insert into jxc_thsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_zje, th_je, th_tax, "
+             "th_taxdj, th_taxje, th_dzl, th_bz, a_name) values (?, 'G', 1, 1, ?, ?, ?, 0, ?, 0, 1, "
+             "'', 'admin')",
              {number, cost, cost, cost, cost});
     }
 
     void seed() {
-        exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_jj, g_scjj, g_cbj, g_pjjj, g_sj, g_sj1, "
-             "g_sj2, g_sj3, g_sj4, g_sj5, g_lsj, g_hyj, g_tj, g_kc, g_cgpl, g_xspl, gc_sn) values ('G', "
-             "'量规', "
-             "'lg', '个', ?, ?, ?, 0, ?, 2468.21, 2468.31, 2468.41, 2468.51, 2468.61, 2468.71, 2468.81, "
-             "2468.91, 0, 0, 0, '1000')",
+        exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_jj, g_scjj, g_cbj, g_pjjj, g_sj, "
+             "g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, g_lsj, g_hyj, g_tj, g_kc, g_cgpl, g_xspl, gc_sn) "
+             "values ('G', '量规', 'lg', '个', ?, ?, ?, 0, ?, 2468.21, 2468.31, 2468.41, 2468.51, "
+             "2468.61, 2468.71, 2468.81, 2468.91, 0, 0, 0, '1000')",
              {cost, cost, cost, salePrice});
-        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('G', '100001', 0, "
-             "0, 0, "
-             "0)");
+        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('G', "
+             "'100001', 0, 0, 0, 0)");
         exec("insert into jxc_goodsprice (gp_name, gp_price, g_sn) values ('批发价', 2468.95, 'G')");
         exec("insert into jxc_khbj (g_sn, kb_bj, kh_sn, kb_bjrq, u_sn, a_name) values ('G', 2468.97, "
-             "'100001', "
-             "?, '100001', 'admin')",
+             "'100001', ?, '100001', 'admin')",
              {date()});
-        exec("insert into jxc_ghsbj (g_sn, gb_bj, ghs_sn, gb_bjrq, u_sn, a_name) values ('G', 1357.97, "
-             "'100001', "
-             "?, '100001', 'admin')",
+        exec("insert into jxc_ghsbj (g_sn, gb_bj, ghs_sn, gb_bjrq, u_sn, a_name) values ('G', "
+             "1357.97, '100001', ?, '100001', 'admin')",
              {date()});
 
         business::session().a_name = "admin";
