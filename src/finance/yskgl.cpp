@@ -134,21 +134,23 @@ QList<ColumnSpec> summaryColumns(const StatementSide& side) {
 }
 
 QList<ColumnSpec> lineColumns(const StatementSide& side) {
-    const PriceTag tax = side.customer ? PriceTag::Tax : PriceTag::CostTax;
+    // The goods lines are sales or purchases: their prices follow the side's price right.
+    const PriceTag price = side.customer ? PriceTag::SalesPrice : PriceTag::CostPrice;
+    const PriceTag tax = side.customer ? PriceTag::SalesTax : PriceTag::CostTax;
     return {
         {"g_sn", "商品编号", ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "记录数：0"},
         {"g_name", "商品名称"},
         {"gg_name", "规格型号"},
         {"color_name", "颜色"},
         {"dw_name", "单位"},
-        {"gl_dj", "单价", ColumnFormat::Money},
+        {"gl_dj", "单价", ColumnFormat::Money, price},
         {"gl_dzl", "打折率", ColumnFormat::Plain, PriceTag::Discount},
         {"gl_sl", "数量", ColumnFormat::Quantity, PriceTag::None, ui::Summary::Sum},
         {"gl_je", "金额", ColumnFormat::Money, tax, ui::Summary::Sum},
         {"gl_tax", "税率", ColumnFormat::Plain, tax},
         {"gl_taxdj", "含税单价", ColumnFormat::Money, tax},
         {"gl_taxje", "税额", ColumnFormat::Money, tax, ui::Summary::Sum},
-        {"gl_zje", "总金额", ColumnFormat::Money, PriceTag::None, ui::Summary::Sum},
+        {"gl_zje", "总金额", ColumnFormat::Money, price, ui::Summary::Sum},
         {"a_name", "操作员"},
     };
 }

@@ -81,8 +81,8 @@ OverviewForm::OverviewForm(QWidget* parent, const char* objectName, const QStrin
     v.numberColumn = "gl_djh";
     v.columns = {{"gl_djh", "单据号", ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "记录数：0"},
                  {"ck_name", "仓库名称"},
-                 {"yfje", "应付金额", ColumnFormat::Money, PriceTag::None, ui::Summary::Sum},
-                 {"sfje", "实付金额", ColumnFormat::Money, PriceTag::None, ui::Summary::Sum},
+                 {"yfje", "应付金额", ColumnFormat::Money, captions.amounts, ui::Summary::Sum},
+                 {"sfje", "实付金额", ColumnFormat::Money, captions.amounts, ui::Summary::Sum},
                  {"u_name", "经办人"},
                  {"djlx", "单据类型"}};
     v.statement = [this] { return documents(shownCode_); };

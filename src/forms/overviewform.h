@@ -37,6 +37,8 @@ public:
         QString logAdd;       // the dialog forms
         QString logModify;
         QString logDeleteQuestion;
+        // The right that the documents' amounts need: the prices they are made of.
+        PriceTag amounts = PriceTag::None;
     };
     OverviewForm(QWidget* parent, const char* objectName, const QString& caption, const Captions& captions);
 

@@ -35,8 +35,9 @@ TF_Djcx::TF_Djcx(QWidget* parent) : forms::QueryForm("单据查询", parent) {
                  {"zflx", "单据类型"},
                  {"ghskh", "供货商/客户"},
                  {"ck_name", "仓库名称"},
-                 {"yfje", "应付金额", ColumnFormat::Money},
-                 {"sfje", "实付金额", ColumnFormat::Money},
+                 // Purchase, cost and sale amounts side by side: they need both rights.
+                 {"yfje", "应付金额", ColumnFormat::Money, PriceTag::Profit},
+                 {"sfje", "实付金额", ColumnFormat::Money, PriceTag::Profit},
                  {"u_name", "经办人"},
                  {"djh2", "原始单号"},
                  {"dnote", "备注"}};

@@ -41,14 +41,15 @@ TF_Kccb::TF_Kccb(QWidget* parent) : forms::QueryForm("库存成本统计", paren
                  {"sl", "库存数量", ColumnFormat::Quantity},
                  {"zje", "库存总成本", ColumnFormat::Money, PriceTag::CostPrice},
                  {"cgsl", "进货数量", ColumnFormat::Quantity, PriceTag::CostPrice, Summary::Sum},
-                 {"cgje3", "进货金额", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum},
-                 {"cgtaxje3", "进货税额", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum},
+                 {"cgje3", "进货金额", ColumnFormat::Money, PriceTag::CostTax, Summary::Sum},
+                 {"cgtaxje3", "进货税额", ColumnFormat::Money, PriceTag::CostTax, Summary::Sum},
                  {"cgje", "进货总金额", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum},
                  {"xssl", "销售数量", ColumnFormat::Quantity, PriceTag::None, Summary::Sum},
-                 {"xsje3", "销售金额", ColumnFormat::Money, PriceTag::None, Summary::Sum},
-                 {"xstaxje3", "销售税额", ColumnFormat::Money, PriceTag::None, Summary::Sum},
-                 {"xsje", "销售总金额", ColumnFormat::Money, PriceTag::None, Summary::Sum},
-                 {"xslr", "销售利润", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum}};
+                 {"xsje3", "销售金额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum},
+                 {"xstaxje3", "销售税额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum},
+                 {"xsje", "销售总金额", ColumnFormat::Money, PriceTag::SalesPrice, Summary::Sum},
+                 {"xscb", "销售成本", ColumnFormat::Money, PriceTag::CostPrice},
+                 {"xslr", "销售利润", ColumnFormat::Money, PriceTag::Profit, Summary::Sum}};
     v.statement = [this] {
         return stockCostStatement(monthBegin(0), monthEnd(0), ui::comboCode(warehouseBox),
                                   warehouseBox->currentText());
@@ -75,13 +76,7 @@ void TF_Kccb::activated() {
 }
 
 void TF_Kccb::applyVisibility() {
-    // The tax split needs tax entry on; the purchase side also the cost right.
-    const business::SystemParams& p = business::systemParams();
-    const bool tax = business::isOn(p.cs_hs);
-    for (const char* field : {"xsje3", "xstaxje3"})
-        if (ui::GridColumn* c = cxGrid->column(field)) c->setVisible(tax);
-    for (const char* field : {"cgje3", "cgtaxje3"})
-        if (ui::GridColumn* c = cxGrid->column(field)) c->setVisible(tax && p.canSeeCostPrice);
+    // The cost of sales goes only into the print.
     if (ui::GridColumn* c = cxGrid->column("xscb")) c->setVisible(false);
 }
 

@@ -43,8 +43,10 @@ db::Statement goodsInfoStatement(const QString& key, const QString& classCode, b
     if (!withDisabled) where.add("coalesce(g.g_jy, 0)=0");
     where.keyword({"g.gc_sn"}, classCode, forms::Match::Prefix);
     where.keyword({"g.g_jm", "g.g_name", "g.g_sn", "g.gg_name"}, key.toUpper());
+    // The list's own columns only: its print binds what it reads.
     return where.statement(
-        "select g.*, gc.gc_name from jxc_goods g left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn",
+        "select g.g_sn, g.g_name, gc.gc_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_sj, g.g_sccs, "
+        "g.g_jy, g.g_bz from jxc_goods g left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn",
         " order by g.g_sn");
 }
 

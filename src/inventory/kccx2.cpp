@@ -25,8 +25,11 @@ db::Statement simpleStockStatement(const QString& warehouse, const QString& clas
     where.keyword({"g.g_sn", "g.g_jm", "g.g_name", "g.gg_name"}, key);
     if (withoutZero) where.add("s.kcsl<>0");
     if (!withDisabled) where.add("coalesce(g.g_jy, 0)=0");
+    // The list's own columns only: its print binds what it reads, and the goods' other prices
+    // are none of its business.
     db::Statement select(
-        "select g.*, s.kcsl from jxc_goods g inner join (select k.g_sn, sum(k.kc_sl) as kcsl "
+        "select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_sj, g.g_sccs, g.color_name, g.g_bz, s.kcsl "
+        "from jxc_goods g inner join (select k.g_sn, sum(k.kc_sl) as kcsl "
         "from jxc_kcsp k" +
         stockRows.where() + " group by k.g_sn) s on s.g_sn=g.g_sn" + where.where() + " order by g.g_sn");
     for (const QVariant& value : stockRows.values())

@@ -240,12 +240,15 @@ db::Statement currentStockStatement(const CurrentStockFilter& filter) {
     const QString average = rounded(all ? "coalesce(s.cost, g.g_pjjj, 0)" : "coalesce(s.cost, 0)");
     QVariantList head{valuePlaces(), amountPlaces};
     head << stock.values;
-    return where.statement("select t.*, " + rounded("t.cbjj*t.kcsl") +
-                               " as kczje from (select g.*, gc.gc_name, s.kcsl, s.kczsl, s.xssl, " + average +
-                               " as cbjj, coalesce(g.g_sj, 0)*s.kcsl as xszje from jxc_goods g inner join (" +
-                               stock.sql +
-                               ") s on s.g_sn=g.g_sn left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn",
-                           ") t order by t.g_sn", head);
+    // The goods' columns that the list shows, not all of them: its print binds what it reads.
+    return where.statement(
+        "select t.*, " + rounded("t.cbjj*t.kcsl") +
+            " as kczje from (select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, "
+            "g.hj_name, g.g_scjj, g.g_sj, g.g_sccs, g.g_jy, g.g_bz, g.g_zdkc, gc.gc_name, s.kcsl, s.kczsl, "
+            "s.xssl, " +
+            average + " as cbjj, coalesce(g.g_sj, 0)*s.kcsl as xszje from jxc_goods g inner join (" +
+            stock.sql + ") s on s.g_sn=g.g_sn left join jxc_goodsclass gc on gc.gc_sn=g.gc_sn",
+        ") t order by t.g_sn", head);
 }
 
 db::Statement historyStockStatement(const QString& warehouse, const QString& cutOff, const QString& classCode,

@@ -32,7 +32,8 @@ TF_GhsZhgl::TF_GhsZhgl(QWidget* parent)
            "备注联系记录",
            "TF_Ghslx_Add",
            "TF_Ghslx_Modi",
-           "您确定要删除该联系信息吗！"}) {
+           "您确定要删除该联系信息吗！",
+           PriceTag::CostPrice}) {
     tsearch->setObjectName("tkey");
     btnManage->setObjectName("btnGhsgl");
     btnExtra->setObjectName("btnGhszw");
@@ -86,8 +87,12 @@ QStringList TF_GhsZhgl::recordLabels(const QString& code) {
 
 void TF_GhsZhgl::showAmounts() {
     const View& v = view(documentsView);
-    setAmountLabel(Due, forms::overviewAmountText(db::plainNumber(v.grid->summaryValue("yfje"))));
-    setAmountLabel(Paid, forms::overviewAmountText(db::plainNumber(v.grid->summaryValue("sfje"))));
+    // The sums of the documents' amounts need the right their columns need.
+    const bool shown = forms::mayShow(PriceTag::CostPrice);
+    setAmountLabel(Due, shown ? forms::overviewAmountText(db::plainNumber(v.grid->summaryValue("yfje")))
+                              : QString());
+    setAmountLabel(Paid, shown ? forms::overviewAmountText(db::plainNumber(v.grid->summaryValue("sfje")))
+                               : QString());
     setAmountLabel(Owed, forms::overviewAmountText(business::getLedgerBalance(shownCode(), "ghs")));
 }
 

@@ -31,7 +31,8 @@ TF_Khzhgl::TF_Khzhgl(QWidget* parent)
                            "备注联系记录",
                            "TF_Khlx_Add",
                            "TF_Khlx_Modi",
-                           "您确定要删除该联系信息吗！"}) {
+                           "您确定要删除该联系信息吗！",
+                           PriceTag::SalesPrice}) {
     pnlKh = new forms::PartnerPanel(forms::PartnerPanel::Partners::Customers, this, "pnlKh");
     pnlKh->setEditingAllowed(false);
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnlKh);
@@ -76,8 +77,10 @@ QStringList TF_Khzhgl::recordLabels(const QString& code) {
 
 void TF_Khzhgl::showAmounts() {
     const ListTotals totals = listTotals(view(documentsView).query->data());
-    setAmountLabel(Due, forms::overviewAmountText(db::plainNumber(totals.due)));
-    setAmountLabel(Paid, forms::overviewAmountText(db::plainNumber(totals.paid)));
+    // The sums of the documents' amounts need the right their columns need.
+    const bool shown = forms::mayShow(PriceTag::SalesPrice);
+    setAmountLabel(Due, shown ? forms::overviewAmountText(db::plainNumber(totals.due)) : QString());
+    setAmountLabel(Paid, shown ? forms::overviewAmountText(db::plainNumber(totals.paid)) : QString());
     setAmountLabel(Owed, forms::overviewAmountText(business::getLedgerBalance(shownCode(), "kh")));
 }
 

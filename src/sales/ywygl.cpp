@@ -74,7 +74,9 @@ TF_Ywygl::TF_Ywygl(QWidget* parent)
                            "备注/日志",
                            "TF_Ywyrz_Add",
                            "TF_Ywyrz_Modi",
-                           "您确定要删除该日志信息吗！"}) {
+                           "您确定要删除该日志信息吗！",
+                           // The documents are purchases and sales: their amounts need both rights.
+                           PriceTag::Profit}) {
     pnlYwy = new EmployeePanel(this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnlYwy);
     connect(pnlYwy, &EmployeePanel::chosen, this, [this](const QString& code) { showRecord(code); });
@@ -118,8 +120,9 @@ QStringList TF_Ywygl::recordLabels(const QString& code) {
 
 void TF_Ywygl::showAmounts() {
     const SalesmanTotals totals = salesmanTotals(shownCode());
-    setAmountLabel(Purchases, forms::hashAmount(totals.purchases));
-    setAmountLabel(Sales, forms::hashAmount(totals.sales));
+    setAmountLabel(Purchases,
+                   forms::mayShow(PriceTag::CostPrice) ? forms::hashAmount(totals.purchases) : QString());
+    setAmountLabel(Sales, forms::mayShow(PriceTag::SalesPrice) ? forms::hashAmount(totals.sales) : QString());
 }
 
 db::Statement TF_Ywygl::documents(const QString& code) const {

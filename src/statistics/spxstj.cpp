@@ -309,6 +309,9 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
         {"lrl", "毛利率(%)", ColumnFormat::Plain, PriceTag::Profit},
     };
     suppliers.lowerColumns = salesRowColumns(false, "记录数：0");
+    // The supplier's rows hold its purchases beside the sales: their prices need both rights.
+    for (ColumnSpec& c : suppliers.lowerColumns)
+        if (c.field == "gl_dj" || c.field == "gl_zje") c.tag = PriceTag::Profit;
     suppliers.templateName = "spxstjghs";
     suppliers.statement = [this] { return salesBySupplier(supplierFilter()); };
     suppliers.detail = [this](int row) {

@@ -63,7 +63,7 @@ StockDayMonthReport::StockDayMonthReport(Side side, QWidget* parent)
             totals << ColumnSpec{"zcb", "销售成本", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum};
         totals << ColumnSpec{"zje", index == daily ? "合计金额" : "总金额", ColumnFormat::Money, money,
                              Summary::Sum};
-        if (!in) totals << ColumnSpec{"lr", "利润", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum};
+        if (!in) totals << ColumnSpec{"lr", "利润", ColumnFormat::Money, PriceTag::Profit, Summary::Sum};
         totals << ColumnSpec{index == daily ? "g_bz" : "gl_note", "备注"};
         view(index).columns = totals;
 
@@ -87,7 +87,7 @@ StockDayMonthReport::StockDayMonthReport(Side side, QWidget* parent)
               << ColumnSpec{"gl_taxje", index == daily ? "税金" : "税额", ColumnFormat::Money, tax,
                             Summary::Sum}
               << ColumnSpec{"gl_zje", "总金额", ColumnFormat::Money, money, Summary::Sum};
-        if (!in) lines << ColumnSpec{"gl_lr", "利润", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum};
+        if (!in) lines << ColumnSpec{"gl_lr", "利润", ColumnFormat::Money, PriceTag::Profit, Summary::Sum};
         lines << ColumnSpec{"ck_name", "仓库名称"};
         view(index).lowerColumns = lines;
 

@@ -187,16 +187,19 @@ db::Statement movementDetail(const MovementFilter& filter) {
     }
     kindText += " end";
     const bool atCost = filter.atCost;
+    const bool salesOnly = filter.salesValuesOnly;
+    const auto price = [atCost, salesOnly](const ListedKind& k) {
+        return salesOnly && !k.sale && !k.return_ ? QString("null") : priceOf(k, atCost);
+    };
+    const auto amount = [atCost, salesOnly](const ListedKind& k) {
+        return salesOnly && !k.sale && !k.return_ ? QString("null") : amountOf(k, atCost);
+    };
     const QString head =
         "select l.id, l.gl_flag, l.gl_djh, l.gl_kdrq, l.g_sn, l.g_name, l.gl_kc, l.gl_pjjj, l.gl_kczje, "
         "l.gl_checker, l.gl_chkrq, l.gl_sqsl, l.gl_sqje, l.a_name, l.ghs_name, c.ck_name, l.gl_note, " +
-        kindText + " as dnote, " +
-        sideCase(true, [atCost](const ListedKind& k) { return priceOf(k, atCost); }) + " as rkdj, " +
-        sideCase(true, quantityOf) + " as rksl, " +
-        sideCase(true, [atCost](const ListedKind& k) { return amountOf(k, atCost); }) + " as rkje, " +
-        sideCase(false, [atCost](const ListedKind& k) { return priceOf(k, atCost); }) + " as ckdj, " +
-        sideCase(false, quantityOf) + " as cksl, " +
-        sideCase(false, [atCost](const ListedKind& k) { return amountOf(k, atCost); }) +
+        kindText + " as dnote, " + sideCase(true, price) + " as rkdj, " + sideCase(true, quantityOf) +
+        " as rksl, " + sideCase(true, amount) + " as rkje, " + sideCase(false, price) + " as ckdj, " +
+        sideCase(false, quantityOf) + " as cksl, " + sideCase(false, amount) +
         " as ckje, gc.gc_name, g.dw_name, g.gg_name, g.color_name, g.hj_name "
         "from jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn "
         "left join jxc_goodsclass gc on gc.gc_sn = g.gc_sn left join jxc_ckxx c on c.ck_sn = l.ck_sn";
@@ -234,8 +237,13 @@ void buildMovementSummary(const MovementFilter& filter, const QString& operatorN
     if (filter.atCost) {
         terms << Term{Pair::In, ordinary + " and " + movedIn, absQuantity, absAmount}
               << Term{Pair::In, ordinary + " and " + customerReturns, absQuantity, absCost}
-              << Term{Pair::Out, movedOut, absQuantity, absAmount}
+              << Term{Pair::Out, movedOut, absQuantity, filter.salesValuesOnly ? "0" : absAmount}
               << Term{Pair::Out, sales, absQuantity, absCost};
+    } else if (filter.salesValuesOnly) {
+        terms << Term{Pair::In, ordinary + " and (" + movedIn + " or " + customerReturns + ")", absQuantity,
+                      absAmount}
+              << Term{Pair::Out, movedOut, absQuantity, "0"}
+              << Term{Pair::Out, sales, absQuantity, absAmount};
     } else {
         terms << Term{Pair::In, ordinary + " and (" + movedIn + " or " + customerReturns + ")", absQuantity,
                       absAmount}

@@ -19,6 +19,9 @@ struct MovementFilter {
     bool exact = false;
     // Sales and customer returns at their cost instead of their sales amounts.
     bool atCost = false;
+    // Values of sales and customer returns only: the other rows are valued at cost, which an
+    // operator without the cost right does not see.
+    bool salesValuesOnly = false;
     // The summary only: the closing stock among the period's rows, and only goods that moved.
     bool thisPeriodOnly = true;
 };

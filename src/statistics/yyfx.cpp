@@ -55,6 +55,18 @@ const QList<Block>& blocks() {
     return all;
 }
 
+// The overview's figures that only the price rights show (the others are counts, quantities and
+// money owed or paid).
+forms::PriceTag figureTag(const QString& name) {
+    static const QHash<QString, forms::PriceTag> tags{
+        {"cgje", PriceTag::CostPrice},   {"cgthje", PriceTag::CostPrice}, {"cgzje", PriceTag::CostPrice},
+        {"bsje", PriceTag::CostPrice},   {"byje", PriceTag::CostPrice},   {"kczj", PriceTag::CostPrice},
+        {"xscb", PriceTag::CostPrice},   {"xsje", PriceTag::SalesPrice},  {"xsthje", PriceTag::SalesPrice},
+        {"xszje", PriceTag::SalesPrice}, {"xslr", PriceTag::Profit},      {"xsmll", PriceTag::Profit},
+    };
+    return tags.value(name, PriceTag::None);
+}
+
 const QStringList chartContents{"销售金额", "销售数量", "销售利润"};
 
 } // namespace
@@ -125,12 +137,12 @@ TF_Yyfx::TF_Yyfx(QWidget* parent) : forms::QueryForm("营业分析", parent) {
                              sum("cgtaxje", "采购税额", m, PriceTag::CostTax),
                              sum("cgzje", "采购总金额", m, PriceTag::CostPrice),
                              sum("xssl", "销售数量", q, PriceTag::None),
-                             sum("xsje", "销售金额", m, PriceTag::Tax),
-                             sum("xstaxje", "销售税额", m, PriceTag::Tax),
-                             sum("xszje", "销售总金额", m, PriceTag::None),
+                             sum("xsje", "销售金额", m, PriceTag::SalesTax),
+                             sum("xstaxje", "销售税额", m, PriceTag::SalesTax),
+                             sum("xszje", "销售总金额", m, PriceTag::SalesPrice),
                              sum("xscb", "销售成本", m, PriceTag::CostPrice),
-                             sum("xslr", "销售利润", m, PriceTag::CostPrice),
-                             {"lrl", "毛利率(%)", ColumnFormat::Plain, PriceTag::CostPrice}};
+                             sum("xslr", "销售利润", m, PriceTag::Profit),
+                             {"lrl", "毛利率(%)", ColumnFormat::Plain, PriceTag::Profit}};
     view(dayView).templateName = "yyfxrb";
     view(dayView).statement = [this] { return dailyBusiness(periodBegin(dayView), periodEnd(dayView)); };
     view(monthView).columns = {{"js_rq", "统计月份", ColumnFormat::Plain, PriceTag::None, Summary::Count, "记录数：0"},
@@ -141,12 +153,12 @@ TF_Yyfx::TF_Yyfx(QWidget* parent) : forms::QueryForm("营业分析", parent) {
                                sum("cgtaxje3", "采购税额", m, PriceTag::CostTax),
                                sum("cgje", "采购总金额", m, PriceTag::CostPrice),
                                sum("xssl", "销售数量", q, PriceTag::None),
-                               sum("xsje3", "销售金额", m, PriceTag::Tax),
-                               sum("xstaxje3", "销售税额", m, PriceTag::Tax),
-                               sum("xsje", "销售总金额", m, PriceTag::None),
+                               sum("xsje3", "销售金额", m, PriceTag::SalesTax),
+                               sum("xstaxje3", "销售税额", m, PriceTag::SalesTax),
+                               sum("xsje", "销售总金额", m, PriceTag::SalesPrice),
                                sum("xscb", "销售成本", m, PriceTag::CostPrice),
-                               sum("xslr", "销售利润", m, PriceTag::CostPrice),
-                               {"lrl", "毛利率(%)", ColumnFormat::Plain, PriceTag::CostPrice}};
+                               sum("xslr", "销售利润", m, PriceTag::Profit),
+                               {"lrl", "毛利率(%)", ColumnFormat::Plain, PriceTag::Profit}};
     view(monthView).templateName = "yyfxyb";
     view(monthView).statement = [this] { return monthlyBusiness(monthBegin(monthView), monthEnd(monthView)); };
 
@@ -196,7 +208,8 @@ void TF_Yyfx::computeOverview() {
     figures.value("date3")->setText(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"));
     figures.value("week")->setText(business::getWeekdayName(QDate::currentDate()));
     for (const auto& [name, text] : businessOverview(begin, end, warehouseCode()))
-        if (QLabel* label = figures.value(name)) label->setText(text);
+        if (QLabel* label = figures.value(name))
+            label->setText(forms::mayShow(figureTag(name)) ? text : QString());
 }
 
 void TF_Yyfx::openLink(const QString& form) {
@@ -248,12 +261,14 @@ void TF_Yyfx::searched(int index) {
 void TF_Yyfx::feedChart(int index) {
     const db::ResultSet& rows = view(index).query->data();
     const char* fields[] = {index == dayView ? "xszje" : "xsje", "xssl", "xslr"};
+    // The chart draws no bars of what the grid keeps from the operator.
+    const bool shown[] = {forms::mayShow(PriceTag::SalesPrice), true, forms::mayShow(PriceTag::Profit)};
     QStringList labels;
     QList<QList<double>> values(3);
     for (int r = 0; r < rows.recordCount(); ++r) {
         labels << rows.textAt(r, 0);
         for (int c = 0; c < 3; ++c)
-            values[c] << rows.valueAt(r, rows.columnIndex(fields[c])).toDouble();
+            values[c] << (shown[c] ? rows.valueAt(r, rows.columnIndex(fields[c])).toDouble() : 0.0);
     }
     ui::RankingChart* chart = index == dayView ? dayChart : monthChart;
     chart->setRows(labels, values);

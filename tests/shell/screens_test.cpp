@@ -1,21 +1,10 @@
 #include "shellfixture.h"
 
-#include "finance/wxcx.h"
-#include "inventory/inventoryforms.h"
-#include "masterdata/masterdataforms.h"
-#include "outsourcing/outsourcingforms.h"
 #include "platform/ui/formbase.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/panes.h"
 #include "platform/ui/skins.h"
-#include "production/productionforms.h"
-#include "purchasing/purchasingforms.h"
-#include "sales/modidate.h"
-#include "sales/scanpay/wxfk.h"
 #include "shell/mainform.h"
-#include "shell/shellforms.h"
-#include "statistics/statisticsforms.h"
-#include "till/tillforms.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -30,6 +19,7 @@
 
 namespace {
 
+using shell_testing::registerEveryForm;
 using shell_testing::ShellTest;
 
 // The relative luminance and contrast ratio of two colours, as the web's accessibility rules
@@ -97,21 +87,6 @@ void expectButtonsInside(QWidget* form, const QRect& screen) {
         EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
             << name.toStdString() << " off the screen";
     }
-}
-
-// The forms of both programs, registered as each program registers them.
-void registerEveryForm() {
-    shell::registerShellForms();
-    masterdata::registerMasterDataForms();
-    sales::registerScanPayForms();
-    sales::registerSalesForms();
-    finance::registerFinanceForms();
-    purchasing::registerPurchasingForms();
-    inventory::registerInventoryForms();
-    production::registerProductionForms();
-    outsourcing::registerOutsourcingForms();
-    statistics::registerStatisticsForms();
-    till::registerTillForms();
 }
 
 // Run under Xvfb at 1366 x 768 (shell_xvfb_every_form_fits) the forms fit themselves into the

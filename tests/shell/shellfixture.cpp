@@ -2,15 +2,39 @@
 
 #include "business/session.h"
 #include "business/systemparams.h"
+#include "finance/wxcx.h"
+#include "inventory/inventoryforms.h"
+#include "masterdata/masterdataforms.h"
+#include "outsourcing/outsourcingforms.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/modal.h"
+#include "production/productionforms.h"
+#include "purchasing/purchasingforms.h"
+#include "sales/modidate.h"
+#include "sales/scanpay/wxfk.h"
 #include "schema/datamodule.h"
 #include "shell/passwords.h"
 #include "shell/shellforms.h"
 #include "shell/termination.h"
+#include "statistics/statisticsforms.h"
+#include "till/tillforms.h"
 
 namespace shell_testing {
+
+void registerEveryForm() {
+    shell::registerShellForms();
+    masterdata::registerMasterDataForms();
+    sales::registerScanPayForms();
+    sales::registerSalesForms();
+    finance::registerFinanceForms();
+    purchasing::registerPurchasingForms();
+    inventory::registerInventoryForms();
+    production::registerProductionForms();
+    outsourcing::registerOutsourcingForms();
+    statistics::registerStatisticsForms();
+    till::registerTillForms();
+}
 
 void ShellTest::SetUp() {
     DatabaseTest::SetUp();

@@ -8,6 +8,9 @@
 
 namespace shell_testing {
 
+// The forms of both programs, registered as each program registers them.
+void registerEveryForm();
+
 // A database test with the shell's forms registered, fast password hashes, a fresh session,
 // the errors that reach the application's handler recorded, and the modal loop replaced by
 // `onModal` (by default the shown dialogs are only recorded).

@@ -126,6 +126,12 @@ const db::ResultSet* Report::datasetRows(const QString& name) const {
     return nullptr;
 }
 
+QStringList Report::datasetNames() const {
+    QStringList names = queries_.keys() + rowSets_.keys();
+    names.sort();
+    return names;
+}
+
 namespace {
 
 QString plainNumber(double value) {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -66,6 +67,8 @@ public:
     void unbindDatasets();
     // The rows bound under the name (of its query when one is bound), null when none is.
     const db::ResultSet* datasetRows(const QString& name) const;
+    // The names of the bound datasets, sorted.
+    QStringList datasetNames() const;
 
     PreparedReport prepare() const;
 
