@@ -1,5 +1,7 @@
 #include "forms/partnerpanel.h"
 #include "goodstesting.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "statistics/goodsstatistics.h"
 #include "statistics/singlegoods.h"
@@ -306,8 +308,21 @@ TEST_F(SalesStatisticsTest, EachTabShowsItsOwnBoxesAndOnlyItsQueriesTakeThem) {
     EXPECT_EQ(form->salesKeywordBox(TF_Spxstj::summaryView)->text(), "P");
     EXPECT_EQ(listed(form->view(TF_Spxstj::summaryView).query->data(), {"g_sn"}), QStringList{"P"});
 
-    // The first tab's warehouse reruns its page and leaves the partner tabs alone.
+    // Its print names the warehouse of the page's own box.
     QComboBox* warehouse = form->warehouseBoxOf(TF_Spxstj::summaryView);
+    const QString sold =
+        connection().select("select ck_name from jxc_ckxx where ck_sn='100001'").textAt(0, 0);
+    warehouse->setCurrentIndex(warehouse->findText(sold));
+    EXPECT_EQ(listed(form->view(TF_Spxstj::summaryView).query->data(), {"g_sn"}), QStringList{"P"});
+    testing_support::ScriptedModals modals;
+    QString printedWarehouse;
+    modals.onShow("PreviewDialog", [&printedWarehouse](QDialog& shown) {
+        printedWarehouse = static_cast<report::PreviewDialog&>(shown).report().variableValue("ckName");
+    });
+    form->btn_PrinClick();
+    EXPECT_EQ(printedWarehouse, sold);
+
+    // The first tab's warehouse reruns its page and leaves the partner tabs alone.
     warehouse->setCurrentIndex(warehouse->findText("二号库"));
     EXPECT_EQ(form->view(TF_Spxstj::summaryView).query->recordCount(), 0);
     form->cxTab->setCurrentIndex(TF_Spxstj::supplierTab);
