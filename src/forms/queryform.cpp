@@ -171,6 +171,11 @@ int QueryForm::addView(const QString& caption, const ViewOptions& options) {
     view->grid->setObjectName(QString("cxGrid%1").arg(index + 1));
     view->grid->setQuery(view->query.get());
     page->addWidget(view->grid, 1);
+    if (options.chart) {
+        view->grid->hide();
+        options.chart->setParent(view->page);
+        page->addWidget(options.chart, 1);
+    }
     auto* exportMenu = new QMenu(view->grid);
     exportMenu->addAction("导出为Excel(&E)", this, [this] { btn_ExportClick(); });
     view->gridMenu = exportMenu;
@@ -468,19 +473,45 @@ void QueryForm::insertBeforeSearch(View& v, const QString& label, const QList<QW
         row->insertWidget(at++, widget);
 }
 
+QComboBox* QueryForm::makeWarehouseBox(QWidget* parent, const char* objectName, int index) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(objectName);
+    connect(box, &QComboBox::currentIndexChanged, this, [this, index] {
+        if (activating_) return;
+        if (index < 0)
+            searchCurrent();
+        else
+            search(index);
+    });
+    return box;
+}
+
 QComboBox* QueryForm::addWarehouseBox(const QString& label) {
-    warehouseBox = new QComboBox(this);
-    warehouseBox->setObjectName("comCk");
+    warehouseBox = makeWarehouseBox(this, "comCk", -1);
     strip_->addWidget(new QLabel(label));
     strip_->addWidget(warehouseBox);
-    connect(warehouseBox, &QComboBox::currentIndexChanged, this, [this] {
-        if (!activating_) searchCurrent();
-    });
     return warehouseBox;
+}
+
+QComboBox* QueryForm::addViewWarehouseBox(int index, const QString& label, const char* objectName) {
+    View& v = view(index);
+    v.warehouse = makeWarehouseBox(v.page, objectName, index);
+    insertBeforeSearch(v, label, {v.warehouse});
+    return v.warehouse;
 }
 
 QString QueryForm::warehouseCode() const {
     return warehouseBox ? ui::comboCode(warehouseBox) : QString();
+}
+
+QComboBox* QueryForm::warehouseBoxOf(int index) const {
+    if (index >= 0 && index < viewCount() && view(index).warehouse) return view(index).warehouse;
+    return warehouseBox;
+}
+
+QString QueryForm::warehouseCode(int index) const {
+    const QComboBox* box = warehouseBoxOf(index);
+    return box ? ui::comboCode(box) : QString();
 }
 
 QLineEdit* QueryForm::addClassBox(const QString& label, bool showsAllClasses) {
@@ -800,7 +831,7 @@ Conditions QueryForm::conditions(int index, const FilterColumns& columns) const 
         if (k.view < 0 || k.view == index)
             where.keyword(k.columns, keyword(k.box), exact ? Match::Exact : k.match);
     if (!columns.warehouse.isEmpty()) {
-        where.code(columns.warehouse, warehouseCode());
+        where.code(columns.warehouse, warehouseCode(index));
         restrictToOperatorWarehouses(where, columns.warehouse);
     }
     if (!columns.goodsClass.isEmpty() && !classCode_.isEmpty()) {
@@ -847,6 +878,8 @@ void QueryForm::FormActivate() {
     if (partnerGrid_) partnerGrid_->setResultSet(db::ResultSet());
     hidePartnerPanel();
     if (warehouseBox) fillWarehouseCombo(warehouseBox, true);
+    for (int i = 0; i < viewCount(); ++i)
+        if (view(i).warehouse) fillWarehouseCombo(view(i).warehouse, true);
     if (classBox) {
         fillClassTree();
         classCode_.clear();

@@ -93,7 +93,8 @@ public:
         QTabWidget* displayPages = nullptr; // "表格显示" and "图形显示", when it has a chart
         // The grid's context menu, "导出为Excel(&E)"; a screen may put its own items before it.
         QMenu* gridMenu = nullptr;
-        PartnerChoice partner; // its own partner box, or none (the form's)
+        PartnerChoice partner;          // its own partner box, or none (the form's)
+        QComboBox* warehouse = nullptr; // its own warehouse box, or none (the form's)
     };
 
     explicit QueryForm(const QString& caption, QWidget* parent = nullptr);
@@ -105,6 +106,9 @@ public:
         bool lowerGrid = false;
         QString searchCaption = "查询(F2)";
         bool monthly = false; // year and month fields in place of the dates
+        // A view that shows its rows only as this chart, in the grid's place (the grid stays
+        // hidden and holds the rows the chart is drawn from).
+        QWidget* chart = nullptr;
     };
     int addView(const QString& caption, const ViewOptions& options);
     int addView(const QString& caption) { return addView(caption, ViewOptions{}); }
@@ -182,6 +186,9 @@ public:
     // own condition. keywordBox is the first. A "精确查询" box makes every box compare whole.
     QCheckBox* addExactBox();
     QComboBox* addWarehouseBox(const QString& label = "仓库：");
+    // A warehouse box of the view's own, in the view's filter row before its search button: a
+    // change runs that view's query, and only that view's conditions take it.
+    QComboBox* addViewWarehouseBox(int index, const QString& label, const char* objectName);
     QLineEdit* addClassBox(const QString& label = "商品类别：", bool showsAllClasses = false);
     enum class Partner { Supplier, Customer };
     QLineEdit* addPartnerBox(Partner partner, const QString& label);
@@ -212,6 +219,10 @@ public:
     // The text of a keyword box, trimmed and normalised (the first box by default).
     QString keyword(const QLineEdit* box = nullptr) const;
     QString warehouseCode() const;
+    // The warehouse of a view: its own box's, else the form's.
+    QString warehouseCode(int index) const;
+    // The warehouse box of a view: its own, else the form's (null when there is neither).
+    QComboBox* warehouseBoxOf(int index) const;
     QString classCode() const { return classCode_; }
     // The partner of the shown view, or of a view: its code while its box shows a name.
     QString partnerCode() const;
@@ -321,6 +332,7 @@ protected:
 
 private:
     void fillClassTree();
+    QComboBox* makeWarehouseBox(QWidget* parent, const char* objectName, int index);
     void loadPartners();
     void makePartnerPanel(Partner partner);
     void watchPartnerBox(QLineEdit* box);

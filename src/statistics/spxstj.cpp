@@ -53,9 +53,10 @@ QList<ColumnSpec> salesRowColumns(bool customerFirst, const QString& countFormat
     columns << ColumnSpec{"g_sn", "商品编号"} << ColumnSpec{"g_name", "商品名称"};
     if (customerFirst) columns << ColumnSpec{"dw_name", "单位"};
     columns << ColumnSpec{"gl_cbj", "成本价", ColumnFormat::Money, PriceTag::CostPrice}
-            << ColumnSpec{"gl_dj", customerFirst ? "销售单价" : "单价", ColumnFormat::Money, PriceTag::SalesPrice}
-            << ColumnSpec{"gl_sl", customerFirst ? "销售数量" : "数量", ColumnFormat::Quantity, PriceTag::None,
-                          Summary::Sum}
+            << ColumnSpec{"gl_dj", customerFirst ? "销售单价" : "单价", ColumnFormat::Money,
+                          PriceTag::SalesPrice}
+            << ColumnSpec{"gl_sl", customerFirst ? "销售数量" : "数量", ColumnFormat::Quantity,
+                          PriceTag::None, Summary::Sum}
             << ColumnSpec{"gl_zcb", "总成本", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum}
             << ColumnSpec{"gl_je", "金额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum}
             << ColumnSpec{"gl_tax", "税率", ColumnFormat::Plain, PriceTag::SalesTax}
@@ -69,8 +70,8 @@ QList<ColumnSpec> salesRowColumns(bool customerFirst, const QString& countFormat
                 << ColumnSpec{"gg_name", "规格型号"} << ColumnSpec{"color_name", "颜色"};
     else
         columns << ColumnSpec{"dw_name", "单位"} << ColumnSpec{"gg_name", "规格型号"}
-                << ColumnSpec{"color_name", "颜色"} << ColumnSpec{"ck_name", "仓库"} << ColumnSpec{"u_name", "经办人"}
-                << ColumnSpec{"ghs_name", "客户名称"};
+                << ColumnSpec{"color_name", "颜色"} << ColumnSpec{"ck_name", "仓库"}
+                << ColumnSpec{"u_name", "经办人"} << ColumnSpec{"ghs_name", "客户名称"};
     return columns;
 }
 
@@ -99,11 +100,6 @@ QList<ColumnSpec> customerTotals(QList<ColumnSpec> keys) {
 QString text(const db::ResultSet& rows, int row, const char* field) {
     const int at = rows.columnIndex(field);
     return row < 0 || at < 0 || row >= rows.recordCount() ? QString() : rows.textAt(row, at);
-}
-
-// The tab group of a tab: the first tab's four pages, the supplier tab, the customer tab's two.
-int groupOf(int tab) {
-    return tab <= 3 ? 1 : tab == 4 ? 2 : 3;
 }
 
 } // namespace
@@ -136,7 +132,8 @@ TF_Spxstj_Cx::TF_Spxstj_Cx(QWidget* parent) : ui::FormBase(parent) {
     btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
     outer->addLayout(ui::buttonRow({btnOK, btnExit}));
     connect(btnKh, &QPushButton::clicked, this, [this] { pnlKh->showFiltered(QString()); });
-    connect(tKh, &QLineEdit::textEdited, this, [this](const QString& typed) { pnlKh->showFiltered(typed.trimmed()); });
+    connect(tKh, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { pnlKh->showFiltered(typed.trimmed()); });
     connect(pnlKh, &forms::PartnerPanel::chosen, this, [this](const QString& code, const QString& name) {
         customerCode_ = code;
         tKh->setText(name);
@@ -228,9 +225,11 @@ QString PartnerAdvancedDialog::region() const {
     return comZone->currentIndex() <= 0 ? QString() : comZone->currentText().trimmed();
 }
 
-TF_Spxstj_Ghs::TF_Spxstj_Ghs(QWidget* parent) : PartnerAdvancedDialog("TF_Spxstj_Ghs", "供货商类型：", false, parent) {}
+TF_Spxstj_Ghs::TF_Spxstj_Ghs(QWidget* parent)
+    : PartnerAdvancedDialog("TF_Spxstj_Ghs", "供货商类型：", false, parent) {}
 
-TF_Spxstj_Kh::TF_Spxstj_Kh(QWidget* parent) : PartnerAdvancedDialog("TF_Spxstj_Kh", "客户类型：", true, parent) {}
+TF_Spxstj_Kh::TF_Spxstj_Kh(QWidget* parent)
+    : PartnerAdvancedDialog("TF_Spxstj_Kh", "客户类型：", true, parent) {}
 
 // ---- the statistics ----
 
@@ -239,10 +238,8 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
     resize(1050, 660);
     setExportsEmptyGrids(true);
     setLowerPanelRule({.fixedHeight = 260, .reserve = -80});
-    addKeywordBox("商品名称或编号：", "tkey", {});
+    // Every tab filters by class; the tabs' other boxes are their own.
     addClassBox("商品类别：", true);
-    addWarehouseBox("仓库：");
-    addPartnerBox(Partner::Supplier, "供货商名称：");
     optionStrip()->addStretch();
     btnView->show();
     btnGl = ui::makeButton(this, "过滤", "btnGl");
@@ -255,12 +252,23 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
     addView("销售商品明细表");
     addView("销售商品汇总表");
     addView("销售商品分类统计表");
-    classChart = new ui::RankingChart("分类销售额", {"销售额(元)"}, this);
-    classChart->setObjectName("classChart");
-    chartTab = addPage("分类销售额图表显示", classChart, classView);
     addView("按供货商统计", {.lowerGrid = true});
     addView("按客户统计", {.lowerGrid = true});
     addView("按商品分类统计");
+    classChart = new ui::RankingChart("分类销售额", {"销售额(元)"}, this);
+    classChart->setObjectName("classChart");
+    addView("分类销售额图表显示", {.chart = classChart});
+    // The first tab: its four lists as pages, each with the tab's filters, which a change of page
+    // carries along.
+    for (int index : salesViews) {
+        const QString number = QString::number(index + 1);
+        keywordBoxes_ << addViewKeywordBox(index, "商品名称或编号：",
+                                           ("tkey" + number).toLatin1().constData(), {});
+        addViewWarehouseBox(index, "仓库：", ("comCk" + number).toLatin1().constData());
+    }
+    salesGroup = groupViews("商品销售统计表", salesViews, GroupStyle::Pages);
+    group(salesGroup).pages->setObjectName("cxSalesPages");
+    tGhs = addViewPartnerBox(supplierView, Partner::Supplier, "供货商名称：", "tGhs");
 
     view(detailView).columns = salesRowColumns(true, "合计：0");
     view(detailView).numberColumn = "gl_djh";
@@ -272,15 +280,18 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
                      {"ghsname", "最近供货商名称"}});
     view(summaryView).templateName = "spxstjhzb";
     view(summaryView).statement = [this] { return salesSummary(filter()); };
-    view(classView).columns =
-        salesTotals({{"gcname", "类别名称", ColumnFormat::Plain, PriceTag::None, Summary::Count, "品种合计：0"}});
+    view(classView).columns = salesTotals(
+        {{"gcname", "类别名称", ColumnFormat::Plain, PriceTag::None, Summary::Count, "品种合计：0"}});
     view(classView).templateName = "spxstjflb";
     view(classView).statement = [this] { return salesByClass(filter()); };
+    view(chartView).columns = view(classView).columns;
+    view(chartView).statement = [this] { return salesByClass(filter()); };
 
     // The supplier tab.
     View& suppliers = view(supplierView);
-    auto* note = new QLabel("说明：若某商品从多个供货商处进货，统计时，最后一次采购的供货商，将作为该商品的供货商。",
-                            suppliers.page);
+    auto* note =
+        new QLabel("说明：若某商品从多个供货商处进货，统计时，最后一次采购的供货商，将作为该商品的供货商。",
+                   suppliers.page);
     suppliers.strip->addWidget(note);
     auto* supplierRow = new QHBoxLayout;
     btnGhsCx = ui::makeButton(suppliers.page, "高级查询", "btnGhsCx");
@@ -291,10 +302,7 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
     suppliers.strip->addLayout(supplierRow);
     connect(btnGhsCx, &QPushButton::clicked, this, &TF_Spxstj::btnGhsCxClick);
     connect(btnAllGhs, &QPushButton::clicked, this, [this] {
-        {
-            const QSignalBlocker quiet(partnerBox);
-            partnerBox->setText(allSuppliers);
-        }
+        setPartner(supplierView, QString(), allSuppliers);
         hidePartnerPanel();
         search(supplierView);
     });
@@ -320,46 +328,51 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
         return supplierLedgerRows(supplierFilter(), text(rows, row, "ghs_sn"));
     };
 
-    // The customer tab.
+    // The customer tab: its two views chosen by radio buttons under the tab's customer box.
     View& customers = view(customerView);
-    auto* customerRow = new QHBoxLayout;
-    customerRow->addWidget(new QLabel("客户名称：", customers.page));
-    tKh = ui::makeCodeEdit(customers.page, "tKh", 64);
-    btnKh = ui::makeButton(customers.page, "...", "btnKh");
-    btnKhCx = ui::makeButton(customers.page, "高级查询", "btnKhCx");
-    btnAllKh = ui::makeButton(customers.page, "查询全部客户", "btnAllKh");
+    customerGroup = groupViews("按客户统计", {customerView, customerClassView});
+    ViewGroup& customerTab = group(customerGroup);
+    QHBoxLayout* customerRow = customerTab.strip;
+    customerRow->addWidget(new QLabel("客户名称：", customerTab.page));
+    tKh = ui::makeCodeEdit(customerTab.page, "tKh", 64);
+    btnKh = ui::makeButton(customerTab.page, "...", "btnKh");
+    btnKhCx = ui::makeButton(customerTab.page, "高级查询", "btnKhCx");
+    btnAllKh = ui::makeButton(customerTab.page, "查询全部客户", "btnAllKh");
     customerRow->addWidget(tKh);
     customerRow->addWidget(btnKh);
     customerRow->addWidget(btnKhCx);
     customerRow->addWidget(btnAllKh);
     customerRow->addStretch();
-    customers.strip->addLayout(customerRow);
-    pnlKh = new forms::PartnerPanel(forms::PartnerPanel::Partners::Customers, customers.page, "pnlKh");
+    pnlKh = new forms::PartnerPanel(forms::PartnerPanel::Partners::Customers, customerTab.page, "pnlKh");
     pnlKh->setEditingAllowed(false);
     pnlKh->hide();
-    customers.strip->addWidget(pnlKh);
+    auto* tabLayout = static_cast<QVBoxLayout*>(customerTab.page->layout());
+    tabLayout->insertWidget(tabLayout->indexOf(customerRow) + 1, pnlKh);
     connect(btnKh, &QPushButton::clicked, this, [this] { pnlKh->showFiltered(QString()); });
-    connect(tKh, &QLineEdit::textEdited, this, [this](const QString& typed) { pnlKh->showFiltered(typed.trimmed()); });
+    connect(tKh, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { pnlKh->showFiltered(typed.trimmed()); });
     connect(pnlKh, &forms::PartnerPanel::chosen, this, &TF_Spxstj::chooseCustomer);
     connect(btnKhCx, &QPushButton::clicked, this, &TF_Spxstj::btnKhCxClick);
     connect(btnAllKh, &QPushButton::clicked, this, [this] { chooseCustomer(QString(), allCustomers); });
-    customers.columns =
-        customerTotals({{"khname", "客户名称", ColumnFormat::Plain, PriceTag::None, Summary::Count, "客户数：0"}});
+    customers.columns = customerTotals(
+        {{"khname", "客户名称", ColumnFormat::Plain, PriceTag::None, Summary::Count, "客户数：0"}});
     // Its lower list holds the customer's rows or its goods; each shows its own columns.
     customers.lowerColumns = salesRowColumns(false, "记录数：0");
-    customers.lowerColumns << ColumnSpec{"gname", "商品名称"} << ColumnSpec{"ghsname", "供货商名称"}
-                           << ColumnSpec{"xssl", "销售数量", ColumnFormat::Quantity, PriceTag::None, Summary::Sum}
-                           << ColumnSpec{"je", "金额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum}
-                           << ColumnSpec{"taxje", "税额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum}
-                           << ColumnSpec{"xsje", "销售总额", ColumnFormat::Money, PriceTag::SalesPrice, Summary::Sum}
-                           << ColumnSpec{"xslr", "销售利润", ColumnFormat::Money, PriceTag::Profit, Summary::Sum};
+    customers.lowerColumns
+        << ColumnSpec{"gname", "商品名称"} << ColumnSpec{"ghsname", "供货商名称"}
+        << ColumnSpec{"xssl", "销售数量", ColumnFormat::Quantity, PriceTag::None, Summary::Sum}
+        << ColumnSpec{"je", "金额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum}
+        << ColumnSpec{"taxje", "税额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum}
+        << ColumnSpec{"xsje", "销售总额", ColumnFormat::Money, PriceTag::SalesPrice, Summary::Sum}
+        << ColumnSpec{"xslr", "销售利润", ColumnFormat::Money, PriceTag::Profit, Summary::Sum};
     customers.templateName = "spxstjkh";
     customers.statement = [this] { return salesByCustomer(customerFilter()); };
     customers.detail = [this](int row) {
         const db::ResultSet& rows = view(customerView).query->data();
         view(customerView).lowerCaption->setText("客户销售商品：" + text(rows, row, "khname"));
         const QString code = text(rows, row, "kh_sn");
-        return rbMx->isChecked() ? customerLedgerRows(customerFilter(), code) : customerGoods(customerFilter(), code);
+        return rbMx->isChecked() ? customerLedgerRows(customerFilter(), code)
+                                 : customerGoods(customerFilter(), code);
     };
     auto* lowerRow = new QHBoxLayout;
     rbMx = new QRadioButton("明细表", customers.page);
@@ -374,7 +387,8 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
     lowerRow->addStretch();
     auto* page = static_cast<QVBoxLayout*>(customers.page->layout());
     page->insertLayout(page->indexOf(customers.lowerCaption) + 1, lowerRow);
-    customerChart = new ui::RankingChart("客户销售商品", {"销售金额", "销售数量", "销售利润"}, customers.page);
+    customerChart =
+        new ui::RankingChart("客户销售商品", {"销售金额", "销售数量", "销售利润"}, customers.page);
     customerChart->setObjectName("customerChart");
     customerChart->offerShapes({ui::RankingChart::Shape::Pie});
     customerChart->hide();
@@ -388,7 +402,8 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
     connect(customers.grid, &ui::Grid::focusedRowChanged, this, [this] { customerLowerShown(); });
 
     view(customerClassView).columns = customerTotals(
-        {{"khname", "客户名称", ColumnFormat::Plain, PriceTag::None, Summary::Count, "记录数：0"}, {"gcname", "商品类别"}});
+        {{"khname", "客户名称", ColumnFormat::Plain, PriceTag::None, Summary::Count, "记录数：0"},
+         {"gcname", "商品类别"}});
     view(customerClassView).templateName = "spxstjsplb";
     view(customerClassView).statement = [this] { return salesByCustomerAndClass(customerFilter()); };
 
@@ -413,13 +428,22 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
     connect(cxTab, &QTabWidget::currentChanged, this, [this] { tabEntered(cxTab->currentIndex()); });
 }
 
+bool TF_Spxstj::isSalesView(int index) {
+    return salesViews.contains(index);
+}
+
+QLineEdit* TF_Spxstj::salesKeywordBox(int index) const {
+    return keywordBoxes_.value(salesViews.indexOf(index));
+}
+
 SalesFilter TF_Spxstj::filter() const {
-    const int index = currentView() >= detailView && currentView() <= classView ? currentView() : lastView_;
+    const int index = isSalesView(currentView()) ? currentView() : lastView_;
+    const QComboBox* warehouse = warehouseBoxOf(index);
     return {.begin = periodBegin(index),
             .end = periodEnd(index),
-            .keyword = keyword(),
+            .keyword = keyword(salesKeywordBox(index)),
             .goodsClass = classCode(),
-            .warehouseName = warehouseCode() == "-1" ? QString() : warehouseBox->currentText().trimmed(),
+            .warehouseName = warehouseCode(index) == "-1" ? QString() : warehouse->currentText().trimmed(),
             .customerCode = dialogCustomer_,
             .dialogWarehouseName = dialogWarehouse_,
             .handler = dialogHandler_,
@@ -427,11 +451,11 @@ SalesFilter TF_Spxstj::filter() const {
 }
 
 PartnerSalesFilter TF_Spxstj::supplierFilter() const {
-    const QString shown = partnerBox->text().trimmed();
+    const QString shown = tGhs->text().trimmed();
     return {.begin = periodBegin(supplierView),
             .end = periodEnd(supplierView),
             .goodsClass = classCode(),
-            .partnerCode = shown == allSuppliers ? QString() : partnerCode(),
+            .partnerCode = shown == allSuppliers ? QString() : partnerCode(supplierView),
             .region = region_,
             .type = type_};
 }
@@ -446,34 +470,28 @@ PartnerSalesFilter TF_Spxstj::customerFilter() const {
             .type = type_};
 }
 
+void TF_Spxstj::viewChosen(int index) {
+    if (!isSalesView(index)) return;
+    // The first tab's pages are one list seen four ways: the page chosen takes the period, the
+    // keyword and the warehouse of the page left.
+    const int from = lastView_;
+    lastView_ = index;
+    if (from == index || !isSalesView(from) || activating()) return;
+    setPeriod(index, periodBegin(from), periodEnd(from));
+    {
+        const QSignalBlocker quiet(salesKeywordBox(index));
+        salesKeywordBox(index)->setText(salesKeywordBox(from)->text());
+    }
+    const QSignalBlocker quiet(warehouseBoxOf(index));
+    warehouseBoxOf(index)->setCurrentIndex(warehouseBoxOf(from)->currentIndex());
+}
+
 void TF_Spxstj::tabEntered(int tab) {
-    const int now = currentView();
-    const int from = lastTab_;
-    lastTab_ = tab;
-    if (now < 0 || activating()) {
-        if (now >= 0 && now <= classView) lastView_ = now;
-        return;
-    }
-    const int group = groupOf(tab);
-    const bool within = groupOf(from) == group;
-    if (group == 1) {
-        // Entering the first tab runs nothing; its pages share the period.
-        if (within && now != lastView_) setPeriod(now, periodBegin(lastView_), periodEnd(lastView_));
-        lastView_ = now;
-        if (within) search(now);
-        return;
-    }
-    if (within) {
-        const int other = now == customerView ? customerClassView : customerView;
-        setPeriod(now, periodBegin(other), periodEnd(other));
-        search(now);
-        return;
-    }
+    if (currentView() < 0 || activating() || tab == salesTab) return;
     region_.clear();
     type_.clear();
-    if (group == 2) {
-        const QSignalBlocker quiet(partnerBox);
-        partnerBox->setText(allSuppliers);
+    if (tab == supplierTab) {
+        setPartner(supplierView, QString(), allSuppliers);
         hidePartnerPanel();
     } else {
         customerCode_.clear();
@@ -481,9 +499,10 @@ void TF_Spxstj::tabEntered(int tab) {
         pnlKh->hide();
         const QSignalBlocker quiet(rbMx);
         rbMx->setChecked(true);
+        QueryForm::resetPeriod(customerView);
         QueryForm::resetPeriod(customerClassView);
     }
-    QueryForm::resetPeriod(now);
+    QueryForm::resetPeriod(currentView());
     // The class goes back to all classes, which runs the tab's query.
     confirmClass(QString());
     customerLowerShown();
@@ -501,9 +520,9 @@ void TF_Spxstj::btnGlClick() {
     dialogKind_ = dialog->kind();
     dialogHandler_ = dialog->handler();
     dialogCustomer_ = dialog->customerCode();
-    {
-        const QSignalBlocker quiet(warehouseBox);
-        warehouseBox->setCurrentIndex(dialog->comCk->currentIndex());
+    for (int index : salesViews) {
+        const QSignalBlocker quiet(warehouseBoxOf(index));
+        warehouseBoxOf(index)->setCurrentIndex(dialog->comCk->currentIndex());
     }
     search(lastView_);
 }
@@ -541,7 +560,6 @@ void TF_Spxstj::chooseCustomer(const QString& code, const QString& name) {
 
 QPair<QString, QString> TF_Spxstj::focusedGoods() const {
     const int index = currentView();
-    if (cxTab->currentIndex() == chartTab) return {};
     if (index == detailView || index == summaryView) {
         const db::ResultSet& rows = view(index).query->data();
         const int row = view(index).grid->focusedRow();
@@ -564,7 +582,6 @@ void TF_Spxstj::btnFxClick() {
 
 QString TF_Spxstj::focusedNumber() const {
     const int index = currentView();
-    if (cxTab->currentIndex() == chartTab) return QString();
     if (index == detailView) return forms::QueryForm::focusedNumber();
     if (index == supplierView || (index == customerView && rbMx->isChecked())) {
         const View& v = view(index);
@@ -581,7 +598,7 @@ void TF_Spxstj::viewDocument(const QString& number) {
 }
 
 bool TF_Spxstj::chartShown() const {
-    return cxTab->currentIndex() == chartTab;
+    return currentView() == chartView;
 }
 
 void TF_Spxstj::btn_PrinClick() {
@@ -592,6 +609,12 @@ void TF_Spxstj::btn_ExportClick() {
     if (!chartShown()) forms::QueryForm::btn_ExportClick();
 }
 
+QList<QPair<QString, QString>> TF_Spxstj::reportVariables(int index) {
+    // The first tab's prints name the warehouse of its own box.
+    if (!isSalesView(index)) return {};
+    return {{"ckName", warehouseBoxOf(index)->currentText()}};
+}
+
 void TF_Spxstj::activated() {
     // The customer is forgotten at every opening, the filter dialog's as well as the tab's; the
     // dialog's other choices hold until it is confirmed again.
@@ -600,7 +623,7 @@ void TF_Spxstj::activated() {
     region_.clear();
     type_.clear();
     lastView_ = detailView;
-    lastTab_ = 0;
+    chooseView(customerView, true);
     {
         const QSignalBlocker quiet(rbMx);
         rbMx->setChecked(true);
@@ -612,20 +635,21 @@ void TF_Spxstj::activated() {
 }
 
 void TF_Spxstj::searched(int index) {
-    if (index == classView && chartShown()) drawClassChart();
+    if (index == chartView) drawClassChart();
     if (index == customerView) customerLowerShown();
 }
 
 void TF_Spxstj::drawClassChart() {
-    const db::ResultSet& rows = view(classView).query->data();
+    const db::ResultSet& rows = view(chartView).query->data();
     QStringList labels;
     QList<double> values;
     for (int r = 0; r < rows.recordCount(); ++r) {
         labels << text(rows, r, "gcname");
         values << rows.valueAt(r, rows.columnIndex("zje")).toDouble();
     }
-    classChart->setTitle("分类销售额(" + periodBegin(classView).toString("yyyy-MM-dd") + "至" +
-                         periodEnd(classView).toString("yyyy-MM-dd") + ") 统计仓库：" + warehouseBox->currentText());
+    classChart->setTitle("分类销售额(" + periodBegin(chartView).toString("yyyy-MM-dd") + "至" +
+                         periodEnd(chartView).toString("yyyy-MM-dd") + ") 统计仓库：" +
+                         warehouseBoxOf(chartView)->currentText());
     classChart->setRows(labels, {values});
     classChart->build();
 }

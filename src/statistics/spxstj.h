@@ -99,11 +99,20 @@ public:
     static constexpr int supplierView = 3;
     static constexpr int customerView = 4;
     static constexpr int customerClassView = 5;
+    static constexpr int chartView = 6; // the class totals as a chart
+    // The first tab's pages, in their order.
+    static inline const QList<int> salesViews{detailView, summaryView, classView, chartView};
+    static bool isSalesView(int index);
+    // The tabs.
+    static constexpr int salesTab = 0;
+    static constexpr int supplierTab = 1;
+    static constexpr int customerTab = 2;
 
     QPushButton* btnGl;    // "过滤"
     QPushButton* btnFx;    // "单品分析"
     QPushButton* btnGhsCx; // "高级查询" of the supplier tab
     QPushButton* btnKhCx;  // "高级查询" of the customer tab
+    QLineEdit* tGhs;       // the supplier tab's supplier
     QLineEdit* tKh;        // the customer tab's customer
     QPushButton* btnKh;
     forms::PartnerPanel* pnlKh;
@@ -114,7 +123,10 @@ public:
     QRadioButton* rbTb;
     ui::RankingChart* classChart;
     ui::RankingChart* customerChart;
-    int chartTab = -1;
+    int salesGroup = -1;    // the first tab's pages
+    int customerGroup = -1; // the customer tab's two views
+    // The keyword box of a page of the first tab.
+    QLineEdit* salesKeywordBox(int index) const;
 
     SalesFilter filter() const;
     PartnerSalesFilter supplierFilter() const;
@@ -132,6 +144,8 @@ public:
 
 protected:
     void activated() override;
+    void viewChosen(int index) override;
+    QList<QPair<QString, QString>> reportVariables(int index) override;
     void searched(int index) override;
     QString focusedNumber() const override;
     void viewDocument(const QString& number) override;
@@ -148,8 +162,8 @@ private:
     QString dialogWarehouse_, dialogKind_, dialogHandler_, dialogCustomer_;
     QString region_, type_;
     QString customerCode_;
-    int lastView_ = 0;
-    int lastTab_ = 0;
+    QList<QLineEdit*> keywordBoxes_;
+    int lastView_ = 0; // the first tab's page last shown
 };
 
 } // namespace statistics

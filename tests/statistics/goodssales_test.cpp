@@ -1,5 +1,7 @@
 #include "forms/partnerpanel.h"
 #include "goodstesting.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
 #include "platform/ui/grid.h"
 #include "statistics/goodsstatistics.h"
 #include "statistics/singlegoods.h"
@@ -23,15 +25,21 @@ using goods_testing::listed;
 class SalesStatisticsTest : public GoodsStatisticsTest {
 protected:
     static SalesFilter march() { return {.begin = QDate(2025, 3, 1), .end = QDate(2025, 3, 31)}; }
-    static PartnerSalesFilter partnersInMarch() { return {.begin = QDate(2025, 3, 1), .end = QDate(2025, 3, 31)}; }
+    static PartnerSalesFilter partnersInMarch() {
+        return {.begin = QDate(2025, 3, 1), .end = QDate(2025, 3, 31)};
+    }
     // A customer return of P: 5 at 4.00 before tax, 0.65 tax a piece.
     void returnOfP() {
-        exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, "
-             "th_status, th_jsfs, th_kmmc, th_fpje, a_name, th_qk) values ('XT25031510001', '100001', '100001', "
-             "'2025-03-15', -22.6, -22.6, 0, '100001', '', 0, 1, '现金', 0, ?, 0)",
-             {operatorName});
-        exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, g_zhxs, th_dj, th_zje, th_je, th_cbj, th_zcb, "
-             "th_lsj, th_tax, th_taxdj, th_taxje, th_dzl, a_name) values ('XT25031510001', 'P', 5, 5, 1, 4, 22.6, "
+        exec(
+            "insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, "
+            "th_status, th_jsfs, th_kmmc, th_fpje, a_name, th_qk) values ('XT25031510001', '100001', "
+            "'100001', "
+            "'2025-03-15', -22.6, -22.6, 0, '100001', '', 0, 1, '现金', 0, ?, 0)",
+            {operatorName});
+        exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, g_zhxs, th_dj, th_zje, th_je, th_cbj, "
+             "th_zcb, "
+             "th_lsj, th_tax, th_taxdj, th_taxje, th_dzl, a_name) values ('XT25031510001', 'P', 5, 5, 1, 4, "
+             "22.6, "
              "20, 1.5, 7.5, 5, 0.13, 4.52, 2.6, 1, ?)",
              {operatorName});
         check("jxc_xsthd", "gl_djh", "th", "XT25031510001", business::checkSalesReturnBill);
@@ -45,8 +53,9 @@ protected:
 };
 
 TEST_F(SalesStatisticsTest, TheGoodsTotalsDivideTheProfitByTheAmountBeforeTax) {
-    EXPECT_EQ(rows(salesSummary(march()), {"g_sn", "sl", "je", "taxje", "zje", "zcb", "lr", "lrl", "ghsname"}),
-              QStringList{"P|25|100|13|113|37.5|62.5|62.5|供货商S1"});
+    EXPECT_EQ(
+        rows(salesSummary(march()), {"g_sn", "sl", "je", "taxje", "zje", "zcb", "lr", "lrl", "ghsname"}),
+        QStringList{"P|25|100|13|113|37.5|62.5|62.5|供货商S1"});
     EXPECT_EQ(rows(salesDetail(march()), {"gl_djh", "gl_flag", "lrl"}), QStringList{"XS25031010001|xs|62.5"});
     EXPECT_EQ(rows(salesByClass(march()), {"gc_sn", "sl", "zje"}), QStringList{"1000|25|113"});
     // The sold quantity of the single-goods chart, by day and by month.
@@ -57,9 +66,10 @@ TEST_F(SalesStatisticsTest, TheGoodsTotalsDivideTheProfitByTheAmountBeforeTax) {
 
 TEST_F(SalesStatisticsTest, EverySupplierIsListedAndGoodsCountUnderTheSupplierOfTheirLatestPurchase) {
     // Sell-through 25 / 100; the margin of this tab divides by the total amount: 62.50 / 113.00.
-    EXPECT_EQ(rows(salesBySupplier(partnersInMarch()), {"ghs_sn", "jhsl", "jhje", "xssl", "xsje", "xswcl", "lrl"}),
-              (QStringList{"100001|0|0|0|0|0|0", "S1|100|150|25|113|25|55.31", "S2|20|40|0|0|0|0",
-                           "S3|0|0|0|0|0|0"}));
+    EXPECT_EQ(
+        rows(salesBySupplier(partnersInMarch()), {"ghs_sn", "jhsl", "jhje", "xssl", "xsje", "xswcl", "lrl"}),
+        (QStringList{"100001|0|0|0|0|0|0", "S1|100|150|25|113|25|55.31", "S2|20|40|0|0|0|0",
+                     "S3|0|0|0|0|0|0"}));
     EXPECT_EQ(rows(supplierLedgerRows(partnersInMarch(), "S1"), {"gl_djh", "g_sn"}),
               (QStringList{"XS25031010001|P", "CJ25030110001|P"}));
     PartnerSalesFilter region = partnersInMarch();
@@ -71,7 +81,8 @@ TEST_F(SalesStatisticsTest, EverySupplierIsListedAndGoodsCountUnderTheSupplierOf
 }
 
 TEST_F(SalesStatisticsTest, OnlyCustomersWithRowsAreListedAndReturnsEnterWithTheirSign) {
-    exec("insert into jxc_khxx (kh_sn, kh_name, kh_jm, z_name, kt_sn) values ('K2', '新客户', 'XKH', '华东', '1')");
+    exec("insert into jxc_khxx (kh_sn, kh_name, kh_jm, z_name, kt_sn) values ('K2', '新客户', 'XKH', '华东', "
+         "'1')");
     returnOfP();
     EXPECT_EQ(rows(salesByCustomer(partnersInMarch()), {"kh_sn", "xssl", "xsje", "xslr", "lrl"}),
               QStringList{"100001|20|90.4|50|62.5"});
@@ -128,7 +139,8 @@ TEST_F(SalesStatisticsTest, TheFilterHoldsAfterReopeningAndTheAnalysisOpensForRe
               (QStringList{"00000000", "Q", "P", "P"}));
     form->btnGlClick();
     form->runActivation();
-    EXPECT_EQ(listed(form->view(TF_Spxstj::detailView).query->data(), {"gl_djh"}), QStringList{"XT25031510001"});
+    EXPECT_EQ(listed(form->view(TF_Spxstj::detailView).query->data(), {"gl_djh"}),
+              QStringList{"XT25031510001"});
 
     // With every kind again: the reserved row opens nothing, a goods row opens its analysis.
     modals.onShow("TF_Spxstj_Cx", [](QDialog& dialog) {
@@ -147,10 +159,10 @@ TEST_F(SalesStatisticsTest, TheFilterHoldsAfterReopeningAndTheAnalysisOpensForRe
     EXPECT_TRUE(business::session().dialogKey.isEmpty());
 
     // The supplier tab starts from all suppliers; the customer tab from all customers.
-    form->cxTab->setCurrentIndex(4);
-    EXPECT_EQ(form->partnerBox->text(), "全部供货商");
+    form->cxTab->setCurrentIndex(TF_Spxstj::supplierTab);
+    EXPECT_EQ(form->tGhs->text(), "全部供货商");
     EXPECT_EQ(form->view(TF_Spxstj::supplierView).query->recordCount(), 4);
-    form->cxTab->setCurrentIndex(5);
+    form->cxTab->setCurrentIndex(TF_Spxstj::customerTab);
     EXPECT_EQ(form->tKh->text(), "全部客户");
     EXPECT_EQ(listed(form->view(TF_Spxstj::customerView).query->data(), {"xssl"}), QStringList{"30"});
     form->rbHz->setChecked(true);
@@ -184,7 +196,8 @@ TEST_F(SalesStatisticsTest, TheFilterDialogsCustomerIsForgottenAtTheNextOpeningI
     });
     form->btnGlClick();
     form->runActivation();
-    EXPECT_EQ(listed(form->view(TF_Spxstj::detailView).query->data(), {"gl_djh"}), QStringList{"XT25031510001"});
+    EXPECT_EQ(listed(form->view(TF_Spxstj::detailView).query->data(), {"gl_djh"}),
+              QStringList{"XT25031510001"});
 }
 
 TEST_F(SalesStatisticsTest, TheGoodsListsMenuOpensTheAnalysisAndTheDocument) {
@@ -219,7 +232,7 @@ TEST_F(SalesStatisticsTest, TheGoodsListsMenuOpensTheAnalysisAndTheDocument) {
     EXPECT_TRUE(modals.shown().contains("PreviewDialog"));
 
     // The summary has no document to show; its goods opens the analysis.
-    form->cxTab->setCurrentIndex(1);
+    form->group(form->salesGroup).pages->setCurrentIndex(1);
     ASSERT_EQ(form->currentView(), TF_Spxstj::summaryView);
     const int previews = int(modals.shown().count("PreviewDialog"));
     analysed.clear();
@@ -231,6 +244,102 @@ TEST_F(SalesStatisticsTest, TheGoodsListsMenuOpensTheAnalysisAndTheDocument) {
     });
     item(TF_Spxstj::summaryView, "单品分析(&Y)")->trigger();
     EXPECT_FALSE(analysed.isEmpty());
+}
+
+// The filter boxes the operator sees: line edits and combo boxes of the form's own, shown with
+// the tab and page that are current.
+QStringList shownBoxes(TF_Spxstj* form) {
+    QStringList names;
+    for (QWidget* box : form->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(box) && !qobject_cast<QComboBox*>(box)) continue;
+        if (box->objectName().isEmpty() || box->objectName().startsWith("qt_")) continue;
+        if (box->isVisibleTo(form)) names << box->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+TEST_F(SalesStatisticsTest, EachTabShowsItsOwnBoxesAndOnlyItsQueriesTakeThem) {
+    exec("insert into jxc_ckxx (ck_sn, ck_name, ck_asn) values ('W2', '二号库', '')");
+    exec("update jxc_ghsxx set ghs_forbid=0 where ghs_sn='S3'");
+    auto* form = openForm();
+    QTabWidget* pages = form->group(form->salesGroup).pages;
+    ASSERT_EQ(form->cxTab->count(), 3);
+    EXPECT_EQ(form->cxTab->tabText(TF_Spxstj::salesTab), "商品销售统计表");
+    EXPECT_EQ(form->cxTab->tabText(TF_Spxstj::customerTab), "按客户统计");
+    const struct {
+        int tab;
+        int page; // of the first tab
+        int view;
+        QStringList boxes;
+    } cases[] = {
+        {TF_Spxstj::salesTab, 0, TF_Spxstj::detailView, {"comCk1", "tClass", "tkey1"}},
+        {TF_Spxstj::salesTab, 1, TF_Spxstj::summaryView, {"comCk2", "tClass", "tkey2"}},
+        {TF_Spxstj::salesTab, 2, TF_Spxstj::classView, {"comCk3", "tClass", "tkey3"}},
+        {TF_Spxstj::salesTab, 3, TF_Spxstj::chartView, {"comCk7", "tClass", "tkey7"}},
+        {TF_Spxstj::supplierTab, -1, TF_Spxstj::supplierView, {"tClass", "tGhs"}},
+        {TF_Spxstj::customerTab, -1, TF_Spxstj::customerView, {"tClass", "tKh"}},
+        {TF_Spxstj::customerTab, -1, TF_Spxstj::customerClassView, {"tClass", "tKh"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        form->cxTab->setCurrentIndex(c.tab);
+        if (c.page >= 0) pages->setCurrentIndex(c.page);
+        if (c.view == TF_Spxstj::customerClassView) form->chooseView(c.view);
+        ASSERT_EQ(form->currentView(), c.view);
+        const QStringList shown = shownBoxes(form);
+        for (const QString& box : c.boxes)
+            EXPECT_TRUE(shown.contains(box)) << box.toStdString();
+        for (const char* other : {"comCk", "tkey", "tGhs", "tKh"})
+            for (const QString& box : shown)
+                if (box.startsWith(other) && !c.boxes.contains(box)) ADD_FAILURE() << box.toStdString();
+    }
+
+    // A keyword typed on one page of the first tab goes along to the page chosen next.
+    form->cxTab->setCurrentIndex(TF_Spxstj::salesTab);
+    pages->setCurrentIndex(0);
+    form->salesKeywordBox(TF_Spxstj::detailView)->setText("Q");
+    form->search(TF_Spxstj::detailView);
+    EXPECT_TRUE(listed(form->view(TF_Spxstj::detailView).query->data(), {"g_sn"}).isEmpty());
+    form->salesKeywordBox(TF_Spxstj::detailView)->setText("P");
+    form->search(TF_Spxstj::detailView);
+    EXPECT_EQ(listed(form->view(TF_Spxstj::detailView).query->data(), {"g_sn"}), QStringList{"P"});
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(form->salesKeywordBox(TF_Spxstj::summaryView)->text(), "P");
+    EXPECT_EQ(listed(form->view(TF_Spxstj::summaryView).query->data(), {"g_sn"}), QStringList{"P"});
+
+    // Its print names the warehouse of the page's own box.
+    QComboBox* warehouse = form->warehouseBoxOf(TF_Spxstj::summaryView);
+    const QString sold =
+        connection().select("select ck_name from jxc_ckxx where ck_sn='100001'").textAt(0, 0);
+    warehouse->setCurrentIndex(warehouse->findText(sold));
+    EXPECT_EQ(listed(form->view(TF_Spxstj::summaryView).query->data(), {"g_sn"}), QStringList{"P"});
+    testing_support::ScriptedModals modals;
+    QString printedWarehouse;
+    modals.onShow("PreviewDialog", [&printedWarehouse](QDialog& shown) {
+        printedWarehouse = static_cast<report::PreviewDialog&>(shown).report().variableValue("ckName");
+    });
+    form->btn_PrinClick();
+    EXPECT_EQ(printedWarehouse, sold);
+
+    // The first tab's warehouse reruns its page and leaves the partner tabs alone.
+    warehouse->setCurrentIndex(warehouse->findText("二号库"));
+    EXPECT_EQ(form->view(TF_Spxstj::summaryView).query->recordCount(), 0);
+    form->cxTab->setCurrentIndex(TF_Spxstj::supplierTab);
+    EXPECT_TRUE(
+        listed(form->view(TF_Spxstj::supplierView).query->data(), {"ghs_sn", "xssl"}).contains("S1|25"));
+    form->cxTab->setCurrentIndex(TF_Spxstj::customerTab);
+    EXPECT_EQ(form->view(TF_Spxstj::customerView).query->recordCount(), 1);
+
+    // The supplier tab's supplier narrows that tab only.
+    form->cxTab->setCurrentIndex(TF_Spxstj::supplierTab);
+    form->showPartnerPanel();
+    form->filterPartners("供货商S3");
+    form->confirmPartner();
+    EXPECT_EQ(listed(form->view(TF_Spxstj::supplierView).query->data(), {"ghs_sn"}), QStringList{"S3"});
+    form->cxTab->setCurrentIndex(TF_Spxstj::salesTab);
+    warehouse->setCurrentIndex(0);
+    EXPECT_EQ(listed(form->view(TF_Spxstj::summaryView).query->data(), {"g_sn"}), QStringList{"P"});
 }
 
 // ---- the single-goods analysis ----
@@ -257,11 +366,13 @@ protected:
         sale("XS25031610001", "2025-03-16", "O", 50, 12);
         sale("XS25032010001", "2025-03-20", "I", 5, 10); // pending, today
     }
-    void sale(const QString& number, const QString& date, const QString& goods, double quantity, double price) {
+    void sale(const QString& number, const QString& date, const QString& goods, double quantity,
+              double price) {
         addSale({.number = number, .date = date});
         addSalesLine(number, goods, quantity, 1, price, 0);
     }
-    void returned(const QString& number, const QString& date, const QString& goods, double quantity, double price) {
+    void returned(const QString& number, const QString& date, const QString& goods, double quantity,
+                  double price) {
         exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_status, a_name) values (?, '100001', "
              "'100001', ?, 1, ?)",
              {number, date, operatorName});
@@ -288,10 +399,11 @@ TEST_F(SingleGoodsTest, TheItemAgainstAllGoodsAndItsClassForTheYearTheMonthAndTo
                              }));
     // Without a stock row the goods' average cost stands in; without sales every figure is 0.
     EXPECT_EQ(analysis("J").at(8), "销售成本(元)|80|80|0");
-    EXPECT_EQ(analysis("Z"), (QStringList{"销售数量|0|0|0", "销售金额(元)|0|0|0", "销售量占全部商品的百分比(%)|0|0|0",
-                                          "销售额占全部商品的百分比(%)|0|0|0", "销售量占本类商品的百分比(%)|0|0|0",
-                                          "销售额占本类商品的百分比(%)|0|0|0", "销售毛利(元)|0|0|0",
-                                          "销售毛利率(%)|0|0|0", "销售成本(元)|0|0|0"}));
+    EXPECT_EQ(analysis("Z"),
+              (QStringList{"销售数量|0|0|0", "销售金额(元)|0|0|0", "销售量占全部商品的百分比(%)|0|0|0",
+                           "销售额占全部商品的百分比(%)|0|0|0", "销售量占本类商品的百分比(%)|0|0|0",
+                           "销售额占本类商品的百分比(%)|0|0|0", "销售毛利(元)|0|0|0", "销售毛利率(%)|0|0|0",
+                           "销售成本(元)|0|0|0"}));
 }
 
 TEST_F(SingleGoodsTest, ARunRefillsOnlyTheOperatorsRowsAndTheFormShowsThem) {
@@ -301,7 +413,8 @@ TEST_F(SingleGoodsTest, ARunRefillsOnlyTheOperatorsRowsAndTheFormShowsThem) {
     EXPECT_EQ(rowOf("select count(*) from jxc_tempspxf where a_name=?", {operatorName}).value(0), "13");
     EXPECT_EQ(rowOf("select count(*) from jxc_tempspxf where a_name='李四'").value(0), "1");
 
-    business::DialogScope scope{{&business::Session::dialogKey, "I"}, {&business::Session::dialogRef, "商品I"}};
+    business::DialogScope scope{{&business::Session::dialogKey, "I"},
+                                {&business::Session::dialogRef, "商品I"}};
     auto* form = ui::FormRegistry::instance().formAs<TF_Spxstj_Fx>("TF_Spxstj_Fx");
     form->setToday(QDate(2025, 3, 20));
     form->runActivation();
