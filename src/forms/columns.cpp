@@ -48,6 +48,19 @@ bool mayShow(PriceTag tag) {
     return true;
 }
 
+PriceTag undeclaredFieldTag(const QString& field) {
+    const QString name = field.toLower();
+    // Profits: gl_lr, ls_lr, th_lr, js_xslr, yy_xslr, a computed lr or xslr.
+    if (name == "lr" || name.endsWith("_lr") || name.endsWith("xslr")) return PriceTag::Profit;
+    // Costs: unit costs (gl_cbj, kc_cbj, g_pjjj, g_scjj), cost totals (ls_zcb, gl_kczje) and
+    // production and outsourcing costs (jg_cb, pl_cb, js_xscb, kc_sccb).
+    static const QStringList costEndings = {"cbj", "zcb",  "pjjj", "scjj", "kczje",
+                                            "_cb", "xscb", "jgcb", "wfcb", "sccb"};
+    for (const QString& ending : costEndings)
+        if (name.endsWith(ending)) return PriceTag::CostPrice;
+    return PriceTag::None;
+}
+
 QStringList withheldFields(const QList<ColumnSpec>& columns) {
     QStringList fields;
     for (const ColumnSpec& c : columns)
@@ -57,7 +70,14 @@ QStringList withheldFields(const QList<ColumnSpec>& columns) {
 
 db::ResultSet visibleRows(const db::ResultSet& rows, const QList<ColumnSpec>& columns) {
     db::ResultSet shown = rows;
-    for (const QString& field : withheldFields(columns)) {
+    QStringList withheld = withheldFields(columns);
+    for (const db::ResultSet::Column& column : rows.columns()) {
+        const bool declared = std::any_of(columns.begin(), columns.end(), [&](const ColumnSpec& c) {
+            return c.field.compare(column.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!declared && !mayShow(undeclaredFieldTag(column.name))) withheld << column.name;
+    }
+    for (const QString& field : withheld) {
         const int column = shown.columnIndex(field);
         if (column < 0) continue;
         for (int row = 0; row < shown.recordCount(); ++row)

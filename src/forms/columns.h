@@ -51,9 +51,13 @@ ColumnSpec costColumn(const QString& field, const QString& caption, bool summed 
 // discount rates with the goods discount on.
 bool mayShow(PriceTag tag);
 
+// The tag of a field that a statement selects without declaring it as a column: the cost and
+// profit columns of the schema are known by their names; every other field is None.
+PriceTag undeclaredFieldTag(const QString& field);
 // The fields of the declared columns that the operator may not see (mayShow is false).
 QStringList withheldFields(const QList<ColumnSpec>& columns);
-// The rows as the operator may see them: the values of the withheld fields are emptied. What a
+// The rows as the operator may see them: the values of the withheld fields, and of undeclared
+// fields whose names mark a cost or a profit the operator may not see, are emptied. What a
 // print or an export of a form's rows binds, so that it never holds more than the grid shows.
 db::ResultSet visibleRows(const db::ResultSet& rows, const QList<ColumnSpec>& columns);
 

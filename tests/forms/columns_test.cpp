@@ -81,4 +81,28 @@ TEST_F(ColumnsTest, AColumnTheRightsKeepOutStaysOutOfTheLayoutTheExportAndThePri
     EXPECT_TRUE(forms::withheldFields(columns).isEmpty());
 }
 
+// A statement may select more than its grid declares (l.*); a cost or profit among those fields
+// is known by its name and stays out of the print for an operator without the right.
+TEST_F(ColumnsTest, UndeclaredCostAndProfitFieldsAreEmptiedByTheirNames) {
+    const db::ResultSet rows = connection().select(db::Statement(
+        "select 'XS1' as gl_djh, 5 as ls_cbj, 10 as ls_zcb, 3 as gl_lr, 7 as xslr, 2 as u_zdlr, "
+        "9 as ls_dj"));
+    const QList<ColumnSpec> declared{{"gl_djh", "单据号"},
+                                     {"ls_dj", "单价", ColumnFormat::Money, PriceTag::SalesPrice}};
+    auto fields = [&rows, &declared] {
+        const db::ResultSet printed = forms::visibleRows(rows, declared);
+        QStringList kept;
+        for (int column = 0; column < printed.columnCount(); ++column)
+            if (!printed.textAt(0, column).isEmpty()) kept << printed.columns().at(column).name;
+        return kept;
+    };
+    EXPECT_EQ(fields(), QStringList({"gl_djh", "ls_cbj", "ls_zcb", "gl_lr", "xslr", "u_zdlr", "ls_dj"}));
+    business::systemParams().canSeeCostPrice = false;
+    EXPECT_EQ(fields(), QStringList({"gl_djh", "u_zdlr", "ls_dj"}));
+    business::systemParams().canSeeCostPrice = true;
+    business::systemParams().canSeeSalePrice = false;
+    // A profit needs both rights; a sale price by name is not guessed, only by its declared tag.
+    EXPECT_EQ(fields(), QStringList({"gl_djh", "ls_cbj", "ls_zcb", "u_zdlr"}));
+}
+
 } // namespace
