@@ -57,7 +57,8 @@ TF_Ywyxstj_Cx::TF_Ywyxstj_Cx(QWidget* parent) : ui::FormBase(parent) {
     btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
     outer->addLayout(ui::buttonRow({btnOK, btnExit}));
     connect(btnKh, &QPushButton::clicked, this, [this] { pnlKh->showFiltered(QString()); });
-    connect(tKh, &QLineEdit::textEdited, this, [this](const QString& typed) { pnlKh->showFiltered(typed.trimmed()); });
+    connect(tKh, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { pnlKh->showFiltered(typed.trimmed()); });
     connect(pnlKh, &forms::PartnerPanel::chosen, this, [this](const QString& code, const QString& name) {
         customerCode_ = code;
         tKh->setText(name);
@@ -106,8 +107,8 @@ void TF_Ywyxstj_Cx::btnOKClick() {
 
 namespace {
 
-const QStringList rules{"全部类别", "业务员按销售额提成", "业务员按利润提成", "商品按件数提成", "商品按销售额提成",
-                        "商品按利润提成"};
+const QStringList rules{"全部类别",       "业务员按销售额提成", "业务员按利润提成",
+                        "商品按件数提成", "商品按销售额提成",   "商品按利润提成"};
 
 void selectByText(QComboBox* box, const QString& text) {
     const int at = text.isEmpty() ? -1 : box->findText(text);
@@ -127,28 +128,29 @@ QList<ColumnSpec> lineColumns(const QString& first, const QString& firstCaption)
             {"dj", "单价", ColumnFormat::Money, PriceTag::SalesPrice},
             {"sl", "数量", ColumnFormat::Quantity, PriceTag::None, Summary::Sum},
             {"zcb", "总成本", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum},
-            {"je", "金额", ColumnFormat::Money, PriceTag::Tax, Summary::Sum},
+            {"je", "金额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum},
             {"tax", "税率", ColumnFormat::Plain, PriceTag::Tax},
-            {"taxdj", "含税单价", ColumnFormat::Money, PriceTag::Tax},
-            {"taxje", "税额", ColumnFormat::Money, PriceTag::Tax, Summary::Sum},
+            {"taxdj", "含税单价", ColumnFormat::Money, PriceTag::SalesTax},
+            {"taxje", "税额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum},
             {"zje", "总金额", ColumnFormat::Money, PriceTag::SalesPrice, Summary::Sum},
             {"gg_name", "规格型号"},
             {"color_name", "颜色"}};
 }
 
 QList<ColumnSpec> ledgerColumns(bool withGoods) {
-    QList<ColumnSpec> columns{{"gl_djh", "单据号", ColumnFormat::Plain, PriceTag::None, Summary::Count, "记录数：0"},
-                              {"gl_kdrq", withGoods ? "销售日期" : "开单日期"}};
+    QList<ColumnSpec> columns{
+        {"gl_djh", "单据号", ColumnFormat::Plain, PriceTag::None, Summary::Count, "记录数：0"},
+        {"gl_kdrq", withGoods ? "销售日期" : "开单日期"}};
     if (withGoods) columns << ColumnSpec{"g_sn", "商品编号"} << ColumnSpec{"g_name", "商品名称"};
     columns << ColumnSpec{"dw_name", "单位"}
             << ColumnSpec{"gl_cbj", "成本价", ColumnFormat::Money, PriceTag::CostPrice}
             << ColumnSpec{"gl_dj", "单价", ColumnFormat::Money, PriceTag::SalesPrice}
             << ColumnSpec{"gl_sl", "数量", ColumnFormat::Quantity, PriceTag::None, Summary::Sum}
             << ColumnSpec{"gl_zcb", "总成本", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum}
-            << ColumnSpec{"gl_je", "金额", ColumnFormat::Money, PriceTag::Tax, Summary::Sum}
+            << ColumnSpec{"gl_je", "金额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum}
             << ColumnSpec{"gl_tax", "税率", ColumnFormat::Plain, PriceTag::Tax}
-            << ColumnSpec{"gl_taxdj", "含税单价", ColumnFormat::Money, PriceTag::Tax}
-            << ColumnSpec{"gl_taxje", "税额", ColumnFormat::Money, PriceTag::Tax, Summary::Sum}
+            << ColumnSpec{"gl_taxdj", "含税单价", ColumnFormat::Money, PriceTag::SalesTax}
+            << ColumnSpec{"gl_taxje", "税额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum}
             << ColumnSpec{"gl_zje", "总金额", ColumnFormat::Money, PriceTag::SalesPrice, Summary::Sum}
             << ColumnSpec{"gl_lr", "利润", ColumnFormat::Money, PriceTag::Profit, Summary::Sum};
     if (withGoods) columns << ColumnSpec{"lrl", "毛利率(%)", ColumnFormat::Plain, PriceTag::Profit};
@@ -162,10 +164,10 @@ const QList<ColumnSpec> summaryColumns{
     {"g_sn", "业务员编号", ColumnFormat::Plain, PriceTag::None, Summary::Count, "记录数:0"},
     {"hz_txt1", "业务员姓名"},
     {"hz_txt2", "统计类别"},
-    {"hz_kc", "销售金额", ColumnFormat::Money, PriceTag::None, Summary::Sum},
-    {"hz_kczje", "可提成金额", ColumnFormat::Money, PriceTag::None, Summary::Sum},
-    {"hz_rksl", "销售利润", ColumnFormat::Money, PriceTag::None, Summary::Sum},
-    {"hz_rkzje", "可提成利润", ColumnFormat::Money, PriceTag::None, Summary::Sum},
+    {"hz_kc", "销售金额", ColumnFormat::Money, PriceTag::SalesPrice, Summary::Sum},
+    {"hz_kczje", "可提成金额", ColumnFormat::Money, PriceTag::SalesPrice, Summary::Sum},
+    {"hz_rksl", "销售利润", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum},
+    {"hz_rkzje", "可提成利润", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum},
     {"hz_cksl", "提成数量", ColumnFormat::Quantity, PriceTag::None, Summary::Sum},
     {"hz_glkczje", "提成比例"},
     {"hz_glkc", "最低提成利润", ColumnFormat::Money},
@@ -178,7 +180,7 @@ const QList<ColumnSpec> detailColumns{
     {"gl_kdrq", "开单日期"},
     {"gl_djh", "单据号"},
     {"gl_sl", "销售数量", ColumnFormat::Quantity, PriceTag::None, Summary::Sum},
-    {"gl_zje", "销售金额", ColumnFormat::Money, PriceTag::None, Summary::Sum},
+    {"gl_zje", "销售金额", ColumnFormat::Money, PriceTag::SalesPrice, Summary::Sum},
     {"gl_lr", "提成利润", ColumnFormat::Money, PriceTag::CostPrice, Summary::Sum},
     {"u_tc", "提成比例"},
     {"u_zdlr", "最低提成利润", ColumnFormat::Money},
@@ -235,8 +237,9 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : forms::QueryForm("业务员销售统�
     documents.statement = [this] { return salesmanDocuments(filter()); };
     documents.detail = [this](int row) {
         const db::ResultSet& rows = view(documentsView).query->data();
-        view(documentsView).lowerCaption->setText("单据的详细信息：" + text(rows, row, "djh") + "  " +
-                                                  text(rows, row, "uname") + "  " + text(rows, row, "khname"));
+        view(documentsView)
+            .lowerCaption->setText("单据的详细信息：" + text(rows, row, "djh") + "  " +
+                                   text(rows, row, "uname") + "  " + text(rows, row, "khname"));
         return salesmanDocumentLines(text(rows, row, "djh"));
     };
 
@@ -245,8 +248,8 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : forms::QueryForm("业务员销售统�
         {"g_name", "商品名称", ColumnFormat::Plain, PriceTag::None, Summary::Count, "记录数：0"},
         {"dw_name", "单位"},
         {"sl", "销售数量", ColumnFormat::Quantity, PriceTag::None, Summary::Sum},
-        {"je", "金额", ColumnFormat::Money, PriceTag::Tax, Summary::Sum},
-        {"taxje", "税额", ColumnFormat::Money, PriceTag::Tax, Summary::Sum},
+        {"je", "金额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum},
+        {"taxje", "税额", ColumnFormat::Money, PriceTag::SalesTax, Summary::Sum},
         {"zje", "销售总金额", ColumnFormat::Money, PriceTag::SalesPrice, Summary::Sum},
         {"lr", "利润", ColumnFormat::Money, PriceTag::Profit, Summary::Sum},
         {"g_kc", "库存数量", ColumnFormat::Quantity, PriceTag::None, Summary::Sum},
@@ -264,7 +267,8 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : forms::QueryForm("业务员销售统�
         const db::ResultSet& rows = view(goodsView).query->data();
         view(goodsView).lowerCaption->setText(text(rows, row, "g_name"));
         const SalesmanFilter f = filter();
-        return salesmanGoodsRows({.begin = f.begin, .end = f.end, .salesman = f.salesman}, text(rows, row, "g_sn"));
+        return salesmanGoodsRows({.begin = f.begin, .end = f.end, .salesman = f.salesman},
+                                 text(rows, row, "g_sn"));
     };
 
     View& detail = view(detailView);
@@ -337,7 +341,8 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : forms::QueryForm("业务员销售统�
 }
 
 SalesmanFilter TF_Ywyxstj::filter() const {
-    const int index = currentView() >= documentsView && currentView() <= detailView ? currentView() : lastView_;
+    const int index =
+        currentView() >= documentsView && currentView() <= detailView ? currentView() : lastView_;
     return {.begin = periodBegin(index),
             .end = periodEnd(index),
             .salesman = ui::comboCode(comUser) == "-1" ? QString() : comUser->currentText().trimmed(),
@@ -435,7 +440,8 @@ void TF_Ywyxstj::searched(int index) {
     const db::ResultSet& rows = c.query->data();
     for (const QList<ColumnSpec>* list : {&summaryColumns, &detailColumns})
         for (const ColumnSpec& spec : *list)
-            if (ui::GridColumn* column = c.grid->column(spec.field); column && rows.columnIndex(spec.field) < 0)
+            if (ui::GridColumn* column = c.grid->column(spec.field);
+                column && rows.columnIndex(spec.field) < 0)
                 column->setVisible(false);
 }
 

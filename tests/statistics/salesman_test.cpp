@@ -1,4 +1,6 @@
+#include "forms/columns.h"
 #include "goodstesting.h"
+#include "platform/ui/grid.h"
 #include "statistics/salesmanstatistics.h"
 #include "statistics/ywyxstj.h"
 
@@ -34,7 +36,8 @@ protected:
         sale("XS25031310001", "U3", 20, 20, {{"N", 1, 20, 12}});
     }
     void salesman(const QString& code, const QString& name, int mode, double rate, double minimum) {
-        exec("insert into jxc_user (u_sn, u_name, u_jm, u_cg, u_xs, u_kc, u_jy, u_tcfs, u_tc, u_zdlr) values (?, ?, "
+        exec("insert into jxc_user (u_sn, u_name, u_jm, u_cg, u_xs, u_kc, u_jy, u_tcfs, u_tc, u_zdlr) values "
+             "(?, ?, "
              "?, 0, 1, 0, 0, ?, ?, ?)",
              {code, name, code, mode, rate, minimum});
     }
@@ -42,7 +45,8 @@ protected:
         QString goods;
         double quantity, price, cost;
     };
-    void sale(const QString& number, const QString& salesman, double due, double received, const QList<Line>& lines) {
+    void sale(const QString& number, const QString& salesman, double due, double received,
+              const QList<Line>& lines) {
         addSale({.number = number, .date = "2025-03-" + number.mid(6, 2), .due = due, .received = received});
         exec("update jxc_lsxsd set u_sn = ?, kh_sn = 'K' where gl_djh = ?", {salesman, number});
         for (const Line& line : lines)
@@ -54,8 +58,8 @@ protected:
     }
     QStringList summary(const CommissionFilter& filter) {
         buildCommissionSummary(filter, operatorName);
-        return rows(commissionSummary(operatorName), {"g_sn", "hz_flag", "hz_kc", "hz_kczje", "hz_rksl", "hz_rkzje",
-                                                     "hz_cksl", "hz_ckzje"});
+        return rows(commissionSummary(operatorName),
+                    {"g_sn", "hz_flag", "hz_kc", "hz_kczje", "hz_rksl", "hz_rkzje", "hz_cksl", "hz_ckzje"});
     }
 };
 
@@ -109,7 +113,8 @@ TEST_F(SalesmanTest, TheDetailKeepsEverySourceAndTotalsAsTheSummary) {
     const db::ResultSet detail = connection().select(commissionDetail(march()));
     QHash<QString, double> total;
     for (int r = 0; r < detail.recordCount(); ++r)
-        total[detail.textAt(r, detail.columnIndex("u_sn"))] += detail.valueAt(r, detail.columnIndex("tcje")).toDouble();
+        total[detail.textAt(r, detail.columnIndex("u_sn"))] +=
+            detail.valueAt(r, detail.columnIndex("tcje")).toDouble();
     EXPECT_DOUBLE_EQ(total.value("U1"), 50);
     EXPECT_DOUBLE_EQ(total.value("U2"), 2);
     EXPECT_FALSE(total.contains("U3"));
@@ -124,8 +129,9 @@ TEST_F(SalesmanTest, DocumentsShowTheirProfitOverTheAmountDueAndTheDialogNarrows
     addSalesLine("XS25031410001", "N", 1, 1, 0, 12, true);
     check("jxc_lsxsd", "gl_djh", "ls", "XS25031410001", business::checkSalesBill);
     const SalesmanFilter march{.begin = QDate(2025, 3, 1), .end = QDate(2025, 3, 31), .salesman = "业务员一"};
-    EXPECT_EQ(rows(salesmanDocuments(march), {"djh", "yfje", "lr", "lrl", "fktype", "khname"}),
-              (QStringList{"XS25031410001|0|-12|0|销售付款|客户K", "XS25031110001|1200|450|37.5|销售付款|客户K"}));
+    EXPECT_EQ(
+        rows(salesmanDocuments(march), {"djh", "yfje", "lr", "lrl", "fktype", "khname"}),
+        (QStringList{"XS25031410001|0|-12|0|销售付款|客户K", "XS25031110001|1200|450|37.5|销售付款|客户K"}));
     SalesmanFilter payments = march;
     payments.kind = "KF";
     EXPECT_TRUE(rows(salesmanDocuments(payments), {"djh"}).isEmpty());
@@ -159,6 +165,40 @@ TEST_F(SalesmanTest, DocumentsShowTheirProfitOverTheAmountDueAndTheDialogNarrows
     EXPECT_EQ(form->view(TF_Ywyxstj::commissionView).query->recordCount(), 4);
     form->rbMxb->setChecked(true);
     EXPECT_EQ(form->view(TF_Ywyxstj::commissionView).query->data().columnIndex("tcje") >= 0, true);
+}
+
+// The commissions show sales amounts and profits: the sales amounts only with the sales-price
+// right, the profits only with the cost right, on the grid and on what its print binds.
+TEST_F(SalesmanTest, TheCommissionsHideTheAmountsAndProfitsTheRightsKeepOut) {
+    auto* form = ui::FormRegistry::instance().formAs<TF_Ywyxstj>("TF_Ywyxstj");
+    form->setToday(QDate(2025, 3, 31));
+    form->runActivation();
+    form->setCurrentView(TF_Ywyxstj::commissionView);
+    auto shown = [form] {
+        QStringList fields;
+        for (const ui::GridColumn* column : form->view(TF_Ywyxstj::commissionView).grid->shownColumns())
+            fields << column->fieldName();
+        return fields;
+    };
+    const QStringList amounts{"hz_kc", "hz_kczje"}, profits{"hz_rksl", "hz_rkzje"};
+    for (const bool sales : {true, false})
+        for (const bool costs : {true, false}) {
+            business::systemParams().canSeeSalePrice = sales;
+            business::systemParams().canSeeCostPrice = costs;
+            form->search(TF_Ywyxstj::commissionView);
+            const QStringList fields = shown();
+            const db::ResultSet printed =
+                forms::visibleRows(form->view(TF_Ywyxstj::commissionView).query->data(),
+                                   form->view(TF_Ywyxstj::commissionView).columns);
+            for (const QString& field : amounts + profits) {
+                const bool allowed = amounts.contains(field) ? sales : costs;
+                EXPECT_EQ(fields.contains(field), allowed) << field.toStdString() << sales << costs;
+                bool anyValue = false;
+                for (int row = 0; row < printed.recordCount(); ++row)
+                    anyValue = anyValue || printed.valueAt(row, printed.columnIndex(field)).toDouble() != 0;
+                EXPECT_EQ(anyValue, allowed) << field.toStdString() << sales << costs;
+            }
+        }
 }
 
 } // namespace
