@@ -1070,9 +1070,12 @@ void DocumentForm::writeHeader(const QString& number) {
         {kind_.checker, QString()}, {kind_.checkDate, QString()},
     };
     if (!columns_.handler.isEmpty()) values << qMakePair(columns_.handler, QVariant(ui::comboCode(comUser)));
-    if (!columns_.note.isEmpty())
-        values << qMakePair(columns_.note,
-                            QVariant(business::cleanInputKeepBrackets(tnote->text().trimmed())));
+    if (!columns_.note.isEmpty()) {
+        const QString note = tnote->text().trimmed();
+        values << qMakePair(
+            columns_.note,
+            QVariant(behaviour_.noteNormalised ? business::cleanInputKeepBrackets(note) : note));
+    }
     if (!columns_.warehouses.isEmpty())
         values << qMakePair(columns_.warehouses.first(), QVariant(ui::comboCode(comCk)));
     values << headerValues();
@@ -1623,7 +1626,8 @@ void DocumentForm::checkSelectedClick() {
 }
 
 bool DocumentForm::laterStocktakingAllows(const QString& number) const {
-    const QString lock = business::checkLaterStocktaking(number, pendingDate(gridPending->focusedRow()).left(10));
+    const QString lock =
+        business::checkLaterStocktaking(number, pendingDate(gridPending->focusedRow()).left(10));
     if (lock == "ok") return true;
     ui::showInfo(lock);
     return false;
