@@ -150,10 +150,15 @@ void DocumentForm::build() {
     // Entry tab.
     cxTab1 = new QWidget;
     cxTab1->setObjectName("cxTab1");
+    // The header, the commands and the barcode panel sit close together: the lines grid
+    // below them takes what they leave.
     auto* entry = new QVBoxLayout(cxTab1);
+    entry->setContentsMargins(6, 4, 6, 4);
+    entry->setSpacing(3);
     headerArea_ = new QWidget(cxTab1);
     auto* header = new QGridLayout(headerArea_);
     header->setContentsMargins(0, 0, 0, 0);
+    header->setVerticalSpacing(2);
     lblBillNo = new QLabel(headerArea_);
     lblBillNo->setObjectName("lblBillNo");
     lblBillNo->setStyleSheet("color: red;");
@@ -166,6 +171,8 @@ void DocumentForm::build() {
     btnUser = ui::makeButton(headerArea_, "...", "btnUser");
     tnote = ui::makeCodeEdit(headerArea_, "tnote", 100);
     btnDjbz = ui::makeButton(headerArea_, "...", "btnDjbz");
+    for (QPushButton* more : {btnUser, btnDjbz})
+        more->setFixedWidth(more->fontMetrics().horizontalAdvance("......") + 12);
     btnDjbz->hide();
     header->addWidget(new QLabel("单号："), 0, 0);
     header->addWidget(lblBillNo, 0, 1);
@@ -211,6 +218,7 @@ void DocumentForm::build() {
     barcodePanel->setObjectName("barcodePanel");
     barcodePanel->setFrameShape(QFrame::StyledPanel);
     auto* barcodeRow = new QHBoxLayout(barcodePanel);
+    barcodeRow->setContentsMargins(6, 2, 6, 2);
     barcodeRow->addWidget(new QLabel("条码："));
     tBarcode = ui::makeCodeEdit(barcodePanel, "tBarcode", 64);
     barcodeRow->addWidget(tBarcode);
