@@ -150,10 +150,15 @@ void DocumentForm::build() {
     // Entry tab.
     cxTab1 = new QWidget;
     cxTab1->setObjectName("cxTab1");
+    // The header, the commands and the barcode panel sit close together: the lines grid
+    // below them takes what they leave.
     auto* entry = new QVBoxLayout(cxTab1);
+    entry->setContentsMargins(6, 4, 6, 4);
+    entry->setSpacing(3);
     headerArea_ = new QWidget(cxTab1);
     auto* header = new QGridLayout(headerArea_);
     header->setContentsMargins(0, 0, 0, 0);
+    header->setVerticalSpacing(2);
     lblBillNo = new QLabel(headerArea_);
     lblBillNo->setObjectName("lblBillNo");
     lblBillNo->setStyleSheet("color: red;");
@@ -166,6 +171,8 @@ void DocumentForm::build() {
     btnUser = ui::makeButton(headerArea_, "...", "btnUser");
     tnote = ui::makeCodeEdit(headerArea_, "tnote", 100);
     btnDjbz = ui::makeButton(headerArea_, "...", "btnDjbz");
+    for (QPushButton* more : {btnUser, btnDjbz})
+        more->setFixedWidth(more->fontMetrics().horizontalAdvance("......") + 12);
     btnDjbz->hide();
     header->addWidget(new QLabel("单号："), 0, 0);
     header->addWidget(lblBillNo, 0, 1);
@@ -211,6 +218,7 @@ void DocumentForm::build() {
     barcodePanel->setObjectName("barcodePanel");
     barcodePanel->setFrameShape(QFrame::StyledPanel);
     auto* barcodeRow = new QHBoxLayout(barcodePanel);
+    barcodeRow->setContentsMargins(6, 2, 6, 2);
     barcodeRow->addWidget(new QLabel("条码："));
     tBarcode = ui::makeCodeEdit(barcodePanel, "tBarcode", 64);
     barcodeRow->addWidget(tBarcode);
@@ -1071,9 +1079,12 @@ void DocumentForm::writeHeader(const QString& number) {
         {kind_.checker, QString()}, {kind_.checkDate, QString()},
     };
     if (!columns_.handler.isEmpty()) values << qMakePair(columns_.handler, QVariant(ui::comboCode(comUser)));
-    if (!columns_.note.isEmpty())
-        values << qMakePair(columns_.note,
-                            QVariant(business::cleanInputKeepBrackets(tnote->text().trimmed())));
+    if (!columns_.note.isEmpty()) {
+        const QString note = tnote->text().trimmed();
+        values << qMakePair(
+            columns_.note,
+            QVariant(behaviour_.noteNormalised ? business::cleanInputKeepBrackets(note) : note));
+    }
     if (!columns_.warehouses.isEmpty())
         values << qMakePair(columns_.warehouses.first(), QVariant(ui::comboCode(comCk)));
     values << headerValues();
@@ -1626,7 +1637,8 @@ void DocumentForm::checkSelectedClick() {
 }
 
 bool DocumentForm::laterStocktakingAllows(const QString& number) const {
-    const QString lock = business::checkLaterStocktaking(number, pendingDate(gridPending->focusedRow()).left(10));
+    const QString lock =
+        business::checkLaterStocktaking(number, pendingDate(gridPending->focusedRow()).left(10));
     if (lock == "ok") return true;
     ui::showInfo(lock);
     return false;

@@ -35,7 +35,7 @@ namespace business {
 struct Session;
 struct NumberHolder;
 struct NumberTables;
-}
+} // namespace business
 
 namespace ui {
 class Grid;
@@ -103,6 +103,9 @@ struct DocumentBehaviour {
     bool billDateSetting = false;
     // The characters the entry's note box takes.
     int noteLength = 100;
+    // The note is stored through the lighter normalisation; a kind that keeps what was typed
+    // stores it trimmed only.
+    bool noteNormalised = true;
     // Deleting the last line of a pending document deletes the document as "删除单据" does.
     bool lastLineDeletesDocument = false;
     // The query tab shows the lines of the row chosen below its list.
@@ -457,8 +460,7 @@ protected:
     void openLineDialog(Target target, const QString& form, SessionValues values = {});
     // "审核单据" through the kind's check confirmation, made anew for each use; refused, having
     // said why, while a stocktaking after the document's date holds its goods.
-    template <class Confirmation>
-    void confirmPendingCheck(const QString& number, qlonglong headerId) {
+    template <class Confirmation> void confirmPendingCheck(const QString& number, qlonglong headerId) {
         if (!laterStocktakingAllows(number)) return;
         Confirmation dialog(this);
         presentConfirmation(dialog, number, headerId);

@@ -15,67 +15,148 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace forms {
+
+namespace {
+
+QWidget* makeStep(QStackedWidget* steps, const char* name, QVBoxLayout*& layout) {
+    auto* page = new QWidget(steps);
+    page->setObjectName(name);
+    layout = new QVBoxLayout(page);
+    steps->addWidget(page);
+    return page;
+}
+
+QLabel* stepCaption(QWidget* page, const QString& text) {
+    auto* caption = new QLabel(text, page);
+    caption->setStyleSheet("font-weight: bold;");
+    return caption;
+}
+
+// The notes of the workbook step of a kind that reads its columns by position; the template
+// link is the anchor in them.
+const char* const operatingNotes =
+    "操作说明：<br>"
+    "1、编辑处理您要导入的Excel文件。格式必须和<a "
+    "href=\"template\">软件提供的Excel模板</a>中的数据格式一致。<br>"
+    "否则，会导致导入操作失败。<br>"
+    "2、点击“打开文件”按钮，浏览打开整理好的Excel数据文件，点击“下一步”按钮，进入下个<br>"
+    "操作步骤的面板。<br>"
+    "3、在该面板上，每行数据第一列的符号，将标示出哪些数据记录可以导入，哪些是有问题的。<br>"
+    "此时，用户可以点击“上一步”按钮，返回本面板重新编辑数据文件，或者点击“导入”按钮<br>"
+    "导入正确的数据记录。<br>"
+    "4、导入操作完成。点击“完成”按钮，结束当前导入操作。";
+
+} // namespace
 
 ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, QWidget* parent)
     : ui::FormBase(parent), caption_(caption), templateFile_(templateFile) {
     setWindowTitle(caption);
     auto* outer = new QVBoxLayout(this);
-    auto* link = new QLabel("<a href=\"template\">软件提供的Excel模板</a>", this);
-    link->setObjectName("urlExcel");
-    connect(link, &QLabel::linkActivated, this, [this] { urlExcelClick(); });
-    outer->addWidget(link);
-    fileLabel = new QLabel(this);
+    steps = new QStackedWidget(this);
+    steps->setObjectName("steps");
+    outer->addWidget(steps, 1);
+
+    // The introduction.
+    QVBoxLayout* intro = nullptr;
+    RzPanel1 = makeStep(steps, "RzPanel1", intro);
+    link_ = new QLabel("<a href=\"template\">软件提供的Excel模板</a>", RzPanel1);
+    link_->setObjectName("urlExcel");
+    connect(link_, &QLabel::linkActivated, this, [this] { urlExcelClick(); });
+    intro->addWidget(link_);
+    intro->addStretch();
+    btnStart = ui::makeButton(RzPanel1, "准备开始", "btnStart");
+    btnExit = ui::makeButton(RzPanel1, "取消", "btnExit");
+    intro->addLayout(ui::buttonRow({btnStart, btnExit}));
+
+    // The workbook: the catalogue's mapping, or the operating notes.
+    QVBoxLayout* workbook = nullptr;
+    RzPanel3 = makeStep(steps, "RzPanel3", workbook);
+    workbookCaption_ = stepCaption(RzPanel3, "第一步：准备导入数据");
+    workbook->addWidget(workbookCaption_);
+    notes_ = new QLabel(operatingNotes, RzPanel3);
+    notes_->setObjectName("notes");
+    connect(notes_, &QLabel::linkActivated, this, [this] { urlExcelClick(); });
+    workbook->addWidget(notes_);
+    fileLabel = new QLabel(RzPanel3);
     fileLabel->setObjectName("fileLabel");
-    outer->addWidget(fileLabel);
-    fieldsCaption = new QLabel(this);
+    workbook->addWidget(fileLabel);
+    fieldsCaption = new QLabel(RzPanel3);
     fieldsCaption->setObjectName("fieldsCaption");
     fieldsCaption->hide();
-    outer->addWidget(fieldsCaption);
-    mappingGrid = new ui::Grid(this);
+    workbook->addWidget(fieldsCaption);
+    mappingGrid = new ui::Grid(RzPanel3);
     mappingGrid->setObjectName("cxGridView");
     mappingGrid->addColumn("i_sele", "选择")->setEditor(ui::CellEditor::Check);
     mappingGrid->addColumn("i_excelfield", "Excel文件的字段");
     mappingGrid->addColumn("i_fieldname", "数据库的字段");
     mappingGrid->hide();
-    outer->addWidget(mappingGrid, 1);
-    btnNext3 = ui::makeButton(this, "下一步", "btnNext3");
-    btnNext3->hide();
-    chkAll = new QCheckBox("全选", this);
-    chkAll->setObjectName("chkAll");
-    chkAll->setChecked(true);
-    chkAll->hide();
-    outer->addLayout(ui::buttonRow({btnNext3}));
-    outer->addWidget(chkAll);
-    rowsCaption = new QLabel(this);
+    workbook->addWidget(mappingGrid, 1);
+    workbookOptions_ = new QHBoxLayout;
+    workbook->addLayout(workbookOptions_);
+    workbook->addStretch();
+    btnOpen = ui::makeButton(RzPanel3, "打开文件(F2)", "btnOpen");
+    btnPrev3 = ui::makeButton(RzPanel3, "上一步", "btnPrev3");
+    btnPrev3->hide();
+    btnNext3 = ui::makeButton(RzPanel3, "下一步(&N)", "btnNext3");
+    btnNext3->setEnabled(false);
+    btnExit3 = ui::makeButton(RzPanel3, "取消(Esc)", "btnExit3");
+    workbook->addLayout(ui::buttonRow({btnOpen, btnPrev3, btnNext3, btnExit3}));
+
+    // The listing.
+    QVBoxLayout* listing = nullptr;
+    RzPanel4 = makeStep(steps, "RzPanel4", listing);
+    rowsCaption = new QLabel(RzPanel4);
     rowsCaption->setObjectName("rowsCaption");
+    rowsCaption->setStyleSheet("font-weight: bold;");
     rowsCaption->hide();
-    outer->addWidget(rowsCaption);
-    previewGrid = new ui::Grid(this);
+    listing->addWidget(rowsCaption);
+    previewGrid = new ui::Grid(RzPanel4);
     previewGrid->setObjectName("previewGrid");
     previewGrid->addColumn("tick", "选择")->setEditor(ui::CellEditor::Check);
     previewGrid->addColumn("shown", "数据");
     previewGrid->addColumn("status", "导入状态");
-    outer->addWidget(previewGrid, 1);
-    btnOpen = ui::makeButton(this, "打开文件", "btnOpen");
-    btnImport = ui::makeButton(this, "导入", "btnImport");
-    btnExit = ui::makeButton(this, "取消", "btnExit");
-    outer->addLayout(ui::buttonRow({btnOpen, btnImport, btnExit}));
+    listing->addWidget(previewGrid, 1);
+    listingOptions_ = new QHBoxLayout;
+    listing->addLayout(listingOptions_);
+    chkAll = new QCheckBox("全选", RzPanel4);
+    chkAll->setObjectName("chkAll");
+    chkAll->setChecked(true);
+    chkAll->hide();
+    listingOptions_->addWidget(chkAll);
+    listingOptions_->addStretch();
+    btnPrev4 = ui::makeButton(RzPanel4, "上一步(&P)", "btnPrev4");
+    btnImport = ui::makeButton(RzPanel4, "导入(F5)", "btnImport");
+    btnExit4 = ui::makeButton(RzPanel4, "取消(Esc)", "btnExit4");
+    listing->addLayout(ui::buttonRow({btnPrev4, btnImport, btnExit4}));
     btnImport->setEnabled(false);
+    steps->setCurrentWidget(RzPanel3);
+
+    bindKey(Qt::Key_F2, btnOpen);
+    bindKey(Qt::Key_F5, btnImport);
+    connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
+    connect(btnPrev3, &QPushButton::clicked, this, &ImportWizard::previousStep);
+    connect(btnPrev4, &QPushButton::clicked, this, &ImportWizard::btnPrev4Click);
+    for (QPushButton* exit : {btnExit, btnExit3, btnExit4})
+        connect(exit, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(btnOpen, &QPushButton::clicked, this, [this] { btnOpenClick(); });
     connect(btnImport, &QPushButton::clicked, this, &ImportWizard::btnImportClick);
-    connect(btnExit, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(previewGrid, &ui::Grid::cellEdited, this, [this](int row, const QString& field) {
         if (field == "tick" && row >= 0 && row < preview_.size()) {
             preview_[row].ticked = previewGrid->value(row, "tick").toInt() != 0;
             if (usesFieldCatalogue()) storeListing(preview_);
         }
     });
-    connect(btnNext3, &QPushButton::clicked, this, &ImportWizard::setcxGrid4Value);
+    connect(btnNext3, &QPushButton::clicked, this, &ImportWizard::btnNext3Click);
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { setAllTicked(on); });
     connect(mappingGrid, &ui::Grid::cellEdited, this, [this](int row, const QString& field) {
         if (row < 0 || row >= mapping_.size()) return;
@@ -95,13 +176,65 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
 void ImportWizard::useFieldCatalogue(const QString& table, const QString& listingNoun) {
     catalogueTable_ = table;
     listingNoun_ = listingNoun;
+    // The catalogue's captions and buttons are those of its own steps.
+    workbookCaption_->setText("第二步：请选择要导入的字段");
+    notes_->hide();
     fieldsCaption->show();
     rowsCaption->show();
     showCaptions();
     mappingGrid->show();
-    btnNext3->show();
+    btnOpen->setText("打开文件");
+    btnPrev3->show();
+    btnNext3->setText("下一步");
     btnNext3->setEnabled(false);
+    btnExit3->setText("取消");
+    btnPrev4->setText("上一步");
+    btnImport->setText("导入");
+    btnExit4->setText("取消");
     chkAll->show();
+}
+
+QWidget* ImportWizard::insertStep(const QString& caption, const char* name) {
+    auto* page = new QWidget(steps);
+    page->setObjectName(name);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(stepCaption(page, caption));
+    steps->insertWidget(steps->indexOf(RzPanel3), page);
+    return page;
+}
+
+QWidget* ImportWizard::firstStep() const {
+    return usesFieldCatalogue() ? RzPanel1 : RzPanel3;
+}
+
+void ImportWizard::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) steps->setCurrentWidget(firstStep());
+    ui::FormBase::showEvent(event);
+}
+
+void ImportWizard::btnStartClick() {
+    nextStep();
+}
+
+void ImportWizard::nextStep() {
+    steps->setCurrentIndex(std::min(steps->currentIndex() + 1, steps->count() - 1));
+}
+
+void ImportWizard::previousStep() {
+    const int first = steps->indexOf(firstStep());
+    steps->setCurrentIndex(std::max(steps->currentIndex() - 1, first));
+}
+
+void ImportWizard::btnNext3Click() {
+    if (usesFieldCatalogue()) setcxGrid4Value();
+    steps->setCurrentWidget(RzPanel4);
+}
+
+void ImportWizard::btnPrev4Click() {
+    // A kind that reads by position reads its workbook again: its rows were checked against
+    // what stood then.
+    if (!usesFieldCatalogue()) restart();
+    steps->setCurrentWidget(RzPanel3);
 }
 
 // The catalogue is read with each workbook: a form is made before it knows a database.
@@ -198,6 +331,7 @@ void ImportWizard::restart() {
     preview_.clear();
     counts_ = {};
     showPreview();
+    btnNext3->setEnabled(false);
     if (!usesFieldCatalogue()) return;
     mapping_.clear();
     storeMapping();
@@ -284,6 +418,7 @@ bool ImportWizard::openWorkbook(const QString& path) {
     fileLabel->setText(QFileInfo(path).fileName());
     sheetRead(sheet_);
     buildPreview();
+    btnNext3->setEnabled(true);
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include <QVector>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 
 namespace ui {
 class Grid;
@@ -16,7 +18,7 @@ class Grid;
 
 namespace forms {
 
-// A spreadsheet import: the template file opened with its program, a workbook chosen, its
+// A spreadsheet import in steps: the template file opened with its program, a workbook chosen, its
 // first sheet read as rows under its header, a preview with a mark per row (ready, exists,
 // refused with its reason) and a tick, and the import of the ticked rows as one transaction,
 // ending with counts of what was really inserted.
@@ -29,6 +31,10 @@ namespace forms {
 // are kept for the operator in jxc_importchk and jxc_importdata. Every listed row is ticked as
 // "全选" says, whatever would refuse it, and stays ticked after the import, so that a run may be
 // repeated on the same listing.
+//
+// The steps are pages shown one at a time, each with its 上一步/下一步: the introduction with
+// "准备开始" (catalogue kinds only), the kind's own steps (the goods' class), the workbook step
+// (the mapping, or the operating notes), and the listing with "导入".
 class ImportWizard : public ui::FormBase {
     Q_OBJECT
 public:
@@ -95,6 +101,26 @@ public:
     const Counts& counts() const { return counts_; }
     static QString markText(Mark mark);
 
+    // The steps.
+    QStackedWidget* steps = nullptr;
+    QWidget* RzPanel1 = nullptr; // introduction (catalogue kinds)
+    QWidget* RzPanel3 = nullptr; // the workbook: mapping or operating notes
+    QWidget* RzPanel4 = nullptr; // the listing
+    QPushButton* btnStart = nullptr;
+    QPushButton* btnPrev3 = nullptr; // catalogue kinds
+    QPushButton* btnExit3 = nullptr;
+    QPushButton* btnPrev4 = nullptr;
+    QPushButton* btnExit4 = nullptr;
+    // "准备开始": the step after the introduction.
+    virtual void btnStartClick();
+    // The step after or before the one shown.
+    void nextStep();
+    void previousStep();
+    // "下一步" of the workbook step: the listing (of the catalogue's mapping), then its step.
+    void btnNext3Click();
+    // "上一步" of the listing.
+    void btnPrev4Click();
+
     QLabel* fileLabel = nullptr;
     ui::Grid* previewGrid = nullptr;
     QPushButton* btnOpen = nullptr;
@@ -113,6 +139,14 @@ protected:
     // caption names what it lists ("商品资料").
     void useFieldCatalogue(const QString& table, const QString& listingNoun);
     bool usesFieldCatalogue() const { return !catalogueTable_.isEmpty(); }
+    // A step of the kind's own, before the workbook step, with its caption and its buttons
+    // under it (上一步, 下一步 and 取消 as the kind makes them).
+    QWidget* insertStep(const QString& caption, const char* name);
+    // The rows of further boxes on the workbook and listing steps.
+    QHBoxLayout* workbookOptions() const { return workbookOptions_; }
+    QHBoxLayout* listingOptions() const { return listingOptions_; }
+    // Each showing starts on the first step.
+    void showEvent(QShowEvent* event) override;
     // A sheet row that is not listed at all (an empty key cell): false.
     virtual bool listed(const db::ResultSet& rows, int row) const {
         Q_UNUSED(rows)
@@ -150,6 +184,14 @@ private:
     void storeListing(const QVector<PreviewRow>& rows);
 
     void showCaptions();
+    QWidget* firstStep() const;
+
+    QHBoxLayout* workbookOptions_ = nullptr;
+    QHBoxLayout* listingOptions_ = nullptr;
+    QLabel* workbookCaption_ = nullptr;
+    QLabel* notes_ = nullptr;
+    QLabel* link_ = nullptr;
+    QWidget* linkHolder_ = nullptr;
 
     QString catalogueTable_{};
     QString listingNoun_{};

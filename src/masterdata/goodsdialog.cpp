@@ -53,6 +53,7 @@ QWidget* withButton(QWidget* parent, QWidget* box, QPushButton* button) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box, 1);
+    if (button->text() == "…") button->setFixedWidth(button->fontMetrics().horizontalAdvance("……") + 12);
     layout->addWidget(button);
     return row;
 }
@@ -71,6 +72,7 @@ GoodsDialog::GoodsDialog(QWidget* parent, const char* objectName, const QString&
     fieldLayout()->addRow("所属类别：", withButton(this, gc_name, btnClass));
     g_sn = add<QLineEdit>(Field::text("商品编号：", "g_sn", "g_sn", 20));
     g_name = add<QLineEdit>(Field::text("商品名称：", "g_name", "g_name", 50));
+    g_name->setMinimumWidth(g_name->fontMetrics().horizontalAdvance(QString(16, QChar(0x4e00))));
     comLx = add<QComboBox>(Field::choice("商品类型：", "comLx", "g_lx"));
     comLx->addItems({"原材料", "半成品", "成品", "其他"});
     g_sptm = add<QLineEdit>(Field::text("商品条码：", "g_sptm", "g_sptm", 32));
@@ -93,6 +95,16 @@ GoodsDialog::GoodsDialog(QWidget* parent, const char* objectName, const QString&
     btnHjxx = smallButton(this, "…", "btnHjxx");
     fieldLayout()->addRow("所在库位：", withButton(this, comHjxx, btnHjxx));
     g_zdkc = add<ui::CurrencyEdit>(Field::number("库存下限：", "g_zdkc", "g_zdkc", 0));
+    g_sccs = add<QLineEdit>(Field::text("生产厂商：", "g_sccs", "g_sccs", 60));
+    g_bz = add<QLineEdit>(Field::text("备注：", "g_bz", "g_bz", 100));
+    chkZp = add<QCheckBox>(Field::check("该商品可作为赠品", "chkZp", "g_iszp"));
+    chkCm = new QCheckBox("重名提醒", this);
+    chkCm->setObjectName("chkCm");
+    fieldLayout()->addRow(chkCm);
+    basicColumn_ = fieldLayout();
+
+    // The prices, beside the goods' names and codes.
+    addFieldColumn();
     g_jj = add<ui::CurrencyEdit>(Field::number("预设进价：", "g_jj", "g_jj", 2));
     g_sj = add<ui::CurrencyEdit>(Field::number("预设售价：", "g_sj", "g_sj", 2));
     for (int level = 0; level < 5; ++level)
@@ -120,12 +132,9 @@ GoodsDialog::GoodsDialog(QWidget* parent, const char* objectName, const QString&
     commissionRow->addWidget(tTcbl, 1);
     commissionRow->addWidget(lTcbl);
     fieldLayout()->addRow("提成方式：", commission);
-    g_sccs = add<QLineEdit>(Field::text("生产厂商：", "g_sccs", "g_sccs", 60));
-    g_bz = add<QLineEdit>(Field::text("备注：", "g_bz", "g_bz", 100));
-    chkZp = add<QCheckBox>(Field::check("该商品可作为赠品", "chkZp", "g_iszp"));
-    chkCm = new QCheckBox("重名提醒", this);
-    chkCm->setObjectName("chkCm");
-    fieldLayout()->addRow(chkCm);
+
+    // The picture, and the class panel over the picture's column when it is called.
+    addFieldColumn();
 
     tpic = new QLineEdit(this);
     tpic->setObjectName("tpic");
@@ -165,9 +174,10 @@ GoodsDialog::GoodsDialog(QWidget* parent, const char* objectName, const QString&
     fieldLayout()->addRow(panelClass);
 
     // Auxiliary units and extra barcodes.
-    tabFzdw = new QGroupBox("辅助单位/一品多码", this);
+    tabFzdw = addGroup("辅助单位/一品多码", Place::Beside);
     tabFzdw->setObjectName("tabFzdw");
-    auto* unitsLayout = new QVBoxLayout(tabFzdw);
+    auto* unitsLayout = new QVBoxLayout;
+    fieldLayout()->addRow(unitsLayout);
     unitsLayout->addWidget(new QLabel("辅助单位设置  单位和条码不能重复，否则保存时将自动删除。", tabFzdw));
     btnDwAdd = smallButton(tabFzdw, "增加", "btnDwAdd");
     btnDwModi = smallButton(tabFzdw, "修改", "btnDwModi");
@@ -204,7 +214,6 @@ GoodsDialog::GoodsDialog(QWidget* parent, const char* objectName, const QString&
     cxGridTm->setObjectName("cxGridTm");
     cxGridTm->addColumn("g_sptm", "商品条码")->setSummary(ui::Summary::Count, "记录数:0");
     unitsLayout->addWidget(cxGridTm);
-    fieldLayout()->addRow(tabFzdw);
 
     setButtons("保存(F5)", "btnSave", "退出(Esc)", "btnExit");
 
@@ -264,10 +273,10 @@ GoodsRecord GoodsDialog::entered() const {
 }
 
 void GoodsDialog::refillBox(PickList list, const QString& select) {
-    QComboBox* box = list == PickList::Colour          ? comColor
-                     : list == PickList::Unit          ? ComDw
+    QComboBox* box = list == PickList::Colour      ? comColor
+                     : list == PickList::Unit      ? ComDw
                      : list == PickList::SizeModel ? comGgxh
-                                                       : comHjxx;
+                                                   : comHjxx;
     const QString shown = box->currentText();
     box->clear();
     if (list == PickList::Unit) box->addItem(newUnitEntry);

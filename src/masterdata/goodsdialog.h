@@ -9,6 +9,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -116,6 +117,8 @@ protected:
     void deleteUnit();
     void deleteBarcode();
 
+    // The column of the goods' names and codes, where the new goods' opening stock goes too.
+    QFormLayout* basicColumn_ = nullptr;
     QString pickerTag_;
     int classId_ = 0;
     QString classCode_;

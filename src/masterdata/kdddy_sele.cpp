@@ -46,7 +46,7 @@ TF_Kdddy_Sele::TF_Kdddy_Sele(QWidget* parent)
     kd_dh = add<QLineEdit>(F::text("快递单号：", "kd_dh", "kd_dh", 32));
     kd_zl = add<ui::CurrencyEdit>(F::number("重量：", "kd_zl", "kd_zl", 2, "￥,0.00"));
     kd_je = add<ui::CurrencyEdit>(F::number("运费：", "kd_je", "kd_je", 2, "￥,0.00"));
-    addGroup("寄件人信息");
+    addGroup("寄件人信息", Place::Beside);
     kd_dwmc = add<QLineEdit>(F::text("单位名称：", "kd_dwmc", "kd_dwmc", 64));
     kd_address = add<QLineEdit>(F::text("寄件地址*：", "kd_address", "kd_address", 200));
     kd_zip = add<QLineEdit>(F::text("寄件邮编：", "kd_zip", "kd_zip", 6));
@@ -54,7 +54,7 @@ TF_Kdddy_Sele::TF_Kdddy_Sele(QWidget* parent)
     kd_tele = add<QLineEdit>(F::text("联系电话*：", "kd_tele", "kd_tele", 32));
     kd_jjr = add<QLineEdit>(F::text("寄件人*：", "kd_jjr", "kd_jjr", 32));
     kd_src = add<QLineEdit>(F::text("始发地：", "kd_src", "kd_src", 32));
-    addGroup("收件人信息");
+    addGroup("收件人信息", Place::Beside);
     kd_dwmc2 = add<QLineEdit>(F::text("单位名称：", "kd_dwmc2", "kd_dwmc2", 64));
     kd_address2 = add<QLineEdit>(F::text("收件地址*：", "kd_address2", "kd_address2", 200));
     kd_zip2 = add<QLineEdit>(F::text("收件邮编：", "kd_zip2", "kd_zip2", 6));
@@ -65,7 +65,7 @@ TF_Kdddy_Sele::TF_Kdddy_Sele(QWidget* parent)
     kd_note = add<QLineEdit>(F::text("备注：", "kd_note", "kd_note", 200));
     btnSele = ui::makeButton(this, "...", "btnSele");
     btnSeleKh = ui::makeButton(this, "选择客户作为收件人", "btnSeleKh");
-    fieldLayout()->addRow(btnSele);
+    placeBeside("kd_sjr", btnSele);
     chkSet = new QCheckBox("显示打印设置", this);
     chkSet->setObjectName("chkSet");
     btnPrin = ui::makeButton(this, "打印", "btnPrin");

@@ -72,8 +72,11 @@ TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent)
     panelLayout->addWidget(comCk, 1);
     panelLayout->addWidget(btnCkClose);
     panelCk->hide();
-    fieldLayout()->insertRow(fieldLayout()->rowCount() - 3, "期初库存：", g_kc);
-    fieldLayout()->insertRow(fieldLayout()->rowCount() - 3, panelCk);
+    int minimumStockRow = 0;
+    QFormLayout::ItemRole role;
+    basicColumn_->getWidgetPosition(g_zdkc, &minimumStockRow, &role);
+    basicColumn_->insertRow(minimumStockRow + 1, "期初库存：", g_kc);
+    basicColumn_->insertRow(minimumStockRow + 2, panelCk);
     g_kc->installEventFilter(new FocusWatcher(this, [this] { panelCk->show(); }));
     gc_name->installEventFilter(new FocusWatcher(this, [this] {
         if (TreeView1->nodeCount() == 0) {
@@ -98,7 +101,7 @@ void TF_Spxxgl_Add::FormActivate() {
     business::Session& session = business::session();
     const bool fromPurchase = session.goodsCaller == "cgjh";
     g_kc->setVisible(!fromPurchase);
-    if (QWidget* label = fieldLayout()->labelForField(g_kc)) label->setVisible(!fromPurchase);
+    if (QWidget* label = basicColumn_->labelForField(g_kc)) label->setVisible(!fromPurchase);
     panelCk->hide();
     session.dialogKey.clear();
     panelClass->hide();

@@ -5,6 +5,7 @@
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/partners.h"
 #include "platform/db/resultset.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/listform.h"
 
@@ -56,52 +57,68 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
     : forms::ImportWizard("导入商品信息", "模板文件/商品信息模板.xlsx", parent) {
     setObjectName("TF_Spxxgl_Import");
     useFieldCatalogue("jxc_goods", "商品资料");
-    auto* outer = static_cast<QVBoxLayout*>(layout());
+    RzPanel2 = insertStep("第一步：选择导入类别", "RzPanel2");
+    auto* step = static_cast<QVBoxLayout*>(RzPanel2->layout());
     auto* classRow = new QHBoxLayout;
-    DBTreeView = new GoodsClassTree(this);
+    DBTreeView = new GoodsClassTree(RzPanel2);
     DBTreeView->setObjectName("DBTreeView");
-    leibie = new QLabel(this);
+    leibie = new QLabel(RzPanel2);
     leibie->setObjectName("leibie");
     auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel("所选类别：", this));
+    side->addWidget(new QLabel("所选类别：", RzPanel2));
     side->addWidget(leibie);
-    side->addWidget(new QLabel("说明：每次只能导入一个类别的商品。", this));
-    chkAutoBH = new QCheckBox("自动编号", this);
-    chkAutoBH->setObjectName("chkAutoBH");
-    chkRepeat = new QCheckBox("商品名称不允许重复", this);
-    chkRepeat->setObjectName("chkRepeat");
-    side->addWidget(chkAutoBH);
-    side->addWidget(chkRepeat);
+    side->addWidget(new QLabel("说明：每次只能导入一个类别的商品。", RzPanel2));
     side->addStretch();
     classRow->addWidget(DBTreeView, 1);
     classRow->addLayout(side);
-    outer->insertLayout(1, classRow, 1);
+    step->addLayout(classRow, 1);
+    btnPriv2 = ui::makeButton(RzPanel2, "上一步", "btnPriv2");
+    btnNext2 = ui::makeButton(RzPanel2, "下一步", "btnNext2");
+    btnExit2 = ui::makeButton(RzPanel2, "取消", "btnExit2");
+    step->addLayout(ui::buttonRow({btnPriv2, btnNext2, btnExit2}));
+    chkAutoBH = new QCheckBox("自动编号", RzPanel3);
+    chkAutoBH->setObjectName("chkAutoBH");
+    workbookOptions()->addWidget(chkAutoBH);
+    workbookOptions()->addStretch();
+    chkRepeat = new QCheckBox("商品名称不允许重复", RzPanel4);
+    chkRepeat->setObjectName("chkRepeat");
+    listingOptions()->insertWidget(1, chkRepeat);
     connect(DBTreeView, &QTreeWidget::itemClicked, this, [this] { DBTreeViewClick(); });
+    connect(btnPriv2, &QPushButton::clicked, this, &TF_Spxxgl_Import::previousStep);
+    connect(btnNext2, &QPushButton::clicked, this, &TF_Spxxgl_Import::btnNext2Click);
+    connect(btnExit2, &QPushButton::clicked, this, [this] { closeForm(); });
 }
 
 void TF_Spxxgl_Import::FormActivate() {
     restart();
     chkAutoBH->setChecked(true);
     chkRepeat->setChecked(false);
-    btnStartClick();
 }
 
 void TF_Spxxgl_Import::btnStartClick() {
+    nextStep();
     DBTreeView->reload();
     classId_ = 0;
     classCode_.clear();
     leibie->clear();
+    btnNext2->setEnabled(false);
     for (int position = 0; position < DBTreeView->nodeCount(); ++position) {
         DBTreeView->selectNode(position);
         if (selectNode(DBTreeView->selectedClassId())) break;
     }
 }
 
+void TF_Spxxgl_Import::btnNext2Click() {
+    // The mapping starts afresh for the class chosen.
+    restart();
+    nextStep();
+}
+
 bool TF_Spxxgl_Import::selectNode(int classId) {
     if (!DBTreeView->selectClass(classId)) return false;
     const QTreeWidgetItem* item = DBTreeView->currentItem();
     const bool leaf = item && item->childCount() == 0;
-    btnOpen->setEnabled(leaf);
+    btnNext2->setEnabled(leaf);
     if (!leaf) return false;
     classId_ = classId;
     classCode_ = DBTreeView->selectedClassCode();

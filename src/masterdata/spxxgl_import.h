@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 
 namespace masterdata {
 
@@ -22,13 +23,19 @@ public:
     explicit TF_Spxxgl_Import(QWidget* parent = nullptr);
 
     // "准备开始": the class tree with its first class without children chosen.
-    void btnStartClick();
+    void btnStartClick() override;
+    // "下一步" of the class step: the mapping, empty until a workbook is opened.
+    void btnNext2Click();
     // A class without child classes becomes the chosen one; false for one with children.
     bool selectNode(int classId);
     void DBTreeViewClick();
 
     GoodsClassTree* DBTreeView;
     QLabel* leibie;
+    QWidget* RzPanel2;
+    QPushButton* btnPriv2;
+    QPushButton* btnNext2;
+    QPushButton* btnExit2;
     QCheckBox* chkAutoBH;
     QCheckBox* chkRepeat;
 

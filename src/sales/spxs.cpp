@@ -99,6 +99,7 @@ TF_Spxs::TF_Spxs()
     setBehaviour({.renumberOnDateChange = true,
                   .billDateSetting = true,
                   .noteLength = 200,
+                  .noteNormalised = false,
                   .lastLineDeletesDocument = true,
                   .contracts = true,
                   .goodsCaller = "spxs"});

@@ -7,6 +7,8 @@
 #include "platform/db/error.h"
 #include "platform/sheet/workbook.h"
 #include "schema/datamodule.h"
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTableView>
 
 #include <QFile>
@@ -86,6 +88,24 @@ TEST_F(ImportWizardTest, ThePreviewMarksEveryRowAndTheImportCountsRealInserts) {
               "导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入1条\r\n\r\n失败2条\r\n\r\n取消导入2条");
     EXPECT_EQ(wizard.preview()[0].status, "导入成功");
     EXPECT_EQ(wizard.preview()[4].status, "导入失败,地区已经存在!");
+}
+
+TEST_F(ImportWizardTest, AKindReadByPositionShowsItsRowsOnTheSecondStepAndReadsAgainOnTheWayBack) {
+    RegionImport wizard;
+    wizard.show();
+    ASSERT_EQ(wizard.steps->currentWidget(), wizard.RzPanel3);
+    EXPECT_FALSE(wizard.btnNext3->isEnabled()) << "no workbook yet";
+    ASSERT_TRUE(wizard.openWorkbook(workbook({{"华东", "a"}, {"华南", "b"}})));
+    EXPECT_TRUE(wizard.btnNext3->isEnabled());
+    wizard.btnNext3->click();
+    ASSERT_EQ(wizard.steps->currentWidget(), wizard.RzPanel4);
+    EXPECT_EQ(wizard.preview().size(), 2);
+    EXPECT_TRUE(wizard.btnImport->isEnabled());
+    wizard.btnPrev4->click();
+    EXPECT_EQ(wizard.steps->currentWidget(), wizard.RzPanel3);
+    EXPECT_TRUE(wizard.preview().isEmpty());
+    EXPECT_FALSE(wizard.btnNext3->isEnabled());
+    wizard.hide();
 }
 
 TEST_F(ImportWizardTest, TheImportIsOneTransaction) {

@@ -16,6 +16,8 @@
 #include <QDate>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
 
 namespace {
 
@@ -86,7 +88,9 @@ protected:
     TF_Spxxgl_Import& goodsWizard() {
         auto& wizard = form<TF_Spxxgl_Import>("TF_Spxxgl_Import");
         wizard.runActivation();
+        wizard.btnStartClick();
         EXPECT_TRUE(wizard.selectNode(3));
+        wizard.btnNext2Click();
         return wizard;
     }
 };
@@ -320,6 +324,44 @@ TEST_F(ImportsTest, AfterAnImportThePartnerListsStillShowTheirDisabledPartners) 
         EXPECT_EQ(list.cxGridView->shownRowCount(), 3);
         EXPECT_EQ(list.partnerQuery().recordCount(), 3);
     }
+}
+
+TEST_F(ImportsTest, TheGoodsWizardGoesThroughItsStepsForwardAndBack) {
+    exec("insert into jxc_goodsclass (gc_cid, gc_pid, gc_sn, gc_name) values (4, 3, '100100', '苹果类')");
+    auto& wizard = form<TF_Spxxgl_Import>("TF_Spxxgl_Import");
+    wizard.show();
+    EXPECT_EQ(wizard.steps->currentWidget(), wizard.RzPanel1);
+    wizard.btnStart->click();
+    ASSERT_EQ(wizard.steps->currentWidget(), wizard.RzPanel2);
+    // Only a class without child classes may be chosen.
+    EXPECT_FALSE(wizard.selectNode(3));
+    EXPECT_FALSE(wizard.btnNext2->isEnabled());
+    EXPECT_TRUE(wizard.selectNode(4));
+    EXPECT_TRUE(wizard.btnNext2->isEnabled());
+    wizard.btnNext2->click();
+    ASSERT_EQ(wizard.steps->currentWidget(), wizard.RzPanel3);
+    EXPECT_FALSE(wizard.btnNext3->isEnabled()) << "no workbook yet";
+    ASSERT_TRUE(wizard.openWorkbook(fruitWorkbook(false)));
+    EXPECT_EQ(wizard.fieldsCaption->text(), "请选择要导入的字段（共6个字段）");
+    wizard.btnNext3->click();
+    ASSERT_EQ(wizard.steps->currentWidget(), wizard.RzPanel4);
+    EXPECT_EQ(wizard.rowsCaption->text(), "选择要导入的 商品资料（共4条记录）");
+    EXPECT_EQ(wizard.preview()[0].shown, "[40000001]苹果");
+    // Back: the mapping stays, and the class step keeps its class.
+    wizard.btnPrev4->click();
+    EXPECT_EQ(wizard.steps->currentWidget(), wizard.RzPanel3);
+    EXPECT_EQ(wizard.mapping().size(), 6);
+    wizard.btnPrev3->click();
+    EXPECT_EQ(wizard.steps->currentWidget(), wizard.RzPanel2);
+    EXPECT_EQ(wizard.leibie->text(), "苹果类");
+    wizard.btnPriv2->click();
+    EXPECT_EQ(wizard.steps->currentWidget(), wizard.RzPanel1);
+    // Opened again, it starts at the introduction.
+    wizard.btnStart->click();
+    wizard.hide();
+    wizard.show();
+    EXPECT_EQ(wizard.steps->currentWidget(), wizard.RzPanel1);
+    wizard.hide();
 }
 
 TEST_F(ImportsTest, TheCaptionsCountTheSheetsFieldsAndTheListedRows) {

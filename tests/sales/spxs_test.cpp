@@ -1,5 +1,6 @@
 #include "business/session.h"
 #include "business/systemparams.h"
+#include "business/texthelpers.h"
 #include "forms/partnerpanel.h"
 #include "masterdata/masterdataforms.h"
 #include "platform/sheet/workbook.h"
@@ -577,6 +578,20 @@ TEST_F(SalesDocumentTest, DeletingThePendingDocumentsLastLineDeletesTheDocument)
     EXPECT_EQ(text("select count(*) from jxc_lsxssp"), "0");
     EXPECT_EQ(text("select count(*) from jxc_log where log_note=?", {"删除商品销售单：" + number}), "1");
     EXPECT_EQ(text("select count(*) from jxc_htgl"), "0");
+}
+
+TEST_F(SalesDocumentTest, TheNoteIsStoredTrimmedAndOtherwiseAsTyped) {
+    business::systemParams().cs_shdj = "0";
+    const QString typed = " 急件 送货上门. 运费$5~ (加急) ";
+    ASSERT_NE(business::cleanInputKeepBrackets(typed.trimmed()), typed.trimmed()) << "the case normalises";
+    TF_Spxs& form = openForm();
+    scan(form, "690B");
+    form.tssje->setValue(30);
+    form.tnote->setText(typed);
+    const QString number = form.billNo();
+    messages_.answer(true);
+    form.btnOKClick();
+    EXPECT_EQ(text("select ls_note from jxc_lsxsd where gl_djh=?", {number}), typed.trimmed());
 }
 
 TEST_F(SalesDocumentTest, TheSalesFormTakesACommonNoteFromTheButtonBesideItsNote) {

@@ -1,8 +1,13 @@
 #include "shellfixture.h"
 
+#include "business/systemparams.h"
+#include "forms/documentform.h"
+#include "platform/ui/fitting.h"
 #include "platform/ui/formbase.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/panes.h"
+#include "platform/ui/recorddialog.h"
 #include "platform/ui/skins.h"
 #include "shell/mainform.h"
 
@@ -14,6 +19,8 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <cmath>
 
@@ -122,6 +129,69 @@ TEST_F(ScreensTest, EveryRegisteredFormFitsA1366By768Screen) {
                 QCoreApplication::processEvents();
                 expectButtonsInside(form, screen);
             }
+        form->hide();
+    }
+    messages_.clear();
+    errors_.clear();
+}
+
+// The screen a form is shown on: the real one under Xvfb at 1366 x 768, else an area of that
+// size that the form is fitted into.
+QRect shownOnClerksScreen(QDialog* form) {
+    QScreen* real = QGuiApplication::primaryScreen();
+    const bool onScreen = real && real->geometry().size() == QSize(1366, 768);
+    const QRect screen = onScreen ? real->availableGeometry() : QRect(0, 0, 1366, 768);
+    form->show();
+    QCoreApplication::processEvents();
+    if (auto* base = qobject_cast<ui::FormBase*>(form); base && !onScreen) base->fitInto(screen);
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+// The long record dialogs lay their fields out in columns: on the clerk's screen their fields do
+// not scroll, and the commands lie below the fields, never on a scrolling page.
+TEST_F(ScreensTest, TheGoodsAndWaybillDialogsShowEveryFieldAndTheirCommandsWithoutScrolling) {
+    registerEveryForm();
+    logInAs("admin");
+    for (const char* units : {"0", "1"})
+        for (const char* name : {"TF_Spxxgl_Add", "TF_Spxxgl_Modi", "TF_Kdddy_Sele"}) {
+            SCOPED_TRACE(std::string(name) + " cs_fzdw " + units);
+            business::systemParams().cs_fzdw = units;
+            auto* dialog = ui::FormRegistry::instance().formAs<ui::RecordDialog>(name);
+            ASSERT_NE(dialog, nullptr);
+            const QRect screen = shownOnClerksScreen(dialog);
+            ASSERT_TRUE(dialog->isVisible());
+            EXPECT_FALSE(ui::scrollsWhole(*dialog));
+            auto* fields = dialog->findChild<QScrollArea*>("fieldsArea");
+            ASSERT_NE(fields, nullptr);
+            EXPECT_EQ(fields->verticalScrollBar()->maximum(), 0) << "the fields scroll";
+            EXPECT_EQ(fields->horizontalScrollBar()->maximum(), 0) << "the fields scroll sideways";
+            for (QPushButton* command : {dialog->okButton(), dialog->exitButton()}) {
+                for (QWidget* up = command->parentWidget(); up; up = up->parentWidget())
+                    EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(up), nullptr) << "on a scrolling page";
+                EXPECT_TRUE(screen.contains(QRect(command->mapToGlobal(QPoint(0, 0)), command->size())));
+            }
+            dialog->hide();
+        }
+    messages_.clear();
+    errors_.clear();
+}
+
+// The purchase and sales forms give the lines grid, the clerk's work area, most of their height.
+TEST_F(ScreensTest, ThePurchaseAndSalesFormsGiveTheirLinesMostOfTheirHeight) {
+    registerEveryForm();
+    logInAs("admin");
+    for (const char* name : {"TF_Cgjh", "TF_Spxs"}) {
+        SCOPED_TRACE(name);
+        auto* form = ui::FormRegistry::instance().formAs<forms::DocumentForm>(name);
+        ASSERT_NE(form, nullptr);
+        shownOnClerksScreen(form);
+        ASSERT_TRUE(form->isVisible());
+        // Shown first on a smaller screen (the offscreen platform's) the form scrolls as a whole.
+        if (QGuiApplication::primaryScreen()->geometry().size() == QSize(1366, 768)) {
+            EXPECT_FALSE(ui::scrollsWhole(*form));
+        }
+        EXPECT_GT(form->gridLines->height(), form->height() / 2);
         form->hide();
     }
     messages_.clear();

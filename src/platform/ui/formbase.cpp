@@ -121,7 +121,10 @@ void FormBase::fitInto(const QRect& area) {
     // Pages filled after they were laid out (a scrolling page's groups) tell their new size
     // through posted layout requests: the size asked for counts them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (!askedSize_.isValid()) askedSize_ = testAttribute(Qt::WA_Resized) ? size() : sizeHint();
+    if (!askedSize_.isValid()) {
+        if (!shownOnce_) askedByLayout_ = !testAttribute(Qt::WA_Resized);
+        askedSize_ = askedByLayout_ ? sizeHint() : size();
+    }
     // The window manager's frame is known once the window is mapped; before that a title bar's
     // height is kept free.
     QSize frame = frameGeometry().size() - size();
@@ -140,6 +143,34 @@ void FormBase::fitInto(const QRect& area) {
     if (placed.left() < area.left()) placed.moveLeft(area.left());
     if (placed.top() < area.top()) placed.moveTop(area.top());
     if (placed.topLeft() != frameGeometry().topLeft()) move(placed.topLeft());
+}
+
+void FormBase::setVisible(bool visible) {
+    // Showing a window that was never resized sizes it to its layout: whether the form asked
+    // with resize is known only before that.
+    if (visible && !shownOnce_) {
+        shownOnce_ = true;
+        askedByLayout_ = !testAttribute(Qt::WA_Resized);
+    }
+    QDialog::setVisible(visible);
+}
+
+void FormBase::refit() {
+    if (!isVisible() || !isWindow()) return;
+    if (askedByLayout_) askedSize_ = QSize();
+    // A scrolling page that changed asks its area for its new size only when told.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (FittingScrollArea* area : findChildren<FittingScrollArea*>())
+        area->updateGeometry();
+    QScreen* shown = screen();
+    if (!shown) return;
+    // Placed anew in the middle: the size it was placed with has changed.
+    const QRect area = shown->availableGeometry();
+    fitInto(area);
+    QRect placed = frameGeometry();
+    placed.moveCenter(area.center());
+    move(placed.topLeft());
+    fitInto(area);
 }
 
 void FormBase::showEvent(QShowEvent* event) {

@@ -63,6 +63,11 @@ protected:
     virtual bool FormCloseQuery() { return true; }
     virtual void FormClose() {}
 
+    // Fits the shown form into its screen again, asking anew for its layout's size unless it
+    // asked with resize: for a form whose activation shows or hides parts of it.
+    void refit();
+
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -72,6 +77,8 @@ private:
 
     Kind kind_;
     QSize askedSize_;
+    bool askedByLayout_ = false;
+    bool shownOnce_ = false;
     QHash<int, std::function<void()>> actions_;
     QHash<int, QShortcut*> shortcuts_;
 };

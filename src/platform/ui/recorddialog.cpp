@@ -6,6 +6,7 @@
 #include "platform/ui/combo.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
+#include "platform/ui/fitting.h"
 #include "platform/ui/messages.h"
 
 #include <QCheckBox>
@@ -13,10 +14,12 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -73,13 +76,20 @@ RecordDialog::RecordDialog(QWidget* parent, const char* objectName, const QStrin
     : FormBase(parent) {
     setObjectName(objectName);
     setWindowTitle(caption);
-    group_ = new QGroupBox(groupCaption, this);
-    form_ = new QFormLayout(group_);
-    forms_.append(form_);
+    page_ = new QWidget;
+    page_->setObjectName("fieldsPage");
+    groupColumns_ = new QHBoxLayout(page_);
+    groupColumns_->setContentsMargins(0, 0, 0, 0);
+    area_ = new FittingScrollArea(this);
+    area_->setObjectName("fieldsArea");
+    area_->setWidget(page_);
+    groupColumn_ = new QVBoxLayout;
+    groupColumns_->addLayout(groupColumn_, 1);
+    startGroup(groupCaption);
     ok_ = makeButton(this, "确定(F5)", "btnOK");
     exit_ = makeButton(this, "取消(Esc)", "btnExit");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group_, 1);
+    layout->addWidget(area_, 1);
     layout->addLayout(buttonRow({ok_, exit_}));
     connect(ok_, &QPushButton::clicked, this, &RecordDialog::btnOKClick);
     connect(exit_, &QPushButton::clicked, this, &RecordDialog::btnExitClick);
@@ -87,13 +97,46 @@ RecordDialog::RecordDialog(QWidget* parent, const char* objectName, const QStrin
     bindKey(Qt::Key_Escape, exit_);
 }
 
-QGroupBox* RecordDialog::addGroup(const QString& caption) {
-    auto* outer = static_cast<QVBoxLayout*>(layout());
-    group_ = new QGroupBox(caption, this);
-    form_ = new QFormLayout(group_);
+void RecordDialog::startGroup(const QString& caption) {
+    group_ = new QGroupBox(caption, page_);
+    fieldColumns_ = new QHBoxLayout(group_);
+    groupColumn_->addWidget(group_, 1);
+    addFieldColumn();
+}
+
+QFormLayout* RecordDialog::addFieldColumn() {
+    form_ = new QFormLayout;
+    fieldColumns_->addLayout(form_, 1);
     forms_.append(form_);
-    outer->insertWidget(int(forms_.size()) - 1, group_, 1);
+    return form_;
+}
+
+QGroupBox* RecordDialog::addGroup(const QString& caption, Place place) {
+    if (place == Place::Beside) {
+        groupColumn_ = new QVBoxLayout;
+        groupColumns_->addLayout(groupColumn_, 1);
+    }
+    startGroup(caption);
     return group_;
+}
+
+void RecordDialog::placeBeside(const QString& objectName, QWidget* extra) {
+    QWidget* widget = field(objectName);
+    if (!widget) return;
+    for (QFormLayout* form : forms_) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(widget, &row, &role);
+        if (row < 0) continue;
+        auto* holder = new QWidget(form->parentWidget());
+        auto* line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        form->removeWidget(widget);
+        line->addWidget(widget, 1);
+        line->addWidget(extra);
+        form->setWidget(row, role, holder);
+        return;
+    }
 }
 
 void RecordDialog::setButtons(const QString& okCaption, const char* okName, const QString& exitCaption,
@@ -408,6 +451,11 @@ void RecordDialog::btnOKClick() {
         return;
     }
     if (acceptRecord()) closeForm(QDialog::Accepted);
+}
+
+void RecordDialog::showEvent(QShowEvent* event) {
+    FormBase::showEvent(event);
+    if (!event->spontaneous()) refit();
 }
 
 void RecordDialog::btnExitClick() {

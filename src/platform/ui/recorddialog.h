@@ -14,15 +14,18 @@ class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace ui {
 
 class CheckTree;
+class FittingScrollArea;
 class CurrencyEdit;
 
 // One field of a record dialog. The column names the value in what the dialog gives back and,
@@ -88,6 +91,10 @@ using RecordValues = QVariantMap;
 // its field, then runs acceptRecord(), where the screen's rule writes or refuses; it closes the
 // dialog with Accepted when that says so. Exit (Esc) closes with Rejected. Enter moves to the next
 // field. In search mode the filled fields become one condition with bound, escaped values.
+//
+// The fields lie in group boxes, the groups in columns, and a group's fields in one or more
+// columns of their own, so that a long record fits the screen's height. The command row stays
+// below the fields, outside the scrolling page that takes them on a screen too small for them.
 class RecordDialog : public FormBase {
     Q_OBJECT
 public:
@@ -141,14 +148,27 @@ protected:
     void setButtons(const QString& okCaption, const char* okName, const QString& exitCaption,
                     const char* exitName);
     QFormLayout* fieldLayout() const { return form_; }
-    // A further group box below the ones declared so far; the fields declared after it go into it
-    // ("寄件人信息" after "快递信息").
-    QGroupBox* addGroup(const QString& caption);
+    // Where a further group goes: below the last group, or at the top of a new column of groups
+    // to the right.
+    enum class Place { Below, Beside };
+    // A further group box; the fields declared after it go into it ("寄件人信息" after "快递信息").
+    QGroupBox* addGroup(const QString& caption, Place place = Place::Below);
+    // A further column of the current group, to the right of its fields so far; the fields
+    // declared after it go into it.
+    QFormLayout* addFieldColumn();
+    // Puts a widget (a button) on the row of a declared field, to the field's right.
+    void placeBeside(const QString& objectName, QWidget* extra);
     QLabel* labelOf(const QString& objectName) const;
+    // The scrolling page of the fields and its area; the command row is not on it.
+    QWidget* fieldsPage() const { return page_; }
+    FittingScrollArea* fieldsArea() const { return area_; }
 
     // The screen's rule: writes what was entered (or, in search mode, runs the search) and
     // returns true to close the dialog, or refuses (through refuse()) and returns false.
     virtual bool acceptRecord() { return true; }
+
+    // The activation may show or hide fields: the dialog fits what it then shows.
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Declared {
@@ -159,9 +179,16 @@ private:
     QVariant valueOf(const Declared& each) const;
     bool isEmpty(const Declared& each) const;
 
+    void startGroup(const QString& caption);
+
     Mode mode_ = Mode::Add;
-    QGroupBox* group_;
-    QFormLayout* form_;
+    QWidget* page_;
+    FittingScrollArea* area_;
+    QHBoxLayout* groupColumns_;
+    QVBoxLayout* groupColumn_ = nullptr;
+    QGroupBox* group_ = nullptr;
+    QHBoxLayout* fieldColumns_ = nullptr;
+    QFormLayout* form_ = nullptr;
     QList<QFormLayout*> forms_;
     QPushButton* ok_;
     QPushButton* exit_;

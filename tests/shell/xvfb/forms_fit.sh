@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shows every registered form of both programs on a 1366 x 768 Xvfb screen through the form
-# test, so that the forms fit themselves into a real screen's free area as they are shown.
+# test, so that the forms fit themselves into a real screen's free area as they are shown; and
+# the long dialogs and the document forms with it.
 set -euo pipefail
 tests=$1
 work=$(mktemp -d)
@@ -18,4 +19,4 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 unset SESSION_MANAGER
-"$tests" --gtest_filter='ScreensTest.EveryRegisteredFormFitsA1366By768Screen'
+"$tests" --gtest_filter='ScreensTest.EveryRegisteredFormFitsA1366By768Screen:ScreensTest.TheGoodsAndWaybillDialogs*:ScreensTest.ThePurchaseAndSalesForms*'
