@@ -5,10 +5,12 @@
 
 #include "forms/partnerpanel.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -378,11 +380,51 @@ TEST_F(PurchaseFormTest, TheChargeAndInvoiceLabelsShowAndHideWithTheirBoxes) {
             business::systemParams().cs_kddy = charges;
             business::systemParams().cs_kp = invoices;
             TF_Cgjh& form = openForm();
-            for (auto [label, box] : {std::pair<QWidget*, QWidget*>{form.Lyf, form.tyf}, {form.Lbzf, form.tbzf},
-                                      {form.Lfpno, form.tfpno}, {form.Lfpje, form.tfpje}}) {
-                EXPECT_EQ(label->isVisibleTo(&form), box->isVisibleTo(&form)) << qPrintable(static_cast<QLabel*>(label)->text());
-                EXPECT_EQ(box->isVisibleTo(&form), (box == form.tyf || box == form.tbzf) ? charges == "1"
-                                                                                         : invoices == "1");
+            for (auto [label, box] : {std::pair<QWidget*, QWidget*>{form.Lyf, form.tyf},
+                                      {form.Lbzf, form.tbzf},
+                                      {form.Lfpno, form.tfpno},
+                                      {form.Lfpje, form.tfpje}}) {
+                EXPECT_EQ(label->isVisibleTo(&form), box->isVisibleTo(&form))
+                    << qPrintable(static_cast<QLabel*>(label)->text());
+                EXPECT_EQ(box->isVisibleTo(&form),
+                          (box == form.tyf || box == form.tbzf) ? charges == "1" : invoices == "1");
             }
         }
+}
+
+// A clerk whose role may enter purchases but not check them: the pending tab offers no check,
+// and the check itself refuses; the pop-up date change refuses without the date right.
+TEST_F(PurchaseFormTest, AClerkWithoutTheCheckOrDateRightIsRefusedThroughThePendingTab) {
+    TF_Cgjh& form = openForm();
+    scan(form, "690A");
+    const QString number = form.billNo();
+    save(form, 5);
+    ASSERT_EQ(text("select j_status from jxc_jhd where j_sn=?", {number}), "0");
+    exec("insert into jxc_role (r_sn, r_name, cggl, qtcz) values ('100009', '录入员', ?, ?)",
+         {"1" + QString(59, '0'), QString(60, '1')});
+    business::session().r_sn = "100009";
+    ui::FormRegistry::instance().forgetForms();
+    TF_Cgjh& clerk = openForm();
+    clerk.cxTab->setCurrentIndex(1);
+    ASSERT_EQ(clerk.pendingNumber(), number);
+    EXPECT_FALSE(clerk.btnCheckAll->isEnabled());
+    EXPECT_FALSE(clerk.actCheck->isEnabled());
+    messages_.clear();
+    messages_.answer(true);
+    clerk.checkSelectedClick();
+    EXPECT_EQ(text("select j_status from jxc_jhd where j_sn=?", {number}), "0");
+    EXPECT_EQ(text("select count(*) from jxc_goodslist where gl_djh=?", {number}), "0");
+    ASSERT_FALSE(messages_.texts().isEmpty());
+    EXPECT_TRUE(messages_.texts().last().startsWith("您没有审核")) << messages_.texts().last().toStdString();
+
+    // The pending list's pop-up "更改日期(&Z)" asks the date right as the button does.
+    business::systemParams().canChangeBillDate = false;
+    QAction* changeDate = nullptr;
+    for (QAction* action : clerk.pendingMenu->actions())
+        if (action->text() == "更改日期(&Z)") changeDate = action;
+    ASSERT_NE(changeDate, nullptr);
+    messages_.clear();
+    changeDate->trigger();
+    EXPECT_FALSE(modals_.shown().contains("TF_ModiDateJh"));
+    EXPECT_EQ(messages_.texts(), QStringList{"您没有权限进行更改单据日期！"});
 }
