@@ -14,6 +14,7 @@
 #include "platform/ui/fileopen.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,20 @@ const char* const operatingNotes =
     "此时，用户可以点击“上一步”按钮，返回本面板重新编辑数据文件，或者点击“导入”按钮<br>"
     "导入正确的数据记录。<br>"
     "4、导入操作完成。点击“完成”按钮，结束当前导入操作。";
+
+QColor markColour(ImportWizard::Mark mark) {
+    switch (mark) {
+    case ImportWizard::Mark::Ready:
+    case ImportWizard::Mark::Imported:
+        return QColor(0, 128, 0);
+    case ImportWizard::Mark::Warned:
+        return QColor(204, 122, 0);
+    case ImportWizard::Mark::Exists:
+    case ImportWizard::Mark::Refused:
+        return QColor(204, 0, 0);
+    }
+    return QColor();
+}
 
 } // namespace
 
@@ -120,12 +135,12 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
     rowsCaption->setStyleSheet("font-weight: bold;");
     rowsCaption->hide();
     listing->addWidget(rowsCaption);
-    previewGrid = new ui::Grid(RzPanel4);
-    previewGrid->setObjectName("previewGrid");
-    previewGrid->addColumn("tick", "选择")->setEditor(ui::CellEditor::Check);
-    previewGrid->addColumn("shown", "数据");
-    previewGrid->addColumn("status", "导入状态");
-    listing->addWidget(previewGrid, 1);
+    legend = new QWidget(RzPanel4);
+    legend->setObjectName("legend");
+    legend->hide();
+    listing->addWidget(legend);
+    listingLayout_ = listing;
+    makePreviewGrid("导入状态");
     listingOptions_ = new QHBoxLayout;
     listing->addLayout(listingOptions_);
     chkAll = new QCheckBox("全选", RzPanel4);
@@ -150,12 +165,6 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
         connect(exit, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(btnOpen, &QPushButton::clicked, this, [this] { btnOpenClick(); });
     connect(btnImport, &QPushButton::clicked, this, &ImportWizard::btnImportClick);
-    connect(previewGrid, &ui::Grid::cellEdited, this, [this](int row, const QString& field) {
-        if (field == "tick" && row >= 0 && row < preview_.size()) {
-            preview_[row].ticked = previewGrid->value(row, "tick").toInt() != 0;
-            if (usesFieldCatalogue()) storeListing(preview_);
-        }
-    });
     connect(btnNext3, &QPushButton::clicked, this, &ImportWizard::btnNext3Click);
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { setAllTicked(on); });
     connect(mappingGrid, &ui::Grid::cellEdited, this, [this](int row, const QString& field) {
@@ -171,6 +180,64 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
             setMappedField(row, at >= 0 ? catalogueIds_[at] : QString());
         }
     });
+}
+
+// The listing's grid, made again when a kind declares its own columns (a grid keeps the
+// columns it was given, in the order given).
+void ImportWizard::makePreviewGrid(const QString& statusCaption) {
+    auto* grid = new ui::Grid(RzPanel4);
+    grid->setObjectName("previewGrid");
+    grid->addColumn("tick", "选择")->setEditor(ui::CellEditor::Check);
+    if (hasPreviewColumns()) {
+        grid->addColumn("mark", QString())->setTextColour([this](int row) {
+            return row >= 0 && row < preview_.size() ? markColour(preview_[row].check.mark) : QColor();
+        });
+        for (const PreviewColumn& column : previewColumns_)
+            grid->addColumn(column.field, column.caption)->setVisible(column.visible);
+    } else {
+        grid->addColumn("shown", "数据");
+    }
+    grid->addColumn("status", statusCaption);
+    if (previewGrid) {
+        delete listingLayout_->replaceWidget(previewGrid, grid);
+        delete previewGrid;
+    } else {
+        listingLayout_->addWidget(grid, 1);
+    }
+    previewGrid = grid;
+    connect(previewGrid, &ui::Grid::cellEdited, this, [this](int row, const QString& field) {
+        if (field == "tick" && row >= 0 && row < preview_.size()) {
+            preview_[row].ticked = previewGrid->value(row, "tick").toInt() != 0;
+            if (usesFieldCatalogue()) storeListing(preview_);
+        }
+    });
+}
+
+void ImportWizard::setPreviewColumns(const QVector<PreviewColumn>& columns, const QString& statusCaption,
+                                     const QString& listingCaption) {
+    previewColumns_ = columns;
+    makePreviewGrid(statusCaption);
+    showPreview();
+    rowsCaption->setText(listingCaption);
+    rowsCaption->show();
+    // "符号：" and each symbol in its colour with what it means.
+    qDeleteAll(legend->findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
+    delete legend->layout();
+    auto* row = new QHBoxLayout(legend);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel("符号：", legend));
+    const QList<QPair<Mark, QString>> meanings{{Mark::Ready, "表示数据正确"},
+                                               {Mark::Warned, "表示数据存在问题，但可导入"},
+                                               {Mark::Refused, "表示不可导入"}};
+    for (const auto& [mark, meaning] : meanings) {
+        auto* symbol = new QLabel(markSymbol(mark), legend);
+        symbol->setStyleSheet("color: " + markColour(mark).name() + ";");
+        row->addWidget(symbol);
+        row->addWidget(new QLabel(meaning, legend));
+    }
+    row->addWidget(new QLabel("“" + statusCaption + "”列有详细说明", legend));
+    row->addStretch();
+    legend->show();
 }
 
 void ImportWizard::useFieldCatalogue(const QString& table, const QString& listingNoun) {
@@ -351,6 +418,20 @@ void ImportWizard::setcxGrid4Value() {
     showCaptions();
 }
 
+QString ImportWizard::markSymbol(Mark mark) {
+    switch (mark) {
+    case Mark::Ready:
+    case Mark::Imported:
+        return "✔";
+    case Mark::Warned:
+        return "!";
+    case Mark::Exists:
+    case Mark::Refused:
+        return "✘";
+    }
+    return QString();
+}
+
 QString ImportWizard::markText(Mark mark) {
     switch (mark) {
     case Mark::Ready:
@@ -430,6 +511,7 @@ void ImportWizard::buildPreview() {
         PreviewRow entry;
         entry.sheetRow = row;
         entry.shown = shownText(sheet_, row);
+        if (hasPreviewColumns()) entry.values = shownValues(sheet_, row);
         if (usesFieldCatalogue()) {
             entry.ticked = chkAll->isChecked();
         } else {
@@ -448,12 +530,23 @@ void ImportWizard::showPreview() {
     rows.reserve(preview_.size());
     for (const PreviewRow& row : preview_) {
         QString status = row.status;
-        if (status.isEmpty() && !usesFieldCatalogue())
+        if (status.isEmpty() && hasPreviewColumns())
+            // The status column of a kind with its own columns holds the row's note alone.
+            status = row.check.reason.isEmpty() ? markText(row.check.mark) : row.check.reason;
+        else if (status.isEmpty() && !usesFieldCatalogue())
             status = row.check.reason.isEmpty() ? markText(row.check.mark)
                                                 : markText(row.check.mark) + "：" + row.check.reason;
-        rows.append({row.ticked ? 1 : 0, row.shown, status});
+        QVector<QVariant> values{row.ticked ? 1 : 0, markSymbol(row.check.mark), row.shown};
+        for (int i = 0; i < previewColumns_.size(); ++i)
+            values.append(i < row.values.size() ? row.values[i] : QString());
+        values.append(status);
+        rows.append(values);
     }
-    previewGrid->setResultSet(db::ResultSet({{"tick", "bit"}, {"shown", "text"}, {"status", "text"}}, rows));
+    QVector<db::ResultSet::Column> columns{{"tick", "bit"}, {"mark", "text"}, {"shown", "text"}};
+    for (const PreviewColumn& column : previewColumns_)
+        columns.append(db::ResultSet::Column{column.field, "text"});
+    columns.append(db::ResultSet::Column{"status", "text"});
+    previewGrid->setResultSet(db::ResultSet(columns, rows));
     btnImport->setEnabled(!preview_.isEmpty());
 }
 

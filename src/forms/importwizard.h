@@ -11,6 +11,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace ui {
 class Grid;
@@ -23,7 +24,8 @@ namespace forms {
 // refused with its reason) and a tick, and the import of the ticked rows as one transaction,
 // ending with counts of what was really inserted.
 //
-// A kind's wizard says how a row is shown, what refuses it and how it is written.
+// A kind's wizard says how a row is shown (one text, or its own columns after a symbol of the
+// row's mark), what refuses it and how it is written.
 //
 // A kind that reads its columns by title through the field catalogue (jxc_import) matches the
 // sheet's columns to the fields of its table when the workbook is read, shows that mapping for
@@ -44,9 +46,16 @@ public:
         Mark mark = Mark::Ready;
         QString reason{}; // the status text of a row that is not ready
     };
+    // A column of the listing that a kind shows for each row in place of the one "数据" text.
+    struct PreviewColumn {
+        QString field;
+        QString caption;
+        bool visible = true;
+    };
     struct PreviewRow {
         int sheetRow = 0; // row of sheet() under the header
         QString shown{};
+        QStringList values{}; // by the kind's preview columns
         RowCheck check;
         bool ticked = true;
         QString status{}; // after the import
@@ -100,6 +109,8 @@ public:
     const QVector<PreviewRow>& preview() const { return preview_; }
     const Counts& counts() const { return counts_; }
     static QString markText(Mark mark);
+    // The symbol of the listing's first column: correct, odd but importable, or not importable.
+    static QString markSymbol(Mark mark);
 
     // The steps.
     QStackedWidget* steps = nullptr;
@@ -133,12 +144,19 @@ public:
     // The captions over the mapping and the listing, with their counts once there are some.
     QLabel* fieldsCaption = nullptr;
     QLabel* rowsCaption = nullptr;
+    // What the symbols of the listing mean (with the kind's preview columns only).
+    QWidget* legend = nullptr;
 
 protected:
     // Reads the columns through the catalogue's fields of the table ("jxc_goods"); the listing's
     // caption names what it lists ("商品资料").
     void useFieldCatalogue(const QString& table, const QString& listingNoun);
     bool usesFieldCatalogue() const { return !catalogueTable_.isEmpty(); }
+    // The listing shows the kind's columns (filled by shownValues) after the row's symbol, and
+    // the status under its own caption, with the symbols' legend; the caption names the step.
+    void setPreviewColumns(const QVector<PreviewColumn>& columns, const QString& statusCaption,
+                           const QString& listingCaption);
+    bool hasPreviewColumns() const { return !previewColumns_.isEmpty(); }
     // A step of the kind's own, before the workbook step, with its caption and its buttons
     // under it (上一步, 下一步 and 取消 as the kind makes them).
     QWidget* insertStep(const QString& caption, const char* name);
@@ -154,6 +172,12 @@ protected:
         return true;
     }
     virtual QString shownText(const db::ResultSet& rows, int row) const = 0;
+    // The row's cells under the kind's preview columns, in their order.
+    virtual QStringList shownValues(const db::ResultSet& rows, int row) const {
+        Q_UNUSED(rows)
+        Q_UNUSED(row)
+        return {};
+    }
     // What would refuse the row now; reads only. It runs for the preview and again for each
     // ticked row inside the import, so rows written meanwhile are seen.
     virtual RowCheck checkRow(const db::ResultSet& rows, int row) const = 0;
@@ -178,6 +202,7 @@ protected:
 
 private:
     void showPreview();
+    void makePreviewGrid(const QString& statusCaption);
     void loadCatalogue();
     void showMapping();
     void storeMapping();
@@ -191,6 +216,8 @@ private:
     QLabel* workbookCaption_ = nullptr;
     QLabel* notes_ = nullptr;
     QLabel* link_ = nullptr;
+    QVBoxLayout* listingLayout_ = nullptr;
+    QVector<PreviewColumn> previewColumns_;
     QWidget* linkHolder_ = nullptr;
 
     QString catalogueTable_{};

@@ -27,6 +27,13 @@ TF_Cgjh* purchaseForm() {
 
 TF_Cgjh_Import::TF_Cgjh_Import() : forms::ImportWizard("采购单据导入", "模板文件/采购进货单模板.xlsx") {
     setObjectName("TF_Cgjh_Import");
+    setPreviewColumns({{"g_sn", "商品编号"},
+                       {"g_name", "商品名称"},
+                       {"dw_name", "单位"},
+                       {"gg_name", "规格型号"},
+                       {"ts_dj", "单价"},
+                       {"ts_sl", "数量"}},
+                      "提示信息", "选择要导入的 商品");
 }
 
 QString TF_Cgjh_Import::shownText(const db::ResultSet& rows, int row) const {
@@ -34,9 +41,22 @@ QString TF_Cgjh_Import::shownText(const db::ResultSet& rows, int row) const {
            cell(rows, row, 3);
 }
 
+// An empty price or quantity is listed as the 0 it stands for.
+QStringList TF_Cgjh_Import::shownValues(const db::ResultSet& rows, int row) const {
+    const ImportedLine line = lineOf(rows, row);
+    const QString price = cell(rows, row, 2);
+    const QString quantity = cell(rows, row, 3);
+    return {cell(rows, row, 0),
+            line.name,
+            line.unit,
+            line.specification,
+            price.isEmpty() ? "0" : price,
+            quantity.isEmpty() ? "0" : quantity};
+}
+
 forms::ImportWizard::RowCheck TF_Cgjh_Import::checkRow(const db::ResultSet& rows, int row) const {
     const ImportedLine line = lineOf(rows, row);
-    if (line.status == 0) return {Mark::Ready, QString()};
+    if (line.status == 0) return {Mark::Ready, line.text};
     return {Mark::Refused, line.text};
 }
 

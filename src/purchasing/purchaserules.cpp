@@ -111,9 +111,12 @@ ImportedLine checkImportedLine(const QString& code, const QString& name, const Q
     ImportedLine line;
     line.text = "可顺利导入";
     const db::ResultSet goods = schema::database().select(db::Statement(
-        "select g_sn, g_name, dw_name, g_sptm from jxc_goods where g_sn=? order by id limit 1", {code}));
+        "select g_sn, g_name, dw_name, g_sptm, gg_name from jxc_goods where g_sn=? order by id limit 1",
+        {code}));
     if (!goods.isEmpty()) {
         line.goods = goods.textAt(0, 0);
+        line.name = goods.textAt(0, 1);
+        line.specification = goods.textAt(0, 4);
         line.unit = goods.textAt(0, 2);
         line.barcode = goods.textAt(0, 3);
         if (goods.textAt(0, 1) != name.trimmed()) {

@@ -44,6 +44,8 @@ struct ImportedLine {
     int status = 0; // 0 importable, 1 the name does not match, 2 refused
     QString text{};
     QString goods{};
+    QString name{}; // the goods' own name and specification, for the listing
+    QString specification{};
     QString unit{};
     QString barcode{};
     double price = 0;

@@ -234,16 +234,19 @@ ImportedSaleLine checkImportedSaleLine(const QString& warehouse, const QString& 
         line.status = status;
         line.text = text;
     };
-    const db::ResultSet goods = schema::database().select(db::Statement(
-        "select g.g_sn, g.g_name, g.dw_name, g.g_sptm, g.g_lsj from jxc_goods g where g.g_sn=? and exists "
-        "(select 1 from jxc_kcsp k where k.g_sn=g.g_sn and k.ck_sn=?) order by g.id limit 1",
-        {code, warehouse}));
+    const db::ResultSet goods = schema::database().select(
+        db::Statement("select g.g_sn, g.g_name, g.dw_name, g.g_sptm, g.g_lsj, g.gg_name from jxc_goods g "
+                      "where g.g_sn=? and exists "
+                      "(select 1 from jxc_kcsp k where k.g_sn=g.g_sn and k.ck_sn=?) order by g.id limit 1",
+                      {code, warehouse}));
     if (goods.isEmpty()) {
         refuse(2, "商品不存在");
         // A name given for a code not found fails the name test as well.
         if (!name.trimmed().isEmpty()) refuse(1, "商品名称和编号不一致");
     } else {
         line.goods = goods.textAt(0, 0);
+        line.name = goods.textAt(0, 1);
+        line.specification = goods.textAt(0, 5);
         line.unit = goods.textAt(0, 2);
         line.barcode = goods.textAt(0, 3);
         line.retail = goods.valueAt(0, 4).toDouble();

@@ -29,6 +29,14 @@ ImportedSaleLine lineOf(const db::ResultSet& rows, int row) {
 
 TF_Spxs_Import::TF_Spxs_Import() : forms::ImportWizard("销售单数据导入", "模板文件/商品销售单模板.xlsx") {
     setObjectName("TF_Spxs_Import");
+    setPreviewColumns({{"g_sn", "商品编号"},
+                       {"g_name", "商品名称"},
+                       {"dw_name", "单位"},
+                       {"gg_name", "规格型号"},
+                       {"ts_dj", "单价"},
+                       {"ts_sl", "数量"},
+                       {"ts_dzl", "折扣", false}},
+                      "提示信息", "选择要导入的商品");
 }
 
 QString TF_Spxs_Import::shownText(const db::ResultSet& rows, int row) const {
@@ -36,9 +44,23 @@ QString TF_Spxs_Import::shownText(const db::ResultSet& rows, int row) const {
            cell(rows, row, 4);
 }
 
+// An empty price or quantity is listed as the 0 it stands for, the discount as it is taken.
+QStringList TF_Spxs_Import::shownValues(const db::ResultSet& rows, int row) const {
+    const ImportedSaleLine line = lineOf(rows, row);
+    const QString price = cell(rows, row, 2);
+    const QString quantity = cell(rows, row, 4);
+    return {cell(rows, row, 0),
+            line.name,
+            line.unit,
+            line.specification,
+            price.isEmpty() ? "0" : price,
+            quantity.isEmpty() ? "0" : quantity,
+            QString::number(line.discount)};
+}
+
 forms::ImportWizard::RowCheck TF_Spxs_Import::checkRow(const db::ResultSet& rows, int row) const {
     const ImportedSaleLine line = lineOf(rows, row);
-    if (line.status == 0) return {Mark::Ready, QString()};
+    if (line.status == 0) return {Mark::Ready, line.text};
     return {Mark::Refused, line.text};
 }
 

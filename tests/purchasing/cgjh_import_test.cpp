@@ -2,10 +2,14 @@
 
 #include "forms/billprint.h"
 #include "platform/sheet/workbook.h"
+#include "platform/ui/grid.h"
 #include "purchasing/cgjh_import.h"
 #include "purchasing/purchaserules.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
 
 namespace {
 
@@ -48,6 +52,61 @@ TEST_F(PurchaseImportTest, EachRowIsMarkedByTheLastFailingTestAndOnlyCorrectRows
                {form.billNo()}),
         QStringList({"A|4.5|2|9|个|690A|批A|admin", "B|0|3|0|个|690B|批B|admin"}));
     EXPECT_EQ(form.lineCount(), 2);
+}
+
+// What the listing step shows of each row: captions, cells, symbols and their legend.
+QStringList listingOf(const forms::ImportWizard& wizard) {
+    QStringList shown;
+    QStringList captions;
+    for (const ui::GridColumn* column : wizard.previewGrid->shownColumns())
+        captions << column->caption();
+    shown << captions.join('|');
+    for (int row = 0; row < wizard.previewGrid->shownRowCount(); ++row) {
+        QStringList cells;
+        for (const ui::GridColumn* column : wizard.previewGrid->shownColumns())
+            cells << wizard.previewGrid->text(row, column->fieldName());
+        shown << cells.join('|');
+    }
+    return shown;
+}
+
+QStringList labelsOf(const QWidget* holder) {
+    QStringList texts;
+    for (const QLabel* label : holder->findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
+TEST_F(PurchaseImportTest, TheListingShowsEachRowsGoodsPriceQuantityAndNoteUnderTheSymbolLegend) {
+    openForm();
+    const QString file = path("listing.xlsx");
+    sheet::writeWorkbook(file, {{"Sheet1",
+                                 {"商品编号", "商品名称", "单价", "数量", "备注"},
+                                 {{"A", "甲", "4.5", "2", "批A"},
+                                  {"A", "别名", "4.5", "2", ""},
+                                  {"X9", "无", "1", "", ""},
+                                  {"B", "乙", "", "3", ""}},
+                                 {}}});
+    auto* wizard = ui::FormRegistry::instance().formAs<purchasing::TF_Cgjh_Import>("TF_Cgjh_Import");
+    ASSERT_TRUE(wizard->openWorkbook(file));
+    wizard->btnNext3Click();
+    EXPECT_EQ(wizard->steps->currentWidget(), wizard->RzPanel4);
+    // The goods' own name is listed beside the note of a name that does not match it.
+    EXPECT_EQ(
+        listingOf(*wizard),
+        QStringList({"选择||商品编号|商品名称|单位|规格型号|单价|数量|提示信息",
+                     "True|✔|A|甲|个|M6|4.5|2|可顺利导入", "False|✘|A|甲|个|M6|4.5|2|商品名称和编号不一致",
+                     "False|✘|X9||||1|0|数量不能为空", "True|✔|B|乙|个|M8|0|3|可顺利导入"}));
+    EXPECT_EQ(wizard->rowsCaption->text(), "选择要导入的 商品");
+    EXPECT_TRUE(wizard->rowsCaption->isVisibleTo(wizard->RzPanel4));
+    EXPECT_TRUE(wizard->legend->isVisibleTo(wizard->RzPanel4));
+    EXPECT_EQ(labelsOf(wizard->legend),
+              QStringList({"符号：", "✔", "表示数据正确", "!", "表示数据存在问题，但可导入", "✘",
+                           "表示不可导入", "“提示信息”列有详细说明"}));
+    EXPECT_EQ(
+        QStringList({wizard->btnOpen->text(), wizard->btnNext3->text(), wizard->btnExit3->text(),
+                     wizard->btnPrev4->text(), wizard->btnImport->text(), wizard->btnExit4->text()}),
+        QStringList({"打开文件(F2)", "下一步(&N)", "取消(Esc)", "上一步(&P)", "导入(F5)", "取消(Esc)"}));
 }
 
 TEST_F(PurchaseImportTest, TheTemplatesShipAndTheDocumentPrintsWithoutPricesWithoutTheRight) {

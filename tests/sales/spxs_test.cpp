@@ -487,6 +487,42 @@ TEST_F(SalesDocumentTest, ImportedRowsTakeTheirDiscountBelowTheMinimumAndAnUnkno
     EXPECT_TRUE(QFile::exists(QStringLiteral(BRENMOOR_SOURCE_DIR) + "/resources/report/spxsdsh.fr3"));
 }
 
+TEST_F(SalesDocumentTest, TheImportListingShowsTheGoodsOfTheWarehouseWithTheNoteAndHidesTheDiscount) {
+    exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name) values ('C', '丙', 'b', '件', 'L')");
+    exec("update jxc_goods set gg_name='S' where g_sn='B'");
+    openForm();
+    const QString file = path("listing.xlsx");
+    sheet::writeWorkbook(file, {{"Sheet1",
+                                 {"商品编号", "商品名称", "单价", "折扣", "数量", "批号"},
+                                 {{"B", "乙", "12.5", "0.9", "4", ""}, {"C", "丙", "3", "", "1", ""}},
+                                 {}}});
+    auto* wizard = ui::FormRegistry::instance().formAs<sales::TF_Spxs_Import>("TF_Spxs_Import");
+    ASSERT_TRUE(wizard->openWorkbook(file));
+    wizard->btnNext3Click();
+    const ui::Grid* grid = wizard->previewGrid;
+    QStringList captions;
+    for (const ui::GridColumn* column : grid->shownColumns())
+        captions << column->caption();
+    EXPECT_EQ(captions, QStringList({"选择", "", "商品编号", "商品名称", "单位", "规格型号", "单价", "数量",
+                                     "提示信息"}));
+    ASSERT_NE(grid->column("ts_dzl"), nullptr);
+    EXPECT_EQ(grid->column("ts_dzl")->caption(), "折扣");
+    EXPECT_FALSE(grid->column("ts_dzl")->isVisible());
+    // C has no stock row in the document's warehouse: it is not found there.
+    const QStringList fields{"mark",  "g_sn",  "g_name", "dw_name", "gg_name",
+                             "ts_dj", "ts_sl", "ts_dzl", "status"};
+    QStringList rows;
+    for (int row = 0; row < grid->shownRowCount(); ++row) {
+        QStringList cells;
+        for (const QString& field : fields)
+            cells << grid->text(row, field);
+        rows << cells.join('|');
+    }
+    EXPECT_EQ(rows, QStringList({"✔|B|乙|个|S|12.5|4|0.9|可顺利导入", "✘|C||||3|1|1|商品名称和编号不一致"}));
+    EXPECT_EQ(wizard->rowsCaption->text(), "选择要导入的商品");
+    EXPECT_TRUE(wizard->legend->isVisibleTo(wizard->RzPanel4));
+}
+
 class PayDouble : public ui::FormBase {
 public:
     PayDouble() { setObjectName("TF_Wxfk"); }
