@@ -49,7 +49,7 @@ QStringList TF_Cgjh_Import::shownValues(const db::ResultSet& rows, int row) cons
     return {cell(rows, row, 0),
             line.name,
             line.unit,
-            line.specification,
+            line.model,
             price.isEmpty() ? "0" : price,
             quantity.isEmpty() ? "0" : quantity};
 }

@@ -116,7 +116,7 @@ ImportedLine checkImportedLine(const QString& code, const QString& name, const Q
     if (!goods.isEmpty()) {
         line.goods = goods.textAt(0, 0);
         line.name = goods.textAt(0, 1);
-        line.specification = goods.textAt(0, 4);
+        line.model = goods.textAt(0, 4);
         line.unit = goods.textAt(0, 2);
         line.barcode = goods.textAt(0, 3);
         if (goods.textAt(0, 1) != name.trimmed()) {

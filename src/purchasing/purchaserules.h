@@ -44,8 +44,8 @@ struct ImportedLine {
     int status = 0; // 0 importable, 1 the name does not match, 2 refused
     QString text{};
     QString goods{};
-    QString name{}; // the goods' own name and specification, for the listing
-    QString specification{};
+    QString name{};  // the goods' own name and model, for the listing
+    QString model{}; // gg_name, "规格型号"
     QString unit{};
     QString barcode{};
     double price = 0;

@@ -246,7 +246,7 @@ ImportedSaleLine checkImportedSaleLine(const QString& warehouse, const QString& 
     } else {
         line.goods = goods.textAt(0, 0);
         line.name = goods.textAt(0, 1);
-        line.specification = goods.textAt(0, 5);
+        line.model = goods.textAt(0, 5);
         line.unit = goods.textAt(0, 2);
         line.barcode = goods.textAt(0, 3);
         line.retail = goods.valueAt(0, 4).toDouble();

@@ -82,8 +82,8 @@ struct ImportedSaleLine {
     int status = 0; // 0 importable, 1 the name does not match, 2 refused
     QString text{};
     QString goods{};
-    QString name{}; // the goods' own name and specification, for the listing
-    QString specification{};
+    QString name{};  // the goods' own name and model, for the listing
+    QString model{}; // gg_name, "规格型号"
     QString unit{};
     QString barcode{};
     double retail = 0;

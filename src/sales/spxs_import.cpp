@@ -52,7 +52,7 @@ QStringList TF_Spxs_Import::shownValues(const db::ResultSet& rows, int row) cons
     return {cell(rows, row, 0),
             line.name,
             line.unit,
-            line.specification,
+            line.model,
             price.isEmpty() ? "0" : price,
             quantity.isEmpty() ? "0" : quantity,
             QString::number(line.discount)};
