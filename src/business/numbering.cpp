@@ -186,6 +186,8 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
         throw db::DbError(db::DbError::Kind::Usage, "a number is taken inside a write transaction");
     const QDate day = QDate::fromString(date, "yyyy-MM-dd");
     if (!day.isValid()) throw ConversionError(QString("'%1' is not a valid date").arg(date).toStdString());
+    // A number held by a program that has ended is free again.
+    releaseOrphanedHolds();
     const QString stem = tables.prefix + day.toString("yyMMdd");
     QString taken =
         number.startsWith(tables.prefix) && numberIsFree(tables, number, holder) ? number : QString();
@@ -202,11 +204,13 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     if (!holder.key.isEmpty()) {
         db.exec(db::Statement("delete from jxc_numberhold where hold_key = ? and gl_djh <> ?",
                               {holder.key, taken}));
+        registerHoldOwner();
         if (!holdsNumber(taken, holder.key))
             db.exec(db::Statement(
-                "insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time) values (?, ?, ?, ?)",
+                "insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) "
+                "values (?, ?, ?, ?, ?)",
                 {taken, holder.key, holder.operatorName,
-                 QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")}));
+                 QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"), holdOwnerKey()}));
     }
     return taken;
 }

@@ -47,7 +47,8 @@ const DocumentKind* numberedKind(const QString& prefixOrNumber);
 // window. A document that moves to another number (the clash repair, a re-dated pending
 // document) holds nothing: a number is free for it only when nothing at all is stored under it.
 // Finding a number free and taking it are one write transaction, so two windows never take the
-// same number; the hold goes when the save writes the header or the lines are dropped.
+// same number; the hold goes when the save writes the header or the lines are dropped, or when
+// its program has ended without closing the window (below).
 
 // The tables where numbers of a kind are stored.
 struct NumberTables {
@@ -78,6 +79,28 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
                    const NumberHolder& holder);
 // Whether the window's key holds the number.
 bool holdsNumber(const QString& number, const QString& key);
+
+// Holds left by a program that ended without closing its windows.
+//
+// Every hold names the program that wrote it (hold_owner, this program's key in
+// jxc_numberowner, written with its first hold together with its workstation, process id and
+// process start). A program on the same workstation whose process no longer runs (or whose
+// process id a later process has) is gone at once; one of another workstation once its
+// heartbeat, written every minute, has stood still for the silence limit as this program saw
+// it; a hold that names no program (written by an older release) after a day. A gone program's
+// holds are released, and its lines stay for the operator's next window of the kind.
+
+// This program's key in jxc_numberowner.
+QString holdOwnerKey();
+// Inside a write transaction: writes this program's row, or its beat; done with every hold.
+void registerHoldOwner();
+// Inside a write transaction: releases the holds of programs that are gone. Returns how many.
+int releaseOrphanedHolds();
+// How long another workstation's program may stay silent (20 minutes unless set).
+void setHoldOwnerSilenceLimit(qint64 milliseconds);
+// The operator's entry that no window holds any more: the first number of the kind with the
+// operator's lines, no header and no hold that is free for the holder; empty when there is none.
+QString leftoverEntry(const NumberTables& tables, const NumberHolder& holder);
 // Gives up every number the key holds (the save wrote the header, the lines were dropped).
 void releaseHolds(const QString& key);
 

@@ -158,8 +158,11 @@ void postOutsourceAdjustBill(const QString& number) {
                              .valueAt(0, 0)
                              .toDouble();
 
-    // The materials are the company's own: no cash moves, so the journal gets no row; the
-    // processor's ledger shows the cost as due and settled, leaving the balance as it was.
+    // The cost is paid in cash: the journal books it out of 现金, and the processor's ledger
+    // shows it as due and settled, leaving the processor's balance as it was.
+    appendJournalRow({parties.date, number, "外发配料调整", -total, parties.handlerName, parties.supplierName,
+                      parties.supplier, QString(), "现金", parties.note, session().a_name});
+    recalcAccountLedger("现金", parties.date);
     PartnerEntry payable;
     payable.partnerCode = parties.supplier;
     payable.partnerType = "ghs";

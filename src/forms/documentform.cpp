@@ -603,7 +603,20 @@ void DocumentForm::initTab() {
     lastDateText_ = dateText(billDate());
     filling_ = false;
     giveUpNumber();
-    showNumber(business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, dateText(billDate())));
+    // An entry that no window holds any more (its window closed, or its program ended without
+    // closing it) comes back with its number and date before a new number is given.
+    const QString leftover = takeOverLeftoverEntry();
+    if (!leftover.isEmpty()) {
+        const QDate day = QDate::fromString("20" + leftover.mid(kind_.prefix.size(), 6), "yyyyMMdd");
+        filling_ = true;
+        if (day.isValid()) dateCg->setDate(day);
+        lastDateText_ = dateText(billDate());
+        filling_ = false;
+        showNumber(leftover);
+    } else {
+        showNumber(
+            business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, dateText(billDate())));
+    }
     if (!keepsLeftoverLines()) {
         db::Transaction tx(schema::database());
         schema::database().exec(db::Statement(
@@ -762,6 +775,28 @@ void DocumentForm::giveUpNumber() {
     business::releaseHolds(holdKey_);
     tx.commit();
     heldNumber_.clear();
+}
+
+QString DocumentForm::takeOverLeftoverEntry() {
+    db::Transaction tx(schema::database());
+    business::releaseOrphanedHolds();
+    QString number = business::leftoverEntry(numberTables(), holder());
+    if (!number.isEmpty() && keepsLeftoverLines()) {
+        number = business::takeNumber(numberTables(), number, dateText(billDate()), holder());
+        heldNumber_ = number;
+    } else {
+        // A form that keeps no lines between its documents removes the ones left behind.
+        for (int guard = 0; !number.isEmpty() && guard < 1000; ++guard) {
+            schema::database().exec(db::Statement(
+                QString("delete from %1 where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
+                {number, business::session().a_name}));
+            moveFollowingRows(number, QString(), true);
+            number = business::leftoverEntry(numberTables(), holder());
+        }
+        number.clear();
+    }
+    tx.commit();
+    return number;
 }
 
 QString DocumentForm::numberForNewLines() {

@@ -568,6 +568,9 @@ private:
     // nobody else does (lines left by an earlier entry).
     bool ownsLinesOf(const QString& number) const;
     void giveUpNumber();
+    // Holds the operator's entry that no window holds any more (or, for a form that keeps no
+    // lines, removes such entries); returns its number, empty when there is none.
+    QString takeOverLeftoverEntry();
     // Moves this window's lines to a number of the date, taken by the numbering rule.
     void renumberTo(const QString& date);
     void moveOperatorLines(const QString& from, const QString& to);

@@ -1541,6 +1541,17 @@ const ColumnDef jxc_numberhold[] = {
     {"hold_key", "varchar(40)"},
     {"a_name", "nvarchar(32)"},
     {"hold_time", "varchar(19)"},
+    {"hold_owner", "varchar(40)"},
+};
+// The running programs that hold numbers: a hold whose program is gone is released (see
+// numbering).
+const ColumnDef jxc_numberowner[] = {
+    {"ow_key", "varchar(40)"},
+    {"ow_host", "nvarchar(200)"},
+    {"ow_pid", "int"},
+    {"ow_pidstart", "varchar(32)"},
+    {"ow_start", "varchar(19)"},
+    {"ow_beat", "varchar(19)"},
 };
 const ColumnDef jxc_khjhsptmp[] = {
     {"gl_djh", "varchar(16)"},
@@ -1790,6 +1801,7 @@ const std::vector<TableLayout>& tableLayouts() {
         {"jxc_goodsdwtmp", TableGroup::Working, jxc_goodsdwtmp},
         {"jxc_tempspxf2", TableGroup::Working, jxc_tempspxf2},
         {"jxc_numberhold", TableGroup::Working, jxc_numberhold},
+        {"jxc_numberowner", TableGroup::Working, jxc_numberowner},
     };
     return all;
 }

@@ -1200,15 +1200,35 @@ void runSteps(const UpgradeContext& context, const QString& stamp) {
     }
 }
 
+// The catalogue's columns that a table made by an older release lacks, added empty.
+void addMissingColumns(const char* table) {
+    const TableLayout& layout = requireCatalogueTable(table);
+    std::vector<const ColumnDef*> missing;
+    for (const ColumnDef& column : layout.columns)
+        if (!database().columnExists(table, column.name)) missing.push_back(&column);
+    if (missing.empty()) return;
+    db::Transaction transaction(database());
+    for (const ColumnDef* column : missing)
+        execSQL(QString("alter table %1 add column %2 %3 null")
+                    .arg(table, column->name, storageType(column->type)));
+    transaction.commit();
+}
+
 } // namespace
 
 void upgradeDatabase(const UpgradeContext& context) {
     // Read once: every step of this run is compared with the stamp the database started with.
     const QString stamp = getValue("select cs_employdate from jxc_xtcs");
     if (stamp < latestUpgradeDate()) runSteps(context, stamp);
-    // Tables that came after the dated steps are made whenever a database lacks them.
-    for (const char* table : {"jxc_numberhold"})
-        if (!database().tableExists(table)) createTable(table);
+    // Tables that came after the dated steps are made whenever a database lacks them, and get
+    // the columns that came after them.
+    for (const char* table : {"jxc_numberhold", "jxc_numberowner"}) {
+        if (!database().tableExists(table)) {
+            createTable(table);
+            continue;
+        }
+        addMissingColumns(table);
+    }
     // The indexes a database made before they were listed lacks; the dated steps know nothing
     // of them, so they are checked at every upgrade run, in one step of their own.
     const QStringList indexes = missingIndexStatements(database());

@@ -95,9 +95,9 @@ TEST_F(DataResetTest, TheTableListsSplitTheCatalogueAsTheCleanUpsKeepIt) {
     QSet<QString> catalogue;
     for (const schema::TableLayout& layout : schema::tableLayouts())
         catalogue.insert(layout.name);
-    ASSERT_EQ(catalogue.size(), 186);
+    ASSERT_EQ(catalogue.size(), 187);
 
-    EXPECT_EQ(businessDataTables().size(), 161);
+    EXPECT_EQ(businessDataTables().size(), 162);
     EXPECT_EQ(partnerDataTables().size(), 7);
     EXPECT_EQ(keptByBoth.size(), 18);
     QSet<QString> seen;

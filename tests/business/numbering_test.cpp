@@ -7,6 +7,8 @@
 #include "support/servicestesting.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QProcess>
 
 using namespace business;
 
@@ -241,6 +243,103 @@ TEST_F(NumberingTest, ATakenNumberIsHeldUntilItsWindowGivesItUp) {
     EXPECT_EQ(value("select count(*) from jxc_numberhold"), "1");
     EXPECT_EQ(value("select gl_djh || '|' || hold_key from jxc_numberhold"), "BS24030710001|w1");
     tx.commit();
+}
+
+// Holds left by programs that ended without closing their windows. Each case is one program's
+// row (or none) with one hold; the take of another number looks at them all.
+TEST_F(NumberingTest, AHoldIsReleasedOnceItsProgramHasEnded) {
+    QProcess running;
+    running.start("sleep", {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    QProcess ended;
+    ended.start("true", QStringList());
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    {
+        db::Transaction tx(connection());
+        registerHoldOwner();
+        tx.commit();
+    }
+    const QString host = value("select ow_host from jxc_numberowner where ow_key=?", {holdOwnerKey()});
+    ASSERT_FALSE(host.isEmpty());
+    const QString longAgo = QDateTime::currentDateTime().addDays(-2).toString("yyyy-MM-dd hh:mm:ss");
+    const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
+    struct Case {
+        const char* number;
+        QString owner;
+        QString host; // empty: the owner has no row
+        qint64 pid;
+        QString pidStart;
+        QString holdTime;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"BS24030610001", holdOwnerKey(), host, 0, "", now, true}, // this program's
+        {"BS24030610002", "running", host, running.processId(), "", now, true},
+        {"BS24030610003", "ended", host, endedPid, "", now, false},
+#ifdef Q_OS_LINUX
+        // The process id now belongs to a process that started later.
+        {"BS24030610004", "reused", host, running.processId(), "1", now, false},
+#endif
+        {"BS24030610005", "no row", "", 0, "", now, false},
+        {"BS24030610006", "elsewhere", "another workstation", running.processId(), "", now, true},
+        {"BS24030610007", "", "", 0, "", longAgo, false}, // before holds named their program
+        {"BS24030610008", "", "", 0, "", now, true},
+    };
+    for (const Case& c : cases) {
+        if (!c.host.isEmpty() && c.owner != holdOwnerKey())
+            exec("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, ow_beat) "
+                 "values "
+                 "(?, ?, ?, ?, '2024-03-06 08:00:00', '2024-03-06 08:00:00')",
+                 {c.owner, c.host, c.pid, c.pidStart});
+        exec("insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) values (?, ?, "
+             "'admin', ?, ?)",
+             {c.number, QString("window of ") + c.number, c.holdTime, c.owner});
+    }
+    const NumberTables loss = numberTablesOf(*documentKind("BS"));
+    const auto take = [&] {
+        db::Transaction tx(connection());
+        const QString number = takeNumber(loss, "BS24030610003", "2024-03-06", {"new window", "admin"});
+        tx.commit();
+        return number;
+    };
+    // The ended program's number is free again; the numbers of running programs are not.
+    EXPECT_EQ(take(), "BS24030610003");
+    for (const Case& c : cases)
+        EXPECT_EQ(!value("select 1 from jxc_numberhold where gl_djh=? and hold_key<>'new window'", {c.number})
+                       .isEmpty(),
+                  c.kept)
+            << c.number;
+    EXPECT_EQ(value("select count(*) from jxc_numberowner where ow_key in ('ended', 'reused')"), "0");
+
+    // Another workstation's program goes once its beat has stood still for the silence limit:
+    // seen first by the take above, and again now.
+    setHoldOwnerSilenceLimit(0);
+    EXPECT_EQ(take(), "BS24030610003");
+    EXPECT_TRUE(value("select 1 from jxc_numberhold where gl_djh='BS24030610006'").isEmpty());
+    EXPECT_FALSE(value("select 1 from jxc_numberhold where gl_djh='BS24030610002'").isEmpty());
+    setHoldOwnerSilenceLimit(20 * 60 * 1000);
+    running.kill();
+    running.waitForFinished();
+}
+
+TEST_F(NumberingTest, ALeftoverEntryIsTheOperatorsLinesThatNoWindowOrDocumentHas) {
+    const NumberTables sales = numberTablesOf(*documentKind("XS"));
+    const NumberHolder window{"this window", "admin"};
+    exec("insert into jxc_lsxsd (gl_djh, a_name, ls_status) values ('XS24030610001', 'admin', 0)");
+    exec("insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time) values ('XS24030610003', 'other "
+         "window', 'admin', '')");
+    exec("insert into jxc_posxssp (gl_djh) values ('XS24030610005')");
+    // Saved, held by another window, another operator's, a till sale's: none is left over.
+    exec("insert into jxc_lsxssp (gl_djh, a_name) values ('XS24030610001', 'admin'), ('XS24030610003', "
+         "'admin'), ('XS24030610004', 'zhang'), ('XS24030610005', 'admin'), ('BS24030610001', 'admin')");
+    EXPECT_EQ(leftoverEntry(sales, window), "");
+    exec("insert into jxc_lsxssp (gl_djh, a_name) values ('XS24030610007', 'admin'), ('XS24030610006', "
+         "'admin')");
+    EXPECT_EQ(leftoverEntry(sales, window), "XS24030610006");
+    EXPECT_EQ(leftoverEntry(sales, {"this window", "zhang"}), "XS24030610004");
+    EXPECT_EQ(leftoverEntry(sales, {}), "");
 }
 
 class GoodsClassTest : public NumberingTest {

@@ -496,6 +496,52 @@ TEST_F(DocumentFormTest, AKindMayDropLeftoverLinesCloseWithoutAskingAndSwitchKin
     EXPECT_TRUE(messages_.texts().isEmpty());
 }
 
+// Two entries of the clerk, yesterday's and today's, each held by a window of a program that has
+// ended: the next windows take them over one by one under their own number and date, then go on
+// to a fresh number; a form that keeps no lines removes them.
+TEST_F(DocumentFormTest, EntriesOfAnEndedProgramAreTakenOverOrRemoved) {
+    const QDate today = QDate::currentDate();
+    const QString older = numberOn(today.addDays(-1), 1);
+    const QString newer = numberOn(today, 3);
+    const auto leaveEntries = [&] {
+        exec("delete from jxc_bssp");
+        exec("delete from jxc_numberhold");
+        for (const QString& number : {older, newer}) {
+            exec("insert into jxc_bssp (gl_djh, g_sn, bs_sl, a_name) values (?, 'G1', 2, 'admin')", {number});
+            exec("insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) values (?, ?, "
+                 "'admin', '2024-03-06 08:00:00', 'an ended program')",
+                 {number, "window of " + number});
+        }
+    };
+    leaveEntries();
+    DeviatingForm form;
+    form.runActivation();
+    form.cxTab->setCurrentIndex(0);
+    EXPECT_EQ(form.billNo(), older);
+    EXPECT_EQ(form.billDate(), today.addDays(-1));
+    EXPECT_EQ(form.lineCount(), 1);
+    messages_.answer(true);
+    form.btnOKClick();
+    EXPECT_EQ(form.billNo(), newer);
+    EXPECT_EQ(form.lineCount(), 1);
+    messages_.answer(true);
+    form.btnOKClick();
+    EXPECT_EQ(rowsOf("select gl_djh, bs_bsrq from jxc_bsd order by id"),
+              QStringList({older + "|" + today.addDays(-1).toString("yyyy-MM-dd"),
+                           newer + "|" + today.toString("yyyy-MM-dd")}));
+    EXPECT_EQ(form.billNo(), numberOn(today, 4));
+    EXPECT_EQ(form.lineCount(), 0);
+    EXPECT_EQ(text("select count(*) from jxc_numberhold"), "0");
+
+    exec("delete from jxc_bsd");
+    leaveEntries();
+    form.dropLeftovers = true;
+    form.runActivation();
+    EXPECT_EQ(form.billNo(), numberOn(today, 1));
+    EXPECT_EQ(text("select count(*) from jxc_bssp"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_numberhold"), "0");
+}
+
 TEST_F(DocumentFormTest, AnActivationThatThePrinterDialogBringsKeepsTheDocument) {
     report::Template layout;
     report::Band band;

@@ -1,3 +1,4 @@
+#include "business/ledgers.h"
 #include "business/session.h"
 #include "business/uncheck_outsourcing.h"
 #include "outsourcing/outsourcing.h"
@@ -72,7 +73,9 @@ TEST_F(OutsourcingTest, TheLineEditorListsTheMaterialsColumnsAndDrawsShortOnesRe
 }
 
 TEST_F(OutsourcingTest, AnAdjustmentCostsTheMaterialPriceAndKeepsItsOrderCheckedUntilItGoesBack) {
-    const QString journal = text("select count(*) from jxc_xjyh");
+    exec("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk) values ('2020-01-01', 'QC1', "
+         "'期初', 100, '现金', '1')");
+    business::recalcAccountLedger("现金", "2000-01-01");
     const QString order = saveOrder("10");
     const double balance = text("select coalesce(ghs_lwje, 0) from jxc_ghsxx where ghs_sn='S'").toDouble();
     const QString number = saveAdjustment("5");
@@ -85,7 +88,12 @@ TEST_F(OutsourcingTest, AnAdjustmentCostsTheMaterialPriceAndKeepsItsOrderChecked
     EXPECT_EQ(rowsOf("select k_ghskh, k_yfje, k_sfje from jxc_ysyfk"), QStringList{"S|15|15"});
     EXPECT_DOUBLE_EQ(text("select coalesce(ghs_lwje, 0) from jxc_ghsxx where ghs_sn='S'").toDouble(),
                      balance);
-    EXPECT_EQ(text("select count(*) from jxc_xjyh"), journal);
+    // The payable row says "paid in 现金": the cash journal pays it, and 现金 falls by the cost.
+    EXPECT_EQ(rowsOf("select xj_rq, xj_dlx, xj_je, ghs_sn, ghs_name, xj_kmmc, coalesce(ck_name, ''), xj_chk "
+                     "from jxc_xjyh where gl_djh=?",
+                     {number}),
+              QStringList{today() + "|外发配料调整|-15|S|加工厂|现金||1"});
+    EXPECT_EQ(business::getAccountBalance("现金"), "85");
     EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"),
               "增加已审核外发调整单" + number + "，共1种配料");
 
@@ -106,13 +114,37 @@ TEST_F(OutsourcingTest, AnAdjustmentCostsTheMaterialPriceAndKeepsItsOrderChecked
     EXPECT_EQ(rowsOf("select g_sn, kc_sl, kc_zsl from jxc_kcsp where g_sn in ('M1', 'M2') order by g_sn"),
               (QStringList{"M1|50|50", "M2|20|20"}));
     EXPECT_EQ(text("select wf_status from jxc_wfjgd"), "0");
+    EXPECT_EQ(text("select count(*) from jxc_xjyh where gl_djh=?", {number}), "0");
+    EXPECT_EQ(business::getAccountBalance("现金"), "100");
+}
+
+// Checked from the pending tab and cancelled again, an adjustment leaves no row behind but the
+// two log rows; the check moved stock, cash and the processor's ledger.
+TEST_F(OutsourcingTest, AnAdjustmentCheckedAndCancelledLeavesEveryTableAsItWas) {
+    saveOrder("10");
+    business::systemParams().cs_shdj = "0";
+    const QString number = saveAdjustment("4");
+    const QString lastLog = text("select max(id) from jxc_log");
+    const QString before = snapshot();
+    outsourcing::TF_Wftz& f = adjustment();
+    f.checkDj(number, text("select id from jxc_wftzd where gl_djh=?", {number}).toLongLong());
+    ASSERT_EQ(text("select wt_status from jxc_wftzd where gl_djh=?", {number}), "1");
+    ASSERT_EQ(business::getAccountBalance("现金"), "-12");
+    ASSERT_EQ(text("select count(*) from jxc_goodslist where gl_djh=?", {number}), "1");
+    messages_.answer(true);
+    business::uncheckOutsourceAdjustBill(number);
+    ASSERT_EQ(business::session().uncheckResult, "ok");
+    exec("delete from jxc_log where id>?", {lastLog});
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(OutsourcingTest, ANegativeAdjustmentTakesMaterialBackAndZeroIsRefused) {
     saveOrder("10");
-    saveAdjustment("-2");
+    const QString number = saveAdjustment("-2");
     EXPECT_EQ(text("select kc_sl from jxc_kcsp where g_sn='M1'"), "32");
     EXPECT_EQ(text("select gl_sl from jxc_goodslist where gl_flag='wt'"), "2");
+    // Material sent back is a negative cost: 现金 grows by it.
+    EXPECT_EQ(text("select xj_je from jxc_xjyh where gl_djh=?", {number}), "6");
     adjustment().runActivation();
     adjustment().supplierChosen("S", "加工厂");
     modals_.onShow("TF_Wftz_Add", [this](QDialog& dialog) {

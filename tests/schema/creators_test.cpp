@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(CreatorTest, EveryTableHasItsLayoutInOrder) {
-    EXPECT_EQ(tableLayouts().size(), 186u);
+    EXPECT_EQ(tableLayouts().size(), 187u);
     for (const TableLayout& layout : tableLayouts()) {
         const auto columns = connection().tableColumns(layout.name);
         ASSERT_EQ(columns.size(), qsizetype(layout.columns.size() + 1)) << layout.name;

@@ -456,4 +456,21 @@ TEST_F(UpgradeTest, MissingIndexesAreCreatedWhateverTheStamp) {
     EXPECT_EQ(stamp(), latestUpgradeDate());
 }
 
+// A database of a release before holds named their program: its holds keep their rows and gain
+// the column, and the programs' table is made.
+TEST_F(UpgradeTest, HoldsOfAnOlderReleaseGainTheirProgramColumnAndTable) {
+    dropColumns("jxc_numberhold", {"hold_owner"});
+    dropTableIfExists("jxc_numberowner");
+    execSQL("insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time) values ('XS24030610001', 'w', "
+            "'admin', '2024-03-06 08:00:00')");
+    setStamp(latestUpgradeDate());
+
+    upgrade();
+    EXPECT_TRUE(has("jxc_numberhold", "hold_owner"));
+    EXPECT_TRUE(connection().tableExists("jxc_numberowner"));
+    EXPECT_TRUE(has("jxc_numberowner", "ow_beat"));
+    EXPECT_EQ(value("select gl_djh || '|' || coalesce(hold_owner, '') from jxc_numberhold"),
+              "XS24030610001|");
+}
+
 } // namespace
