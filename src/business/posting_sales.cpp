@@ -25,14 +25,19 @@ constexpr int stateToExpand = 1;
 constexpr int stateFinal = 0;
 constexpr int stateExpanded = 9;
 
-const char* const headerJoins = " inner join jxc_user u on u.u_sn=h.u_sn"
+// A document may name no salesperson (a till sale whose salesperson box was empty); one that
+// names a salesperson no longer on file is refused like a missing customer or warehouse.
+const char* const headerJoins = " left join jxc_user u on u.u_sn=h.u_sn"
                                 " inner join jxc_khxx k on k.kh_sn=h.kh_sn"
                                 " inner join jxc_ckxx c on c.ck_sn=h.ck_sn";
 
 DocumentHeader readHeader(const QString& select, const QString& number) {
     return readDocumentHeader(
-        db::Statement(select + headerJoins + " where h.gl_djh=? order by h.id limit 1", {number}), number,
-        "kh");
+        db::Statement(select + headerJoins +
+                          " where h.gl_djh=? and (coalesce(h.u_sn, '')='' or u.u_sn is not null) "
+                          "order by h.id limit 1",
+                      {number}),
+        number, "kh");
 }
 
 // The columns both kinds of lines are read with, in this order; a sale reads more after them.

@@ -1177,10 +1177,13 @@ const ColumnDef jxc_jgrksp[] = {
     {"a_name", "nvarchar(32)"},  {"gl_djh2", "varchar(16)"}, {"id2", "int"},
     {"t_ph", "varchar(64)"},     {"t_scrq", "varchar(16)"},  {"g_xlh", "text"},
 };
+// jb_id: the hand-over (jxc_poshb) that counted a record dated without a time; such a record
+// cannot tell by its date alone whether it came before or after a hand-over of its day.
 const ColumnDef jxc_crk[] = {
-    {"gl_djh", "varchar(16)"},   {"crk_rq", "varchar(32)"},     {"crk_flag", "varchar(1)"},
-    {"crk_je", "numeric(28,6)"}, {"crk_note", "nvarchar(200)"}, {"a_name", "nvarchar(32)"},
-    {"a_name2", "nvarchar(32)"},
+    {"gl_djh", "varchar(16)"},     {"crk_rq", "varchar(32)"},
+    {"crk_flag", "varchar(1)"},    {"crk_je", "numeric(28,6)"},
+    {"crk_note", "nvarchar(200)"}, {"a_name", "nvarchar(32)"},
+    {"a_name2", "nvarchar(32)"},   {"jb_id", "int"},
 };
 const ColumnDef jxc_dxdz[] = {
     {"g_sn", "varchar(32)"},

@@ -1229,6 +1229,18 @@ void upgradeDatabase(const UpgradeContext& context) {
         }
         addMissingColumns(table);
     }
+    // Columns that came after them likewise, each with the values its rows had by the old rules.
+    if (!database().columnExists("jxc_crk", "jb_id")) {
+        db::Transaction transaction(database());
+        execSQL(QString("alter table jxc_crk add column jb_id %1 null").arg(storageType("int")));
+        // A cash record dated without a time was counted by its cashier's first hand-over whose
+        // days take in its date.
+        execSQL(
+            "update jxc_crk set jb_id = (select min(b.id) from jxc_poshb b where b.a_name = jxc_crk.a_name "
+            "and substr(b.jb_begintime, 1, 10) <= jxc_crk.crk_rq and substr(b.jb_endtime, 1, 10) >= "
+            "jxc_crk.crk_rq) where length(crk_rq) <= 10");
+        transaction.commit();
+    }
     // The indexes a database made before they were listed lacks; the dated steps know nothing
     // of them, so they are checked at every upgrade run, in one step of their own.
     const QStringList indexes = missingIndexStatements(database());

@@ -8,6 +8,7 @@
 #include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/stock.h"
+#include "business/systemparams.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 #include "till/tillsale.h"
@@ -119,6 +120,12 @@ QString commitTillSale(const TillSale& sale, const Payment& payment) {
     database.exec(db::Statement("update jxc_lsxssp set ls_cksl = ls_sl, ls_zcb = ls_cbj * ls_sl, "
                                 "ls_zsl = ls_sl * g_zhxs, ls_je = ls_zje, ls_taxdj = ls_dj where gl_djh = ?",
                                 {number}));
+    // The checkout key tested the stock before the payment; while the customer paid, another
+    // program may have sold it. Tested again where nobody else can take it before the posting.
+    if (!business::isOn(business::systemParams().cs_kc)) {
+        const QString shortage = business::checkNegativeStock(number, sale.warehouse, "XS");
+        if (!shortage.isEmpty()) throw StockShortage(shortage);
+    }
     database.exec(db::Statement(
         "insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, pos_cbj, "
         "pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, g_zhxs, t_zp) "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "business/refusal.h"
+
 #include <QString>
 
 namespace till {
@@ -42,8 +44,16 @@ struct TillSale {
     QString holdKey;
 };
 
+// A commit refused because a goods of the sale is short of stock now (another program sold it
+// while the payment was taken); the message names the goods.
+class StockShortage : public business::Refusal {
+public:
+    using business::Refusal::Refusal;
+};
+
 // Books a paid till sale: the stocktaking lock first (a Refusal keeps the working lines), then
-// in one transaction the finalised working lines, the till sale and its lines, the checked sales
+// in one transaction the finalised working lines, the stock test when negative stock is not
+// allowed (a StockShortage books nothing), the till sale and its lines, the checked sales
 // document, the balancing of a round-off, the posting and the till mark of its ledger rows.
 // Returns the number the sale was booked under (a new one when another document took it).
 QString commitTillSale(const TillSale& sale, const Payment& payment);

@@ -1,5 +1,6 @@
 #include "till/handover.h"
 
+#include "business/rounding.h"
 #include "forms/conditions.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
@@ -38,21 +39,21 @@ HandOverCount countHandOver(const QString& cashier, const QString& start, const 
                                   {cashier, start, end}))
                     .toDouble();
     // The till stamps its cash records with the time, the back office with the date only: a
-    // dated record belongs to the shift's days, and counts in the cashier's first shift that
-    // covers its day, not again in a later one of the same day.
-    auto cashRecords = [&](const char* flag) {
-        return schema::getValue(
-                   db::Statement(
-                       "select coalesce(sum(r.crk_je), 0) from jxc_crk r where r.a_name=? and r.crk_flag=? "
-                       "and ((length(r.crk_rq)>10 and r.crk_rq>=? and r.crk_rq<=?) or (length(r.crk_rq)<=10 "
-                       "and r.crk_rq>=substr(?, 1, 10) and r.crk_rq<=substr(?, 1, 10) and not exists "
-                       "(select 1 from jxc_poshb b where b.a_name=r.a_name and b.jb_endtime<=? and "
-                       "substr(b.jb_begintime, 1, 10)<=r.crk_rq and substr(b.jb_endtime, 1, 10)>=r.crk_rq)))",
-                       {cashier, flag, start, end, start, end, start}))
-            .toDouble();
-    };
-    c.cashIn = cashRecords("r");
-    c.cashOut = cashRecords("c");
+    // dated record of the shift's days counts in the first hand-over that finds it not yet
+    // counted, which then keeps it (recordHandOver), so a record booked after a hand-over of its
+    // day counts in the next shift and none counts twice.
+    const db::ResultSet records = schema::database().select(db::Statement(
+        "select id, crk_flag, crk_je, length(crk_rq) from jxc_crk where a_name=? and crk_flag in ('r', 'c') "
+        "and ((length(crk_rq)>10 and crk_rq>=? and crk_rq<=?) or (length(crk_rq)<=10 and "
+        "crk_rq>=substr(?, 1, 10) and crk_rq<=substr(?, 1, 10) and coalesce(jb_id, 0)=0)) order by id",
+        {cashier, start, end, start, end}));
+    for (int row = 0; row < records.recordCount(); ++row) {
+        const double amount = records.valueAt(row, 2).toDouble();
+        (records.textAt(row, 1) == "r" ? c.cashIn : c.cashOut) += amount;
+        if (records.valueAt(row, 3).toInt() <= 10) c.datedCashRecords << records.valueAt(row, 0).toLongLong();
+    }
+    c.cashIn = business::roundTo(c.cashIn, 6);
+    c.cashOut = business::roundTo(c.cashOut, 6);
     return c;
 }
 
@@ -69,6 +70,9 @@ qlonglong recordHandOver(const HandOverCount& c, const QString& cashier, const Q
                        c.returns, c.cashIn, c.cashOut, c.sales, c.roundOff, c.change, c.expected(), counted,
                        note.trimmed().left(64)}));
     const qlonglong id = schema::database().lastInsertId();
+    for (const qlonglong record : c.datedCashRecords)
+        schema::database().exec(
+            db::Statement("update jxc_crk set jb_id=? where id=? and coalesce(jb_id, 0)=0", {id, record}));
     tx.commit();
     return id;
 }

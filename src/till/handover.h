@@ -3,6 +3,7 @@
 #include "platform/db/statement.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace till {
@@ -25,6 +26,8 @@ struct HandOverCount {
     // Bank card, WeChat, Alipay, stored-value card and voucher of the sales less what the returns
     // gave back that way: takings that never reach the drawer.
     double nonCash = 0;
+    // The cash records dated without a time that the count took (the hand-over keeps them).
+    QList<qlonglong> datedCashRecords;
 
     // What the cashier must hand in: every payment kind of the sales, less the returns, with the
     // cash put in and taken out.
@@ -35,10 +38,11 @@ struct HandOverCount {
 };
 
 // The period's texts are "yyyy-MM-dd HH:mm:ss"; rows whose date-time text lies between them count,
-// and cash records that carry only a date count by their day (once per cashier).
+// and cash records that carry only a date count by their day until a hand-over has counted them.
 HandOverCount countHandOver(const QString& cashier, const QString& start, const QString& end);
 
-// Appends the hand-over row in one transaction; gives its id.
+// Appends the hand-over row in one transaction, marking the dated cash records it counted as
+// counted; gives its id.
 qlonglong recordHandOver(const HandOverCount& count, const QString& cashier, const QString& start,
                          const QString& end, double counted, const QString& note);
 

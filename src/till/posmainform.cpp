@@ -2,6 +2,7 @@
 
 #include "business/combos.h"
 #include "business/negativestock.h"
+#include "business/numbering.h"
 #include "business/oplog.h"
 #include "business/refusal.h"
 #include "business/session.h"
@@ -1073,6 +1074,12 @@ bool TF_PosMainForm::FormCloseQuery() {
 void TF_PosMainForm::exitClean() {
     try {
         deleteAllLines(sale_);
+        {
+            // Nothing is left under the sale's number: another window may take it.
+            db::Transaction tx(schema::database());
+            business::releaseHolds(sale_.holdKey);
+            tx.commit();
+        }
         refundFlag = false;
         linesQuery().close();
         schema::F_DataModule->query("Q_Khxx").close();

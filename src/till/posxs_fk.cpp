@@ -169,6 +169,13 @@ void TF_Posxs_Fk::btnSaveClick() {
     QString number;
     try {
         number = commitTillSale(sale, paid);
+    } catch (const StockShortage& shortage) {
+        // Nothing was booked. The cashier changes the sale on the screen, which shows the stock
+        // as it is now; another try starts again at the checkout key.
+        ui::showRefusal(shortage.message());
+        closeForm(QDialog::Rejected);
+        sales->openGridViewData(sales->billNo());
+        return;
     } catch (const business::Refusal& refused) {
         // Nothing was booked: the lines stay for another try.
         btnSave->setEnabled(true);

@@ -167,12 +167,15 @@ TF_Posxs_Hb::TF_Posxs_Hb(QWidget* parent) : ui::FormBase(parent) {
     // A changed period counts again at once: the row is stored with the figures of its period.
     for (QDateEdit* d : {tsdate, tedate})
         connect(d, &QDateEdit::dateChanged, this, [this] {
-            if (!filling_) btnJbtjClick();
+            if (!filling_) periodChanged();
         });
     for (QTimeEdit* t : {tstime, tetime})
         connect(t, &QTimeEdit::timeChanged, this, [this] {
-            if (!filling_) btnJbtjClick();
+            if (!filling_) periodChanged();
         });
+    connect(tsjje, &ui::CurrencyEdit::valueChanged, this, [this] {
+        if (!counting_) amountTyped_ = true;
+    });
     bindKey(Qt::Key_F3, btnJbtj);
     bindKey(Qt::Key_F5, btnOK);
     bindKey(Qt::Key_F2, btnSearch);
@@ -230,12 +233,26 @@ void TF_Posxs_Hb::showCount(const HandOverCount& c) {
         figures.value(it.key())->setText(numberText(it.value()));
     lblNonCash->setText(numberText(c.nonCash));
     lblCashDue->setText(numberText(c.cashDue()));
+    counting_ = true;
     tsjje->setValue(c.expected());
+    counting_ = false;
     tsjje->setFocus();
 }
 
 void TF_Posxs_Hb::btnJbtjClick() {
+    amountTyped_ = false;
     showCount(countHandOver(business::session().a_name, periodStart(), periodEnd()));
+}
+
+void TF_Posxs_Hb::periodChanged() {
+    // The amount the cashier counted stays as typed; an untouched proposal follows the count.
+    const double counted = tsjje->value();
+    showCount(countHandOver(business::session().a_name, periodStart(), periodEnd()));
+    if (amountTyped_) {
+        counting_ = true;
+        tsjje->setValue(counted);
+        counting_ = false;
+    }
 }
 
 void TF_Posxs_Hb::btnOKClick() {
@@ -246,7 +263,9 @@ void TF_Posxs_Hb::btnOKClick() {
         // The amount the cashier counted stays as typed.
         const double counted = tsjje->value();
         showCount(fresh);
+        counting_ = true;
         tsjje->setValue(counted);
+        counting_ = false;
         if (!ui::askYesNo("交班期间的款项已有变化，已重新统计，您确认要换班吗？")) return;
     }
     const qlonglong id = recordHandOver(count_, business::session().a_name, periodStart(), periodEnd(),

@@ -75,9 +75,13 @@ protected:
 
 private:
     void showCount(const HandOverCount& count);
+    // A period picker changed: count again, keeping an amount the cashier typed.
+    void periodChanged();
 
     HandOverCount count_;
     bool filling_ = false;
+    bool counting_ = false;    // the count is filling the counted amount
+    bool amountTyped_ = false; // the counted amount was typed since the last F3 or activation
 };
 
 } // namespace till

@@ -216,6 +216,7 @@ void TF_Posxs_Th::btnDelClick() {
     if (!hasLines() || id == 0) return;
     if (!ui::askYesNo("您确定要删除该商品信息吗！")) return;
     deleteReturnLine(id);
+    fitReturnRoundOff(number_, source_.number);
     reopenLines();
 }
 
@@ -241,12 +242,14 @@ void TF_Posxs_Th::btnSlOKClick() {
         return;
     }
     setReturnQuantity(cxGrid->value(row, "id").toLongLong(), quantity);
+    fitReturnRoundOff(number_, source_.number);
     reopenLines();
     pnlSl->hide();
 }
 
 bool TF_Posxs_Th::btnOkClick() {
     if (!hasLines()) return false;
+    fitReturnRoundOff(number_, source_.number);
     const double total = refundTotal(returnLinesTotal(number_), business::systemParams().cs_posfkws);
     auto* split = ui::FormRegistry::instance().formAs<TF_Posxs_Thje>("TF_Posxs_Thje");
     if (!split) {

@@ -59,7 +59,48 @@ QString unitKey(const QString& goods, const QString& unit) {
     return goods + QChar(0x1f) + unit;
 }
 
+// What of the sale's round-off (its reserved goods line, negative) earlier returns have not
+// given back yet.
+double roundOffToGiveBack(const QString& saleNumber) {
+    db::Connection& database = schema::database();
+    const double roundOff =
+        schema::getValue(db::Statement("select coalesce(sum(ls_zje), 0) from jxc_lsxssp where gl_djh = ? "
+                                       "and g_sn = ?",
+                                       {saleNumber, business::reservedGoodsCode}))
+            .toDouble();
+    const double givenBack =
+        database
+            .select(
+                db::Statement("select coalesce(sum(l.th_zje), 0) from jxc_xsthsp l join jxc_xsthd h on "
+                              "h.gl_djh = l.gl_djh where h.th_fdmc = ? and h.th_status = 1 and l.g_sn = ?",
+                              {saleNumber, business::reservedGoodsCode}))
+            .valueAt(0, 0)
+            .toDouble();
+    return business::roundTo(roundOff - givenBack, 6);
+}
+
 } // namespace
+
+void fitReturnRoundOff(const QString& number, const QString& saleNumber) {
+    db::Connection& database = schema::database();
+    db::Transaction tx(database);
+    const db::ResultSet line = database.select(
+        db::Statement("select id from jxc_xsthsp where gl_djh = ? and g_sn = ? order by id limit 1",
+                      {number, business::reservedGoodsCode}));
+    if (line.isEmpty()) return;
+    const double goods =
+        schema::getValue(db::Statement("select coalesce(sum(th_zje), 0) from jxc_xsthsp where gl_djh = ? "
+                                       "and g_sn <> ?",
+                                       {number, business::reservedGoodsCode}))
+            .toDouble();
+    double amount = roundOffToGiveBack(saleNumber);
+    // A round-off lowers the refund no further than to nothing; the rest waits for the next return.
+    if (amount < 0) amount = qMax(amount, -qMax(goods, 0.0));
+    amount = business::roundTo(amount, 6);
+    database.exec(db::Statement("update jxc_xsthsp set th_zje = ?, th_je = ? where id = ?",
+                                {amount, amount, line.valueAt(0, 0)}));
+    tx.commit();
+}
 
 LoadedReturn loadReturnLines(const QString& proposed, const ReturnSource& sale, const QString& operatorName) {
     db::Connection& database = schema::database();
@@ -84,19 +125,13 @@ LoadedReturn loadReturnLines(const QString& proposed, const ReturnSource& sale, 
     const db::ResultSet lines = database.select(db::Statement(
         "select id, g_sn, coalesce(dw_name, ''), ls_sl from jxc_lsxssp where gl_djh = ? order by id",
         {sale.number}));
-    // The sale's round-off line (quantity 0) goes back with the first return that takes goods
-    // back, so that the refund is what the customer paid.
-    const bool roundOffReturned =
-        !database
-             .select(db::Statement("select l.id from jxc_xsthsp l join jxc_xsthd h on h.gl_djh = "
-                                   "l.gl_djh where h.th_fdmc = ? and h.th_status = 1 and l.g_sn = ? "
-                                   "limit 1",
-                                   {sale.number, business::reservedGoodsCode}))
-             .isEmpty();
+    // The sale's round-off line (quantity 0) goes back with the returns that take goods back, each
+    // giving back at most what its goods are worth, so that the refunds add up to what was paid.
+    const bool roundOffLeft = std::fabs(roundOffToGiveBack(sale.number)) >= 0.0000005;
     QVariant roundOffLine;
     for (int row = 0; row < lines.recordCount(); ++row) {
         if (lines.textAt(row, 1) == business::reservedGoodsCode) {
-            if (!roundOffReturned && roundOffLine.isNull()) roundOffLine = lines.valueAt(row, 0);
+            if (roundOffLeft && roundOffLine.isNull()) roundOffLine = lines.valueAt(row, 0);
             continue;
         }
         const double sold = lines.valueAt(row, 3).toDouble();
@@ -121,6 +156,7 @@ LoadedReturn loadReturnLines(const QString& proposed, const ReturnSource& sale, 
             "select ?, ls_dj, ls_sl, ls_zje, ls_dzl, ls_sl, g_sn, ?, ls_je, ls_tax, ls_taxdj, ls_taxje, "
             "ls_lsj, ls_cbj, ls_zcb, ls_zsl, t_scrq, dw_name, g_sptm, g_zhxs from jxc_lsxssp where id = ?",
             {loaded.number, operatorName, roundOffLine}));
+    fitReturnRoundOff(loaded.number, sale.number);
     loaded.returnedInFull = lines.recordCount() > 0 && loaded.lines == 0;
     tx.commit();
     return loaded;

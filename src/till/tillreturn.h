@@ -33,6 +33,10 @@ struct LoadedReturn {
 };
 LoadedReturn loadReturnLines(const QString& number, const ReturnSource& sale, const QString& operatorName);
 
+// The return's line of the sale's round-off carries what earlier returns of the sale left of it,
+// but never more than the return's goods are worth. Run again after each change of the lines.
+void fitReturnRoundOff(const QString& number, const QString& saleNumber);
+
 // Why the line cannot take the quantity, or empty text.
 QString returnQuantityRefusal(double quantity, double sold);
 // The line's quantity and its amounts, cost and base quantity.

@@ -473,4 +473,24 @@ TEST_F(UpgradeTest, HoldsOfAnOlderReleaseGainTheirProgramColumnAndTable) {
               "XS24030610001|");
 }
 
+// A database from before the hand-over kept the dated cash records it counted: each such record
+// is taken as counted by its cashier's first hand-over whose days take in its date.
+TEST_F(UpgradeTest, DatedCashRecordsOfEarlierHandOversAreKeptAsCounted) {
+    dropColumns("jxc_crk", {"jb_id"});
+    execSQL("insert into jxc_poshb (jb_begintime, jb_endtime, a_name) values ('2016-08-01 08:00:00', "
+            "'2016-08-01 12:00:00', 'A'), ('2016-08-01 12:00:00', '2016-08-01 18:00:00', 'A'), "
+            "('2016-08-01 08:00:00', '2016-08-01 18:00:00', 'B')");
+    execSQL("insert into jxc_crk (gl_djh, crk_rq, crk_je, crk_flag, a_name) values ('RK1', '2016-08-01', 1, "
+            "'r', 'A'), ('RK2', '2016-08-02', 1, 'r', 'A'), ('RK3', '2016-08-01 09:00:00', 1, 'r', 'A'), "
+            "('RK4', '2016-08-01', 1, 'r', 'B')");
+    setStamp(latestUpgradeDate());
+
+    upgrade();
+    ASSERT_TRUE(has("jxc_crk", "jb_id"));
+    EXPECT_EQ(value("select group_concat(gl_djh || ':' || coalesce(jb_id, 0), ',') from (select gl_djh, "
+                    "jb_id from jxc_crk order by id) r"),
+              "RK1:1,RK2:0,RK3:0,RK4:3");
+    EXPECT_EQ(stamp(), latestUpgradeDate());
+}
+
 } // namespace

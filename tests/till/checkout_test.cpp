@@ -1,7 +1,11 @@
 #include "till/checkout.h"
 
+#include "business/checksequence.h"
+#include "business/session.h"
+#include "business/systemparams.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
+#include "schema/productinfo.h"
 #include "till/posmainform.h"
 #include "till/posxs_dyxp.h"
 #include "till/posxs_fk.h"
@@ -10,9 +14,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -60,8 +66,56 @@ TEST(CheckoutRules, RefusalsChangeAndRoundOff) {
     EXPECT_DOUBLE_EQ(split.wechat, 5.0);
 }
 
+// Another program on the database of the folder it is given: the back office sells the one A001
+// of the main warehouse through the check sequence.
+TEST(BackOfficeProgram, SellsOneA) {
+    const QString folder = qEnvironmentVariable("BACK_OFFICE_FOLDER");
+    if (folder.isEmpty()) GTEST_SKIP() << "started by the checkout tests";
+    qputenv("BRENMOOR_HOME", folder.toUtf8());
+    schema::setProductInfo();
+    schema::TF_DataModule dataModule;
+    dataModule.DataModuleCreate();
+    business::resetSession();
+    business::session().a_sn = "100001";
+    business::session().a_name = "admin";
+    business::session().r_sn = "100001";
+    business::loadSystemParams();
+    const QString number = qEnvironmentVariable("BACK_OFFICE_NUMBER");
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    db::Connection& database = dataModule.ADOConn;
+    database.exec(db::Statement(
+        "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, a_name, ls_xsrq, ls_yfje, ls_sfje, ls_yhje, "
+        "ls_jsfs, ls_kmmc, ls_status, ls_note, ls_fpje, ls_yf, ls_bzf) values (?, '100001', '100001', "
+        "'100001', 'admin', ?, 12.5, 12.5, 0, 0, '现金', 0, '', 0, 0, 0)",
+        {number, today}));
+    const qlonglong header = database.lastInsertId();
+    database.exec(db::Statement(
+        "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_cksl, ls_zsl, ls_zje, ls_je, ls_dzl, "
+        "ls_cbj, ls_zcb, g_zhxs, dw_name, a_name) values (?, 'A001', 12.5, 1, 1, 1, 12.5, 12.5, 1, 7, 7, "
+        "1, '个', 'admin')",
+        {number}));
+    EXPECT_EQ(business::checkBill("XS", number, {.headerId = header}).outcome,
+              business::CheckOutcome::Posted);
+}
+
 // A, B and C in stock; the operator may round off 1.00; the cashier's sales screen.
-class Checkout : public testing_support::SalesScreenTest {};
+class Checkout : public testing_support::SalesScreenTest {
+protected:
+    // The back-office program above, run to its end on this test's database.
+    void sellOneAInTheBackOffice(const QString& number) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("BACK_OFFICE_FOLDER", folder_->path());
+        environment.insert("BACK_OFFICE_NUMBER", number);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QCoreApplication::applicationFilePath(),
+                      {"--gtest_filter=BackOfficeProgram.SellsOneA"});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        ASSERT_EQ(program.exitCode(), 0);
+    }
+};
 
 TEST_F(Checkout, ACashSaleIsBookedPostedAndMarked) {
     const QString number = screen->billNo();
@@ -190,6 +244,80 @@ TEST_F(Checkout, RefusedPaymentsAndAStocktakingKeepTheLines) {
         << messages_.texts().first().toStdString();
     EXPECT_EQ(value("select count(*) from jxc_lsxsd where gl_djh = ?", {number}), "0");
     EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh = ?", {number}), "1");
+    EXPECT_TRUE(screen->hasLines());
+}
+
+TEST_F(Checkout, StockSoldElsewhereWhileTheCustomerPaysIsTestedAgainAtTheCommit) {
+    // The last A: the checkout key finds it in stock, then the back office sells it while the
+    // payment form is open.
+    for (const char* negativeStock : {"0", "1"}) {
+        SCOPED_TRACE(negativeStock);
+        setSetting("cs_kc", negativeStock);
+        exec("update jxc_kcsp set kc_sl = 1, kc_zsl = 1 where g_sn = 'A001'");
+        exec("update jxc_goods set g_kc = 1 where g_sn = 'A001'");
+        screen->setInitValue(QString());
+        const QString number = screen->billNo();
+        type("6900000000011");
+        type("6900000000035");
+        ASSERT_TRUE(screen->hasLines());
+        messages_.clear();
+        bool shown = false;
+        modals_.onShow("TF_Posxs_Fk", [&](QDialog& dialog) {
+            auto& payment = static_cast<till::TF_Posxs_Fk&>(dialog);
+            payment.runActivation();
+            shown = true;
+            sellOneAInTheBackOffice(QString("XS9912310000") + negativeStock);
+            payment.tfkje->setValue(20);
+            payment.btnSaveClick();
+            payment.btnSaveClick();
+        });
+        const bool committed = screen->posFk();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(value("select kc_zsl from jxc_kcsp where g_sn = 'A001' and ck_sn = ?", {warehouse}),
+                  negativeStock == QString("0") ? "0" : "-1");
+        if (negativeStock == QString("1")) {
+            // Negative stock allowed: the sale is booked as the back office's check would.
+            EXPECT_TRUE(committed);
+            EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+            EXPECT_EQ(value("select ls_status from jxc_lsxsd where gl_djh = ?", {number}), "1");
+            continue;
+        }
+        // Not allowed: the cashier is told which goods is short, nothing is booked, the payment form
+        // is closed and the sale stays on the screen under its number.
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(messages_.texts(), QStringList{"该单据中至少一种商品库存不足，\r\n\r\n“A001”：不能销售！"});
+        for (const char* table : {"jxc_posxsd", "jxc_posxssp", "jxc_lsxsd", "jxc_goodslist", "jxc_xjyh"})
+            EXPECT_EQ(value(QString("select count(*) from %1 where gl_djh = ?").arg(table), {number}), "0")
+                << table;
+        EXPECT_EQ(screen->billNo(), number);
+        EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh = ?", {number}), "2");
+        EXPECT_TRUE(screen->hasLines());
+        EXPECT_EQ(rows("select kc_sl from jxc_kcsp where g_sn = 'C001'"), "20");
+        exec("delete from jxc_lsxssp where gl_djh = ?", {number});
+    }
+}
+
+TEST_F(Checkout, ASaleWithoutASalespersonIsBookedAndOneNamingAFormerEmployeeIsRefused) {
+    // No employee marked as a salesperson: the salesperson box of the screen is empty.
+    exec("update jxc_user set u_xs = 0");
+    screen->setInitValue(QString());
+    ASSERT_EQ(screen->comUser->count(), 0);
+    const QString number = sellFourPieces();
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+    EXPECT_EQ(rows("select ls_status, coalesce(u_sn, '') from jxc_lsxsd where gl_djh = ?", {number}), "1/");
+    EXPECT_EQ(value("select coalesce(u_sn, '') from jxc_posxsd where gl_djh = ?", {number}), "");
+    EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh = ? and gl_flag = 'xs'", {number}), "3");
+    EXPECT_EQ(value("select sum(xj_je) from jxc_xjyh where gl_djh = ?", {number}), "31.85");
+
+    // A salesperson who left the company meanwhile still refuses the check.
+    exec("update jxc_user set u_xs = 1");
+    screen->setInitValue(QString());
+    ASSERT_EQ(screen->salespersonCode(), "100001");
+    exec("delete from jxc_user where u_sn = '100001'");
+    messages_.clear();
+    const QString refused = sellFourPieces();
+    EXPECT_EQ(messages_.texts().value(0), "单据" + refused + "的经办人、客户或仓库已不存在，不能审核！");
+    EXPECT_EQ(value("select count(*) from jxc_lsxsd where gl_djh = ?", {refused}), "0");
     EXPECT_TRUE(screen->hasLines());
 }
 

@@ -8,8 +8,10 @@
 #include "tillfixture.h"
 
 #include <QDate>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QLabel>
+#include <QTimeEdit>
 
 namespace {
 
@@ -158,6 +160,49 @@ TEST_F(HandOver, TheBackOfficesDatedCashRecordsOfTheShiftsDaysCountOnceAndTheCou
                             QDateTime::currentDateTime().addSecs(120).toString("yyyy-MM-dd HH:mm:ss"));
     EXPECT_DOUBLE_EQ(c.cashIn, 1);
     EXPECT_DOUBLE_EQ(c.cashOut, 0);
+}
+
+TEST_F(HandOver, ADatedCashRecordBookedAfterAHandOverOfItsDayCountsInTheNextShiftOnce) {
+    const QString cashier = business::session().a_name;
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    // Shift 1 handed over; then the back office books a cash-out of 40 dated today.
+    const till::HandOverCount first = till::countHandOver(cashier, start, during);
+    till::recordHandOver(first, cashier, start, during, first.expected(), QString());
+    exec("insert into jxc_crk (gl_djh, crk_rq, crk_je, crk_flag, a_name) values ('CK3', ?, 40, 'c', ?)",
+         {today, cashier});
+
+    // Shift 2 counts it; after its hand-over, shift 3 does not count it again.
+    const QString second = end();
+    till::HandOverCount c = till::countHandOver(cashier, during, second);
+    EXPECT_DOUBLE_EQ(c.cashOut, 70);
+    till::recordHandOver(c, cashier, during, second, c.expected(), QString());
+    c = till::countHandOver(cashier, second,
+                            QDateTime::currentDateTime().addSecs(120).toString("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_DOUBLE_EQ(c.cashOut, 0);
+    EXPECT_EQ(rows("select crk_rq, jb_id from jxc_crk where gl_djh = 'CK3'"),
+              today + "/" + value("select max(id) from jxc_poshb"));
+}
+
+TEST_F(HandOver, AChangedPeriodRecountsButKeepsTheTypedAmount) {
+    auto* form = ui::FormRegistry::instance().formAs<till::TF_Posxs_Hb>("TF_Posxs_Hb");
+    business::DialogScope scope{{&business::Session::dialogKey, start}};
+    form->runActivation();
+    ASSERT_DOUBLE_EQ(form->tsjje->value(), 110);
+    // The cashier counted 95, then moved the start after the shift's takings.
+    form->tsjje->setValue(95);
+    const QDateTime later = now.addSecs(-1800);
+    form->tstime->setTime(later.time());
+    form->tsdate->setDate(later.date());
+    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "0");
+    EXPECT_DOUBLE_EQ(form->tsjje->value(), 95);
+
+    // After F3 the proposal is the count again, and an untouched proposal follows the period.
+    form->btnJbtjClick();
+    EXPECT_DOUBLE_EQ(form->tsjje->value(), 0);
+    form->tsdate->setDate(QDate::fromString(start.left(10), "yyyy-MM-dd"));
+    form->tstime->setTime(QTime::fromString(start.mid(11), "HH:mm:ss"));
+    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "110");
+    EXPECT_DOUBLE_EQ(form->tsjje->value(), 110);
 }
 
 } // namespace

@@ -241,10 +241,12 @@ TEST_F(PosMainForm, ClosingKeepsOrDeletesTheLinesAsAnswered) {
     EXPECT_EQ(lineCount(), 0);
     EXPECT_EQ(messages_.texts(), QStringList({"所选商品还未保存，是否保存？", "是否要退出POS系统？"}));
     EXPECT_EQ(value("select count(*) from jxc_log where log_note = '退出POS系统'"), "0");
-    // Yes ends the till with its log row.
+    // Yes ends the till with its log row, giving up the number it held.
+    ASSERT_NE(value("select count(*) from jxc_numberhold where gl_djh = ?", {screen->billNo()}), "0");
     messages_.answer(true);
     screen->close();
     EXPECT_EQ(value("select count(*) from jxc_log where log_note = '退出POS系统'"), "1");
+    EXPECT_EQ(value("select count(*) from jxc_numberhold where gl_djh = ?", {screen->billNo()}), "0");
 }
 
 TEST_F(PosMainForm, HandOverWhileSellingIsRefused) {

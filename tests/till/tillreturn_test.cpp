@@ -197,6 +197,56 @@ TEST_F(TillReturnOfARoundedSale, TheRoundOffGoesBackWithTheFirstReturnSoThatWhat
     EXPECT_EQ(value("select sum(xj_je) from jxc_xjyh where gl_djh in (?, ?)", {first, second}), "-31");
 }
 
+// A sale of A and a D of 0.30 at 12.80 with 0.80 rounded off, paid 12.00 in cash.
+class TillReturnOfACheapGoods : public TillReturn {
+protected:
+    void SetUp() override {
+        TillReturn::SetUp();
+        addGoods("D001", "商品D", "6900000000042", 0.30, 0.10, 10);
+        rounded = screen->billNo();
+        type("6900000000011");
+        type("6900000000042");
+        payWith([](till::TF_Posxs_Fk& payment) {
+            payment.tmlje->setValue(0.80);
+            payment.tfkje->setValue(12);
+        });
+        form->runActivation();
+    }
+    QString rounded;
+};
+
+TEST_F(TillReturnOfACheapGoods, AReturnWorthLessThanTheRoundOffGivesBackNoMoreThanItIsWorth) {
+    ASSERT_EQ(value("select ls_zje from jxc_lsxssp where gl_djh = ? and g_sn = '00000000'", {rounded}),
+              "-0.8");
+    // Loaded whole, the return carries the whole round-off; with D alone kept, worth 0.30, only 0.30
+    // of it goes back and nothing is refunded.
+    load(rounded);
+    EXPECT_EQ(
+        value("select th_zje from jxc_xsthsp where gl_djh = ? and g_sn = '00000000'", {form->returnNumber()}),
+        "-0.8");
+    ASSERT_TRUE(select("A001"));
+    messages_.answer(true);
+    form->btnDelClick();
+    const QString first = form->returnNumber();
+    ASSERT_TRUE(refund());
+    EXPECT_EQ(shownTotal, "0.00");
+    EXPECT_EQ(rows("select g_sn, pos_zje from jxc_posxssp where gl_djh = ? order by id", {first}),
+              "D001/-0.3,00000000/0.3");
+    EXPECT_EQ(rows("select th_sfje from jxc_xsthd where gl_djh = ?", {first}), "0");
+
+    // Then A: the other 0.50 of the round-off, so the two refunds are what was paid.
+    load(rounded);
+    const QString second = form->returnNumber();
+    ASSERT_TRUE(refund());
+    EXPECT_EQ(shownTotal, "12.00");
+    EXPECT_EQ(rows("select g_sn, pos_zje from jxc_posxssp where gl_djh = ? order by id", {second}),
+              "A001/-12.5,00000000/0.5");
+    EXPECT_EQ(value("select sum(xj_je) from jxc_xjyh where gl_djh in (?, ?)", {first, second}), "-12");
+    EXPECT_EQ(
+        value("select sum(pos_yfje) from jxc_posxsd where gl_djh in (?, ?, ?)", {rounded, first, second}),
+        "0");
+}
+
 TEST_F(TillReturn, UnknownAndHungNumbersAreRefusedAndClosingAsksAboutTheLines) {
     exec("insert into jxc_posxsd (gl_djh, pos_xsrq, pos_note, a_name) values ('XS0001', ?, 'gd', 'admin')",
          {QDate::currentDate().toString("yyyy-MM-dd")});
