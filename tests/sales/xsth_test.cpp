@@ -659,6 +659,35 @@ TEST_F(CustomerReturnTest, ThePendingReturnsSortByDateOpenTheCustomerPanelAndSho
     EXPECT_EQ(form->gridPendingLines->value(0, "a_name").toString(), "李四");
 }
 
+// The pending list shows a return's amounts as stored, negated, with its account under "结算方式";
+// both line grids show the retail price only with "启用商品销售零售价".
+TEST_F(CustomerReturnTest, ThePendingListShowsTheStoredAmountsAndTheRetailPriceFollowsItsSetting) {
+    exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_status, th_yfje, th_sfje, th_kmmc, u_sn, "
+         "a_name) values ('XT1', '100002', '100001', '2024-03-01', 0, -15, -10, '现金', '', 'admin')");
+    exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_dj, th_zje, th_lsj, a_name) "
+         "values ('XT1', 'A', 1, 15, 15, 20, 'admin')");
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    for (const bool retail : {true, false}) {
+        SCOPED_TRACE(retail);
+        business::systemParams().cs_lsj = retail ? "1" : "0";
+        form->runActivation();
+        form->cxTab->setCurrentIndex(1);
+        ui::Grid* list = form->gridPending;
+        ASSERT_EQ(list->shownRowCount(), 1);
+        const int row = list->shownRow(0);
+        QStringList shown;
+        for (const char* field : {"th_yfje", "th_sfje", "wfje", "th_kmmc"})
+            shown << list->column(field)->caption() + "=" + list->text(row, field);
+        EXPECT_EQ(shown, QStringList({"应付金额=-￥15.00", "实付金额=-￥10.00", "欠款金额=-￥5.00",
+                                      "结算方式=现金"}));
+        for (ui::Grid* grid : {form->gridLines, form->gridPendingLines}) {
+            ASSERT_NE(grid->column("th_lsj"), nullptr);
+            EXPECT_EQ(grid->column("th_lsj")->isVisible(), retail) << grid->objectName().toStdString();
+        }
+        form->closeForm();
+    }
+}
+
 TEST_F(CustomerReturnTest, TheLineEditorShowsTheGoodsWholeAndFormatsItsHistoryAndQuotations) {
     exec("update jxc_goods set gg_name='M6', g_sccs='厂甲', color_name='黑', g_bz='易碎' where g_sn='A'");
     auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
