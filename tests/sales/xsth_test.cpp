@@ -16,6 +16,7 @@
 #include "support/fixture.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -577,7 +578,17 @@ TEST_F(CustomerReturnTest, TheReturnPickerBrowsesByClassCountsItsListsAndOffersI
         EXPECT_EQ(hardware->text(0), "五金");
         EXPECT_EQ(picker.grid()->shownRowCount(), 3);
         EXPECT_EQ(picker.grid()->footerText("g_sn"), "商品数：3");
+        // A class without children shows the leaf image; the chosen class is bold and red.
+        const auto marked = [](const QTreeWidgetItem* item) {
+            return item->font(0).bold() && item->foreground(0).color() == QColor(Qt::red);
+        };
+        EXPECT_FALSE(hardware->icon(0).isNull());
+        EXPECT_TRUE(all->icon(0).isNull());
+        EXPECT_TRUE(all->child(0)->icon(0).isNull());
+        EXPECT_TRUE(marked(all));
         tree->setCurrentItem(hardware);
+        EXPECT_TRUE(marked(hardware));
+        EXPECT_FALSE(marked(all));
         ASSERT_EQ(picker.grid()->shownRowCount(), 1);
         EXPECT_EQ(picker.grid()->value(picker.grid()->shownRow(0), "g_sn").toString(), "A");
 
