@@ -688,7 +688,8 @@ TEST_F(CustomerReturnTest, ThePendingListShowsTheStoredAmountsAndTheRetailPriceF
         const int row = list->shownRow(0);
         QStringList shown;
         for (const char* field : {"th_yfje", "th_sfje", "wfje", "th_kmmc"})
-            shown << list->column(field)->caption() + "=" + list->text(row, field);
+            shown << (list->column(field) ? list->column(field)->caption() : QString("?")) + "=" +
+                         list->text(row, field);
         EXPECT_EQ(shown, QStringList({"应付金额=-￥15.00", "实付金额=-￥10.00", "欠款金额=-￥5.00",
                                       "结算方式=现金"}));
         for (ui::Grid* grid : {form->gridLines, form->gridPendingLines}) {
