@@ -55,6 +55,7 @@ std::vector<DocumentKind> makeKinds() {
          .cancelRight = 10,
          .deleteRight = noRightNeeded,
          .printRight = 7,
+         .pendingListPrintFree = true,
          .templateWithCost = "cgjh.fr3",
          .templateWithoutCost = "cgjh2.fr3",
          .printType = "cgjh",
@@ -94,6 +95,7 @@ std::vector<DocumentKind> makeKinds() {
          .cancelRight = 11,
          .deleteRight = noRightNeeded,
          .printRight = 7,
+         .pendingListPrintFree = true,
          .templateWithCost = "cgth.fr3",
          .templateWithoutCost = "cgth2.fr3",
          .printType = "cgth",
@@ -1140,6 +1142,10 @@ bool holdsPrintRight(const DocumentKind& kind) {
     if (kind.printRight == 7) return params.canSeeCostPrice;
     if (kind.printRight == 9) return params.canSeeSalePrice;
     return kind.printRight > 0 && hasRight("qtcz", kind.printRight);
+}
+
+bool holdsPendingListPrintRight(const DocumentKind& kind) {
+    return kind.pendingListPrintFree || holdsPrintRight(kind);
 }
 
 QString checkRightRefusal(const DocumentKind& kind) {

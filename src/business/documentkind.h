@@ -44,6 +44,9 @@ struct DocumentKind {
     // The price right (a position of qtcz: 7 cost prices, 9 sales prices) that its prints of
     // documents and lists need, as the prices they carry are those the right shows.
     int printRight = 0;
+    // The pending list prints without that right: its print leaves out the columns the rights
+    // keep out of the grid.
+    bool pendingListPrintFree = false;
     // Print templates: with purchase prices, without them (empty: the same), and the print
     // registry's type code.
     QString templateWithCost;
@@ -112,6 +115,8 @@ struct DocumentKind {
 bool holdsKindRight(const DocumentKind& kind, int position);
 // The same for the print right, a position of qtcz.
 bool holdsPrintRight(const DocumentKind& kind);
+// The same for the print of the pending list.
+bool holdsPendingListPrintRight(const DocumentKind& kind);
 // The refusals of a check and of a cancelled check without the kind's right ("您没有审核采购进货单的
 // 权限！"); empty when the operator holds it.
 QString checkRightRefusal(const DocumentKind& kind);

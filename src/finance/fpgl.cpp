@@ -396,13 +396,15 @@ void TF_Fpcg::btnExcludeClick() {
 void TF_Fpcg::btnRecomputeClick() {
     QDialog* dialog = ui::FormRegistry::instance().form(dialogName("_Js"));
     if (!dialog) return;
-    const QString shown = partnerBoxOf(statistics)->text().trimmed();
+    // Only a partner confirmed in the picker is recomputed alone; a name merely typed stands for
+    // nobody, so the dialog says that all are recomputed.
+    const QString code = confirmedPartnerCode(statistics);
+    const QString shown = code.isEmpty() ? QString() : partnerBoxOf(statistics)->text().trimmed();
     QString done;
     {
-        business::DialogScope scope{
-            {&Session::dialogKey, shown.isEmpty() ? QString() : partnerCode(statistics)},
-            {&Session::dialogRef, shown},
-            {&Session::dialogExtra, periodBegin(statistics).toString("yyyy-MM-dd")}};
+        business::DialogScope scope{{&Session::dialogKey, code},
+                                    {&Session::dialogRef, shown},
+                                    {&Session::dialogExtra, periodBegin(statistics).toString("yyyy-MM-dd")}};
         business::session().dialogResult.clear();
         ui::showModal(*dialog);
         done = business::session().dialogResult;

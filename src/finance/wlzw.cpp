@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -718,7 +719,7 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : CurrentAccountForm(true, "TF_WlzwKh", "å
         if (v.lowerCaption) v.lowerCaption->setVisible(rHz->isChecked());
         v.templateName = rLs->isChecked() ? "khdzmxb" : "wlzwkhxfhzb";
         v.numberColumn = rLs->isChecked() ? "gl_djh" : QString();
-        if (!activating()) search(consumptionView);
+        if (!activating() && !enteringView_) search(consumptionView);
     };
     connect(rLs, &QRadioButton::toggled, this, showConsumption);
     connect(rTu, &QRadioButton::toggled, this, showConsumption);
@@ -883,8 +884,9 @@ void TF_WlzwKh::enterView(int index) {
         const QString name = business::getDefaultCustomerName();
         if (!name.isEmpty()) setPartner(consumptionView, business::getDefaultCustomerCode(), name);
         {
-            const QSignalBlocker quiet(rLs);
-            const QSignalBlocker quieter(rTu);
+            // The summary's columns, detail grid and template come with its choice; the query
+            // runs once, below.
+            const QScopedValueRollback entering(enteringView_, true);
             rHz->setChecked(true);
         }
         view(consumptionView).displayPages->setCurrentIndex(0);

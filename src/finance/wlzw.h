@@ -161,6 +161,7 @@ protected:
 private:
     void enterView(int index);
     int analysisGroup_ = -1; // "客户消费分析": the type, region and lost-customer pages
+    bool enteringView_ = false; // the tab's own query follows the view chosen on entering it
     void chartOf(ui::RankingChart* chart, int index, const QString& labelColumn);
 };
 

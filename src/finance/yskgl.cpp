@@ -333,12 +333,16 @@ void StatementForm::btn_FukuanClick() {
 }
 
 void StatementForm::btnJsClick() {
+    // Only a customer confirmed in the picker is recomputed alone; a name merely typed stands for
+    // nobody, so the dialog says that all are recomputed.
+    const QString code = confirmedPartnerCode(0);
     QString done;
     {
-        business::DialogScope scope{{&Session::dialogKey, partnerCode()},
-                                    {&Session::dialogRef, partnerBox->text().trimmed()},
-                                    {&Session::dialogExtra, periodBegin(0).toString("yyyy-MM-dd")},
-                                    {&Session::dialogResult, QString()}};
+        business::DialogScope scope{
+            {&Session::dialogKey, code},
+            {&Session::dialogRef, code.isEmpty() ? QString() : partnerBox->text().trimmed()},
+            {&Session::dialogExtra, periodBegin(0).toString("yyyy-MM-dd")},
+            {&Session::dialogResult, QString()}};
         ui::openForm(textsOf(side_).recalcDialog);
         done = business::session().dialogResult;
     }

@@ -44,6 +44,10 @@ bool mayShow(PriceTag tag) {
         return business::isOn(params.cs_jhzk) && params.canSeeCostPrice;
     case PriceTag::SalesDiscount:
         return business::isOn(params.cs_jhzk) && params.canSeeSalePrice;
+    case PriceTag::Retail:
+        return business::isOn(params.cs_lsj) && params.canSeeSalePrice;
+    case PriceTag::WithoutPlanning:
+        return !business::isOn(params.cs_scjh);
     }
     return true;
 }

@@ -23,7 +23,11 @@ enum class PriceTag {
     CostTax,
     CostDiscount,
     SalesTax,
-    SalesDiscount
+    SalesDiscount,
+    // A retail price: with "启用商品销售零售价" (cs_lsj) and the sales-price right.
+    Retail,
+    // Only while production planning (cs_scjh) is off.
+    WithoutPlanning
 };
 
 // One column of a form's grid as the screen declares it.

@@ -562,8 +562,9 @@ void DocumentForm::FormActivate() {
     dateEntryState_ = 0;
     filling_ = true;
     cxTab->setCurrentIndex(startsOnPendingTab(business::session().pickerCaller == "yyfx") ? 1 : 0);
-    // The first opening starts on today; later openings keep the date initTab leaves.
-    if (!dateShownOnce_) dateCg->setDate(today());
+    // The first opening starts on today; later openings keep the date initTab leaves, unless
+    // the kind dates each opening today.
+    if (!dateShownOnce_ || behaviour_.todayAtEachOpening) dateCg->setDate(today());
     dateShownOnce_ = true;
     fillHandlerCombo();
     fillWarehouseCombo(comCk, false);
@@ -660,9 +661,8 @@ void DocumentForm::applyRights() {
         if (action->text().startsWith("更改日期")) action->setEnabled(canRedate);
         if (action->text().startsWith("删除单据")) action->setEnabled(canDelete);
     }
-    const bool canPrint = business::holdsPrintRight(kind_);
-    btnPrint2->setEnabled(canPrint);
-    btnPrint3->setEnabled(canPrint);
+    btnPrint2->setEnabled(business::holdsPendingListPrintRight(kind_));
+    btnPrint3->setEnabled(business::holdsPrintRight(kind_));
     actPrintLines->setEnabled(!business::isOn(params.cs_bcqdy));
 }
 
@@ -1385,6 +1385,7 @@ db::Statement DocumentForm::pendingStatement(const QString& keyword) const {
 }
 
 void DocumentForm::pendingTabShown() {
+    pendingTabEntered();
     btnSearch2Click();
 }
 
@@ -1641,7 +1642,11 @@ bool DocumentForm::printAllowed() const {
 }
 
 void DocumentForm::btnPrint2Click() {
-    if (gridPending->shownRowCount() == 0 || !printAllowed()) return;
+    if (gridPending->shownRowCount() == 0) return;
+    if (!business::holdsPendingListPrintRight(kind_)) {
+        ui::showRefusal("您没有权限进行打印！");
+        return;
+    }
     report::Report report;
     report.loadTemplate(texts_.pendingListTemplate);
     report.setVariable("printTime",

@@ -101,6 +101,9 @@ struct DocumentBehaviour {
     // The setting "单据日期" (cs_djrq) decides a new document's date: "0" today, else the date
     // of the document saved last.
     bool billDateSetting = false;
+    // Every opening dates the entry today; the date setting then decides only between the
+    // documents saved while the form stays open.
+    bool todayAtEachOpening = false;
     // The characters the entry's note box takes.
     int noteLength = 100;
     // The note is stored through the lighter normalisation; a kind that keeps what was typed
@@ -527,6 +530,9 @@ protected:
     virtual QString pendingDate(int row) const;
     // When the query tab is entered, before its first query runs (a kind resets its own filters).
     virtual void queryTabEntered() {}
+    // When the pending tab is entered, before its list is read (a kind that starts it afresh
+    // clears its search box).
+    virtual void pendingTabEntered() {}
 
     void FormActivate() override;
     bool FormCloseQuery() override;

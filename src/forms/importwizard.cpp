@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -270,13 +269,33 @@ QWidget* ImportWizard::insertStep(const QString& caption, const char* name) {
     return page;
 }
 
-QWidget* ImportWizard::firstStep() const {
-    return usesFieldCatalogue() ? RzPanel1 : RzPanel3;
+void ImportWizard::withoutIntroduction() {
+    withoutIntroduction_ = true;
+    btnPrev3->hide();
+    steps->setCurrentWidget(firstStep());
 }
 
-void ImportWizard::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) steps->setCurrentWidget(firstStep());
-    ui::FormBase::showEvent(event);
+void ImportWizard::addListingNote(const QString& text) {
+    auto* note = new QLabel(text, RzPanel4);
+    note->setObjectName("listingNote");
+    // Above the buttons of the step.
+    listingLayout_->insertWidget(listingLayout_->count() - 1, note);
+}
+
+QWidget* ImportWizard::firstStep() const {
+    return usesFieldCatalogue() && !withoutIntroduction_ ? RzPanel1 : RzPanel3;
+}
+
+// Each opening starts afresh: a workbook read at an earlier opening is not imported again.
+void ImportWizard::FormActivate() {
+    restart();
+    steps->setCurrentWidget(firstStep());
+}
+
+// 导入 stands ready once a workbook was read, even an empty one, so that the import can say that
+// the sheet has no rows; a catalogue kind follows its "全选".
+void ImportWizard::enableImport() {
+    btnImport->setEnabled(usesFieldCatalogue() ? chkAll->isChecked() : !path_.isEmpty());
 }
 
 void ImportWizard::btnStartClick() {
@@ -406,6 +425,7 @@ void ImportWizard::restart() {
     showMapping();
     btnNext3->setEnabled(false);
     chkAll->setChecked(true);
+    enableImport();
     listed_ = false;
     showCaptions();
 }
@@ -547,7 +567,7 @@ void ImportWizard::showPreview() {
         columns.append(db::ResultSet::Column{column.field, "text"});
     columns.append(db::ResultSet::Column{"status", "text"});
     previewGrid->setResultSet(db::ResultSet(columns, rows));
-    btnImport->setEnabled(!preview_.isEmpty());
+    enableImport();
 }
 
 void ImportWizard::setAllTicked(bool ticked) {
@@ -555,7 +575,6 @@ void ImportWizard::setAllTicked(bool ticked) {
     for (PreviewRow& row : preview_)
         row.ticked = ticked;
     showPreview();
-    btnImport->setEnabled(ticked && !preview_.isEmpty());
     if (usesFieldCatalogue()) storeListing(preview_);
 }
 

@@ -152,6 +152,10 @@ protected:
     // caption names what it lists ("商品资料").
     void useFieldCatalogue(const QString& table, const QString& listingNoun);
     bool usesFieldCatalogue() const { return !catalogueTable_.isEmpty(); }
+    // A catalogue kind that starts on its fields step, with no introduction before it.
+    void withoutIntroduction();
+    // A note under the listing, on that step only.
+    void addListingNote(const QString& text);
     // The listing shows the kind's columns (filled by shownValues) after the row's symbol, and
     // the status under its own caption, with the symbols' legend; the caption names the step.
     void setPreviewColumns(const QVector<PreviewColumn>& columns, const QString& statusCaption,
@@ -163,8 +167,9 @@ protected:
     // The rows of further boxes on the workbook and listing steps.
     QHBoxLayout* workbookOptions() const { return workbookOptions_; }
     QHBoxLayout* listingOptions() const { return listingOptions_; }
-    // Each showing starts on the first step.
-    void showEvent(QShowEvent* event) override;
+    // Each opening starts on the first step with no workbook read; a kind that overrides it
+    // calls it.
+    void FormActivate() override;
     // A sheet row that is not listed at all (an empty key cell): false.
     virtual bool listed(const db::ResultSet& rows, int row) const {
         Q_UNUSED(rows)
@@ -209,6 +214,7 @@ private:
     void storeListing(const QVector<PreviewRow>& rows);
 
     void showCaptions();
+    void enableImport();
     QWidget* firstStep() const;
 
     QHBoxLayout* workbookOptions_ = nullptr;
@@ -222,6 +228,7 @@ private:
 
     QString catalogueTable_{};
     QString listingNoun_{};
+    bool withoutIntroduction_ = false;
     bool listed_ = false; // "下一步" listed the rows of the workbook read
     QVector<FieldMapping> mapping_;
     QStringList catalogueIds_;

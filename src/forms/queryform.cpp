@@ -815,6 +815,12 @@ QString QueryForm::partnerCode(int index) const {
     return choice.box && !choice.box->text().trimmed().isEmpty() ? choice.code : QString();
 }
 
+QString QueryForm::confirmedPartnerCode(int index) const {
+    const PartnerChoice& choice = choiceOf(index);
+    if (!choice.box || choice.code.isEmpty()) return QString();
+    return choice.box->text().trimmed() == choice.name ? choice.code : QString();
+}
+
 bool QueryForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == classBox && event->type() == QEvent::MouseButtonPress) showClassPanel();
     return ui::FormBase::eventFilter(watched, event);

@@ -227,6 +227,9 @@ public:
     // The partner of the shown view, or of a view: its code while its box shows a name.
     QString partnerCode() const;
     QString partnerCode(int index) const;
+    // The partner confirmed in the view's box while the box still shows its name; empty for a
+    // name typed and never confirmed (or typed over the one confirmed).
+    QString confirmedPartnerCode(int index) const;
     // The partner box of a view: its own, else the form's (null when there is neither).
     QLineEdit* partnerBoxOf(int index) const;
     // The class panel: shows it, confirms a node (by code), or hides it keeping the old class.

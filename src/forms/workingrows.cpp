@@ -7,10 +7,13 @@
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QMenu>
 #include <QStringList>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace forms {
 
@@ -140,7 +143,25 @@ void WorkingRowsPicker::fillGoodsClassTree(const QString& allCaption) {
         return addClass(parent, caption, code);
     });
     tree->expandAll();
+    // A class without children shows the leaf image.
+    const QIcon leaf = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    for (QTreeWidgetItemIterator it(all); *it; ++it)
+        if ((*it)->childCount() == 0) (*it)->setIcon(0, leaf);
+    connect(tree, &QTreeWidget::currentItemChanged, this, &WorkingRowsPicker::markSelectedClass,
+            Qt::UniqueConnection);
     tree->setCurrentItem(all);
+    markSelectedClass(all, nullptr);
+}
+
+// The selected class is drawn bold in red.
+void WorkingRowsPicker::markSelectedClass(QTreeWidgetItem* now, QTreeWidgetItem* before) {
+    for (QTreeWidgetItem* item : {before, now}) {
+        if (!item) continue;
+        QFont font = item->font(0);
+        font.setBold(item == now);
+        item->setFont(0, font);
+        item->setForeground(0, item == now ? QBrush(Qt::red) : QBrush());
+    }
 }
 
 void WorkingRowsPicker::addListMenus(const std::function<void()>& add) {

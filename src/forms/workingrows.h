@@ -85,6 +85,7 @@ public:
     void addListMenus(const std::function<void()>& add);
     QMenu* goodsMenu() const { return goodsMenu_; }
     QMenu* chosenMenu() const { return chosenMenu_; }
+    void markSelectedClass(QTreeWidgetItem* now, QTreeWidgetItem* before);
 
 protected:
     // OK: hands the working rows to the document (the kind's copy), empties them and closes.

@@ -39,6 +39,7 @@ void TF_Kcpd_Import::FormActivate() {
     warehouse_ = target.warehouse;
     number_.clear();
     lblWarehouse->setText("盘点仓库是：" + target.warehouseName);
+    forms::ImportWizard::FormActivate();
 }
 
 void TF_Kcpd_Import::sheetRead(const db::ResultSet& rows) {

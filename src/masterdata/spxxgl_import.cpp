@@ -90,7 +90,7 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
 }
 
 void TF_Spxxgl_Import::FormActivate() {
-    restart();
+    forms::ImportWizard::FormActivate();
     chkAutoBH->setChecked(true);
     chkRepeat->setChecked(false);
 }
@@ -192,13 +192,13 @@ PartnerImport::PartnerImport(PartnerSide side, QWidget* parent)
     setObjectName(side == PartnerSide::Customer ? "TF_Khgl_Import" : "TF_Ghsgl_Import");
     useFieldCatalogue(partnerDescription(side).table,
                       side == PartnerSide::Customer ? "客户资料" : "供货商资料");
-    static_cast<QVBoxLayout*>(layout())->addWidget(new QLabel(
-        side == PartnerSide::Customer ? "说明：不能导入重复的客户名称" : "说明：不能导入重复的供货商名称",
-        this));
+    withoutIntroduction();
+    addListingNote(side == PartnerSide::Customer ? "说明：不能导入重复的客户名称"
+                                                 : "说明：不能导入重复的供货商名称");
 }
 
 void PartnerImport::FormActivate() {
-    restart();
+    forms::ImportWizard::FormActivate();
 }
 
 ImportCells PartnerImport::cells(const db::ResultSet& rows, int row) const {

@@ -15,7 +15,7 @@ TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw(QWidget* parent)
 }
 
 void TF_Spxxgl_ImportFzdw::FormActivate() {
-    restart();
+    forms::ImportWizard::FormActivate();
 }
 
 AuxUnitRow TF_Spxxgl_ImportFzdw::rowOf(const db::ResultSet& rows, int row) {

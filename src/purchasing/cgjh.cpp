@@ -96,6 +96,7 @@ TF_Cgjh::TF_Cgjh()
     setObjectName("TF_Cgjh");
     setBehaviour({.renumberOnDateChange = true,
                   .billDateSetting = true,
+                  .todayAtEachOpening = true,
                   .noteLength = 200,
                   .lastLineDeletesDocument = true,
                   .contracts = true,

@@ -215,8 +215,12 @@ void TF_Khjhgl::declareColumns() {
 
 void TF_Khjhgl::FormActivate() {
     // The frame enables the commands from the loan's rights, which are the form's own right
-    // (rcgl 4) and no print right; the header change asks qtcz 8 as everywhere.
+    // (rcgl 4) and no print right; the header change asks qtcz 8 as everywhere. The frame fills
+    // the handlers afresh before the defaults are taken, so the one chosen before is kept here
+    // for fillHandlers.
+    openingHandler_ = ui::comboCode(comUser);
     forms::DocumentForm::FormActivate();
+    openingHandler_.clear();
     pnlKh->hide();
     pnlKh3->hide();
 }
@@ -225,8 +229,12 @@ void TF_Khjhgl::fillDefaults() {
     chooseCustomer(business::getDefaultCustomerCode(), business::getDefaultCustomerName());
 }
 
+void TF_Khjhgl::pendingTabEntered() {
+    tSearch->clear();
+}
+
 void TF_Khjhgl::fillHandlers() {
-    const QString chosen = ui::comboCode(comUser);
+    const QString chosen = openingHandler_.isEmpty() ? ui::comboCode(comUser) : openingHandler_;
     if (business::systemParams().cs_xsyh == "1") {
         business::DialogScope scope{{&business::Session::dialogCustomerCode, customer_}};
         forms::fillSalesmanCombo(comUser, "u_name", "u_sn", QString());

@@ -78,6 +78,7 @@ protected:
     db::Statement queryStatement(forms::QueryView view) const override;
     QList<QPair<QString, QString>> queryReportVariables() const override;
     void queryTabEntered() override;
+    void pendingTabEntered() override;
     QString pendingLinesCaption(const QString& number, int pendingRow) const override;
     QString callerTag(Target target) const override;
 
@@ -92,6 +93,7 @@ private:
 
     QString customer_;
     QString queryCustomer_;
+    QString openingHandler_; // the handler chosen before, while the form opens again
 };
 
 } // namespace sales

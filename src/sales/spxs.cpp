@@ -119,7 +119,7 @@ TF_Spxs::TF_Spxs()
                             {"dw_name", "单位"},
                             {"gg_name", "规格型号"},
                             {"color_name", "颜色"},
-                            {"ls_lsj", "零售价", ColumnFormat::Money, PriceTag::SalesPrice},
+                            {"ls_lsj", "零售价", ColumnFormat::Money, PriceTag::Retail},
                             {"ls_dj", "单价", ColumnFormat::Money, PriceTag::SalesPrice},
                             {"ls_dzl", "折扣", ColumnFormat::Plain, PriceTag::SalesDiscount},
                             {"sj", "折后价", ColumnFormat::Money, PriceTag::SalesDiscount},
@@ -129,7 +129,7 @@ TF_Spxs::TF_Spxs()
                             {"ls_taxdj", "含税单价", ColumnFormat::Money, PriceTag::SalesTax},
                             {"ls_taxje", "税额", ColumnFormat::Money, PriceTag::SalesTax, ui::Summary::Sum},
                             {"ls_zje", "总金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum},
-                            {"t_ddh", "制造单号"},
+                            {"t_ddh", "制造单号", ColumnFormat::Plain, PriceTag::WithoutPlanning},
                             {"ls_bz", "备注"}};
     const QList<Spec> pending{
         {"gl_djh", "单据号", ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "记录数：0"},

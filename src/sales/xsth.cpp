@@ -223,7 +223,7 @@ TF_Xsth::TF_Xsth()
                             {"dw_name", "单位"},
                             {"gg_name", "规格型号"},
                             {"color_name", "颜色"},
-                            {"th_lsj", "零售价", ColumnFormat::Money, PriceTag::SalesPrice},
+                            {"th_lsj", "零售价", ColumnFormat::Money, PriceTag::Retail},
                             {"th_dj", "单价", ColumnFormat::Money, PriceTag::SalesPrice},
                             {"th_dzl", "打折率", ColumnFormat::Plain, PriceTag::SalesDiscount},
                             {"th_sl", "数量", ColumnFormat::Quantity, PriceTag::None, ui::Summary::Sum},
@@ -238,10 +238,11 @@ TF_Xsth::TF_Xsth()
         {"th_xsrq", "开单日期"},
         {"kh_name", "客户名称"},
         {"ck_name", "仓库名称"},
-        {"yfje", "应付金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum},
-        {"sfje", "实付金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum},
+        // The amounts as they are stored: a return's are negated.
+        {"th_yfje", "应付金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum},
+        {"th_sfje", "实付金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum},
         {"wfje", "欠款金额", ColumnFormat::Money, PriceTag::SalesPrice, ui::Summary::Sum},
-        {"th_kmmc", "付款账户"},
+        {"th_kmmc", "结算方式"},
         {"u_name", "经办人"},
         {"a_name", "操作员"},
         {"th_note", "备注"}};
@@ -540,7 +541,7 @@ db::Statement TF_Xsth::pendingStatement(const QString& keyword) const {
                   business::cleanInput(pendingCustomerKey(tKhName->text())));
     where.keyword({"h.gl_djh", "c.ck_name", "c.ck_sn", "h.th_note"}, keyword);
     return where.statement(
-        "select h.*, -h.th_yfje as yfje, -h.th_sfje as sfje, -h.th_yfje + h.th_sfje as wfje, "
+        "select h.*, h.th_yfje - h.th_sfje as wfje, "
         "k.kh_name, c.ck_name, u.u_name from jxc_xsthd h left join jxc_khxx k on k.kh_sn=h.kh_sn "
         "left join jxc_ckxx c on c.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn",
         QString(" order by h.th_xsrq%1, h.gl_djh%1, h.id%1")

@@ -267,6 +267,14 @@ TEST_F(AccountStatementTest, EachInvoicePageKeepsItsPartner) {
     });
     form->btnRecomputeClick();
     EXPECT_EQ(named, "普通供货商");
+    // A name typed over the one picked is no partner: the recompute says it takes all of them.
+    form->partnerBoxOf(1)->setText("普通");
+    modals_.onShow("TF_Fpcg_Js", [&](QDialog& shown) {
+        named = static_cast<TF_Fpcg_Js&>(shown).lname->text();
+        EXPECT_EQ(business::session().dialogKey, QString());
+    });
+    form->btnRecomputeClick();
+    EXPECT_EQ(named, "所有供货商");
     form->closeForm();
 }
 

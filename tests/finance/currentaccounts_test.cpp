@@ -260,6 +260,40 @@ TEST_F(CurrentAccountsTest, TheNumberBoxIsTheDocumentsOwnAndTheAnalysisIsOneTabO
     form->closeForm();
 }
 
+// Coming back to the consumption tab after its flow or its chart shows the summary as it is
+// chosen: its columns, its detail grid and its template.
+TEST_F(CurrentAccountsTest, TheConsumptionTabComesBackToItsSummaryWithItsDetail) {
+    auto* form = ui::FormRegistry::instance().formAs<TF_WlzwKh>("TF_WlzwKh");
+    ASSERT_NE(form, nullptr);
+    business::systemParams().canSeeCostPrice = true;
+    business::systemParams().canSeeSalePrice = true;
+    form->setToday(QDate(2024, 3, 31));
+    form->runActivation();
+    const auto& consumption = form->view(TF_WlzwKh::consumptionView);
+    const auto captions = [&] {
+        QStringList shown;
+        for (const ui::GridColumn* column : consumption.grid->shownColumns())
+            shown << column->caption();
+        return shown;
+    };
+    for (QRadioButton* away : {form->rLs, form->rTu}) {
+        SCOPED_TRACE(away->text().toStdString());
+        form->cxTab->setCurrentIndex(1);
+        const QStringList summary = captions();
+        ASSERT_TRUE(summary.contains("库存数量"));
+        away->setChecked(true);
+        EXPECT_FALSE(consumption.lower->isVisibleTo(form));
+        form->cxTab->setCurrentIndex(0);
+        form->cxTab->setCurrentIndex(1);
+        EXPECT_TRUE(form->rHz->isChecked());
+        EXPECT_EQ(captions(), summary);
+        EXPECT_TRUE(consumption.lower->isVisibleTo(form));
+        EXPECT_EQ(consumption.templateName, "wlzwkhxfhzb");
+        EXPECT_EQ(consumption.displayPages->currentIndex(), 0);
+    }
+    form->closeForm();
+}
+
 TEST_F(CurrentAccountsTest, TheCustomerFormCollectsFiltersAndPrintsTheRowsItShows) {
     shipTemplates({"khdzd"});
     ui::FormRegistry::instance().add<ReceiptDialogDouble>("TF_Yskgl_Sk");

@@ -153,7 +153,9 @@ TEST_F(StatementsTest, TheFormHandsTheDocumentToItsDialogAndRecomputes) {
     form->btn_FukuanClick();
     EXPECT_EQ(messages_.texts().last(), "收款只能在“明细表”进行！");
 
-    // The recompute of every customer from the start date.
+    // The recompute of every customer from the start date; a name typed and never confirmed in
+    // the picker names nobody.
+    form->partnerBox->setText("K");
     exec("update jxc_ysyfk set k_ljje = 0 where k_rq >= '2024-03-01'");
     modals_.onShow("TF_Yskgl_Js", [](QDialog& shown) {
         auto& dialog = static_cast<TF_Yskgl_Js&>(shown);

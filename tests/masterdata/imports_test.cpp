@@ -364,6 +364,35 @@ TEST_F(ImportsTest, TheGoodsWizardGoesThroughItsStepsForwardAndBack) {
     wizard.hide();
 }
 
+// Customers and suppliers have no introduction: each opening shows the fields step, and the note
+// on repeated names belongs to the rows step.
+TEST_F(ImportsTest, ThePartnerWizardsStartOnTheFieldsStepWithTheirNoteOnTheRowsStep) {
+    const QList<QPair<const char*, QString>> wizards{{"TF_Khgl_Import", "说明：不能导入重复的客户名称"},
+                                                     {"TF_Ghsgl_Import", "说明：不能导入重复的供货商名称"}};
+    for (const auto& [name, noteText] : wizards) {
+        SCOPED_TRACE(name);
+        auto& wizard = form<forms::ImportWizard>(name);
+        wizard.show();
+        EXPECT_EQ(wizard.steps->currentWidget(), wizard.RzPanel3);
+        EXPECT_FALSE(wizard.btnPrev3->isVisible());
+        EXPECT_FALSE(wizard.btnNext3->isEnabled());
+        QLabel* note = nullptr;
+        for (QLabel* label : wizard.findChildren<QLabel*>())
+            if (label->text() == noteText) note = label;
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(wizard.RzPanel4->isAncestorOf(note));
+        EXPECT_FALSE(note->isVisible());
+        ASSERT_TRUE(wizard.openWorkbook(workbook("partners", {"客户名称", "供货商名称"}, {{"甲", "甲"}})));
+        wizard.btnNext3->click();
+        EXPECT_TRUE(note->isVisible());
+        wizard.hide();
+        wizard.show();
+        EXPECT_EQ(wizard.steps->currentWidget(), wizard.RzPanel3);
+        EXPECT_FALSE(wizard.btnNext3->isEnabled());
+        wizard.hide();
+    }
+}
+
 TEST_F(ImportsTest, TheCaptionsCountTheSheetsFieldsAndTheListedRows) {
     TF_Spxxgl_Import& goods = goodsWizard();
     EXPECT_EQ(goods.fieldsCaption->text(), "请选择要导入的字段");

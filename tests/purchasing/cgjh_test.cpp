@@ -335,7 +335,9 @@ TEST_F(PurchaseFormTest, TheRepeatOptionKnowsEveryBarcodeOfTheGoodsAndAnUnknownC
     EXPECT_TRUE(form.tBarcode->text().isEmpty());
 }
 
-TEST_F(PurchaseFormTest, TheNoteTakes200CharactersAndTheLastDocumentsDateSurvivesReopening) {
+// The date setting keeps the last document's date for the next one while the form stays open;
+// each opening dates the entry today whatever it says.
+TEST_F(PurchaseFormTest, TheNoteTakes200CharactersAndEachOpeningDatesTheEntryToday) {
     TF_Cgjh& form = openForm();
     EXPECT_EQ(form.tnote->maxLength(), 200);
     const QDate earlier = QDate::currentDate().addDays(-3);
@@ -344,11 +346,13 @@ TEST_F(PurchaseFormTest, TheNoteTakes200CharactersAndTheLastDocumentsDateSurvive
         form.cxTab->setCurrentIndex(0);
         form.dateCg->setDate(earlier);
         form.initTab();
+        const QDate next = setting == "1" ? earlier : QDate::currentDate();
+        EXPECT_EQ(form.dateCg->date(), next) << setting.toStdString();
+        EXPECT_EQ(form.billNo(), "CJ" + next.toString("yyMMdd") + "10001");
         form.closeForm();
         form.runActivation();
-        const QDate expected = setting == "1" ? earlier : QDate::currentDate();
-        EXPECT_EQ(form.dateCg->date(), expected) << setting.toStdString();
-        EXPECT_EQ(form.billNo(), "CJ" + expected.toString("yyMMdd") + "10001");
+        EXPECT_EQ(form.dateCg->date(), QDate::currentDate()) << setting.toStdString();
+        EXPECT_EQ(form.billNo(), "CJ" + QDate::currentDate().toString("yyMMdd") + "10001");
     }
 }
 

@@ -5,6 +5,10 @@
 #include "forms/partnerpanel.h"
 #include "purchasing/cgth_check.h"
 
+#include "platform/report/preview.h"
+
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,6 +18,50 @@ using purchasing::TF_Cgth;
 using purchasing_testing::ReturnTest;
 
 class PurchaseReturnTest : public ReturnTest {};
+
+// The pending lists of purchases and returns print without the cost right; the print leaves out
+// the amounts that the right keeps out of the grid.
+TEST_F(PurchaseReturnTest, ThePendingListsPrintWithoutTheCostRightAndWithoutItsAmounts) {
+    purchase({{"A", 4}}, 20, 0);
+    business::systemParams().cs_shdj = "0";
+    QDir().mkpath(path("report"));
+    for (const char* name : {"cgjhdsh.fr3", "cgthdsh.fr3"})
+        ASSERT_TRUE(
+            QFile::copy(QString(BRENMOOR_SOURCE_DIR "/resources/report/") + name, path("report/") + name));
+    TF_Cgth& returnForm = openReturn();
+    pickForReturn(returnForm, "A", 1);
+    messages_.answer(true);
+    returnForm.btnOKClick();
+    purchasing::TF_Cgjh& purchaseForm = openForm();
+    scan(purchaseForm, "690A12");
+    save(purchaseForm, 54);
+    ASSERT_EQ(rowsOf("select j_status, j_yfje from jxc_jhd where j_status=0"), QStringList{"0|54"});
+    ASSERT_EQ(rowsOf("select th_status, th_yfje from jxc_thd"), QStringList{"0|-5"});
+    messages_.clear();
+
+    for (const bool costShown : {true, false}) {
+        business::systemParams().canSeeCostPrice = costShown;
+        const QList<std::pair<forms::DocumentForm*, QString>> forms{{&openForm(), "54.00"},
+                                                                    {&openReturn(), "-5.00"}};
+        for (const auto& [form, amount] : forms) {
+            SCOPED_TRACE(form->objectName().toStdString() + (costShown ? " with the right" : " without"));
+            form->cxTab->setCurrentIndex(1);
+            ASSERT_EQ(form->gridPending->shownRowCount(), 1);
+            EXPECT_TRUE(form->btnPrint2->isEnabled());
+            QStringList printed;
+            modals_.onShow("PreviewDialog", [&printed](QDialog& preview) {
+                for (const report::PreparedPage& page :
+                     static_cast<report::PreviewDialog&>(preview).prepared().pages)
+                    for (const report::Element& item : page.items)
+                        printed << item.text;
+            });
+            form->btnPrint2->click();
+            EXPECT_TRUE(printed.contains(form->pendingNumber())) << printed.join("|").toStdString();
+            EXPECT_EQ(printed.contains(amount), costShown) << printed.join("|").toStdString();
+        }
+    }
+    EXPECT_TRUE(messages_.texts().isEmpty());
+}
 
 TEST_F(PurchaseReturnTest, AReturnPickedAndEditedIsCheckedOnSaveAndPostedBack) {
     const QString cj1 = purchase({{"A", 10}, {"B", 4}}, 80, 0);

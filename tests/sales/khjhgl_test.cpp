@@ -125,6 +125,34 @@ TEST_F(LoanForm, AViewSwitchAndOpeningTheTabEmptyTheTextBoxAndQueryWithoutIt) {
     EXPECT_EQ(f.gridBills->shownRowCount(), 1);
 }
 
+// Opened again, the form keeps the handler chosen before and its pending tab starts with an
+// empty search box.
+TEST_F(LoanForm, OpenedAgainItKeepsTheHandlerAndThePendingTabSearchesAfresh) {
+    business::systemParams().cs_shdj = "0";
+    TF_Khjhgl& f = savedLoan();
+    exec("insert into jxc_user (u_sn, u_name, u_xs, u_jy) values ('100009', '王五', 1, 0)");
+    f.closeForm();
+    f.runActivation();
+    ASSERT_TRUE(ui::selectComboCode(f.comUser, "100009"));
+    f.cxTab->setCurrentIndex(1);
+    ASSERT_EQ(f.gridPending->shownRowCount(), 1);
+    f.tSearch->setText("没有这张单据");
+    f.btnSearch2Click();
+    ASSERT_EQ(f.gridPending->shownRowCount(), 0);
+    f.closeForm();
+
+    f.runActivation();
+    EXPECT_EQ(ui::comboCode(f.comUser), "100009");
+    f.cxTab->setCurrentIndex(1);
+    EXPECT_TRUE(f.tSearch->text().isEmpty());
+    EXPECT_EQ(f.gridPending->shownRowCount(), 1);
+    // A handler no longer listed leaves the box without one.
+    exec("update jxc_user set u_jy=1 where u_sn='100009'");
+    f.closeForm();
+    f.runActivation();
+    EXPECT_EQ(f.comUser->currentIndex(), -1);
+}
+
 TEST_F(LoanForm, ThePendingPopUpPreviewsAndTheLinesAreTitledWithTheCustomer) {
     business::systemParams().cs_shdj = "0";
     TF_Khjhgl& f = savedLoan();

@@ -22,6 +22,7 @@
 #include "support/fixture.h"
 #include "support/shareddialogs.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
@@ -30,8 +31,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
@@ -521,6 +524,68 @@ TEST_F(SalesDocumentTest, TheImportListingShowsTheGoodsOfTheWarehouseWithTheNote
     EXPECT_EQ(rows, QStringList({"✔|B|乙|个|S|12.5|4|0.9|可顺利导入", "✘|C||||3|1|1|商品名称和编号不一致"}));
     EXPECT_EQ(wizard->rowsCaption->text(), "选择要导入的商品");
     EXPECT_TRUE(wizard->legend->isVisibleTo(wizard->RzPanel4));
+}
+
+// Both line grids show the retail price only with "启用商品销售零售价", and the manufacturing
+// number only while production planning is off.
+TEST_F(SalesDocumentTest, TheLineGridsShowRetailPriceAndManufacturingNumberByTheirSettings) {
+    for (const bool retail : {true, false}) {
+        for (const bool planning : {true, false}) {
+            SCOPED_TRACE(QString("cs_lsj %1 cs_scjh %2").arg(retail).arg(planning).toStdString());
+            business::systemParams().cs_lsj = retail ? "1" : "0";
+            business::systemParams().cs_scjh = planning ? "1" : "0";
+            TF_Spxs& form = openForm();
+            for (ui::Grid* grid : {form.gridLines, form.gridPendingLines}) {
+                ASSERT_NE(grid->column("ls_lsj"), nullptr);
+                ASSERT_NE(grid->column("t_ddh"), nullptr);
+                EXPECT_EQ(grid->column("ls_lsj")->isVisible(), retail) << grid->objectName().toStdString();
+                EXPECT_EQ(grid->column("t_ddh")->isVisible(), !planning) << grid->objectName().toStdString();
+            }
+            form.closeForm();
+        }
+    }
+}
+
+// Opened again, the wizard reads no earlier file: 下一步 waits for a file, and an empty sheet is
+// refused by 导入 in words.
+TEST_F(SalesDocumentTest, TheImportStartsAfreshAtEachOpeningAndSaysWhenTheSheetIsEmpty) {
+    TF_Spxs& form = openForm();
+    const QStringList header{"商品编号", "商品名称", "单价", "折扣", "数量", "批号"};
+    const QString lines = path("lines.xlsx");
+    const QString empty = path("empty.xlsx");
+    sheet::writeWorkbook(lines, {{"Sheet1", header, {{"B", "乙", "12.5", "1", "2", ""}}, {}}});
+    sheet::writeWorkbook(empty, {{"Sheet1", header, {}, {}}});
+    QAction* importAction = form.btnImportExport->menu()->actions().value(0);
+    ASSERT_NE(importAction, nullptr);
+    ASSERT_EQ(importAction->text(), "从Excel导入商品销售单(&E)");
+    const auto throughTheSteps = [](sales::TF_Spxs_Import& wizard) {
+        wizard.btnNext3->click();
+        wizard.btnImport->click();
+    };
+    modals_.onShow("TF_Spxs_Import", [&](QDialog& dialog) {
+        auto& wizard = static_cast<sales::TF_Spxs_Import&>(dialog);
+        ASSERT_TRUE(wizard.openWorkbook(lines));
+        throughTheSteps(wizard);
+    });
+    modals_.onShow("TF_Spxs_Import", [&](QDialog& dialog) {
+        auto& wizard = static_cast<sales::TF_Spxs_Import&>(dialog);
+        EXPECT_EQ(wizard.steps->currentWidget(), wizard.RzPanel3);
+        EXPECT_FALSE(wizard.btnNext3->isEnabled());
+        EXPECT_TRUE(wizard.preview().isEmpty());
+        throughTheSteps(wizard);
+    });
+    modals_.onShow("TF_Spxs_Import", [&](QDialog& dialog) {
+        auto& wizard = static_cast<sales::TF_Spxs_Import&>(dialog);
+        ASSERT_TRUE(wizard.openWorkbook(empty));
+        throughTheSteps(wizard);
+        EXPECT_EQ(wizard.steps->currentWidget(), wizard.RzPanel4);
+    });
+    for (int opening = 0; opening < 3; ++opening)
+        importAction->trigger();
+    EXPECT_EQ(rowsOf("select g_sn, ls_sl from jxc_lsxssp where gl_djh=?", {form.billNo()}),
+              QStringList{"B|2"});
+    EXPECT_EQ(messages_.texts(), QStringList({"导入完毕\r\n\r\n共1条记录\r\n\r\n成功导入1条\r\n\r\n失败0条",
+                                              "模板中没有数据，不能进行导入操作！"}));
 }
 
 class PayDouble : public ui::FormBase {

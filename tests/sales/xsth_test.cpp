@@ -16,6 +16,7 @@
 #include "support/fixture.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -577,7 +578,17 @@ TEST_F(CustomerReturnTest, TheReturnPickerBrowsesByClassCountsItsListsAndOffersI
         EXPECT_EQ(hardware->text(0), "五金");
         EXPECT_EQ(picker.grid()->shownRowCount(), 3);
         EXPECT_EQ(picker.grid()->footerText("g_sn"), "商品数：3");
+        // A class without children shows the leaf image; the chosen class is bold and red.
+        const auto marked = [](const QTreeWidgetItem* item) {
+            return item->font(0).bold() && item->foreground(0).color() == QColor(Qt::red);
+        };
+        EXPECT_FALSE(hardware->icon(0).isNull());
+        EXPECT_TRUE(all->icon(0).isNull());
+        EXPECT_TRUE(all->child(0)->icon(0).isNull());
+        EXPECT_TRUE(marked(all));
         tree->setCurrentItem(hardware);
+        EXPECT_TRUE(marked(hardware));
+        EXPECT_FALSE(marked(all));
         ASSERT_EQ(picker.grid()->shownRowCount(), 1);
         EXPECT_EQ(picker.grid()->value(picker.grid()->shownRow(0), "g_sn").toString(), "A");
 
@@ -657,6 +668,36 @@ TEST_F(CustomerReturnTest, ThePendingReturnsSortByDateOpenTheCustomerPanelAndSho
         EXPECT_EQ(who->caption(), "操作员");
     }
     EXPECT_EQ(form->gridPendingLines->value(0, "a_name").toString(), "李四");
+}
+
+// The pending list shows a return's amounts as stored, negated, with its account under "结算方式";
+// both line grids show the retail price only with "启用商品销售零售价".
+TEST_F(CustomerReturnTest, ThePendingListShowsTheStoredAmountsAndTheRetailPriceFollowsItsSetting) {
+    exec("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_status, th_yfje, th_sfje, th_kmmc, u_sn, "
+         "a_name) values ('XT1', '100002', '100001', '2024-03-01', 0, -15, -10, '现金', '', 'admin')");
+    exec("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_dj, th_zje, th_lsj, a_name) "
+         "values ('XT1', 'A', 1, 15, 15, 20, 'admin')");
+    auto* form = ui::FormRegistry::instance().formAs<TF_Xsth>("TF_Xsth");
+    for (const bool retail : {true, false}) {
+        SCOPED_TRACE(retail);
+        business::systemParams().cs_lsj = retail ? "1" : "0";
+        form->runActivation();
+        form->cxTab->setCurrentIndex(1);
+        ui::Grid* list = form->gridPending;
+        ASSERT_EQ(list->shownRowCount(), 1);
+        const int row = list->shownRow(0);
+        QStringList shown;
+        for (const char* field : {"th_yfje", "th_sfje", "wfje", "th_kmmc"})
+            shown << (list->column(field) ? list->column(field)->caption() : QString("?")) + "=" +
+                         list->text(row, field);
+        EXPECT_EQ(shown, QStringList({"应付金额=-￥15.00", "实付金额=-￥10.00", "欠款金额=-￥5.00",
+                                      "结算方式=现金"}));
+        for (ui::Grid* grid : {form->gridLines, form->gridPendingLines}) {
+            ASSERT_NE(grid->column("th_lsj"), nullptr);
+            EXPECT_EQ(grid->column("th_lsj")->isVisible(), retail) << grid->objectName().toStdString();
+        }
+        form->closeForm();
+    }
 }
 
 TEST_F(CustomerReturnTest, TheLineEditorShowsTheGoodsWholeAndFormatsItsHistoryAndQuotations) {
