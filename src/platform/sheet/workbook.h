@@ -42,6 +42,18 @@ constexpr qint64 ratioAllowance = qint64(1) << 20;
 // A sheet loaded as a table: its columns and the cells of its area (rows times columns).
 constexpr int tableColumns = 2000;
 constexpr qint64 tableCells = qint64(16) << 20;
+// The cells of one sheet that hold a value, and the characters of one cell's text (the
+// format's own bound).
+constexpr int cells = 1000000;
+constexpr int cellText = 32767;
+// An XML part's attributes on one element and the depth of its elements; real workbooks stay
+// far inside both.
+constexpr int xmlAttributes = 256;
+constexpr int xmlDepth = 64;
+// A legacy workbook file is read whole.
+constexpr qint64 legacyFileBytes = qint64(64) << 20;
+// However a file is made, reading one sheet stops after this many seconds.
+constexpr int readSeconds = 10;
 } // namespace limits
 
 // The cells of one sheet that hold a value, as the file holds them; empty cells take no room,
