@@ -16,8 +16,7 @@
 
 namespace sheet {
 
-SheetError::SheetError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+SheetError::SheetError(const QString& message) : os::UserMessage(message) {}
 
 namespace detail {
 
@@ -271,8 +270,8 @@ SheetCells readSheetCells(const QString& path, int sheetIndex) {
     return WorkbookReader(path).sheetCells(sheetIndex);
 }
 
-db::ResultSet rowsUnderHeader(const SheetCells& cells) {
-    const SheetTable table(cells, QString());
+db::ResultSet rowsUnderHeader(const SheetCells& cells, const QString& file) {
+    const SheetTable table(cells, file);
     QVector<QVector<QVariant>> rows;
     table.forEachRow([&rows](const QVector<QVariant>& row) { rows.append(row); });
     return db::ResultSet(table.columns(), std::move(rows));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/resultset.h"
+#include "platform/os/usermessage.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,13 +18,9 @@ namespace sheet {
 
 // A workbook that cannot be read (damaged, foreign, missing) or written. The message is meant
 // for the user and names the file.
-class SheetError : public std::runtime_error {
+class SheetError : public os::UserMessage {
 public:
     explicit SheetError(const QString& message);
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
 };
 
 // What a workbook may ask of the reader. A file past one of these is refused with a
@@ -118,8 +115,9 @@ SheetCells readSheetCells(const QString& path, int sheetIndex);
 // names (an empty heading becomes "F" + column number, a repeated one gets a number
 // appended); a column holding only numbers is a number column ("real"), any other is text with
 // numbers in their plain decimal form. Rows without any value are left out. A sheet wider than
-// limits::tableColumns or with more than limits::tableCells in its area is refused.
-db::ResultSet rowsUnderHeader(const SheetCells& cells);
+// limits::tableColumns or with more than limits::tableCells in its area is refused, naming
+// `file` (the workbook's file name) when given.
+db::ResultSet rowsUnderHeader(const SheetCells& cells, const QString& file = QString());
 
 // The sheets of the workbook loaded as tables into an empty database (an in-memory one),
 // so that the import reads them with "select * from [sheet]". Returns the table names in
@@ -141,7 +139,9 @@ struct SheetToWrite {
     QStringList numberFormats;
 };
 
-// Writes an .xlsx workbook with the sheets in order, replacing an existing file.
+// Writes an .xlsx workbook with the sheets in order, replacing an existing file only once the
+// new one is complete; a failure (a full disk, a folder that cannot be written) leaves the older
+// file as it was and raises SheetError saying so, naming the file.
 void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets);
 
 } // namespace sheet

@@ -1,8 +1,13 @@
 #include "platform/sheet/workbook.h"
 
+#include "platform/os/replacingfile.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <cerrno>
+#include <memory>
 #include <xlsxwriter.h>
 
 namespace sheet {
@@ -32,9 +37,17 @@ bool isNumber(const QVariant& value) {
 } // namespace
 
 void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets) {
-    const QByteArray file = path.toLocal8Bit();
+    // Written beside the target and put in its place only when whole: a full disk or a failure
+    // half way leaves an older file of that name as it was.
+    std::unique_ptr<os::ReplacingFile> replacing;
+    try {
+        replacing = std::make_unique<os::ReplacingFile>(path);
+    } catch (const os::FileWriteError& error) {
+        throw SheetError(error.message());
+    }
+    const QByteArray file = QFile::encodeName(replacing->temporaryPath());
     lxw_workbook* workbook = workbook_new(file.constData());
-    if (!workbook) throw SheetError(QString("无法写入文件“%1”。").arg(QFileInfo(path).fileName()));
+    if (!workbook) throw SheetError(os::fileWriteFailure(path, 0, "无法建立工作簿"));
     QSet<QString> taken;
     QHash<QString, lxw_format*> formats;
     lxw_format* heading = workbook_add_format(workbook);
@@ -80,10 +93,18 @@ void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets) {
             ++row;
         }
     }
+    errno = 0;
     const lxw_error result = workbook_close(workbook);
-    if (result != LXW_NO_ERROR)
-        throw SheetError(
-            QString("无法写入文件“%1”：%2").arg(QFileInfo(path).fileName(), lxw_strerror(result)));
+    // The library keeps the system's reason to itself; what errno still holds of a full disk is
+    // trusted, anything else is found out from the folder and the disk.
+    int error = errno;
+    if (error != ENOSPC && error != EDQUOT && error != EFBIG) error = 0;
+    try {
+        if (result != LXW_NO_ERROR) replacing->fail(error, QString::fromUtf8(lxw_strerror(result)));
+        replacing->commit();
+    } catch (const os::FileWriteError& failure) {
+        throw SheetError(failure.message());
+    }
 }
 
 } // namespace sheet
