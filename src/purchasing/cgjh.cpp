@@ -97,6 +97,7 @@ TF_Cgjh::TF_Cgjh()
     setBehaviour({.renumberOnDateChange = true,
                   .billDateSetting = true,
                   .noteLength = 200,
+                  .noteNormalised = false,
                   .lastLineDeletesDocument = true,
                   .contracts = true,
                   .goodsCaller = "cgjh"});

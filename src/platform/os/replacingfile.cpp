@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,23 @@ QString folderOf(const QString& target) {
 bool folderTakesFiles(const QString& folder) {
     QTemporaryFile probe(QDir(folder).filePath(".write-probe-XXXXXX"));
     return probe.open();
+}
+
+// Whether the folder takes a file of `bytes` more: asked where a writer failed without saying
+// why, to tell a full disk from the rest. The probe is removed again.
+int roomFor(const QString& folder, qint64 bytes) {
+    QTemporaryFile probe(QDir(folder).filePath(".room-probe-XXXXXX"));
+    if (!probe.open()) return EACCES;
+    const int fd = probe.handle();
+    const QByteArray zeros(64 * 1024, '\0');
+    for (qint64 written = 0; written < bytes;) {
+        const ssize_t done =
+            ::write(fd, zeros.constData(), size_t(std::min<qint64>(zeros.size(), bytes - written)));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return done < 0 ? errno : ENOSPC;
+        written += done;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -101,8 +119,14 @@ void ReplacingFile::commit() {
 }
 
 void ReplacingFile::fail(int error, const QString& reason) {
+    const qint64 reached = QFileInfo(temporary_).size();
     QFile::remove(temporary_);
     done_ = true;
+    if (error == 0) {
+        // As much again as the writer had reached, and a little more, must fit.
+        const int room = roomFor(QFileInfo(target_).absolutePath(), reached + 64 * 1024);
+        if (room == ENOSPC || room == EDQUOT || room == EFBIG) error = room;
+    }
     throw FileWriteError(fileWriteFailure(target_, error, reason));
 }
 

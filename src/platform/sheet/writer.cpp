@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QXmlStreamReader>
 #include <cerrno>
 #include <memory>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace sheet {
 
@@ -32,6 +34,39 @@ bool isNumber(const QVariant& value) {
     const int type = value.typeId();
     return type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
            type == QMetaType::UInt || type == QMetaType::ULongLong;
+}
+
+// Whether a written package opens and each of its XML parts reads to its end: the library
+// writes the parts through temporary files and does not see a write to them fail, so a full
+// disk can leave a package that is whole as a zip and holds cut parts.
+bool isWholePackage(const QByteArray& file) {
+    int error = 0;
+    zip_t* archive = zip_open(file.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) return false;
+    bool whole = zip_get_num_entries(archive, 0) > 0;
+    for (zip_int64_t i = 0; whole && i < zip_get_num_entries(archive, 0); ++i) {
+        zip_file_t* part = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!part) {
+            whole = false;
+            break;
+        }
+        QByteArray bytes;
+        char buffer[64 * 1024];
+        zip_int64_t got;
+        while ((got = zip_fread(part, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, qsizetype(got));
+        whole = got == 0;
+        zip_fclose(part);
+        const QByteArray name = zip_get_name(archive, zip_uint64_t(i), 0);
+        if (whole && (name.endsWith(".xml") || name.endsWith(".rels"))) {
+            QXmlStreamReader xml(bytes);
+            while (!xml.atEnd())
+                xml.readNext();
+            whole = !xml.hasError();
+        }
+    }
+    zip_discard(archive);
+    return whole;
 }
 
 } // namespace
@@ -101,6 +136,9 @@ void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets) {
     if (error != ENOSPC && error != EDQUOT && error != EFBIG) error = 0;
     try {
         if (result != LXW_NO_ERROR) replacing->fail(error, QString::fromUtf8(lxw_strerror(result)));
+        // The library does not see every failed write (a full disk half way leaves a cut file
+        // and no error): the package must open whole before it takes the target's place.
+        if (!isWholePackage(file)) replacing->fail(error, "写成的文件不完整");
         replacing->commit();
     } catch (const os::FileWriteError& failure) {
         throw SheetError(failure.message());
