@@ -196,15 +196,28 @@ bool folderTakesFiles(const QString& folder) {
     return probe.open();
 }
 
+// Whether the folder takes a file of `bytes`: asked where the engine failed to write a copy
+// without saying why, to tell a full disk from the rest. The probe is removed again.
+bool folderHasRoomFor(const QString& folder, qint64 bytes) {
+    QTemporaryFile probe(QDir(folder).filePath(".room-probe-XXXXXX"));
+    if (!probe.open()) return false;
+    const QByteArray zeros(64 * 1024, '\0');
+    for (qint64 written = 0; written < bytes; written += zeros.size())
+        if (probe.write(zeros) != zeros.size()) return false;
+    return probe.flush();
+}
+
 // The failures of writing a copy, told by the copy's own name and folder (never the temporary
 // file's, nor the source's).
 QString copyNotWrittenMessage(DbError::Kind kind, const QString& target) {
     const QString file = QFileInfo(target).fileName();
     const QString folder = QDir::toNativeSeparators(QFileInfo(target).absolutePath());
     if (kind == DbError::Kind::DiskFull)
-        return QString("磁盘空间不足，文件“%1”没有写成（文件夹“%2”）。原有的同名文件保持不变，请清理磁盘空间后再试。")
+        return QString("磁盘空间不足，文件“%1”没有写成（文件夹“%"
+                       "2”）。原有的同名文件保持不变，请清理磁盘空间后再试。")
             .arg(file, folder);
-    return QString("文件夹“%1”不能写入，文件“%2”没有写成。请检查该文件夹是否存在以及写入权限。").arg(folder, file);
+    return QString("文件夹“%1”不能写入，文件“%2”没有写成。请检查该文件夹是否存在以及写入权限。")
+        .arg(folder, file);
 }
 
 void requireTables(const QStringList& tables, const QStringList& required, const QString& path) {
@@ -251,9 +264,15 @@ void copyDatabaseTo(Connection& source, const QString& targetPath, const QString
             throw DbError(DbError::Kind::Statement, QString("cannot write file '%1'").arg(targetPath));
     } catch (const DbError& error) {
         removeWithCompanions(partial);
-        if (error.kind() == DbError::Kind::DiskFull || error.kind() == DbError::Kind::FolderNotWritable ||
-            error.kind() == DbError::Kind::ReadOnly)
-            throw DbError(error.kind(), copyNotWrittenMessage(error.kind(), targetPath), error.statement(),
+        DbError::Kind kind = error.kind();
+        // The engine does not always say that the disk is full (a write past the size the
+        // system allows the file is a plain I/O error to it): the folder is asked.
+        if (kind == DbError::Kind::Statement && error.message().contains("I/O error") &&
+            !folderHasRoomFor(target.absolutePath(), QFileInfo(source.path()).size() + 64 * 1024))
+            kind = DbError::Kind::DiskFull;
+        if (kind == DbError::Kind::DiskFull || kind == DbError::Kind::FolderNotWritable ||
+            kind == DbError::Kind::ReadOnly)
+            throw DbError(kind, copyNotWrittenMessage(kind, targetPath), error.statement(),
                           error.detail().isEmpty() ? error.message() : error.detail());
         // The copy holds the source's pages as they are: damage found in it is the source's.
         if (error.kind() != DbError::Kind::Corrupt) throw;
@@ -316,7 +335,8 @@ void copyDamagedFileTo(Connection& source, const QString& targetPath) {
         const QString final = partial.chopped(5);
         if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(final).constData()) != 0) {
             removeCopies();
-            throw DbError(DbError::Kind::Statement, QString("cannot rename '%1' to '%2'").arg(partial, final));
+            throw DbError(DbError::Kind::Statement,
+                          QString("cannot rename '%1' to '%2'").arg(partial, final));
         }
     }
 }
