@@ -274,13 +274,15 @@ TEST_F(SheetCorpusTest, DamagedWorkbooksAreRefusedQuicklyWithAMessageNamingTheFi
     for (int i = 0; i < 200000; ++i)
         attributes += " a" + QByteArray::number(i) + "=\"1\"";
     attributes += "><v>1</v></c></row>";
-    const QByteArray deep = "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is>" + QByteArray("<r>").repeated(100000) +
-                            "x" + QByteArray("</r>").repeated(100000) + "</is></c></row>";
+    const QByteArray deep = "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is>" +
+                            QByteArray("<r>").repeated(100000) + "x" + QByteArray("</r>").repeated(100000) +
+                            "</is></c></row>";
     const QByteArray longText = textCell("A2", QByteArray(1000000, 'x'));
     // Numbered, so that they deflate no better than real rows do.
     QByteArray manyRows;
     for (int r = 2; r <= 2000; ++r)
-        manyRows += "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(r * 7) + "</v></c></row>";
+        manyRows +=
+            "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(r * 7) + "</v></c></row>";
 
     struct Case {
         QString file;
@@ -353,7 +355,8 @@ TEST_F(SheetCorpusTest, DamagedWorkbooksAreRefusedQuicklyWithAMessageNamingTheFi
 TEST_F(SheetCorpusTest, ASheetOfMoreCellsThanTheImportTakesIsRefusedByTheirCount) {
     QByteArray rows = "<row r=\"1\">" + textCell("A1", "商品编号") + "</row>";
     for (int r = 2; r <= 1048577; ++r)
-        rows += "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(r * 7) + "</v></c></row>";
+        rows +=
+            "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(r * 7) + "</v></c></row>";
     Cost cost;
     const QString message = refusalOf(write("manyrows.xlsx", package(sheetXml(rows))), &cost);
     EXPECT_TRUE(message.contains("单元格超过1000000个")) << message.toStdString();
@@ -436,6 +439,33 @@ TEST_F(SheetCorpusTest, ALargeHonestWorkbookStillReads) {
                                      .arg(cost.milliseconds)
                                      .arg(cost.peakBytes / 1024)
                                      .toStdString());
+}
+
+// 100,000 cells of the legacy format: read and loaded well inside the bounds.
+TEST_F(SheetCorpusTest, ALargeLegacyWorkbookReadsWithinTheBounds) {
+    QList<xls_fixture::Cell> cells;
+    const QStringList heading = {"商品编号", "进价", "售价", "库存", "单位"};
+    for (int c = 0; c < heading.size(); ++c)
+        cells.append({0, c, heading.at(c)});
+    for (int r = 1; r <= 20000; ++r)
+        for (int c = 0; c < heading.size(); ++c)
+            cells.append({r, c, c == 4 ? QVariant(r % 2 ? "个" : "箱") : QVariant(r * 10.0 + c + 0.25)});
+    const QString path =
+        write("large.xls", xls_fixture::compoundFile(xls_fixture::workbookStream("商品", cells)));
+    QStringList tables;
+    Cost cost;
+    cost = costOf([&] { tables = sheet::loadIntoDatabase(path, target); });
+    ASSERT_EQ(tables, QStringList{"商品"});
+    EXPECT_EQ(target.select("select count(*), sum(进价) from [商品]").text(0), "20000");
+    const db::ResultSet last = target.select("select 售价, 单位 from [商品] where 商品编号=200000.25");
+    EXPECT_EQ(last.text(0), "200002.25");
+    EXPECT_EQ(last.text(1), "箱");
+    expectCheap(cost, "large.xls");
+    RecordProperty("large.xls", QString("%1 bytes, %2 ms, peak +%3 KB")
+                                    .arg(QFileInfo(path).size())
+                                    .arg(cost.milliseconds)
+                                    .arg(cost.peakBytes / 1024)
+                                    .toStdString());
 }
 
 // ---- legacy workbooks whose compound file lies ----
