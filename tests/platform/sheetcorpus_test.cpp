@@ -323,6 +323,9 @@ TEST_F(SheetCorpusTest, DamagedWorkbooksAreRefusedQuicklyWithAMessageNamingTheFi
         {"attributes.xlsx", package(sheetXml(heading + attributes)), "属性超过256个"},
         {"deep.xlsx", package(sheetXml(heading + deep)), "嵌套超过64层"},
         {"longtext.xlsx", package(sheetXml(heading + longText)), "文字超过32767个字符"},
+        {"cdata.xlsx",
+         package(sheetXml(heading + textCell("A2", "<![CDATA[" + QByteArray(1000000, 'x') + "]]>"))),
+         "文字超过32767个字符"},
         {"doctype.xlsx",
          package(QByteArray("<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaa\">]>") +
                  sheetXml(heading).mid(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").size())),

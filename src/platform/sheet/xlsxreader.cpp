@@ -98,7 +98,11 @@ private:
             break;
         case State::Skip:
             seen_ = (seen_ + c).right(end_.size());
-            if (seen_ == end_) state_ = State::Text;
+            if (seen_ == end_) {
+                state_ = State::Text;
+            } else if (end_ == "]]>" && ++text_ > textBytes) {
+                refusal_ = QString("一段文字超过%1个字符").arg(limits::cellText); // text in a CDATA section
+            }
             break;
         }
         previous_ = c;
