@@ -471,6 +471,20 @@ TEST_F(SheetCorpusTest, ALargeLegacyWorkbookReadsWithinTheBounds) {
                                     .toStdString());
 }
 
+// A sheet that reaches the format's last cell (it declares 65,536 rows by 256 columns) costs
+// its cells only.
+TEST_F(SheetCorpusTest, ALegacySheetReachingTheLastCellCostsOnlyItsCells) {
+    const QString path =
+        write("reach.xls", xls_fixture::compoundFile(xls_fixture::workbookStream(
+                               "商品", {{0, 0, "商品编号"}, {1, 0, "A1"}, {65535, 255, 9.0}})));
+    QStringList tables;
+    const Cost cost = costOf([&] { tables = sheet::loadIntoDatabase(path, target); });
+    ASSERT_EQ(tables, QStringList{"商品"});
+    EXPECT_EQ(target.select("select count(*) from [商品]").text(0), "2");
+    EXPECT_EQ(target.select("select F256 from [商品] where F256 is not null").text(0), "9");
+    expectCheap(cost, "reach.xls");
+}
+
 // ---- legacy workbooks whose compound file lies ----
 
 QByteArray legacyWorkbook() {
