@@ -479,9 +479,9 @@ bool ImportWizard::btnOpenClick() {
 
 bool ImportWizard::openWorkbook(const QString& path) {
     try {
-        sheet_ = sheet::rowsUnderHeader(sheet::readSheetCells(path, 0));
-    } catch (const sheet::SheetError&) {
-        ui::showRefusal("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
+        sheet_ = sheet::rowsUnderHeader(sheet::readSheetCells(path, 0), QFileInfo(path).fileName());
+    } catch (const sheet::SheetError& error) {
+        ui::showRefusal("您没有安装Excel或导入文件不是Excel，不能进行导入操作！\r\n\r\n" + error.message());
         return false;
     }
     if (usesFieldCatalogue()) {

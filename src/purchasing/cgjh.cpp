@@ -98,6 +98,7 @@ TF_Cgjh::TF_Cgjh()
                   .billDateSetting = true,
                   .todayAtEachOpening = true,
                   .noteLength = 200,
+                  .noteNormalised = false,
                   .lastLineDeletesDocument = true,
                   .contracts = true,
                   .goodsCaller = "cgjh"});

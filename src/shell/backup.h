@@ -44,8 +44,8 @@ QString backupCurrentDatabase(const QString& folder, const QDateTime& moment = Q
 
 // The timed and exit backup (TF_MainForm.backupDatabase): with a backup folder stored in
 // jxc_backup, the database in use is written there and the old backups are pruned; without
-// one nothing happens. No message on success; a failure raises BackupError, which reaches the
-// application's error handler from the timer and is noted on exit.
+// one nothing happens. No message on success; a failure raises BackupError, which the timer
+// shows as the backup's own message (the program goes on) and the exit notes.
 //
 // A routine installed with installBackupRoutine runs in its place (tests of the main window).
 using BackupRoutine = std::function<void()>;

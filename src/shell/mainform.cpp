@@ -466,7 +466,12 @@ void TF_MainForm::Timer1Timer() {
 }
 
 void TF_MainForm::TimerBackUpTimer() {
-    backupDatabase();
+    // A failed backup is the backup's news, whatever file its reason names: the program goes on.
+    try {
+        backupDatabase();
+    } catch (const BackupError& error) {
+        ui::showRefusal(error.message());
+    }
 }
 
 void TF_MainForm::dispMsg(const QString& action) {

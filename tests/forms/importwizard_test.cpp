@@ -132,8 +132,11 @@ TEST_F(ImportWizardTest, AFileThatIsNotAWorkbookOrLacksItsColumnIsRefused) {
     const QString other = path("other.xlsx");
     sheet::writeWorkbook(other, {{"Sheet1", {"名称"}, {{"华东"}}, {}}});
     EXPECT_FALSE(wizard.openWorkbook(other));
-    EXPECT_EQ(messages_.texts(), QStringList({"您没有安装Excel或导入文件不是Excel，不能进行导入操作！",
-                                              "导入文件缺少“地区名称”列，不能进行导入操作！"}));
+    // The fixed refusal, then the reader's own reason naming the file.
+    EXPECT_EQ(messages_.texts(),
+              QStringList({"您没有安装Excel或导入文件不是Excel，不能进行导入操作！\r\n\r\n"
+                           "无法读取文件“junk.xlsx”：文件已损坏或不是Excel工作簿。",
+                           "导入文件缺少“地区名称”列，不能进行导入操作！"}));
     wizard.btnImportClick();
     EXPECT_EQ(messages_.texts().last(), "模板中没有数据，不能进行导入操作！");
 }

@@ -151,28 +151,29 @@ TEST(DatabaseFileTest, AWrongPasswordOrAForeignFileSaysSoNamingTheFile) {
     }
 }
 
-TEST(DatabaseFileTest, AnEmptyFileHoldsNoneOfTheTablesItMust) {
+TEST(DatabaseFileTest, AnEmptyFileIsRefusedAndLeftEmpty) {
     QTemporaryDir dir;
     const QString path = dir.filePath("jxc.mdb");
     QFile empty(path);
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
     Connection conn;
-    conn.open(path, QString());
     try {
-        conn.requireTables({"jxc_admin"});
-        FAIL() << "an empty file passed";
+        conn.open(path, QString());
+        FAIL() << "an empty file opened";
     } catch (const DbError& error) {
         EXPECT_EQ(error.kind(), DbError::Kind::NotADatabase);
-        EXPECT_TRUE(error.message().contains("jxc.mdb"));
-        EXPECT_TRUE(error.message().contains("jxc_admin"));
+        EXPECT_TRUE(error.message().contains("jxc.mdb")) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("是空的")) << error.message().toStdString();
     }
-    conn.close();
-    // Neither is the empty file taken for a backup, nor a backup made of it.
-    EXPECT_THROW(db::copyDatabaseFrom(conn, path, QString(), {"jxc_admin"}), DbError);
-    conn.open(path, QString());
-    EXPECT_THROW(db::copyDatabaseTo(conn, dir.filePath("copy.DAT"), QString(), {"jxc_admin"}), DbError);
-    EXPECT_FALSE(QFile::exists(dir.filePath("copy.DAT")));
+    // The engine would have written its header into it.
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    EXPECT_FALSE(conn.isOpen());
+    // Neither is the empty file taken for a backup.
+    Connection other;
+    other.open(dir.filePath("other.mdb"), QString(), Connection::OpenMode::CreateIfMissing);
+    EXPECT_THROW(db::copyDatabaseFrom(other, path, QString(), {"jxc_admin"}), DbError);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
 }
 
 TEST(DatabaseFileTest, AFullDiskSavesNothingAndSaysSo) {

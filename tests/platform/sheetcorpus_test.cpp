@@ -29,7 +29,8 @@ struct ZipEntry {
 
 QByteArray deflated(const QByteArray& data) {
     z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    // Large parts at the fastest level: the test's time is the reader's, not zlib's.
+    deflateInit2(&stream, data.size() > (1 << 20) ? 1 : 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
     QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
     stream.avail_in = uInt(data.size());
@@ -269,6 +270,19 @@ TEST_F(SheetCorpusTest, DamagedWorkbooksAreRefusedQuicklyWithAMessageNamingTheFi
     understated.size = 4096;
     // 2^32 + 5 wraps to the fifth column in 32 bits.
     const QByteArray wrapping = columnLetters((quint64(1) << 32) + 5) + "1";
+    QByteArray attributes = "<row r=\"2\"><c r=\"A2\"";
+    for (int i = 0; i < 200000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    attributes += "><v>1</v></c></row>";
+    const QByteArray deep = "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is>" +
+                            QByteArray("<r>").repeated(100000) + "x" + QByteArray("</r>").repeated(100000) +
+                            "</is></c></row>";
+    const QByteArray longText = textCell("A2", QByteArray(1000000, 'x'));
+    // Numbered, so that they deflate no better than real rows do.
+    QByteArray manyRows;
+    for (int r = 2; r <= 2000; ++r)
+        manyRows +=
+            "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(r * 7) + "</v></c></row>";
 
     struct Case {
         QString file;
@@ -305,6 +319,25 @@ TEST_F(SheetCorpusTest, DamagedWorkbooksAreRefusedQuicklyWithAMessageNamingTheFi
          "XFD1048576"},
         {"rowpast.xlsx", package(sheetXml(heading + "<row r=\"2\"><c r=\"A1048577\"><v>1</v></c></row>")),
          "A1048577"},
+        // What a part may ask of the XML reader.
+        {"attributes.xlsx", package(sheetXml(heading + attributes)), "属性超过256个"},
+        {"deep.xlsx", package(sheetXml(heading + deep)), "嵌套超过64层"},
+        {"longtext.xlsx", package(sheetXml(heading + longText)), "文字超过32767个字符"},
+        {"cdata.xlsx",
+         package(sheetXml(heading + textCell("A2", "<![CDATA[" + QByteArray(1000000, 'x') + "]]>"))),
+         "文字超过32767个字符"},
+        {"doctype.xlsx",
+         package(QByteArray("<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaa\">]>") +
+                 sheetXml(heading).mid(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").size())),
+         "文档类型"},
+        // Refused by what the sheet declares, before its rows are read.
+        {"declaredpast.xlsx",
+         package(sheetXml(heading).replace("<sheetData>", "<dimension ref=\"A1:B1048577\"/><sheetData>") +
+                 manyRows),
+         "B1048577"},
+        {"declaredlarge.xlsx",
+         package(sheetXml(heading).replace("<sheetData>", "<dimension ref=\"A1:Z1000000\"/><sheetData>")),
+         "1000000行×26列"},
     };
     for (const Case& c : cases) {
         Cost cost;
@@ -319,6 +352,23 @@ TEST_F(SheetCorpusTest, DamagedWorkbooksAreRefusedQuicklyWithAMessageNamingTheFi
                                                  .arg(cost.peakBytes / 1024)
                                                  .toStdString());
     }
+}
+
+// Declaring nothing, a sheet is refused by the cells it holds, before its rows run out.
+TEST_F(SheetCorpusTest, ASheetOfMoreCellsThanTheImportTakesIsRefusedByTheirCount) {
+    QByteArray rows = "<row r=\"1\">" + textCell("A1", "商品编号") + "</row>";
+    for (int r = 2; r <= 1048577; ++r)
+        rows +=
+            "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(r * 7) + "</v></c></row>";
+    Cost cost;
+    const QString message = refusalOf(write("manyrows.xlsx", package(sheetXml(rows))), &cost);
+    EXPECT_TRUE(message.contains("单元格超过1000000个")) << message.toStdString();
+    // A million cells are read before the count stops them; far less than the sheet's whole.
+    EXPECT_LT(cost.milliseconds, 5000);
+    if (cost.peakBytes >= 0) {
+        EXPECT_LT(cost.peakBytes, memoryAllowance);
+    }
+    RecordProperty("manyrows.xlsx", QString("%1 ms").arg(cost.milliseconds).toStdString());
 }
 
 TEST_F(SheetCorpusTest, ASparseSheetHoldsOnlyItsCells) {
@@ -392,6 +442,47 @@ TEST_F(SheetCorpusTest, ALargeHonestWorkbookStillReads) {
                                      .arg(cost.milliseconds)
                                      .arg(cost.peakBytes / 1024)
                                      .toStdString());
+}
+
+// 100,000 cells of the legacy format: read and loaded well inside the bounds.
+TEST_F(SheetCorpusTest, ALargeLegacyWorkbookReadsWithinTheBounds) {
+    QList<xls_fixture::Cell> cells;
+    const QStringList heading = {"商品编号", "进价", "售价", "库存", "单位"};
+    for (int c = 0; c < heading.size(); ++c)
+        cells.append({0, c, heading.at(c)});
+    for (int r = 1; r <= 20000; ++r)
+        for (int c = 0; c < heading.size(); ++c)
+            cells.append({r, c, c == 4 ? QVariant(r % 2 ? "个" : "箱") : QVariant(r * 10.0 + c + 0.25)});
+    const QString path =
+        write("large.xls", xls_fixture::compoundFile(xls_fixture::workbookStream("商品", cells)));
+    QStringList tables;
+    Cost cost;
+    cost = costOf([&] { tables = sheet::loadIntoDatabase(path, target); });
+    ASSERT_EQ(tables, QStringList{"商品"});
+    EXPECT_EQ(target.select("select count(*), sum(进价) from [商品]").text(0), "20000");
+    const db::ResultSet last = target.select("select 售价, 单位 from [商品] where 商品编号=200000.25");
+    EXPECT_EQ(last.text(0), "200002.25");
+    EXPECT_EQ(last.text(1), "箱");
+    expectCheap(cost, "large.xls");
+    RecordProperty("large.xls", QString("%1 bytes, %2 ms, peak +%3 KB")
+                                    .arg(QFileInfo(path).size())
+                                    .arg(cost.milliseconds)
+                                    .arg(cost.peakBytes / 1024)
+                                    .toStdString());
+}
+
+// A sheet that reaches the format's last cell (it declares 65,536 rows by 256 columns) costs
+// its cells only.
+TEST_F(SheetCorpusTest, ALegacySheetReachingTheLastCellCostsOnlyItsCells) {
+    const QString path =
+        write("reach.xls", xls_fixture::compoundFile(xls_fixture::workbookStream(
+                               "商品", {{0, 0, "商品编号"}, {1, 0, "A1"}, {65535, 255, 9.0}})));
+    QStringList tables;
+    const Cost cost = costOf([&] { tables = sheet::loadIntoDatabase(path, target); });
+    ASSERT_EQ(tables, QStringList{"商品"});
+    EXPECT_EQ(target.select("select count(*) from [商品]").text(0), "2");
+    EXPECT_EQ(target.select("select F256 from [商品] where F256 is not null").text(0), "9");
+    expectCheap(cost, "reach.xls");
 }
 
 // ---- legacy workbooks whose compound file lies ----

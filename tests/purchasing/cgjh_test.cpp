@@ -335,6 +335,15 @@ TEST_F(PurchaseFormTest, TheRepeatOptionKnowsEveryBarcodeOfTheGoodsAndAnUnknownC
     EXPECT_TRUE(form.tBarcode->text().isEmpty());
 }
 
+TEST_F(PurchaseFormTest, TheNoteIsStoredTrimmedAndOtherwiseAsTyped) {
+    TF_Cgjh& form = openForm();
+    const QString number = firstNumber();
+    enterExample(form);
+    form.tnote->setText("  v1.5 $9~x`y  ");
+    save(form, 101);
+    EXPECT_EQ(text("select j_note from jxc_jhd where j_sn=?", {number}), "v1.5 $9~x`y");
+}
+
 // The date setting keeps the last document's date for the next one while the form stays open;
 // each opening dates the entry today whatever it says.
 TEST_F(PurchaseFormTest, TheNoteTakes200CharactersAndEachOpeningDatesTheEntryToday) {

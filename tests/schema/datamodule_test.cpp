@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <optional>
 
@@ -128,10 +129,10 @@ TEST_F(UnreadableDatabaseTest, AnAccountDatabaseThatCannotBeUsedEndsTheProgramSa
     EXPECT_EQ(startingOn(path(""), QByteArray(8192, 'x')),
               QStringList{"数据库文件“jxc.mdb”无法打开：数据库密码不正确，或该文件不是本系统的数据库。" +
                           QString(programEndsMessage)});
-    // An empty file would open as an empty database.
+    // An empty file is refused before the engine writes its header into it.
     EXPECT_EQ(startingOn(path(""), QByteArray()),
-              QStringList{"数据库文件“jxc.mdb”是空的，或不是本系统的数据库（缺少数据表 jxc_admin）。" +
-                          QString(programEndsMessage)});
+              QStringList{"数据库文件“jxc.mdb”是空的（0字节），不是本系统的数据库。" + QString(programEndsMessage)});
+    EXPECT_EQ(QFileInfo(path("data/jxc.mdb")).size(), 0);
 
     // The same for another account set, whose file name is not jxc.mdb.
     QFile garbage(path("data/jxc_100002.mdb"));

@@ -5,10 +5,12 @@
 #include "platform/os/installsettings.h"
 #include "schema/datamodule.h"
 #include "shell/backup.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +102,61 @@ TEST_F(BackupTest, ABackupIntoAMissingFolderIsReportedAsAFailure) {
     } catch (const shell::BackupError& error) {
         EXPECT_EQ(error.message(), "备份失败，文件夹不存在！");
     }
+}
+
+TEST_F(BackupTest, ABackupOverAnOlderFileOnAFullDiskKeepsItAndSaysTheDiskIsFull) {
+    const QDateTime moment(QDate(2026, 12, 14), QTime(14, 40, 42));
+    const QString target = folder + "/Brenmoor26_12_14_14_40_42.DAT";
+    const QString made = shell::backupCurrentDatabase(folder, moment);
+    ASSERT_EQ(made, target);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray older = file.readAll();
+    file.close();
+    {
+        db::Transaction tx(connection());
+        for (int i = 0; i < 3000; ++i)
+            addGoods(QString("9%1").arg(i, 7, 10, QChar('0')));
+        tx.commit();
+    }
+
+    QString message;
+    {
+        test_support::FileSizeLimit full(rlim_t(older.size()));
+        try {
+            shell::backupCurrentDatabase(folder, moment);
+        } catch (const shell::BackupError& error) {
+            message = error.message();
+        }
+    }
+    EXPECT_TRUE(message.startsWith("备份失败！")) << message.toStdString();
+    EXPECT_TRUE(message.contains("磁盘空间不足，文件“Brenmoor26_12_14_14_40_42.DAT”没有写成"))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(".part")) << message.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == older) << "the older backup is as it was";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Brenmoor26_12_14_14_40_42.DAT"});
+}
+
+TEST_F(BackupTest, ABackupIntoAFolderThatTakesNoFileSaysSo) {
+    // Root writes into a folder of any mode; sysfs takes no file from anyone.
+    QString locked = path("locked");
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (geteuid() == 0) locked = "/sys";
+    try {
+        shell::backupCurrentDatabase(locked, QDateTime(QDate(2026, 12, 14), QTime(14, 40, 42)));
+        FAIL() << "backed up into " << locked.toStdString();
+    } catch (const shell::BackupError& error) {
+        EXPECT_TRUE(error.message().contains("文件夹“" + QDir::toNativeSeparators(locked) + "”不能写入"))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("“Brenmoor26_12_14_14_40_42.DAT”"))
+            << error.message().toStdString();
+        EXPECT_FALSE(error.message().contains(".part")) << error.message().toStdString();
+    }
+    QFile::setPermissions(path("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(BackupTest, TheTimedBackupWritesIntoTheStoredFolderAndPrunes) {

@@ -5,6 +5,7 @@
 #include "schema/datamodule.h"
 #include "shell/backup.h"
 #include "shell/backupform.h"
+#include "shell/mainform.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,26 @@ TEST_F(DamagedDatabaseTest, DamageStopsTheWritingAndTheRestoreFormBringsBackTheB
     const QFileInfoList kept = QDir(path("")).entryInfoList({"*.DAT"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_GT(kept.first().size(), QFileInfo(backup).size() / 2);
+}
+
+TEST_F(DamagedDatabaseTest, TheTimedBackupOfADamagedDatabaseIsTheBackupsMessageAndTheProgramGoesOn) {
+    logInAs("admin");
+    const QString folder = path("backups");
+    QDir().mkpath(folder);
+    schema::execSQL({"insert into jxc_backup (back_auto, back_sj, back_days, back_path, back_exit) "
+                     "values (1, 1, 0, ?, 0)",
+                     {folder}});
+    damageTheGoods();
+    shell::TF_MainForm form;
+    // The reason names the database file; the error handler would take that for a database that
+    // cannot be read and end the program.
+    EXPECT_NO_THROW(form.TimerBackUpTimer());
+    ASSERT_EQ(messages_.texts().size(), 1) << messages_.texts().join("|").toStdString();
+    EXPECT_TRUE(messages_.texts().first().startsWith("自动备份数据库失败：备份失败！"))
+        << messages_.texts().first().toStdString();
+    EXPECT_FALSE(messages_.texts().first().contains("系统将退出"));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("|").toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(DamagedDatabaseTest, WritesAfterTheDamageAreRefusedWithoutTouchingTheFile) {

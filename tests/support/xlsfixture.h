@@ -126,10 +126,16 @@ inline QByteArray workbookStream(const QString& sheetName, const QList<Cell>& ce
     return globals.data + body.data;
 }
 
-// A compound file of 512-byte sectors: the allocation table, the directory, the stream.
+// A compound file of 512-byte sectors: the allocation table (as many sectors as the stream
+// needs), the directory, the stream.
 inline QByteArray compoundFile(const QByteArray& stream) {
     constexpr quint32 endOfChain = 0xFFFFFFFE, freeSector = 0xFFFFFFFF, fatSector = 0xFFFFFFFD;
     const int streamSectors = int((stream.size() + 511) / 512);
+    int fatSectors = 1;
+    while (fatSectors * 128 < fatSectors + 1 + streamSectors)
+        ++fatSectors;
+    const quint32 directorySector = quint32(fatSectors);
+    const quint32 firstStreamSector = directorySector + 1;
     Bytes header;
     header.data.append(QByteArray::fromHex("d0cf11e0a1b11ae1"));
     header.data.append(QByteArray(16, '\0'));
@@ -140,24 +146,24 @@ inline QByteArray compoundFile(const QByteArray& stream) {
     header.u16(6);
     header.data.append(QByteArray(6, '\0'));
     header.u32(0); // directory sectors (version 3)
-    header.u32(1); // allocation table sectors
-    header.u32(1); // first directory sector
+    header.u32(quint32(fatSectors));
+    header.u32(directorySector);
     header.u32(0);
     header.u32(4096);
     header.u32(endOfChain);
     header.u32(0);
     header.u32(endOfChain);
     header.u32(0);
-    header.u32(0); // the allocation table is sector 0
-    for (int i = 1; i < 109; ++i)
-        header.u32(freeSector);
+    for (int i = 0; i < 109; ++i) // the allocation table's sectors come first
+        header.u32(i < fatSectors ? quint32(i) : freeSector);
 
     Bytes fat;
-    fat.u32(fatSector);
+    for (int i = 0; i < fatSectors; ++i)
+        fat.u32(fatSector);
     fat.u32(endOfChain);
     for (int i = 0; i < streamSectors; ++i)
-        fat.u32(i + 1 < streamSectors ? quint32(3 + i) : endOfChain);
-    while (fat.data.size() < 512)
+        fat.u32(i + 1 < streamSectors ? firstStreamSector + quint32(i) + 1 : endOfChain);
+    while (fat.data.size() < fatSectors * 512)
         fat.u32(freeSector);
 
     auto entry = [](const QString& name, int type, quint32 child, quint32 start, quint32 size) {
@@ -178,7 +184,7 @@ inline QByteArray compoundFile(const QByteArray& stream) {
         return e.data;
     };
     QByteArray directory = entry("Root Entry", 5, 1, endOfChain, 0) +
-                           entry("Workbook", 2, 0xFFFFFFFF, 2, quint32(stream.size())) +
+                           entry("Workbook", 2, 0xFFFFFFFF, firstStreamSector, quint32(stream.size())) +
                            entry("", 0, 0xFFFFFFFF, 0, 0) + entry("", 0, 0xFFFFFFFF, 0, 0);
     QByteArray body = stream;
     body.append(QByteArray(streamSectors * 512 - stream.size(), '\0'));

@@ -31,6 +31,11 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     close();
     if (mode == OpenMode::Existing && !QFileInfo::exists(path))
         throw DbError(DbError::Kind::FileUnreadable, QString("could not find file '%1'.").arg(path));
+    // The engine takes an empty file for a new database and writes its header into it; a file
+    // that is meant to be there already and is empty is no database, and stays as it is.
+    if (mode == OpenMode::Existing && QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
+        throw DbError(DbError::Kind::NotADatabase,
+                      QString("数据库文件“%1”是空的（0字节），不是本系统的数据库。").arg(QFileInfo(path).fileName()));
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
     sqlite3* handle = nullptr;

@@ -81,7 +81,8 @@ DbError engineError(int code, int systemError, const QString& engineMessage, con
                    : DbError::Kind::FileUnreadable;
         break;
     case SQLITE_IOERR:
-        if (systemError == ENOSPC || systemError == EDQUOT) kind = DbError::Kind::DiskFull;
+        // A file past the size the system allows it is full as surely as a full disk.
+        if (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG) kind = DbError::Kind::DiskFull;
         if (systemError == EROFS) kind = DbError::Kind::ReadOnly;
         break;
     default:

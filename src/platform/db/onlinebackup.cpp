@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -189,6 +190,36 @@ void openChecked(FileHandle& file, const QString& copy, const QString& shownPath
     }
 }
 
+// Whether a file can be made in the folder, tried rather than read off the permissions.
+bool folderTakesFiles(const QString& folder) {
+    QTemporaryFile probe(QDir(folder).filePath(".write-probe-XXXXXX"));
+    return probe.open();
+}
+
+// Whether the folder takes a file of `bytes`: asked where the engine failed to write a copy
+// without saying why, to tell a full disk from the rest. The probe is removed again.
+bool folderHasRoomFor(const QString& folder, qint64 bytes) {
+    QTemporaryFile probe(QDir(folder).filePath(".room-probe-XXXXXX"));
+    if (!probe.open()) return false;
+    const QByteArray zeros(64 * 1024, '\0');
+    for (qint64 written = 0; written < bytes; written += zeros.size())
+        if (probe.write(zeros) != zeros.size()) return false;
+    return probe.flush();
+}
+
+// The failures of writing a copy, told by the copy's own name and folder (never the temporary
+// file's, nor the source's).
+QString copyNotWrittenMessage(DbError::Kind kind, const QString& target) {
+    const QString file = QFileInfo(target).fileName();
+    const QString folder = QDir::toNativeSeparators(QFileInfo(target).absolutePath());
+    if (kind == DbError::Kind::DiskFull)
+        return QString("磁盘空间不足，文件“%1”没有写成（文件夹“%"
+                       "2”）。原有的同名文件保持不变，请清理磁盘空间后再试。")
+            .arg(file, folder);
+    return QString("文件夹“%1”不能写入，文件“%2”没有写成。请检查该文件夹是否存在以及写入权限。")
+        .arg(folder, file);
+}
+
 void requireTables(const QStringList& tables, const QStringList& required, const QString& path) {
     for (const QString& table : required)
         if (!tables.contains(table, Qt::CaseInsensitive))
@@ -204,6 +235,9 @@ void copyDatabaseTo(Connection& source, const QString& targetPath, const QString
     if (!target.absoluteDir().exists())
         throw DbError(DbError::Kind::Statement,
                       QString("folder '%1' does not exist").arg(target.absolutePath()));
+    if (!folderTakesFiles(target.absolutePath()))
+        throw DbError(DbError::Kind::FolderNotWritable,
+                      copyNotWrittenMessage(DbError::Kind::FolderNotWritable, targetPath));
     const QString partial = target.absoluteFilePath() + ".part";
     removeWithCompanions(partial);
     try {
@@ -230,6 +264,16 @@ void copyDatabaseTo(Connection& source, const QString& targetPath, const QString
             throw DbError(DbError::Kind::Statement, QString("cannot write file '%1'").arg(targetPath));
     } catch (const DbError& error) {
         removeWithCompanions(partial);
+        DbError::Kind kind = error.kind();
+        // The engine does not always say that the disk is full (a write past the size the
+        // system allows the file is a plain I/O error to it): the folder is asked.
+        if (kind == DbError::Kind::Statement && error.message().contains("I/O error") &&
+            !folderHasRoomFor(target.absolutePath(), QFileInfo(source.path()).size() + 64 * 1024))
+            kind = DbError::Kind::DiskFull;
+        if (kind == DbError::Kind::DiskFull || kind == DbError::Kind::FolderNotWritable ||
+            kind == DbError::Kind::ReadOnly)
+            throw DbError(kind, copyNotWrittenMessage(kind, targetPath), error.statement(),
+                          error.detail().isEmpty() ? error.message() : error.detail());
         // The copy holds the source's pages as they are: damage found in it is the source's.
         if (error.kind() != DbError::Kind::Corrupt) throw;
         source.noteDamage();
@@ -262,14 +306,37 @@ void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QStri
 
 void copyDamagedFileTo(Connection& source, const QString& targetPath) {
     if (!source.isOpen()) throw DbError(DbError::Kind::Usage, "copy of a damaged file: database is not open");
-    removeWithCompanions(targetPath);
+    if (!folderTakesFiles(QFileInfo(targetPath).absolutePath()))
+        throw DbError(DbError::Kind::FolderNotWritable,
+                      copyNotWrittenMessage(DbError::Kind::FolderNotWritable, targetPath));
+    // Copied under temporary names and renamed only when both copies are whole.
+    QStringList copied;
+    const auto removeCopies = [&copied] {
+        for (const QString& path : std::as_const(copied))
+            QFile::remove(path);
+    };
     for (const char* suffix : {"", "-wal"}) {
         const QString from = source.path() + suffix;
         if (*suffix && !QFileInfo::exists(from)) continue;
-        if (!QFile::copy(from, targetPath + suffix)) {
-            removeWithCompanions(targetPath);
+        const QString partial = targetPath + suffix + ".part";
+        QFile::remove(partial);
+        copied << partial;
+        if (!QFile::copy(from, partial)) {
+            removeCopies();
             throw DbError(DbError::Kind::Statement,
-                          QString("cannot copy file '%1' to '%2'").arg(from, targetPath));
+                          QString("文件“%1”没有写成（文件夹“%2”），磁盘空间可能不足。")
+                              .arg(QFileInfo(targetPath).fileName(),
+                                   QDir::toNativeSeparators(QFileInfo(targetPath).absolutePath())),
+                          QString(), QString("cannot copy file '%1' to '%2'").arg(from, partial));
+        }
+    }
+    removeWithCompanions(targetPath);
+    for (const QString& partial : std::as_const(copied)) {
+        const QString final = partial.chopped(5);
+        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(final).constData()) != 0) {
+            removeCopies();
+            throw DbError(DbError::Kind::Statement,
+                          QString("cannot rename '%1' to '%2'").arg(partial, final));
         }
     }
 }

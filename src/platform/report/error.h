@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/os/usermessage.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace report {
 
-// A template that cannot be read or a name that leads outside report/; it reaches the
-// application's error handler like any other error.
-class ReportError : public std::runtime_error {
+// A template that cannot be read, a name that leads outside report/ or a file that could not be
+// written; its text is written for the user, and the application's error handler shows it as
+// it stands.
+class ReportError : public os::UserMessage {
 public:
-    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit ReportError(const QString& message) : os::UserMessage(message) {}
 };
 
 } // namespace report

@@ -1,12 +1,16 @@
 #include "platform/report/report.h"
 
+#include "platform/os/replacingfile.h"
+
 #include "platform/db/query.h"
 #include "platform/db/resultset.h"
 #include "platform/os/programfolder.h"
+#include "platform/os/replacingfile.h"
 #include "platform/report/error.h"
 #include "platform/report/paint.h"
 #include "platform/ui/modal.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
@@ -395,11 +399,7 @@ uint readableCode(uint code) {
 
 // Rewrites the destination codes of the ToUnicode maps in place: every code is four hex digits
 // before and after, so no offset of the file moves.
-void mendTextMaps(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return;
-    QByteArray bytes = file.readAll();
-    bool changed = false;
+void mendTextMaps(QByteArray& bytes) {
     auto mend = [&](qsizetype at) { // at: the '<' of a four-digit code
         bool ok = false;
         const uint code = bytes.mid(at + 1, 4).toUInt(&ok, 16);
@@ -407,7 +407,6 @@ void mendTextMaps(const QString& path) {
         const uint readable = readableCode(code);
         if (readable == code) return;
         bytes.replace(at + 1, 4, QByteArray::number(readable, 16).toUpper().rightJustified(4, '0'));
-        changed = true;
     };
     for (qsizetype start = bytes.indexOf("beginbfrange"); start >= 0;
          start = bytes.indexOf("beginbfrange", start)) {
@@ -428,16 +427,16 @@ void mendTextMaps(const QString& path) {
         }
         start = end;
     }
-    if (!changed) return;
-    file.seek(0);
-    file.write(bytes);
 }
 
 } // namespace
 
 void Report::exportPdf(const QString& path) const {
     const PreparedReport prepared = prepare();
-    QPdfWriter writer(path);
+    // Made in memory and written beside the target, which it replaces only when whole.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
     writer.setResolution(600);
     writer.setPageSize(QPageSize(prepared.paperSize, QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -446,7 +445,13 @@ void Report::exportPdf(const QString& path) const {
     if (!painter.begin(&writer)) throw ReportError(QString("无法写入文件：%1").arg(path));
     paintPages(painter, prepared, writer.resolution() / 25.4, [&] { writer.newPage(); });
     painter.end();
-    mendTextMaps(path);
+    QByteArray bytes = pdf.data();
+    mendTextMaps(bytes);
+    try {
+        os::writeFileReplacing(path, bytes);
+    } catch (const os::FileWriteError& error) {
+        throw ReportError(error.message());
+    }
 }
 
 void Report::printTo(QPrinter& printer) const {

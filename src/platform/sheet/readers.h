@@ -23,5 +23,15 @@ std::unique_ptr<WorkbookReader::Format> openXls(const QString& path);
 // A file refused for what it asks of the reader (its size, its references), not for damage.
 [[noreturn]] void failTooLarge(const QString& path, const QString& reason);
 
+// Whether a number format (its code, or the id of a built-in one) shows a date or a time.
+bool isDateFormatCode(QString code);
+bool isBuiltinDateFormat(int id);
+// A serial day number of a date-formatted cell as the cell's value: "yyyy-MM-dd", with
+// " hh:mm:ss" only when the moment is not midnight, so that both formats give one text for one
+// date. A serial outside the years 1900 to 9999 stays a number.
+QVariant dateValue(double serial, bool date1904);
+// The refusal of a sheet whose declared extent is past what the format or the import can take.
+void checkDeclaredExtent(const QString& path, const QString& sheet, qint64 rows, qint64 columns);
+
 } // namespace detail
 } // namespace sheet

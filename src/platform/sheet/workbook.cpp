@@ -6,15 +6,17 @@
 #include "platform/db/valuetext.h"
 #include "platform/sheet/readers.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace sheet {
 
-SheetError::SheetError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+SheetError::SheetError(const QString& message) : os::UserMessage(message) {}
 
 namespace detail {
 
@@ -28,6 +30,43 @@ void failUnreadable(const QString& path, const QString& reason) {
 void failTooLarge(const QString& path, const QString& reason) {
     throw SheetError(QString("无法读取文件“%1”：%2。文件可能已损坏，或不是正常的Excel工作簿。")
                          .arg(QFileInfo(path).fileName(), reason));
+}
+
+bool isDateFormatCode(QString code) {
+    static const QRegularExpression quoted(R"("[^"]*"|\[[^\]]*\]|\\.|_.|\*.)");
+    code.remove(quoted);
+    code = code.toLower();
+    return code.contains('y') || code.contains('d') || code.contains('h') || code.contains('s') ||
+           code.contains(QString::fromUtf8("年")) || code.contains(QString::fromUtf8("日"));
+}
+
+bool isBuiltinDateFormat(int id) {
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
+}
+
+QVariant dateValue(double serial, bool date1904) {
+    // 2958466 is 10000-01-01 in the 1900 system; past it (or not a number) no date is meant.
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466) return serial;
+    const QDate origin = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    qint64 days = qint64(std::floor(serial));
+    // The 1900 system counts a 29 February 1900 that never was.
+    if (!date1904 && serial < 61) days += 1;
+    const qint64 seconds = qRound64((serial - std::floor(serial)) * 86400.0);
+    const QDateTime moment = QDateTime(origin.addDays(days), QTime(0, 0)).addSecs(seconds);
+    if (moment.time() == QTime(0, 0)) return moment.date().toString("yyyy-MM-dd");
+    return moment.toString("yyyy-MM-dd hh:mm:ss");
+}
+
+void checkDeclaredExtent(const QString& path, const QString& sheet, qint64 rows, qint64 columns) {
+    if (rows > limits::rows || columns > limits::columns)
+        failTooLarge(
+            path,
+            QString("工作表“%1”声明的范围（%2行×%3列）超出了工作表的范围").arg(sheet).arg(rows).arg(columns));
+    if (columns > limits::tableColumns || rows * columns > limits::tableCells)
+        failTooLarge(
+            path,
+            QString("工作表“%1”声明的范围（%2行×%3列）超过可以导入的大小").arg(sheet).arg(rows).arg(columns));
 }
 
 } // namespace detail
@@ -231,8 +270,8 @@ SheetCells readSheetCells(const QString& path, int sheetIndex) {
     return WorkbookReader(path).sheetCells(sheetIndex);
 }
 
-db::ResultSet rowsUnderHeader(const SheetCells& cells) {
-    const SheetTable table(cells, QString());
+db::ResultSet rowsUnderHeader(const SheetCells& cells, const QString& file) {
+    const SheetTable table(cells, file);
     QVector<QVector<QVariant>> rows;
     table.forEachRow([&rows](const QVector<QVariant>& row) { rows.append(row); });
     return db::ResultSet(table.columns(), std::move(rows));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/resultset.h"
+#include "platform/os/usermessage.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,13 +18,9 @@ namespace sheet {
 
 // A workbook that cannot be read (damaged, foreign, missing) or written. The message is meant
 // for the user and names the file.
-class SheetError : public std::runtime_error {
+class SheetError : public os::UserMessage {
 public:
     explicit SheetError(const QString& message);
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
 };
 
 // What a workbook may ask of the reader. A file past one of these is refused with a
@@ -42,6 +39,18 @@ constexpr qint64 ratioAllowance = qint64(1) << 20;
 // A sheet loaded as a table: its columns and the cells of its area (rows times columns).
 constexpr int tableColumns = 2000;
 constexpr qint64 tableCells = qint64(16) << 20;
+// The cells of one sheet that hold a value, and the characters of one cell's text (the
+// format's own bound).
+constexpr int cells = 1000000;
+constexpr int cellText = 32767;
+// An XML part's attributes on one element and the depth of its elements; real workbooks stay
+// far inside both.
+constexpr int xmlAttributes = 256;
+constexpr int xmlDepth = 64;
+// A legacy workbook file is read whole.
+constexpr qint64 legacyFileBytes = qint64(64) << 20;
+// However a file is made, reading one sheet stops after this many seconds.
+constexpr int readSeconds = 10;
 } // namespace limits
 
 // The cells of one sheet that hold a value, as the file holds them; empty cells take no room,
@@ -106,8 +115,9 @@ SheetCells readSheetCells(const QString& path, int sheetIndex);
 // names (an empty heading becomes "F" + column number, a repeated one gets a number
 // appended); a column holding only numbers is a number column ("real"), any other is text with
 // numbers in their plain decimal form. Rows without any value are left out. A sheet wider than
-// limits::tableColumns or with more than limits::tableCells in its area is refused.
-db::ResultSet rowsUnderHeader(const SheetCells& cells);
+// limits::tableColumns or with more than limits::tableCells in its area is refused, naming
+// `file` (the workbook's file name) when given.
+db::ResultSet rowsUnderHeader(const SheetCells& cells, const QString& file = QString());
 
 // The sheets of the workbook loaded as tables into an empty database (an in-memory one),
 // so that the import reads them with "select * from [sheet]". Returns the table names in
@@ -129,7 +139,9 @@ struct SheetToWrite {
     QStringList numberFormats;
 };
 
-// Writes an .xlsx workbook with the sheets in order, replacing an existing file.
+// Writes an .xlsx workbook with the sheets in order, replacing an existing file only once the
+// new one is complete; a failure (a full disk, a folder that cannot be written) leaves the older
+// file as it was and raises SheetError saying so, naming the file.
 void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets);
 
 } // namespace sheet

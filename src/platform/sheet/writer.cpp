@@ -1,9 +1,16 @@
 #include "platform/sheet/workbook.h"
 
+#include "platform/os/replacingfile.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QXmlStreamReader>
+#include <cerrno>
+#include <memory>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace sheet {
 
@@ -29,12 +36,53 @@ bool isNumber(const QVariant& value) {
            type == QMetaType::UInt || type == QMetaType::ULongLong;
 }
 
+// Whether a written package opens and each of its XML parts reads to its end: the library
+// writes the parts through temporary files and does not see a write to them fail, so a full
+// disk can leave a package that is whole as a zip and holds cut parts.
+bool isWholePackage(const QByteArray& file) {
+    int error = 0;
+    zip_t* archive = zip_open(file.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) return false;
+    bool whole = zip_get_num_entries(archive, 0) > 0;
+    for (zip_int64_t i = 0; whole && i < zip_get_num_entries(archive, 0); ++i) {
+        zip_file_t* part = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!part) {
+            whole = false;
+            break;
+        }
+        QByteArray bytes;
+        char buffer[64 * 1024];
+        zip_int64_t got;
+        while ((got = zip_fread(part, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, qsizetype(got));
+        whole = got == 0;
+        zip_fclose(part);
+        const QByteArray name = zip_get_name(archive, zip_uint64_t(i), 0);
+        if (whole && (name.endsWith(".xml") || name.endsWith(".rels"))) {
+            QXmlStreamReader xml(bytes);
+            while (!xml.atEnd())
+                xml.readNext();
+            whole = !xml.hasError();
+        }
+    }
+    zip_discard(archive);
+    return whole;
+}
+
 } // namespace
 
 void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets) {
-    const QByteArray file = path.toLocal8Bit();
+    // Written beside the target and put in its place only when whole: a full disk or a failure
+    // half way leaves an older file of that name as it was.
+    std::unique_ptr<os::ReplacingFile> replacing;
+    try {
+        replacing = std::make_unique<os::ReplacingFile>(path);
+    } catch (const os::FileWriteError& error) {
+        throw SheetError(error.message());
+    }
+    const QByteArray file = QFile::encodeName(replacing->temporaryPath());
     lxw_workbook* workbook = workbook_new(file.constData());
-    if (!workbook) throw SheetError(QString("无法写入文件“%1”。").arg(QFileInfo(path).fileName()));
+    if (!workbook) throw SheetError(os::fileWriteFailure(path, 0, "无法建立工作簿"));
     QSet<QString> taken;
     QHash<QString, lxw_format*> formats;
     lxw_format* heading = workbook_add_format(workbook);
@@ -80,10 +128,21 @@ void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets) {
             ++row;
         }
     }
+    errno = 0;
     const lxw_error result = workbook_close(workbook);
-    if (result != LXW_NO_ERROR)
-        throw SheetError(
-            QString("无法写入文件“%1”：%2").arg(QFileInfo(path).fileName(), lxw_strerror(result)));
+    // The library keeps the system's reason to itself; what errno still holds of a full disk is
+    // trusted, anything else is found out from the folder and the disk.
+    int error = errno;
+    if (error != ENOSPC && error != EDQUOT && error != EFBIG) error = 0;
+    try {
+        if (result != LXW_NO_ERROR) replacing->fail(error, QString::fromUtf8(lxw_strerror(result)));
+        // The library does not see every failed write (a full disk half way leaves a cut file
+        // and no error): the package must open whole before it takes the target's place.
+        if (!isWholePackage(file)) replacing->fail(error, "写成的文件不完整");
+        replacing->commit();
+    } catch (const os::FileWriteError& failure) {
+        throw SheetError(failure.message());
+    }
 }
 
 } // namespace sheet

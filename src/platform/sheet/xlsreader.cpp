@@ -1,224 +1,628 @@
 #include "platform/sheet/readers.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QtEndian>
-#include <freexl.h>
+#include <cstring>
 #include <memory>
 
+// The legacy workbook (Excel 97 to 2003): a BIFF8 record stream inside a compound file. Both
+// layers are read here, from the file's bytes held whole, and every offset, length and count
+// the file gives is checked against the bytes that are there before it is used: a damaged file
+// is refused with the reason, never read past its end, and a good one reads as written (long
+// shared strings across CONTINUE records included).
 namespace sheet::detail {
 
 namespace {
 
-// The compound file that holds a legacy workbook is checked before freexl sees it: freexl
-// trusts the header's sector sizes and locations and the directory they lead to, and reads
-// past its own buffers when they lie. What is checked is what the compound-file format fixes:
-// the header's constants, that every sector named lies inside the file, that the chains of the
-// allocation table and the directory end, and that the directory's entries are entries.
-class CompoundFileCheck {
+quint16 u16At(const char* at) {
+    return qFromLittleEndian<quint16>(at);
+}
+quint32 u32At(const char* at) {
+    return qFromLittleEndian<quint32>(at);
+}
+
+// ---- the compound file ----
+
+// The one stream of the compound file that holds the workbook.
+class CompoundFile {
 public:
-    explicit CompoundFileCheck(const QString& path) : path_(path), file_(path) {
-        if (!file_.open(QIODevice::ReadOnly)) failUnreadable(path_);
-        checkHeader();
+    CompoundFile(const QString& path, const QByteArray& bytes) : path_(path), bytes_(bytes) {
+        readHeader();
         readAllocationTable();
-        checkDirectory();
+        readDirectory();
     }
+
+    QByteArray workbookStream() const { return workbook_; }
 
 private:
     static constexpr quint32 endOfChain = 0xFFFFFFFE;
     static constexpr quint32 noStream = 0xFFFFFFFF;
     static constexpr int headerDifatEntries = 109;
+    static constexpr quint32 miniCutoff = 4096;
+    static constexpr int miniSectorSize = 64;
 
     [[noreturn]] void fail(const char* what) const { failUnreadable(path_, QString::fromUtf8(what)); }
 
-    static quint32 u32(const QByteArray& bytes, int at) {
-        return qFromLittleEndian<quint32>(bytes.constData() + at);
-    }
-    static quint16 u16(const QByteArray& bytes, int at) {
-        return qFromLittleEndian<quint16>(bytes.constData() + at);
-    }
+    quint32 header32(int at) const { return u32At(bytes_.constData() + at); }
+    quint16 header16(int at) const { return u16At(bytes_.constData() + at); }
 
     bool isSector(quint32 index) const { return index < sectorCount_; }
 
-    QByteArray sector(quint32 index) {
-        if (!isSector(index)) fail("扇区位置超出文件");
-        if (!file_.seek(qint64(index + 1) * sectorSize_)) fail("扇区位置超出文件");
-        QByteArray bytes = file_.read(sectorSize_);
-        // The last sector may be cut short; the rest of it reads as zeros.
-        if (bytes.size() < sectorSize_) bytes.append(QByteArray(sectorSize_ - bytes.size(), '\0'));
-        return bytes;
+    // A sector's bytes; the last sector of the file may be cut short.
+    QByteArrayView sector(quint32 index, const char* what) const {
+        if (!isSector(index)) fail(what);
+        const qint64 start = qint64(index + 1) * sectorSize_;
+        return QByteArrayView(bytes_).sliced(start, std::min<qint64>(sectorSize_, bytes_.size() - start));
     }
 
-    void checkHeader() {
-        header_ = file_.read(512);
-        if (header_.size() < 512) fail("文件头不完整");
-        const quint16 major = u16(header_, 0x1A);
-        const quint16 sectorShift = u16(header_, 0x1E);
-        if (u16(header_, 0x1C) != 0xFFFE) fail("文件头的字节序标记不对");
+    void readHeader() {
+        if (bytes_.size() < 512) fail("文件头不完整");
+        const quint16 major = header16(0x1A);
+        const quint16 sectorShift = header16(0x1E);
+        if (header16(0x1C) != 0xFFFE) fail("文件头的字节序标记不对");
         if (!((major == 3 && sectorShift == 9) || (major == 4 && sectorShift == 12)))
             fail("文件头的版本或扇区大小不对");
-        if (u16(header_, 0x20) != 6 || u32(header_, 0x38) != 4096) fail("文件头的小扇区设置不对");
-        if (major == 3 && u32(header_, 0x28) != 0) fail("文件头的目录扇区数不对");
+        if (header16(0x20) != 6 || header32(0x38) != miniCutoff) fail("文件头的小扇区设置不对");
         sectorSize_ = 1 << sectorShift;
-        const qint64 size = file_.size();
-        if (size < 2 * qint64(sectorSize_)) fail("文件太短");
-        sectorCount_ =
-            quint32(std::min<qint64>((size - sectorSize_ + sectorSize_ - 1) / sectorSize_, 0x7FFFFFFF));
-        fatSectors_ = u32(header_, 0x2C);
-        const quint32 difatSectors = u32(header_, 0x48);
+        if (bytes_.size() < 2 * qint64(sectorSize_)) fail("文件太短");
+        sectorCount_ = quint32((bytes_.size() - 1) / sectorSize_); // the header is sector -1
+        fatSectors_ = header32(0x2C);
+        const quint32 difatSectors = header32(0x48);
         const quint32 perDifatSector = quint32(sectorSize_ / 4 - 1);
         if (fatSectors_ == 0 || fatSectors_ > sectorCount_ ||
             fatSectors_ > headerDifatEntries + quint64(difatSectors) * perDifatSector)
             fail("文件头的分配表扇区数不对");
-        if (!isSector(u32(header_, 0x30))) fail("文件头的目录位置超出文件");
-        const quint32 miniFat = u32(header_, 0x3C);
-        if (miniFat != endOfChain && !isSector(miniFat)) fail("文件头的小分配表位置超出文件");
+        if (!isSector(header32(0x30))) fail("文件头的目录位置超出文件");
     }
 
     void readAllocationTable() {
         QVector<quint32> fatSectorList;
         for (int i = 0; i < headerDifatEntries && quint32(fatSectorList.size()) < fatSectors_; ++i)
-            fatSectorList.append(u32(header_, 0x4C + 4 * i));
-        quint32 difat = u32(header_, 0x44);
+            fatSectorList.append(header32(0x4C + 4 * i));
+        quint32 difat = header32(0x44);
         for (quint32 hops = 0; quint32(fatSectorList.size()) < fatSectors_; ++hops) {
-            if (hops >= sectorCount_ || !isSector(difat)) fail("分配表的扇区链不对");
-            const QByteArray bytes = sector(difat);
+            if (hops >= sectorCount_) fail("分配表的扇区链不对");
+            const QByteArrayView bytes = sector(difat, "分配表的扇区链不对");
+            if (bytes.size() < sectorSize_) fail("分配表的扇区链不对");
             for (int at = 0; at + 4 < sectorSize_ && quint32(fatSectorList.size()) < fatSectors_; at += 4)
-                fatSectorList.append(u32(bytes, at));
-            difat = u32(bytes, sectorSize_ - 4);
+                fatSectorList.append(u32At(bytes.data() + at));
+            difat = u32At(bytes.data() + sectorSize_ - 4);
         }
-        fat_.reserve(qsizetype(fatSectors_) * (sectorSize_ / 4));
+        // Entries past the file's last sector could name nothing that is there.
+        fat_.reserve(std::min<qsizetype>(qsizetype(fatSectors_) * (sectorSize_ / 4), sectorCount_));
         for (const quint32 index : fatSectorList) {
-            const QByteArray bytes = sector(index);
-            for (int at = 0; at < sectorSize_; at += 4)
-                fat_.append(u32(bytes, at));
+            const QByteArrayView bytes = sector(index, "分配表的扇区位置超出文件");
+            for (qsizetype at = 0; at + 4 <= bytes.size() && quint32(fat_.size()) < sectorCount_; at += 4)
+                fat_.append(u32At(bytes.data() + at));
         }
     }
 
-    // The sectors of a chain, which must stay inside the file, end, and not run in a circle.
-    QVector<quint32> chain(quint32 first, const char* what) const {
+    // The sectors of a chain of `table`, which must stay inside `limit` entries, end, and not
+    // run in a circle (a chain longer than the table has entries does).
+    static QVector<quint32> chainOf(const QVector<quint32>& table, quint32 first, quint32 limit, bool& ok) {
         QVector<quint32> sectors;
+        ok = true;
         for (quint32 at = first; at != endOfChain;) {
-            if (!isSector(at) || at >= quint32(fat_.size()) || quint32(sectors.size()) >= sectorCount_)
-                fail(what);
+            if (at >= limit || at >= quint32(table.size()) || quint32(sectors.size()) >= limit) {
+                ok = false;
+                break;
+            }
             sectors.append(at);
-            at = fat_.at(at);
+            at = table.at(at);
         }
         return sectors;
     }
 
-    void checkDirectory() {
-        const QVector<quint32> sectors = chain(u32(header_, 0x30), "目录的扇区链不对");
-        QByteArray directory;
-        for (const quint32 index : sectors)
-            directory += sector(index);
-        const int entries = int(directory.size() / 128);
-        bool hasWorkbook = false;
-        for (int e = 0; e < entries; ++e) {
-            const QByteArray entry = directory.mid(e * 128, 128);
-            const quint16 nameBytes = u16(entry, 0x40);
-            const quint8 type = quint8(entry.at(0x42));
-            if (e == 0 && type != 5) fail("目录的第一项不是根");
-            if (type == 0) continue; // unused
-            if (type != 1 && type != 2 && type != 5) fail("目录项的类型不对");
-            if (nameBytes > 64 || nameBytes % 2 != 0) fail("目录项的名称长度不对");
-            for (const int link : {0x44, 0x48, 0x4C}) {
-                const quint32 id = u32(entry, link);
-                if (id != noStream && id >= quint32(entries)) fail("目录项的链接超出目录");
-            }
-            const quint32 start = u32(entry, 0x74);
-            const quint64 size = u32(entry, 0x78);
-            if (size > quint64(file_.size())) fail("目录项的大小超出文件");
-            const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(entry.constData()),
-                                                    qMax(0, nameBytes / 2 - 1));
-            const bool isWorkbook = type == 2 && (name == u"Workbook" || name == u"Book");
-            // Streams below the cut-off live in the mini stream, whose own chain is the root's.
-            if ((type == 5 || (type == 2 && size >= 4096)) && size > 0) {
-                const QVector<quint32> streamSectors = chain(start, "数据流的扇区链不对");
-                if (quint64(streamSectors.size()) * quint64(sectorSize_) < size) fail("数据流比它的扇区链长");
-            }
-            hasWorkbook = hasWorkbook || isWorkbook;
+    // The bytes of a stream of `size` bytes along a chain of sectors.
+    QByteArray streamOf(quint32 start, quint64 size) const {
+        if (size > quint64(bytes_.size())) fail("数据流的大小超出文件");
+        bool ok = false;
+        const QVector<quint32> sectors = chainOf(fat_, start, sectorCount_, ok);
+        if (!ok) fail("数据流的扇区链不对");
+        if (quint64(sectors.size()) * quint64(sectorSize_) < size) fail("数据流比它的扇区链长");
+        QByteArray stream;
+        stream.reserve(qsizetype(size));
+        for (const quint32 index : sectors) {
+            if (quint64(stream.size()) >= size) break;
+            const QByteArrayView bytes = sector(index, "数据流的扇区位置超出文件");
+            stream.append(bytes.first(std::min<qsizetype>(bytes.size(), qsizetype(size) - stream.size())));
         }
-        if (!hasWorkbook) fail("没有工作簿数据流");
+        if (quint64(stream.size()) < size) fail("数据流在文件末尾被截断");
+        return stream;
+    }
+
+    // A stream below the cut-off lies in 64-byte sectors of the mini stream (the root's).
+    QByteArray miniStreamOf(quint32 start, quint64 size) const {
+        const quint32 miniFatStart = header32(0x3C);
+        const quint32 miniFatSectors = header32(0x40);
+        if (miniFatSectors > sectorCount_) fail("小分配表的扇区数不对");
+        const QByteArray miniFatBytes = streamOf(miniFatStart, quint64(miniFatSectors) * sectorSize_);
+        QVector<quint32> miniFat;
+        for (qsizetype at = 0; at + 4 <= miniFatBytes.size(); at += 4)
+            miniFat.append(u32At(miniFatBytes.constData() + at));
+        const quint32 miniSectors =
+            quint32(std::min<qint64>(rootStream_.size() / miniSectorSize, 0x7FFFFFFF));
+        bool ok = false;
+        const QVector<quint32> sectors = chainOf(miniFat, start, miniSectors, ok);
+        if (!ok) fail("小数据流的扇区链不对");
+        if (quint64(sectors.size()) * miniSectorSize < size) fail("数据流比它的扇区链长");
+        QByteArray stream;
+        stream.reserve(qsizetype(size));
+        for (const quint32 index : sectors) {
+            if (quint64(stream.size()) >= size) break;
+            stream.append(rootStream_.constData() + qsizetype(index) * miniSectorSize,
+                          std::min<qsizetype>(miniSectorSize, qsizetype(size) - stream.size()));
+        }
+        return stream;
+    }
+
+    void readDirectory() {
+        bool ok = false;
+        const QVector<quint32> sectors = chainOf(fat_, header32(0x30), sectorCount_, ok);
+        if (!ok) fail("目录的扇区链不对");
+        QByteArray directory;
+        for (const quint32 index : sectors) {
+            const QByteArrayView bytes = sector(index, "目录的扇区位置超出文件");
+            directory.append(bytes);
+            directory.append(QByteArray(sectorSize_ - bytes.size(), '\0'));
+        }
+        const int entries = int(directory.size() / 128);
+        if (entries == 0 || quint8(directory.at(0x42)) != 5) fail("目录的第一项不是根");
+        int workbook = -1;
+        int book = -1;
+        for (int e = 1; e < entries; ++e) {
+            const char* entry = directory.constData() + e * 128;
+            const quint16 nameBytes = u16At(entry + 0x40);
+            if (quint8(entry[0x42]) != 2 || nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0) continue;
+            QString name;
+            for (int c = 0; c + 1 < nameBytes / 2; ++c)
+                name += QChar(u16At(entry + 2 * c));
+            if (workbook < 0 && name.compare("Workbook", Qt::CaseInsensitive) == 0) workbook = e;
+            if (book < 0 && name.compare("Book", Qt::CaseInsensitive) == 0) book = e;
+        }
+        if (workbook < 0 && book >= 0)
+            failUnreadable(path_, "这是Excel 5.0/95或更早的工作簿，请在Excel中另存为97-2003或更新的格式");
+        if (workbook < 0) fail("没有工作簿数据流");
+        const char* entry = directory.constData() + workbook * 128;
+        const quint32 start = u32At(entry + 0x74);
+        const quint64 size = u32At(entry + 0x78);
+        if (size >= miniCutoff) {
+            workbook_ = streamOf(start, size);
+        } else {
+            const char* root = directory.constData();
+            rootStream_ = streamOf(u32At(root + 0x74), u32At(root + 0x78));
+            workbook_ = miniStreamOf(start, size);
+        }
     }
 
     QString path_;
-    QFile file_;
-    QByteArray header_;
+    const QByteArray& bytes_;
     int sectorSize_ = 512;
     quint32 sectorCount_ = 0;
     quint32 fatSectors_ = 0;
     QVector<quint32> fat_;
+    QByteArray rootStream_;
+    QByteArray workbook_;
+};
+
+// ---- the records ----
+
+namespace record {
+constexpr quint16 formula = 0x0006, eof = 0x000A, datemode = 0x0022, filepass = 0x002F, continued = 0x003C,
+                  boundsheet = 0x0085, mulrk = 0x00BD, rstring = 0x00D6, xf = 0x00E0, sst = 0x00FC,
+                  labelsst = 0x00FD, dimensions = 0x0200, number = 0x0203, label = 0x0204, boolerr = 0x0205,
+                  string = 0x0207, rk = 0x027E, format = 0x041E, bof = 0x0809;
+}
+
+// A record's body with the bodies of the CONTINUE records after it: a long string runs on from
+// one into the next.
+class Segments {
+public:
+    void add(QByteArrayView bytes) { parts_.append(bytes); }
+
+    bool atEnd() const {
+        for (qsizetype p = part_; p < parts_.size(); ++p)
+            if ((p == part_ ? at_ : 0) < parts_.at(p).size()) return false;
+        return true;
+    }
+
+    // Plain bytes run on into the next record as they are.
+    bool bytes(char* out, qsizetype count) {
+        while (count > 0) {
+            if (part_ >= parts_.size()) return false;
+            const qsizetype here = std::min(count, parts_.at(part_).size() - at_);
+            if (here == 0) {
+                ++part_;
+                at_ = 0;
+                continue;
+            }
+            std::memcpy(out, parts_.at(part_).data() + at_, size_t(here));
+            out += here;
+            count -= here;
+            at_ += here;
+        }
+        return true;
+    }
+    bool u8(quint8& value) { return bytes(reinterpret_cast<char*>(&value), 1); }
+    bool u16(quint16& value) {
+        char raw[2];
+        if (!bytes(raw, 2)) return false;
+        value = u16At(raw);
+        return true;
+    }
+    bool u32(quint32& value) {
+        char raw[4];
+        if (!bytes(raw, 4)) return false;
+        value = u32At(raw);
+        return true;
+    }
+    bool skip(quint64 count) {
+        while (count > 0) {
+            if (part_ >= parts_.size()) return false;
+            const quint64 here = std::min<quint64>(count, quint64(parts_.at(part_).size() - at_));
+            if (here == 0) {
+                ++part_;
+                at_ = 0;
+                continue;
+            }
+            count -= here;
+            at_ += qsizetype(here);
+        }
+        return true;
+    }
+
+    // Characters, one or two bytes each. Where they run on into the next record, that record
+    // starts with an option byte of its own that says again how wide they are.
+    bool characters(quint32 count, bool wide, QString& out) {
+        out.reserve(qsizetype(std::min<quint32>(count, 1 << 16)));
+        while (count > 0) {
+            if (part_ >= parts_.size()) return false;
+            if (at_ == parts_.at(part_).size()) {
+                if (++part_ >= parts_.size()) return false;
+                at_ = 0;
+                quint8 option = 0;
+                if (!u8(option)) return false;
+                wide = option & 0x01;
+                continue;
+            }
+            const QByteArrayView part = parts_.at(part_);
+            const qsizetype width = wide ? 2 : 1;
+            const qsizetype here = std::min<qsizetype>(count, (part.size() - at_) / width);
+            if (here == 0) return false; // half a character before the record ends
+            const char* from = part.data() + at_;
+            if (wide) {
+                for (qsizetype i = 0; i < here; ++i)
+                    out.append(QChar(u16At(from + 2 * i)));
+            } else {
+                out.append(QString::fromLatin1(from, here));
+            }
+            at_ += here * width;
+            count -= quint32(here);
+        }
+        return true;
+    }
+
+    // A string with a 16-bit (or 8-bit) count, its option byte, and the rich-text runs and
+    // East Asian phonetic data the option byte announces, which are passed over.
+    bool unicodeString(QString& out, bool shortCount = false) {
+        quint32 count = 0;
+        if (shortCount) {
+            quint8 c = 0;
+            if (!u8(c)) return false;
+            count = c;
+        } else {
+            quint16 c = 0;
+            if (!u16(c)) return false;
+            count = c;
+        }
+        quint8 option = 0;
+        if (!u8(option)) return false;
+        quint16 runs = 0;
+        quint32 phonetic = 0;
+        if ((option & 0x08) && !u16(runs)) return false;
+        if ((option & 0x04) && !u32(phonetic)) return false;
+        out.clear();
+        if (!characters(count, option & 0x01, out)) return false;
+        return skip(quint64(runs) * 4) && skip(phonetic);
+    }
+
+private:
+    QVector<QByteArrayView> parts_;
+    qsizetype part_ = 0;
+    qsizetype at_ = 0;
+};
+
+struct Record {
+    quint16 type = 0;
+    qsizetype next = 0; // where the record after it (and its CONTINUE records) starts
+    QByteArrayView body;
+};
+
+struct SheetEntry {
+    QString name;
+    quint32 offset;
 };
 
 class XlsFormat : public WorkbookReader::Format {
 public:
     explicit XlsFormat(const QString& path) : path_(path) {
-        { CompoundFileCheck check(path); }
-        const void* opened = nullptr;
-        if (freexl_open(QFile::encodeName(path).constData(), &opened) != FREEXL_OK) failUnreadable(path);
-        handle_.reset(opened);
-        unsigned int password = 0;
-        if (freexl_get_info(handle(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
-            password == FREEXL_BIFF_OBFUSCATED)
-            failUnreadable(path, "文件有密码保护");
-        unsigned int count = 0;
-        if (freexl_get_info(handle(), FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) failUnreadable(path_);
-        for (unsigned int i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            if (freexl_get_worksheet_name(handle(), static_cast<unsigned short>(i), &name) != FREEXL_OK ||
-                !name)
-                failUnreadable(path_);
-            names_ << QString::fromUtf8(name);
-        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) failUnreadable(path);
+        if (file.size() > limits::legacyFileBytes)
+            failTooLarge(path, QString("文件大小超过%1 MB").arg(limits::legacyFileBytes >> 20));
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() != file.size()) failUnreadable(path);
+        stream_ = CompoundFile(path, bytes).workbookStream();
+        readGlobals();
     }
-    QStringList sheetNames() const override { return names_; }
-    const void* handle() const { return handle_.get(); }
 
-    SheetCells sheetCells(int sheetIndex) override {
-        if (sheetIndex < 0 || sheetIndex >= names_.size()) failUnreadable(path_, "没有工作表");
-        SheetCells cells;
-        cells.name = names_.at(sheetIndex);
-        if (freexl_select_active_worksheet(handle(), static_cast<unsigned short>(sheetIndex)) != FREEXL_OK)
-            failUnreadable(path_, cells.name);
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(handle(), &rows, &columns) != FREEXL_OK)
-            failUnreadable(path_, cells.name);
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(handle(), r, c, &cell) != FREEXL_OK)
-                    failUnreadable(path_, cells.name);
-                switch (cell.type) {
-                case FREEXL_CELL_INT:
-                    cells.set(int(r), c, double(cell.value.int_value));
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    cells.set(int(r), c, cell.value.double_value);
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    cells.set(int(r), c, QString::fromUtf8(cell.value.text_value));
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
-        return cells;
+    QStringList sheetNames() const override {
+        QStringList names;
+        for (const SheetEntry& sheet : sheets_)
+            names << sheet.name;
+        return names;
     }
+
+    SheetCells sheetCells(int sheetIndex) override;
 
 private:
-    struct Close {
-        void operator()(const void* handle) const { freexl_close(handle); }
-    };
+    [[noreturn]] void fail(const QString& what) const { failUnreadable(path_, what); }
+
+    // The record at `at`; false at the end of the stream. A record cut short is damage.
+    bool recordAt(qsizetype at, Record& out) const {
+        if (at >= stream_.size()) return false;
+        if (stream_.size() - at < 4) fail("记录不完整");
+        const char* head = stream_.constData() + at;
+        const quint16 length = u16At(head + 2);
+        if (stream_.size() - at - 4 < length) fail("记录不完整");
+        out.type = u16At(head);
+        out.body = QByteArrayView(stream_).sliced(at + 4, length);
+        out.next = at + 4 + length;
+        return true;
+    }
+
+    // The record's body and those of the CONTINUE records right after it.
+    Segments withContinues(Record& rec) const {
+        Segments segments;
+        segments.add(rec.body);
+        Record more;
+        while (recordAt(rec.next, more) && more.type == record::continued) {
+            segments.add(more.body);
+            rec.next = more.next;
+        }
+        return segments;
+    }
+
+    void readGlobals();
+    QVariant numberValue(double number, quint16 xf) const {
+        return xf < dateStyles_.size() && dateStyles_.at(xf) ? dateValue(number, date1904_)
+                                                             : QVariant(number);
+    }
+
     QString path_;
-    std::unique_ptr<const void, Close> handle_;
-    QStringList names_;
+    QByteArray stream_;
+    QVector<SheetEntry> sheets_;
+    QStringList strings_;
+    QVector<bool> dateStyles_;
+    bool date1904_ = false;
 };
+
+void XlsFormat::readGlobals() {
+    Record rec;
+    if (!recordAt(0, rec) || rec.type != record::bof || rec.body.size() < 4)
+        fail("工作簿数据流不是以BOF开头");
+    if (u16At(rec.body.data()) != 0x0600)
+        fail("这是Excel 5.0/95或更早的工作簿，请在Excel中另存为97-2003或更新的格式");
+    QHash<int, QString> formats;
+    QVector<quint16> styleFormats;
+    int depth = 0;
+    for (qsizetype at = rec.next; recordAt(at, rec); at = rec.next) {
+        const char* body = rec.body.data();
+        const qsizetype length = rec.body.size();
+        switch (rec.type) {
+        case record::bof:
+            ++depth;
+            break;
+        case record::eof:
+            --depth;
+            break;
+        case record::filepass:
+            fail("文件有密码保护");
+        case record::datemode:
+            if (length >= 2) date1904_ = u16At(body) == 1;
+            break;
+        case record::xf:
+            if (length >= 4) styleFormats.append(u16At(body + 2));
+            break;
+        case record::format: {
+            if (length < 2) fail("数字格式记录不完整");
+            const quint16 id = u16At(body);
+            Segments segments = withContinues(rec);
+            QString code;
+            if (!segments.skip(2) || !segments.unicodeString(code)) fail("数字格式记录不完整");
+            formats.insert(id, code);
+            break;
+        }
+        case record::boundsheet: {
+            if (length < 8) fail("工作表记录不完整");
+            Segments segments;
+            segments.add(rec.body.sliced(6));
+            QString name;
+            if (!segments.unicodeString(name, true)) fail("工作表记录不完整");
+            // Chart, macro and module sheets hold no cells.
+            if (quint8(body[5]) == 0) sheets_.append({name, u32At(body)});
+            break;
+        }
+        case record::sst: {
+            if (length < 8) fail("共享字符串记录不完整");
+            const quint32 unique = u32At(body + 4);
+            Segments segments = withContinues(rec);
+            segments.skip(8);
+            // Each string takes three bytes at least, so the count cannot ask for more room than
+            // the records have.
+            strings_.reserve(qsizetype(std::min<quint64>(unique, quint64(stream_.size() / 3))));
+            for (quint32 i = 0; i < unique && !segments.atEnd(); ++i) {
+                QString text;
+                if (!segments.unicodeString(text)) fail(QString("第%1个共享字符串不完整").arg(i + 1));
+                strings_.append(text);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (depth < 0) break; // the globals' own EOF
+    }
+    if (depth >= 0) fail("工作簿数据流没有结束记录");
+    dateStyles_.reserve(styleFormats.size());
+    for (const quint16 id : std::as_const(styleFormats))
+        dateStyles_.append(formats.contains(id) ? isDateFormatCode(formats.value(id))
+                                                : isBuiltinDateFormat(id));
+}
+
+double rkNumber(quint32 rk) {
+    double number = 0;
+    if (rk & 0x02) {
+        number = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&number, &bits, sizeof number);
+    }
+    return rk & 0x01 ? number / 100 : number;
+}
+
+SheetCells XlsFormat::sheetCells(int sheetIndex) {
+    if (sheetIndex < 0 || sheetIndex >= sheets_.size()) fail("没有工作表");
+    const SheetEntry& entry = sheets_.at(sheetIndex);
+    SheetCells cells;
+    cells.name = entry.name;
+    const QString where = QString("工作表“%1”").arg(entry.name);
+    Record rec;
+    if (!recordAt(entry.offset, rec) || rec.type != record::bof || rec.body.size() < 4 ||
+        u16At(rec.body.data() + 2) != 0x0010)
+        fail(where + "的位置不对");
+
+    QElapsedTimer clock;
+    clock.start();
+    int count = 0;
+    const auto put = [&](quint16 row, quint16 column, const QVariant& value) {
+        if (++count > limits::cells)
+            failTooLarge(path_, QString("%1的单元格超过%2个").arg(where).arg(limits::cells));
+        cells.set(row, column, value);
+    };
+    // A formula whose result is a string has the text in the STRING record after it.
+    int pendingRow = -1, pendingColumn = -1;
+    int depth = 0;
+    for (qsizetype at = rec.next; recordAt(at, rec); at = rec.next) {
+        if ((count & 0xFFF) == 0 && clock.elapsed() > limits::readSeconds * 1000)
+            failTooLarge(path_, where + "读取超时");
+        const char* body = rec.body.data();
+        const qsizetype length = rec.body.size();
+        if (rec.type == record::bof) {
+            ++depth; // a chart's own records, inside the sheet's
+            continue;
+        }
+        if (rec.type == record::eof) {
+            if (depth-- == 0) return cells;
+            continue;
+        }
+        if (depth > 0) continue;
+        const auto need = [&](qsizetype bytes) {
+            if (length < bytes) fail(QString("%1的单元格记录不完整").arg(where));
+        };
+        switch (rec.type) {
+        case record::dimensions:
+            if (length >= 12) {
+                const qint64 rows = u32At(body + 4);
+                const qint64 columns = u16At(body + 10);
+                if (rows > 65536 || columns > 256)
+                    fail(QString("%1声明的范围（%2行×%3列）超出了工作表的范围")
+                             .arg(where)
+                             .arg(rows)
+                             .arg(columns));
+                checkDeclaredExtent(path_, entry.name, rows, columns);
+            }
+            break;
+        case record::labelsst: {
+            need(10);
+            const quint32 index = u32At(body + 6);
+            if (index >= quint32(strings_.size()))
+                fail(QString("%1的单元格引用的共享字符串不存在").arg(where));
+            put(u16At(body), u16At(body + 2), strings_.at(int(index)));
+            break;
+        }
+        case record::label:
+        case record::rstring: {
+            need(8);
+            const quint16 row = u16At(body), column = u16At(body + 2);
+            Segments segments = withContinues(rec);
+            QString text;
+            if (!segments.skip(6) || !segments.unicodeString(text))
+                fail(QString("%1的文字单元格不完整").arg(where));
+            put(row, column, text);
+            break;
+        }
+        case record::number: {
+            need(14);
+            double number = 0;
+            std::memcpy(&number, body + 6, sizeof number);
+            put(u16At(body), u16At(body + 2), numberValue(number, u16At(body + 4)));
+            break;
+        }
+        case record::rk:
+            need(10);
+            put(u16At(body), u16At(body + 2), numberValue(rkNumber(u32At(body + 6)), u16At(body + 4)));
+            break;
+        case record::mulrk: {
+            need(12);
+            const quint16 row = u16At(body);
+            const quint16 first = u16At(body + 2);
+            const qsizetype values = (length - 6) / 6;
+            for (qsizetype i = 0; i < values && first + i <= 0xFFFF; ++i) {
+                const char* value = body + 4 + 6 * i;
+                put(row, quint16(first + i), numberValue(rkNumber(u32At(value + 2)), u16At(value)));
+            }
+            break;
+        }
+        case record::formula: {
+            need(20);
+            const quint16 row = u16At(body), column = u16At(body + 2);
+            const char* result = body + 6;
+            if (u16At(result + 6) != 0xFFFF) {
+                double number = 0;
+                std::memcpy(&number, result, sizeof number);
+                put(row, column, numberValue(number, u16At(body + 4)));
+            } else if (quint8(result[0]) == 0) {
+                pendingRow = row;
+                pendingColumn = column;
+            } else if (quint8(result[0]) == 1) {
+                put(row, column, result[2] ? 1.0 : 0.0);
+            } else if (quint8(result[0]) == 3) {
+                put(row, column, QString());
+            } // 2: an error value reads as empty
+            break;
+        }
+        case record::string: {
+            Segments segments = withContinues(rec);
+            QString text;
+            if (!segments.unicodeString(text)) fail(QString("%1的公式结果不完整").arg(where));
+            if (pendingRow >= 0) put(quint16(pendingRow), quint16(pendingColumn), text);
+            pendingRow = pendingColumn = -1;
+            break;
+        }
+        case record::boolerr:
+            need(8);
+            if (body[7] == 0) put(u16At(body), u16At(body + 2), body[6] ? 1.0 : 0.0);
+            break;
+        default:
+            break;
+        }
+    }
+    fail(where + "没有结束记录");
+}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/sheet/readers.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -23,6 +24,108 @@ QString megabytes(qint64 bytes) {
 
 class Package;
 
+// What an XML part may hold, checked on its bytes before the XML reader sees them: the
+// attributes of one element, the depth of the elements, the length of one run of text, and no
+// document type (a workbook's parts have none; its entities could expand without end).
+class XmlGuard {
+public:
+    // Empty while the bytes keep inside the limits; else the reason.
+    const QString& refusal() const { return refusal_; }
+
+    void scan(const char* data, qint64 size) {
+        for (qint64 i = 0; i < size && refusal_.isEmpty(); ++i)
+            step(data[i]);
+    }
+
+private:
+    enum class State { Text, Open, Tag, Quoted, EndTag, Bang, Skip };
+    static constexpr qint64 textBytes = qint64(limits::cellText) * 8; // "&#x4E2D;" is eight bytes
+
+    void step(char c) {
+        switch (state_) {
+        case State::Text:
+            if (c == '<') {
+                state_ = State::Open;
+                text_ = 0;
+            } else if (++text_ > textBytes) {
+                refusal_ = QString("一段文字超过%1个字符").arg(limits::cellText);
+            }
+            break;
+        case State::Open:
+            if (c == '/') {
+                state_ = State::EndTag;
+            } else if (c == '?') {
+                skipUntil("?>");
+            } else if (c == '!') {
+                state_ = State::Bang;
+                bang_.clear();
+            } else {
+                state_ = State::Tag;
+                attributes_ = 0;
+                if (++depth_ > limits::xmlDepth) refusal_ = QString("元素嵌套超过%1层").arg(limits::xmlDepth);
+            }
+            break;
+        case State::Tag:
+            if (c == '"' || c == '\'') {
+                state_ = State::Quoted;
+                quote_ = c;
+            } else if (c == '=') {
+                if (++attributes_ > limits::xmlAttributes)
+                    refusal_ = QString("一个元素的属性超过%1个").arg(limits::xmlAttributes);
+            } else if (c == '>') {
+                if (previous_ == '/') --depth_;
+                state_ = State::Text;
+            }
+            break;
+        case State::Quoted:
+            if (c == quote_) state_ = State::Tag;
+            break;
+        case State::EndTag:
+            if (c == '>') {
+                --depth_;
+                state_ = State::Text;
+            }
+            break;
+        case State::Bang:
+            bang_ += c;
+            if (bang_ == "--") {
+                skipUntil("-->");
+            } else if (bang_ == "[CDATA[") {
+                skipUntil("]]>");
+            } else if (!QByteArray("--").startsWith(bang_) && !QByteArray("[CDATA[").startsWith(bang_)) {
+                refusal_ = "含有文档类型定义";
+            }
+            break;
+        case State::Skip:
+            seen_ = (seen_ + c).right(end_.size());
+            if (seen_ == end_) {
+                state_ = State::Text;
+            } else if (end_ == "]]>" && ++text_ > textBytes) {
+                refusal_ = QString("一段文字超过%1个字符").arg(limits::cellText); // text in a CDATA section
+            }
+            break;
+        }
+        previous_ = c;
+    }
+
+    void skipUntil(const char* end) {
+        state_ = State::Skip;
+        end_ = end;
+        seen_.clear();
+    }
+
+    State state_ = State::Text;
+    int depth_ = 0;
+    int attributes_ = 0;
+    qint64 text_ = 0;
+    char quote_ = 0;
+    char previous_ = 0;
+    QByteArray bang_;
+    QByteArray end_;
+    QByteArray seen_;
+    QString refusal_;
+};
+
 // One part of the package, inflated as it is read, so that no part is ever held whole. The
 // size the zip directory claims is checked against the limits before anything is inflated,
 // and the part may not inflate past its claim: a forged or bombed entry is refused either way.
@@ -38,12 +141,13 @@ public:
 
     // Raises the reason a read stopped early, if one did.
     void requireWhole(const QString& path) const {
+        if (!guard_.refusal().isEmpty()) failTooLarge(path, QString("“%1”%2").arg(part_, guard_.refusal()));
         if (damaged_) failUnreadable(path, part_);
     }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        if (damaged_ || maxSize <= 0) return -1;
+        if (damaged_ || !guard_.refusal().isEmpty() || maxSize <= 0) return -1;
         // One byte past the claim is asked for, so that a part longer than it says shows.
         const qint64 wanted = std::min(maxSize, claimed_ - read_ + 1);
         const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(wanted));
@@ -53,6 +157,8 @@ protected:
         }
         read_ += got;
         inflated_ += got;
+        guard_.scan(data, got);
+        if (!guard_.refusal().isEmpty()) return -1;
         return got == 0 ? -1 : got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -64,6 +170,7 @@ private:
     qint64& inflated_;
     qint64 read_ = 0;
     bool damaged_ = false;
+    XmlGuard guard_;
 };
 
 // An open .xlsx package.
@@ -121,13 +228,31 @@ private:
 class PartReader {
 public:
     PartReader(Package& package, const QString& part)
-        : package_(package), part_(part), stream_(package.open(part)), xml(stream_.get()) {}
+        : package_(package), part_(part), stream_(package.open(part)), xml(stream_.get()) {
+        clock_.start();
+    }
+    // The next token; a part that takes too long to read is refused.
+    void next() {
+        xml.readNext();
+        if ((++tokens_ & 0xFFF) == 0 && clock_.elapsed() > limits::readSeconds * 1000)
+            failTooLarge(package_.path(), QString("“%1”读取超时").arg(part_));
+    }
+    // Raises what stopped a read early (a limit of the part, damage); a read stopped by a limit
+    // says so even where the code that read it found the XML cut short first.
     void done() const {
         stream_->requireWhole(package_.path());
         if (xml.hasError()) failUnreadable(package_.path(), part_);
     }
+    const QString& path() const { return package_.path(); }
+    const QString& part() const { return part_; }
+    [[noreturn]] void fail(const QString& reason) const {
+        stream_->requireWhole(package_.path());
+        failUnreadable(package_.path(), reason);
+    }
 
 private:
+    QElapsedTimer clock_;
+    qint64 tokens_ = 0;
     Package& package_;
     QString part_;
     std::unique_ptr<PartStream> stream_;
@@ -157,7 +282,7 @@ QVector<SheetEntry> sheetEntries(Package& package, bool& date1904) {
         PartReader reader(package, relsPart);
         QXmlStreamReader& xml = reader.xml;
         while (!xml.atEnd()) {
-            xml.readNext();
+            reader.next();
             if (xml.isStartElement() && xml.name() == u"Relationship")
                 targets.insert(xml.attributes().value("Id").toString(),
                                resolveTarget(xml.attributes().value("Target").toString()));
@@ -168,7 +293,7 @@ QVector<SheetEntry> sheetEntries(Package& package, bool& date1904) {
     PartReader reader(package, workbookPart);
     QXmlStreamReader& xml = reader.xml;
     while (!xml.atEnd()) {
-        xml.readNext();
+        reader.next();
         if (!xml.isStartElement()) continue;
         if (xml.name() == u"workbookPr") {
             const auto flag = xml.attributes().value("date1904");
@@ -186,12 +311,13 @@ QVector<SheetEntry> sheetEntries(Package& package, bool& date1904) {
 
 // The text of the element the reader stands on, with the runs of rich text joined and the
 // phonetic guides left out.
-QString stringItem(QXmlStreamReader& xml) {
+QString stringItem(PartReader& reader) {
+    QXmlStreamReader& xml = reader.xml;
     QString text;
     int depth = 1;
     bool phonetic = false;
     while (depth > 0 && !xml.atEnd()) {
-        xml.readNext();
+        reader.next();
         if (xml.isStartElement()) {
             ++depth;
             if (xml.name() == u"rPh") phonetic = true;
@@ -200,6 +326,10 @@ QString stringItem(QXmlStreamReader& xml) {
             if (xml.name() == u"rPh") phonetic = false;
         } else if (xml.isCharacters() && !phonetic) {
             text += xml.text();
+            if (text.size() > limits::cellText)
+                failTooLarge(
+                    reader.path(),
+                    QString("“%1”的一个单元格的文字超过%2个字符").arg(reader.part()).arg(limits::cellText));
         }
     }
     return text;
@@ -212,24 +342,11 @@ QStringList sharedStrings(Package& package) {
     PartReader reader(package, part);
     QXmlStreamReader& xml = reader.xml;
     while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si") strings << stringItem(xml);
+        reader.next();
+        if (xml.isStartElement() && xml.name() == u"si") strings << stringItem(reader);
     }
     reader.done();
     return strings;
-}
-
-bool isDateFormatCode(QString code) {
-    static const QRegularExpression quoted(R"("[^"]*"|\[[^\]]*\]|\\.|_.|\*.)");
-    code.remove(quoted);
-    code = code.toLower();
-    return code.contains('y') || code.contains('d') || code.contains('h') || code.contains('s') ||
-           code.contains(QString::fromUtf8("年")) || code.contains(QString::fromUtf8("日"));
-}
-
-bool isBuiltinDateFormat(int id) {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
-           (id >= 50 && id <= 58);
 }
 
 // For each cell style index: whether its number format shows a date or time.
@@ -242,7 +359,7 @@ QVector<bool> dateStyles(Package& package) {
     QXmlStreamReader& xml = reader.xml;
     bool inCellFormats = false;
     while (!xml.atEnd()) {
-        xml.readNext();
+        reader.next();
         if (xml.isStartElement()) {
             if (xml.name() == u"numFmt")
                 customFormats.insert(xml.attributes().value("numFmtId").toInt(),
@@ -262,18 +379,15 @@ QVector<bool> dateStyles(Package& package) {
     return styles;
 }
 
-QString dateText(double serial, bool date1904) {
-    const QDate origin = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
-    qint64 days = qint64(std::floor(serial));
-    // The 1900 system counts a 29 February 1900 that never was.
-    if (!date1904 && serial < 61) days += 1;
-    const qint64 seconds = qRound64((serial - std::floor(serial)) * 86400.0);
-    const QDateTime moment = QDateTime(origin.addDays(days), QTime(0, 0)).addSecs(seconds);
-    if (moment.time() == QTime(0, 0)) return moment.date().toString("yyyy-MM-dd");
-    return moment.toString("yyyy-MM-dd hh:mm:ss");
-}
-
 enum class Reference { Valid, Invalid, OutOfRange };
+
+// Column 0 is "A", 26 is "AA".
+QByteArray columnName(int column) {
+    QByteArray letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(char('A' + (n - 1) % 26));
+    return letters;
+}
 
 // "BC12" -> column 54 (zero-based), row 11 (zero-based). The letters and digits are counted
 // before they are added up, so that no reference, however long, overflows.
@@ -340,7 +454,8 @@ SheetCells XlsxFormat::sheetCells(int sheetIndex) {
     const QString& path = package_.path();
     if (sheetIndex < 0 || sheetIndex >= entries_.size()) failUnreadable(path, "没有工作表");
     const SheetEntry& entry = entries_.at(sheetIndex);
-    if (entry.part.isEmpty() || !package_.has(entry.part)) failUnreadable(path, entry.name);
+    const QString where = QString("工作表“%1”").arg(entry.name);
+    if (entry.part.isEmpty() || !package_.has(entry.part)) failUnreadable(path, where + "的内容不在文件里");
     readSharedParts();
 
     SheetCells cells;
@@ -349,15 +464,26 @@ SheetCells XlsxFormat::sheetCells(int sheetIndex) {
     QXmlStreamReader& xml = reader.xml;
     int nextRow = 0;
     int nextColumn = 0;
+    int count = 0;
     while (!xml.atEnd()) {
-        xml.readNext();
+        reader.next();
         if (!xml.isStartElement()) continue;
-        if (xml.name() == u"row") {
+        if (xml.name() == u"dimension") {
+            // "A1:H20": the sheet says how far it reaches before its rows come.
+            const QString extent = xml.attributes().value("ref").toString();
+            const QStringView last = QStringView(extent).mid(extent.indexOf(':') + 1);
+            int row = 0, column = 0;
+            if (parseReference(last, row, column) == Reference::OutOfRange)
+                failOutOfRange(path, entry.name, last);
+            if (parseReference(last, row, column) == Reference::Valid)
+                checkDeclaredExtent(path, entry.name, qint64(row) + 1, qint64(column) + 1);
+        } else if (xml.name() == u"row") {
             const QStringView number = xml.attributes().value("r");
             if (!number.isEmpty()) {
                 bool ok = false;
                 const qint64 value = number.toLongLong(&ok);
-                if (!ok || value < 1) failUnreadable(path, entry.name);
+                if (!ok || value < 1)
+                    reader.fail(QString("%1的行号“%2”不对").arg(where, number.left(40).toString()));
                 if (value > limits::rows) failOutOfRange(path, entry.name, number);
                 nextRow = int(value - 1);
             }
@@ -371,14 +497,14 @@ SheetCells XlsxFormat::sheetCells(int sheetIndex) {
                 const QStringView reference = attributes.value("r");
                 switch (parseReference(reference, row, column)) {
                 case Reference::Invalid:
-                    failUnreadable(path, entry.name);
+                    reader.fail(QString("%1的单元格引用“%2”不对").arg(where, reference.left(40).toString()));
                 case Reference::OutOfRange:
                     failOutOfRange(path, entry.name, reference);
                 case Reference::Valid:
                     break;
                 }
             }
-            if (row < 0) failUnreadable(path, entry.name); // a cell outside any row
+            if (row < 0) reader.fail(where + "有一个单元格不在任何一行里");
             nextColumn = column + 1;
             const QStringView type = attributes.value("t");
             const int style = attributes.value("s").toInt();
@@ -386,22 +512,24 @@ SheetCells XlsxFormat::sheetCells(int sheetIndex) {
             bool hasValue = false;
             // Read the cell's children: <v> for values, <is> for inline strings.
             while (!xml.atEnd()) {
-                xml.readNext();
+                reader.next();
                 if (xml.isEndElement() && xml.name() == u"c") break;
-                if (xml.isStartElement() && xml.name() == u"v") {
-                    raw = xml.readElementText();
-                    hasValue = true;
-                } else if (xml.isStartElement() && xml.name() == u"is") {
-                    raw = stringItem(xml);
+                if (xml.isStartElement() && (xml.name() == u"v" || xml.name() == u"is")) {
+                    raw = stringItem(reader);
                     hasValue = true;
                 }
             }
             if (!hasValue) continue;
+            const auto cellName = [&] {
+                return QString("%1的单元格%2")
+                    .arg(where, QString::fromLatin1(columnName(column)) + QString::number(row + 1));
+            };
             QVariant value;
             if (type == u"s") {
                 bool ok = false;
                 const int index = raw.toInt(&ok);
-                if (!ok || index < 0 || index >= strings_.size()) failUnreadable(path, entry.name);
+                if (!ok || index < 0 || index >= strings_.size())
+                    reader.fail(cellName() + "引用的共享字符串不存在");
                 value = strings_.at(index);
             } else if (type == u"inlineStr" || type == u"str") {
                 value = raw;
@@ -409,14 +537,17 @@ SheetCells XlsxFormat::sheetCells(int sheetIndex) {
                 continue; // an error value reads as empty
             } else if (type == u"b") {
                 value = raw.trimmed() == u"1" ? 1.0 : 0.0;
+            } else if (raw.trimmed().isEmpty()) {
+                continue;
             } else {
                 bool ok = false;
                 const double number = raw.toDouble(&ok);
-                if (!ok) failUnreadable(path, entry.name);
-                value = style >= 0 && style < dates_.size() && dates_.at(style)
-                            ? QVariant(dateText(number, date1904_))
-                            : QVariant(number);
+                if (!ok) reader.fail(cellName() + "的数值“" + raw.left(40) + "”不是数字");
+                value = style >= 0 && style < dates_.size() && dates_.at(style) ? dateValue(number, date1904_)
+                                                                                : QVariant(number);
             }
+            if (++count > limits::cells)
+                failTooLarge(path, QString("%1的单元格超过%2个").arg(where).arg(limits::cells));
             cells.set(row, column, value);
         }
     }
