@@ -3,6 +3,8 @@
 // step reads what the list shows (one page of 100 rows, the row count and the stock total)
 // through the list's rules and the data layer, against raw SQLite preparing, binding and
 // stepping the same selects. Prints the time per step and the ratio to raw SQLite.
+#include "benchsupport.h"
+
 #include "masterdata/goodslist.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -23,10 +25,10 @@
 
 namespace {
 
-constexpr int goodsCount = 100000;
-constexpr int classCount = 100;
-constexpr int pageSize = 100;
-constexpr int repeats = 5;
+const int goodsCount = bench::scaled(100000);
+const int classCount = bench::scaled(100);
+const int pageSize = bench::scaled(100);
+const int repeats = bench::runsOf(5);
 
 void fillDatabase() {
     db::Transaction tx(schema::database());

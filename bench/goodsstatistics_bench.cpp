@@ -25,26 +25,29 @@
 
 namespace {
 
-constexpr int ledgerRows = 1000000;
-constexpr int goodsCount = 10000;
-constexpr int suppliers = 1000;
-constexpr int customers = 1000;
+const int ledgerRows = bench::scaled(1000000);
+const int goodsCount = bench::scaled(10000);
+const int suppliers = bench::scaled(1000);
+const int customers = bench::scaled(1000);
 constexpr int warehouses = 5;
 constexpr int months = 20;
-constexpr int salesDocuments = 100000;
+const int salesDocuments = bench::scaled(100000);
 constexpr int linesPerDocument = 10;
 constexpr int salesmen = 10;
-constexpr int receivableRows = 200000;
-constexpr int outsourcedPayables = 2000;
-constexpr int otherRows = 20000;
-constexpr int repeats = 5;
+const int receivableRows = bench::scaled(200000);
+const int outsourcedPayables = bench::scaled(2000);
+const int otherRows = bench::scaled(20000);
+const int repeats = bench::runsOf(5);
+const int purchases = bench::scaled(50000);
+const int purchaseReturns = bench::scaled(10000);
+const int salesReturns = bench::scaled(10000);
 
 std::string code(const char* prefix, int n) {
     return prefix + std::to_string(n);
 }
 
 std::string dateOf(int day) {
-    char date[16];
+    char date[32];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2024 + day / 28 / 12, day / 28 % 12 + 1, day % 28 + 1);
     return date;
 }
@@ -126,12 +129,12 @@ void fill() {
 
         bench::Raw purchaseHeader("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, "
                                   "a_name, j_status) values (?, ?, '100001', ?, 100, 100, '100001', '', 'bench', 1)");
-        for (int d = 0; d < 50000; ++d)
-            purchaseHeader.text(1, code("CJ", d)).text(2, code("S", d % suppliers)).text(3, dateOf(d * 560 / 50000)).run();
+        for (int d = 0; d < purchases; ++d)
+            purchaseHeader.text(1, code("CJ", d)).text(2, code("S", d % suppliers)).text(3, dateOf(d * 560 / purchases)).run();
         bench::Raw returnHeader("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, u_sn, th_note, "
                                 "a_name, th_status) values (?, ?, '100001', ?, -10, -10, '100001', '', 'bench', 1)");
-        for (int d = 0; d < 10000; ++d)
-            returnHeader.text(1, code("CT", d)).text(2, code("S", d % suppliers)).text(3, dateOf(d * 560 / 10000)).run();
+        for (int d = 0; d < purchaseReturns; ++d)
+            returnHeader.text(1, code("CT", d)).text(2, code("S", d % suppliers)).text(3, dateOf(d * 560 / purchaseReturns)).run();
 
         // Sales documents of 2025 with their lines, and some returns.
         bench::Raw salesHeader("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status, a_name, u_sn, ls_yfje, "
@@ -152,9 +155,9 @@ void fill() {
         bench::Raw returnDocument("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_status, a_name) values (?, ?, "
                                   "'100001', ?, 1, 'bench')");
         bench::Raw returnLine("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zje, a_name) values (?, ?, 1, 10, 'bench')");
-        for (int d = 0; d < 10000; ++d) {
+        for (int d = 0; d < salesReturns; ++d) {
             const std::string number = code("XT", d);
-            returnDocument.text(1, number).text(2, code("C", d % customers)).text(3, dateOf(336 + d * 224 / 10000)).run();
+            returnDocument.text(1, number).text(2, code("C", d % customers)).text(3, dateOf(336 + d * 224 / salesReturns)).run();
             for (int l = 0; l < 5; ++l)
                 returnLine.text(1, number).text(2, code("G", int(((d * 5 + l) * 7919LL) % goodsCount))).run();
         }

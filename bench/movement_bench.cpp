@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int ledgerRows = 1000000;
-constexpr int goodsCount = 10000;
+const int ledgerRows = bench::scaled(1000000);
+const int goodsCount = bench::scaled(10000);
 constexpr int warehouses = 5;
 constexpr int months = 20;
-constexpr int repeats = 5;
+const int repeats = bench::runsOf(5);
 
 std::string warehouseCode(int w) {
     return std::to_string(100001 + w);
@@ -62,7 +62,7 @@ void fill() {
         const int perDay = ledgerRows / (months * 28);
         for (int i = 0; i < ledgerRows; ++i) {
             const int day = i / perDay;
-            char date[16];
+            char date[32];
             std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2024 + day / 28 / 12, day / 28 % 12 + 1,
                           day % 28 + 1);
             const int g = int((i * 7919LL) % goodsCount);

@@ -2,6 +2,8 @@
 // rows, sorted in the database) and scrolling to the last page, against raw SQLite running the
 // same statements and reading the same rows. Prints seconds (best of several runs) and the
 // ratio to raw SQLite.
+#include "benchsupport.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/grid.h"
@@ -19,8 +21,8 @@
 
 namespace {
 
-constexpr int goodsCount = 100000;
-constexpr int repeats = 7;
+const int goodsCount = bench::scaled(100000);
+const int repeats = bench::runsOf(7);
 
 const ui::PagedFetch::Source goodsSource{"id, g_sn, g_name, dw_name, g_ggxh, g_color, g_jj, g_kc",
                                          "jxc_goods",

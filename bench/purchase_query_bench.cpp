@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int goodsCount = 2000;
-constexpr int documents = 100000;
+const int goodsCount = bench::scaled(2000);
+const int documents = bench::scaled(100000);
 constexpr int returnsEvery = 10; // every tenth document is a return
 constexpr int linesPerDocument = 10;
-constexpr int suppliers = 200;
+const int suppliers = bench::scaled(200);
 const char* const warehouse = "100001";
 
 std::string supplierCode(int s) {

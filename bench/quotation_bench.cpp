@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int customers = 10000;
-constexpr int goods = 100;
-constexpr int lineCount = 1000;
+const int customers = bench::scaled(10000);
+const int goods = bench::scaled(100);
+const int lineCount = bench::scaled(1000);
 constexpr int runCount = 7;
 
 std::string customerCode(int i) {

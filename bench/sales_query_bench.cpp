@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int goodsCount = 2000;
-constexpr int documents = 100000;
+const int goodsCount = bench::scaled(2000);
+const int documents = bench::scaled(100000);
 constexpr int returnsEvery = 10; // every tenth document is a return
 constexpr int linesPerDocument = 10;
-constexpr int customers = 500;
+const int customers = bench::scaled(500);
 const char* const warehouse = "100001";
 
 std::string customerCode(int k) {

@@ -21,13 +21,13 @@ using namespace bench;
 
 namespace {
 
-constexpr int customers = 10000;
-constexpr int ledgerRows = 1000000;
-constexpr int documents = 100000;
-constexpr int stockRows = 1000000;
-constexpr int runs = 5;
+const int customers = bench::scaled(10000);
+const int ledgerRows = bench::scaled(1000000);
+const int documents = bench::scaled(100000);
+const int stockRows = bench::scaled(1000000);
+const int runs = bench::runsOf(5);
 const QDate first(2025, 1, 1);
-constexpr int days = 730;
+const int days = bench::scaled(730);
 
 std::string dayOf(int i, int n) {
     return first.addDays(qint64(i) * days / n).toString("yyyy-MM-dd").toStdString();

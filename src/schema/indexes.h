@@ -13,7 +13,8 @@ namespace schema {
 QStringList indexStatementsOf(const QString& table);
 
 // The index statements of the tables that exist but lack one of their indexes: what a database
-// made before an index was listed needs. Only the index's own columns are checked.
+// made before an index was listed needs, after the drops of the indexes a later one replaced.
+// Only the index's own columns are checked.
 QStringList missingIndexStatements(db::Connection& connection);
 
 } // namespace schema
