@@ -67,6 +67,11 @@ public:
 
     // Copies the whole database into a new file of the page size given (the engine's export).
     void exportTo(const QString& target, const QString& password, int pageSize, const QString& shownPath) {
+        // An empty file, made here: the handle was opened without the right to create one.
+        QFile empty(target);
+        if (!empty.open(QIODevice::WriteOnly))
+            throw DbError(DbError::Kind::Statement, QString("cannot write file '%1'").arg(target));
+        empty.close();
         const QByteArray file = target.toUtf8(), key = password.toUtf8();
         sqlite3_stmt* attach = nullptr;
         int rc = sqlite3_prepare_v2(handle_, "ATTACH DATABASE ?1 AS resized KEY ?2", -1, &attach, nullptr);
