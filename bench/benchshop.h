@@ -5,7 +5,7 @@
 // function of the goods' or the sale's index, so a bench can name the row it looks up.
 #pragma once
 
-#include "benchfills.h"
+#include "benchsupport.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,7 +13,33 @@
 #include <string>
 #include <vector>
 
-namespace bench::shop {
+namespace bench {
+
+struct Warehouse {
+    std::string code, name;
+};
+
+// The two warehouses most benches move goods between.
+inline const std::vector<Warehouse>& twoWarehouses() {
+    static const std::vector<Warehouse> both{{"100001", "一号仓"}, {"100002", "二号仓"}};
+    return both;
+}
+
+// count warehouses with the codes 100001 up, named "仓库1" up.
+inline std::vector<Warehouse> numberedWarehouses(int count) {
+    std::vector<Warehouse> all;
+    for (int w = 0; w < count; ++w)
+        all.push_back({std::to_string(100001 + w), "仓库" + std::to_string(w + 1)});
+    return all;
+}
+
+inline void fillWarehouses(const std::vector<Warehouse>& warehouses) {
+    Raw warehouse("insert into jxc_ckxx (ck_sn, ck_name) values (?, ?)");
+    for (const Warehouse& w : warehouses)
+        warehouse.text(1, w.code).text(2, w.name).run();
+}
+
+namespace shop {
 
 // The goods code of goods g: eight digits from 10000001 up.
 inline std::string goodsCode(int g) {
@@ -223,4 +249,6 @@ inline void fillTillHistory(const TillHistory& fill) {
     }
 }
 
-} // namespace bench::shop
+} // namespace shop
+
+} // namespace bench

@@ -8,7 +8,7 @@
 // The raw side prepares the same statement text through the C API, binds the same values and
 // steps every row. The sides run interleaved; each figure is the median and range.
 //   bench/document_query_bench [--quick]
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -160,7 +160,7 @@ void fill() {
         "'红', 0)");
     for (int g = 0; g < goodsCount; ++g)
         goods.text(1, goodsCode(g))
-            .text(2, "商品" + std::to_string(g))
+            .text(2, bench::shop::goodsName(g))
             .text(3, "规格" + std::to_string(g % 97))
             .run();
     std::vector<std::unique_ptr<Raw>> headers, lines;

@@ -6,7 +6,7 @@
 // data layer into a query's rows, the analysis with its work rows), against raw SQLite running
 // the grouped select over the same rows. Interleaved runs; prints the median and range of each
 // and the ratio of the medians.
-#include "benchsupport.h"
+#include "benchshop.h"
 #include "platform/db/query.h"
 #include "schema/creator.h"
 #include "schema/productinfo.h"
@@ -74,7 +74,7 @@ void fill() {
                          "g_pjjj) values (?, ?, ?, '个', 'M6', ?, ?, 100, 0, 6)");
         for (int g = 0; g < goodsCount; ++g)
             goods.text(1, code("G", g))
-                .text(2, "商品" + std::to_string(g))
+                .text(2, bench::shop::goodsName(g))
                 .text(3, code("sp", g))
                 .text(4, std::to_string(1000 + g % 20))
                 .text(5, code("S", g % suppliers))
@@ -114,7 +114,7 @@ void fill() {
                 .text(2, std::string(purchase ? "CJ" : "XS") + std::to_string(i / 10))
                 .text(3, dateOf(i / perDay))
                 .text(4, code("G", g))
-                .text(5, "商品" + std::to_string(g))
+                .text(5, bench::shop::goodsName(g))
                 .text(6, code("sp", g))
                 .text(7, partner)
                 .text(8, purchase ? "供货商" : "客户")

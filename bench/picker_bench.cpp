@@ -2,7 +2,7 @@
 // rows, sorted in the database) and scrolling to the last page, against raw SQLite running the
 // same statements and reading the same rows. Prints seconds (best of several runs) and the
 // ratio to raw SQLite.
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -42,7 +42,7 @@ void fill(db::Connection& connection) {
         connection.exec(db::Statement(
             "insert into jxc_goods (g_sn, g_name, dw_name, g_ggxh, g_color, g_jj, g_kc, "
             "gc_sn, g_cgpl, g_jy) values (?, ?, '个', ?, '红', ?, ?, ?, ?, 0)",
-            {QString("%1").arg(n, 8, 10, QChar('0')), QString("商品%1").arg(n), QString("规格%1").arg(n % 97),
+            {QString("%1").arg(n, 8, 10, QChar('0')), QString::fromStdString(bench::shop::goodsName(n)), QString("规格%1").arg(n % 97),
              1.5 + n % 50, double(n % 300), QString("%1").arg(100000 + n % 40), n % 1000}));
     tx.commit();
 }

@@ -11,7 +11,7 @@
 // writes in one transaction). The sides run interleaved; each figure is the median and range.
 //   bench/production_receipt_bench [--quick]
 #include "benchforms.h"
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/checksequence.h"
 #include "business/session.h"
@@ -61,7 +61,7 @@ void fill() {
         "gc_sn, g_cgpl, g_jy) values (?, ?, ?, '个', ?, '红', ?, 4, ?, '100001', ?, 0)");
     for (int g = 0; g < goodsCount; ++g)
         goods.text(1, goodsCode(g))
-            .text(2, "商品" + std::to_string(g))
+            .text(2, bench::shop::goodsName(g))
             .text(3, "sp" + std::to_string(g))
             .text(4, "规格" + std::to_string(g % 97))
             .text(5, "69" + std::to_string(1000000000 + g))

@@ -12,7 +12,7 @@
 // figure is the median and range.
 //   bench/requisition_bench [--quick]
 #include "benchforms.h"
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -66,7 +66,7 @@ void fill() {
               "100, 2.5, 0)");
     for (int g = 0; g < goodsCount; ++g) {
         goods.text(1, goodsCode(g))
-            .text(2, "商品" + std::to_string(g))
+            .text(2, bench::shop::goodsName(g))
             .text(3, "sp" + std::to_string(g))
             .text(4, "规格" + std::to_string(g % 97))
             .text(5, "69" + std::to_string(1000000000 + g))

@@ -49,7 +49,7 @@ void fill() {
                          "g_jy) values (?, ?, ?, '个', '规格', '红', 10, 4, 6, '100001', 0)");
         for (int g = 0; g < goodsCount; ++g)
             goods.text(1, bench::queryGoodsCode(g))
-                .text(2, "商品" + std::to_string(g))
+                .text(2, bench::shop::goodsName(g))
                 .text(3, "sp" + std::to_string(g))
                 .run();
         bench::Raw sale(

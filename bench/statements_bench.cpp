@@ -4,7 +4,7 @@
 // rows of 10,000 customers in 24 months, the customer document list over 100,000 sales, and the
 // consumption summary and the lost customers over 1,000,000 stock-ledger rows. Prints the
 // medians of interleaved runs with their spread and the ratios.
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/session.h"
 #include "finance/currentaccounts.h"
@@ -97,7 +97,7 @@ void fill() {
     }
     Raw goods("insert into jxc_goods (g_sn, g_name, g_jm, g_jy) values (?, ?, ?, 0)");
     for (int g = 0; g < 2000; ++g)
-        goods.text(1, std::to_string(10000000 + g)).text(2, "商品" + std::to_string(g)).text(3, "SP").run();
+        goods.text(1, std::to_string(10000000 + g)).text(2, bench::shop::goodsName(g)).text(3, "SP").run();
     rawExec("COMMIT");
     rawExec("ANALYZE");
 }

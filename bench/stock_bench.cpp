@@ -3,7 +3,7 @@
 // through the data layer into a query's in-memory rows) against raw SQLite preparing the same
 // statement with the same bound values and reading every column of every row. Prints seconds
 // and the ratio to raw SQLite.
-#include "benchsupport.h"
+#include "benchshop.h"
 #include "inventory/stockalarm.h"
 #include "inventory/stockcost.h"
 #include "platform/db/query.h"
@@ -74,7 +74,7 @@ void fill() {
         for (int g = 0; g < goodsCount; ++g) {
             const std::string code = "G" + std::to_string(g);
             goods.text(1, code)
-                .text(2, "商品" + std::to_string(g))
+                .text(2, bench::shop::goodsName(g))
                 .text(3, "sp" + std::to_string(g))
                 .number(4, g % 50)
                 .number(5, 20)

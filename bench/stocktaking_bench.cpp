@@ -6,7 +6,7 @@
 // every row read. Before every recalculation run the running fields are zeroed (not timed), so
 // each run rewrites every row. Runs alternate between the two sides; prints the median and
 // range of each and the ratio of the medians.
-#include "benchsupport.h"
+#include "benchshop.h"
 #include "business/rounding.h"
 #include "business/stockledger.h"
 #include "business/systemparams.h"
@@ -54,7 +54,7 @@ void fill() {
             "insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values (?, ?, ?, ?, ?, 0)");
         for (int g = 0; g < queryGoods; ++g) {
             const std::string code = goodsCode(g);
-            goods.text(1, code).text(2, "商品" + std::to_string(g)).text(3, "sp" + std::to_string(g)).run();
+            goods.text(1, code).text(2, bench::shop::goodsName(g)).text(3, "sp" + std::to_string(g)).run();
             for (int w = 0; w < warehouses; ++w)
                 stock.text(1, code)
                     .text(2, warehouseCode(w))

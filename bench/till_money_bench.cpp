@@ -6,7 +6,7 @@
 //   - the hand-over count of one cashier's shift over 1,000,000 till headers.
 // The sides run interleaved; each figure is the median with the range of the runs.
 //   bench/till_money_bench [--quick]
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -71,7 +71,8 @@ void fillLedger(int rows) {
     const double perGoods = 10.0 * (rows / goods);
     for (int g = 0; g < goods; ++g) {
         const std::string code = goodsCode(g);
-        goodsRow.text(1, code).text(2, code).text(3, code).text(4, "69" + code).number(5, perGoods).run();
+        goodsRow.text(1, code).text(2, shop::goodsName(g)).text(3, shop::pinyinCode(g)).text(4, shop::ownBarcode(g));
+        goodsRow.number(5, perGoods).run();
         stock.text(1, code).text(2, warehouse).number(3, perGoods).number(4, perGoods).run();
     }
     Raw reserved("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values ('00000000', ?, 0, 0, 0)");

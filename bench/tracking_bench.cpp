@@ -9,7 +9,7 @@
 // against raw SQLite running the same select over the same rows and reading every column. The
 // sides run interleaved; each figure is the median and range.
 //   bench/tracking_bench [--quick] [FILE]   (FILE is filled once and reused)
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -87,7 +87,7 @@ void fill() {
         "insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, g_kc, g_jy) values (?, ?, ?, '个', "
         "'M6', 100, 0)");
     for (int g = 0; g < goodsCount; ++g)
-        goods.text(1, code("G", g)).text(2, "商品" + std::to_string(g)).text(3, code("sp", g)).run();
+        goods.text(1, code("G", g)).text(2, bench::shop::goodsName(g)).text(3, code("sp", g)).run();
 
     auto goodsOf = [](int n) { return code("G", int((n * 7919LL) % goodsCount)); };
     auto warehouseOf = [](int n) { return std::to_string(100001 + n % 5); };
