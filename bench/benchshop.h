@@ -79,20 +79,21 @@ struct Part {
 
 inline const std::vector<Part>& brands() {
     static const std::vector<Part> all{
-        {"康师傅", "KSF"}, {"统一", "TY"},   {"农夫山泉", "NFSQ"}, {"蒙牛", "MN"},  {"伊利", "YL"},
-        {"海尔", "HE"},    {"美的", "MD"},   {"格力", "GL"},       {"小米", "XM"},  {"得力", "DL"},
-        {"晨光", "CG"},    {"飞利浦", "FLP"}, {"松下", "SX"},      {"立白", "LB"},  {"心相印", "XXY"},
-        {"舒肤佳", "SFJ"}, {"Sony", "SONY"}, {"OPPO", "OPPO"},     {"三只松鼠", "SZSS"}, {"良品铺子", "LPPZ"}};
+        {"康师傅", "KSF"}, {"统一", "TY"},   {"农夫山泉", "NFSQ"}, {"蒙牛", "MN"},
+        {"伊利", "YL"},    {"海尔", "HE"},   {"美的", "MD"},       {"格力", "GL"},
+        {"小米", "XM"},    {"得力", "DL"},   {"晨光", "CG"},       {"飞利浦", "FLP"},
+        {"松下", "SX"},    {"立白", "LB"},   {"心相印", "XXY"},    {"舒肤佳", "SFJ"},
+        {"Sony", "SONY"},  {"OPPO", "OPPO"}, {"三只松鼠", "SZSS"}, {"良品铺子", "LPPZ"}};
     return all;
 }
 
 inline const std::vector<Part>& products() {
     static const std::vector<Part> all{
-        {"红烧牛肉面", "HSNRM"}, {"矿泉水", "KQS"},   {"纯牛奶", "CNN"},   {"电饭煲", "DFB"},
-        {"空调扇", "KTS"},       {"充电宝", "CDB"},   {"中性笔", "ZXB"},   {"剃须刀", "TXD"},
-        {"电吹风", "DCF"},       {"洗衣液", "XYY"},   {"抽纸", "CZ"},      {"沐浴露", "MYL"},
-        {"酸奶", "SN"},          {"夏威夷果", "XWYG"}, {"插线板", "CXB"},   {"保温杯", "BWB"},
-        {"蓝牙耳机", "LYEJ"},    {"乳胶手套", "RJST"}, {"猪肉脯", "ZRP"},   {"料理机", "LLJ"}};
+        {"红烧牛肉面", "HSNRM"}, {"矿泉水", "KQS"},    {"纯牛奶", "CNN"}, {"电饭煲", "DFB"},
+        {"空调扇", "KTS"},       {"充电宝", "CDB"},    {"中性笔", "ZXB"}, {"剃须刀", "TXD"},
+        {"电吹风", "DCF"},       {"洗衣液", "XYY"},    {"抽纸", "CZ"},    {"沐浴露", "MYL"},
+        {"酸奶", "SN"},          {"夏威夷果", "XWYG"}, {"插线板", "CXB"}, {"保温杯", "BWB"},
+        {"蓝牙耳机", "LYEJ"},    {"乳胶手套", "RJST"}, {"猪肉脯", "ZRP"}, {"料理机", "LLJ"}};
     return all;
 }
 
@@ -100,12 +101,18 @@ inline const std::vector<Part>& products() {
 inline std::string modelOf(int g) {
     const int n = int(spreadItem(g) % 1000003);
     switch (g % 6) {
-    case 0: return "MX-" + std::to_string(1000 + n % 9000);
-    case 1: return "KF-" + std::to_string(20 + n % 80) + "GW";
-    case 2: return std::to_string(100 + n % 900) + "ml×" + std::to_string(6 + n % 19);
-    case 3: return std::to_string(1 + n % 9) + "." + std::to_string(n % 10) + "L";
-    case 4: return std::to_string(50 + n % 450) + "g×" + std::to_string(2 + n % 9) + "袋";
-    default: return "Pro" + std::to_string(n % 100) + " " + std::to_string(500 + n % 2500) + "W";
+    case 0:
+        return "MX-" + std::to_string(1000 + n % 9000);
+    case 1:
+        return "KF-" + std::to_string(20 + n % 80) + "GW";
+    case 2:
+        return std::to_string(100 + n % 900) + "ml×" + std::to_string(6 + n % 19);
+    case 3:
+        return std::to_string(1 + n % 9) + "." + std::to_string(n % 10) + "L";
+    case 4:
+        return std::to_string(50 + n % 450) + "g×" + std::to_string(2 + n % 9) + "袋";
+    default:
+        return "Pro" + std::to_string(n % 100) + " " + std::to_string(500 + n % 2500) + "W";
     }
 }
 
@@ -157,7 +164,8 @@ inline void fillGoods(const Goods& fill) {
               "g_jj, g_sj, g_lsj, g_pjjj, g_cbj, g_kc, g_cgpl, g_xspl) values (?, ?, ?, ?, '个', ?, '', "
               "'100001', 0, ?, ?, ?, ?, ?, ?, 0, 0)");
     Raw stock("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values (?, ?, ?, ?, ?, 0)");
-    Raw unit("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_sj, g_lsj) values (?, '箱', ?, 12, ?, ?)");
+    Raw unit(
+        "insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_sj, g_lsj) values (?, '箱', ?, 12, ?, ?)");
     Raw extra("insert into jxc_goodstm (g_sn, g_sptm) values (?, ?)");
     goods.text(1, "00000000").text(2, "优惠商品").text(3, "YHSP").text(4, "").text(5, "");
     goods.number(6, 0).number(7, 0).number(8, 0).number(9, 0).number(10, 0).number(11, 0).run();
@@ -170,9 +178,18 @@ inline void fillGoods(const Goods& fill) {
         goods.text(5, modelOf(g)).number(6, costPrice(g)).number(7, retailPrice(g)).number(8, retailPrice(g));
         goods.number(9, costPrice(g)).number(10, costPrice(g)).number(11, total).run();
         for (const Warehouse& w : fill.warehouses)
-            stock.text(1, code).text(2, w.code).number(3, fill.stock).number(4, fill.stock).number(5, costPrice(g)).run();
+            stock.text(1, code)
+                .text(2, w.code)
+                .number(3, fill.stock)
+                .number(4, fill.stock)
+                .number(5, costPrice(g))
+                .run();
         if (!fill.units) continue;
-        unit.text(1, code).text(2, unitBarcode(g)).number(3, 12 * retailPrice(g)).number(4, 12 * retailPrice(g)).run();
+        unit.text(1, code)
+            .text(2, unitBarcode(g))
+            .number(3, 12 * retailPrice(g))
+            .number(4, 12 * retailPrice(g))
+            .run();
         extra.text(1, code).text(2, extraBarcode(g)).run();
     }
 }
@@ -194,22 +211,28 @@ inline std::string historySaleNumber(const QDate& day, int serial) {
 }
 
 inline void fillTillHistory(const TillHistory& fill) {
-    Raw tillHeader("insert into jxc_posxsd (gl_djh, pos_xsrq, kh_sn, ck_sn, pos_yfje, pos_sfje, a_name, u_sn, "
-                   "pos_xj, pos_zlje, pos_mlje, pos_note) values (?, ?, '100001', ?, ?, ?, ?, '100001', ?, 0, 0, "
-                   "'')");
-    Raw tillLine("insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, "
-                 "pos_cbj, pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, g_zhxs, t_zp) values (?, ?, ?, 1, ?, 1, ?, "
-                 "?, ?, ?, ?, 1, '个', ?, 1, '')");
-    Raw header("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, a_name, ls_sfje, ls_xsrq, ls_yfje, ls_status, "
-               "ls_checker, ls_chkrq, ls_kmmc) values (?, '100001', ?, '100001', ?, ?, ?, ?, 1, ?, ?, '现金')");
-    Raw line("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_cksl, ls_zje, ls_je, ls_dzl, ls_zhje, "
-             "a_name, ls_cbj, ls_zcb, ls_lsj, ls_zsl, g_zhxs, dw_name, g_sptm, t_zp) values (?, ?, ?, 1, 1, ?, ?, "
-             "1, ?, ?, ?, ?, ?, 1, 1, '个', ?, '')");
-    Raw ledger("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
-               "gl_lr, gl_cbj, gl_zcb, gl_kc, gl_pjjj, gl_kczje, gl_fdmc) values ('xs', ?, ?, ?, ?, 1, ?, ?, ?, "
-               "?, ?, ?, ?, ?, ?, '99')");
-    Raw journal("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk, a_name, xj_ljje) values "
-                "(?, ?, '销售', ?, '现金', '1', ?, ?)");
+    Raw tillHeader(
+        "insert into jxc_posxsd (gl_djh, pos_xsrq, kh_sn, ck_sn, pos_yfje, pos_sfje, a_name, u_sn, "
+        "pos_xj, pos_zlje, pos_mlje, pos_note) values (?, ?, '100001', ?, ?, ?, ?, '100001', ?, 0, 0, "
+        "'')");
+    Raw tillLine(
+        "insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, "
+        "pos_cbj, pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, g_zhxs, t_zp) values (?, ?, ?, 1, ?, 1, ?, "
+        "?, ?, ?, ?, 1, '个', ?, 1, '')");
+    Raw header(
+        "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, a_name, ls_sfje, ls_xsrq, ls_yfje, ls_status, "
+        "ls_checker, ls_chkrq, ls_kmmc) values (?, '100001', ?, '100001', ?, ?, ?, ?, 1, ?, ?, '现金')");
+    Raw line(
+        "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_cksl, ls_zje, ls_je, ls_dzl, ls_zhje, "
+        "a_name, ls_cbj, ls_zcb, ls_lsj, ls_zsl, g_zhxs, dw_name, g_sptm, t_zp) values (?, ?, ?, 1, 1, ?, ?, "
+        "1, ?, ?, ?, ?, ?, 1, 1, '个', ?, '')");
+    Raw ledger(
+        "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
+        "gl_lr, gl_cbj, gl_zcb, gl_kc, gl_pjjj, gl_kczje, gl_fdmc) values ('xs', ?, ?, ?, ?, 1, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, '99')");
+    Raw journal(
+        "insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk, a_name, xj_ljje) values "
+        "(?, ?, '销售', ?, '现金', '1', ?, ?)");
     const QDate first = QDate::currentDate().addDays(-365);
     std::vector<int> sold(fill.goods, 0);
     double cash = 0;
@@ -221,8 +244,10 @@ inline void fillTillHistory(const TillHistory& fill) {
         lastDay = day;
         const std::string number = historySaleNumber(day, serial);
         const std::string date = day.toString("yyyy-MM-dd").toStdString();
-        const std::string time =
-            QDateTime(day, QTime(8, 0)).addSecs(serial * 30 % 50000).toString("yyyy-MM-dd HH:mm:ss").toStdString();
+        const std::string time = QDateTime(day, QTime(8, 0))
+                                     .addSecs(serial * 30 % 50000)
+                                     .toString("yyyy-MM-dd HH:mm:ss")
+                                     .toStdString();
         const std::string& cashier = fill.cashiers[s % fill.cashiers.size()];
         double due = 0;
         for (int l = 0; l < fill.lines; ++l) {
@@ -231,12 +256,21 @@ inline void fillTillHistory(const TillHistory& fill) {
             due += price;
             ++sold[g];
             tillLine.text(1, number).text(2, goodsCode(g)).number(3, price).number(4, price).number(5, price);
-            tillLine.text(6, cashier).number(7, cost).number(8, cost).number(9, price).text(10, ownBarcode(g)).run();
+            tillLine.text(6, cashier)
+                .number(7, cost)
+                .number(8, cost)
+                .number(9, price)
+                .text(10, ownBarcode(g))
+                .run();
             line.text(1, number).text(2, goodsCode(g)).number(3, price).number(4, price).number(5, price);
             line.number(6, price).text(7, cashier).number(8, cost).number(9, cost).number(10, price);
             line.text(11, ownBarcode(g)).run();
             const double left = fill.stock - sold[g];
-            ledger.text(1, number).text(2, date).text(3, goodsCode(g)).text(4, fill.warehouse).number(5, price);
+            ledger.text(1, number)
+                .text(2, date)
+                .text(3, goodsCode(g))
+                .text(4, fill.warehouse)
+                .number(5, price);
             ledger.number(6, price).number(7, price).number(8, price - cost).number(9, cost).number(10, cost);
             ledger.number(11, left).number(12, cost).number(13, left * cost).run();
         }

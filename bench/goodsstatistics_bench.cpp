@@ -131,11 +131,17 @@ void fill() {
         bench::Raw purchaseHeader("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, "
                                   "a_name, j_status) values (?, ?, '100001', ?, 100, 100, '100001', '', 'bench', 1)");
         for (int d = 0; d < purchases; ++d)
-            purchaseHeader.text(1, code("CJ", d)).text(2, code("S", d % suppliers)).text(3, dateOf(d * 560 / purchases)).run();
+            purchaseHeader.text(1, code("CJ", d))
+                .text(2, code("S", d % suppliers))
+                .text(3, dateOf(d * 560 / purchases))
+                .run();
         bench::Raw returnHeader("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, u_sn, th_note, "
                                 "a_name, th_status) values (?, ?, '100001', ?, -10, -10, '100001', '', 'bench', 1)");
         for (int d = 0; d < purchaseReturns; ++d)
-            returnHeader.text(1, code("CT", d)).text(2, code("S", d % suppliers)).text(3, dateOf(d * 560 / purchaseReturns)).run();
+            returnHeader.text(1, code("CT", d))
+                .text(2, code("S", d % suppliers))
+                .text(3, dateOf(d * 560 / purchaseReturns))
+                .run();
 
         // Sales documents of 2025 with their lines, and some returns.
         bench::Raw salesHeader("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status, a_name, u_sn, ls_yfje, "
@@ -158,7 +164,10 @@ void fill() {
         bench::Raw returnLine("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zje, a_name) values (?, ?, 1, 10, 'bench')");
         for (int d = 0; d < salesReturns; ++d) {
             const std::string number = code("XT", d);
-            returnDocument.text(1, number).text(2, code("C", d % customers)).text(3, dateOf(336 + d * 224 / salesReturns)).run();
+            returnDocument.text(1, number)
+                .text(2, code("C", d % customers))
+                .text(3, dateOf(336 + d * 224 / salesReturns))
+                .run();
             for (int l = 0; l < 5; ++l)
                 returnLine.text(1, number).text(2, code("G", int(((d * 5 + l) * 7919LL) % goodsCount))).run();
         }
@@ -273,7 +282,8 @@ void requireSameFigures(const char* what, const Figures& ours, const Figures& ra
 
 // The fair baselines of two statistics: the month's rows grouped once, with conditional sums.
 const char* const slowSellersRaw =
-    "select g.g_sn, g.g_name, p.cgsl, p.xssl, coalesce(g.g_kc, 0), case when p.cgsl + coalesce(g.g_kc, 0) = 0 "
+    "select g.g_sn, g.g_name, p.cgsl, p.xssl, coalesce(g.g_kc, 0), case when p.cgsl + coalesce(g.g_kc, 0) = "
+    "0 "
     "then 0 else round(p.xssl * 100 / (p.cgsl + coalesce(g.g_kc, 0)), 2) end as zzbl from (select g_sn, "
     "sum(case when gl_flag in ('cj', 'ct') then gl_sl end) as cgsl, sum(case when gl_flag in ('xs', 'xt') "
     "then gl_sl end) as xssl from jxc_goodslist where gl_flag in ('cj', 'ct', 'xs', 'xt') and gl_kdrq >= ? "
@@ -283,10 +293,13 @@ const char* const slowSellersRaw =
 const char* const salesBySupplierRaw =
     "select s.ghs_sn, s.ghs_name, coalesce(x.jhsl, 0), coalesce(x.jhje, 0), coalesce(x.xssl, 0), "
     "coalesce(x.xsje, 0), case when coalesce(x.jhsl, 0) = 0 then 0 else round(coalesce(x.xssl, 0) * 100 / "
-    "x.jhsl, 2) end, coalesce(x.xslr, 0), case when coalesce(x.xsje, 0) = 0 then 0 else round(coalesce(x.xslr, "
-    "0) * 100 / x.xsje, 2) end from jxc_ghsxx s left join (select g.ghs_sn, sum(case when l.gl_flag in ('cj', "
+    "x.jhsl, 2) end, coalesce(x.xslr, 0), case when coalesce(x.xsje, 0) = 0 then 0 else "
+    "round(coalesce(x.xslr, "
+    "0) * 100 / x.xsje, 2) end from jxc_ghsxx s left join (select g.ghs_sn, sum(case when l.gl_flag in "
+    "('cj', "
     "'ct') then l.gl_sl end) as jhsl, sum(case when l.gl_flag in ('cj', 'ct') then l.gl_zje end) as jhje, "
-    "sum(case when l.gl_flag in ('xs', 'xt') then l.gl_sl end) as xssl, sum(case when l.gl_flag in ('xs', 'xt') "
+    "sum(case when l.gl_flag in ('xs', 'xt') then l.gl_sl end) as xssl, sum(case when l.gl_flag in ('xs', "
+    "'xt') "
     "then l.gl_zje end) as xsje, sum(case when l.gl_flag in ('xs', 'xt') then l.gl_lr end) as xslr from "
     "jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('cj', 'ct', 'xs', 'xt') and "
     "l.gl_kdrq >= ? and l.gl_kdrq <= ? group by g.ghs_sn) x on x.ghs_sn = s.ghs_sn order by s.ghs_sn";
@@ -330,7 +343,9 @@ int main(int argc, char** argv) {
                         {from, to});
          }},
         {"sales, by supplier", [&] { return ours(statistics::salesBySupplier(partners)); },
-         [&] { return raw(salesBySupplierRaw, {from, to}); }},
+         [&] {
+             return raw(salesBySupplierRaw, {from, to});
+         }},
         {"purchases, by class", [&] { return ours(statistics::purchaseByClass(purchases)); },
          [&] {
              return raw("select g.gc_sn, sum(l.gl_sl), sum(l.gl_zje), sum(l.gl_je), sum(l.gl_taxje) from jxc_goodslist "
@@ -359,7 +374,9 @@ int main(int argc, char** argv) {
                         {from, toTime});
          }},
         {"ranking, slow sellers", [&] { return ours(statistics::slowSellers(ranking)); },
-         [&] { return raw(slowSellersRaw, {from, toTime}); }},
+         [&] {
+             return raw(slowSellersRaw, {from, toTime});
+         }},
         {"single goods, 18 sums",
          [&] {
              statistics::buildSingleGoodsAnalysis("G42", QDate(2025, 3, 20), "bench");
@@ -383,35 +400,52 @@ int main(int argc, char** argv) {
              // the receipts entered by hand, the sales and return lines of goods with their own
              // commission, and the ledger's sales by goods commission kind.
              const std::vector<std::string> period{from, toTime};
-             return raw("select u.u_sn, max(u.u_name), sum(k.k_yfje), sum(k.k_sfje), max(u.u_tc) from jxc_ysyfk k "
-                        "join jxc_lsxsd h on h.gl_djh = k.gl_djh join jxc_user u on u.u_sn = k.u_sn where k.k_rq >= ? "
-                        "and k.k_rq <= ? and k.k_type = 'kh' and h.ls_status = 1 and u.u_tcfs = 0 and u.u_tc > 0 "
+             return raw("select u.u_sn, max(u.u_name), sum(k.k_yfje), sum(k.k_sfje), max(u.u_tc) from "
+                        "jxc_ysyfk k "
+                        "join jxc_lsxsd h on h.gl_djh = k.gl_djh join jxc_user u on u.u_sn = k.u_sn where "
+                        "k.k_rq >= ? "
+                        "and k.k_rq <= ? and k.k_type = 'kh' and h.ls_status = 1 and u.u_tcfs = 0 and u.u_tc "
+                        "> 0 "
                         "group by u.u_sn",
                         period) +
-                    raw("select u.u_sn, max(u.u_name), sum(k.k_yfje), sum(k.k_sfje), max(u.u_tc) from jxc_ysyfk k "
-                        "join jxc_xsthd h on h.gl_djh = k.gl_djh join jxc_user u on u.u_sn = k.u_sn where k.k_rq >= ? "
-                        "and k.k_rq <= ? and k.k_type = 'kh' and h.th_status = 1 and u.u_tcfs = 0 and u.u_tc > 0 "
+                    raw("select u.u_sn, max(u.u_name), sum(k.k_yfje), sum(k.k_sfje), max(u.u_tc) from "
+                        "jxc_ysyfk k "
+                        "join jxc_xsthd h on h.gl_djh = k.gl_djh join jxc_user u on u.u_sn = k.u_sn where "
+                        "k.k_rq >= ? "
+                        "and k.k_rq <= ? and k.k_type = 'kh' and h.th_status = 1 and u.u_tcfs = 0 and u.u_tc "
+                        "> 0 "
                         "group by u.u_sn",
                         period) +
-                    raw("select u.u_sn, max(u.u_name), sum(k.k_yfje), sum(k.k_sfje), max(u.u_tc) from jxc_ysyfk k "
-                        "join jxc_user u on u.u_sn = k.u_sn where k.k_rq >= ? and k.k_rq <= ? and k.k_type = 'kh' and "
+                    raw("select u.u_sn, max(u.u_name), sum(k.k_yfje), sum(k.k_sfje), max(u.u_tc) from "
+                        "jxc_ysyfk k "
+                        "join jxc_user u on u.u_sn = k.u_sn where k.k_rq >= ? and k.k_rq <= ? and k.k_type = "
+                        "'kh' and "
                         "k.k_djlx in ('YS', 'SK') and u.u_tcfs = 0 and u.u_tc > 0 group by u.u_sn",
                         period) +
-                    raw("select u.u_sn, max(u.u_name), -sum(l.ls_zje) from jxc_lsxssp l join jxc_lsxsd h on h.gl_djh "
-                        "= l.gl_djh join jxc_goods g on g.g_sn = l.g_sn join jxc_user u on u.u_sn = h.u_sn where "
-                        "h.ls_xsrq >= ? and h.ls_xsrq <= ? and h.ls_status = 1 and coalesce(g.g_tclb, 0) <> 0 and "
+                    raw("select u.u_sn, max(u.u_name), -sum(l.ls_zje) from jxc_lsxssp l join jxc_lsxsd h on "
+                        "h.gl_djh "
+                        "= l.gl_djh join jxc_goods g on g.g_sn = l.g_sn join jxc_user u on u.u_sn = h.u_sn "
+                        "where "
+                        "h.ls_xsrq >= ? and h.ls_xsrq <= ? and h.ls_status = 1 and coalesce(g.g_tclb, 0) <> "
+                        "0 and "
                         "coalesce(l.t_zp, '') <> '赠品' and u.u_tcfs = 0 and u.u_tc > 0 group by u.u_sn",
                         period) +
-                    raw("select u.u_sn, max(u.u_name), sum(l.th_zje) from jxc_xsthsp l join jxc_xsthd h on h.gl_djh "
-                        "= l.gl_djh join jxc_goods g on g.g_sn = l.g_sn join jxc_user u on u.u_sn = h.u_sn where "
-                        "h.th_xsrq >= ? and h.th_xsrq <= ? and h.th_status = 1 and coalesce(g.g_tclb, 0) <> 0 and "
+                    raw("select u.u_sn, max(u.u_name), sum(l.th_zje) from jxc_xsthsp l join jxc_xsthd h on "
+                        "h.gl_djh "
+                        "= l.gl_djh join jxc_goods g on g.g_sn = l.g_sn join jxc_user u on u.u_sn = h.u_sn "
+                        "where "
+                        "h.th_xsrq >= ? and h.th_xsrq <= ? and h.th_status = 1 and coalesce(g.g_tclb, 0) <> "
+                        "0 and "
                         "u.u_tcfs = 0 and u.u_tc > 0 group by u.u_sn",
                         period) +
                     raw("select u.u_sn, max(u.u_name), coalesce(g.g_tclb, 0), sum(l.gl_zje), sum(l.gl_lr), "
                         "sum(l.gl_sl), sum((l.gl_dj - l.gl_cbj - coalesce(u.u_zdlr, 0)) * l.gl_sl), "
-                        "sum(l.gl_sl * g.g_tc), sum(l.gl_zje * g.g_tc), sum(l.gl_lr * g.g_tc), max(u.u_tc) from "
-                        "jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn join jxc_user u on u.u_name = l.u_name "
-                        "where l.gl_kdrq >= ? and l.gl_kdrq <= ? and l.gl_flag in ('xs', 'xt') group by u.u_sn, "
+                        "sum(l.gl_sl * g.g_tc), sum(l.gl_zje * g.g_tc), sum(l.gl_lr * g.g_tc), max(u.u_tc) "
+                        "from "
+                        "jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn join jxc_user u on u.u_name = "
+                        "l.u_name "
+                        "where l.gl_kdrq >= ? and l.gl_kdrq <= ? and l.gl_flag in ('xs', 'xt') group by "
+                        "u.u_sn, "
                         "coalesce(g.g_tclb, 0)",
                         period);
          }},
@@ -459,7 +493,8 @@ int main(int argc, char** argv) {
                         {});
          }},
     };
-    requireSameFigures("slow sellers", oursFigures(statistics::slowSellers(ranking), {"cgsl", "xssl", "g_kc", "zzbl"}),
+    requireSameFigures("slow sellers",
+                       oursFigures(statistics::slowSellers(ranking), {"cgsl", "xssl", "g_kc", "zzbl"}),
                        rawFigures(slowSellersRaw, {from, toTime}, {2, 3, 4, 5}));
     requireSameFigures("sales by supplier",
                        oursFigures(statistics::salesBySupplier(partners),

@@ -102,7 +102,10 @@ void fillDatabase(const Case& c) {
     }
     for (int g = 0; g < c.goods; ++g) {
         const std::string code = goodsCode(g);
-        goods.text(1, code).text(2, shop::goodsName(g)).text(3, shop::pinyinCode(g)).text(4, shop::ownBarcode(g));
+        goods.text(1, code)
+            .text(2, shop::goodsName(g))
+            .text(3, shop::pinyinCode(g))
+            .text(4, shop::ownBarcode(g));
         goods.number(5, running[g].cost);
         goods.number(6, running[g].stock).run();
         stock.text(1, code).text(2, warehouse).number(3, running[g].stock).number(4, running[g].stock);

@@ -21,7 +21,8 @@ void writeGoods(const QString& path, int rows) {
     goods.header = {"商品编号", "商品名称", "规格", "单位", "进价", "售价", "库存", "备注"};
     for (int i = 0; i < rows; ++i)
         goods.rows.append({QString("SP%1").arg(i, 6, 10, QChar('0')), QString("商品%1").arg(i), "500g", "袋",
-                           1.5 + i % 100, 2.5 + i % 50, double(i % 1000), i % 7 ? QVariant() : QVariant("促销")});
+                           1.5 + i % 100, 2.5 + i % 50, double(i % 1000),
+                           i % 7 ? QVariant() : QVariant("促销")});
     sheet::writeWorkbook(path, {goods});
 }
 

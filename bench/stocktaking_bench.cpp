@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int warehouses = 5;
-const int ledgerGoods = bench::scaled(4000);  // × 5 warehouses = 20,000 pairs
+const int ledgerGoods = bench::scaled(4000); // × 5 warehouses = 20,000 pairs
 constexpr int rowsPerPair = 50;    // 1,000,000 ledger rows
 const int queryGoods = bench::scaled(100000); // stocked in every warehouse
 constexpr int recalcRepeats = 3;

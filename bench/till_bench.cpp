@@ -42,10 +42,11 @@ db::Statement indexedRow(const QString& by, const QString& code) {
                              "join jxc_goods g on g.g_sn = t.g_sn join jxc_kcsp k on k.g_sn = g.g_sn and "
                              "k.ck_sn = ? where t.g_sptm = ?",
                              {w, code});
-    return db::Statement(QString("select g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm from jxc_goods g "
-                                 "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? where ") +
-                             (by == "code" ? "g.g_sn = ?" : "g.g_sptm = ?"),
-                         {w, code});
+    return db::Statement(
+        QString("select g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm from jxc_goods g "
+                "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? where ") +
+            (by == "code" ? "g.g_sn = ?" : "g.g_sptm = ?"),
+        {w, code});
 }
 
 int rawLookup(const QString& code) {
@@ -87,14 +88,16 @@ int rawScan(const std::string& number, const QString& by, const QString& code) {
     const double price = std::atof(column("g_sj").c_str());
     sqlite3_finalize(stmt);
     rawExec("BEGIN IMMEDIATE");
-    Raw line("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_dhdj, ls_taxdj, ls_sl, ls_cksl, ls_zje, ls_je, "
-             "ls_zhje, ls_dzl, ls_tax, ls_taxje, ls_lsj, ls_zsl, dw_name, g_sptm, ls_cbj, ls_zcb, g_zhxs, t_zp, "
-             "t_ph, a_name) values (?, ?, ?, ?, ?, 1, 1, ?, ?, ?, 1, 0, 0, ?, 1, ?, ?, 1, 1, 1, '', '', ?)");
+    Raw line(
+        "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_dhdj, ls_taxdj, ls_sl, ls_cksl, ls_zje, ls_je, "
+        "ls_zhje, ls_dzl, ls_tax, ls_taxje, ls_lsj, ls_zsl, dw_name, g_sptm, ls_cbj, ls_zcb, g_zhxs, t_zp, "
+        "t_ph, a_name) values (?, ?, ?, ?, ?, 1, 1, ?, ?, ?, 1, 0, 0, ?, 1, ?, ?, 1, 1, 1, '', '', ?)");
     line.text(1, number).text(2, goodsCode).number(3, price).number(4, price).number(5, price);
     line.number(6, price).number(7, price).number(8, price).number(9, price).text(10, unit).text(11, barcode);
     line.text(12, cashier).run();
     rawExec("COMMIT");
-    till::SaleContext sale{QString::fromStdString(number), QString::fromStdString(warehouse), "100001", cashier};
+    till::SaleContext sale{QString::fromStdString(number), QString::fromStdString(warehouse), "100001",
+                           cashier};
     const int lines = rawRead(till::saleLinesStatement(sale));
     Raw total("select count(*), sum(ls_zje) from jxc_lsxssp where gl_djh = ? and a_name = ?");
     total.text(1, number).text(2, cashier).value();
@@ -103,13 +106,18 @@ int rawScan(const std::string& number, const QString& by, const QString& code) {
 
 // The sale's working lines as the sales screen leaves them: `count` goods at their retail price.
 void storeLines(const std::string& number, int count, int goodsCount) {
-    Raw line("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, ls_cbj, ls_lsj, "
+    Raw line("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, ls_cbj, "
+             "ls_lsj, "
              "g_zhxs, dw_name, g_sptm, t_zp) values (?, ?, ?, 1, ?, 1, ?, ?, ?, ?, 1, '个', ?, '')");
     for (int l = 0; l < count; ++l) {
         const int g = (l * 131 + 17) % goodsCount;
         const double price = shop::retailPrice(g);
         line.text(1, number).text(2, shop::goodsCode(g)).number(3, price).number(4, price).number(5, price);
-        line.text(6, cashier).number(7, shop::costPrice(g)).number(8, price).text(9, shop::ownBarcode(g)).run();
+        line.text(6, cashier)
+            .number(7, shop::costPrice(g))
+            .number(8, price)
+            .text(9, shop::ownBarcode(g))
+            .run();
     }
 }
 
@@ -146,28 +154,33 @@ void rawCheckout(const std::string& number) {
         Raw clash((std::string("select 1 from ") + table + " where gl_djh=? limit 1").c_str());
         clash.text(1, number).value();
     }
-    Raw finalise("update jxc_lsxssp set ls_cksl=ls_sl, ls_zcb=ls_cbj*ls_sl, ls_zsl=ls_sl*g_zhxs, ls_je=ls_zje, "
-                 "ls_taxdj=ls_dj where gl_djh=?");
+    Raw finalise(
+        "update jxc_lsxssp set ls_cksl=ls_sl, ls_zcb=ls_cbj*ls_sl, ls_zsl=ls_sl*g_zhxs, ls_je=ls_zje, "
+        "ls_taxdj=ls_dj where gl_djh=?");
     finalise.text(1, number).run();
-    Raw copy("insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, "
-             "pos_cbj, pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, g_zhxs, t_zp) select gl_djh, g_sn, ls_dj, "
-             "ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, ls_cbj, ls_zcb, ls_lsj, ls_zsl, dw_name, g_sptm, g_zhxs, "
-             "t_zp from jxc_lsxssp where gl_djh=? order by id");
+    Raw copy(
+        "insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, "
+        "pos_cbj, pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, g_zhxs, t_zp) select gl_djh, g_sn, ls_dj, "
+        "ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, ls_cbj, ls_zcb, ls_lsj, ls_zsl, dw_name, g_sptm, g_zhxs, "
+        "t_zp from jxc_lsxssp where gl_djh=? order by id");
     copy.text(1, number).run();
     Raw till("insert into jxc_posxsd (gl_djh, pos_xsrq, kh_sn, ck_sn, pos_yfje, pos_sfje, a_name, u_sn, "
              "pos_xj, pos_zlje) values (?, ?, '100001', ?, ?, ?, ?, '100001', ?, 0)");
     till.text(1, number).text(2, now).text(3, warehouse).number(4, due).number(5, due).text(6, cashier);
     till.number(7, due).run();
-    Raw header("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, a_name, ls_sfje, ls_xsrq, ls_yfje, "
-               "ls_status, ls_checker, ls_chkrq, ls_kmmc) values (?, '100001', ?, '100001', ?, ?, ?, ?, 1, ?, "
-               "?, '现金')");
+    Raw header(
+        "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, a_name, ls_sfje, ls_xsrq, ls_yfje, "
+        "ls_status, ls_checker, ls_chkrq, ls_kmmc) values (?, '100001', ?, '100001', ?, ?, ?, ?, 1, ?, "
+        "?, '现金')");
     header.text(1, number).text(2, warehouse).text(3, cashier).number(4, due).text(5, today).number(6, due);
     header.text(7, cashier).text(8, today).run();
-    Raw journalBefore("select xj_ljje from jxc_xjyh where xj_kmmc='现金' and xj_rq<=? order by xj_rq desc, id "
-                      "desc limit 1");
+    Raw journalBefore(
+        "select xj_ljje from jxc_xjyh where xj_kmmc='现金' and xj_rq<=? order by xj_rq desc, id "
+        "desc limit 1");
     const double cash = journalBefore.text(1, today).value();
-    Raw journal("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk, a_name, xj_ljje) values "
-                "(?, ?, '销售', ?, '现金', '1', ?, ?)");
+    Raw journal(
+        "insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk, a_name, xj_ljje) values "
+        "(?, ?, '销售', ?, '现金', '1', ?, ?)");
     journal.text(1, today).text(2, number).number(3, due).text(4, cashier).number(5, cash + due).run();
     Raw partnerBefore("select k_ljje from jxc_ysyfk where k_type='kh' and k_ghskh='100001' and k_rq<=? order "
                       "by k_rq desc, id desc limit 1");
@@ -178,11 +191,13 @@ void rawCheckout(const std::string& number) {
     Raw lines("select g_sn, ls_sl, ls_zje, ls_zcb from jxc_lsxssp where gl_djh=? order by id");
     Raw last("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? order by gl_kdrq "
              "desc, id desc limit 1");
-    Raw ledger("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
-               "gl_lr, gl_cbj, gl_zcb, gl_kc, gl_pjjj, gl_kczje, gl_fdmc) values ('xs', ?, ?, ?, ?, ?, ?, ?, ?, "
-               "?, ?, ?, ?, ?, ?, '99')");
-    Raw stock("update jxc_kcsp set kc_sl=kc_sl-?, kc_zsl=kc_zsl-?, kc_xssl=coalesce(kc_xssl,0)+? where g_sn=? "
-              "and ck_sn=?");
+    Raw ledger(
+        "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
+        "gl_lr, gl_cbj, gl_zcb, gl_kc, gl_pjjj, gl_kczje, gl_fdmc) values ('xs', ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, '99')");
+    Raw stock(
+        "update jxc_kcsp set kc_sl=kc_sl-?, kc_zsl=kc_zsl-?, kc_xssl=coalesce(kc_xssl,0)+? where g_sn=? "
+        "and ck_sn=?");
     Raw goods("update jxc_goods set g_kc=g_kc-?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?");
     lines.text(1, number);
     std::vector<std::string> codes;
@@ -204,8 +219,16 @@ void rawCheckout(const std::string& number) {
         sqlite3_reset(last.handle());
         const double q = quantities[i], left = before - q;
         ledger.text(1, number).text(2, today).text(3, codes[i]).text(4, warehouse).number(5, q);
-        ledger.number(6, amounts[i] / q).number(7, amounts[i]).number(8, amounts[i]).number(9, amounts[i] - costs[i]);
-        ledger.number(10, cost).number(11, costs[i]).number(12, left).number(13, cost).number(14, left * cost).run();
+        ledger.number(6, amounts[i] / q)
+            .number(7, amounts[i])
+            .number(8, amounts[i])
+            .number(9, amounts[i] - costs[i]);
+        ledger.number(10, cost)
+            .number(11, costs[i])
+            .number(12, left)
+            .number(13, cost)
+            .number(14, left * cost)
+            .run();
         stock.number(1, q).number(2, q).number(3, q).text(4, codes[i]).text(5, warehouse).run();
         goods.number(1, q).text(2, codes[i]).run();
     }
@@ -221,11 +244,12 @@ void rawCheckout(const std::string& number) {
 // Raw SQLite: the hand-over's sums over the cashier's headers of the day in one pass, and the
 // cash records.
 void rawHandOver(const std::string& who, const std::string& from, const std::string& to) {
-    Raw sales("select sum(case when pos_yfje>0 then pos_xj end), sum(case when pos_yfje>0 then pos_yfje end), "
-              "sum(case when pos_yfje<0 then pos_yfje end), sum(case when pos_yfje<>0 then coalesce(pos_yhk, 0) "
-              "end), sum(pos_czk), sum(pos_djq), sum(pos_mlje), sum(pos_zlje), sum(pos_wxje), sum(pos_zfbje), "
-              "sum(pos_yhk) from jxc_posxsd where a_name=? and pos_xsrq>=? and pos_xsrq<=? and "
-              "coalesce(pos_note, '')<>'gd'");
+    Raw sales(
+        "select sum(case when pos_yfje>0 then pos_xj end), sum(case when pos_yfje>0 then pos_yfje end), "
+        "sum(case when pos_yfje<0 then pos_yfje end), sum(case when pos_yfje<>0 then coalesce(pos_yhk, 0) "
+        "end), sum(pos_czk), sum(pos_djq), sum(pos_mlje), sum(pos_zlje), sum(pos_wxje), sum(pos_zfbje), "
+        "sum(pos_yhk) from jxc_posxsd where a_name=? and pos_xsrq>=? and pos_xsrq<=? and "
+        "coalesce(pos_note, '')<>'gd'");
     sales.text(1, who).text(2, from).text(3, to).value();
     Raw cash("select coalesce(sum(crk_je), 0) from jxc_crk where a_name=? and crk_flag=? and crk_rq>=? and "
              "crk_rq<=?");
@@ -257,8 +281,9 @@ int main(int argc, char** argv) {
     shop::TillHistory history;
     history.sales = scaled(100000);
     history.goods = goods.count;
-    std::printf("till on a shop after a year, encrypted: %d goods, %d stock rows, %d till sales of %d lines\n",
-                goods.count, goods.count * int(goods.warehouses.size()), history.sales, history.lines);
+    std::printf(
+        "till on a shop after a year, encrypted: %d goods, %d stock rows, %d till sales of %d lines\n",
+        goods.count, goods.count * int(goods.warehouses.size()), history.sales, history.lines);
     if (!file.filled()) {
         rawExec("begin");
         shop::fillGoods(goods);
@@ -267,7 +292,8 @@ int main(int argc, char** argv) {
         rawExec("analyze");
     }
 
-    std::printf("median (range) of interleaved runs\n%-44s %-26s %-26s %6s\n", "case", "ours", "raw", "ratio");
+    std::printf("median (range) of interleaved runs\n%-44s %-26s %-26s %6s\n", "case", "ours", "raw",
+                "ratio");
     business::systemParams().cs_kc = "1";
     const int g = goods.count / 2 + 3;
     struct Scan {
@@ -342,7 +368,8 @@ int main(int argc, char** argv) {
     }
 
     const std::string day = QDate::currentDate().addDays(-30).toString("yyyy-MM-dd").toStdString();
-    const QString from = QString::fromStdString(day + " 00:00:00"), to = QString::fromStdString(day + " 23:59:59");
+    const QString from = QString::fromStdString(day + " 00:00:00"),
+                  to = QString::fromStdString(day + " 23:59:59");
     const std::string who = history.cashiers.front();
     const Comparison handOver = interleaved(
         runsOf(11), [] {}, [&] { till::countHandOver(QString::fromStdString(who), from, to); },

@@ -71,7 +71,10 @@ void fillLedger(int rows) {
     const double perGoods = 10.0 * (rows / goods);
     for (int g = 0; g < goods; ++g) {
         const std::string code = goodsCode(g);
-        goodsRow.text(1, code).text(2, shop::goodsName(g)).text(3, shop::pinyinCode(g)).text(4, shop::ownBarcode(g));
+        goodsRow.text(1, code)
+            .text(2, shop::goodsName(g))
+            .text(3, shop::pinyinCode(g))
+            .text(4, shop::ownBarcode(g));
         goodsRow.number(5, perGoods).run();
         stock.text(1, code).text(2, warehouse).number(3, perGoods).number(4, perGoods).run();
     }

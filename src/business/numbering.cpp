@@ -64,10 +64,11 @@ QString highestNumber(const QString& table, const QString& column, const QString
         ranges << QString("(%1 >= ? and %1 < ?)").arg(column);
         values << spelling << next;
     }
-    return schema::getValue(db::Statement(QString("select %2 from %1 where %3 order by length(%2) desc, %2 desc "
-                                                  "limit 1")
-                                              .arg(table, column, ranges.join(" or ")),
-                                          values));
+    return schema::getValue(
+        db::Statement(QString("select %2 from %1 where %3 order by length(%2) desc, %2 desc "
+                              "limit 1")
+                          .arg(table, column, ranges.join(" or ")),
+                      values));
 }
 
 bool greaterNumber(const QString& a, const QString& b) {

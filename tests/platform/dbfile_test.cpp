@@ -159,7 +159,8 @@ QString formerFile(const QTemporaryDir& dir, const QString& name, const QString&
     sqlite3* handle = nullptr;
     EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
     auto exec = [&](const QString& sql) {
-        EXPECT_EQ(sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sql.toStdString();
+        EXPECT_EQ(sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sql.toStdString();
     };
     if (!password.isEmpty()) exec(QString("PRAGMA key = '%1'").arg(password));
     exec(password.isEmpty() ? "PRAGMA page_size = 1024" : "PRAGMA cipher_page_size = 1024");

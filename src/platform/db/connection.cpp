@@ -55,9 +55,9 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     const detail::OpenedFile opened = detail::openFile(path, flags, password, busyTimeoutMs);
     handle = opened.handle;
     if (opened.rc != SQLITE_OK) failOpen(opened.rc, opened.step);
-    for (const auto& [sql, step] : {std::pair("PRAGMA journal_mode=WAL", "journal mode"),
-                                    std::pair("PRAGMA synchronous=FULL", "synchronous"),
-                                    std::pair(cacheSizePragma, "cache size")}) {
+    for (const auto& [sql, step] :
+         {std::pair("PRAGMA journal_mode=WAL", "journal mode"),
+          std::pair("PRAGMA synchronous=FULL", "synchronous"), std::pair(cacheSizePragma, "cache size")}) {
         const int done = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
         if (done != SQLITE_OK) failOpen(done, step);
     }

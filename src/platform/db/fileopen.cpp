@@ -59,8 +59,9 @@ OpenedFile openFile(const QString& path, int flags, const QString& password, int
             return opened;
         }
         sqlite3_busy_timeout(opened.handle, busyTimeoutMs);
-        opened.rc = sqlite3_create_function(opened.handle, "coderunlength", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                            nullptr, &codeRunLength, nullptr, nullptr);
+        opened.rc =
+            sqlite3_create_function(opened.handle, "coderunlength", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                    nullptr, &codeRunLength, nullptr, nullptr);
         if (opened.rc != SQLITE_OK) {
             opened.step = "functions";
             return opened;
