@@ -67,11 +67,13 @@ const TableIndex indexes[] = {
     {"jxc_lsxsd", "ix_lsxsd_bill", "gl_djh"},
     {"jxc_lsxssp", "ix_lsxssp_bill", "gl_djh"},
     // The till asks whether a sale's number is free on every scan and at checkout, and reads a
-    // sale's lines back by number; the hand-over sums one cashier's shift of till headers.
+    // sale's lines back by number; the hand-over sums one cashier's shift of till headers, the
+    // receipt reprint lists a period's.
     {"jxc_posxsd", "ix_posxsd_bill", "gl_djh"},
     {"jxc_posxssp", "ix_posxssp_bill", "gl_djh"},
     {"jxc_lsxssptemp", "ix_lsxssptemp_bill", "gl_djh"},
     {"jxc_posxsd", "ix_posxsd_cashier", "a_name, pos_xsrq"},
+    {"jxc_posxsd", "ix_posxsd_date", "pos_xsrq"},
     {"jxc_posthd", "ix_posthd_bill", "gl_djh"},
     {"jxc_posthsp", "ix_posthsp_bill", "gl_djh"},
     {"jxc_crk", "ix_crk_cashier", "a_name, crk_flag, crk_rq"},

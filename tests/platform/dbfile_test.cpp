@@ -221,6 +221,24 @@ TEST_P(PageSizeTest, NewFilesHave4KiBPagesAndFormerFilesOpenBackUpAndRestore) {
     }
 }
 
+// A second program opens a former file while the first has it open, its write-ahead log of 1 KiB
+// pages beside it; both read and write on.
+TEST_P(PageSizeTest, AFormerFileOpenInAnotherProgramOpensAgain) {
+    for (const bool whole4KiB : {true, false}) {
+        SCOPED_TRACE(whole4KiB ? "a length of whole 4 KiB pages" : "a length of 1 KiB pages only");
+        const QString former = formerFile(dir, QString("shared%1.mdb").arg(whole4KiB), password, whole4KiB);
+        Connection first, second;
+        first.open(former, password);
+        first.exec({"insert into jxc_admin (a_name) values (?)", {"first"}});
+        ASSERT_TRUE(QFileInfo(former + "-wal").size() > 0);
+        second.open(former, password);
+        EXPECT_EQ(rowsOf(second, "jxc_admin"), 1);
+        second.exec({"insert into jxc_admin (a_name) values (?)", {"second"}});
+        EXPECT_EQ(rowsOf(first, "jxc_admin"), 2);
+        EXPECT_EQ(first.select("PRAGMA page_size").value(0).toInt(), 1024);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, PageSizeTest, ::testing::Values("", "qv7315"));
 
 TEST(DatabaseFileTest, AnEmptyFileHoldsNoneOfTheTablesItMust) {
