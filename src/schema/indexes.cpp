@@ -7,7 +7,19 @@
 
 namespace schema {
 
+QString digitCountExpression(const QString& column) {
+    QString stripped = column;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        stripped = QString("replace(%1, '%2', '')").arg(stripped).arg(digit);
+    return QString("length(%1) - length(%2)").arg(column, stripped);
+}
+
 namespace {
+
+// The digits of a name or mnemonic (digitCountExpression): what the till's search of a code
+// compares with the code's own digits.
+const QByteArray nameDigits = digitCountExpression("g_name").toUtf8();
+const QByteArray mnemonicDigits = digitCountExpression("g_jm").toUtf8();
 
 struct TableIndex {
     const char* table;
@@ -29,12 +41,13 @@ const TableIndex indexes[] = {
     {"jxc_goodstm", "ix_goodstm_barcode", "g_sptm"},
     // The till's goods search looks for the typed code inside code, name, mnemonic and bar code.
     // By length a code or bar code that is too short is ruled out and the long ones are read from
-    // the index alone; a name or mnemonic by its longest run of letter-free printable ASCII, the
-    // only place a typed code of such characters can lie; by the bar code's tails from its second
-    // to its sixth character a code inside a bar code is found like one at its start.
+    // the index alone; a name or mnemonic by its count of digits, which is at least the code's
+    // when it holds the code (a bar code's 13 digits rule out nearly every name); by the bar
+    // code's tails from its second to its sixth character a code inside a bar code is found like
+    // one at its start.
     {"jxc_goods", "ix_goods_codelength", "length(g_sn), g_sn", "g_sn"},
-    {"jxc_goods", "ix_goods_namerun", "coderunlength(g_name)", "g_name"},
-    {"jxc_goods", "ix_goods_mnemonicrun", "coderunlength(g_jm)", "g_jm"},
+    {"jxc_goods", "ix_goods_namedigits", nameDigits.constData(), "g_name"},
+    {"jxc_goods", "ix_goods_mnemonicdigits", mnemonicDigits.constData(), "g_jm"},
     {"jxc_goods", "ix_goods_barcodelength", "length(g_sptm), g_sptm", "g_sptm"},
     {"jxc_goods", "ix_goods_barcode2", "substr(g_sptm, 2)", "g_sptm"},
     {"jxc_goods", "ix_goods_barcode3", "substr(g_sptm, 3)", "g_sptm"},

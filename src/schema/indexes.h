@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace db {
@@ -7,6 +8,10 @@ class Connection;
 }
 
 namespace schema {
+
+// The number of digits in a text column, as an expression of the engines' own functions that
+// an index can hold (null for null).
+QString digitCountExpression(const QString& column);
 
 // The index statements created with a table (empty for most tables). Indexes change no column
 // and no result, only the speed of the look-ups that walk one key in order.

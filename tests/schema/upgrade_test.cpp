@@ -447,7 +447,7 @@ TEST_F(UpgradeTest, MissingIndexesAreCreatedWhateverTheStamp) {
     // The till's number and shift look-ups came later; a name index of before is replaced.
     execSQL("drop index ix_posxssp_bill");
     execSQL("drop index ix_posxsd_cashier");
-    execSQL("drop index ix_goods_namerun");
+    execSQL("drop index ix_goods_namedigits");
     execSQL("create index ix_goods_namelength on jxc_goods (length(g_name), g_name)");
     execSQL("drop table jxc_goodsdw");
     execSQL("create table jxc_goodsdw (id integer primary key autoincrement, dw_name nvarchar(64))");
@@ -459,7 +459,7 @@ TEST_F(UpgradeTest, MissingIndexesAreCreatedWhateverTheStamp) {
     EXPECT_TRUE(indexExists("ix_goods_barcode4"));
     EXPECT_TRUE(indexExists("ix_posxssp_bill"));
     EXPECT_TRUE(indexExists("ix_posxsd_cashier"));
-    EXPECT_TRUE(indexExists("ix_goods_namerun"));
+    EXPECT_TRUE(indexExists("ix_goods_namedigits"));
     EXPECT_FALSE(indexExists("ix_goods_namelength"));
     EXPECT_FALSE(indexExists("ix_goodsdw_goods"));
     EXPECT_EQ(stamp(), latestUpgradeDate());

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVector>
-#include <algorithm>
 #include <sqlite3.h>
 
 namespace db::detail {
@@ -14,21 +13,6 @@ constexpr int formerPageSize = 1024;
 
 int execText(sqlite3* handle, const QByteArray& sql) {
     return sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
-}
-
-// coderunlength(text): the length of the longest run of printable ASCII characters other than
-// letters in the text (0 for null). A code of such characters can only lie inside such a run, so
-// an index on it rules out the goods names that cannot hold a scanned or typed code. Every handle
-// has it: writing the goods updates the index.
-void codeRunLength(sqlite3_context* context, int, sqlite3_value** arguments) {
-    const unsigned char* text = sqlite3_value_text(arguments[0]);
-    int longest = 0, run = 0;
-    for (const unsigned char* c = text; c && *c; ++c) {
-        const bool letter = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z');
-        run = *c >= 0x20 && *c <= 0x7e && !letter ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    sqlite3_result_int(context, longest);
 }
 
 } // namespace
@@ -59,13 +43,6 @@ OpenedFile openFile(const QString& path, int flags, const QString& password, int
             return opened;
         }
         sqlite3_busy_timeout(opened.handle, busyTimeoutMs);
-        opened.rc =
-            sqlite3_create_function(opened.handle, "coderunlength", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                    nullptr, &codeRunLength, nullptr, nullptr);
-        if (opened.rc != SQLITE_OK) {
-            opened.step = "functions";
-            return opened;
-        }
         if (encrypted) {
             opened.rc = sqlite3_key(opened.handle, key.constData(), int(key.size()));
             if (opened.rc != SQLITE_OK) {

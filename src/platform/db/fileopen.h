@@ -19,11 +19,11 @@ struct OpenedFile {
     const char* step = "";
 };
 
-// Opens the file, waits up to busyTimeoutMs for another's lock, gives it the program's own SQL
-// functions, keys it with the password (empty: unencrypted) and reads it once. An encrypted
-// file reads only with the page size it was made with, and it does not show it: a new or empty
-// file is made with newPageSize (0: filePageSize), an existing one is tried with the sizes the
-// program has made files with, 4 KiB now and 1 KiB before.
+// Opens the file, waits up to busyTimeoutMs for another's lock, keys it with the password (empty:
+// unencrypted) and reads it once. An encrypted file reads only with the page size it was made
+// with, and it does not show it: a new or empty file is made with newPageSize (0: filePageSize),
+// an existing one is tried with the sizes the program has made files with, 4 KiB now and 1 KiB
+// before.
 OpenedFile openFile(const QString& path, int flags, const QString& password, int busyTimeoutMs,
                     int newPageSize = 0);
 
