@@ -17,9 +17,9 @@ QString digitCountExpression(const QString& column) {
 namespace {
 
 // The digits of a name or mnemonic (digitCountExpression): what the till's search of a code
-// compares with the code's own digits.
-const QByteArray nameDigits = digitCountExpression("g_name").toUtf8();
-const QByteArray mnemonicDigits = digitCountExpression("g_jm").toUtf8();
+// compares with the code's own digits. An index's expression that is no call stands in brackets.
+const QByteArray nameDigits = ("(" + digitCountExpression("g_name") + ")").toUtf8();
+const QByteArray mnemonicDigits = ("(" + digitCountExpression("g_jm") + ")").toUtf8();
 
 struct TableIndex {
     const char* table;
