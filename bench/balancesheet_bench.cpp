@@ -21,23 +21,23 @@ using namespace bench;
 
 namespace {
 
-constexpr int ledgerRows = 1000000;
-constexpr int customers = 8000;
-constexpr int suppliers = 2000;
-constexpr int journalRows = 100000;
+const int ledgerRows = bench::scaled(1000000);
+const int customers = bench::scaled(8000);
+const int suppliers = bench::scaled(2000);
+const int journalRows = bench::scaled(100000);
 constexpr int accounts = 12; // 现金 and eleven banks
-constexpr int stockRows = 50000;
-constexpr int assets = 1000;
-constexpr int days = 730;
+const int stockRows = bench::scaled(50000);
+const int assets = bench::scaled(1000);
+const int days = bench::scaled(730);
 
 std::string code(const char* prefix, int n) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%s%05d", prefix, n);
     return text;
 }
 // Day n from 2024-01-01 (28-day months).
 std::string dateOf(int day) {
-    char date[16];
+    char date[32];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2024 + day / 28 / 12, day / 28 % 12 + 1, day % 28 + 1);
     return date;
 }
@@ -161,7 +161,7 @@ double rawSameSelects(const std::string& end) {
     sqlite3_reset(accounts.handle());
     for (size_t a = 0; a < names.size(); ++a) {
         const double balance = account.text(1, names[a]).text(2, end).value();
-        char code[16];
+        char code[32];
         std::snprintf(code, sizeof code, "104%03d", int(a + 1));
         row(code, "    " + names[a], balance);
         banks += balance;
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
-    const int runs = quick ? 3 : 7;
+    const int runs = bench::runsOf(quick ? 3 : 7);
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;

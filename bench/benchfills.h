@@ -2,7 +2,7 @@
 // and checked documents, each through one raw prepared insert inside the caller's transaction.
 #pragma once
 
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include <QDate>
 #include <cstdio>
@@ -20,37 +20,14 @@ inline std::string goodsCode(int g) {
     return text;
 }
 
+// The goods' EAN-13 bar code, as the shop's goods carry them.
 inline std::string barcode(int g) {
-    return "69" + std::to_string(1000000000 + g);
+    return shop::ownBarcode(g);
 }
 
 // A day of a history spread evenly: index of count over days from first, as "yyyy-MM-dd".
 inline std::string spreadDay(const QDate& first, long long index, long long count, int days) {
     return first.addDays(index * days / count).toString("yyyy-MM-dd").toStdString();
-}
-
-struct Warehouse {
-    std::string code, name;
-};
-
-// The two warehouses most benches move goods between.
-inline const std::vector<Warehouse>& twoWarehouses() {
-    static const std::vector<Warehouse> both{{"100001", "一号仓"}, {"100002", "二号仓"}};
-    return both;
-}
-
-// count warehouses with the codes 100001 up, named "仓库1" up.
-inline std::vector<Warehouse> numberedWarehouses(int count) {
-    std::vector<Warehouse> all;
-    for (int w = 0; w < count; ++w)
-        all.push_back({std::to_string(100001 + w), "仓库" + std::to_string(w + 1)});
-    return all;
-}
-
-inline void fillWarehouses(const std::vector<Warehouse>& warehouses) {
-    Raw warehouse("insert into jxc_ckxx (ck_sn, ck_name) values (?, ?)");
-    for (const Warehouse& w : warehouses)
-        warehouse.text(1, w.code).text(2, w.name).run();
 }
 
 // A number a goods card carries, by the goods' index.
@@ -59,12 +36,10 @@ struct GoodsNumber {
     std::function<double(int)> value;
 };
 
-// The goods cards of the document benches: goods g has the code goodsCode(g), the name
-// "<name>g", the short name "<shortName>g", the unit 个, the size and model "规格<g % 97>", the
-// colour 红, the bar code barcode(g), the class 100001 and is in use; the numbers given fill the
-// columns named.
-inline void fillGoods(int count, const std::vector<GoodsNumber>& numbers, const std::string& name = "商品",
-                      const std::string& shortName = "sp") {
+// The goods cards of the document benches: goods g has the code goodsCode(g), the shop's name
+// and pinyin code of goods g, the unit 个, the size and model "规格<g % 97>", the colour 红, the
+// bar code barcode(g), the class 100001 and is in use; the numbers given fill the columns named.
+inline void fillGoods(int count, const std::vector<GoodsNumber>& numbers) {
     std::string columns, marks;
     for (const GoodsNumber& n : numbers) {
         columns += std::string(", ") + n.column;
@@ -76,8 +51,8 @@ inline void fillGoods(int count, const std::vector<GoodsNumber>& numbers, const 
                   .c_str());
     for (int g = 0; g < count; ++g) {
         goods.text(1, goodsCode(g))
-            .text(2, name + std::to_string(g))
-            .text(3, shortName + std::to_string(g))
+            .text(2, shop::goodsName(g))
+            .text(3, shop::pinyinCode(g))
             .text(4, "规格" + std::to_string(g % 97))
             .text(5, barcode(g));
         for (size_t i = 0; i < numbers.size(); ++i)

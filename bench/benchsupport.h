@@ -2,6 +2,7 @@
 // program opens it, and the median and spread of interleaved runs.
 #pragma once
 
+#include "business/prompts.h"
 #include "business/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -24,6 +25,25 @@
 #include <vector>
 
 namespace bench {
+
+// A bench's smallest case: with BENCH_SMOKE set (as the test run sets it) every count a bench
+// fills is scaled down and each comparison runs once, so that a bench that no longer runs fails
+// the tests within seconds.
+inline bool smoke() {
+    static const bool on = qEnvironmentVariableIsSet("BENCH_SMOKE");
+    return on;
+}
+
+// A count of the full run; in a smoke run a thousandth of it, but not below `least` (nor above
+// the full count).
+inline int scaled(int full, int least = 10) {
+    return smoke() ? std::max(std::min(full, least), full / 1000) : full;
+}
+
+// The runs of a comparison: one in a smoke run.
+inline int runsOf(int full) {
+    return smoke() ? 1 : full;
+}
 
 inline db::Connection& connection() {
     return schema::database();
@@ -102,7 +122,9 @@ public:
     enum class Tables { All, None };
     explicit BenchFile(const QString& password = QString(), Tables tables = Tables::All)
         : BenchFile(QString(), password, tables) {}
-    static BenchFile kept(const QString& path) { return BenchFile(path, QString(), Tables::All); }
+    static BenchFile kept(const QString& path, const QString& password = QString()) {
+        return BenchFile(path, password, Tables::All);
+    }
     BenchFile(BenchFile&&) = delete;
 
     bool filled() const { return filled_; }
@@ -124,8 +146,23 @@ private:
     bool filled_;
 };
 
-// The operator the forms and rules run as.
+// What a rule would show the operator goes to stderr, so that a bench that stops says why; a
+// question answers No, as without a user.
+class PrintedPrompts : public business::Prompts {
+public:
+    void inform(const QString& text) override { std::fprintf(stderr, "information: %s\n", qPrintable(text)); }
+    void refuse(const QString& text) override { std::fprintf(stderr, "refused: %s\n", qPrintable(text)); }
+    bool ask(const QString& text) override {
+        std::fprintf(stderr, "asked (No): %s\n", qPrintable(text));
+        return false;
+    }
+};
+
+// The operator the forms and rules run as, in the administrators' role (the checks ask its
+// rights).
 inline void signIn(const char* name) {
+    static PrintedPrompts printed;
+    business::installPrompts(&printed);
     business::session().a_sn = "100001";
     business::session().a_name = name;
     business::session().r_sn = "100001";

@@ -30,7 +30,7 @@ const char* const date = "2024-06-03";
 const char* const warehouses[] = {"100001", "100002"};
 
 std::string goodsCode(int i) {
-    char code[16];
+    char code[32];
     std::snprintf(code, sizeof code, "G%03d", i);
     return code;
 }
@@ -244,15 +244,15 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
-    business::session().a_name = "bench";
-    const int runs = quick ? 3 : 11;
+    signIn("bench");
+    const int runs = bench::runsOf(quick ? 3 : 11);
 
     std::printf("check of a 50-line split whose goods have 100,000 earlier ledger rows, against raw SQLite "
                 "writing the same rows in one transaction; median (range) of interleaved runs\n");
     std::printf("%-10s %-26s %-26s %6s\n", "file", "ours", "raw", "ratio");
     for (const bool encrypted : {true, false}) {
         openFresh(folder.path() + (encrypted ? "/encrypted.mdb" : "/plain.mdb"), encrypted);
-        fillDatabase(100000);
+        fillDatabase(bench::scaled(100000));
         // One check beforehand, so that both sides find the month rows in place.
         storeDocument("CF24060310000");
         ours("CF24060310000");

@@ -8,7 +8,7 @@
 // The raw side prepares the same statement text through the C API, binds the same values and
 // steps every row. The sides run interleaved; each figure is the median and range.
 //   bench/document_query_bench [--quick]
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -33,12 +33,12 @@ using namespace bench;
 
 namespace {
 
-constexpr int goodsCount = 10000;
-constexpr int documents = 100000;
+const int goodsCount = bench::scaled(10000);
+const int documents = bench::scaled(100000);
 constexpr int linesPerDocument = 10;
 
 std::string goodsCode(int g) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%08d", g + 1);
     return text;
 }
@@ -160,7 +160,7 @@ void fill() {
         "'红', 0)");
     for (int g = 0; g < goodsCount; ++g)
         goods.text(1, goodsCode(g))
-            .text(2, "商品" + std::to_string(g))
+            .text(2, bench::shop::goodsName(g))
             .text(3, "规格" + std::to_string(g % 97))
             .run();
     std::vector<std::unique_ptr<Raw>> headers, lines;
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
-    const int runs = quick ? 3 : 9;
+    const int runs = bench::runsOf(quick ? 3 : 9);
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
@@ -258,9 +258,7 @@ int main(int argc, char** argv) {
     for (const schema::TableLayout& layout : schema::tableLayouts())
         schema::createTable(layout.name);
     business::loadSystemParams();
-    business::session().a_sn = "100001";
-    business::session().a_name = "bench";
-    business::session().r_sn = "100001";
+    signIn("bench");
 
     std::printf("filling %d checked documents of %d kinds, %d stock-ledger rows ...\n", documents, kindCount,
                 documents * linesPerDocument);

@@ -3,6 +3,8 @@
 // same bound values and reading every column of every row: the expense lists and summary over
 // 100,000 jxc_yyfy rows, the invoice statement and summaries over 1,000,000 jxc_fpdjb rows, the
 // contract list and the fixed-asset ledger over 100,000 rows each. Prints seconds and ratios.
+#include "benchsupport.h"
+
 #include "finance/assets.h"
 #include "finance/contracts.h"
 #include "finance/expenses.h"
@@ -29,12 +31,12 @@
 
 namespace {
 
-constexpr int expenseRows = 100000;
-constexpr int invoiceRows = 1000000;
-constexpr int invoicePartners = 200;
-constexpr int contractRows = 100000;
-constexpr int assetRows = 100000;
-constexpr int repeats = 3;
+const int expenseRows = bench::scaled(100000);
+const int invoiceRows = bench::scaled(1000000);
+const int invoicePartners = bench::scaled(200);
+const int contractRows = bench::scaled(100000);
+const int assetRows = bench::scaled(100000);
+const int repeats = bench::runsOf(3);
 
 QString dayOf(int i, int days = 365) {
     return QDate(2026, 1, 1).addDays(i % days).toString("yyyy-MM-dd");

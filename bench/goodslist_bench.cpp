@@ -3,6 +3,8 @@
 // step reads what the list shows (one page of 100 rows, the row count and the stock total)
 // through the list's rules and the data layer, against raw SQLite preparing, binding and
 // stepping the same selects. Prints the time per step and the ratio to raw SQLite.
+#include "benchshop.h"
+
 #include "masterdata/goodslist.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -23,10 +25,10 @@
 
 namespace {
 
-constexpr int goodsCount = 100000;
-constexpr int classCount = 100;
-constexpr int pageSize = 100;
-constexpr int repeats = 5;
+const int goodsCount = bench::scaled(100000);
+const int classCount = bench::scaled(100);
+const int pageSize = bench::scaled(100);
+const int repeats = bench::runsOf(5);
 
 void fillDatabase() {
     db::Transaction tx(schema::database());
@@ -39,7 +41,7 @@ void fillDatabase() {
         // The first class holds 10,000 goods, the other 99 share the rest.
         const int c = i < 10000 ? 0 : 1 + i % (classCount - 1);
         // Every hundredth goods carries "KEY" in its name: about 1,000 keyword matches.
-        const QString name = QString("商品%1%2").arg(i).arg(i % 100 == 7 ? "KEY" : "");
+        const QString name = QString::fromStdString(bench::shop::goodsName(i)) + (i % 100 == 7 ? "KEY" : "");
         schema::database().exec(
             db::Statement("insert into jxc_goods (g_sn, g_name, g_jm, gc_cid, gc_sn, g_kc, g_jj, g_sj, g_jy, "
                           "dw_name, g_sptm) "

@@ -6,7 +6,7 @@
 // data layer into a query's rows, the analysis with its work rows), against raw SQLite running
 // the grouped select over the same rows. Interleaved runs; prints the median and range of each
 // and the ratio of the medians.
-#include "benchsupport.h"
+#include "benchshop.h"
 #include "platform/db/query.h"
 #include "schema/creator.h"
 #include "schema/productinfo.h"
@@ -21,30 +21,34 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 
 namespace {
 
-constexpr int ledgerRows = 1000000;
-constexpr int goodsCount = 10000;
-constexpr int suppliers = 1000;
-constexpr int customers = 1000;
+const int ledgerRows = bench::scaled(1000000);
+const int goodsCount = bench::scaled(10000);
+const int suppliers = bench::scaled(1000);
+const int customers = bench::scaled(1000);
 constexpr int warehouses = 5;
 constexpr int months = 20;
-constexpr int salesDocuments = 100000;
+const int salesDocuments = bench::scaled(100000);
 constexpr int linesPerDocument = 10;
 constexpr int salesmen = 10;
-constexpr int receivableRows = 200000;
-constexpr int outsourcedPayables = 2000;
-constexpr int otherRows = 20000;
-constexpr int repeats = 5;
+const int receivableRows = bench::scaled(200000);
+const int outsourcedPayables = bench::scaled(2000);
+const int otherRows = bench::scaled(20000);
+const int repeats = bench::runsOf(5);
+const int purchases = bench::scaled(50000);
+const int purchaseReturns = bench::scaled(10000);
+const int salesReturns = bench::scaled(10000);
 
 std::string code(const char* prefix, int n) {
     return prefix + std::to_string(n);
 }
 
 std::string dateOf(int day) {
-    char date[16];
+    char date[32];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2024 + day / 28 / 12, day / 28 % 12 + 1, day % 28 + 1);
     return date;
 }
@@ -70,7 +74,7 @@ void fill() {
                          "g_pjjj) values (?, ?, ?, '个', 'M6', ?, ?, 100, 0, 6)");
         for (int g = 0; g < goodsCount; ++g)
             goods.text(1, code("G", g))
-                .text(2, "商品" + std::to_string(g))
+                .text(2, bench::shop::goodsName(g))
                 .text(3, code("sp", g))
                 .text(4, std::to_string(1000 + g % 20))
                 .text(5, code("S", g % suppliers))
@@ -110,7 +114,7 @@ void fill() {
                 .text(2, std::string(purchase ? "CJ" : "XS") + std::to_string(i / 10))
                 .text(3, dateOf(i / perDay))
                 .text(4, code("G", g))
-                .text(5, "商品" + std::to_string(g))
+                .text(5, bench::shop::goodsName(g))
                 .text(6, code("sp", g))
                 .text(7, partner)
                 .text(8, purchase ? "供货商" : "客户")
@@ -126,12 +130,18 @@ void fill() {
 
         bench::Raw purchaseHeader("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, "
                                   "a_name, j_status) values (?, ?, '100001', ?, 100, 100, '100001', '', 'bench', 1)");
-        for (int d = 0; d < 50000; ++d)
-            purchaseHeader.text(1, code("CJ", d)).text(2, code("S", d % suppliers)).text(3, dateOf(d * 560 / 50000)).run();
+        for (int d = 0; d < purchases; ++d)
+            purchaseHeader.text(1, code("CJ", d))
+                .text(2, code("S", d % suppliers))
+                .text(3, dateOf(d * 560 / purchases))
+                .run();
         bench::Raw returnHeader("insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, u_sn, th_note, "
                                 "a_name, th_status) values (?, ?, '100001', ?, -10, -10, '100001', '', 'bench', 1)");
-        for (int d = 0; d < 10000; ++d)
-            returnHeader.text(1, code("CT", d)).text(2, code("S", d % suppliers)).text(3, dateOf(d * 560 / 10000)).run();
+        for (int d = 0; d < purchaseReturns; ++d)
+            returnHeader.text(1, code("CT", d))
+                .text(2, code("S", d % suppliers))
+                .text(3, dateOf(d * 560 / purchaseReturns))
+                .run();
 
         // Sales documents of 2025 with their lines, and some returns.
         bench::Raw salesHeader("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status, a_name, u_sn, ls_yfje, "
@@ -152,9 +162,12 @@ void fill() {
         bench::Raw returnDocument("insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_status, a_name) values (?, ?, "
                                   "'100001', ?, 1, 'bench')");
         bench::Raw returnLine("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zje, a_name) values (?, ?, 1, 10, 'bench')");
-        for (int d = 0; d < 10000; ++d) {
+        for (int d = 0; d < salesReturns; ++d) {
             const std::string number = code("XT", d);
-            returnDocument.text(1, number).text(2, code("C", d % customers)).text(3, dateOf(336 + d * 224 / 10000)).run();
+            returnDocument.text(1, number)
+                .text(2, code("C", d % customers))
+                .text(3, dateOf(336 + d * 224 / salesReturns))
+                .run();
             for (int l = 0; l < 5; ++l)
                 returnLine.text(1, number).text(2, code("G", int(((d * 5 + l) * 7919LL) % goodsCount))).run();
         }
@@ -212,12 +225,84 @@ int ours(const db::Statement& statement) {
     return list.recordCount();
 }
 
+// Raw SQLite running the statement and reading every column of every row, as the view reads them.
 int raw(const char* sql, const std::vector<std::string>& values) {
     bench::Raw select(sql);
     for (size_t i = 0; i < values.size(); ++i)
         select.text(int(i + 1), values[i]);
-    return select.rows();
+    std::vector<std::vector<std::string>> rows;
+    const int columns = sqlite3_column_count(select.handle());
+    while (sqlite3_step(select.handle()) == SQLITE_ROW) {
+        std::vector<std::string> row(columns);
+        for (int c = 0; c < columns; ++c)
+            if (const unsigned char* text = sqlite3_column_text(select.handle(), c))
+                row[c] = reinterpret_cast<const char*>(text);
+        rows.push_back(std::move(row));
+    }
+    sqlite3_reset(select.handle());
+    return int(rows.size());
 }
+
+// The rows of a result and the sum of each of its columns, to set a view's figures against its
+// baseline's.
+struct Figures {
+    int rows = 0;
+    std::vector<double> sums;
+};
+
+Figures oursFigures(const db::Statement& statement, const std::vector<const char*>& columns) {
+    const db::ResultSet rows = schema::database().select(statement);
+    Figures f{rows.recordCount(), std::vector<double>(columns.size())};
+    for (int r = 0; r < rows.recordCount(); ++r)
+        for (size_t c = 0; c < columns.size(); ++c)
+            f.sums[c] += rows.valueAt(r, rows.columnIndex(columns[c])).toDouble();
+    return f;
+}
+
+Figures rawFigures(const char* sql, const std::vector<std::string>& values, const std::vector<int>& columns) {
+    bench::Raw select(sql);
+    for (size_t i = 0; i < values.size(); ++i)
+        select.text(int(i + 1), values[i]);
+    Figures f{0, std::vector<double>(columns.size())};
+    while (sqlite3_step(select.handle()) == SQLITE_ROW) {
+        ++f.rows;
+        for (size_t c = 0; c < columns.size(); ++c)
+            f.sums[c] += sqlite3_column_double(select.handle(), columns[c]);
+    }
+    sqlite3_reset(select.handle());
+    return f;
+}
+
+void requireSameFigures(const char* what, const Figures& ours, const Figures& raw) {
+    bool same = ours.rows == raw.rows && ours.sums.size() == raw.sums.size();
+    for (size_t c = 0; same && c < ours.sums.size(); ++c)
+        same = std::fabs(ours.sums[c] - raw.sums[c]) <= 1e-6 * std::max(1.0, std::fabs(raw.sums[c]));
+    if (!same) throw std::runtime_error(std::string(what) + ": the view and its baseline give other figures");
+}
+
+// The fair baselines of two statistics: the month's rows grouped once, with conditional sums.
+const char* const slowSellersRaw =
+    "select g.g_sn, g.g_name, p.cgsl, p.xssl, coalesce(g.g_kc, 0), case when p.cgsl + coalesce(g.g_kc, 0) = "
+    "0 "
+    "then 0 else round(p.xssl * 100 / (p.cgsl + coalesce(g.g_kc, 0)), 2) end as zzbl from (select g_sn, "
+    "sum(case when gl_flag in ('cj', 'ct') then gl_sl end) as cgsl, sum(case when gl_flag in ('xs', 'xt') "
+    "then gl_sl end) as xssl from jxc_goodslist where gl_flag in ('cj', 'ct', 'xs', 'xt') and gl_kdrq >= ? "
+    "and gl_kdrq <= ? group by g_sn having count(case when gl_flag in ('cj', 'ct') then 1 end) > 0 and "
+    "count(case when gl_flag in ('xs', 'xt') then 1 end) > 0) p join jxc_goods g on g.g_sn = p.g_sn where "
+    "coalesce(g.g_jy, 0) = 0 and g.g_sn <> '00000000' order by zzbl, g.g_sn";
+const char* const salesBySupplierRaw =
+    "select s.ghs_sn, s.ghs_name, coalesce(x.jhsl, 0), coalesce(x.jhje, 0), coalesce(x.xssl, 0), "
+    "coalesce(x.xsje, 0), case when coalesce(x.jhsl, 0) = 0 then 0 else round(coalesce(x.xssl, 0) * 100 / "
+    "x.jhsl, 2) end, coalesce(x.xslr, 0), case when coalesce(x.xsje, 0) = 0 then 0 else "
+    "round(coalesce(x.xslr, "
+    "0) * 100 / x.xsje, 2) end from jxc_ghsxx s left join (select g.ghs_sn, sum(case when l.gl_flag in "
+    "('cj', "
+    "'ct') then l.gl_sl end) as jhsl, sum(case when l.gl_flag in ('cj', 'ct') then l.gl_zje end) as jhje, "
+    "sum(case when l.gl_flag in ('xs', 'xt') then l.gl_sl end) as xssl, sum(case when l.gl_flag in ('xs', "
+    "'xt') "
+    "then l.gl_zje end) as xsje, sum(case when l.gl_flag in ('xs', 'xt') then l.gl_lr end) as xslr from "
+    "jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('cj', 'ct', 'xs', 'xt') and "
+    "l.gl_kdrq >= ? and l.gl_kdrq <= ? group by g.ghs_sn) x on x.ghs_sn = s.ghs_sn order by s.ghs_sn";
 
 } // namespace
 
@@ -259,11 +344,7 @@ int main(int argc, char** argv) {
          }},
         {"sales, by supplier", [&] { return ours(statistics::salesBySupplier(partners)); },
          [&] {
-             return raw("select g.ghs_sn, sum(case when l.gl_flag in ('cj', 'ct') then l.gl_sl else 0 end), "
-                        "sum(case when l.gl_flag in ('xs', 'xt') then l.gl_sl else 0 end), sum(l.gl_zje), sum(l.gl_lr) "
-                        "from jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn where l.gl_flag in ('cj', 'ct', "
-                        "'xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? group by g.ghs_sn",
-                        {from, to});
+             return raw(salesBySupplierRaw, {from, to});
          }},
         {"purchases, by class", [&] { return ours(statistics::purchaseByClass(purchases)); },
          [&] {
@@ -294,10 +375,7 @@ int main(int argc, char** argv) {
          }},
         {"ranking, slow sellers", [&] { return ours(statistics::slowSellers(ranking)); },
          [&] {
-             return raw("select g_sn, sum(case when gl_flag in ('cj', 'ct') then gl_sl else 0 end), sum(case when "
-                        "gl_flag in ('xs', 'xt') then gl_sl else 0 end) from jxc_goodslist where gl_flag in ('cj', "
-                        "'ct', 'xs', 'xt') and gl_kdrq >= ? and gl_kdrq <= ? group by g_sn",
-                        {from, toTime});
+             return raw(slowSellersRaw, {from, toTime});
          }},
         {"single goods, 18 sums",
          [&] {
@@ -318,13 +396,58 @@ int main(int argc, char** argv) {
              return ours(statistics::commissionSummary("bench"));
          },
          [&] {
-             return raw("select k.u_sn, sum(k.k_yfje), sum(k.k_sfje) from jxc_ysyfk k join jxc_lsxsd h on h.gl_djh = "
-                        "k.gl_djh where k.k_type = 'kh' and k.k_rq >= ? and k.k_rq <= ? group by k.u_sn",
-                        {from, toTime}) +
-                    raw("select l.u_name, sum(l.gl_lr), sum(l.gl_sl), sum(l.gl_zje) from jxc_goodslist l join jxc_goods "
-                        "g on g.g_sn = l.g_sn where l.gl_flag in ('xs', 'xt') and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                        "group by l.u_name, g.g_tclb",
-                        {from, toTime});
+             // Its six sources, each grouped by salesman: the receivables of sales and of returns,
+             // the receipts entered by hand, the sales and return lines of goods with their own
+             // commission, and the ledger's sales by goods commission kind.
+             const std::vector<std::string> period{from, toTime};
+             return raw("select u.u_sn, max(u.u_name), sum(k.k_yfje), sum(k.k_sfje), max(u.u_tc) from "
+                        "jxc_ysyfk k "
+                        "join jxc_lsxsd h on h.gl_djh = k.gl_djh join jxc_user u on u.u_sn = k.u_sn where "
+                        "k.k_rq >= ? "
+                        "and k.k_rq <= ? and k.k_type = 'kh' and h.ls_status = 1 and u.u_tcfs = 0 and u.u_tc "
+                        "> 0 "
+                        "group by u.u_sn",
+                        period) +
+                    raw("select u.u_sn, max(u.u_name), sum(k.k_yfje), sum(k.k_sfje), max(u.u_tc) from "
+                        "jxc_ysyfk k "
+                        "join jxc_xsthd h on h.gl_djh = k.gl_djh join jxc_user u on u.u_sn = k.u_sn where "
+                        "k.k_rq >= ? "
+                        "and k.k_rq <= ? and k.k_type = 'kh' and h.th_status = 1 and u.u_tcfs = 0 and u.u_tc "
+                        "> 0 "
+                        "group by u.u_sn",
+                        period) +
+                    raw("select u.u_sn, max(u.u_name), sum(k.k_yfje), sum(k.k_sfje), max(u.u_tc) from "
+                        "jxc_ysyfk k "
+                        "join jxc_user u on u.u_sn = k.u_sn where k.k_rq >= ? and k.k_rq <= ? and k.k_type = "
+                        "'kh' and "
+                        "k.k_djlx in ('YS', 'SK') and u.u_tcfs = 0 and u.u_tc > 0 group by u.u_sn",
+                        period) +
+                    raw("select u.u_sn, max(u.u_name), -sum(l.ls_zje) from jxc_lsxssp l join jxc_lsxsd h on "
+                        "h.gl_djh "
+                        "= l.gl_djh join jxc_goods g on g.g_sn = l.g_sn join jxc_user u on u.u_sn = h.u_sn "
+                        "where "
+                        "h.ls_xsrq >= ? and h.ls_xsrq <= ? and h.ls_status = 1 and coalesce(g.g_tclb, 0) <> "
+                        "0 and "
+                        "coalesce(l.t_zp, '') <> '赠品' and u.u_tcfs = 0 and u.u_tc > 0 group by u.u_sn",
+                        period) +
+                    raw("select u.u_sn, max(u.u_name), sum(l.th_zje) from jxc_xsthsp l join jxc_xsthd h on "
+                        "h.gl_djh "
+                        "= l.gl_djh join jxc_goods g on g.g_sn = l.g_sn join jxc_user u on u.u_sn = h.u_sn "
+                        "where "
+                        "h.th_xsrq >= ? and h.th_xsrq <= ? and h.th_status = 1 and coalesce(g.g_tclb, 0) <> "
+                        "0 and "
+                        "u.u_tcfs = 0 and u.u_tc > 0 group by u.u_sn",
+                        period) +
+                    raw("select u.u_sn, max(u.u_name), coalesce(g.g_tclb, 0), sum(l.gl_zje), sum(l.gl_lr), "
+                        "sum(l.gl_sl), sum((l.gl_dj - l.gl_cbj - coalesce(u.u_zdlr, 0)) * l.gl_sl), "
+                        "sum(l.gl_sl * g.g_tc), sum(l.gl_zje * g.g_tc), sum(l.gl_lr * g.g_tc), max(u.u_tc) "
+                        "from "
+                        "jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn join jxc_user u on u.u_name = "
+                        "l.u_name "
+                        "where l.gl_kdrq >= ? and l.gl_kdrq <= ? and l.gl_flag in ('xs', 'xt') group by "
+                        "u.u_sn, "
+                        "coalesce(g.g_tclb, 0)",
+                        period);
          }},
         {"operating statement",
          [&] {
@@ -370,6 +493,13 @@ int main(int argc, char** argv) {
                         {});
          }},
     };
+    requireSameFigures("slow sellers",
+                       oursFigures(statistics::slowSellers(ranking), {"cgsl", "xssl", "g_kc", "zzbl"}),
+                       rawFigures(slowSellersRaw, {from, toTime}, {2, 3, 4, 5}));
+    requireSameFigures("sales by supplier",
+                       oursFigures(statistics::salesBySupplier(partners),
+                                   {"jhsl", "jhje", "xssl", "xsje", "xswcl", "xslr", "lrl"}),
+                       rawFigures(salesBySupplierRaw, {from, to}, {2, 3, 4, 5, 6, 7, 8}));
     std::printf("%-24s %8s %26s %26s %7s\n", "view", "rows", "ours", "raw grouped select", "ratio");
     for (const Case& c : cases) {
         int listed = 0;

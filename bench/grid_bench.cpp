@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
     QTemporaryDir folder;
-    const int runs = quick ? 3 : 7;
+    const int runs = bench::runsOf(quick ? 3 : 7);
     std::printf(
         "list grid against a plain model over the same rows; median (range) of interleaved runs, each "
         "in its own process\n");
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
                 "grid load", "plain load", "ratio", "grid sort amount", "row-vector sort", "ratio",
                 "grid sort name", "row-vector sort", "ratio", "grid MB", "plain MB", "ratio", "grid held",
                 "plain held");
-    for (const int count : {100000, 1000000}) {
+    for (const int count : {bench::scaled(100000), bench::scaled(1000000)}) {
         const QString path = folder.path() + QString("/rows%1.db").arg(count);
         fill(path, count);
         std::vector<double> load[2], sort[2], nameSort[2], memory[2], held[2];

@@ -212,9 +212,9 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
-    const int runs = quick ? 3 : 5;
-    std::vector<int> sizes = {10000, 100000};
-    if (!quick) sizes.push_back(1000000);
+    const int runs = bench::runsOf(quick ? 3 : 5);
+    std::vector<int> sizes = {bench::scaled(10000), bench::scaled(100000)};
+    if (!quick) sizes.push_back(bench::scaled(1000000));
 
     std::printf("running balances against raw SQLite doing the same reads and writes; median (range) of "
                 "interleaved runs\n");

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int rowCount = 10000;
-constexpr int runs = 3;
+const int rowCount = bench::scaled(10000);
+const int runs = bench::runsOf(3);
 
 class Silent : public ui::MessageSink {
 public:
@@ -118,9 +118,7 @@ int main(int argc, char** argv) {
         schema::createTable(layout.name);
     schema::database().exec(db::Statement("insert into jxc_goodsclass (gc_sn, gc_name, gc_jm, gc_pid, "
                                           "gc_cid) values ('1001', '类别', 'LB', 1, 3)"));
-    business::session().a_sn = "100001";
-    business::session().a_name = "admin";
-    business::session().r_sn = "100001";
+    bench::signIn("admin");
     Silent messages;
     ui::installMessageSink(&messages);
 

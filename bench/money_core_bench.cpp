@@ -26,14 +26,14 @@ using namespace bench;
 
 namespace {
 
-constexpr int journalRows = 1000000;
+const int journalRows = bench::scaled(1000000);
 constexpr int accounts = 20;
-constexpr int ledgerRows = 1000000;
-constexpr int customers = 100;
-constexpr int documentRows = 100000;
-constexpr int runs = 5;
+const int ledgerRows = bench::scaled(1000000);
+const int customers = bench::scaled(100);
+const int documentRows = bench::scaled(100000);
+const int runs = bench::runsOf(5);
 const QDate first(2025, 1, 1);
-constexpr int days = 730;
+const int days = bench::scaled(730);
 
 std::string dayOf(int i, int n) {
     return first.addDays(qint64(i) * days / n).toString("yyyy-MM-dd").toStdString();

@@ -3,7 +3,7 @@
 // layer into a query's rows) and the summary's run (the work rows refilled and read back),
 // against raw SQLite running one grouped select over the same rows. Interleaved runs; prints
 // the median and range of each and the ratio of the medians.
-#include "benchsupport.h"
+#include "benchshop.h"
 #include "platform/db/query.h"
 #include "schema/creator.h"
 #include "schema/productinfo.h"
@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int ledgerRows = 1000000;
-constexpr int goodsCount = 10000;
+const int ledgerRows = bench::scaled(1000000);
+const int goodsCount = bench::scaled(10000);
 constexpr int warehouses = 5;
 constexpr int months = 20;
-constexpr int repeats = 5;
+const int repeats = bench::runsOf(5);
 
 std::string warehouseCode(int w) {
     return std::to_string(100001 + w);
@@ -38,7 +38,7 @@ void fill() {
             "'个', 'M6', '1001')");
         for (int g = 0; g < goodsCount; ++g)
             goods.text(1, "G" + std::to_string(g))
-                .text(2, "商品" + std::to_string(g))
+                .text(2, bench::shop::goodsName(g))
                 .text(3, "sp" + std::to_string(g))
                 .run();
         // Rows in date order, as postings write them: each goods and warehouse moves every few
@@ -62,7 +62,7 @@ void fill() {
         const int perDay = ledgerRows / (months * 28);
         for (int i = 0; i < ledgerRows; ++i) {
             const int day = i / perDay;
-            char date[16];
+            char date[32];
             std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2024 + day / 28 / 12, day / 28 % 12 + 1,
                           day % 28 + 1);
             const int g = int((i * 7919LL) % goodsCount);
@@ -73,7 +73,7 @@ void fill() {
                 .text(2, "D" + std::to_string(i / 10))
                 .text(3, date)
                 .text(4, "G" + std::to_string(g))
-                .text(5, "商品" + std::to_string(g))
+                .text(5, bench::shop::goodsName(g))
                 .text(6, "sp" + std::to_string(g))
                 .text(7, warehouseCode(i / goodsCount % warehouses))
                 .number(8, quantity)
@@ -104,7 +104,15 @@ int rawAggregate(const std::string& begin, const std::string& end) {
                       "else 0 end), sum(case when gl_sl < 0 then -gl_je else 0 end) from jxc_goodslist "
                       "where gl_kdrq >= ? and gl_kdrq <= ? group by g_sn, ck_sn");
     select.text(1, begin).text(2, end + " 23:59:59");
-    return select.rows();
+    int rows = 0;
+    const int columns = sqlite3_column_count(select.handle());
+    while (sqlite3_step(select.handle()) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < columns; ++c)
+            sqlite3_column_text(select.handle(), c);
+    }
+    sqlite3_reset(select.handle());
+    return rows;
 }
 
 } // namespace
@@ -144,13 +152,13 @@ int main(int argc, char** argv) {
         {"summary, all goods", QDate(2025, 3, 1), QDate(2025, 3, 31), true, false, false},
         {"summary, all months", QDate(2024, 1, 1), QDate(2025, 8, 31), true, false, true},
     };
-    std::printf("%-22s %8s %26s %26s %7s\n", "view", "rows", "ours", "raw aggregate", "ratio");
+    std::printf("%-22s %8s %26s %26s %7s\n", "view", "rows", "ours", "raw listing / aggregate", "ratio");
     for (const Case& c : cases) {
         const statistics::MovementFilter filter{
             .begin = c.begin, .end = c.end, .atCost = c.atCost, .thisPeriodOnly = c.thisPeriodOnly};
         const std::string begin = c.begin.toString("yyyy-MM-dd").toStdString();
         const std::string end = c.end.toString("yyyy-MM-dd").toStdString();
-        int listed = 0;
+        int listed = 0, rawListed = 0;
         const bench::Comparison timing = bench::interleaved(
             repeats, [] {},
             [&] {
@@ -161,7 +169,13 @@ int main(int argc, char** argv) {
                     listed = ours(statistics::movementDetail(filter));
                 }
             },
-            [&] { rawAggregate(begin, end); });
+            // The detail lists the ledger's rows: raw SQLite reads the same listing, every column.
+            [&] {
+                rawListed = c.summary ? listed : bench::rawRead(statistics::movementDetail(filter));
+                if (c.summary) rawAggregate(begin, end);
+            });
+        if (!c.summary && rawListed != listed)
+            throw std::runtime_error(std::string(c.name) + ": ours and raw SQLite listed other rows");
         const bench::Spread& o = timing.ours;
         const bench::Spread& w = timing.raw;
         std::printf("%-22s %8d %26s %26s %7.2f\n", c.name, listed, bench::msText(o).c_str(),

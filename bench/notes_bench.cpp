@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr int purchases = 100000;
+const int purchases = bench::scaled(100000);
 constexpr int linesPerPurchase = 10;
 constexpr int openEvery = 10;
 constexpr int warehouses = 5;
-constexpr int suppliers = 1000;
+const int suppliers = bench::scaled(1000);
 constexpr int users = 20;
-constexpr int goodsCount = 20000;
-constexpr int runs = 7;
+const int goodsCount = bench::scaled(20000);
+const int runs = bench::runsOf(7);
 
 std::string code(const char* prefix, int n, int width) {
     char text[32];

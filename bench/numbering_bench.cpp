@@ -47,7 +47,7 @@ public:
 };
 
 std::string goodsCode(int n) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "G%03d", n);
     return text;
 }
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    const int runs = quick ? 5 : 31;
+    const int runs = bench::runsOf(quick ? 5 : 31);
     BenchFile file;
     signIn("admin");
     business::SystemParams& p = business::systemParams();

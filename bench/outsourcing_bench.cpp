@@ -38,12 +38,12 @@ using namespace bench;
 
 namespace {
 
-constexpr int products = 1000;
-constexpr int materials = 2000;
-constexpr int orders = 20000;
+const int products = bench::scaled(1000, 100);
+const int materials = bench::scaled(2000, 200);
+const int orders = bench::scaled(20000);
 constexpr int productsPerOrder = 5;
 constexpr int materialsPerProduct = 10;
-constexpr int adjustments = 10000;
+const int adjustments = bench::scaled(10000);
 constexpr int linesPerAdjustment = 10;
 const char* const warehouse = "100001";
 const char* const checkDate = "2025-06-03";
@@ -51,7 +51,7 @@ const char* const historyStart = "2016-01-01";
 const char* const lastMonth = "2025-03-23";
 
 std::string code(const char* prefix, int n) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%s%05d", prefix, n);
     return text;
 }
@@ -459,7 +459,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
-    const int runs = quick ? 3 : 7;
+    const int runs = bench::runsOf(quick ? 3 : 7);
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
@@ -470,9 +470,7 @@ int main(int argc, char** argv) {
     connection().exec(
         "update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=1, cs_jews=2, cs_kc=1, cs_shdj=0, cs_cgyh=0");
     business::loadSystemParams();
-    business::session().a_sn = "100001";
-    business::session().a_name = "bench";
-    business::session().r_sn = "100001";
+    signIn("bench");
     business::systemParams().canSeeCostPrice = true;
 
     std::printf("filling %d order rows, %d material rows with their ledger rows, %d adjustment lines ...\n",

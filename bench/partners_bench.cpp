@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int customerCount = 100000;
-constexpr int ledgerRows = 1000000;
-constexpr int runs = 5;
+const int customerCount = bench::scaled(100000);
+const int ledgerRows = bench::scaled(1000000);
+const int runs = bench::runsOf(5);
 
 void fillDatabase() {
     db::Connection& db = schema::database();

@@ -2,6 +2,8 @@
 // rows, sorted in the database) and scrolling to the last page, against raw SQLite running the
 // same statements and reading the same rows. Prints seconds (best of several runs) and the
 // ratio to raw SQLite.
+#include "benchshop.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/grid.h"
@@ -19,8 +21,8 @@
 
 namespace {
 
-constexpr int goodsCount = 100000;
-constexpr int repeats = 7;
+const int goodsCount = bench::scaled(100000);
+const int repeats = bench::runsOf(7);
 
 const ui::PagedFetch::Source goodsSource{"id, g_sn, g_name, dw_name, g_ggxh, g_color, g_jj, g_kc",
                                          "jxc_goods",
@@ -37,11 +39,12 @@ void fill(db::Connection& connection) {
         "gc_sn varchar(8), g_cgpl integer, g_jy integer)");
     db::Transaction tx(connection);
     for (int n = 1; n <= goodsCount; ++n)
-        connection.exec(db::Statement(
-            "insert into jxc_goods (g_sn, g_name, dw_name, g_ggxh, g_color, g_jj, g_kc, "
-            "gc_sn, g_cgpl, g_jy) values (?, ?, '个', ?, '红', ?, ?, ?, ?, 0)",
-            {QString("%1").arg(n, 8, 10, QChar('0')), QString("商品%1").arg(n), QString("规格%1").arg(n % 97),
-             1.5 + n % 50, double(n % 300), QString("%1").arg(100000 + n % 40), n % 1000}));
+        connection.exec(
+            db::Statement("insert into jxc_goods (g_sn, g_name, dw_name, g_ggxh, g_color, g_jj, g_kc, "
+                          "gc_sn, g_cgpl, g_jy) values (?, ?, '个', ?, '红', ?, ?, ?, ?, 0)",
+                          {QString("%1").arg(n, 8, 10, QChar('0')),
+                           QString::fromStdString(bench::shop::goodsName(n)), QString("规格%1").arg(n % 97),
+                           1.5 + n % 50, double(n % 300), QString("%1").arg(100000 + n % 40), n % 1000}));
     tx.commit();
 }
 

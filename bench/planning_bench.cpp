@@ -32,15 +32,15 @@ using namespace bench;
 
 namespace {
 
-constexpr int documents = 20000;
+const int documents = bench::scaled(20000);
 constexpr int linesPerDocument = 5;
-constexpr int products = 500;
-constexpr int materials = 1000;
+const int products = bench::scaled(500);
+const int materials = bench::scaled(1000);
 constexpr int materialsPerProduct = 3;
 const char* const warehouse = "100001";
 
 std::string code(const char* prefix, int n) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%s%05d", prefix, n);
     return text;
 }
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
-    const int runs = quick ? 3 : 7;
+    const int runs = bench::runsOf(quick ? 3 : 7);
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
@@ -210,9 +210,7 @@ int main(int argc, char** argv) {
         schema::createTable(layout.name);
     connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_cgyh=0, cs_scjh=1");
     business::loadSystemParams();
-    business::session().a_sn = "100001";
-    business::session().a_name = "bench";
-    business::session().r_sn = "100001";
+    signIn("bench");
 
     std::printf("filling %d queued sales and %d queued purchase lines, %d material needs ...\n",
                 documents * linesPerDocument, documents * linesPerDocument,

@@ -8,7 +8,7 @@
 //     rows in each of the three ledgers, so every later running balance must move.
 // The two sides run interleaved; each figure is the median with the range of the runs.
 //   bench/posting_bench [--quick] [--trace]
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/checksequence.h"
 #include "business/session.h"
@@ -35,9 +35,7 @@ const char* const supplier = "100001";
 const char* const warehouse = "100001";
 
 std::string goodsCode(int i) {
-    char code[16];
-    std::snprintf(code, sizeof code, "G%05d", i);
-    return code;
+    return shop::goodsCode(i);
 }
 
 std::string historyDate(int i, int count) {
@@ -104,7 +102,11 @@ void fillDatabase(const Case& c) {
     }
     for (int g = 0; g < c.goods; ++g) {
         const std::string code = goodsCode(g);
-        goods.text(1, code).text(2, code).text(3, code).text(4, "69" + code).number(5, running[g].cost);
+        goods.text(1, code)
+            .text(2, shop::goodsName(g))
+            .text(3, shop::pinyinCode(g))
+            .text(4, shop::ownBarcode(g));
+        goods.number(5, running[g].cost);
         goods.number(6, running[g].stock).run();
         stock.text(1, code).text(2, warehouse).number(3, running[g].stock).number(4, running[g].stock);
         stock.number(5, running[g].cost).run();
@@ -124,7 +126,7 @@ void fillDatabase(const Case& c) {
         cash += std::llround(amount * 1e6);
         journal.text(1, date).text(2, amount > 0 ? "商品销售" : "采购进货").number(3, amount);
         journal.text(4, supplier).text(5, account).number(6, double(cash) / 1e6).run();
-        char code[16];
+        char code[32];
         std::snprintf(code, sizeof code, "%06d", 100001 + i % 50);
         const double due = 240.25 + i % 19, paid = i % 3 ? due : 0;
         owed[code] += std::llround((due - paid) * 1e6);
@@ -320,7 +322,7 @@ void raw(const Case& c, const QString& numberText) {
     }
     Raw log("insert into jxc_log (log_time, a_name, log_note) values ('2024-06-03 10:00:00', 'bench', ?)");
     log.text(1, "审核采购进货单" + number).run();
-    // The month totals of every warehouse.
+    // The month totals of every warehouse, moved by the document's own change in quantity and value.
     Raw reserved(
         "insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, kc_zsl, g_sn, ck_sn) select distinct 0, 0, 0, 0, "
         "'00000000', c.ck_sn from jxc_ckxx c where not exists (select 1 from jxc_kcsp k where "
@@ -329,12 +331,8 @@ void raw(const Case& c, const QString& numberText) {
     Raw months("insert into jxc_kcjs (js_rq, js_sl, js_zje, ck_sn) select distinct ?1, 0, 0, c.ck_sn from "
                "jxc_ckxx c where not exists (select 1 from jxc_kcjs j where j.ck_sn=c.ck_sn and j.js_rq=?1)");
     months.text(1, date.substr(0, 7)).run();
-    Raw totals(
-        "select ck_sn, coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from jxc_kcsp group by ck_sn");
-    totals.rows();
-    Raw monthRow("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?");
-    monthRow.number(1, 0).number(2, 0).text(3, warehouse).text(4, date.substr(0, 7)).run();
-    monthRow.number(1, 0).number(2, 0).text(3, "100002").text(4, date.substr(0, 7)).run();
+    Raw monthRow("update jxc_kcjs set js_sl=js_sl+?, js_zje=js_zje+? where ck_sn=? and js_rq>=?");
+    monthRow.number(1, 24.0 * c.lines).number(2, amount).text(3, warehouse).text(4, date.substr(0, 7)).run();
     Raw handler("update jxc_user set u_cgpl=coalesce(u_cgpl,0)+1 where u_sn='100001'");
     handler.run();
     rawExec("COMMIT");
@@ -388,7 +386,8 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
-    business::session().a_name = "bench";
+    // The checks ask the operator's rights: the bench signs in under the administrators' role.
+    signIn("bench");
 
     if (arguments.contains("--trace")) {
         const Case c{"trace", 200, 100000, 2, "2019-02-08", 1};
@@ -400,14 +399,20 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Each goods has a stock row: 100,000 goods are 100,000 stock rows.
     std::vector<Case> cases = {
-        {"100-line purchase, 100k ledger rows,    200 goods", 200, 100000, 100, "2024-06-03", 9},
-        {"100-line purchase, 100k ledger rows,  2,000 goods", 2000, 100000, 100, "2024-06-03", 9},
-        {"100-line purchase, 100k ledger rows, 20,000 goods", 20000, 100000, 100, "2024-06-03", 9},
+        {"100-line purchase, 100k ledger rows,     100 goods", 100, 100000, 100, "2024-06-03", 9},
+        {"100-line purchase, 100k ledger rows,   2,000 goods", 2000, 100000, 100, "2024-06-03", 9},
+        {"100-line purchase, 100k ledger rows, 100,000 goods", 100000, 100000, 100, "2024-06-03", 9},
         {"1-line purchase back-dated,  10k rows per ledger", 200, 10000, 1, "2019-02-08", 9},
         {"1-line purchase back-dated, 100k rows per ledger", 200, 100000, 1, "2019-02-08", 9},
         {"1-line purchase back-dated,   1M rows per ledger", 200, 1000000, 1, "2019-02-08", 7},
     };
+    for (Case& c : cases) {
+        c.goods = scaled(c.goods, c.lines);
+        c.ledgerRows = scaled(c.ledgerRows, c.goods);
+        c.runs = runsOf(c.runs);
+    }
     if (quick)
         for (Case& c : cases) {
             c.ledgerRows = std::min(c.ledgerRows, 100000);

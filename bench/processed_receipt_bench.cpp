@@ -28,14 +28,14 @@ using namespace bench;
 
 namespace {
 
-constexpr int goodsCount = 10000;
-constexpr int orders = 20000;
+const int goodsCount = bench::scaled(10000);
+const int orders = bench::scaled(20000);
 constexpr int linesPerOrder = 5;
-constexpr int receipts = 100000;
+const int receipts = bench::scaled(100000);
 constexpr int linesPerReceipt = 10;
 
 std::string goodsCode(int g) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%08d", g + 1);
     return text;
 }
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
-    const int runs = quick ? 3 : 9;
+    const int runs = bench::runsOf(quick ? 3 : 9);
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
@@ -150,9 +150,7 @@ int main(int argc, char** argv) {
         schema::createTable(layout.name);
     connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_cgyh=0");
     business::loadSystemParams();
-    business::session().a_sn = "100001";
-    business::session().a_name = "bench";
-    business::session().r_sn = "100001";
+    signIn("bench");
 
     std::printf("filling %d checked processing lines and %d checked receipt lines ...\n",
                 orders * linesPerOrder, receipts * linesPerReceipt);

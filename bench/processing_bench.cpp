@@ -11,7 +11,7 @@
 // writes in one transaction). The sides run interleaved; each figure is the median and range.
 //   bench/processing_bench [--quick] [--trace]
 #include "benchforms.h"
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/checksequence.h"
 #include "business/session.h"
@@ -37,19 +37,19 @@ using namespace bench;
 
 namespace {
 
-constexpr int goodsCount = 100000;
-constexpr int withBills = 20000;     // goods 0 .. 19,999: products with a bill
-constexpr int firstMaterial = 60000; // goods 60,000 .. 99,999: materials
-constexpr int materials = goodsCount - firstMaterial;
+const int goodsCount = bench::scaled(100000);
+const int withBills = bench::scaled(20000);     // goods 0 .. 19,999: products with a bill
+const int firstMaterial = bench::scaled(60000); // goods 60,000 .. 99,999: materials
+const int materials = goodsCount - firstMaterial;
 constexpr int materialsPerProduct = 5;
-constexpr int historyOrders = 160000; // 6 ledger rows each, with 40,000 opening rows: 1,000,000
+const int historyOrders = bench::scaled(160000); // 6 ledger rows each, with 40,000 opening rows: 1,000,000
 constexpr int checkedProducts = 50;
 const char* const W1 = "100001";
 const char* const W2 = "100002";
 const char* const checkDate = "2025-06-03";
 
 std::string goodsCode(int g) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%08d", g + 1);
     return text;
 }
@@ -116,7 +116,7 @@ void fill() {
               "?, 0)");
     for (int g = 0; g < goodsCount; ++g)
         goods.text(1, goodsCode(g))
-            .text(2, "商品" + std::to_string(g))
+            .text(2, bench::shop::goodsName(g))
             .text(3, "sp" + std::to_string(g))
             .text(4, "规格" + std::to_string(g % 97))
             .text(5, g >= firstMaterial ? "原材料"
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
     const bool trace = app.arguments().contains("--trace");
-    const int runs = quick ? 3 : 9;
+    const int runs = bench::runsOf(quick ? 3 : 9);
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
@@ -266,9 +266,7 @@ int main(int argc, char** argv) {
     connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2, cs_kc=0, cs_shdj=0, "
                       "cs_scrk=0, cs_scjh=0, cs_cgyh=0");
     business::loadSystemParams();
-    business::session().a_sn = "100001";
-    business::session().a_name = "bench";
-    business::session().r_sn = "100001";
+    signIn("bench");
     business::systemParams().canSeeCostPrice = true;
 
     std::printf("filling %d goods (%d with a bill), %d ledger rows of %d orders and the opening stock ...\n",

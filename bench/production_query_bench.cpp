@@ -36,19 +36,19 @@ using namespace bench;
 
 namespace {
 
-constexpr int products = 1000;
-constexpr int materials = 2000;
-constexpr int orders = 20000;
+const int products = bench::scaled(1000);
+const int materials = bench::scaled(2000);
+const int orders = bench::scaled(20000);
 constexpr int linesPerOrder = 5;
 constexpr int materialsPerLine = 10;
-constexpr int movementDocuments = 50000; // of each family
+const int movementDocuments = bench::scaled(50000); // of each family
 constexpr int linesPerDocument = 10;
 const char* const warehouse = "100001";
 const char* const historyStart = "2016-01-01";
 const char* const lastMonth = "2025-03-24";
 
 std::string code(const char* prefix, int n) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%s%05d", prefix, n);
     return text;
 }
@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
-    const int runs = quick ? 3 : 7;
+    const int runs = bench::runsOf(quick ? 3 : 7);
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
@@ -280,9 +280,7 @@ int main(int argc, char** argv) {
     connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=1, cs_jews=2, cs_kc=1, cs_cgyh=0, "
                       "cs_posblur=1, cs_rgf=1");
     business::loadSystemParams();
-    business::session().a_sn = "100001";
-    business::session().a_name = "bench";
-    business::session().r_sn = "100001";
+    signIn("bench");
     business::systemParams().canSeeCostPrice = true;
 
     std::printf(

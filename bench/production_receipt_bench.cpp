@@ -11,7 +11,7 @@
 // writes in one transaction). The sides run interleaved; each figure is the median and range.
 //   bench/production_receipt_bench [--quick]
 #include "benchforms.h"
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/checksequence.h"
 #include "business/session.h"
@@ -36,15 +36,15 @@ using namespace bench;
 
 namespace {
 
-constexpr int goodsCount = 100000;
-constexpr int documents = 100000;
+const int goodsCount = bench::scaled(100000);
+const int documents = bench::scaled(100000);
 constexpr int linesPerDocument = 10;
-constexpr int checkedLines = 100;
+const int checkedLines = bench::scaled(100);
 const char* const warehouses[] = {"100001", "100002"};
 const char* const checkDate = "2025-06-03";
 
 std::string goodsCode(int g) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%08d", g + 1);
     return text;
 }
@@ -61,7 +61,7 @@ void fill() {
         "gc_sn, g_cgpl, g_jy) values (?, ?, ?, '个', ?, '红', ?, 4, ?, '100001', ?, 0)");
     for (int g = 0; g < goodsCount; ++g)
         goods.text(1, goodsCode(g))
-            .text(2, "商品" + std::to_string(g))
+            .text(2, bench::shop::goodsName(g))
             .text(3, "sp" + std::to_string(g))
             .text(4, "规格" + std::to_string(g % 97))
             .text(5, "69" + std::to_string(1000000000 + g))
@@ -168,7 +168,7 @@ void storeDocument(const QString& number) {
         connection().exec(
             db::Statement("insert into jxc_scrksp (gl_djh, g_sn, sc_dj, sc_sl, sc_zje, sc_flag, sc_bz, "
                           "a_name) values (?, ?, 5, 1, 5, 1, '', 'bench')",
-                          {number, QString::fromStdString(goodsCode(l * 997))}));
+                          {number, QString::fromStdString(goodsCode(l * 997 % goodsCount))}));
     tx.commit();
 }
 
@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
-    const int runs = quick ? 3 : 9;
+    const int runs = bench::runsOf(quick ? 3 : 9);
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
@@ -296,9 +296,7 @@ int main(int argc, char** argv) {
         schema::createTable(layout.name);
     connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2, cs_kc=1, cs_shdj=0");
     business::loadSystemParams();
-    business::session().a_sn = "100001";
-    business::session().a_name = "bench";
-    business::session().r_sn = "100001";
+    signIn("bench");
     business::systemParams().canSeeCostPrice = true;
 
     std::printf("filling %d goods, %d checked receipt lines with their ledger rows ...\n", goodsCount,

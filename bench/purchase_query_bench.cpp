@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int goodsCount = 2000;
-constexpr int documents = 100000;
+const int goodsCount = bench::scaled(2000);
+const int documents = bench::scaled(100000);
 constexpr int returnsEvery = 10; // every tenth document is a return
 constexpr int linesPerDocument = 10;
-constexpr int suppliers = 200;
+const int suppliers = bench::scaled(200);
 const char* const warehouse = "100001";
 
 std::string supplierCode(int s) {
@@ -46,7 +46,7 @@ void fill() {
             "insert into jxc_goods (g_sn, g_name, dw_name, gg_name, color_name, g_kc, gc_sn, g_jy) "
             "values (?, ?, '个', '规格', '红', 10, '100001', 0)");
         for (int g = 0; g < goodsCount; ++g)
-            goods.text(1, bench::queryGoodsCode(g)).text(2, "商品" + std::to_string(g)).run();
+            goods.text(1, bench::queryGoodsCode(g)).text(2, bench::shop::goodsName(g)).run();
         bench::Raw purchase(
             "insert into jxc_jhd (j_sn, j_jhrq, ghs_sn, ck_sn, u_sn, a_name, j_status, j_yfje, "
             "j_sfje, j_yhje, j_hkje, j_checker, j_chkrq, j_note, j_th) values (?, ?, ?, ?, '100001', "

@@ -4,7 +4,7 @@
 // bound values (the list reading every column of every row). Then the proposal for 20 lines
 // without the index on customer, goods and id. Prints the median and range of interleaved runs
 // and the ratio to raw SQLite.
-#include "benchsupport.h"
+#include "benchshop.h"
 #include "business/combos.h"
 #include "business/systemparams.h"
 #include "platform/db/query.h"
@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int customers = 10000;
-constexpr int goods = 100;
-constexpr int lineCount = 1000;
+const int customers = bench::scaled(10000);
+const int goods = bench::scaled(100);
+const int lineCount = bench::scaled(1000);
 constexpr int runCount = 7;
 
 std::string customerCode(int i) {
@@ -49,7 +49,7 @@ void fill() {
                         "values (?, ?, ?, '个', 'M6', 2, 3, 0)");
         for (int i = 0; i < goods; ++i)
             item.text(1, goodsCode(i))
-                .text(2, "商品" + std::to_string(i))
+                .text(2, bench::shop::goodsName(i))
                 .text(3, "sp" + std::to_string(i))
                 .run();
         bench::Raw quote("insert into jxc_khbj (g_sn, kb_bj, kh_sn, kb_bjrq, u_sn, a_name, kb_note) "

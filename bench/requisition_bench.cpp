@@ -12,7 +12,7 @@
 // figure is the median and range.
 //   bench/requisition_bench [--quick]
 #include "benchforms.h"
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -40,13 +40,13 @@ using namespace bench;
 
 namespace {
 
-constexpr int goodsCount = 100000;
-constexpr int documents = 100000;
+const int goodsCount = bench::scaled(100000);
+const int documents = bench::scaled(100000);
 constexpr int linesPerDocument = 10;
 const char* const departments[] = {"100001", "100002", "100003", "100004", "100005"};
 
 std::string goodsCode(int g) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%08d", g + 1);
     return text;
 }
@@ -66,7 +66,7 @@ void fill() {
               "100, 2.5, 0)");
     for (int g = 0; g < goodsCount; ++g) {
         goods.text(1, goodsCode(g))
-            .text(2, "商品" + std::to_string(g))
+            .text(2, bench::shop::goodsName(g))
             .text(3, "sp" + std::to_string(g))
             .text(4, "规格" + std::to_string(g % 97))
             .text(5, "69" + std::to_string(1000000000 + g))
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
-    const int runs = quick ? 3 : 9;
+    const int runs = bench::runsOf(quick ? 3 : 9);
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
@@ -152,9 +152,7 @@ int main(int argc, char** argv) {
         schema::createTable(layout.name);
     connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2, cs_kc=1, cs_shdj=0");
     business::loadSystemParams();
-    business::session().a_sn = "100001";
-    business::session().a_name = "bench";
-    business::session().r_sn = "100001";
+    signIn("bench");
     business::systemParams().canSeeCostPrice = true;
 
     std::printf("filling %d goods, %d checked requisition lines ...\n", goodsCount,

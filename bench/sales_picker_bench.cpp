@@ -23,11 +23,11 @@
 
 namespace {
 
-constexpr int goodsCount = 100000;
-constexpr int documents = 100000;
+const int goodsCount = bench::scaled(100000);
+const int documents = bench::scaled(100000);
 constexpr int linesPerDocument = 10;
 constexpr int customers = 50;
-constexpr int repeats = 9;
+const int repeats = bench::runsOf(9);
 
 } // namespace
 

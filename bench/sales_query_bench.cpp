@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int goodsCount = 2000;
-constexpr int documents = 100000;
+const int goodsCount = bench::scaled(2000);
+const int documents = bench::scaled(100000);
 constexpr int returnsEvery = 10; // every tenth document is a return
 constexpr int linesPerDocument = 10;
-constexpr int customers = 500;
+const int customers = bench::scaled(500);
 const char* const warehouse = "100001";
 
 std::string customerCode(int k) {
@@ -49,7 +49,7 @@ void fill() {
                          "g_jy) values (?, ?, ?, '个', '规格', '红', 10, 4, 6, '100001', 0)");
         for (int g = 0; g < goodsCount; ++g)
             goods.text(1, bench::queryGoodsCode(g))
-                .text(2, "商品" + std::to_string(g))
+                .text(2, bench::shop::goodsName(g))
                 .text(3, "sp" + std::to_string(g))
                 .run();
         bench::Raw sale(

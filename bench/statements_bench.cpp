@@ -4,7 +4,7 @@
 // rows of 10,000 customers in 24 months, the customer document list over 100,000 sales, and the
 // consumption summary and the lost customers over 1,000,000 stock-ledger rows. Prints the
 // medians of interleaved runs with their spread and the ratios.
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/session.h"
 #include "finance/currentaccounts.h"
@@ -21,13 +21,13 @@ using namespace bench;
 
 namespace {
 
-constexpr int customers = 10000;
-constexpr int ledgerRows = 1000000;
-constexpr int documents = 100000;
-constexpr int stockRows = 1000000;
-constexpr int runs = 5;
+const int customers = bench::scaled(10000);
+const int ledgerRows = bench::scaled(1000000);
+const int documents = bench::scaled(100000);
+const int stockRows = bench::scaled(1000000);
+const int runs = bench::runsOf(5);
 const QDate first(2025, 1, 1);
-constexpr int days = 730;
+const int days = bench::scaled(730);
 
 std::string dayOf(int i, int n) {
     return first.addDays(qint64(i) * days / n).toString("yyyy-MM-dd").toStdString();
@@ -97,7 +97,7 @@ void fill() {
     }
     Raw goods("insert into jxc_goods (g_sn, g_name, g_jm, g_jy) values (?, ?, ?, 0)");
     for (int g = 0; g < 2000; ++g)
-        goods.text(1, std::to_string(10000000 + g)).text(2, "商品" + std::to_string(g)).text(3, "SP").run();
+        goods.text(1, std::to_string(10000000 + g)).text(2, bench::shop::goodsName(g)).text(3, "SP").run();
     rawExec("COMMIT");
     rawExec("ANALYZE");
 }

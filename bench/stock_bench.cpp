@@ -3,7 +3,7 @@
 // through the data layer into a query's in-memory rows) against raw SQLite preparing the same
 // statement with the same bound values and reading every column of every row. Prints seconds
 // and the ratio to raw SQLite.
-#include "benchsupport.h"
+#include "benchshop.h"
 #include "inventory/stockalarm.h"
 #include "inventory/stockcost.h"
 #include "platform/db/query.h"
@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int ledgerRows = 1000000;
+const int ledgerRows = bench::scaled(1000000);
 constexpr int months = 24;
 constexpr int warehouses = 5;
-constexpr int goodsCount = 100000;
-constexpr int repeats = 3;
+const int goodsCount = bench::scaled(100000);
+const int repeats = bench::runsOf(3);
 
 std::string warehouseCode(int w) {
     return std::to_string(100001 + w);
@@ -53,7 +53,7 @@ void fill() {
             "gl_taxje, gl_lr, gl_zcb) values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)");
         for (int i = 0; i < ledgerRows; ++i) {
             const int m = i % months;
-            char date[16];
+            char date[32];
             std::snprintf(date, sizeof date, "%s-%02d", monthText(m).c_str(), 1 + i % 28);
             ledger.text(1, flags[i % 6])
                 .text(2, "D" + std::to_string(i / 10))
@@ -74,7 +74,7 @@ void fill() {
         for (int g = 0; g < goodsCount; ++g) {
             const std::string code = "G" + std::to_string(g);
             goods.text(1, code)
-                .text(2, "商品" + std::to_string(g))
+                .text(2, bench::shop::goodsName(g))
                 .text(3, "sp" + std::to_string(g))
                 .number(4, g % 50)
                 .number(5, 20)

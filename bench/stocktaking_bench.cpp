@@ -6,7 +6,7 @@
 // every row read. Before every recalculation run the running fields are zeroed (not timed), so
 // each run rewrites every row. Runs alternate between the two sides; prints the median and
 // range of each and the ratio of the medians.
-#include "benchsupport.h"
+#include "benchshop.h"
 #include "business/rounding.h"
 #include "business/stockledger.h"
 #include "business/systemparams.h"
@@ -25,9 +25,9 @@
 namespace {
 
 constexpr int warehouses = 5;
-constexpr int ledgerGoods = 4000;  // × 5 warehouses = 20,000 pairs
+const int ledgerGoods = bench::scaled(4000); // × 5 warehouses = 20,000 pairs
 constexpr int rowsPerPair = 50;    // 1,000,000 ledger rows
-constexpr int queryGoods = 100000; // stocked in every warehouse
+const int queryGoods = bench::scaled(100000); // stocked in every warehouse
 constexpr int recalcRepeats = 3;
 constexpr int queryRepeats = 5;
 const char* const start = "2020-01-01";
@@ -54,7 +54,7 @@ void fill() {
             "insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values (?, ?, ?, ?, ?, 0)");
         for (int g = 0; g < queryGoods; ++g) {
             const std::string code = goodsCode(g);
-            goods.text(1, code).text(2, "商品" + std::to_string(g)).text(3, "sp" + std::to_string(g)).run();
+            goods.text(1, code).text(2, bench::shop::goodsName(g)).text(3, "sp" + std::to_string(g)).run();
             for (int w = 0; w < warehouses; ++w)
                 stock.text(1, code)
                     .text(2, warehouseCode(w))
@@ -75,7 +75,7 @@ void fill() {
                     const double quantity =
                         flag[0] == 'x' || flag[0] == 'b' ? 2 + (g + i) % 3 : 5 + (g + i) % 4;
                     const double price = 3 + ((g + i + w) % 13) * 0.25;
-                    char date[16];
+                    char date[32];
                     std::snprintf(date, sizeof date, "2020-%02d-%02d", 1 + i / 5, 1 + i % 5 * 5);
                     ledger.text(1, flag)
                         .text(2, "D" + std::to_string(i))

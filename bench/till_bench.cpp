@@ -1,156 +1,379 @@
-// Times the till's goods look-up over 100,000 goods with stock rows in the till's warehouse, each
-// with a unit of its own bar code and an extra bar code. A scan by the goods' own bar code, by a
-// unit's bar code, by an extra bar code and by the goods code hits one goods; each is set against
-// raw SQLite reading that row through its index (preparing, binding and stepping one indexed
-// statement of the same columns). The name search, which lists about 1,000 goods, is set against
-// raw SQLite running the look-up's own statements. Each look-up reads every row into memory as the
-// screen does. Prints the time per look-up and the ratio to its baseline.
+// Times the till on a shop after a year, on an encrypted file opened as the program opens it:
+// 20,000 goods of shop-like names, pinyin codes and EAN-13 bar codes, each with a box unit and an
+// extra bar code, 100,000 stock rows in 5 warehouses, and a year of till sales (100,000 sales of
+// 10 lines with their checked sales documents, stock-ledger rows and cash journal).
+//   - a scan on the sales screen (the goods found, the line added, the sale's lines read back
+//     with their total) by the goods' own bar code, a unit's bar code, an extra bar code and the
+//     goods code, against raw SQLite's path: the goods' row read through its index, the line
+//     written, the lines read;
+//   - the look-up alone against raw SQLite reading that one row through its index, and the name
+//     search against raw SQLite running the look-up's own statements;
+//   - a 10-line checkout against raw SQLite making the same reads and writes in one transaction;
+//   - the hand-over count of a cashier's day against raw SQLite's one pass over the same rows.
+// The sides run interleaved; each figure is the median with the range of the runs.
+//   bench/till_bench [--trace]   (BENCH_SMOKE=1: the smallest case, as the test run runs it)
+#include "benchshop.h"
+
 #include "business/systemparams.h"
-#include "platform/db/connection.h"
-#include "platform/db/transaction.h"
-#include "schema/creator.h"
-#include "schema/datamodule.h"
-#include "schema/productinfo.h"
-#include "schema/tablelayouts.h"
+#include "till/checkout.h"
+#include "till/handover.h"
 #include "till/tillsale.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <sqlite3.h>
-#include <stdexcept>
+#include <QDateTime>
+
+using namespace bench;
 
 namespace {
 
-constexpr int goodsCount = 100000;
-constexpr int repeats = 7;
-constexpr int scanRepeats = 201;
-const QString warehouse = "100001";
+const std::string warehouse = "100001";
+const char* const cashier = "bench";
 
-void fillDatabase() {
-    db::Connection& database = schema::database();
-    db::Transaction tx(database);
-    for (int i = 0; i < goodsCount; ++i) {
-        const QString code = QString::number(10000000 + i);
-        // Every hundredth goods carries "KEY" in its name: about 1,000 matches of the search.
-        const QString name = QString("商品%1%2").arg(i).arg(i % 100 == 7 ? "KEY" : "");
-        database.exec(
-            db::Statement("insert into jxc_goods (g_sn, g_name, g_jm, g_sptm, g_sj, g_lsj, g_jy, dw_name) "
-                          "values (?, ?, ?, ?, 2.5, 2.5, 0, '个')",
-                          {code, name, QString("SP%1").arg(i), QString("69%1").arg(1000000000 + i)}));
-        database.exec(db::Statement(
-            "insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values (?, ?, ?, ?, 1.5)",
-            {code, warehouse, 10 + i % 7, 10 + i % 7}));
-        database.exec(db::Statement("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_sj, g_lsj) "
-                                    "values (?, '箱', ?, 12, 28, 28)",
-                                    {code, QString("68%1").arg(1000000000 + i)}));
-        database.exec(db::Statement("insert into jxc_goodstm (g_sn, g_sptm) values (?, ?)",
-                                    {code, QString("67%1").arg(1000000000 + i)}));
-    }
-    tx.commit();
-}
-
-// The rows the look-up finds through raw SQLite: every column of every row read as text.
-int rawRows(const db::Statement& statement) {
-    sqlite3* handle = schema::database().handle();
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray sql = statement.sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(handle));
-    for (int i = 0; i < statement.values.size(); ++i) {
-        const QByteArray text = statement.values.at(i).toString().toUtf8();
-        sqlite3_bind_text(stmt, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT);
-    }
-    int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            sqlite3_column_text(stmt, c);
-        ++rows;
-    }
-    sqlite3_finalize(stmt);
-    return rows;
-}
-
-// The indexed look-up of one row that a scan is measured against: the goods by its bar code or
-// code, or by a unit's or an extra bar code, with the columns the look-up reads.
+// The goods' row through its index, with the columns the look-up reads.
 db::Statement indexedRow(const QString& by, const QString& code) {
-    const QString goods = "select g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm from jxc_goods g "
-                          "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? where ";
+    const QString w = QString::fromStdString(warehouse);
     if (by == "unit")
         return db::Statement("select g.*, k.kc_sl, u.dw_name as dwname, u.g_sptm as sptm from jxc_goodsdw u "
                              "join jxc_goods g on g.g_sn = u.g_sn join jxc_kcsp k on k.g_sn = g.g_sn and "
                              "k.ck_sn = ? where u.g_sptm = ?",
-                             {warehouse, code});
+                             {w, code});
     if (by == "extra")
         return db::Statement("select g.*, k.kc_sl, g.dw_name as dwname, t.g_sptm as sptm from jxc_goodstm t "
                              "join jxc_goods g on g.g_sn = t.g_sn join jxc_kcsp k on k.g_sn = g.g_sn and "
                              "k.ck_sn = ? where t.g_sptm = ?",
-                             {warehouse, code});
-    return db::Statement(goods + (by == "code" ? "g.g_sn = ?" : "g.g_sptm = ?"), {warehouse, code});
+                             {w, code});
+    return db::Statement(
+        QString("select g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm from jxc_goods g "
+                "join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? where ") +
+            (by == "code" ? "g.g_sn = ?" : "g.g_sptm = ?"),
+        {w, code});
 }
 
 int rawLookup(const QString& code) {
-    for (const db::Statement& lookup : till::goodsLookupStatements(warehouse, code))
-        if (const int rows = rawRows(lookup)) return rows;
+    for (const db::Statement& lookup : till::goodsLookupStatements(QString::fromStdString(warehouse), code))
+        if (const int rows = rawRead(lookup)) return rows;
     return 0;
 }
 
-double best(const std::function<void()>& run, int times = repeats) {
-    double fastest = 1e9;
-    for (int r = 0; r < times; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
+// The screen's scan: the goods found, its line added, the lines and the total read back.
+int oursScan(till::SaleContext& sale, const QString& code) {
+    const db::ResultSet found = till::findGoods(sale.warehouse, code);
+    if (found.recordCount() != 1) throw std::runtime_error("the scan did not find one goods");
+    till::addGoodsLine(sale, found, 0);
+    const int lines = till::saleLines(sale).recordCount();
+    till::updateSaleTotal(sale);
+    return lines;
+}
+
+// Raw SQLite: the row through its index, the line written in a transaction, the lines read.
+int rawScan(const std::string& number, const QString& by, const QString& code) {
+    sqlite3_stmt* stmt = nullptr;
+    const db::Statement row = indexedRow(by, code);
+    const QByteArray sql = row.sql.toUtf8();
+    check(sqlite3_prepare_v2(connection().handle(), sql.constData(), -1, &stmt, nullptr), SQLITE_OK, "row");
+    bindValues(stmt, row.values);
+    std::vector<std::string> goods;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const unsigned char* text = sqlite3_column_text(stmt, c);
+            goods.push_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+    const int columns = sqlite3_column_count(stmt);
+    auto column = [&](const char* name) {
+        for (int c = 0; c < columns; ++c)
+            if (std::string(sqlite3_column_name(stmt, c)) == name) return goods.at(c);
+        return std::string();
+    };
+    const std::string goodsCode = column("g_sn"), unit = column("dwname"), barcode = column("sptm");
+    const double price = std::atof(column("g_sj").c_str());
+    sqlite3_finalize(stmt);
+    rawExec("BEGIN IMMEDIATE");
+    Raw line(
+        "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_dhdj, ls_taxdj, ls_sl, ls_cksl, ls_zje, ls_je, "
+        "ls_zhje, ls_dzl, ls_tax, ls_taxje, ls_lsj, ls_zsl, dw_name, g_sptm, ls_cbj, ls_zcb, g_zhxs, t_zp, "
+        "t_ph, a_name) values (?, ?, ?, ?, ?, 1, 1, ?, ?, ?, 1, 0, 0, ?, 1, ?, ?, 1, 1, 1, '', '', ?)");
+    line.text(1, number).text(2, goodsCode).number(3, price).number(4, price).number(5, price);
+    line.number(6, price).number(7, price).number(8, price).number(9, price).text(10, unit).text(11, barcode);
+    line.text(12, cashier).run();
+    rawExec("COMMIT");
+    till::SaleContext sale{QString::fromStdString(number), QString::fromStdString(warehouse), "100001",
+                           cashier};
+    const int lines = rawRead(till::saleLinesStatement(sale));
+    Raw total("select count(*), sum(ls_zje) from jxc_lsxssp where gl_djh = ? and a_name = ?");
+    total.text(1, number).text(2, cashier).value();
+    return lines;
+}
+
+// The sale's working lines as the sales screen leaves them: `count` goods at their retail price.
+void storeLines(const std::string& number, int count, int goodsCount) {
+    Raw line("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, ls_cbj, "
+             "ls_lsj, "
+             "g_zhxs, dw_name, g_sptm, t_zp) values (?, ?, ?, 1, ?, 1, ?, ?, ?, ?, 1, '个', ?, '')");
+    for (int l = 0; l < count; ++l) {
+        const int g = (l * 131 + 17) % goodsCount;
+        const double price = shop::retailPrice(g);
+        line.text(1, number).text(2, shop::goodsCode(g)).number(3, price).number(4, price).number(5, price);
+        line.text(6, cashier)
+            .number(7, shop::costPrice(g))
+            .number(8, price)
+            .text(9, shop::ownBarcode(g))
+            .run();
     }
-    return fastest;
+}
+
+double storedTotal(const std::string& number) {
+    Raw total("select sum(ls_zje) from jxc_lsxssp where gl_djh = ? and a_name = ?");
+    return total.text(1, number).text(2, cashier).value();
+}
+
+void oursCheckout(const std::string& number) {
+    till::TillSale sale;
+    sale.number = QString::fromStdString(number);
+    sale.customer = "100001";
+    sale.warehouse = QString::fromStdString(warehouse);
+    sale.salesperson = "100001";
+    sale.operatorName = cashier;
+    sale.account = "现金";
+    till::Payment paid;
+    paid.due = storedTotal(number);
+    paid.cash = paid.due;
+    if (till::commitTillSale(sale, paid).isEmpty()) throw std::runtime_error("the checkout did not book");
+}
+
+// Raw SQLite: the checkout's reads and writes in one transaction.
+void rawCheckout(const std::string& number) {
+    const std::string today = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+    const std::string now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    const double due = storedTotal(number);
+    Raw lock("select count(*) from jxc_kcpd h join jxc_kcpdsp l on l.gl_djh=h.gl_djh where h.ck_sn=? and "
+             "l.g_sn in (select g_sn from jxc_lsxssp where gl_djh=? and a_name=?) and ((h.pd_status=0 and "
+             "h.pd_rq<=?) or (h.pd_status=1 and h.pd_rq>?))");
+    lock.text(1, warehouse).text(2, number).text(3, cashier).text(4, today).text(5, today).value();
+    rawExec("BEGIN IMMEDIATE");
+    for (const char* table : {"jxc_lsxsd", "jxc_posxsd", "jxc_posxssp", "jxc_lsxssptemp"}) {
+        Raw clash((std::string("select 1 from ") + table + " where gl_djh=? limit 1").c_str());
+        clash.text(1, number).value();
+    }
+    Raw finalise(
+        "update jxc_lsxssp set ls_cksl=ls_sl, ls_zcb=ls_cbj*ls_sl, ls_zsl=ls_sl*g_zhxs, ls_je=ls_zje, "
+        "ls_taxdj=ls_dj where gl_djh=?");
+    finalise.text(1, number).run();
+    Raw copy(
+        "insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, "
+        "pos_cbj, pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, g_zhxs, t_zp) select gl_djh, g_sn, ls_dj, "
+        "ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, ls_cbj, ls_zcb, ls_lsj, ls_zsl, dw_name, g_sptm, g_zhxs, "
+        "t_zp from jxc_lsxssp where gl_djh=? order by id");
+    copy.text(1, number).run();
+    Raw till("insert into jxc_posxsd (gl_djh, pos_xsrq, kh_sn, ck_sn, pos_yfje, pos_sfje, a_name, u_sn, "
+             "pos_xj, pos_zlje) values (?, ?, '100001', ?, ?, ?, ?, '100001', ?, 0)");
+    till.text(1, number).text(2, now).text(3, warehouse).number(4, due).number(5, due).text(6, cashier);
+    till.number(7, due).run();
+    Raw header(
+        "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, a_name, ls_sfje, ls_xsrq, ls_yfje, "
+        "ls_status, ls_checker, ls_chkrq, ls_kmmc) values (?, '100001', ?, '100001', ?, ?, ?, ?, 1, ?, "
+        "?, '现金')");
+    header.text(1, number).text(2, warehouse).text(3, cashier).number(4, due).text(5, today).number(6, due);
+    header.text(7, cashier).text(8, today).run();
+    Raw journalBefore(
+        "select xj_ljje from jxc_xjyh where xj_kmmc='现金' and xj_rq<=? order by xj_rq desc, id "
+        "desc limit 1");
+    const double cash = journalBefore.text(1, today).value();
+    Raw journal(
+        "insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_chk, a_name, xj_ljje) values "
+        "(?, ?, '销售', ?, '现金', '1', ?, ?)");
+    journal.text(1, today).text(2, number).number(3, due).text(4, cashier).number(5, cash + due).run();
+    Raw partnerBefore("select k_ljje from jxc_ysyfk where k_type='kh' and k_ghskh='100001' and k_rq<=? order "
+                      "by k_rq desc, id desc limit 1");
+    const double owed = partnerBefore.text(1, today).value();
+    Raw partner("insert into jxc_ysyfk (k_ghskh, k_type, k_rq, gl_djh, k_sfje, k_yfje, k_ljje) values "
+                "('100001', 'kh', ?, ?, ?, ?, ?)");
+    partner.text(1, today).text(2, number).number(3, due).number(4, due).number(5, owed).run();
+    Raw lines("select g_sn, ls_sl, ls_zje, ls_zcb from jxc_lsxssp where gl_djh=? order by id");
+    Raw last("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? order by gl_kdrq "
+             "desc, id desc limit 1");
+    Raw ledger(
+        "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
+        "gl_lr, gl_cbj, gl_zcb, gl_kc, gl_pjjj, gl_kczje, gl_fdmc) values ('xs', ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, '99')");
+    Raw stock(
+        "update jxc_kcsp set kc_sl=kc_sl-?, kc_zsl=kc_zsl-?, kc_xssl=coalesce(kc_xssl,0)+? where g_sn=? "
+        "and ck_sn=?");
+    Raw goods("update jxc_goods set g_kc=g_kc-?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?");
+    lines.text(1, number);
+    std::vector<std::string> codes;
+    std::vector<double> quantities, amounts, costs;
+    while (sqlite3_step(lines.handle()) == SQLITE_ROW) {
+        codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(lines.handle(), 0)));
+        quantities.push_back(sqlite3_column_double(lines.handle(), 1));
+        amounts.push_back(sqlite3_column_double(lines.handle(), 2));
+        costs.push_back(sqlite3_column_double(lines.handle(), 3));
+    }
+    sqlite3_reset(lines.handle());
+    for (size_t i = 0; i < codes.size(); ++i) {
+        last.text(1, codes[i]).text(2, warehouse);
+        double before = 0, cost = 0;
+        if (sqlite3_step(last.handle()) == SQLITE_ROW) {
+            before = sqlite3_column_double(last.handle(), 0);
+            cost = sqlite3_column_double(last.handle(), 1);
+        }
+        sqlite3_reset(last.handle());
+        const double q = quantities[i], left = before - q;
+        ledger.text(1, number).text(2, today).text(3, codes[i]).text(4, warehouse).number(5, q);
+        ledger.number(6, amounts[i] / q)
+            .number(7, amounts[i])
+            .number(8, amounts[i])
+            .number(9, amounts[i] - costs[i]);
+        ledger.number(10, cost)
+            .number(11, costs[i])
+            .number(12, left)
+            .number(13, cost)
+            .number(14, left * cost)
+            .run();
+        stock.number(1, q).number(2, q).number(3, q).text(4, codes[i]).text(5, warehouse).run();
+        goods.number(1, q).text(2, codes[i]).run();
+    }
+    Raw handler("update jxc_user set u_xspl=coalesce(u_xspl,0)+1 where u_sn='100001'");
+    handler.run();
+    Raw month("update jxc_kcjs set js_sl=js_sl where ck_sn=? and js_rq=?");
+    month.text(1, warehouse).text(2, today.substr(0, 7)).run();
+    Raw mark("update jxc_goodslist set gl_fdmc='99' where gl_djh=?");
+    mark.text(1, number).run();
+    rawExec("COMMIT");
+}
+
+// Raw SQLite: the hand-over's sums over the cashier's headers of the day in one pass, and the
+// cash records.
+void rawHandOver(const std::string& who, const std::string& from, const std::string& to) {
+    Raw sales(
+        "select sum(case when pos_yfje>0 then pos_xj end), sum(case when pos_yfje>0 then pos_yfje end), "
+        "sum(case when pos_yfje<0 then pos_yfje end), sum(case when pos_yfje<>0 then coalesce(pos_yhk, 0) "
+        "end), sum(pos_czk), sum(pos_djq), sum(pos_mlje), sum(pos_zlje), sum(pos_wxje), sum(pos_zfbje), "
+        "sum(pos_yhk) from jxc_posxsd where a_name=? and pos_xsrq>=? and pos_xsrq<=? and "
+        "coalesce(pos_note, '')<>'gd'");
+    sales.text(1, who).text(2, from).text(3, to).value();
+    Raw cash("select coalesce(sum(crk_je), 0) from jxc_crk where a_name=? and crk_flag=? and crk_rq>=? and "
+             "crk_rq<=?");
+    for (const char* flag : {"r", "c"})
+        cash.text(1, who).text(2, flag).text(3, from).text(4, to).value();
+}
+
+void print(const std::string& name, const Comparison& c) {
+    std::printf("%-44s %-26s %-26s %6.2f\n", name.c_str(), msText(c.ours).c_str(), msText(c.raw).c_str(),
+                c.ours.median / c.raw.median);
+    std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    schema::setProductInfo();
-    schema::TF_DataModule dataModule;
-    dataModule.ADOConn.open(folder.path() + "/bench.mdb", QString(),
-                            db::Connection::OpenMode::CreateIfMissing);
-    for (const schema::TableLayout& layout : schema::tableLayouts())
-        schema::createTable(layout.name);
-    fillDatabase();
+    QStringList arguments = app.arguments().mid(1);
+    const bool trace = arguments.removeAll("--trace") > 0;
+    // A file named on the command line is filled once and reused by later runs.
+    BenchFile file = arguments.isEmpty() ? BenchFile(benchPassword(true))
+                                         : BenchFile::kept(arguments.first(), benchPassword(true));
+    connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2, cs_kp=0, cs_scjh=0");
+    business::loadSystemParams();
+    signIn(cashier);
 
-    struct Case {
+    shop::Goods goods;
+    goods.count = scaled(20000);
+    shop::TillHistory history;
+    history.sales = scaled(100000);
+    history.goods = goods.count;
+    std::printf(
+        "till on a shop after a year, encrypted: %d goods, %d stock rows, %d till sales of %d lines\n",
+        goods.count, goods.count * int(goods.warehouses.size()), history.sales, history.lines);
+    if (!file.filled()) {
+        rawExec("begin");
+        shop::fillGoods(goods);
+        shop::fillTillHistory(history);
+        rawExec("commit");
+        rawExec("analyze");
+    }
+
+    std::printf("median (range) of interleaved runs\n%-44s %-26s %-26s %6s\n", "case", "ours", "raw",
+                "ratio");
+    business::systemParams().cs_kc = "1";
+    const int g = goods.count / 2 + 3;
+    struct Scan {
         const char* name;
         QString code;
         const char* multiUnit;
-        QString by; // the indexed row it is set against; empty: raw SQLite running the look-up
+        QString by;
     };
-    const Case cases[] = {{"own bar code", "691000054321", "0", "barcode"},
-                          {"own bar code, units on", "691000054321", "1", "barcode"},
-                          {"unit bar code", "681000054321", "1", "unit"},
-                          {"extra bar code", "671000054321", "1", "extra"},
-                          {"goods code", "10054321", "0", "code"},
-                          {"goods code, units on", "10054321", "1", "code"},
-                          {"name search ~1,000", "KEY", "0", QString()}};
-    std::printf("till goods look-up over %d goods with stock rows (best of %d, scans of %d)\n", goodsCount,
-                repeats, scanRepeats);
-    std::printf("%-24s %6s %10s %10s %7s  %s\n", "look-up", "rows", "ours ms", "base ms", "ratio",
-                "baseline");
-    for (const Case& c : cases) {
-        business::systemParams().cs_fzdw = c.multiUnit;
-        business::systemParams().cs_kc = "1";
-        const int rows = till::findGoods(warehouse, c.code).recordCount();
-        // A scan takes a fraction of a millisecond: many runs, so that the best is not a busy moment's.
-        const int times = c.by.isEmpty() ? repeats : scanRepeats;
-        const double ours = best([&] { till::findGoods(warehouse, c.code); }, times);
-        const double base = c.by.isEmpty() ? best([&] { rawLookup(c.code); })
-                                           : best([&] { rawRows(indexedRow(c.by, c.code)); }, times);
-        std::printf("%-24s %6d %10.3f %10.3f %7.2f  %s\n", c.name, rows, ours * 1000, base * 1000,
-                    ours / base,
-                    c.by.isEmpty() ? "raw SQLite, same statements" : "raw SQLite, one indexed row");
+    const Scan scans[] = {
+        {"own bar code", QString::fromStdString(shop::ownBarcode(g)), "0", "barcode"},
+        {"own bar code, units on", QString::fromStdString(shop::ownBarcode(g)), "1", "barcode"},
+        {"unit bar code", QString::fromStdString(shop::unitBarcode(g)), "1", "unit"},
+        {"extra bar code", QString::fromStdString(shop::extraBarcode(g)), "1", "extra"},
+        {"goods code", QString::fromStdString(shop::goodsCode(g)), "0", "code"},
+        {"goods code, units on", QString::fromStdString(shop::goodsCode(g)), "1", "code"},
+    };
+    const int scanRuns = runsOf(101);
+    till::SaleContext sale{till::nextSaleNumber(), QString::fromStdString(warehouse), "100001", cashier};
+    const std::string rawNumber = sale.number.toStdString();
+    auto clearSale = [&] {
+        Raw clear("delete from jxc_lsxssp where gl_djh = ? and a_name = ?");
+        clear.text(1, rawNumber).text(2, cashier).run();
+    };
+    for (const Scan& s : scans) {
+        business::systemParams().cs_fzdw = s.multiUnit;
+        if (trace) {
+            Trace t;
+            oursScan(sale, s.code);
+        }
+        int oursLines = 0, rawLines = 0;
+        const Comparison c = interleaved(
+            scanRuns, clearSale, [&] { oursLines = oursScan(sale, s.code); },
+            [&] { rawLines = rawScan(rawNumber, s.by, s.code); });
+        if (oursLines != 1 || rawLines != 1) throw std::runtime_error("a scan read other lines than its own");
+        print(std::string("scan, ") + s.name, c);
     }
+    for (const Scan& s : scans) {
+        business::systemParams().cs_fzdw = s.multiUnit;
+        const Comparison c = interleaved(
+            scanRuns, [] {}, [&] { till::findGoods(sale.warehouse, s.code); },
+            [&] { rawRead(indexedRow(s.by, s.code)); });
+        print(std::string("look-up, ") + s.name + " / indexed row", c);
+    }
+    business::systemParams().cs_fzdw = "0";
+    {
+        const QString word = "康师傅";
+        int ours = 0, raw = 0;
+        const Comparison c = interleaved(
+            runsOf(7), [] {}, [&] { ours = till::findGoods(sale.warehouse, word).recordCount(); },
+            [&] { raw = rawLookup(word); });
+        if (ours != raw || ours == 0) throw std::runtime_error("the name search read other rows than raw");
+        print("name search 康师傅, " + std::to_string(ours) + " goods / same statements", c);
+    }
+    clearSale();
+
+    int serial = 50001;
+    const std::string prefix = "XS" + QDate::currentDate().toString("yyMMdd").toStdString();
+    std::string number;
+    const Comparison checkout = interleaved(
+        runsOf(11),
+        [&] {
+            number = prefix + std::to_string(serial++);
+            storeLines(number, 10, goods.count);
+        },
+        [&] { oursCheckout(number); }, [&] { rawCheckout(number); });
+    print("10-line checkout", checkout);
+    if (trace) {
+        number = prefix + std::to_string(serial++);
+        storeLines(number, 10, goods.count);
+        Trace t;
+        oursCheckout(number);
+    }
+
+    const std::string day = QDate::currentDate().addDays(-30).toString("yyyy-MM-dd").toStdString();
+    const QString from = QString::fromStdString(day + " 00:00:00"),
+                  to = QString::fromStdString(day + " 23:59:59");
+    const std::string who = history.cashiers.front();
+    const Comparison handOver = interleaved(
+        runsOf(11), [] {}, [&] { till::countHandOver(QString::fromStdString(who), from, to); },
+        [&] { rawHandOver(who, from.toStdString(), to.toStdString()); });
+    print("hand-over count of a day", handOver);
     return 0;
 }

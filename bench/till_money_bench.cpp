@@ -6,7 +6,7 @@
 //   - the hand-over count of one cashier's shift over 1,000,000 till headers.
 // The sides run interleaved; each figure is the median with the range of the runs.
 //   bench/till_money_bench [--quick]
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -31,7 +31,7 @@ const char* const warehouse = "100001";
 const char* const cashier = "bench";
 
 std::string goodsCode(int i) {
-    char code[16];
+    char code[32];
     std::snprintf(code, sizeof code, "G%05d", i);
     return code;
 }
@@ -48,7 +48,7 @@ void openFresh(const QString& path) {
 
 // 1,000 goods, each with a stock row and its share of the history in the stock ledger.
 void fillLedger(int rows) {
-    constexpr int goods = 1000;
+    const int goods = bench::scaled(1000);
     db::Transaction tx(connection());
     Raw goodsRow("insert into jxc_goods (g_sn, g_name, g_jm, g_sptm, dw_name, g_sj, g_pjjj, g_kc, g_xspl) "
                  "values (?, ?, ?, ?, '个', 9.5, 5, ?, 0)");
@@ -71,7 +71,11 @@ void fillLedger(int rows) {
     const double perGoods = 10.0 * (rows / goods);
     for (int g = 0; g < goods; ++g) {
         const std::string code = goodsCode(g);
-        goodsRow.text(1, code).text(2, code).text(3, code).text(4, "69" + code).number(5, perGoods).run();
+        goodsRow.text(1, code)
+            .text(2, shop::goodsName(g))
+            .text(3, shop::pinyinCode(g))
+            .text(4, shop::ownBarcode(g));
+        goodsRow.number(5, perGoods).run();
         stock.text(1, code).text(2, warehouse).number(3, perGoods).number(4, perGoods).run();
     }
     Raw reserved("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values ('00000000', ?, 0, 0, 0)");
@@ -230,12 +234,12 @@ void print(const char* name, const Comparison& c) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
-    const int rows = quick ? 100000 : 1000000;
-    const int runs = quick ? 3 : 9;
+    const int rows = bench::scaled(quick ? 100000 : 1000000);
+    const int runs = bench::runsOf(quick ? 3 : 9);
     QTemporaryDir folder;
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
-    business::session().a_name = cashier;
+    signIn(cashier);
 
     std::printf("till money paths against raw SQLite doing the same; median (range) of interleaved runs, "
                 "encrypted file\n");

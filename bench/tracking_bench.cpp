@@ -9,7 +9,7 @@
 // against raw SQLite running the same select over the same rows and reading every column. The
 // sides run interleaved; each figure is the median and range.
 //   bench/tracking_bench [--quick] [FILE]   (FILE is filled once and reused)
-#include "benchsupport.h"
+#include "benchshop.h"
 
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -33,16 +33,16 @@ using namespace bench;
 
 namespace {
 
-constexpr int salesDocuments = 100000;
+const int salesDocuments = bench::scaled(100000);
 constexpr int linesPerDocument = 3;
-constexpr int processingOrders = 20000;
-constexpr int processedReceipts = 10000;
-constexpr int outsourcedRows = 20000;
-constexpr int outsourcedReceipts = 10000;
-constexpr int issueNotes = 10000;
-constexpr int customers = 1000;
-constexpr int goodsCount = 2000;
-constexpr int days = 560;
+const int processingOrders = bench::scaled(20000);
+const int processedReceipts = bench::scaled(10000);
+const int outsourcedRows = bench::scaled(20000);
+const int outsourcedReceipts = bench::scaled(10000);
+const int issueNotes = bench::scaled(10000);
+const int customers = bench::scaled(1000);
+const int goodsCount = bench::scaled(2000);
+const int days = bench::scaled(560);
 
 std::string code(const char* prefix, int n, int width = 5) {
     char text[24];
@@ -51,7 +51,7 @@ std::string code(const char* prefix, int n, int width = 5) {
 }
 // Sales document d is dated day d * days / salesDocuments from 2024-01-01 (28-day months).
 std::string dateOf(int day) {
-    char date[16];
+    char date[32];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2024 + day / 28 / 12, day / 28 % 12 + 1, day % 28 + 1);
     return date;
 }
@@ -87,7 +87,7 @@ void fill() {
         "insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, g_kc, g_jy) values (?, ?, ?, '个', "
         "'M6', 100, 0)");
     for (int g = 0; g < goodsCount; ++g)
-        goods.text(1, code("G", g)).text(2, "商品" + std::to_string(g)).text(3, code("sp", g)).run();
+        goods.text(1, code("G", g)).text(2, bench::shop::goodsName(g)).text(3, code("sp", g)).run();
 
     auto goodsOf = [](int n) { return code("G", int((n * 7919LL) % goodsCount)); };
     auto warehouseOf = [](int n) { return std::to_string(100001 + n % 5); };
@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
-    const int runs = quick ? 3 : 7;
+    const int runs = bench::runsOf(quick ? 3 : 7);
     // A file named on the command line is filled once and reused by later runs.
     QTemporaryDir folder;
     const QStringList files = app.arguments().mid(1).filter(QRegularExpression("^[^-]"));

@@ -2,6 +2,8 @@
 // the list run through the data layer into the form's in-memory rows) against raw SQLite
 // preparing the same statement with the same bound values and reading every column of every
 // row. Prints seconds and the ratio to raw SQLite.
+#include "benchsupport.h"
+
 #include "finance/mobilepayments.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -25,8 +27,8 @@
 
 namespace {
 
-constexpr int rowCount = 100000;
-constexpr int repeats = 3;
+const int rowCount = bench::scaled(100000);
+const int repeats = bench::runsOf(3);
 
 void fill() {
     db::Transaction tx(schema::database());

@@ -38,13 +38,37 @@ QString nextMasterCode(const QString& highest) {
     return QString::number(toWholeNumber(highest) + 1);
 }
 
-// The highest stored number that begins with the stem, ordered as serials grow.
+// The highest stored number that begins with the stem (its letters in either case, as a like
+// compares them), ordered as serials grow. Each spelling of the stem is a range of the number's
+// index, so the till's tables of a year of sales are not read whole at every new number.
 QString highestNumber(const QString& table, const QString& column, const QString& stem) {
     requireColumn(table, column);
-    return schema::getValue(db::Statement(
-        QString("select %2 from %1 where %2 like ? escape '\\' order by length(%2) desc, %2 desc limit 1")
-            .arg(table, column),
-        {db::likeStartsWith(stem)}));
+    if (stem.isEmpty()) throw db::DbError(db::DbError::Kind::Usage, "a number's stem is empty");
+    QStringList spellings{stem};
+    for (int i = 0; i < stem.size(); ++i) {
+        const char16_t c = stem.at(i).unicode();
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!letter) continue;
+        const int count = int(spellings.size());
+        for (int s = 0; s < count; ++s) {
+            QString other = spellings.at(s);
+            other[i] = QChar(char16_t(c ^ 0x20));
+            spellings << other;
+        }
+    }
+    QStringList ranges;
+    QVariantList values;
+    for (const QString& spelling : std::as_const(spellings)) {
+        QString next = spelling;
+        next[next.size() - 1] = QChar(char16_t(next.back().unicode() + 1));
+        ranges << QString("(%1 >= ? and %1 < ?)").arg(column);
+        values << spelling << next;
+    }
+    return schema::getValue(
+        db::Statement(QString("select %2 from %1 where %3 order by length(%2) desc, %2 desc "
+                              "limit 1")
+                          .arg(table, column, ranges.join(" or ")),
+                      values));
 }
 
 bool greaterNumber(const QString& a, const QString& b) {

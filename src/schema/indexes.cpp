@@ -7,7 +7,19 @@
 
 namespace schema {
 
+QString digitCountExpression(const QString& column) {
+    QString stripped = column;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        stripped = QString("replace(%1, '%2', '')").arg(stripped).arg(digit);
+    return QString("length(%1) - length(%2)").arg(column, stripped);
+}
+
 namespace {
+
+// The digits of a name or mnemonic (digitCountExpression): what the till's search of a code
+// compares with the code's own digits. An index's expression that is no call stands in brackets.
+const QByteArray nameDigits = ("(" + digitCountExpression("g_name") + ")").toUtf8();
+const QByteArray mnemonicDigits = ("(" + digitCountExpression("g_jm") + ")").toUtf8();
 
 struct TableIndex {
     const char* table;
@@ -28,12 +40,14 @@ const TableIndex indexes[] = {
     {"jxc_goodsdw", "ix_goodsdw_barcode", "g_sptm"},
     {"jxc_goodstm", "ix_goodstm_barcode", "g_sptm"},
     // The till's goods search looks for the typed code inside code, name, mnemonic and bar code.
-    // By length a text that is too short is ruled out and the long ones are read from the index
-    // alone; by the bar code's tails from its second to its sixth character a code inside a bar
-    // code is found like one at its start.
+    // By length a code or bar code that is too short is ruled out and the long ones are read from
+    // the index alone; a name or mnemonic by its count of digits, which is at least the code's
+    // when it holds the code (a bar code's 13 digits rule out nearly every name); by the bar
+    // code's tails from its second to its sixth character a code inside a bar code is found like
+    // one at its start.
     {"jxc_goods", "ix_goods_codelength", "length(g_sn), g_sn", "g_sn"},
-    {"jxc_goods", "ix_goods_namelength", "length(g_name), g_name", "g_name"},
-    {"jxc_goods", "ix_goods_mnemoniclength", "length(g_jm), g_jm", "g_jm"},
+    {"jxc_goods", "ix_goods_namedigits", nameDigits.constData(), "g_name"},
+    {"jxc_goods", "ix_goods_mnemonicdigits", mnemonicDigits.constData(), "g_jm"},
     {"jxc_goods", "ix_goods_barcodelength", "length(g_sptm), g_sptm", "g_sptm"},
     {"jxc_goods", "ix_goods_barcode2", "substr(g_sptm, 2)", "g_sptm"},
     {"jxc_goods", "ix_goods_barcode3", "substr(g_sptm, 3)", "g_sptm"},
@@ -65,6 +79,18 @@ const TableIndex indexes[] = {
     {"jxc_thsp", "ix_thsp_bill", "gl_djh"},
     {"jxc_lsxsd", "ix_lsxsd_bill", "gl_djh"},
     {"jxc_lsxssp", "ix_lsxssp_bill", "gl_djh"},
+    // The till asks whether a sale's number is free on every scan and at checkout, and reads a
+    // sale's lines back by number; the hand-over sums one cashier's shift of till headers, the
+    // receipt reprint lists a period's.
+    {"jxc_posxsd", "ix_posxsd_bill", "gl_djh"},
+    {"jxc_posxssp", "ix_posxssp_bill", "gl_djh"},
+    {"jxc_lsxssptemp", "ix_lsxssptemp_bill", "gl_djh"},
+    {"jxc_posxsd", "ix_posxsd_cashier", "a_name, pos_xsrq"},
+    {"jxc_posxsd", "ix_posxsd_date", "pos_xsrq"},
+    {"jxc_posthd", "ix_posthd_bill", "gl_djh"},
+    {"jxc_posthsp", "ix_posthsp_bill", "gl_djh"},
+    {"jxc_crk", "ix_crk_cashier", "a_name, crk_flag, crk_rq"},
+    {"jxc_hyxx", "ix_hyxx_code", "hy_sn"},
     {"jxc_xsthd", "ix_xsthd_bill", "gl_djh"},
     {"jxc_xsthsp", "ix_xsthsp_bill", "gl_djh"},
     {"jxc_xshhd", "ix_xshhd_bill", "gl_djh"},
@@ -108,10 +134,18 @@ const TableIndex indexes[] = {
     {"jxc_ghsbj", "ix_ghsbj_partner", "ghs_sn, g_sn, id"},
 };
 
+// Indexes a later one replaced: dropped where a database still has them.
+const char* const retiredIndexes[] = {"ix_goods_namelength", "ix_goods_mnemoniclength"};
+
 } // namespace
 
 QStringList missingIndexStatements(db::Connection& connection) {
     QStringList statements;
+    for (const char* retired : retiredIndexes) {
+        const db::ResultSet found = connection.select(
+            db::Statement("select 1 from sqlite_master where type='index' and name=?", {retired}));
+        if (!found.isEmpty()) statements << QString("drop index %1").arg(retired);
+    }
     for (const TableIndex& index : indexes) {
         if (!connection.tableExists(index.table)) continue;
         const db::ResultSet found = connection.select(

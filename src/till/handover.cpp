@@ -9,11 +9,22 @@ namespace till {
 
 HandOverCount countHandOver(const QString& cashier, const QString& start, const QString& end) {
     HandOverCount c;
+    // One pass over the cashier's headers of the shift (read through the cashier's index): the
+    // sales' payments, the returns and the non-cash part of both, each a sum of its own rows.
     const db::ResultSet sales = schema::database().select(db::Statement(
-        "select coalesce(sum(pos_xj), 0), coalesce(sum(pos_czk), 0), coalesce(sum(pos_yhk), 0), "
-        "coalesce(sum(pos_djq), 0), coalesce(sum(pos_mlje), 0), coalesce(sum(pos_zlje), 0), "
-        "coalesce(sum(pos_wxje), 0), coalesce(sum(pos_zfbje), 0), coalesce(sum(pos_yfje), 0) from jxc_posxsd "
-        "where a_name=? and pos_yfje>0 and pos_xsrq>=? and pos_xsrq<=? and coalesce(pos_note, '')<>'gd'",
+        "select coalesce(sum(case when pos_yfje>0 then pos_xj end), 0), "
+        "coalesce(sum(case when pos_yfje>0 then pos_czk end), 0), "
+        "coalesce(sum(case when pos_yfje>0 then pos_yhk end), 0), "
+        "coalesce(sum(case when pos_yfje>0 then pos_djq end), 0), "
+        "coalesce(sum(case when pos_yfje>0 then pos_mlje end), 0), "
+        "coalesce(sum(case when pos_yfje>0 then pos_zlje end), 0), "
+        "coalesce(sum(case when pos_yfje>0 then pos_wxje end), 0), "
+        "coalesce(sum(case when pos_yfje>0 then pos_zfbje end), 0), "
+        "coalesce(sum(case when pos_yfje>0 then pos_yfje end), 0), "
+        "coalesce(sum(case when pos_yfje<0 then pos_yfje end), 0), "
+        "coalesce(sum(case when pos_yfje<>0 then coalesce(pos_yhk, 0) + coalesce(pos_wxje, 0) + "
+        "coalesce(pos_zfbje, 0) + coalesce(pos_czk, 0) + coalesce(pos_djq, 0) end), 0) from jxc_posxsd "
+        "where a_name=? and pos_xsrq>=? and pos_xsrq<=? and coalesce(pos_note, '')<>'gd'",
         {cashier, start, end}));
     auto at = [&](int column) { return sales.valueAt(0, column).toDouble(); };
     c.cash = at(0);
@@ -25,19 +36,8 @@ HandOverCount countHandOver(const QString& cashier, const QString& start, const 
     c.wechat = at(6);
     c.alipay = at(7);
     c.sales = at(8);
-    c.returns =
-        schema::getValue(db::Statement("select coalesce(sum(pos_yfje), 0) from jxc_posxsd where a_name=? "
-                                       "and pos_yfje<0 and pos_xsrq>=? and pos_xsrq<=? and "
-                                       "coalesce(pos_note, '')<>'gd'",
-                                       {cashier, start, end}))
-            .toDouble();
-    c.nonCash = schema::getValue(
-                    db::Statement("select coalesce(sum(coalesce(pos_yhk, 0) + coalesce(pos_wxje, 0) + "
-                                  "coalesce(pos_zfbje, 0) + coalesce(pos_czk, 0) + coalesce(pos_djq, 0)), 0) "
-                                  "from jxc_posxsd where a_name=? and pos_yfje<>0 and pos_xsrq>=? and "
-                                  "pos_xsrq<=? and coalesce(pos_note, '')<>'gd'",
-                                  {cashier, start, end}))
-                    .toDouble();
+    c.returns = at(9);
+    c.nonCash = at(10);
     // The till stamps its cash records with the time, the back office with the date only: a
     // dated record of the shift's days counts in the first hand-over that finds it not yet
     // counted, which then keeps it (recordHandOver), so a record booked after a hand-over of its

@@ -151,6 +151,96 @@ TEST(DatabaseFileTest, AWrongPasswordOrAForeignFileSaysSoNamingTheFile) {
     }
 }
 
+// A file as the program made it before its files had 4 KiB pages: 1 KiB pages (the engine's
+// default then), `rows` rows in jxc_goods, and a length that is a whole number of 4 KiB pages or
+// not, as asked (a 1 KiB file may look like either).
+QString formerFile(const QTemporaryDir& dir, const QString& name, const QString& password, bool whole4KiB) {
+    const QString path = dir.filePath(name);
+    sqlite3* handle = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
+    auto exec = [&](const QString& sql) {
+        EXPECT_EQ(sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sql.toStdString();
+    };
+    if (!password.isEmpty()) exec(QString("PRAGMA key = '%1'").arg(password));
+    exec(password.isEmpty() ? "PRAGMA page_size = 1024" : "PRAGMA cipher_page_size = 1024");
+    exec("create table jxc_goods (id integer primary key autoincrement, g_name text)");
+    exec("create table jxc_admin (id integer primary key autoincrement, a_name text)");
+    for (int i = 0; i < 40 || (QFileInfo(path).size() % 4096 == 0) != whole4KiB; ++i)
+        exec(QString("insert into jxc_goods (g_name) values ('商品%1')").arg(i));
+    sqlite3_close(handle);
+    return path;
+}
+
+class PageSizeTest : public ::testing::TestWithParam<const char*> {
+protected:
+    QTemporaryDir dir;
+    const QString password = GetParam();
+};
+
+// New files have 4 KiB pages; a file of 1 KiB pages keeps them and opens as before, a wrong
+// password still says so, and its backups open and restore into a file of 4 KiB pages.
+TEST_P(PageSizeTest, NewFilesHave4KiBPagesAndFormerFilesOpenBackUpAndRestore) {
+    const QString fresh = dir.filePath("new.mdb");
+    Connection made;
+    made.open(fresh, password, Connection::OpenMode::CreateIfMissing);
+    made.exec("create table jxc_goods (id integer primary key autoincrement, g_name text)");
+    made.exec("create table jxc_admin (id integer primary key autoincrement, a_name text)");
+    EXPECT_EQ(made.select("PRAGMA page_size").value(0).toInt(), 4096);
+
+    for (const bool whole4KiB : {true, false}) {
+        SCOPED_TRACE(whole4KiB ? "a length of whole 4 KiB pages" : "a length of 1 KiB pages only");
+        const QString former = formerFile(dir, QString("former%1.mdb").arg(whole4KiB), password, whole4KiB);
+        const int rows = [&] {
+            Connection conn;
+            conn.open(former, password);
+            EXPECT_EQ(conn.select("PRAGMA page_size").value(0).toInt(), 1024);
+            conn.exec({"insert into jxc_admin (a_name) values (?)", {"admin"}});
+            const QString backup = dir.filePath(QString("former%1.bak").arg(whole4KiB));
+            db::copyDatabaseTo(conn, backup, password);
+            Connection copy;
+            copy.open(backup, password);
+            EXPECT_EQ(rowsOf(copy, "jxc_goods"), rowsOf(conn, "jxc_goods"));
+            copy.close();
+            db::copyDatabaseFrom(made, backup, password);
+            return rowsOf(conn, "jxc_goods");
+        }();
+        EXPECT_GE(rows, 40);
+        EXPECT_EQ(rowsOf(made, "jxc_goods"), rows);
+        EXPECT_EQ(rowsOf(made, "jxc_admin"), 1);
+        EXPECT_EQ(made.select("PRAGMA page_size").value(0).toInt(), 4096);
+        if (!password.isEmpty()) {
+            Connection wrong;
+            try {
+                wrong.open(former, "wrong");
+                ADD_FAILURE() << "opened with a wrong password";
+            } catch (const DbError& error) {
+                EXPECT_EQ(error.kind(), DbError::Kind::NotADatabase);
+            }
+        }
+    }
+}
+
+// A second program opens a former file while the first has it open, its write-ahead log of 1 KiB
+// pages beside it; both read and write on.
+TEST_P(PageSizeTest, AFormerFileOpenInAnotherProgramOpensAgain) {
+    for (const bool whole4KiB : {true, false}) {
+        SCOPED_TRACE(whole4KiB ? "a length of whole 4 KiB pages" : "a length of 1 KiB pages only");
+        const QString former = formerFile(dir, QString("shared%1.mdb").arg(whole4KiB), password, whole4KiB);
+        Connection first, second;
+        first.open(former, password);
+        first.exec({"insert into jxc_admin (a_name) values (?)", {"first"}});
+        ASSERT_TRUE(QFileInfo(former + "-wal").size() > 0);
+        second.open(former, password);
+        EXPECT_EQ(rowsOf(second, "jxc_admin"), 1);
+        second.exec({"insert into jxc_admin (a_name) values (?)", {"second"}});
+        EXPECT_EQ(rowsOf(first, "jxc_admin"), 2);
+        EXPECT_EQ(first.select("PRAGMA page_size").value(0).toInt(), 1024);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, PageSizeTest, ::testing::Values("", "qv7315"));
+
 TEST(DatabaseFileTest, AnEmptyFileIsRefusedAndLeftEmpty) {
     QTemporaryDir dir;
     const QString path = dir.filePath("jxc.mdb");

@@ -444,6 +444,11 @@ TEST_F(UpgradeTest, MissingIndexesAreCreatedWhateverTheStamp) {
     execSQL("drop index ix_goods_code");
     execSQL("drop index ix_ckxx_code");
     execSQL("drop index ix_goods_barcode4"); // an index of an expression over the bar code
+    // The till's number and shift look-ups came later; a name index of before is replaced.
+    execSQL("drop index ix_posxssp_bill");
+    execSQL("drop index ix_posxsd_cashier");
+    execSQL("drop index ix_goods_namedigits");
+    execSQL("create index ix_goods_namelength on jxc_goods (length(g_name), g_name)");
     execSQL("drop table jxc_goodsdw");
     execSQL("create table jxc_goodsdw (id integer primary key autoincrement, dw_name nvarchar(64))");
     setStamp(latestUpgradeDate());
@@ -452,6 +457,10 @@ TEST_F(UpgradeTest, MissingIndexesAreCreatedWhateverTheStamp) {
     EXPECT_TRUE(indexExists("ix_goods_code"));
     EXPECT_TRUE(indexExists("ix_ckxx_code"));
     EXPECT_TRUE(indexExists("ix_goods_barcode4"));
+    EXPECT_TRUE(indexExists("ix_posxssp_bill"));
+    EXPECT_TRUE(indexExists("ix_posxsd_cashier"));
+    EXPECT_TRUE(indexExists("ix_goods_namedigits"));
+    EXPECT_FALSE(indexExists("ix_goods_namelength"));
     EXPECT_FALSE(indexExists("ix_goodsdw_goods"));
     EXPECT_EQ(stamp(), latestUpgradeDate());
 }

@@ -149,6 +149,16 @@ TEST_F(TillSale, ACodeFoundThroughTheIndexesGivesTheRowsOfTheContainsSearch) {
         {"U2", "无下划线1x2", "", ""},
         {"P1", "酒精95%", "", ""},
         {"P2", "酒精950", "", ""},
+        // Shop-like names: the code inside a run of letter-free ASCII, after letters of either
+        // case or a non-ASCII sign, or broken by a letter, a tab or full-width digits.
+        {"R1", "康师傅 MX-12345", "", ""},
+        {"R2", "统一12ab345", "", ""},
+        {"R3", "纯牛奶250ml×12345", "", ""},
+        {"R4", "Pro12345X", "", ""},
+        {"R5", "蓝牙 12 345", "", ""},
+        {"R6", "型号12\t345", "", ""},
+        {"R7", "礼品", "LP12345x", ""},
+        {"R8", "１２３４５全角", "", ""},
     };
     for (const Goods& g : goods) {
         addGoods(g.code, g.name, g.barcode, 1, 1, 3);
@@ -161,7 +171,11 @@ TEST_F(TillSale, ACodeFoundThroughTheIndexesGivesTheRowsOfTheContainsSearch) {
 
     const std::vector<std::pair<QString, QStringList>> cases{
         // A001's bar code 6901234567892 holds it at its fourth character.
-        {"12345", {"12345", "123456", "A001", "B1", "B6", "B7", "B9", "K12345", "M1", "N1"}},
+        {"12345",
+         {"12345", "123456", "A001", "B1", "B6", "B7", "B9", "K12345", "M1", "N1", "R1", "R3", "R4", "R7"}},
+        {"-12345", {"R1"}},
+        {"12 345", {"R5"}},
+        {"12\t345", {"R6"}},
         {"1234500000000", {"B1"}},
         {"123456789", {"A001", "B9"}},
         {"1_2", {"U1"}},

@@ -2,6 +2,7 @@
 
 #include "platform/db/columnstore.h"
 #include "platform/db/error.h"
+#include "platform/db/fileopen.h"
 #include "platform/db/valuetext.h"
 
 #include <QFile>
@@ -17,6 +18,11 @@ constexpr int statementCacheLimit = 256;
 QString engineMessage(sqlite3* handle) {
     return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString("database is not open");
 }
+
+// A cache that holds the indexes a till and the postings walk on every scan and line (the
+// engine's default is 2 MB): 64 MB, given back when the connection closes.
+constexpr const char* cacheSizePragma = "PRAGMA cache_size=-65536";
+
 } // namespace
 
 Connection::~Connection() {
@@ -39,7 +45,6 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
     sqlite3* handle = nullptr;
-    const QByteArray file = QFile::encodeName(path);
     auto failOpen = [&](int rc, const QString& step) {
         const QString message = engineMessage(handle);
         const int systemError = handle ? sqlite3_system_errno(handle) : 0;
@@ -52,18 +57,12 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
                           QString("cannot read database %1 (%2): %3").arg(path, step, message));
         throw error;
     };
-    const int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
-    if (rc != SQLITE_OK) failOpen(rc, "open");
-    if (!password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
-        const int keyed = sqlite3_key(handle, key.constData(), key.size());
-        if (keyed != SQLITE_OK) failOpen(keyed, "key");
-    }
-    sqlite3_busy_timeout(handle, busyTimeoutMs);
-    // The first read shows a wrong password or a file that is not a database.
-    for (const auto& [sql, step] : {std::pair("select count(*) from sqlite_master", "first read"),
-                                    std::pair("PRAGMA journal_mode=WAL", "journal mode"),
-                                    std::pair("PRAGMA synchronous=FULL", "synchronous")}) {
+    const detail::OpenedFile opened = detail::openFile(path, flags, password, busyTimeoutMs);
+    handle = opened.handle;
+    if (opened.rc != SQLITE_OK) failOpen(opened.rc, opened.step);
+    for (const auto& [sql, step] :
+         {std::pair("PRAGMA journal_mode=WAL", "journal mode"),
+          std::pair("PRAGMA synchronous=FULL", "synchronous"), std::pair(cacheSizePragma, "cache size")}) {
         const int done = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
         if (done != SQLITE_OK) failOpen(done, step);
     }

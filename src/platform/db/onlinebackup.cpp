@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/fileopen.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,18 +28,13 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
-    void open(const QString& path, const QString& password, bool create) {
-        const QByteArray file = QFile::encodeName(path);
+    // A new file gets newPageSize (0: the program's own); an existing one opens with its own.
+    void open(const QString& path, const QString& password, bool create, int newPageSize = 0) {
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
         if (create) flags |= SQLITE_OPEN_CREATE;
-        const int rc = sqlite3_open_v2(file.constData(), &handle_, flags, nullptr);
-        if (rc != SQLITE_OK) fail(rc, path, "open");
-        if (!password.isEmpty()) {
-            const QByteArray key = password.toUtf8();
-            const int keyed = sqlite3_key(handle_, key.constData(), key.size());
-            if (keyed != SQLITE_OK) fail(keyed, path, "key");
-        }
-        sqlite3_busy_timeout(handle_, busyTimeoutMs);
+        const detail::OpenedFile opened = detail::openFile(path, flags, password, busyTimeoutMs, newPageSize);
+        handle_ = opened.handle;
+        if (opened.rc != SQLITE_OK) fail(opened.rc, path, opened.step);
     }
 
     // The first read shows a wrong password or a file that is not a database.
@@ -68,6 +64,37 @@ public:
         if (check != QStringList{"ok"})
             throw DbError(DbError::Kind::Corrupt, fileMessage(DbError::Kind::Corrupt, path), QString(),
                           check.join("; "));
+    }
+
+    // Copies the whole database into a new file of the page size given (the engine's export).
+    void exportTo(const QString& target, const QString& password, int pageSize, const QString& shownPath) {
+        // An empty file, made here: the handle was opened without the right to create one.
+        QFile empty(target);
+        if (!empty.open(QIODevice::WriteOnly))
+            throw DbError(DbError::Kind::Statement, QString("cannot write file '%1'").arg(target));
+        empty.close();
+        const QByteArray file = target.toUtf8(), key = password.toUtf8();
+        sqlite3_stmt* attach = nullptr;
+        int rc = sqlite3_prepare_v2(handle_, "ATTACH DATABASE ?1 AS resized KEY ?2", -1, &attach, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(attach, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_step(attach) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(handle_);
+        }
+        sqlite3_finalize(attach);
+        if (rc != SQLITE_OK) fail(rc, shownPath, "attach");
+        const QByteArray size = QByteArray(password.isEmpty() ? "PRAGMA resized.page_size = "
+                                                              : "PRAGMA resized.cipher_page_size = ") +
+                                QByteArray::number(pageSize);
+        for (const QByteArray& sql : {size, QByteArray("select sqlcipher_export('resized')")}) {
+            rc = sqlite3_exec(handle_, sql.constData(), nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+                sqlite3_exec(handle_, "DETACH DATABASE resized", nullptr, nullptr, nullptr);
+                throw DbError(DbError::Kind::Statement, QString("%1 (export): %2").arg(shownPath, message));
+            }
+        }
+        sqlite3_exec(handle_, "DETACH DATABASE resized", nullptr, nullptr, nullptr);
     }
 
     QStringList tableNames(const QString& path) {
@@ -242,8 +269,9 @@ void copyDatabaseTo(Connection& source, const QString& targetPath, const QString
     removeWithCompanions(partial);
     try {
         {
+            // The copy keeps the source's pages as they are, so it is made with their size.
             FileHandle copy;
-            copy.open(partial, password, true);
+            copy.open(partial, password, true, detail::pageSizeOf(source.handle()));
             runBackup(copy.handle(), target.absoluteFilePath(), source.handle(), source.path(),
                       "backup to " + partial);
             // One self-contained file: back to the rollback journal, whose header says so.
@@ -301,7 +329,18 @@ void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QStri
     FileHandle source;
     openChecked(source, copy, sourcePath, password);
     requireTables(source.tableNames(copy), requiredTables, sourcePath);
-    runBackup(target.handle(), target.path(), source.handle(), sourcePath, "restore from " + sourcePath);
+    const int pageSize = detail::pageSizeOf(target.handle());
+    if (detail::pageSizeOf(source.handle()) == pageSize) {
+        runBackup(target.handle(), target.path(), source.handle(), sourcePath, "restore from " + sourcePath);
+        return;
+    }
+    // The restore copies pages as they are: a file of another page size (one made with the
+    // former 1 KiB pages) is first copied row by row into a private file of the target's.
+    const QString resizedPath = folder.filePath("resized.db");
+    source.exportTo(resizedPath, password, pageSize, sourcePath);
+    FileHandle resized;
+    resized.open(resizedPath, password, false);
+    runBackup(target.handle(), target.path(), resized.handle(), sourcePath, "restore from " + sourcePath);
 }
 
 void copyDamagedFileTo(Connection& source, const QString& targetPath) {

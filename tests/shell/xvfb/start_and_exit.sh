@@ -78,10 +78,10 @@ wait "$program_pid" || fail "the program ended with an error"
 program_pid=""
 
 password=$(sed -n 's/^password=//p' "$work/home/settings.ini")
-rows=$(sqlcipher "$work/home/data/jxc.mdb" "PRAGMA key='$password';" \
+rows=$(sqlcipher "$work/home/data/jxc.mdb" "PRAGMA key='$password'; PRAGMA cipher_page_size=4096;" \
     "select log_note from jxc_log where a_name = 'admin' order by id;" | grep -v '^ok$' || true)
 [ "$rows" = $'登录系统\n退出系统' ] || fail "log rows were: $rows"
-company=$(sqlcipher "$work/home/data/jxc.mdb" "PRAGMA key='$password';" \
+company=$(sqlcipher "$work/home/data/jxc.mdb" "PRAGMA key='$password'; PRAGMA cipher_page_size=4096;" \
     "select c_name from jxc_company order by id limit 1;" | grep -v '^ok$' || true)
 [ "$company" = "Clerk Trading" ] || fail "the settings were not saved by the click: company \"$company\""
 echo "started, logged in, opened the sales panel, saved the settings with a click and exited"

@@ -20,7 +20,7 @@ wait "$program_pid" || fail "the till ended with an error"
 program_pid=""
 
 password=$(sed -n 's/^password=//p' "$work/home/settings.ini")
-rows=$(sqlcipher "$work/home/data/jxc.mdb" "PRAGMA key='$password';" \
+rows=$(sqlcipher "$work/home/data/jxc.mdb" "PRAGMA key='$password'; PRAGMA cipher_page_size=4096;" \
     "select log_note from jxc_log where a_name = 'admin' order by id;" | grep -v '^ok$' || true)
 [ "$rows" = "$(printf '登录POS系统\n退出POS系统')" ] || fail "log rows were: $rows"
 echo "the till logged in with its own title and log row, and Esc ended it"

@@ -9,7 +9,7 @@ sql() {
     local password
     password=$(sed -n 's/^password=//p' "$work/home/settings.ini" 2>/dev/null || true)
     [ -f "$work/home/settings.ini" ] || password=qv7315
-    sqlcipher "$database" "PRAGMA key='$password';" "$1" | grep -v '^ok$' || true
+    sqlcipher "$database" "PRAGMA key='$password'; PRAGMA cipher_page_size=4096;" "$1" | grep -v '^ok$' || true
 }
 sql "insert into jxc_goods (g_sn, g_name, g_sptm, g_sj, g_lsj, g_cbj, g_jy, dw_name) values
      ('A001', 'Goods A', '6901234567892', 12.5, 12.5, 7, 0, 'pc');

@@ -1,0 +1,81 @@
+#include "platform/db/fileopen.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QVector>
+#include <sqlite3.h>
+
+namespace db::detail {
+
+namespace {
+
+constexpr int formerPageSize = 1024;
+
+int execText(sqlite3* handle, const QByteArray& sql) {
+    return sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+OpenedFile openFile(const QString& path, int flags, const QString& password, int busyTimeoutMs,
+                    int newPageSize) {
+    const QFileInfo info(path);
+    const bool isNew = !info.exists() || info.size() == 0;
+    const bool encrypted = !password.isEmpty();
+    // A file of 1 KiB pages whose length is no whole number of 4 KiB pages cannot be of 4 KiB.
+    QVector<int> sizes;
+    if (isNew)
+        sizes << (newPageSize > 0 ? newPageSize : filePageSize);
+    else if (encrypted)
+        sizes = info.size() % filePageSize == 0 ? QVector<int>{filePageSize, formerPageSize}
+                                                : QVector<int>{formerPageSize};
+    else
+        sizes << 0; // a plain file's header holds its page size
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray key = password.toUtf8();
+    OpenedFile opened;
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (opened.handle) sqlite3_close(opened.handle);
+        opened = OpenedFile();
+        opened.rc = sqlite3_open_v2(file.constData(), &opened.handle, flags, nullptr);
+        if (opened.rc != SQLITE_OK) {
+            opened.step = "open";
+            return opened;
+        }
+        sqlite3_busy_timeout(opened.handle, busyTimeoutMs);
+        if (encrypted) {
+            opened.rc = sqlite3_key(opened.handle, key.constData(), int(key.size()));
+            if (opened.rc != SQLITE_OK) {
+                opened.step = "key";
+                return opened;
+            }
+        }
+        // Set before the first read: the cipher's page size right after the key, a new plain
+        // file's before its first page is written.
+        if (sizes[i] > 0) {
+            const QByteArray pragma = encrypted ? "PRAGMA cipher_page_size = " : "PRAGMA page_size = ";
+            opened.rc = execText(opened.handle, pragma + QByteArray::number(sizes[i]));
+            if (opened.rc != SQLITE_OK) {
+                opened.step = "page size";
+                return opened;
+            }
+        }
+        // The first read shows a wrong password or a file that is not a database.
+        opened.rc = execText(opened.handle, "select count(*) from sqlite_master");
+        opened.step = "first read";
+        if (opened.rc != SQLITE_NOTADB) return opened;
+    }
+    return opened;
+}
+
+int pageSizeOf(sqlite3* handle) {
+    sqlite3_stmt* stmt = nullptr;
+    int size = 0;
+    if (sqlite3_prepare_v2(handle, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        size = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return size;
+}
+
+} // namespace db::detail

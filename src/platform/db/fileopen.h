@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+
+namespace db::detail {
+
+// The page size of the files this program makes. An index's path then takes a few pages, each
+// read and decrypted once, where the engine's former 1 KiB pages took four times as many.
+constexpr int filePageSize = 4096;
+
+// A handle opened, keyed and read once; on failure rc and step say what failed, and handle (when
+// set) still holds the engine's message: the caller closes it either way.
+struct OpenedFile {
+    sqlite3* handle = nullptr;
+    int rc = 0;
+    const char* step = "";
+};
+
+// Opens the file, waits up to busyTimeoutMs for another's lock, keys it with the password (empty:
+// unencrypted) and reads it once. An encrypted file reads only with the page size it was made
+// with, and it does not show it: a new or empty file is made with newPageSize (0: filePageSize),
+// an existing one is tried with the sizes the program has made files with, 4 KiB now and 1 KiB
+// before.
+OpenedFile openFile(const QString& path, int flags, const QString& password, int busyTimeoutMs,
+                    int newPageSize = 0);
+
+// The page size of an open database.
+int pageSizeOf(sqlite3* handle);
+
+} // namespace db::detail
