@@ -1,5 +1,6 @@
 #include "platform/ui/formbase.h"
 
+#include "platform/ui/captions.h"
 #include "platform/ui/fitting.h"
 
 #include <QAbstractButton>
@@ -103,6 +104,7 @@ void FormBase::closeForm(int result) {
 }
 
 void FormBase::runActivation() {
+    bindCaptions(this);
     FormActivate();
 }
 
@@ -175,6 +177,8 @@ void FormBase::refit() {
 
 void FormBase::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Before the activation shows or hides fields: their captions follow them.
+    if (!event->spontaneous()) bindCaptions(this);
     if (!event->spontaneous() && isWindow())
         if (QScreen* shown = screen()) fitInto(shown->availableGeometry());
     if (!event->spontaneous()) FormActivate();

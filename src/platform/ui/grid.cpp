@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -63,6 +64,7 @@ QString GridColumn::caption() const {
 
 void GridColumn::setCaption(const QString& caption) {
     grid_->model_->setCaption(index_, caption);
+    grid_->scheduleFit();
 }
 
 QString GridColumn::displayFormat() const {
@@ -76,6 +78,7 @@ void GridColumn::setTextColour(std::function<QColor(int row)> colour) {
 void GridColumn::setDisplayFormat(const QString& format) {
     grid_->model_->setDisplayFormat(index_, format);
     grid_->footer_->update();
+    grid_->scheduleFit();
 }
 
 void GridColumn::setSummary(Summary summary, const QString& format) {
@@ -96,6 +99,7 @@ bool GridColumn::isVisible() const {
 void GridColumn::setVisible(bool visible) {
     grid_->view_->setColumnHidden(index_, !visible || withheld_);
     grid_->footer_->update();
+    grid_->scheduleFit();
 }
 
 void GridColumn::setWithheld(bool withheld) {
@@ -108,7 +112,12 @@ int GridColumn::width() const {
 }
 
 void GridColumn::setWidth(int width) {
+    sized_ = true;
     grid_->view_->horizontalHeader()->resizeSection(index_, width);
+}
+
+int GridColumn::naturalWidth() const {
+    return grid_->naturalWidth(index_);
 }
 
 Grid::Grid(QWidget* parent)
@@ -135,6 +144,7 @@ Grid::Grid(QWidget* parent)
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     footer_ = new GridFooter(this);
     view_->viewport()->installEventFilter(this);
+    view_->horizontalHeader()->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -149,6 +159,11 @@ Grid::Grid(QWidget* parent)
             [this](const QPoint& pos) { emit rightClicked(view_->viewport()->mapToGlobal(pos)); });
     QHeaderView* header = view_->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int before, int after) {
+        if (headerPressed_ && !fitting_ && before > 0 && after > 0 && logical >= 0 &&
+            logical < int(columns_.size()))
+            columns_.at(logical)->sized_ = true;
+    });
     connect(header, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
     connect(proxy_, &QAbstractItemModel::layoutChanged, footer_, qOverload<>(&QWidget::update));
@@ -195,6 +210,15 @@ int Grid::draggedRow(const QMimeData* data) {
 }
 
 bool Grid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) fitColumns();
+    // A section the user drags (or double-clicks to its content) keeps the width it was given.
+    if (watched == view_->horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            headerPressed_ = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            headerPressed_ = false;
+        return QWidget::eventFilter(watched, event);
+    }
     if (!rowDrag_ || watched != view_->viewport()) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -521,8 +545,161 @@ void Grid::setAutoColumnWidth(bool on) {
 }
 
 void Grid::applyAutoWidth() {
-    view_->horizontalHeader()->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch
-                                                               : QHeaderView::Interactive);
+    fitColumns();
+}
+
+namespace {
+
+// What a column typically holds, read from its format, field and caption.
+enum class Typical { Plain, Code, Name, Note, Date, DateTime, Number, Check };
+
+Typical typicalOf(const QString& field, const QString& caption, const QString& format, CellEditor editor) {
+    if (editor == CellEditor::Check) return Typical::Check;
+    if (!format.isEmpty()) return Typical::Number;
+    const QString f = field.toLower();
+    const auto any = [](const QString& text, std::initializer_list<const char*> parts) {
+        for (const char* part : parts)
+            if (text.contains(QString::fromUtf8(part))) return true;
+        return false;
+    };
+    if (any(caption, {"时间"}) || f.endsWith("time")) return Typical::DateTime;
+    if (any(caption, {"日期"}) || f.endsWith("rq") || f.endsWith("date")) return Typical::Date;
+    if (any(caption, {"备注", "说明", "地址", "摘要", "内容", "原因"}) || f.endsWith("bz") ||
+        f.contains("note") || f.contains("memo") || f.contains("addr"))
+        return Typical::Note;
+    if (any(caption, {"名称", "姓名", "规格", "型号", "厂商", "客户", "供货商", "供应商", "单位名"}) ||
+        f.endsWith("name") || f.endsWith("_mc") || f.endsWith("sccs"))
+        return Typical::Name;
+    if (any(caption, {"编号", "单号", "条码", "代码", "电话", "手机", "账号", "卡号"}) || f.endsWith("sn") ||
+        f.endsWith("djh") || f.endsWith("code") || f.endsWith("_tm"))
+        return Typical::Code;
+    return Typical::Plain;
+}
+
+// The text a column of its kind typically shows; empty where the caption alone decides.
+QString typicalText(Typical typical, const QString& format) {
+    switch (typical) {
+    case Typical::Number: {
+        const int decimals = decimalsOfFormat(format);
+        return "-99,999" + (decimals > 0 ? "." + QString(decimals, '9') : QString());
+    }
+    case Typical::Code:
+        return "CG2026121700001";
+    case Typical::Name:
+        return QString(10, QChar(0x5546)); // ten ideographs: "不锈钢保温杯500ml"
+    case Typical::Note:
+        return QString(12, QChar(0x5546));
+    case Typical::Date:
+        return "2026-12-17";
+    case Typical::DateTime:
+        return "2026-12-17 12:00:00";
+    case Typical::Check:
+    case Typical::Plain:
+        break;
+    }
+    return QString();
+}
+
+// The widest a sampled cell makes its column; longer texts are cut with "…".
+constexpr int widestCell = 360;
+// The rows whose texts are measured.
+constexpr int sampledRows = 40;
+
+} // namespace
+
+int Grid::naturalWidth(int logical) const {
+    if (logical < 0 || logical >= int(columns_.size())) return 0;
+    QHeaderView* header = view_->horizontalHeader();
+    QStyle* style = header->style();
+    const int headerMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int captionWidth = 0;
+    const QFontMetrics headerText(header->font());
+    for (const QString& line : model_->caption(logical).split('\n'))
+        captionWidth = std::max(captionWidth, headerText.horizontalAdvance(line));
+    // Room for the sort indicator beside the caption.
+    const int mark = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + headerMargin;
+    const int captionNeed = captionWidth + 2 * headerMargin + mark + 4;
+
+    const GridColumn& column = *columns_.at(logical);
+    const QString format = model_->displayFormat(logical);
+    const Typical typical = typicalOf(column.fieldName(), model_->caption(logical), format, column.editor());
+    const QFontMetrics cellText(view_->font());
+    int contentWidth = cellText.horizontalAdvance(typicalText(typical, format));
+    const int rows = std::min(proxy_->rowCount(), sampledRows);
+    for (int position = 0; position < rows; ++position)
+        contentWidth = std::max(contentWidth,
+                                cellText.horizontalAdvance(model_->shownText(shownRow(position), logical)));
+    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 8;
+    const int contentNeed = std::min(contentWidth, widestCell) + cellMargin;
+    return std::max({captionNeed, contentNeed, 24});
+}
+
+void Grid::scheduleFit() {
+    if (fitPending_) return;
+    fitPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fitPending_ = false;
+            fitColumns();
+        },
+        Qt::QueuedConnection);
+}
+
+void Grid::fitColumns() {
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    int taken = 0;
+    QList<int> fitted;
+    QVector<int> widths(int(columns_.size()), 0);
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || logical >= int(columns_.size()) || header->isSectionHidden(logical)) continue;
+        const GridColumn& column = *columns_.at(logical);
+        if (column.sized_ && !autoWidth_) {
+            taken += header->sectionSize(logical);
+            continue;
+        }
+        widths[logical] = naturalWidth(logical);
+        taken += widths[logical];
+        fitted << logical;
+    }
+    if (fitted.isEmpty()) return;
+    int free = view_->viewport()->width() - taken;
+    if (free > 0) {
+        // Automatic: every column grows with its natural width; else the wide-text columns (or
+        // the last column) take what is free.
+        QList<int> growing;
+        if (autoWidth_) {
+            growing = fitted;
+        } else {
+            for (int logical : fitted) {
+                const GridColumn& column = *columns_.at(logical);
+                const Typical typical = typicalOf(column.fieldName(), model_->caption(logical),
+                                                  model_->displayFormat(logical), column.editor());
+                if (typical == Typical::Name || typical == Typical::Note) growing << logical;
+            }
+            if (growing.isEmpty()) growing << fitted.last();
+        }
+        int base = 0;
+        for (int logical : growing)
+            base += autoWidth_ ? widths[logical] : 1;
+        int left = free;
+        for (int i = 0; i < growing.size(); ++i) {
+            const int logical = growing.at(i);
+            const int share =
+                i + 1 == growing.size()
+                    ? left
+                    : int(qint64(free) * (autoWidth_ ? widths[logical] : 1) / std::max(base, 1));
+            widths[logical] += share;
+            left -= share;
+        }
+    }
+    fitting_ = true;
+    for (int logical : fitted)
+        if (header->sectionSize(logical) != widths[logical]) header->resizeSection(logical, widths[logical]);
+    fitting_ = false;
 }
 
 namespace {
@@ -582,10 +759,13 @@ void Grid::loadLayout(const QString& path) {
     }
     settings.endArray();
 
+    // The saved widths win over the grid's own fitting.
+    autoWidth_ = false;
     QHeaderView* header = view_->horizontalHeader();
     for (int target = 0; target < saved.size(); ++target) {
         const Saved& column = saved.at(target);
         header->moveSection(header->visualIndex(column.logical), target);
+        columns_.at(column.logical)->sized_ = true;
         header->resizeSection(column.logical, column.width);
         header->setSectionHidden(column.logical, !column.visible || columns_.at(column.logical)->withheld_);
     }
