@@ -3,6 +3,7 @@
 #include "platform/sheet/workbook.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridfit.h"
 #include "support/scriptedmessages.h"
 
 #include <QCoreApplication>
@@ -325,7 +326,7 @@ struct WideGrid {
 TEST(GridWidthTest, AutomaticWidthNeverSqueezesAColumnAndScrollsSidewaysWhenTheColumnsDoNotFit) {
     WideGrid wide(25, 800);
     for (const ui::GridColumn* column : wide.grid.shownColumns()) {
-        EXPECT_GE(column->width(), column->naturalWidth()) << column->fieldName().toStdString();
+        EXPECT_GE(column->width(), ui::naturalColumnWidth(wide.grid, column->fieldName())) << column->fieldName().toStdString();
         EXPECT_GT(column->width(), wide.captionWidth(column)) << column->fieldName().toStdString();
         // The whole cell text shows, not "…".
         EXPECT_GE(column->width(), wide.grid.view()->fontMetrics().horizontalAdvance("不锈钢保温杯500ml"));
@@ -347,7 +348,7 @@ TEST(GridWidthTest, AutomaticWidthFitsColumnsThatFitToTheViewAndFollowsAResize) 
     QCoreApplication::processEvents();
     EXPECT_EQ(total(), wide.grid.view()->viewport()->width());
     for (const ui::GridColumn* column : wide.grid.shownColumns())
-        EXPECT_GE(column->width(), column->naturalWidth());
+        EXPECT_GE(column->width(), ui::naturalColumnWidth(wide.grid, column->fieldName()));
 }
 
 // Without automatic width (a document's lines) a column takes the width of its kind: names and
@@ -363,8 +364,8 @@ TEST_F(GridTest, ColumnsTakeTheirFormatsWidthAndTheNamesTheFreeWidth) {
     const int quantity = grid.column("g_sl")->width();
     EXPECT_GT(name, 2 * quantity);
     EXPECT_GE(grid.column("g_sn")->width(), grid.fontMetrics().horizontalAdvance("CG2026121700001"));
-    EXPECT_EQ(grid.column("g_sl")->width(), grid.column("g_sl")->naturalWidth());
-    EXPECT_GT(grid.column("g_bz")->width(), grid.column("g_bz")->naturalWidth()) << "a note shares the room";
+    EXPECT_EQ(grid.column("g_sl")->width(), ui::naturalColumnWidth(grid, "g_sl"));
+    EXPECT_GT(grid.column("g_bz")->width(), ui::naturalColumnWidth(grid, "g_bz")) << "a note shares the room";
     int sum = 0;
     for (const ui::GridColumn* column : grid.shownColumns())
         sum += column->width();

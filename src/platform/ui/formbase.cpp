@@ -61,8 +61,10 @@ FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent) {
 
 QSize FittingScrollArea::sizeHint() const {
     if (!widget()) return QScrollArea::sizeHint();
+    // Room for both scroll bars: a bar that appears on a narrow screen covers no field.
     const int frame = 2 * frameWidth();
-    return widget()->sizeHint() + QSize(frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent), frame);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return widget()->sizeHint() + QSize(frame + bar, frame + bar);
 }
 
 FormBase::FormBase(QWidget* parent, Kind kind) : QDialog(parent), kind_(kind) {

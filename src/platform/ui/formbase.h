@@ -26,9 +26,6 @@ int columnLength(const QString& table, const QString& column);
 //
 // Handlers named as the forms name them: FormActivate runs each time the form is shown,
 // FormCloseQuery may refuse a close, FormClose runs when the form closes.
-//
-// Before each activation the captions of the form's layouts are bound to their fields
-// (bindCaptions): a screen hides, shows, disables or enables the field, and its caption follows.
 class FormBase : public QDialog {
     Q_OBJECT
 public:

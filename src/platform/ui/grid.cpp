@@ -4,6 +4,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/sheet/workbook.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numberformat.h"
 #include "platform/ui/pagedfetch.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QStyle>
 #include <QTableView>
@@ -54,7 +56,30 @@ protected:
         }
     }
 
+public:
+    // The footer lies under the columns and follows their widths; it also keeps what fitting them
+    // needs (the grid's layout stays as it is): the columns sized by hand or by a layout, which
+    // keep their widths, and whether a fit is under way or asked for.
+    QSet<int> sized;
+    bool fitting = false;
+    bool fitPending = false;
+    bool headerPressed = false;
+
+    void scheduleFit() {
+        if (fitPending) return;
+        fitPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                fitPending = false;
+                fitColumns(*grid_, sized, fitting);
+            },
+            Qt::QueuedConnection);
+    }
+    void fitNow() { fitColumns(*grid_, sized, fitting); }
+
 private:
+    static void fitColumns(Grid& grid, const QSet<int>& sized, bool& fitting);
     Grid* grid_;
 };
 
@@ -64,7 +89,7 @@ QString GridColumn::caption() const {
 
 void GridColumn::setCaption(const QString& caption) {
     grid_->model_->setCaption(index_, caption);
-    grid_->scheduleFit();
+    grid_->footer_->scheduleFit();
 }
 
 QString GridColumn::displayFormat() const {
@@ -78,7 +103,7 @@ void GridColumn::setTextColour(std::function<QColor(int row)> colour) {
 void GridColumn::setDisplayFormat(const QString& format) {
     grid_->model_->setDisplayFormat(index_, format);
     grid_->footer_->update();
-    grid_->scheduleFit();
+    grid_->footer_->scheduleFit();
 }
 
 void GridColumn::setSummary(Summary summary, const QString& format) {
@@ -99,7 +124,7 @@ bool GridColumn::isVisible() const {
 void GridColumn::setVisible(bool visible) {
     grid_->view_->setColumnHidden(index_, !visible || withheld_);
     grid_->footer_->update();
-    grid_->scheduleFit();
+    grid_->footer_->scheduleFit();
 }
 
 void GridColumn::setWithheld(bool withheld) {
@@ -112,12 +137,8 @@ int GridColumn::width() const {
 }
 
 void GridColumn::setWidth(int width) {
-    sized_ = true;
+    grid_->footer_->sized.insert(index_);
     grid_->view_->horizontalHeader()->resizeSection(index_, width);
-}
-
-int GridColumn::naturalWidth() const {
-    return grid_->naturalWidth(index_);
 }
 
 Grid::Grid(QWidget* parent)
@@ -160,9 +181,9 @@ Grid::Grid(QWidget* parent)
     QHeaderView* header = view_->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int before, int after) {
-        if (headerPressed_ && !fitting_ && before > 0 && after > 0 && logical >= 0 &&
+        if (footer_->headerPressed && !footer_->fitting && before > 0 && after > 0 && logical >= 0 &&
             logical < int(columns_.size()))
-            columns_.at(logical)->sized_ = true;
+            footer_->sized.insert(logical);
     });
     connect(header, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
@@ -210,13 +231,13 @@ int Grid::draggedRow(const QMimeData* data) {
 }
 
 bool Grid::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize) fitColumns();
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) footer_->fitNow();
     // A section the user drags (or double-clicks to its content) keeps the width it was given.
     if (watched == view_->horizontalHeader()->viewport()) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-            headerPressed_ = true;
+            footer_->headerPressed = true;
         else if (event->type() == QEvent::MouseButtonRelease)
-            headerPressed_ = false;
+            footer_->headerPressed = false;
         return QWidget::eventFilter(watched, event);
     }
     if (!rowDrag_ || watched != view_->viewport()) return QWidget::eventFilter(watched, event);
@@ -545,7 +566,7 @@ void Grid::setAutoColumnWidth(bool on) {
 }
 
 void Grid::applyAutoWidth() {
-    fitColumns();
+    footer_->fitNow();
 }
 
 namespace {
@@ -607,99 +628,86 @@ constexpr int sampledRows = 40;
 
 } // namespace
 
-int Grid::naturalWidth(int logical) const {
-    if (logical < 0 || logical >= int(columns_.size())) return 0;
-    QHeaderView* header = view_->horizontalHeader();
+int naturalColumnWidth(const Grid& grid, const QString& fieldName) {
+    const GridColumn* column = grid.column(fieldName);
+    if (!column) return 0;
+    QHeaderView* header = grid.view()->horizontalHeader();
     QStyle* style = header->style();
     const int headerMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     int captionWidth = 0;
     const QFontMetrics headerText(header->font());
-    for (const QString& line : model_->caption(logical).split('\n'))
+    for (const QString& line : column->caption().split('\n'))
         captionWidth = std::max(captionWidth, headerText.horizontalAdvance(line));
     // Room for the sort indicator beside the caption.
     const int mark = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + headerMargin;
     const int captionNeed = captionWidth + 2 * headerMargin + mark + 4;
 
-    const GridColumn& column = *columns_.at(logical);
-    const QString format = model_->displayFormat(logical);
-    const Typical typical = typicalOf(column.fieldName(), model_->caption(logical), format, column.editor());
-    const QFontMetrics cellText(view_->font());
+    const QString format = column->displayFormat();
+    const Typical typical = typicalOf(column->fieldName(), column->caption(), format, column->editor());
+    const QFontMetrics cellText(grid.view()->font());
     int contentWidth = cellText.horizontalAdvance(typicalText(typical, format));
-    const int rows = std::min(proxy_->rowCount(), sampledRows);
+    const int rows = std::min(grid.shownRowCount(), sampledRows);
     for (int position = 0; position < rows; ++position)
-        contentWidth = std::max(contentWidth,
-                                cellText.horizontalAdvance(model_->shownText(shownRow(position), logical)));
-    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 8;
+        contentWidth =
+            std::max(contentWidth, cellText.horizontalAdvance(grid.text(grid.shownRow(position), fieldName)));
+    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.view()) + 1) + 8;
     const int contentNeed = std::min(contentWidth, widestCell) + cellMargin;
     return std::max({captionNeed, contentNeed, 24});
 }
 
-void Grid::scheduleFit() {
-    if (fitPending_) return;
-    fitPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            fitPending_ = false;
-            fitColumns();
-        },
-        Qt::QueuedConnection);
-}
-
-void Grid::fitColumns() {
-    QHeaderView* header = view_->horizontalHeader();
+void GridFooter::fitColumns(Grid& grid, const QSet<int>& sized, bool& fitting) {
+    QHeaderView* header = grid.view()->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
+    const bool automatic = grid.autoColumnWidth();
     int taken = 0;
-    QList<int> fitted;
-    QVector<int> widths(int(columns_.size()), 0);
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (logical < 0 || logical >= int(columns_.size()) || header->isSectionHidden(logical)) continue;
-        const GridColumn& column = *columns_.at(logical);
-        if (column.sized_ && !autoWidth_) {
+    QList<const GridColumn*> fitted;
+    QHash<int, int> widths;
+    for (const GridColumn* column : grid.shownColumns()) {
+        const int logical = column->index();
+        if (sized.contains(logical) && !automatic) {
             taken += header->sectionSize(logical);
             continue;
         }
-        widths[logical] = naturalWidth(logical);
+        widths[logical] = naturalColumnWidth(grid, column->fieldName());
         taken += widths[logical];
-        fitted << logical;
+        fitted << column;
     }
     if (fitted.isEmpty()) return;
-    int free = view_->viewport()->width() - taken;
+    const int free = grid.view()->viewport()->width() - taken;
     if (free > 0) {
         // Automatic: every column grows with its natural width; else the wide-text columns (or
         // the last column) take what is free.
-        QList<int> growing;
-        if (autoWidth_) {
+        QList<const GridColumn*> growing;
+        if (automatic) {
             growing = fitted;
         } else {
-            for (int logical : fitted) {
-                const GridColumn& column = *columns_.at(logical);
-                const Typical typical = typicalOf(column.fieldName(), model_->caption(logical),
-                                                  model_->displayFormat(logical), column.editor());
-                if (typical == Typical::Name || typical == Typical::Note) growing << logical;
+            for (const GridColumn* column : fitted) {
+                const Typical typical = typicalOf(column->fieldName(), column->caption(), column->displayFormat(),
+                                                  column->editor());
+                if (typical == Typical::Name || typical == Typical::Note) growing << column;
             }
             if (growing.isEmpty()) growing << fitted.last();
         }
-        int base = 0;
-        for (int logical : growing)
-            base += autoWidth_ ? widths[logical] : 1;
+        qint64 base = 0;
+        for (const GridColumn* column : growing)
+            base += automatic ? widths[column->index()] : 1;
         int left = free;
         for (int i = 0; i < growing.size(); ++i) {
-            const int logical = growing.at(i);
-            const int share =
-                i + 1 == growing.size()
-                    ? left
-                    : int(qint64(free) * (autoWidth_ ? widths[logical] : 1) / std::max(base, 1));
+            const int logical = growing.at(i)->index();
+            const int share = i + 1 == growing.size()
+                                  ? left
+                                  : int(qint64(free) * (automatic ? widths[logical] : 1) / std::max<qint64>(base, 1));
             widths[logical] += share;
             left -= share;
         }
     }
-    fitting_ = true;
-    for (int logical : fitted)
+    fitting = true;
+    for (const GridColumn* column : fitted) {
+        const int logical = column->index();
         if (header->sectionSize(logical) != widths[logical]) header->resizeSection(logical, widths[logical]);
-    fitting_ = false;
+    }
+    fitting = false;
 }
 
 namespace {
@@ -765,7 +773,7 @@ void Grid::loadLayout(const QString& path) {
     for (int target = 0; target < saved.size(); ++target) {
         const Saved& column = saved.at(target);
         header->moveSection(header->visualIndex(column.logical), target);
-        columns_.at(column.logical)->sized_ = true;
+        footer_->sized.insert(column.logical);
         header->resizeSection(column.logical, column.width);
         header->setSectionHidden(column.logical, !column.visible || columns_.at(column.logical)->withheld_);
     }

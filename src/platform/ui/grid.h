@@ -61,12 +61,7 @@ public:
     bool isWithheld() const { return withheld_; }
     void setWithheld(bool withheld);
     int width() const;
-    // A width set here (or by a loaded layout, or dragged by the user) stays as set; the
-    // others follow the grid's fitting (see setAutoColumnWidth).
     void setWidth(int width);
-    // The least width that shows the whole caption and the column's typical content: taken
-    // from the shown rows and from the format (a code, a name or note, a date, an amount).
-    int naturalWidth() const;
     int index() const { return index_; }
     // An editable cell: a check box, a combo of the items, or a number with the decimals.
     void setEditor(CellEditor editor, const QStringList& items = {}, int decimals = 2);
@@ -84,7 +79,6 @@ private:
     Summary summary_ = Summary::None;
     QString summaryFormat_;
     bool withheld_ = false;
-    bool sized_ = false;
 };
 
 // A list grid over an in-memory result: columns by field name and caption, footer sums and
@@ -161,10 +155,7 @@ public:
     QString footerText(const QString& fieldName) const;
     void setFooterVisible(bool visible);
 
-    // No column is narrower than its natural width; when the columns do not fit, the grid
-    // scrolls sideways. Automatic column width on: columns that fit share the grid's whole
-    // width, and a resize fits them anew. Off: each column not sized by hand takes its natural
-    // width, and the wide-text columns (names, notes; else the last column) share the free width.
+    // Automatic column width: the columns that fit share the grid's width (see gridfit.h).
     void setAutoColumnWidth(bool on);
     bool autoColumnWidth() const { return autoWidth_; }
 
@@ -222,9 +213,6 @@ private:
     void recomputeSummaries();
     void syncCursor();
     void applyAutoWidth();
-    void fitColumns();
-    void scheduleFit();
-    int naturalWidth(int logical) const;
     int modelColumn(const QString& fieldName) const;
     void sortInDatabase(int column, Qt::SortOrder order);
     void leavePagedMode();
@@ -238,9 +226,6 @@ private:
     QVector<double> summaryValues_;
     bool multiSelect_ = false;
     bool autoWidth_ = false;
-    bool fitting_ = false;
-    bool fitPending_ = false;
-    bool headerPressed_ = false;
     bool explicitColumns_ = false;
     PagedFetch* paged_ = nullptr;
     bool sortedByCaller_ = false;
