@@ -326,7 +326,8 @@ struct WideGrid {
 TEST(GridWidthTest, AutomaticWidthNeverSqueezesAColumnAndScrollsSidewaysWhenTheColumnsDoNotFit) {
     WideGrid wide(25, 800);
     for (const ui::GridColumn* column : wide.grid.shownColumns()) {
-        EXPECT_GE(column->width(), ui::naturalColumnWidth(wide.grid, column->fieldName())) << column->fieldName().toStdString();
+        EXPECT_GE(column->width(), ui::naturalColumnWidth(wide.grid, column->fieldName()))
+            << column->fieldName().toStdString();
         EXPECT_GT(column->width(), wide.captionWidth(column)) << column->fieldName().toStdString();
         // The whole cell text shows, not "…".
         EXPECT_GE(column->width(), wide.grid.view()->fontMetrics().horizontalAdvance("不锈钢保温杯500ml"));

@@ -1,5 +1,6 @@
 #include "shellfixture.h"
 
+#include "business/session.h"
 #include "platform/ui/captions.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
@@ -46,7 +47,15 @@ void settle(QWidget* window) {
         if (window->frameGeometry() != window->geometry()) break;
         QThread::msleep(2);
     }
-    QCoreApplication::processEvents();
+    // Then until the window stays where it is (the window manager answers each move and resize).
+    QRect last = window->frameGeometry();
+    int still = 0;
+    while (still < 3 && waited.elapsed() < 800) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        still = window->frameGeometry() == last ? still + 1 : 0;
+        last = window->frameGeometry();
+    }
 }
 
 bool inScrollArea(const QWidget* widget, const QWidget* window) {
@@ -72,7 +81,8 @@ protected:
         ShellTest::SetUp();
         QScreen* screen = QGuiApplication::primaryScreen();
         if (qgetenv("FORMS_WORK_AREA").isEmpty() || !screen || screen->geometry().size() != QSize(1366, 768))
-            GTEST_SKIP() << "needs the 1366 x 768 screen with its window manager (shell_xvfb_every_form_fits)";
+            GTEST_SKIP()
+                << "needs the 1366 x 768 screen with its window manager (shell_xvfb_every_form_fits)";
         area_ = screen->availableGeometry();
     }
 
@@ -93,8 +103,19 @@ protected:
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
             if (!button->isVisible() || inScrollArea(button, window)) continue;
             const QRect placed(button->mapTo(window, QPoint(0, 0)), button->size());
-            if (!window->rect().contains(placed))
+            if (!window->rect().contains(placed)) {
                 note(form, nameOf(button) + " lies outside its window");
+                continue;
+            }
+            // A button outside a panel of the window is cut off by it as well.
+            QRect rect(QPoint(0, 0), button->size());
+            for (QWidget* child = button; child != window; child = child->parentWidget()) {
+                rect.translate(child->pos());
+                if (!child->parentWidget()->rect().contains(rect)) {
+                    note(form, nameOf(button) + " lies outside " + nameOf(child->parentWidget()));
+                    break;
+                }
+            }
         }
         for (QLabel* caption : window->findChildren<QLabel*>()) {
             if (!caption->isVisible()) continue;
@@ -103,7 +124,9 @@ protected:
             bool shown = false;
             for (QWidget* field : fields)
                 shown = shown || field->isVisible();
-            if (!shown) note(form, QString("the caption %1 shows without its field %2").arg(nameOf(caption), nameOf(fields.first())));
+            if (!shown)
+                note(form, QString("the caption %1 shows without its field %2")
+                               .arg(nameOf(caption), nameOf(fields.first())));
         }
         // The form rows on their own: a shown row caption with no shown widget beside it.
         for (QFormLayout* rows : window->findChildren<QFormLayout*>()) {
@@ -116,7 +139,8 @@ protected:
                 bool shown = fields.isEmpty();
                 for (QWidget* field : fields)
                     shown = shown || field->isVisible();
-                if (!shown) note(form, QString("the row caption %1 shows without its field").arg(nameOf(caption)));
+                if (!shown)
+                    note(form, QString("the row caption %1 shows without its field").arg(nameOf(caption)));
             }
         }
         for (ui::Grid* grid : window->findChildren<ui::Grid*>()) {
@@ -160,7 +184,7 @@ TEST_F(WorkAreaSweep, EveryFormOfBothProgramsFitsTheWorkAreaWithItsCaptionsAndCo
             for (int index = 0; index < tabs->count(); ++index) {
                 if (!tabs->isTabVisible(index) || index == was) continue;
                 tabs->setCurrentIndex(index);
-                QCoreApplication::processEvents();
+                settle(form);
                 inspect(name + " [" + tabs->tabText(index) + "]", form);
             }
             tabs->setCurrentIndex(was);
@@ -169,7 +193,8 @@ TEST_F(WorkAreaSweep, EveryFormOfBothProgramsFitsTheWorkAreaWithItsCaptionsAndCo
         QCoreApplication::processEvents();
     }
     EXPECT_GT(swept, 100);
-    EXPECT_TRUE(findings_.isEmpty()) << findings_.size() << " findings:\n" << findings_.join('\n').toStdString();
+    EXPECT_TRUE(findings_.isEmpty()) << findings_.size() << " findings:\n"
+                                     << findings_.join('\n').toStdString();
     messages_.clear();
     errors_.clear();
 }
@@ -183,12 +208,20 @@ TEST_F(WorkAreaSweep, PicturesOfTheClerksScreens) {
     registerEveryForm();
     logInAs("admin");
     auto& database = schema::database();
-    database.exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_sptm, g_pjjj, g_scjj, "
-                  "g_jj, g_sj, g_lsj, g_kc, g_sccs, g_bz) values ('1001', '不锈钢保温杯500ml', 'bxgbwb', '个', "
-                  "'BW-500', '银色', '6901234567892', 25, 25, 25, 39.9, 39.9, 0, '浙江永康保温器具厂', '夏季主推')");
-    database.exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_sptm, g_pjjj, g_scjj, "
-                  "g_jj, g_sj, g_lsj, g_kc, g_sccs, g_bz) values ('1002', '陶瓷马克杯（带盖）', 'tcmkb', '只', "
-                  "'MK-350', '白色', '6901234567908', 12.5, 12.5, 12.5, 19.9, 19.9, 0, '景德镇陶瓷厂', '')");
+    database.exec(
+        "insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_sptm, g_pjjj, g_scjj, "
+        "g_jj, g_sj, g_lsj, g_kc, g_sccs, g_bz) values ('1001', '不锈钢保温杯500ml', 'bxgbwb', '个', "
+        "'BW-500', '银色', '6901234567892', 25, 25, 25, 39.9, 39.9, 0, '浙江永康保温器具厂', '夏季主推')");
+    database.exec(
+        "insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_sptm, g_pjjj, g_scjj, "
+        "g_jj, g_sj, g_lsj, g_kc, g_sccs, g_bz) values ('1002', '陶瓷马克杯（带盖）', 'tcmkb', '只', "
+        "'MK-350', '白色', '6901234567908', 12.5, 12.5, 12.5, 19.9, 19.9, 0, '景德镇陶瓷厂', '')");
+    const auto filling = [](QWidget* window) {
+        settle(window);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        window->resize(area.size() - (window->frameGeometry().size() - window->size()));
+        window->move(area.topLeft());
+    };
     const auto picture = [&folder](QWidget* window, const QString& file) {
         settle(window);
         QCoreApplication::processEvents();
@@ -199,7 +232,7 @@ TEST_F(WorkAreaSweep, PicturesOfTheClerksScreens) {
     };
     QDialog* goods = ui::FormRegistry::instance().form("TF_Spxxgl");
     goods->show();
-    goods->showMaximized();
+    filling(goods);
     picture(goods, "goods-list.png");
     goods->hide();
 
@@ -209,7 +242,7 @@ TEST_F(WorkAreaSweep, PicturesOfTheClerksScreens) {
         purchase->tBarcode->setText(code);
         purchase->tBarcodeEnter();
     }
-    purchase->showMaximized();
+    filling(purchase);
     picture(purchase, "purchase-two-lines.png");
 
     QDialog* editor = ui::FormRegistry::instance().form("TF_Cgjh_Sele");
@@ -222,7 +255,7 @@ TEST_F(WorkAreaSweep, PicturesOfTheClerksScreens) {
 
     QDialog* tillScreen = ui::FormRegistry::instance().form("TF_PosMainForm");
     tillScreen->show();
-    tillScreen->showMaximized();
+    filling(tillScreen);
     picture(tillScreen, "till.png");
     tillScreen->hide();
     messages_.clear();

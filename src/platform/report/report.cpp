@@ -358,7 +358,8 @@ private:
     void stamp(const Band& band, double x, double y) {
         PreparedPage& page = pages_.last();
         for (Element element : band.elements) {
-            if (element.kind == ElementKind::Text && element.hideWhenEmpty && filler_.fieldsEmpty(element.text))
+            if (element.kind == ElementKind::Text && element.hideWhenEmpty &&
+                filler_.fieldsEmpty(element.text))
                 continue;
             element.rect.translate(x, y);
             if (element.kind == ElementKind::Text || element.kind == ElementKind::Barcode)

@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -40,6 +41,55 @@ void scrollWhole(QWidget& form) {
     outer->addWidget(area);
     outer->activate();
 }
+// Keeps a shown form inside its screen's free area: once the window manager's frame is known
+// (its title bar and borders), and whenever the form grows past the area (a page of its tabs
+// asks for more room than the page before).
+class AreaKeeper : public QObject {
+public:
+    explicit AreaKeeper(FormBase* form) : QObject(form), form_(form) {
+        form->installEventFilter(this);
+        // The frame comes with no event of the form's own: it is looked at for a while after
+        // each showing.
+        watch_.setInterval(40);
+        connect(&watch_, &QTimer::timeout, this, [this] {
+            if (++ticks_ >= 25 || !form_->isVisible()) watch_.stop();
+            keepInside();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == form_ && event->type() == QEvent::Show && form_->isWindow()) {
+            ticks_ = 0;
+            watch_.start();
+        }
+        if (watched == form_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+            keepInside();
+        return false;
+    }
+
+private:
+    void keepInside() {
+        if (pending_ || !form_->isVisible() || !form_->isWindow()) return;
+        QScreen* shown = form_->screen();
+        if (!shown || shown->availableGeometry().contains(form_->frameGeometry())) return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (form_->isVisible())
+                    if (QScreen* screen = form_->screen()) form_->fitInto(screen->availableGeometry());
+                pending_ = false;
+            },
+            Qt::QueuedConnection);
+    }
+
+    FormBase* form_;
+    QTimer watch_;
+    int ticks_ = 0;
+    bool pending_ = false;
+};
+
 } // namespace
 
 bool scrollsWhole(const QWidget& form) {
@@ -69,6 +119,7 @@ QSize FittingScrollArea::sizeHint() const {
 
 FormBase::FormBase(QWidget* parent, Kind kind) : QDialog(parent), kind_(kind) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    new AreaKeeper(this);
     bindKey(Qt::Key_Escape, [this] { closeForm(); });
 }
 

@@ -588,6 +588,10 @@ Typical typicalOf(const QString& field, const QString& caption, const QString& f
     if (any(caption, {"备注", "说明", "地址", "摘要", "内容", "原因"}) || f.endsWith("bz") ||
         f.contains("note") || f.contains("memo") || f.contains("addr"))
         return Typical::Note;
+    // A unit or a colour is a word, however its field is named.
+    if (caption == QString::fromUtf8("单位") || caption == QString::fromUtf8("颜色") || f == "dw_name" ||
+        f == "color_name")
+        return Typical::Plain;
     if (any(caption, {"名称", "姓名", "规格", "型号", "厂商", "客户", "供货商", "供应商", "单位名"}) ||
         f.endsWith("name") || f.endsWith("_mc") || f.endsWith("sccs"))
         return Typical::Name;
@@ -650,7 +654,8 @@ int naturalColumnWidth(const Grid& grid, const QString& fieldName) {
     for (int position = 0; position < rows; ++position)
         contentWidth =
             std::max(contentWidth, cellText.horizontalAdvance(grid.text(grid.shownRow(position), fieldName)));
-    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.view()) + 1) + 8;
+    const int cellMargin =
+        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.view()) + 1) + 8;
     const int contentNeed = std::min(contentWidth, widestCell) + cellMargin;
     return std::max({captionNeed, contentNeed, 24});
 }
@@ -683,8 +688,8 @@ void GridFooter::fitColumns(Grid& grid, const QSet<int>& sized, bool& fitting) {
             growing = fitted;
         } else {
             for (const GridColumn* column : fitted) {
-                const Typical typical = typicalOf(column->fieldName(), column->caption(), column->displayFormat(),
-                                                  column->editor());
+                const Typical typical = typicalOf(column->fieldName(), column->caption(),
+                                                  column->displayFormat(), column->editor());
                 if (typical == Typical::Name || typical == Typical::Note) growing << column;
             }
             if (growing.isEmpty()) growing << fitted.last();
@@ -695,9 +700,10 @@ void GridFooter::fitColumns(Grid& grid, const QSet<int>& sized, bool& fitting) {
         int left = free;
         for (int i = 0; i < growing.size(); ++i) {
             const int logical = growing.at(i)->index();
-            const int share = i + 1 == growing.size()
-                                  ? left
-                                  : int(qint64(free) * (automatic ? widths[logical] : 1) / std::max<qint64>(base, 1));
+            const int share =
+                i + 1 == growing.size()
+                    ? left
+                    : int(qint64(free) * (automatic ? widths[logical] : 1) / std::max<qint64>(base, 1));
             widths[logical] += share;
             left -= share;
         }

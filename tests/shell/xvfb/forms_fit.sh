@@ -2,7 +2,8 @@
 # Shows every registered form of both programs through the form test on a 1366 x 768 Xvfb
 # screen with a window manager (openbox) whose work area leaves 40 pixels at the bottom free for a
 # task bar: 1366 x 728, the smallest the forms are made for. The forms fit themselves into that
-# area as they are shown, with their title bars; the sweep reports what does not.
+# area as they are shown, with their title bars; the sweep reports what does not (the sweep
+# takes the place of the fitting test of the offscreen run, which does not wait for a frame).
 # With SCREENSHOT_DIR set, the screens of the clerk's usual work are saved there as pictures.
 set -euo pipefail
 tests=$1
@@ -45,4 +46,4 @@ xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, 0, 1366, 728' || {
     exit 1
 }
 export QT_QPA_PLATFORM=xcb FORMS_WORK_AREA=1366x728
-"$tests" --gtest_filter='ScreensTest.EveryRegisteredFormFitsA1366By768Screen:ScreensTest.TheGoodsAndWaybillDialogs*:ScreensTest.ThePurchaseAndSalesForms*:WorkAreaSweep.*'
+"$tests" --gtest_filter='ScreensTest.TheGoodsAndWaybillDialogs*:ScreensTest.ThePurchaseAndSalesForms*:WorkAreaSweep.*'
