@@ -652,7 +652,7 @@ QList<QPair<QString, QString>> TF_Cgjh::entryReportVariables() {
             {"jhDate", billDate().toString(dateFormat)},
             // The arrival date prints where the form shows it: in plan mode.
             {"jhRq", business::isOn(business::systemParams().cs_scjh) ? dateJh->date().toString(dateFormat)
-                                                                       : QString()},
+                                                                      : QString()},
             {"Note", tnote->text()},
             {"gldjh2", tsn2->text().trimmed()},
             {"uName", comUser->currentText()},

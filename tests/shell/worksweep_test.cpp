@@ -2,6 +2,7 @@
 
 #include "business/session.h"
 #include "platform/ui/captions.h"
+#include "platform/ui/fitting.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 #include "purchasing/cgjh.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,8 +53,8 @@ void settle(QWidget* window) {
     // Then until the window stays where it is (the window manager answers each move and resize).
     QRect last = window->frameGeometry();
     int still = 0;
-    while (still < 3 && waited.elapsed() < 800) {
-        QThread::msleep(5);
+    while (still < 4 && waited.elapsed() < 800) {
+        QThread::msleep(8);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         still = window->frameGeometry() == last ? still + 1 : 0;
         last = window->frameGeometry();
@@ -100,6 +103,10 @@ protected:
                            .arg(area_.width())
                            .arg(area_.height()));
         }
+        // A line editor fits the area as it is: it does not scroll as a whole, which would take
+        // its commands out of sight.
+        if (form.section(' ', 0, 0).endsWith("_Sele") && ui::scrollsWhole(*window))
+            note(form, "scrolls as a whole to fit the work area");
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
             if (!button->isVisible() || inScrollArea(button, window)) continue;
             const QRect placed(button->mapTo(window, QPoint(0, 0)), button->size());
@@ -143,6 +150,36 @@ protected:
                     note(form, QString("the row caption %1 shows without its field").arg(nameOf(caption)));
             }
         }
+        // A header grid's caption ("应付金额：") and the cell on its right; a row's caption and the
+        // widget after it.
+        const auto shown = [](QLayoutItem* item) {
+            QList<QWidget*> widgets;
+            widgetsOf(item, widgets);
+            for (QWidget* widget : widgets)
+                if (widget->isVisible()) return true;
+            return widgets.isEmpty();
+        };
+        const auto caption = [](QLayoutItem* item) {
+            auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+            return label && label->isVisible() && label->text().trimmed().endsWith(QChar(0xFF1A)) ? label
+                                                                                                  : nullptr;
+        };
+        for (QGridLayout* cells : window->findChildren<QGridLayout*>())
+            for (int i = 0; i < cells->count(); ++i) {
+                QLabel* label = caption(cells->itemAt(i));
+                if (!label) continue;
+                int row = 0, column = 0, rows = 0, columns = 0;
+                cells->getItemPosition(i, &row, &column, &rows, &columns);
+                if (QLayoutItem* field = cells->itemAtPosition(row, column + columns); field && !shown(field))
+                    note(form, QString("the caption %1 shows without its field").arg(nameOf(label)));
+            }
+        for (QHBoxLayout* line : window->findChildren<QHBoxLayout*>())
+            for (int i = 0; i + 1 < line->count(); ++i) {
+                QLabel* label = caption(line->itemAt(i));
+                QLayoutItem* next = line->itemAt(i + 1);
+                if (label && (next->widget() || next->layout()) && !caption(next) && !shown(next))
+                    note(form, QString("the caption %1 shows without its field").arg(nameOf(label)));
+            }
         for (ui::Grid* grid : window->findChildren<ui::Grid*>()) {
             if (!grid->isVisible()) continue;
             QHeaderView* header = grid->view()->horizontalHeader();

@@ -41,7 +41,8 @@ void scrollWhole(QWidget& form) {
     outer->addWidget(area);
     outer->activate();
 }
-// Keeps a shown form inside its screen's free area: once the window manager's frame is known
+
+// Keeps a shown form inside the area it was fitted into: once the window manager's frame is known
 // (its title bar and borders), and whenever the form grows past the area (a page of its tabs
 // asks for more room than the page before).
 class AreaKeeper : public QObject {
@@ -50,9 +51,9 @@ public:
         form->installEventFilter(this);
         // The frame comes with no event of the form's own: it is looked at for a while after
         // each showing.
-        watch_.setInterval(40);
+        watch_.setInterval(10);
         connect(&watch_, &QTimer::timeout, this, [this] {
-            if (++ticks_ >= 25 || !form_->isVisible()) watch_.stop();
+            if (++ticks_ >= 60 || !form_->isVisible()) watch_.stop();
             keepInside();
         });
     }
@@ -71,19 +72,22 @@ protected:
 private:
     void keepInside() {
         if (pending_ || !form_->isVisible() || !form_->isWindow()) return;
-        QScreen* shown = form_->screen();
-        if (!shown || shown->availableGeometry().contains(form_->frameGeometry())) return;
+        if (!area_.isValid() || area_.contains(form_->frameGeometry())) return;
         pending_ = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (form_->isVisible())
-                    if (QScreen* screen = form_->screen()) form_->fitInto(screen->availableGeometry());
+                if (form_->isVisible() && area_.isValid()) form_->fitInto(area_);
                 pending_ = false;
             },
             Qt::QueuedConnection);
     }
 
+public:
+    // The area the form was fitted into last (its screen's free area when shown).
+    QRect area_;
+
+private:
     FormBase* form_;
     QTimer watch_;
     int ticks_ = 0;
@@ -173,6 +177,7 @@ void FormBase::storesInto(QLineEdit* edit, const QString& table, const QString& 
 }
 
 void FormBase::fitInto(const QRect& area) {
+    if (auto* keeper = findChild<AreaKeeper*>(QString(), Qt::FindDirectChildrenOnly)) keeper->area_ = area;
     // Pages filled after they were laid out (a scrolling page's groups) tell their new size
     // through posted layout requests: the size asked for counts them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
