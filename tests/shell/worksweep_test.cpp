@@ -255,9 +255,7 @@ TEST_F(WorkAreaSweep, PicturesOfTheClerksScreens) {
         "'MK-350', '白色', '6901234567908', 12.5, 12.5, 12.5, 19.9, 19.9, 0, '景德镇陶瓷厂', '')");
     const auto filling = [](QWidget* window) {
         settle(window);
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        window->resize(area.size() - (window->frameGeometry().size() - window->size()));
-        window->move(area.topLeft());
+        window->showMaximized();
     };
     const auto picture = [&folder](QWidget* window, const QString& file) {
         settle(window);

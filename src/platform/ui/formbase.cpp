@@ -72,6 +72,8 @@ protected:
 private:
     void keepInside() {
         if (pending_ || !form_->isVisible() || !form_->isWindow()) return;
+        // A maximized form is the window manager's to place.
+        if (form_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
         if (!area_.isValid() || area_.contains(form_->frameGeometry())) return;
         pending_ = true;
         QMetaObject::invokeMethod(
