@@ -284,6 +284,9 @@ void printTradeBill(Setter& set, const TradeBill& bill, const QString& number) {
     const business::DocumentKind& kind = *business::documentKind(bill.kind);
     const HeaderRow row = header(kind.header, kind.number, number);
     set.fields(row, bill.fields);
+    // A purchase's arrival date is shown, and printed, in plan mode only.
+    if (QString::fromLatin1(bill.kind) == "CJ" && !business::isOn(business::systemParams().cs_scjh))
+        set("jhRq", QString());
     const QString p = QString::fromLatin1(bill.prefix);
     const auto column = [&](const char* suffix) { return row[(p + suffix).toLatin1().constData()]; };
     if (bill.customer) {

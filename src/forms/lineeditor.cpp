@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -96,6 +97,17 @@ bool LineEditor::lowerAtTwoPlaces(double a, double b) {
     return business::roundTo(a, 2) < business::roundTo(b, 2);
 }
 
+QHBoxLayout* placeBesideGoods(QVBoxLayout* outer, QWidget* goods, QLayout* inputs) {
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(goods, 1, Qt::AlignTop);
+    auto* right = new QVBoxLayout;
+    right->addLayout(inputs);
+    right->addStretch();
+    columns->addLayout(right, 1);
+    outer->addLayout(columns);
+    return columns;
+}
+
 LineEditorForm::LineEditorForm(const char* objectName, const QString& caption, QWidget* parent)
     : ui::FormBase(parent) {
     setObjectName(objectName);
@@ -110,7 +122,7 @@ QFormLayout* LineEditorForm::addGoodsBox(QVBoxLayout* outer) {
 
 void LineEditorForm::addGoodsRows(QFormLayout* rows, std::initializer_list<GoodsRow> shown) {
     struct Row {
-        QLabel* LineEditorForm::* label;
+        QLabel* LineEditorForm::*label;
         const char* caption;
         const char* objectName;
         const char* column;
@@ -148,7 +160,8 @@ db::ResultSet LineEditorForm::showGoods(const QString& goods, const QStringList&
     if (columns.isEmpty()) return {};
     // The column names are the editor's own, never typed.
     const db::ResultSet row = schema::database().select(db::Statement(
-        QString("select %1 from jxc_goods where g_sn=? order by id limit 1").arg(columns.join(", ")), {goods}));
+        QString("select %1 from jxc_goods where g_sn=? order by id limit 1").arg(columns.join(", ")),
+        {goods}));
     for (int i = 0; i < goodsColumns_.size(); ++i)
         goodsColumns_[i].first->setText(row.isEmpty() ? QString() : row.textAt(0, i));
     return row;

@@ -11,6 +11,9 @@
 
 class QComboBox;
 class QFormLayout;
+class QHBoxLayout;
+class QLayout;
+class QWidget;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -115,6 +118,12 @@ private:
     double roundTotal(double value) const;
     LineRounding rounding_;
 };
+
+// The line editors' layout, as the record dialogs lay out their groups: the goods box and the
+// line's boxes side by side in columns, so that an editor stays low enough for a screen with a
+// task bar; what the editor adds below (a history) takes the rest, and the commands go on their
+// own row at the bottom. Returns the row of the two columns.
+QHBoxLayout* placeBesideGoods(QVBoxLayout* outer, QWidget* goods, QLayout* inputs);
 
 // The dialog every line editor takes: the goods it edits shown field by field in the goods
 // box, the boxes of the line, and OK (F5) and exit under them. OK is the editor's own.

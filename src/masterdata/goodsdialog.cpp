@@ -122,6 +122,8 @@ GoodsDialog::GoodsDialog(QWidget* parent, const char* objectName, const QString&
     tTcbl = new ui::CurrencyEdit(this);
     tTcbl->setObjectName("tTcbl");
     tTcbl->setDecimalPlaces(2);
+    // Room for a commission of five figures and its decimals.
+    tTcbl->setMinimumWidth(tTcbl->fontMetrics().horizontalAdvance("00000.00") + 16);
     lTcbl = new QLabel(this);
     lTcbl->setObjectName("lTcbl");
     auto* commission = new QWidget(this);

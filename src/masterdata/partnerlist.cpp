@@ -190,8 +190,12 @@ void PartnerList::openRecord(const QString& dialogName, const QString& callerTag
     int result = QDialog::Rejected;
     {
         // The dialog reopens the shared query this grid shows; the grid lets go of it meanwhile
-        // (the query's cursor stays on the focused partner).
+        // (the query's cursor stays on the focused partner) and keeps showing the rows it had.
+        const int focused = cxGridView->focusedRow();
+        const db::ResultSet shown = partnerQuery().isOpen() ? partnerQuery().data() : db::ResultSet();
         cxGridView->setQuery(nullptr);
+        cxGridView->setResultSet(shown);
+        cxGridView->setFocusedRow(focused);
         business::DialogScope scope;
         if (!callerTag.isEmpty()) scope.set(&Session::pickerCaller, callerTag);
         result = ui::showModal(*dialog);

@@ -652,7 +652,9 @@ QList<QPair<QString, QString>> TF_Cgjh::entryReportVariables() {
             {"ghsJsfs", field(supplier, 3)},
             {"ckName", comCk->currentText()},
             {"jhDate", billDate().toString(dateFormat)},
-            {"jhRq", dateJh->date().toString(dateFormat)},
+            // The arrival date prints where the form shows it: in plan mode.
+            {"jhRq", business::isOn(business::systemParams().cs_scjh) ? dateJh->date().toString(dateFormat)
+                                                                      : QString()},
             {"Note", tnote->text()},
             {"gldjh2", tsn2->text().trimmed()},
             {"uName", comUser->currentText()},

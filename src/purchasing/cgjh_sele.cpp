@@ -7,6 +7,7 @@
 #include "business/texthelpers.h"
 #include "forms/combofill.h"
 #include "forms/formats.h"
+#include "forms/lineeditor.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
@@ -74,7 +75,6 @@ TF_Cgjh_Sele::TF_Cgjh_Sele() {
     gbz = info(goodsForm, "备        注：", "gbz");
     gkc = info(goodsForm, "当前库存：", "gkc");
     gscjj = info(goodsForm, "上次进价：", "gscjj");
-    outer->addWidget(goods);
     auto* inputs = new QFormLayout;
     comDw = new QComboBox(this);
     comDw->setObjectName("comDw");
@@ -98,7 +98,7 @@ TF_Cgjh_Sele::TF_Cgjh_Sele() {
     inputs->addRow("含税单价：", ttaxdj);
     inputs->addRow("总计：", tzje);
     inputs->addRow("备注：", tnote);
-    outer->addLayout(inputs);
+    forms::placeBesideGoods(outer, goods, inputs);
     tabs = new QTabWidget(this);
     gridHistory = new ui::Grid(tabs);
     gridHistory->setObjectName("gridHistory");

@@ -7,6 +7,7 @@
 #include "business/texthelpers.h"
 #include "forms/combofill.h"
 #include "forms/formats.h"
+#include "forms/lineeditor.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
@@ -79,7 +80,6 @@ TF_Cgth_Sele::TF_Cgth_Sele() {
     gsccs = info(goodsForm, "生产厂商：", "gsccs");
     gkc = info(goodsForm, "当前库存：", "gkc");
     gbz = info(goodsForm, "备        注：", "gbz");
-    outer->addWidget(goods);
     auto* inputs = new QFormLayout;
     tgpjjj = number(this, "tgpjjj");
     tsl = number(this, "tsl");
@@ -104,7 +104,7 @@ TF_Cgth_Sele::TF_Cgth_Sele() {
     inputs->addRow("税率：", taxRow);
     inputs->addRow("含税单价：", ttaxdj);
     inputs->addRow("备注：", tnote);
-    outer->addLayout(inputs);
+    forms::placeBesideGoods(outer, goods, inputs);
     tabs = new QTabWidget(this);
     gridHistory = new ui::Grid(tabs);
     gridHistory->setObjectName("gridHistory");

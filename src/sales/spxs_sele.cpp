@@ -9,6 +9,7 @@
 #include "business/texthelpers.h"
 #include "forms/combofill.h"
 #include "forms/formats.h"
+#include "forms/lineeditor.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
@@ -72,7 +73,6 @@ TF_Spxs_Sele::TF_Spxs_Sele() {
     colorname = info(goodsForm, "颜        色：", "colorname");
     gkc = info(goodsForm, "当前库存：", "gkc");
     gbz = info(goodsForm, "备        注：", "gbz");
-    outer->addWidget(goods);
     auto* inputs = new QFormLayout;
     comDw = new QComboBox(this);
     comDw->setObjectName("comDw");
@@ -118,7 +118,7 @@ TF_Spxs_Sele::TF_Spxs_Sele() {
     inputs->addRow(Lcbj, tcbj);
     inputs->addRow("制造单号：", tddh);
     inputs->addRow("备注信息：", tbz);
-    outer->addLayout(inputs);
+    forms::placeBesideGoods(outer, goods, inputs);
     cxPage = new QTabWidget(this);
     cxPage->setObjectName("cxPage");
     gridHistory = new ui::Grid(cxPage);

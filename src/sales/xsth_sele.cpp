@@ -9,6 +9,7 @@
 #include "forms/columns.h"
 #include "forms/combofill.h"
 #include "forms/formats.h"
+#include "forms/lineeditor.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
@@ -92,7 +93,6 @@ TF_Xsth_Sele::TF_Xsth_Sele() {
     colorname = info("颜        色：", "colorname");
     gkc = info("当前库存：", "gkc");
     gbz = info("备        注：", "gbz");
-    outer->addWidget(goods);
     auto* inputs = new QFormLayout;
     comDw = new QComboBox(this);
     comDw->setObjectName("comDw");
@@ -116,11 +116,14 @@ TF_Xsth_Sele::TF_Xsth_Sele() {
     inputs->addRow("退货单价：", priceRow);
     inputs->addRow("数量：", tsl);
     inputs->addRow("打折率：", tdzl);
-    inputs->addRow("税率：", ttax);
+    auto* taxRow = new QHBoxLayout;
+    taxRow->addWidget(ttax);
+    taxRow->addWidget(new QLabel("%"));
+    inputs->addRow("税率：", taxRow);
     inputs->addRow("含税单价：", ttaxdj);
     inputs->addRow("零售价：", tlsj);
     inputs->addRow("备注：", tnote);
-    outer->addLayout(inputs);
+    forms::placeBesideGoods(outer, goods, inputs);
     cxPage = new QTabWidget(this);
     gridHistory = new ui::Grid(cxPage);
     forms::applyColumns(gridHistory, historyColumns());

@@ -29,6 +29,7 @@
 #include "till/posxs_fk.h"
 #include "till/receipt.h"
 #include "till/tilldevices.h"
+#include "till/tillmoney.h"
 #include "till/tillparams.h"
 #include "till/weighcode.h"
 
@@ -472,7 +473,7 @@ void TF_PosMainForm::setInitValue(const QString& number) {
     sale_.operatorName = business::session().a_name;
     sale_.number = number.isEmpty() ? nextSaleNumber() : number;
     gldjh->setText(sale_.number);
-    hjje->setText("0");
+    hjje->setText(moneyText(0.0));
     pnlKey->show();
     const QString fontSize = schema::getValue("select font_size from jxc_posfont order by id limit 1");
     QFont font = cxGrid->font();
@@ -586,7 +587,7 @@ QString TF_PosMainForm::noteText() const {
 
 void TF_PosMainForm::updateBottomHjje() {
     const QString total = updateSaleTotal(sale_);
-    hjje->setText(total);
+    hjje->setText(moneyText(total));
     if (hasLines()) {
         pos_Status->setText("销售状态");
         comCk->setEnabled(false);
@@ -598,7 +599,7 @@ void TF_PosMainForm::updateBottomHjje() {
 }
 
 void TF_PosMainForm::updateBottomJe() {
-    hjje->setText(panelTotal(sale_));
+    hjje->setText(moneyText(panelTotal(sale_)));
 }
 
 void TF_PosMainForm::focusEntry() {
@@ -924,7 +925,7 @@ void TF_PosMainForm::runFunction(const QString& name) {
     } else if (name == function::lock) {
         ui::openForm("TF_Xtsd", function::lock);
     } else if (name == function::drawer) {
-        openQX();
+        if (const QString why = openQXOnKey(); !why.isEmpty()) ui::showInfo(why);
     } else if (name == function::picture) {
         if (lines) dispPic();
     } else if (name == function::gift) {

@@ -2,6 +2,7 @@
 
 #include "business/session.h"
 #include "business/systemparams.h"
+#include "business/texthelpers.h"
 #include "forms/columns.h"
 #include "forms/formats.h"
 #include "platform/report/report.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/numberformat.h"
 #include "schema/datamodule.h"
 
 #include <QCheckBox>
@@ -22,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -32,8 +33,9 @@ namespace till {
 
 namespace {
 
+// A figure in the money places, as the counted cash beside it shows it.
 QString numberText(double value) {
-    return QString::number(value, 'f', 6).remove(QRegularExpression("\\.?0+$"));
+    return ui::formatNumber(value, business::moneySummaryFormat());
 }
 
 // The figures the page shows, in its order, with their captions.

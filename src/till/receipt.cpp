@@ -4,6 +4,7 @@
 #include "business/systemparams.h"
 #include "platform/db/transaction.h"
 #include "platform/db/valuetext.h"
+#include "platform/report/error.h"
 #include "schema/datamodule.h"
 
 namespace till {
@@ -166,8 +167,14 @@ void printReceipt(const QString& number, int copies, bool returnReceipt) {
         receipt.report.showPreview();
         return;
     }
-    for (int copy = 0; copy < copies; ++copy)
-        receipt.report.print(report::PrintMode::WithoutDialog);
+    try {
+        for (int copy = 0; copy < copies; ++copy)
+            receipt.report.print(report::PrintMode::WithoutDialog);
+    } catch (const report::ReportError& error) {
+        // The cashier is told where the receipt printer is chosen.
+        if (QString::fromStdString(error.what()) != noPrinter) throw;
+        throw report::ReportError(noPrinter + noPrinterHint);
+    }
 }
 
 } // namespace till

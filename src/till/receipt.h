@@ -53,7 +53,9 @@ struct Receipt {
 // joined, so a sale without either still shows its amounts.
 void layReceipt(Receipt& receipt, const QString& number, bool returnReceipt = false);
 // Prints the receipt copies times on the default printer without a dialog, or previews it once
-// when the settings ask for a preview.
+// when the settings ask for a preview. With no printer the refusal says where one is chosen.
+inline const QString noPrinter = "没有可用的打印机！";
+inline const QString noPrinterHint = "请在收银台菜单“打印设置”中选择小票打印机，或在本机添加打印机。";
 void printReceipt(const QString& number, int copies, bool returnReceipt = false);
 
 } // namespace till

@@ -42,4 +42,14 @@ void openQX() {
     }
 }
 
+QString openQXOnKey() {
+    const QString place = "请在后台“系统设置”的“POS参数”页“钱箱参数”中设置钱箱接口。";
+    const int port = tillParams().pos_qxjk;
+    if (port != 1 && port != 2) return "没有设置钱箱！" + place;
+    const QString device = port == 1 ? "PRINTER" : "LPT1";
+    if (device::DeviceSink::writeRaw(device, drawerCommand())) return QString();
+    return QString("钱箱打不开！请检查钱箱（%1）的连接，或").arg(port == 1 ? "接小票机USB" : "接小票机LPT") +
+           place.mid(1);
+}
+
 } // namespace till

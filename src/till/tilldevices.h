@@ -18,5 +18,8 @@ void ComKxInit();
 void setMoneyValue(const QString& amount);
 // Kicks the drawer through the receipt printer or on LPT1; nothing with no drawer.
 void openQX();
+// The drawer key: kicks the drawer and, where there is no drawer or its device does not open,
+// gives the text that says so and where the drawer is set up (empty when it was kicked).
+QString openQXOnKey();
 
 } // namespace till

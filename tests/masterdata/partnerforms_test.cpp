@@ -60,6 +60,22 @@ protected:
     }
 };
 
+// The dialog reopens the list's query: the list behind it keeps showing its rows meanwhile.
+TEST_F(PartnerFormsTest, TheListKeepsItsRowsWhileItsAddDialogIsOpen) {
+    auto* list = form<TF_Khgl>("TF_Khgl");
+    list->runActivation();
+    const QStringList before = shownNames(*list);
+    ASSERT_FALSE(before.isEmpty());
+    QStringList during;
+    modals_.onShow("TF_Khgl_Add", [&](QDialog& shown) {
+        during = shownNames(*list);
+        static_cast<PartnerDialog&>(shown).btnExitClick();
+    });
+    list->btn_AddClick();
+    EXPECT_EQ(during, before);
+    EXPECT_EQ(shownNames(*list), before);
+}
+
 TEST_F(PartnerFormsTest, ACustomerAddedThroughTheListIsBookedTickedAndStoodOn) {
     auto* list = form<TF_Khgl>("TF_Khgl");
     list->runActivation();

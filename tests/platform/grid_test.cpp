@@ -3,12 +3,15 @@
 #include "platform/sheet/workbook.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridfit.h"
 #include "support/scriptedmessages.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -296,3 +299,100 @@ TEST(GridSizeTest, AHundredThousandRowsStayQuick) {
 }
 
 } // namespace
+
+// A grid of many columns, as the goods list has, shown at a width.
+struct WideGrid {
+    explicit WideGrid(int columns, int width) {
+        QVector<db::ResultSet::Column> fields;
+        QVector<QVariant> row;
+        for (int i = 0; i < columns; ++i) {
+            const QString field = QString("f%1_name").arg(i);
+            fields.append({field, "nvarchar(64)"});
+            row << QString("不锈钢保温杯500ml");
+            grid.addColumn(field, QString("供货商名称%1").arg(i));
+        }
+        grid.setAutoColumnWidth(true);
+        grid.setResultSet(db::ResultSet(fields, {row}));
+        grid.resize(width, 300);
+        grid.show();
+        QCoreApplication::processEvents();
+    }
+    int captionWidth(const ui::GridColumn* column) const {
+        return grid.view()->horizontalHeader()->fontMetrics().horizontalAdvance(column->caption());
+    }
+    ui::Grid grid;
+};
+
+TEST(GridWidthTest, AutomaticWidthNeverSqueezesAColumnAndScrollsSidewaysWhenTheColumnsDoNotFit) {
+    WideGrid wide(25, 800);
+    for (const ui::GridColumn* column : wide.grid.shownColumns()) {
+        EXPECT_GE(column->width(), ui::naturalColumnWidth(wide.grid, column->fieldName()))
+            << column->fieldName().toStdString();
+        EXPECT_GT(column->width(), wide.captionWidth(column)) << column->fieldName().toStdString();
+        // The whole cell text shows, not "…".
+        EXPECT_GE(column->width(), wide.grid.view()->fontMetrics().horizontalAdvance("不锈钢保温杯500ml"));
+    }
+    EXPECT_GT(wide.grid.view()->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST(GridWidthTest, AutomaticWidthFitsColumnsThatFitToTheViewAndFollowsAResize) {
+    WideGrid wide(3, 900);
+    const auto total = [&wide] {
+        int sum = 0;
+        for (const ui::GridColumn* column : wide.grid.shownColumns())
+            sum += column->width();
+        return sum;
+    };
+    EXPECT_EQ(total(), wide.grid.view()->viewport()->width());
+    EXPECT_EQ(wide.grid.view()->horizontalScrollBar()->maximum(), 0);
+    wide.grid.resize(1200, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(total(), wide.grid.view()->viewport()->width());
+    for (const ui::GridColumn* column : wide.grid.shownColumns())
+        EXPECT_GE(column->width(), ui::naturalColumnWidth(wide.grid, column->fieldName()));
+}
+
+// Without automatic width (a document's lines) a column takes the width of its kind: names and
+// notes wide, quantities and amounts narrow, and the names share what is free. A width set by
+// hand or by a layout stays.
+TEST_F(GridTest, ColumnsTakeTheirFormatsWidthAndTheNamesTheFreeWidth) {
+    grid.addColumn("g_bz", "备注");
+    grid.setResultSet(sampleRows());
+    grid.resize(900, 300);
+    grid.show();
+    QCoreApplication::processEvents();
+    const int name = grid.column("g_name")->width();
+    const int quantity = grid.column("g_sl")->width();
+    EXPECT_GT(name, 2 * quantity);
+    EXPECT_GE(grid.column("g_sn")->width(), grid.fontMetrics().horizontalAdvance("CG2026121700001"));
+    EXPECT_EQ(grid.column("g_sl")->width(), ui::naturalColumnWidth(grid, "g_sl"));
+    EXPECT_GT(grid.column("g_bz")->width(), ui::naturalColumnWidth(grid, "g_bz")) << "a note shares the room";
+    int sum = 0;
+    for (const ui::GridColumn* column : grid.shownColumns())
+        sum += column->width();
+    EXPECT_EQ(sum, grid.view()->viewport()->width());
+
+    grid.column("g_sl")->setWidth(150);
+    grid.refresh();
+    grid.resize(1000, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.column("g_sl")->width(), 150);
+
+    const QString file = dir.path() + "/grid.ini";
+    grid.column("g_name")->setWidth(61);
+    grid.saveLayout(file);
+    ui::Grid other;
+    other.addColumn("g_sn", "编号");
+    other.addColumn("g_name", "名称");
+    other.addColumn("g_je", "金额");
+    other.addColumn("g_sl", "数量");
+    other.addColumn("g_bz", "备注");
+    other.setAutoColumnWidth(true);
+    other.setResultSet(sampleRows());
+    other.resize(900, 300);
+    other.show();
+    other.loadLayout(file);
+    other.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(other.column("g_name")->width(), 61) << "the saved layout wins";
+}

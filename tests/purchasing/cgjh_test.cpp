@@ -67,6 +67,22 @@ TEST_F(PurchaseFormTest, PickedEditedAndScannedLinesAreSavedAndCheckedWithTheBal
     EXPECT_TRUE(form.btnOK->isEnabled());
 }
 
+// Without the cost-price right the amounts due and paid are hidden, and so are their captions.
+TEST_F(PurchaseFormTest, TheAmountCaptionsGoWithTheirBoxes) {
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right);
+        business::systemParams().canSeeCostPrice = right;
+        purchasing::TF_Cgjh& form = openForm();
+        for (const char* caption : {"应付金额：", "实付金额："}) {
+            QLabel* label = nullptr;
+            for (QLabel* each : form.tyfje->parentWidget()->findChildren<QLabel*>())
+                if (each->text() == caption) label = each;
+            ASSERT_NE(label, nullptr) << caption;
+            EXPECT_EQ(label->isVisibleTo(&form), right) << caption;
+        }
+    }
+}
+
 TEST_F(PurchaseFormTest, SpreadingTheDiscountLowersTheLinesToTheAmountPaid) {
     business::SystemParams& p = business::systemParams();
     p.cs_xsjgts = "0";

@@ -123,6 +123,21 @@ TEST_F(BillPrintTest, PurchaseDocumentPrintsCompanyPartnerLinesAndTotals) {
     EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
 }
 
+// The arrival date (document date + 30 unless typed) is shown on the form in plan mode only,
+// and prints only then: no caption stands without its date.
+TEST_F(BillPrintTest, APurchasePrintsItsArrivalDateInPlanModeOnly) {
+    addPurchase();
+    business::systemParams().canSeeCostPrice = true;
+    for (const char* plan : {"0", "1"}) {
+        SCOPED_TRACE(plan);
+        business::systemParams().cs_scjh = plan;
+        Report report;
+        const QString printed = allText(printToPdf(report, purchaseNumber, "CJ", path("cgjh.pdf")));
+        EXPECT_EQ(printed.contains("到货日期"), QString(plan) == "1");
+        EXPECT_EQ(printed.contains("到货日期：2024-05-20"), QString(plan) == "1");
+    }
+}
+
 TEST_F(BillPrintTest, WithoutTheCostRightThePricesStayOff) {
     addPurchase();
     business::systemParams().canSeeCostPrice = false;

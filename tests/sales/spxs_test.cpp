@@ -285,6 +285,33 @@ TEST_F(SalesDocumentTest, TheLineEditorRefusesUnderTheMinimumDiscountAndAsksBelo
     }
 }
 
+// A setting or a right that hides a box of the line editor hides its caption and its unit with
+// it; with them on, the captions stand beside their boxes.
+TEST_F(SalesDocumentTest, TheLineEditorShowsNoCaptionWithoutItsBox) {
+    const QStringList captions{"单位：",     "打折率：", "折后价：", "税率：",  "%",
+                               "含税单价：", "总计：",   "元",       "零售价："};
+    TF_Spxs& form = openForm();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        business::SystemParams& p = business::systemParams();
+        p.cs_fzdw = on ? "1" : "0";
+        p.cs_jhzk = on ? "1" : "0";
+        p.cs_hs = on ? "1" : "0";
+        p.cs_lsj = on ? "1" : "0";
+        p.canSeeSalePrice = on;
+        QStringList shown;
+        pickInEditor(form, "B", [&](sales::TF_Spxs_Sele& editor) {
+            for (QLabel* label : editor.findChildren<QLabel*>())
+                if (captions.contains(label->text()) && label->isVisibleTo(&editor)) shown << label->text();
+            editor.closeForm();
+        });
+        shown.sort();
+        QStringList expected = on ? captions : QStringList();
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 TEST_F(SalesDocumentTest, ThePickerRefusesShortGoodsOnceAndAddsTheRest) {
     exec("update jxc_kcsp set kc_sl=0.5 where g_sn in ('A', 'G')");
     TF_Spxs& form = openForm();

@@ -15,6 +15,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QThread>
 #include <cmath>
 
 namespace {
@@ -144,6 +146,17 @@ QRect shownOnClerksScreen(QDialog* form) {
     form->show();
     QCoreApplication::processEvents();
     if (auto* base = qobject_cast<ui::FormBase*>(form); base && !onScreen) base->fitInto(screen);
+    // On a real screen the window manager frames the window and the form keeps its frame in the
+    // free area; that takes a few round trips.
+    QElapsedTimer waited;
+    waited.start();
+    QRect last = form->frameGeometry();
+    for (int still = 0; onScreen && still < 4 && waited.elapsed() < 800;) {
+        QThread::msleep(8);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        still = form->frameGeometry() == last && form->frameGeometry() != form->geometry() ? still + 1 : 0;
+        last = form->frameGeometry();
+    }
     QCoreApplication::processEvents();
     return screen;
 }

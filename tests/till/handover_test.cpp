@@ -81,9 +81,9 @@ TEST_F(HandOver, TheFormShowsTheCashToHandInApartFromTheNonCashTakings) {
     auto* form = ui::FormRegistry::instance().formAs<till::TF_Posxs_Hb>("TF_Posxs_Hb");
     business::DialogScope scope{{&business::Session::dialogKey, start}};
     form->runActivation();
-    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "160");
-    EXPECT_EQ(form->lblNonCash->text(), "100");
-    EXPECT_EQ(form->lblCashDue->text(), "60");
+    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "160.00") << "in the money places, as the counted cash beside";
+    EXPECT_EQ(form->lblNonCash->text(), "100.00");
+    EXPECT_EQ(form->lblCashDue->text(), "60.00");
     // The proposal stays the whole expected amount.
     EXPECT_DOUBLE_EQ(form->tsjje->value(), 160);
 }
@@ -94,7 +94,7 @@ TEST_F(HandOver, TheHandOverStoresTheCountAndRecountsWhenTheTakingsMoved) {
     business::session().dialogResult.clear();
     form->runActivation();
     EXPECT_EQ(form->periodStart(), start);
-    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "110");
+    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "110.00");
     EXPECT_DOUBLE_EQ(form->tsjje->value(), 110);
 
     // A sale booked after the count: the confirm counts again and asks again.
@@ -104,7 +104,7 @@ TEST_F(HandOver, TheHandOverStoresTheCountAndRecountsWhenTheTakingsMoved) {
     messages_.answer(false);
     form->btnOKClick();
     EXPECT_EQ(value("select count(*) from jxc_poshb"), "0");
-    EXPECT_EQ(form->figures.value("jb_xsje")->text(), "155");
+    EXPECT_EQ(form->figures.value("jb_xsje")->text(), "155.00");
     EXPECT_TRUE(business::session().dialogResult.isEmpty());
 
     form->tsjje->setValue(113);

@@ -127,7 +127,7 @@ TEST_F(HungSales, AHungSaleComesBackWithItsNumberCustomerAndLines) {
     EXPECT_EQ(screen->customerCode(), "K1");
     EXPECT_EQ(screen->tkh->text(), "王五");
     EXPECT_EQ(lines(hung), before);
-    EXPECT_EQ(screen->totalText(), "18");
+    EXPECT_EQ(screen->totalText(), "18.00");
     EXPECT_EQ(value("select count(*) from jxc_posxsd where gl_djh=?", {hung}), "0");
     EXPECT_EQ(value("select count(*) from jxc_posxssp where gl_djh=?", {hung}), "0");
 }
@@ -151,7 +151,7 @@ TEST_F(HungSales, ASaleHungFromAnotherWarehouseComesBackThereShownAsChargedAndIs
     EXPECT_EQ(screen->billNo(), hung);
     EXPECT_EQ(screen->warehouseCode(), "100002");
     EXPECT_EQ(screen->cxGrid->shownRowCount(), 1);
-    EXPECT_EQ(screen->totalText(), "6");
+    EXPECT_EQ(screen->totalText(), "6.00");
     EXPECT_FALSE(screen->comCk->isEnabled());
 
     modals_.onShow("TF_Posxs_Fk", [](QDialog& dialog) {

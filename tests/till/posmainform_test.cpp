@@ -75,7 +75,7 @@ TEST_F(PosMainForm, ASaleRungUpThroughTheEntryBoxAndTheKeys) {
         << screen->windowTitle().toStdString();
 
     type("6901234567892");
-    EXPECT_EQ(screen->totalText(), "12.5");
+    EXPECT_EQ(screen->totalText(), "12.50");
     EXPECT_EQ(screen->pos_Status->text(), "销售状态");
     EXPECT_FALSE(screen->comCk->isEnabled());
     EXPECT_EQ(lineValue("ls_cbj"), "7");
@@ -96,19 +96,19 @@ TEST_F(PosMainForm, ASaleRungUpThroughTheEntryBoxAndTheKeys) {
          "7");
     EXPECT_EQ(lineValue("ls_zje", 2), "25");
     EXPECT_EQ(lineValue("ls_zcb", 2), "15");
-    EXPECT_EQ(screen->totalText(), "202.5");
+    EXPECT_EQ(screen->totalText(), "202.50");
     EXPECT_EQ(screen->cxGrid->shownRowCount(), 3);
 
     // Discount 0.8 on A through the price/discount key.
     screen->cxGrid->setFocusedRow(0);
     EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F7));
     ASSERT_TRUE(screen->pnlXgdj.isShown());
-    EXPECT_EQ(screen->totalText(), "202.5");
+    EXPECT_EQ(screen->totalText(), "202.50");
     screen->pnlXgdj.tZk->setValue(0.8);
     EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F5));
     EXPECT_FALSE(screen->pnlXgdj.isShown());
     EXPECT_EQ(lineValue("ls_zje"), "30");
-    EXPECT_EQ(screen->totalText(), "195");
+    EXPECT_EQ(screen->totalText(), "195.00");
 
     // F6 kicks the drawer on LPT1.
     exec("update jxc_poscs set pos_qxjk = 2");
@@ -160,7 +160,7 @@ TEST_F(PosMainForm, KeysWithoutLinesOrWithPanelsOpenDoOnlyWhatTheyMay) {
     EXPECT_EQ(screen->pnlYxsp.tZk->value(), 1);
     EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F5));
     EXPECT_EQ(lineValue("ls_sl"), "4");
-    EXPECT_EQ(screen->totalText(), "50");
+    EXPECT_EQ(screen->totalText(), "50.00");
 
     // The delete key works with the quantity panel open.
     EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F4));
@@ -188,7 +188,7 @@ TEST_F(PosMainForm, PriceChangesAreRefusedWhereForbiddenAndAGiftIsMarkedWhatever
                    "jxc_lsxssp where gl_djh = ?",
                    {screen->billNo()}),
               "A001/(赠品)/0/2/0/0/0/0/0/14");
-    EXPECT_EQ(screen->totalText(), "0");
+    EXPECT_EQ(screen->totalText(), "0.00");
 
     // An empty switch counts as on.
     exec("update jxc_xtcs set cs_posdj = null");

@@ -1,6 +1,7 @@
 #include "till/receipt.h"
 
 #include "business/session.h"
+#include "platform/report/error.h"
 #include "platform/ui/formregistry.h"
 #include "till/posprinset.h"
 #include "till/tillforms.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -102,6 +104,19 @@ TEST_F(Receipts, APreviewIsShownOnceInsteadOfPrinting) {
     exec("delete from jxc_posprint");
     till::printReceipt("XS1", 1);
     EXPECT_EQ(printer.templates, QStringList{"posxp.fr3"});
+}
+
+// Without a printer the cashier is told where the receipt printer is chosen.
+TEST_F(Receipts, WithoutAPrinterTheRefusalSaysWhereOneIsChosen) {
+    if (!QPrinterInfo::defaultPrinterName().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    sale("XS1", 12.5, 12.5, 12.5, 0, "100001");
+    exec("delete from jxc_posprint");
+    try {
+        till::printReceipt("XS1", 1);
+        ADD_FAILURE() << "printed without a printer";
+    } catch (const report::ReportError& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()), till::noPrinter + till::noPrinterHint);
+    }
 }
 
 TEST_F(Receipts, TheSettingsDialogKeepsOneRow) {

@@ -123,3 +123,22 @@ TEST_F(TillDevices, DeviceNamesMapToTheirTargets) {
 }
 
 } // namespace
+
+namespace {
+
+// The drawer key says why nothing opened and where the drawer is set up; kicked, it says nothing.
+TEST_F(TillDevices, TheDrawerKeySaysWhenThereIsNoDrawerOrItDoesNotOpen) {
+    device::DeviceSink::setTarget("LPT1", path("missing/lpt1"));
+    setTillParameter("pos_qxjk", 0);
+    EXPECT_EQ(till::openQXOnKey(), "没有设置钱箱！请在后台“系统设置”的“POS参数”页“钱箱参数”中设置钱箱接口。");
+    setTillParameter("pos_qxjk", 2);
+    EXPECT_EQ(till::openQXOnKey(), "钱箱打不开！请检查钱箱（接小票机LPT）的连接，或在后台“系统设置”的“POS参数"
+                                   "”页“钱箱参数”中设置钱箱接口。");
+    device::DeviceSink::setTarget("LPT1", path("lpt1"));
+    EXPECT_EQ(till::openQXOnKey(), "");
+    QFile lpt(path("lpt1"));
+    ASSERT_TRUE(lpt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lpt.readAll(), till::drawerCommand());
+}
+
+} // namespace

@@ -176,6 +176,20 @@ public:
         return out;
     }
 
+    // Whether the text holds fields and each of them is empty.
+    bool fieldsEmpty(const QString& text) const {
+        bool any = false;
+        qsizetype position = 0;
+        while (true) {
+            const qsizetype open = text.indexOf('[', position);
+            const qsizetype close = open < 0 ? -1 : text.indexOf(']', open + 1);
+            if (open < 0 || close < 0) return any;
+            any = true;
+            if (!field(text.mid(open + 1, close - open - 1).trimmed()).isEmpty()) return false;
+            position = close + 1;
+        }
+    }
+
 private:
     static QString formatted(const QString& value, int decimals) {
         if (decimals < 0) return value;
@@ -348,6 +362,9 @@ private:
     void stamp(const Band& band, double x, double y) {
         PreparedPage& page = pages_.last();
         for (Element element : band.elements) {
+            if (element.kind == ElementKind::Text && element.hideWhenEmpty &&
+                filler_.fieldsEmpty(element.text))
+                continue;
             element.rect.translate(x, y);
             if (element.kind == ElementKind::Text || element.kind == ElementKind::Barcode)
                 element.text =

@@ -134,6 +134,7 @@ void writeElement(QXmlStreamWriter& xml, const Element& element) {
         xml.writeAttribute("align", alignName(element.align));
         xml.writeAttribute("valign", verticalName(element.verticalAlign));
         if (element.wordWrap) xml.writeAttribute("wrap", "1");
+        if (element.hideWhenEmpty) xml.writeAttribute("hideempty", "1");
         if (element.decimals >= 0) xml.writeAttribute("decimals", QString::number(element.decimals));
         if (element.frame.any()) xml.writeAttribute("frame", frameText(element.frame));
         xml.writeCharacters(element.text);
@@ -192,6 +193,7 @@ Element readElement(QXmlStreamReader& xml, ElementKind kind) {
                             : valign == QLatin1String("bottom") ? VerticalAlign::Bottom
                                                                 : VerticalAlign::Middle;
     element.wordWrap = readFlag(a, "wrap", false);
+    element.hideWhenEmpty = readFlag(a, "hideempty", false);
     element.decimals = int(readNumber(a, "decimals", -1));
     element.frame = frameOf(a.value("frame"));
     element.lineWidth = readNumber(a, "width", 0.2);

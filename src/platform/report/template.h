@@ -39,6 +39,8 @@ struct Element {
     HorizontalAlign align = HorizontalAlign::Left;
     VerticalAlign verticalAlign = VerticalAlign::Middle;
     bool wordWrap = false;
+    // Text: left out when every field in it is empty (a caption with a value the form may hide).
+    bool hideWhenEmpty = false;
     int decimals = -1; // >= 0: a field whose value is a number is shown with these decimals
     Frame frame;
     double lineWidth = 0.2;

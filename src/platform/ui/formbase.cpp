@@ -1,5 +1,6 @@
 #include "platform/ui/formbase.h"
 
+#include "platform/ui/captions.h"
 #include "platform/ui/fitting.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -39,6 +41,61 @@ void scrollWhole(QWidget& form) {
     outer->addWidget(area);
     outer->activate();
 }
+
+// Keeps a shown form inside the area it was fitted into: once the window manager's frame is known
+// (its title bar and borders), and whenever the form grows past the area (a page of its tabs
+// asks for more room than the page before).
+class AreaKeeper : public QObject {
+public:
+    explicit AreaKeeper(FormBase* form) : QObject(form), form_(form) {
+        form->installEventFilter(this);
+        // The frame comes with no event of the form's own: it is looked at for a while after
+        // each showing.
+        watch_.setInterval(10);
+        connect(&watch_, &QTimer::timeout, this, [this] {
+            if (++ticks_ >= 60 || !form_->isVisible()) watch_.stop();
+            keepInside();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == form_ && event->type() == QEvent::Show && form_->isWindow()) {
+            ticks_ = 0;
+            watch_.start();
+        }
+        if (watched == form_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+            keepInside();
+        return false;
+    }
+
+private:
+    void keepInside() {
+        if (pending_ || !form_->isVisible() || !form_->isWindow()) return;
+        // A maximized form is the window manager's to place.
+        if (form_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+        if (!area_.isValid() || area_.contains(form_->frameGeometry())) return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (form_->isVisible() && area_.isValid()) form_->fitInto(area_);
+                pending_ = false;
+            },
+            Qt::QueuedConnection);
+    }
+
+public:
+    // The area the form was fitted into last (its screen's free area when shown).
+    QRect area_;
+
+private:
+    FormBase* form_;
+    QTimer watch_;
+    int ticks_ = 0;
+    bool pending_ = false;
+};
+
 } // namespace
 
 bool scrollsWhole(const QWidget& form) {
@@ -60,12 +117,15 @@ FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent) {
 
 QSize FittingScrollArea::sizeHint() const {
     if (!widget()) return QScrollArea::sizeHint();
+    // Room for both scroll bars: a bar that appears on a narrow screen covers no field.
     const int frame = 2 * frameWidth();
-    return widget()->sizeHint() + QSize(frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent), frame);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return widget()->sizeHint() + QSize(frame + bar, frame + bar);
 }
 
 FormBase::FormBase(QWidget* parent, Kind kind) : QDialog(parent), kind_(kind) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    new AreaKeeper(this);
     bindKey(Qt::Key_Escape, [this] { closeForm(); });
 }
 
@@ -103,6 +163,7 @@ void FormBase::closeForm(int result) {
 }
 
 void FormBase::runActivation() {
+    bindCaptions(this);
     FormActivate();
 }
 
@@ -118,6 +179,7 @@ void FormBase::storesInto(QLineEdit* edit, const QString& table, const QString& 
 }
 
 void FormBase::fitInto(const QRect& area) {
+    if (auto* keeper = findChild<AreaKeeper*>(QString(), Qt::FindDirectChildrenOnly)) keeper->area_ = area;
     // Pages filled after they were laid out (a scrolling page's groups) tell their new size
     // through posted layout requests: the size asked for counts them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -175,6 +237,8 @@ void FormBase::refit() {
 
 void FormBase::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Before the activation shows or hides fields: their captions follow them.
+    if (!event->spontaneous()) bindCaptions(this);
     if (!event->spontaneous() && isWindow())
         if (QScreen* shown = screen()) fitInto(shown->availableGeometry());
     if (!event->spontaneous()) FormActivate();

@@ -4,6 +4,7 @@
 #include "platform/db/valuetext.h"
 #include "platform/sheet/workbook.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numberformat.h"
 #include "platform/ui/pagedfetch.h"
@@ -18,7 +19,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -53,7 +56,30 @@ protected:
         }
     }
 
+public:
+    // The footer lies under the columns and follows their widths; it also keeps what fitting them
+    // needs (the grid's layout stays as it is): the columns sized by hand or by a layout, which
+    // keep their widths, and whether a fit is under way or asked for.
+    QSet<int> sized;
+    bool fitting = false;
+    bool fitPending = false;
+    bool headerPressed = false;
+
+    void scheduleFit() {
+        if (fitPending) return;
+        fitPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                fitPending = false;
+                fitColumns(*grid_, sized, fitting);
+            },
+            Qt::QueuedConnection);
+    }
+    void fitNow() { fitColumns(*grid_, sized, fitting); }
+
 private:
+    static void fitColumns(Grid& grid, const QSet<int>& sized, bool& fitting);
     Grid* grid_;
 };
 
@@ -63,6 +89,7 @@ QString GridColumn::caption() const {
 
 void GridColumn::setCaption(const QString& caption) {
     grid_->model_->setCaption(index_, caption);
+    grid_->footer_->scheduleFit();
 }
 
 QString GridColumn::displayFormat() const {
@@ -76,6 +103,7 @@ void GridColumn::setTextColour(std::function<QColor(int row)> colour) {
 void GridColumn::setDisplayFormat(const QString& format) {
     grid_->model_->setDisplayFormat(index_, format);
     grid_->footer_->update();
+    grid_->footer_->scheduleFit();
 }
 
 void GridColumn::setSummary(Summary summary, const QString& format) {
@@ -96,6 +124,7 @@ bool GridColumn::isVisible() const {
 void GridColumn::setVisible(bool visible) {
     grid_->view_->setColumnHidden(index_, !visible || withheld_);
     grid_->footer_->update();
+    grid_->footer_->scheduleFit();
 }
 
 void GridColumn::setWithheld(bool withheld) {
@@ -108,6 +137,7 @@ int GridColumn::width() const {
 }
 
 void GridColumn::setWidth(int width) {
+    grid_->footer_->sized.insert(index_);
     grid_->view_->horizontalHeader()->resizeSection(index_, width);
 }
 
@@ -135,6 +165,7 @@ Grid::Grid(QWidget* parent)
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     footer_ = new GridFooter(this);
     view_->viewport()->installEventFilter(this);
+    view_->horizontalHeader()->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -149,6 +180,11 @@ Grid::Grid(QWidget* parent)
             [this](const QPoint& pos) { emit rightClicked(view_->viewport()->mapToGlobal(pos)); });
     QHeaderView* header = view_->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int before, int after) {
+        if (footer_->headerPressed && !footer_->fitting && before > 0 && after > 0 && logical >= 0 &&
+            logical < int(columns_.size()))
+            footer_->sized.insert(logical);
+    });
     connect(header, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
     connect(proxy_, &QAbstractItemModel::layoutChanged, footer_, qOverload<>(&QWidget::update));
@@ -195,6 +231,15 @@ int Grid::draggedRow(const QMimeData* data) {
 }
 
 bool Grid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) footer_->fitNow();
+    // A section the user drags (or double-clicks to its content) keeps the width it was given.
+    if (watched == view_->horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            footer_->headerPressed = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            footer_->headerPressed = false;
+        return QWidget::eventFilter(watched, event);
+    }
     if (!rowDrag_ || watched != view_->viewport()) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -521,8 +566,154 @@ void Grid::setAutoColumnWidth(bool on) {
 }
 
 void Grid::applyAutoWidth() {
-    view_->horizontalHeader()->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch
-                                                               : QHeaderView::Interactive);
+    footer_->fitNow();
+}
+
+namespace {
+
+// What a column typically holds, read from its format, field and caption.
+enum class Typical { Plain, Code, Name, Note, Date, DateTime, Number, Check };
+
+Typical typicalOf(const QString& field, const QString& caption, const QString& format, CellEditor editor) {
+    if (editor == CellEditor::Check) return Typical::Check;
+    if (!format.isEmpty()) return Typical::Number;
+    const QString f = field.toLower();
+    const auto any = [](const QString& text, std::initializer_list<const char*> parts) {
+        for (const char* part : parts)
+            if (text.contains(QString::fromUtf8(part))) return true;
+        return false;
+    };
+    if (any(caption, {"时间"}) || f.endsWith("time")) return Typical::DateTime;
+    if (any(caption, {"日期"}) || f.endsWith("rq") || f.endsWith("date")) return Typical::Date;
+    if (any(caption, {"备注", "说明", "地址", "摘要", "内容", "原因"}) || f.endsWith("bz") ||
+        f.contains("note") || f.contains("memo") || f.contains("addr"))
+        return Typical::Note;
+    // A unit or a colour is a word, however its field is named.
+    if (caption == QString::fromUtf8("单位") || caption == QString::fromUtf8("颜色") || f == "dw_name" ||
+        f == "color_name")
+        return Typical::Plain;
+    if (any(caption, {"名称", "姓名", "规格", "型号", "厂商", "客户", "供货商", "供应商", "单位名"}) ||
+        f.endsWith("name") || f.endsWith("_mc") || f.endsWith("sccs"))
+        return Typical::Name;
+    if (any(caption, {"编号", "单号", "条码", "代码", "电话", "手机", "账号", "卡号"}) || f.endsWith("sn") ||
+        f.endsWith("djh") || f.endsWith("code") || f.endsWith("_tm"))
+        return Typical::Code;
+    return Typical::Plain;
+}
+
+// The text a column of its kind typically shows; empty where the caption alone decides.
+QString typicalText(Typical typical, const QString& format) {
+    switch (typical) {
+    case Typical::Number: {
+        const int decimals = decimalsOfFormat(format);
+        return "-99,999" + (decimals > 0 ? "." + QString(decimals, '9') : QString());
+    }
+    case Typical::Code:
+        return "CG2026121700001";
+    case Typical::Name:
+        return QString(10, QChar(0x5546)); // ten ideographs: "不锈钢保温杯500ml"
+    case Typical::Note:
+        return QString(12, QChar(0x5546));
+    case Typical::Date:
+        return "2026-12-17";
+    case Typical::DateTime:
+        return "2026-12-17 12:00:00";
+    case Typical::Check:
+    case Typical::Plain:
+        break;
+    }
+    return QString();
+}
+
+// The widest a sampled cell makes its column; longer texts are cut with "…".
+constexpr int widestCell = 360;
+// The rows whose texts are measured.
+constexpr int sampledRows = 40;
+
+} // namespace
+
+int naturalColumnWidth(const Grid& grid, const QString& fieldName) {
+    const GridColumn* column = grid.column(fieldName);
+    if (!column) return 0;
+    QHeaderView* header = grid.view()->horizontalHeader();
+    QStyle* style = header->style();
+    const int headerMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int captionWidth = 0;
+    const QFontMetrics headerText(header->font());
+    for (const QString& line : column->caption().split('\n'))
+        captionWidth = std::max(captionWidth, headerText.horizontalAdvance(line));
+    // Room for the sort indicator beside the caption.
+    const int mark = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + headerMargin;
+    const int captionNeed = captionWidth + 2 * headerMargin + mark + 4;
+
+    const QString format = column->displayFormat();
+    const Typical typical = typicalOf(column->fieldName(), column->caption(), format, column->editor());
+    const QFontMetrics cellText(grid.view()->font());
+    int contentWidth = cellText.horizontalAdvance(typicalText(typical, format));
+    const int rows = std::min(grid.shownRowCount(), sampledRows);
+    for (int position = 0; position < rows; ++position)
+        contentWidth =
+            std::max(contentWidth, cellText.horizontalAdvance(grid.text(grid.shownRow(position), fieldName)));
+    const int cellMargin =
+        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.view()) + 1) + 8;
+    const int contentNeed = std::min(contentWidth, widestCell) + cellMargin;
+    return std::max({captionNeed, contentNeed, 24});
+}
+
+void GridFooter::fitColumns(Grid& grid, const QSet<int>& sized, bool& fitting) {
+    QHeaderView* header = grid.view()->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    const bool automatic = grid.autoColumnWidth();
+    int taken = 0;
+    QList<const GridColumn*> fitted;
+    QHash<int, int> widths;
+    for (const GridColumn* column : grid.shownColumns()) {
+        const int logical = column->index();
+        if (sized.contains(logical) && !automatic) {
+            taken += header->sectionSize(logical);
+            continue;
+        }
+        widths[logical] = naturalColumnWidth(grid, column->fieldName());
+        taken += widths[logical];
+        fitted << column;
+    }
+    if (fitted.isEmpty()) return;
+    const int free = grid.view()->viewport()->width() - taken;
+    if (free > 0) {
+        // Automatic: every column grows with its natural width; else the wide-text columns (or
+        // the last column) take what is free.
+        QList<const GridColumn*> growing;
+        if (automatic) {
+            growing = fitted;
+        } else {
+            for (const GridColumn* column : fitted) {
+                const Typical typical = typicalOf(column->fieldName(), column->caption(),
+                                                  column->displayFormat(), column->editor());
+                if (typical == Typical::Name || typical == Typical::Note) growing << column;
+            }
+            if (growing.isEmpty()) growing << fitted.last();
+        }
+        qint64 base = 0;
+        for (const GridColumn* column : growing)
+            base += automatic ? widths[column->index()] : 1;
+        int left = free;
+        for (int i = 0; i < growing.size(); ++i) {
+            const int logical = growing.at(i)->index();
+            const int share =
+                i + 1 == growing.size()
+                    ? left
+                    : int(qint64(free) * (automatic ? widths[logical] : 1) / std::max<qint64>(base, 1));
+            widths[logical] += share;
+            left -= share;
+        }
+    }
+    fitting = true;
+    for (const GridColumn* column : fitted) {
+        const int logical = column->index();
+        if (header->sectionSize(logical) != widths[logical]) header->resizeSection(logical, widths[logical]);
+    }
+    fitting = false;
 }
 
 namespace {
@@ -582,10 +773,13 @@ void Grid::loadLayout(const QString& path) {
     }
     settings.endArray();
 
+    // The saved widths win over the grid's own fitting.
+    autoWidth_ = false;
     QHeaderView* header = view_->horizontalHeader();
     for (int target = 0; target < saved.size(); ++target) {
         const Saved& column = saved.at(target);
         header->moveSection(header->visualIndex(column.logical), target);
+        footer_->sized.insert(column.logical);
         header->resizeSection(column.logical, column.width);
         header->setSectionHidden(column.logical, !column.visible || columns_.at(column.logical)->withheld_);
     }

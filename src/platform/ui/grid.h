@@ -155,7 +155,7 @@ public:
     QString footerText(const QString& fieldName) const;
     void setFooterVisible(bool visible);
 
-    // Automatic column width: the columns share the grid's width; off, the user sizes them.
+    // Automatic column width: the columns that fit share the grid's width (see gridfit.h).
     void setAutoColumnWidth(bool on);
     bool autoColumnWidth() const { return autoWidth_; }
 

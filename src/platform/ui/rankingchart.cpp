@@ -12,6 +12,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QRadioButton>
+#include <QStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -126,12 +127,15 @@ void RankingChart::build() {
         line->attachAxis(axis);
         return;
     }
-    // One set per row, so that each bar has its own colour.
-    auto* bars = new QBarSeries;
+    // One set per row, so that each bar has its own colour, each in its own category, so that
+    // the axis names it: the set's value stands in its own category only.
+    auto* bars = new QStackedBarSeries;
     double low = 0, high = 0;
-    for (int i = 0; i < labels_.size() && i < values.size(); ++i) {
+    const int count = int(std::min(labels_.size(), values.size()));
+    for (int i = 0; i < count; ++i) {
         auto* set = new QBarSet(labels_.at(i));
-        *set << values.at(i);
+        for (int category = 0; category < count; ++category)
+            *set << (category == i ? values.at(i) : 0.0);
         bars->append(set);
         low = std::min(low, values.at(i));
         high = std::max(high, values.at(i));
@@ -139,7 +143,7 @@ void RankingChart::build() {
     bars->setLabelsVisible(true);
     chart->addSeries(bars);
     auto* categories = new QBarCategoryAxis;
-    categories->append(axisTitle_);
+    categories->append(labels_.mid(0, count));
     chart->addAxis(categories, Qt::AlignBottom);
     bars->attachAxis(categories);
     auto* axis = new QValueAxis;
@@ -163,7 +167,7 @@ int RankingChart::pointCount() const {
     const QList<QAbstractSeries*> series = chartView->chart()->series();
     if (series.isEmpty()) return 0;
     if (auto* pie = qobject_cast<QPieSeries*>(series.first())) return pie->count();
-    if (auto* bars = qobject_cast<QBarSeries*>(series.first())) return bars->count();
+    if (auto* bars = qobject_cast<QAbstractBarSeries*>(series.first())) return bars->count();
     if (auto* line = qobject_cast<QLineSeries*>(series.first())) return line->count();
     return 0;
 }
@@ -175,9 +179,11 @@ QList<double> RankingChart::pointValues() const {
     if (auto* pie = qobject_cast<QPieSeries*>(series.first()))
         for (QPieSlice* slice : pie->slices())
             values << slice->value();
-    if (auto* bars = qobject_cast<QBarSeries*>(series.first()))
-        for (QBarSet* set : bars->barSets())
-            values << (set->count() > 0 ? set->at(0) : 0.0);
+    if (auto* bars = qobject_cast<QAbstractBarSeries*>(series.first())) {
+        const QList<QBarSet*> sets = bars->barSets();
+        for (int i = 0; i < sets.size(); ++i)
+            values << (i < sets.at(i)->count() ? sets.at(i)->at(i) : 0.0);
+    }
     if (auto* line = qobject_cast<QLineSeries*>(series.first()))
         for (const QPointF& point : line->points())
             values << point.y();
