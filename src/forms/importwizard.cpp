@@ -481,6 +481,8 @@ bool ImportWizard::openWorkbook(const QString& path) {
     try {
         sheet_ = sheet::rowsUnderHeader(sheet::readSheetCells(path, 0), QFileInfo(path).fileName());
     } catch (const sheet::SheetError& error) {
+        // A refused workbook leaves none read: 导入 must not take an earlier file's rows.
+        restart();
         ui::showRefusal("您没有安装Excel或导入文件不是Excel，不能进行导入操作！\r\n\r\n" + error.message());
         return false;
     }
@@ -510,8 +512,8 @@ bool ImportWizard::openWorkbook(const QString& path) {
     }
     for (const QString& column : requiredColumns()) {
         if (!sheet_.hasColumn(column)) {
+            restart();
             ui::showRefusal("导入文件缺少“" + column + "”列，不能进行导入操作！");
-            sheet_ = db::ResultSet();
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include "platform/db/error.h"
 #include "platform/sheet/workbook.h"
 #include "schema/datamodule.h"
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -122,23 +123,37 @@ TEST_F(ImportWizardTest, TheImportIsOneTransaction) {
     EXPECT_EQ(wizard.preview()[0].status, QString());
 }
 
-TEST_F(ImportWizardTest, AFileThatIsNotAWorkbookOrLacksItsColumnIsRefused) {
-    RegionImport wizard;
+// A refused workbook leaves none read, even after a good one: 导入 does not take the earlier
+// file's rows.
+TEST_F(ImportWizardTest, AFileThatIsNotAWorkbookOrLacksItsColumnIsRefusedAndLeavesNoRows) {
     QFile junk(path("junk.xlsx"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a workbook");
     junk.close();
-    EXPECT_FALSE(wizard.openWorkbook(path("junk.xlsx")));
     const QString other = path("other.xlsx");
     sheet::writeWorkbook(other, {{"Sheet1", {"名称"}, {{"华东"}}, {}}});
-    EXPECT_FALSE(wizard.openWorkbook(other));
-    // The fixed refusal, then the reader's own reason naming the file.
-    EXPECT_EQ(messages_.texts(),
-              QStringList({"您没有安装Excel或导入文件不是Excel，不能进行导入操作！\r\n\r\n"
-                           "无法读取文件“junk.xlsx”：文件已损坏或不是Excel工作簿。",
-                           "导入文件缺少“地区名称”列，不能进行导入操作！"}));
-    wizard.btnImportClick();
-    EXPECT_EQ(messages_.texts().last(), "模板中没有数据，不能进行导入操作！");
+    const QList<std::pair<QString, QString>> refused{
+        // The fixed refusal, then the reader's own reason naming the file.
+        {path("junk.xlsx"), "您没有安装Excel或导入文件不是Excel，不能进行导入操作！\r\n\r\n"
+                            "无法读取文件“junk.xlsx”：文件已损坏或不是Excel工作簿。"},
+        {other, "导入文件缺少“地区名称”列，不能进行导入操作！"}};
+    for (const auto& [file, refusal] : refused) {
+        SCOPED_TRACE(refusal.toStdString());
+        RegionImport wizard;
+        ASSERT_TRUE(wizard.openWorkbook(workbook({{"华东", ""}})));
+        ASSERT_EQ(wizard.preview().size(), 1);
+        messages_.clear();
+        EXPECT_FALSE(wizard.openWorkbook(file));
+        EXPECT_EQ(messages_.texts(), QStringList{refusal});
+        EXPECT_TRUE(wizard.preview().isEmpty());
+        EXPECT_EQ(wizard.sheet().recordCount(), 0);
+        EXPECT_TRUE(wizard.fileLabel->text().isEmpty());
+        EXPECT_FALSE(wizard.btnNext3->isEnabled());
+        EXPECT_FALSE(wizard.btnImport->isEnabled());
+        wizard.btnImportClick();
+        EXPECT_EQ(messages_.texts().last(), "模板中没有数据，不能进行导入操作！");
+        EXPECT_EQ(text("select count(*) from jxc_zone where z_name='华东'"), "0");
+    }
 }
 
 } // namespace

@@ -223,6 +223,31 @@ TEST_F(ImportsTest, EachOperatorKeepsItsOwnMappingAndListing) {
     EXPECT_EQ(messages_.texts().last(), "模板中没有数据，不能进行导入操作！");
 }
 
+// A workbook that cannot be read, chosen after a listed one, leaves no mapping and no listing:
+// 导入 does not take the earlier file's rows.
+TEST_F(ImportsTest, AnUnreadableWorkbookAfterAListedOneLeavesNothingToImport) {
+    auto& customers = form<TF_Khgl_Import>("TF_Khgl_Import");
+    customers.runActivation();
+    ASSERT_TRUE(customers.openWorkbook(workbook("customers", {"客户名称"}, {{"华联超市"}})));
+    customers.btnNext3->click();
+    ASSERT_EQ(customers.preview().size(), 1);
+    QFile junk(path("junk.xlsx"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a workbook");
+    junk.close();
+    messages_.clear();
+    EXPECT_FALSE(customers.openWorkbook(junk.fileName()));
+    ASSERT_EQ(messages_.texts().size(), 1);
+    EXPECT_TRUE(customers.mapping().isEmpty());
+    EXPECT_TRUE(customers.preview().isEmpty());
+    EXPECT_FALSE(customers.btnNext3->isEnabled());
+    EXPECT_EQ(rowsOf("select count(*) from jxc_importchk"), QStringList{"0"});
+    EXPECT_EQ(rowsOf("select count(*) from jxc_importdata"), QStringList{"0"});
+    customers.btnImportClick();
+    EXPECT_EQ(messages_.texts().last(), "模板中没有数据，不能进行导入操作！");
+    EXPECT_EQ(rowsOf("select count(*) from jxc_khxx where kh_name='华联超市'"), QStringList{"0"});
+}
+
 TEST_F(ImportsTest, TheTemplatesCarryTheTitlesTheImportsReadAndOpenWithTheirProgram) {
     for (const ImportTemplate& each : importTemplates()) {
         const QString file = path(each.file);

@@ -7,6 +7,7 @@
 
 #include "platform/report/preview.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -390,6 +391,34 @@ TEST_F(PurchaseReturnTest, BothPurchaseFormsTakeACommonNoteFromTheButtonBesideTh
         ASSERT_TRUE(use.answered);
         EXPECT_EQ(use.tag, tag);
         EXPECT_EQ(form->tnote->text(), "月底结算");
+    }
+}
+
+// A return is dated today at each opening and after each save, whatever the date setting says
+// for purchases and sales.
+TEST_F(PurchaseReturnTest, EachOpeningAndEachSaveDatesTheReturnTodayWhateverTheDateSetting) {
+    purchase({{"A", 4}}, 20, 0);
+    const QDate today = QDate::currentDate();
+    const QDate earlier = today.addDays(-3);
+    for (const QString& setting : {QString("1"), QString("0")}) {
+        SCOPED_TRACE(setting.toStdString());
+        business::systemParams().cs_djrq = setting;
+        TF_Cgth& form = openReturn();
+        form.dateCg->setDate(earlier);
+        pickForReturn(form, "A", 1);
+        const QString saved = returnNumber(setting == "1" ? 1 : 2, earlier);
+        ASSERT_EQ(form.billNo(), saved);
+        messages_.answer(true);
+        form.btnOKClick();
+        ASSERT_EQ(text("select th_thrq from jxc_thd where gl_djh=?", {saved}),
+                  earlier.toString("yyyy-MM-dd"));
+        EXPECT_EQ(form.dateCg->date(), today);
+        EXPECT_EQ(form.billNo(), returnNumber());
+        form.dateCg->setDate(earlier);
+        form.closeForm();
+        openReturn();
+        EXPECT_EQ(form.dateCg->date(), today);
+        EXPECT_EQ(form.billNo(), returnNumber());
     }
 }
 

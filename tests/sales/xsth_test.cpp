@@ -218,6 +218,35 @@ TEST_F(ShippedCustomerReturnTest, TheTypedRefundIsSavedAndPostedWhicheverTheProp
     }
 }
 
+// A return is dated today at each opening and after each save, whatever the date setting says
+// for purchases and sales.
+TEST_F(ShippedCustomerReturnTest, EachOpeningAndEachSaveDatesTheReturnTodayWhateverTheDateSetting) {
+    const QDate today = QDate::currentDate();
+    const QDate earlier = today.addDays(-3);
+    const auto numberOn = [](const QDate& day, int serial) {
+        return "XT" + day.toString("yyMMdd") + QString::number(10000 + serial);
+    };
+    for (const QString& setting : {QString("1"), QString("0")}) {
+        SCOPED_TRACE(setting.toStdString());
+        business::systemParams().cs_djrq = setting;
+        TF_Xsth& form = openReturn();
+        form.dateCg->setDate(earlier);
+        pickA(form, 1);
+        const QString saved = numberOn(earlier, setting == "1" ? 1 : 2);
+        ASSERT_EQ(form.billNo(), saved);
+        save(form, 15);
+        ASSERT_EQ(text("select th_xsrq from jxc_xsthd where gl_djh=?", {saved}),
+                  earlier.toString("yyyy-MM-dd"));
+        EXPECT_EQ(form.dateCg->date(), today);
+        EXPECT_EQ(form.billNo(), numberOn(today, 1));
+        form.dateCg->setDate(earlier);
+        form.closeForm();
+        openReturn();
+        EXPECT_EQ(form.dateCg->date(), today);
+        EXPECT_EQ(form.billNo(), numberOn(today, 1));
+    }
+}
+
 TEST_F(ShippedCustomerReturnTest, GoodsComingBackAreNeitherRefusedNorQuestionedForAnEmptyStock) {
     for (const char* allowsNegative : {"0", "1"}) { // cs_kc
         SCOPED_TRACE(allowsNegative);
