@@ -201,8 +201,12 @@ QString GoodsImportRun::nextClassCode() const {
         classHighest_ >= 0
             ? classHighest_ + 1
             : QString::number(business::toWholeNumber(prefix_) * 1000000).left(7).append('1').toLongLong();
+    // Codes are only added during a run, so a code passed over once stays taken: the search goes
+    // on from where it ended.
+    next = std::max(next, searchedTo_);
     while (codes_.contains(QString::number(next)))
         ++next;
+    searchedTo_ = next;
     return QString::number(next);
 }
 

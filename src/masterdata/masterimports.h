@@ -65,6 +65,7 @@ private:
     // whose codes it passes over.
     QString prefix_;
     qint64 classHighest_ = -1;
+    mutable qint64 searchedTo_ = 0;
     QStringList longerClasses_;
     bool stockRowsReady_ = false;
     OpeningBooking booking_;
