@@ -1,6 +1,7 @@
 #include "business/ledgers.h"
 
 #include "business/rounding.h"
+#include "platform/db/columnstore.h"
 #include "platform/db/error.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
@@ -82,50 +83,41 @@ double fromMicros(qint64 value) {
     return double(value) / 1e6;
 }
 
-// A row's movement as the SQL below computes it, term by term, so both sides round alike.
-qint64 movementMicros(const LedgerTable& ledger, const db::ResultSet& rows, int row, int firstColumn) {
+// A cell as a number: whole numbers and reals as stored, a text as its number, NULL as 0.
+double numberIn(const db::ColumnStore& rows, int row, int column) {
+    double number = 0;
+    if (rows.numberAt(row, column, &number)) return number;
+    return rows.isNull(row, column) ? 0.0 : rows.value(row, column).toDouble();
+}
+
+// A row's movement, term by term in the order of the ledger's columns.
+qint64 movementMicros(const LedgerTable& ledger, const db::ColumnStore& rows, int row, int firstColumn) {
     double movement = 0;
     for (int part = 0; part < int(ledger.movement.size()); ++part)
-        movement += ledger.movement[part].sign * rows.valueAt(row, firstColumn + part).toDouble();
+        movement += ledger.movement[part].sign * numberIn(rows, row, firstColumn + part);
     return micros(movement);
-}
-
-QString movementSql(const LedgerTable& ledger) {
-    QString sql;
-    for (const SignedColumn& part : ledger.movement) {
-        if (sql.isEmpty())
-            sql = QString(part.sign < 0 ? "-coalesce(%1,0)" : "coalesce(%1,0)").arg(part.column);
-        else
-            sql += QString(part.sign < 0 ? "-coalesce(%1,0)" : "+coalesce(%1,0)").arg(part.column);
-    }
-    return "(" + sql + ")";
-}
-
-bool isStored(const QVariant& value) {
-    return value.isValid() && !value.isNull();
 }
 
 // Chains the rows in memory from the balance and writes back only the rows whose stored
 // balance differs. The rows hold id, balance, then the movement columns. Returns the last balance.
-qint64 chainRows(const LedgerTable& ledger, const db::ResultSet& rows, qint64 balance) {
+qint64 chainRows(const LedgerTable& ledger, const db::ColumnStore& rows, qint64 balance) {
+    db::Connection& db = schema::database();
     const QString update = QString("update %1 set %2=? where id=?").arg(ledger.table, ledger.balance);
-    for (int row = 0; row < rows.recordCount(); ++row) {
+    for (int row = 0; row < rows.rowCount(); ++row) {
         balance += movementMicros(ledger, rows, row, 2);
-        const QVariant stored = rows.valueAt(row, 1);
         const double value = fromMicros(balance);
-        if (!isStored(stored) || stored.toDouble() != value)
-            schema::database().exec(db::Statement(update, {value, rows.valueAt(row, 0)}));
+        if (rows.isNull(row, 1) || numberIn(rows, row, 1) != value)
+            db.exec(db::Statement(update, {value, rows.value(row, 0)}));
     }
     return balance;
 }
 
-// Recomputes the balances of the key from the date on. The rows of the date itself are chained
-// in memory. The later rows are a chain already, made by the recomputes before: a row written
-// or removed at the date moves each of them by one and the same difference, which one statement
-// adds. Where they are not a chain (a balance never computed, a row changed by hand) they are
-// walked one by one; a repair walks them always, since a chain whose ends agree may still hold a
-// wrong balance inside. Returns the last balance.
-qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date, Recompute how) {
+// Recomputes the balances of the key from the date on: the rows of the date itself in id order,
+// then the later ones by date and id, in one walk that rewrites, through one cached statement,
+// only the rows whose stored balance is not the chained one. A walk leaves every row right
+// whatever was stored before (a balance never computed, a row changed by hand), so it needs no
+// pass beforehand to learn whether the later rows still form a chain. Returns the last balance.
+qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date) {
     db::Connection& db = schema::database();
     QVariantList values = key;
     values << date;
@@ -142,42 +134,12 @@ qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QSt
         columns << part.column;
     const QString rowsOf = QString("select %1%2").arg(columns.join(", "), where);
     balance = chainRows(
-        ledger, db.select(db::Statement(rowsOf + "=?" + ledger.takenCondition + " order by id", values)),
+        ledger,
+        db.selectColumns(db::Statement(rowsOf + "=?" + ledger.takenCondition + " order by id", values)),
         balance);
     const QString walkLater =
         rowsOf + ">?" + ledger.takenCondition + QString(" order by %1, id").arg(ledger.date);
-    if (how == Recompute::Repair)
-        return chainRows(ledger, db.select(db::Statement(walkLater, values)), balance);
-
-    const QString movement = movementSql(ledger);
-    const db::ResultSet later = db.select(
-        db::Statement(QString("select count(*), count(%1), sum(cast(round(%2*1000000) as integer))%3>?%4")
-                          .arg(ledger.balance, movement, where, ledger.takenCondition),
-                      values));
-    const qint64 count = later.valueAt(0, 0).toLongLong();
-    if (count == 0) return balance;
-    const QString ends = QString("select %1, %2%3>?%4 order by %5 %6, id %6 limit 1")
-                             .arg(ledger.balance, movement, where, ledger.takenCondition, ledger.date);
-    const db::ResultSet first = db.select(db::Statement(ends.arg("asc"), values));
-    const db::ResultSet last = db.select(db::Statement(ends.arg("desc"), values));
-    const qint64 firstBalance = micros(first.valueAt(0, 0).toDouble());
-    const qint64 firstMovement = micros(first.valueAt(0, 1).toDouble());
-    const qint64 lastBalance = micros(last.valueAt(0, 0).toDouble());
-    const bool chained = later.valueAt(0, 1).toLongLong() == count &&
-                         lastBalance - firstBalance == later.valueAt(0, 2).toLongLong() - firstMovement;
-    if (!chained) return chainRows(ledger, db.select(db::Statement(walkLater, values)), balance);
-
-    const qint64 difference = balance - (firstBalance - firstMovement);
-    if (difference != 0) {
-        // In whole millionths, as the chain adds: the digits stored are those a walk would store.
-        QVariantList shift{difference};
-        shift << values;
-        db.exec(db::Statement(
-            QString("update %1 set %2=(round(%2*1000000)+?)/1000000.0 where %3 and %4>?%5")
-                .arg(ledger.table, ledger.balance, ledger.keyCondition, ledger.date, ledger.takenCondition),
-            shift));
-    }
-    return lastBalance + difference;
+    return chainRows(ledger, db.selectColumns(db::Statement(walkLater, values)), balance);
 }
 
 } // namespace
@@ -192,8 +154,8 @@ QString getLedgerBalance(const QString& partnerCode, const QString& type) {
     return db::plainNumber(roundTo(text.toDouble(), 2));
 }
 
-void recalcLedger(const QString& partnerCode, const QString& type, const QString& date, Recompute how) {
-    const double balance = fromMicros(recalculate(partnerLedger, {type, partnerCode}, date, how));
+void recalcLedger(const QString& partnerCode, const QString& type, const QString& date, Recompute) {
+    const double balance = fromMicros(recalculate(partnerLedger, {type, partnerCode}, date));
     if (type == "kh")
         schema::database().exec(
             db::Statement("update jxc_khxx set kh_lwje=? where kh_sn=?", {balance, partnerCode}));
@@ -207,17 +169,16 @@ QString getInvoiceBalanceAt(const QString& partnerCode, const QString& type, con
     return balanceAt(invoiceLedger, {type, partnerCode}, id, date);
 }
 
-void recalcInvoiceLedger(const QString& partnerCode, const QString& type, const QString& date,
-                         Recompute how) {
-    recalculate(invoiceLedger, {type, partnerCode}, date, how);
+void recalcInvoiceLedger(const QString& partnerCode, const QString& type, const QString& date, Recompute) {
+    recalculate(invoiceLedger, {type, partnerCode}, date);
 }
 
 QString getAccountBalance(const QString& accountName) {
     return latestBalance(accountLedger, {accountName});
 }
 
-void recalcAccountLedger(const QString& accountName, const QString& date, Recompute how) {
-    recalculate(accountLedger, {accountName}, date, how);
+void recalcAccountLedger(const QString& accountName, const QString& date, Recompute) {
+    recalculate(accountLedger, {accountName}, date);
 }
 
 } // namespace business

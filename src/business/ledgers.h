@@ -8,9 +8,9 @@ namespace business {
 // partner) and the cash and bank journal (per account). Rows of a key are ordered by their date
 // text, then by id. The recomputes run inside the caller's transaction.
 
-// How a recompute treats the rows after its date. A posting keeps the later rows' chain: when
-// they still form one it moves them all by one difference. A repair (the recompute dialogs,
-// which exist for balances gone astray) rewrites every row from the date on, one by one.
+// Who asks for a recompute: a posting, or a repair (the recompute dialogs, which exist for
+// balances gone astray). Both walk the rows from the date on once and rewrite only the rows whose
+// stored balance is not the chained one, so a posting mends a chain gone astray as a repair does.
 enum class Recompute { Posting, Repair };
 
 // Balance of the partner's latest row on or before the date; with an id other than "0" (empty

@@ -127,6 +127,7 @@ GoodsInfo goodsInfo(const QString& goods) {
 }
 
 void applyStockMovement(const StockMovement& m) {
+    noteStockRowChange(m.goods, m.warehouse);
     const db::ResultSet row = schema::database().select(db::Statement(
         "select id, kc_sl, kc_zsl, kc_xssl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1",
         {m.goods, m.warehouse}));

@@ -129,6 +129,8 @@ void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted, bool 
 } // namespace
 
 void checkPurchaseBill(const QString& number) {
+    // The month totals move by this document's own stock changes.
+    StockTotalsScope totals;
     const DocumentHeader h = readPurchaseHeader(number);
     const QString today = todayText();
     const double payable = h.settlement == 0 ? h.paid : h.due;
@@ -177,6 +179,8 @@ void checkPurchaseBill(const QString& number) {
 }
 
 void checkPurchaseReturnBill(const QString& number) {
+    // The month totals move by this document's own stock changes.
+    StockTotalsScope totals;
     const DocumentHeader h = readReturnHeader(number);
     const QString today = todayText();
 

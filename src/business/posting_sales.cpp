@@ -240,6 +240,8 @@ void explodeBomStep() {
 }
 
 void checkSalesBill(const QString& number) {
+    // The month totals move by this document's own stock changes.
+    StockTotalsScope totals;
     const DocumentHeader h = readHeader(
         "select h.ls_yfje as due, h.ls_sfje as paid, h.ls_fpje as invoiced, h.ls_fpno as invoice_no, "
         "h.ls_yf as freight, h.ls_bzf as packing, h.ls_yffs as payer, h.kh_sn, h.u_sn, h.ck_sn, "
@@ -318,6 +320,8 @@ void checkSalesBill(const QString& number) {
 }
 
 void checkSalesReturnBill(const QString& number) {
+    // The month totals move by this document's own stock changes.
+    StockTotalsScope totals;
     const DocumentHeader h = readHeader(
         "select h.th_yfje as due, h.th_sfje as paid, h.th_fpje as invoiced, h.th_fpno as invoice_no, "
         "0 as freight, 0 as packing, '' as payer, h.kh_sn, h.u_sn, h.ck_sn, h.th_kmmc as account, "
@@ -375,6 +379,8 @@ void checkSalesReturnBill(const QString& number) {
 }
 
 void checkExchangeBill(const QString& number) {
+    // The month totals move by this document's own stock changes.
+    StockTotalsScope totals;
     const DocumentHeader h = readHeader(
         "select h.ls_yfje as due, h.ls_sfje as paid, 0 as invoiced, '' as invoice_no, 0 as freight, "
         "0 as packing, '' as payer, h.kh_sn, h.u_sn, h.ck_sn, h.ls_kmmc as account, h.ls_note as note, "

@@ -431,6 +431,7 @@ void postStocktakingBill(const QString& number) {
             db.select(db::Statement("select gl_sl, gl_zje from jxc_goodslist where id=?", {ledgerRows[i]}));
         const double difference = posted.valueAt(0, 0).toDouble();
         const double amount = posted.valueAt(0, 1).toDouble();
+        noteStockRowChange(goods, warehouse);
         db.exec(db::Statement("update jxc_kcsp set kc_sl=?, kc_zsl=? where g_sn=? and ck_sn=?",
                               {counted, counted, goods, warehouse}));
         if (db.changes() == 0)

@@ -7,7 +7,9 @@
 #include "schema/datamodule.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
+#include <exception>
 #include <optional>
 
 namespace business {
@@ -71,8 +73,63 @@ bool stocktakingFound(const char* dateCondition, int status, const QString& bill
     return !schema::database().select(db::Statement(sql, values)).isEmpty();
 }
 
+// The stock quantity and value of the rows noted in the open scope, before their changes (or
+// as at the warehouse's last month totals move), per warehouse and goods.
+struct StockSums {
+    double quantity = 0;
+    double value = 0;
+};
+struct NotedRows {
+    QHash<QString, QHash<QString, StockSums>> byWarehouse;
+};
+NotedRows* noted = nullptr;
+
+StockSums pairSums(const QString& goods, const QString& warehouse) {
+    // Every row of the pair, as the re-sum counts duplicates too.
+    const db::ResultSet sums = schema::database().select(
+        db::Statement("select coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from jxc_kcsp "
+                      "where g_sn=? and ck_sn=?",
+                      {goods, warehouse}));
+    return {sums.valueAt(0, 0).toDouble(), sums.valueAt(0, 1).toDouble()};
+}
+
+// The change of the warehouse's noted rows since they were noted (or last taken); takes it.
+StockSums takeChange(const QString& warehouse) {
+    StockSums change;
+    if (!noted) return change;
+    const auto found = noted->byWarehouse.find(warehouse);
+    if (found == noted->byWarehouse.end()) return change;
+    for (auto row = found->begin(); row != found->end(); ++row) {
+        const StockSums now = pairSums(row.key(), warehouse);
+        change.quantity += now.quantity - row->quantity;
+        change.value += now.value - row->value;
+        *row = now;
+    }
+    return change;
+}
+
+// Added here rather than in the statement, so the row keeps the six places a bound amount keeps
+// and a change and its reversal leave it as it was.
+void moveMonthRow(const QString& warehouse, const QString& month, const StockSums& change) {
+    if (change.quantity == 0 && change.value == 0) return;
+    db::Connection& db = schema::database();
+    const db::ResultSet row = db.select(db::Statement(
+        "select id, coalesce(js_sl, 0), coalesce(js_zje, 0) from jxc_kcjs where ck_sn=? and js_rq=?",
+        {warehouse, month}));
+    for (int r = 0; r < row.recordCount(); ++r)
+        db.exec(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where id=?",
+                              {row.valueAt(r, 1).toDouble() + change.quantity,
+                               row.valueAt(r, 2).toDouble() + change.value, row.valueAt(r, 0)}));
+}
+
+// The warehouse's latest month with a totals row; empty when it has none.
+QString latestMonth(const QString& warehouse) {
+    return schema::getValue(db::Statement("select max(js_rq) from jxc_kcjs where ck_sn=?", {warehouse}));
+}
+
 // Writes the current stock quantity and value to the month's totals row of every warehouse
-// with stock rows, or of the one warehouse given (0 when it has none).
+// with stock rows, or of the one warehouse given (0 when it has none). The rows noted so far
+// count as taken: the re-sum holds their changes.
 void writeMonthTotals(const QString& month, const std::optional<QString>& onlyWarehouse) {
     db::Connection& db = schema::database();
     QString sql = "select ck_sn, coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from jxc_kcsp";
@@ -83,6 +140,16 @@ void writeMonthTotals(const QString& month, const std::optional<QString>& onlyWa
     }
     sql += " group by ck_sn";
     const db::ResultSet sums = db.select(db::Statement(sql, values));
+    if (noted) {
+        // The re-sum holds the changes so far; a later month's row still needs them.
+        const QStringList warehouses =
+            onlyWarehouse ? QStringList{*onlyWarehouse} : noted->byWarehouse.keys();
+        for (const QString& warehouse : warehouses) {
+            const StockSums change = takeChange(warehouse);
+            const QString latest = latestMonth(warehouse);
+            if (month < latest) moveMonthRow(warehouse, latest, change);
+        }
+    }
     if (onlyWarehouse && sums.isEmpty()) {
         db.exec(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?",
                               {0.0, 0.0, *onlyWarehouse, month}));
@@ -144,7 +211,39 @@ void ensureStockRows(const QString& month) {
 }
 
 void updateMonthStockSnapshot(const QString& warehouse, const QString& month) {
-    writeMonthTotals(month, warehouse);
+    const QString latest = noted ? latestMonth(warehouse) : QString();
+    if (!noted || month < latest) {
+        writeMonthTotals(month, warehouse);
+        return;
+    }
+    moveMonthRow(warehouse, latest, takeChange(warehouse));
+}
+
+StockTotalsScope::StockTotalsScope() : exceptions_(std::uncaught_exceptions()) {
+    if (noted) return;
+    noted = new NotedRows;
+    owner_ = true;
+}
+
+StockTotalsScope::~StockTotalsScope() noexcept(false) {
+    if (!owner_) return;
+    struct Release {
+        ~Release() {
+            delete noted;
+            noted = nullptr;
+        }
+    } release;
+    // The changes no month totals took yet go to each warehouse's latest row; when the scope is
+    // left by an error, the transaction rolls everything back anyway.
+    if (std::uncaught_exceptions() == exceptions_)
+        for (const QString& warehouse : noted->byWarehouse.keys())
+            moveMonthRow(warehouse, latestMonth(warehouse), takeChange(warehouse));
+}
+
+void noteStockRowChange(const QString& goods, const QString& warehouse) {
+    if (!noted) return;
+    QHash<QString, StockSums>& rows = noted->byWarehouse[warehouse];
+    if (!rows.contains(goods)) rows.insert(goods, pairSums(goods, warehouse));
 }
 
 void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,

@@ -23,8 +23,35 @@ double getCostAtDate(const QString& goods, const QString& warehouse, const QStri
 // ("yyyy-MM"); refreshes the month's totals when month rows had to be added. A whole action:
 // it runs in a transaction of its own (a savepoint inside the caller's).
 void ensureStockRows(const QString& month);
-// Sets the warehouse's monthly stock quantity and value from its current stock.
+// Sets the warehouse's monthly stock quantity and value from its current stock. Inside a
+// StockTotalsScope the latest month row moves by the stock rows' own changes instead.
 void updateMonthStockSnapshot(const QString& warehouse, const QString& month);
+
+// A check or cancel of a kind whose month totals are a snapshot of the stock (purchases, sales,
+// their returns and exchanges, the till's sales) moves them by its own stock changes instead of
+// a re-sum of the warehouse's whole stock: it costs what its lines cost, whatever the number of
+// goods. Every writer of a stock row notes the row (noteStockRowChange) before it changes it;
+// the warehouse's latest month row takes the change of sum(kc_sl) and sum(kc_sl*kc_cbj) over
+// the rows noted, by the time the scope ends at the latest. That row holds the warehouse's
+// current stock as a re-sum would, so moving it by the change keeps it so. A document of an
+// earlier month still sets that month's row from a re-sum. The kinds that move the totals by
+// their own amounts (transfers, stocktaking, losses, loans, ...) keep doing so, in or out of a
+// scope. Scopes nest: an inner one joins the outer. Without a scope every snapshot is a re-sum.
+// The scope ends before its transaction commits.
+class StockTotalsScope {
+public:
+    StockTotalsScope();
+    ~StockTotalsScope() noexcept(false);
+    StockTotalsScope(const StockTotalsScope&) = delete;
+    StockTotalsScope& operator=(const StockTotalsScope&) = delete;
+
+private:
+    int exceptions_ = 0;
+    bool owner_ = false;
+};
+// Notes the stock row of the goods and warehouse before it is changed, inserted or deleted;
+// outside a StockTotalsScope it does nothing.
+void noteStockRowChange(const QString& goods, const QString& warehouse);
 
 // The direct movement of a warehouse's monthly totals row: js_sl += sign × quantity and
 // js_zje += sign × amount. In the caller's transaction.

@@ -1,6 +1,8 @@
 #include "business/stockledger.h"
 
 #include "business/rounding.h"
+#include "business/stock.h"
+#include "platform/db/columnstore.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
 
@@ -45,8 +47,15 @@ bool reaverages(const MovementKind& kind, double quantity) {
     return false;
 }
 
-bool storedEquals(const QVariant& stored, double value) {
-    return stored.isValid() && !stored.isNull() && stored.toDouble() == db::roundToStorage(value);
+// A cell as a number: whole numbers and reals as stored, a text as its number, NULL as 0.
+double numberIn(const db::ColumnStore& rows, int row, int column) {
+    double number = 0;
+    if (rows.numberAt(row, column, &number)) return number;
+    return rows.isNull(row, column) ? 0.0 : rows.value(row, column).toDouble();
+}
+
+bool storedEquals(const db::ColumnStore& rows, int row, int column, double value) {
+    return !rows.isNull(row, column) && numberIn(rows, row, column) == db::roundToStorage(value);
 }
 
 // Plain decimal text that reads back as the same double.
@@ -61,17 +70,21 @@ const char* const walkedColumns =
 
 } // namespace
 
-LedgerState walkLedgerRows(const db::ResultSet& rows, LedgerState state) {
+LedgerState walkLedgerRows(const db::ColumnStore& rows, LedgerState state) {
     enum { Id, Flag, Quantity, Amount, Price, StockBefore, ValueBefore, Cost, Stock, Value };
     double stock = state.stock, cost = state.cost, value = state.value;
     db::Connection& db = schema::database();
     const QString update =
         "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?";
-    for (int row = 0; row < rows.recordCount(); ++row) {
-        const MovementKind& kind = movementKindOf(rows.textAt(row, Flag));
-        const double quantity = rows.valueAt(row, Quantity).toDouble();
-        const double amount = rows.valueAt(row, Amount).toDouble();
-        const double price = rows.valueAt(row, Price).toDouble();
+    const bool flagsAreTexts = rows.kind(Flag) == db::ColumnStore::Kind::Text;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const MovementKind& kind =
+            rows.isNull(row, Flag)
+                ? unknownKind
+                : movementKindOf(flagsAreTexts ? rows.textAt(row, Flag) : rows.value(row, Flag).toString());
+        const double quantity = numberIn(rows, row, Quantity);
+        const double amount = numberIn(rows, row, Amount);
+        const double price = numberIn(rows, row, Price);
         const double stockBefore = stock;
         const double valueBefore = value;
 
@@ -95,12 +108,11 @@ LedgerState walkLedgerRows(const db::ResultSet& rows, LedgerState state) {
 
         // Rows already right are left alone, so a recompute over a long ledger writes only what
         // changed.
-        if (!storedEquals(rows.valueAt(row, StockBefore), stockBefore) ||
-            !storedEquals(rows.valueAt(row, ValueBefore), valueBefore) ||
-            !storedEquals(rows.valueAt(row, Cost), cost) || !storedEquals(rows.valueAt(row, Stock), stock) ||
-            !storedEquals(rows.valueAt(row, Value), value))
+        if (!storedEquals(rows, row, StockBefore, stockBefore) ||
+            !storedEquals(rows, row, ValueBefore, valueBefore) || !storedEquals(rows, row, Cost, cost) ||
+            !storedEquals(rows, row, Stock, stock) || !storedEquals(rows, row, Value, value))
             db.exec(
-                db::Statement(update, {stockBefore, valueBefore, cost, stock, value, rows.valueAt(row, Id)}));
+                db::Statement(update, {stockBefore, valueBefore, cost, stock, value, rows.value(row, Id)}));
     }
     return {stock, cost, value};
 }
@@ -115,12 +127,13 @@ void updateglist(const QString& goods, const QString& warehouse, const QString& 
     if (!before.isEmpty())
         state = {before.valueAt(0, 0).toDouble(), before.valueAt(0, 1).toDouble(),
                  before.valueAt(0, 2).toDouble()};
-    const db::ResultSet rows = db.select(
+    const db::ColumnStore rows = db.selectColumns(
         db::Statement("select " + QString(walkedColumns) +
                           " from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id",
                       {goods, warehouse, start}));
     state = walkLedgerRows(rows, state);
     // The warehouse cost first, so that the goods' average takes this warehouse's new cost.
+    noteStockRowChange(goods, warehouse);
     db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?",
                           {state.cost, goods, warehouse}));
     const db::ResultSet sums = db.select(
@@ -195,14 +208,16 @@ void recalcStockLedger(qlonglong anchorId, bool leaveOutDocument) {
     QString sql =
         "select " + QString(walkedColumns) + " from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=?";
     sql += leftOut + " order by gl_kdrq, id";
-    const db::ResultSet rows =
-        db.select(db::Statement(sql, QVariantList{goods, warehouse, date} + leftOutValues));
+    const db::ColumnStore rows =
+        db.selectColumns(db::Statement(sql, QVariantList{goods, warehouse, date} + leftOutValues));
     const LedgerState end = walkLedgerRows(rows, {stock, cost, value});
     cost = end.cost;
 
-    if (isCostBearing(anchorKind))
+    if (isCostBearing(anchorKind)) {
+        noteStockRowChange(goods, warehouse);
         db.exec(
             db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?", {cost, goods, warehouse}));
+    }
 }
 
 QString computeMovingCost(const QString& goods, const QString& warehouse, double quantity, double unitPrice) {

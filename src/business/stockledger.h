@@ -4,7 +4,7 @@
 #include <span>
 
 namespace db {
-class ResultSet;
+class ColumnStore;
 }
 
 namespace business {
@@ -45,7 +45,7 @@ struct LedgerState {
 // "id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje", in date then id
 // order) from the state before the first, writes back only the rows whose stored fields differ,
 // and gives the state after the last.
-LedgerState walkLedgerRows(const db::ResultSet& rows, LedgerState state);
+LedgerState walkLedgerRows(const db::ColumnStore& rows, LedgerState state);
 
 // Recomputes one goods item in one warehouse from the start date ("yyyy-MM-dd"): the state of
 // the pair's last row before it (nothing before: all 0), every row from it on, then the

@@ -139,6 +139,7 @@ QString cashAccountOf(const QString& number) {
 
 void reverseWithCost(const StockRow& row, const QString& warehouse, const CostReversal& how) {
     const QString cost = computeMovingCost(row.goods, warehouse, -row.quantity, row.price);
+    noteStockRowChange(row.goods, warehouse);
     schema::database().exec(
         {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-?, kc_zsl=coalesce(kc_zsl, 0)-?, kc_cbj=? "
          "where g_sn=? and ck_sn=?",
@@ -155,6 +156,7 @@ void reverseWithCost(const StockRow& row, const QString& warehouse, const CostRe
 
 void reverseStock(const StockRow& row, const QString& warehouse, double sign, bool recomputeLedger) {
     const double change = sign * row.quantity;
+    noteStockRowChange(row.goods, warehouse);
     schema::database().exec(
         {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+? where g_sn=? and "
          "ck_sn=?",
@@ -165,6 +167,7 @@ void reverseStock(const StockRow& row, const QString& warehouse, double sign, bo
 }
 
 void reverseSale(const StockRow& row, double physical) {
+    noteStockRowChange(row.goods, row.warehouse);
     schema::database().exec({"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+?, "
                              "kc_xssl=coalesce(kc_xssl, 0)-? where g_sn=? and ck_sn=?",
                              {physical, row.quantity, row.quantity, row.goods, row.warehouse}});

@@ -83,6 +83,7 @@ void restoreGoodsLeftByTheCheck(const QVector<StockRow>& rows) {
     QStringList goods;
     for (const StockRow& row : rows) {
         if (!goods.contains(row.goods)) goods << row.goods;
+        noteStockRowChange(row.goods, row.warehouse);
         db.exec({"delete from jxc_kcsp where g_sn=? and ck_sn=? and g_sn<>? and abs(coalesce(kc_sl, "
                  "0))<0.0000005 "
                  "and abs(coalesce(kc_zsl, 0))<0.0000005 and abs(coalesce(kc_xssl, 0))<0.0000005 and "
@@ -274,6 +275,7 @@ void uncheckProcessedReceiptBill(const QString& number) {
             const QString goods = lines.textAt(r, 0);
             const double quantity = lines.valueAt(r, 1).toDouble();
             db.exec({"update jxc_goods set g_kc=coalesce(g_kc, 0)-? where g_sn=?", {quantity, goods}});
+            noteStockRowChange(goods, warehouse);
             db.exec({"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-? where g_sn=? and ck_sn=?",
                      {quantity, goods, warehouse}});
             db.exec({lines.valueAt(r, 2).toInt() == 2

@@ -75,6 +75,7 @@ void uncheckPurchaseBill(const QString& number) {
     if (!negativeStockAllows(number, header.warehouse, "CJ")) return;
 
     commitCancel([&] {
+        StockTotalsScope totals;
         deletePendingCopies("jxc_jhd", "j_sn", "j_status", number);
         writeLog("取消审核采购进货单" + number);
         takeBackHandlerCount("u_cgpl", "jxc_jhd", "j_sn", number);
@@ -116,6 +117,7 @@ void uncheckPurchaseReturnBill(const QString& number) {
     if (!confirmed(number)) return;
 
     commitCancel([&] {
+        StockTotalsScope totals;
         deletePendingCopies("jxc_thd", "gl_djh", "th_status", number);
         writeLog("取消审核采购退货单" + number);
         takeBackHandlerCount("u_cgpl", "jxc_thd", "gl_djh", number);

@@ -90,6 +90,7 @@ void uncheckSalesBill(const QString& number) {
         return;
 
     commitCancel([&] {
+        StockTotalsScope totals;
         const QString account = beginCancel("jxc_lsxsd", "ls_status", number, "取消审核商品销售单" + number);
         takeBackHandlerCount("u_xspl", "jxc_lsxsd", "gl_djh", number);
         for (const StockRow& row : rowsWithLines(number, "jxc_lsxssp", "s.ls_cksl, s.ls_zsl"))
@@ -121,6 +122,7 @@ void uncheckSalesReturnBill(const QString& number) {
     if (!negativeStockAllows(number, header.warehouse, "XT")) return;
 
     commitCancel([&] {
+        StockTotalsScope totals;
         const QString account = beginCancel("jxc_xsthd", "th_status", number, "取消审核顾客退货单" + number);
         takeBackHandlerCount("u_xspl", "jxc_xsthd", "gl_djh", number);
         bool linked = false;
@@ -129,6 +131,7 @@ void uncheckSalesReturnBill(const QString& number) {
             // rises again. A return generated for the unshipped rest of a sale never moved the
             // physical stock, and cancelling it opens that rest again.
             const double physical = row.link != 0 ? 0.0 : row.quantity;
+            noteStockRowChange(row.goods, row.warehouse);
             schema::database().exec(
                 {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+?, "
                  "kc_xssl=coalesce(kc_xssl, 0)-? where g_sn=? and ck_sn=?",
@@ -167,6 +170,7 @@ void uncheckExchangeBill(const QString& number) {
         return;
 
     commitCancel([&] {
+        StockTotalsScope totals;
         const QString account = beginCancel("jxc_xshhd", "ls_status", number, "取消审核商品换货单" + number);
         QStringList warehouses;
         // The new goods went out with a positive quantity, the goods taken back came in with a

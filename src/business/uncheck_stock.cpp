@@ -83,6 +83,7 @@ void uncheckTransferBill(const QString& number) {
             const QString cost = row.quantity > 0
                                      ? computeMovingCost(row.goods, row.warehouse, -row.quantity, row.price)
                                      : QString();
+            noteStockRowChange(row.goods, row.warehouse);
             QString sql = "update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-?, kc_zsl=coalesce(kc_zsl, 0)-?";
             QVariantList values{row.quantity, row.quantity};
             if (!cost.isEmpty()) {
@@ -128,6 +129,7 @@ void cancelStocktakingBill(const QString& number) {
         for (const StockRow& row : rows) {
             // The stock goes back to what the count line recorded as the book stock at counting
             // time; the cost stays.
+            noteStockRowChange(row.goods, row.warehouse);
             schema::database().exec(
                 {"update jxc_kcsp set kc_sl=?, kc_zsl=? where g_sn=? and ck_sn=?",
                  {row.extra[0].toDouble(), row.extra[1].toDouble(), row.goods, row.warehouse}});

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -151,6 +152,10 @@ ImportWizard::ImportWizard(const QString& caption, const QString& templateFile, 
     btnPrev4 = ui::makeButton(RzPanel4, "上一步(&P)", "btnPrev4");
     btnImport = ui::makeButton(RzPanel4, "导入(F5)", "btnImport");
     btnExit4 = ui::makeButton(RzPanel4, "取消(Esc)", "btnExit4");
+    progress = new QProgressBar(RzPanel4);
+    progress->setObjectName("progress");
+    progress->setVisible(false);
+    listing->addWidget(progress);
     listing->addLayout(ui::buttonRow({btnPrev4, btnImport, btnExit4}));
     btnImport->setEnabled(false);
     steps->setCurrentWidget(RzPanel3);
@@ -604,10 +609,24 @@ void ImportWizard::btnImportClick() {
     QVector<PreviewRow> done = preview_;
     Counts counts;
     {
+        // The bar goes when the run ends, also by an error.
+        struct HiddenAtEnd {
+            QProgressBar* bar;
+            ~HiddenAtEnd() { bar->setVisible(false); }
+        } hiddenAtEnd{progress};
         db::Connection& connection = schema::database();
         db::Transaction tx(connection);
         runStarting();
+        // The bar is drawn as it moves, without handling events: the run's transaction is open.
+        progress->setRange(0, int(done.size()));
+        progress->setValue(0);
+        progress->setVisible(true);
+        const int step = std::max(1, int(done.size()) / 100);
         for (PreviewRow& row : done) {
+            if (counts.walked % step == 0) {
+                progress->setValue(counts.walked);
+                progress->repaint();
+            }
             ++counts.walked;
             if (!row.ticked) {
                 ++counts.cancelled;
@@ -632,6 +651,7 @@ void ImportWizard::btnImportClick() {
                 ++counts.refused;
             }
         }
+        progress->setValue(counts.walked);
         if (usesFieldCatalogue()) storeListing(done);
         tx.commit();
     }

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -137,6 +138,8 @@ public:
     QPushButton* btnOpen = nullptr;
     QPushButton* btnImport = nullptr;
     QPushButton* btnExit = nullptr;
+    // The rows of the run done so far; shown while a run is under way.
+    QProgressBar* progress = nullptr;
     // With the field catalogue only.
     ui::Grid* mappingGrid = nullptr; // "cxGridView"
     QPushButton* btnNext3 = nullptr;

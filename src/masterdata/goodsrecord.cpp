@@ -213,11 +213,23 @@ void copyWorkingRows(const QString& code) {
 
 } // namespace
 
-void bookOpeningStock(const GoodsRecord& r, const OpeningStock& opening) {
+OpeningBooking openingBookingFor(const QString& warehouse) {
     const QDate today = QDate::currentDate();
-    const QString month = today.toString("yyyy-MM");
-    const QString date = today.toString("yyyy-MM-dd");
-    business::ensureStockRows(month);
+    return {today.toString("yyyy-MM-dd"), today.toString("yyyy-MM"),
+            schema::getValue(db::Statement("select ck_name from jxc_ckxx where ck_sn = ? order by id limit 1",
+                                           {warehouse})),
+            business::getDefaultUserName()};
+}
+
+void bookOpeningStock(const GoodsRecord& r, const OpeningStock& opening) {
+    const OpeningBooking booking = openingBookingFor(opening.warehouse);
+    business::ensureStockRows(booking.month);
+    bookOpeningStock(r, opening, booking);
+}
+
+void bookOpeningStock(const GoodsRecord& r, const OpeningStock& opening, const OpeningBooking& booking) {
+    const QString& month = booking.month;
+    const QString& date = booking.date;
     const double amount = business::roundTotal(r.g_jj * opening.quantity);
     schema::database().exec(db::Statement("update jxc_kcjs set js_sl = coalesce(js_sl, 0) + ?, "
                                           "js_zje = coalesce(js_zje, 0) + ? where js_rq = ? and ck_sn = ?",
@@ -226,8 +238,6 @@ void bookOpeningStock(const GoodsRecord& r, const OpeningStock& opening) {
         db::Statement("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
                       "values (?, ?, ?, ?, ?, 0)",
                       {r.g_sn, opening.warehouse, opening.quantity, opening.quantity, r.g_jj}));
-    const QString warehouseName = schema::getValue(db::Statement(
-        "select ck_name from jxc_ckxx where ck_sn = ? order by id limit 1", {opening.warehouse}));
     const QString& operatorName = business::session().a_name;
     schema::database().exec(db::Statement(
         "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, gl_chkrq, g_sn, g_name, g_jm, dw_name, "
@@ -240,8 +250,8 @@ void bookOpeningStock(const GoodsRecord& r, const OpeningStock& opening) {
         "select 'qc', '', ?, ?, g_sn, g_name, g_jm, dw_name, gg_name, color_name, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "0, 0, 0, 0, 0, 0, 0, 1, ?, ?, ?, ?, ?, '', '', '', ?, g_bz from jxc_goods where g_sn = ?",
         {date, date, r.g_jj, r.g_jj, r.g_jj, opening.quantity, opening.quantity, opening.quantity, amount,
-         amount, amount, business::getDefaultUserName(), operatorName, operatorName, opening.warehouse,
-         warehouseName, QStringLiteral("期初建账"), r.g_sn}));
+         amount, amount, booking.handlerName, operatorName, operatorName, opening.warehouse,
+         booking.warehouseName, QStringLiteral("期初建账"), r.g_sn}));
 }
 
 StoredGoods readGoods(const QString& code) {

@@ -66,6 +66,17 @@ struct OpeningStock {
 // Books the goods' opening stock in the warehouse at its preset purchase price: its stock row,
 // an opening ("qc") ledger row and the month's totals; inside the caller's transaction.
 void bookOpeningStock(const GoodsRecord& record, const OpeningStock& opening);
+// What the booking reads for every goods, for a run that books many: today, the month, the
+// warehouse's name and the default handler. The run makes the month's stock rows itself
+// (business::ensureStockRows) before its first booking.
+struct OpeningBooking {
+    QString date;
+    QString month;
+    QString warehouseName;
+    QString handlerName;
+};
+OpeningBooking openingBookingFor(const QString& warehouse);
+void bookOpeningStock(const GoodsRecord& record, const OpeningStock& opening, const OpeningBooking& booking);
 
 // Saves a new goods in one transaction: its row, the operator's working units and barcodes
 // that pass the checks, and the opening stock; then the picture. Returns a refusal (the

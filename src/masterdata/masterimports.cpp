@@ -3,11 +3,16 @@
 #include "business/combos.h"
 #include "business/numbering.h"
 #include "business/session.h"
+#include "business/stock.h"
 #include "business/texthelpers.h"
 #include "masterdata/goodsrecord.h"
 #include "masterdata/picklists.h"
+#include "platform/db/columnstore.h"
 #include "platform/db/resultset.h"
 #include "schema/datamodule.h"
+
+#include <QDate>
+#include <algorithm>
 
 namespace masterdata {
 
@@ -80,7 +85,11 @@ QString goodsImportRefusal(const ImportCells& cells, const QString& code, const 
     return QString();
 }
 
-QString importGoods(const ImportCells& cells, const QString& code, const GoodsImportOptions& options) {
+namespace {
+
+// The goods row of an imported row; the status the row reports.
+QString insertGoods(const ImportCells& cells, const QString& code, const GoodsImportOptions& options,
+                    const QString& supplier) {
     const QString name = cells.cell("g_name").trimmed();
     const QString typeCell = cells.cell("g_lx").trimmed();
     const bool knownType = QStringList({"成品", "半成品", "原材料", "其他"}).contains(typeCell);
@@ -120,17 +129,131 @@ QString importGoods(const ImportCells& cells, const QString& code, const GoodsIm
          textOrNull(cells, "color_name", false),
          textOrNull(cells, "hj_name", false),
          type,
-         defaultSupplierCode(),
+         supplier,
          options.classId,
          options.classCode}));
+    return knownType ? QStringLiteral("导入成功") : QStringLiteral("类型未定义,默认为其他");
+}
+
+} // namespace
+
+QString importGoods(const ImportCells& cells, const QString& code, const GoodsImportOptions& options) {
+    const QString status = insertGoods(cells, code, options, defaultSupplierCode());
     ensurePickListEntry(PickList::Unit, cells.cell("dw_name"));
     ensurePickListEntry(PickList::SizeModel, cells.cell("gg_name"));
     ensurePickListEntry(PickList::Colour, cells.cell("color_name"));
     GoodsRecord record;
     record.g_sn = code;
-    record.g_jj = purchase;
-    bookOpeningStock(record, {opening, business::getDefaultWarehouseCode()});
-    return knownType ? QStringLiteral("导入成功") : QStringLiteral("类型未定义,默认为其他");
+    record.g_jj = numberOf(cells, "g_jj");
+    bookOpeningStock(record, {numberOf(cells, "g_kc"), business::getDefaultWarehouseCode()});
+    return status;
+}
+
+namespace {
+
+bool allDigits(const QString& text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+// The lists a goods row enters its unit, size and colour in, with the fields that name them.
+struct ListedField {
+    PickList list;
+    const char* field;
+};
+const ListedField listedFields[3] = {
+    {PickList::Unit, "dw_name"}, {PickList::SizeModel, "gg_name"}, {PickList::Colour, "color_name"}};
+
+} // namespace
+
+GoodsImportRun::GoodsImportRun(const GoodsImportOptions& options)
+    : options_(options), prefix_(QString::number(options.classId)) {
+    db::Connection& db = schema::database();
+    supplier_ = defaultSupplierCode();
+    warehouse_ = business::getDefaultWarehouseCode();
+    const db::ColumnStore goods = db.selectColumns(db::Statement("select g_sn, g_name from jxc_goods"));
+    codes_.reserve(goods.rowCount());
+    names_.reserve(goods.rowCount());
+    for (int row = 0; row < goods.rowCount(); ++row) {
+        if (!goods.isNull(row, 0)) codes_.insert(goods.value(row, 0).toString());
+        if (!goods.isNull(row, 1)) names_.insert(goods.value(row, 1).toString());
+    }
+    // The class's numbering as business::getNextGoodsCode counts it: eight-digit codes of the
+    // prefix, past those of a class whose id begins with the prefix's digits.
+    const db::ResultSet classes = db.select(db::Statement("select gc_cid from jxc_goodsclass"));
+    for (int i = 0; i < classes.recordCount(); ++i) {
+        const QString id = classes.textAt(i, 0);
+        if (id.size() > prefix_.size() && id.size() < 8 && id.startsWith(prefix_)) longerClasses_ << id;
+    }
+    for (const QString& code : codes_)
+        noteCode(code);
+}
+
+void GoodsImportRun::noteCode(const QString& code) {
+    if (code.size() != 8 || !code.startsWith(prefix_) || !allDigits(code)) return;
+    for (const QString& id : longerClasses_)
+        if (code.startsWith(id)) return;
+    classHighest_ = std::max(classHighest_, code.toLongLong());
+}
+
+QString GoodsImportRun::nextClassCode() const {
+    qint64 next =
+        classHighest_ >= 0
+            ? classHighest_ + 1
+            : QString::number(business::toWholeNumber(prefix_) * 1000000).left(7).append('1').toLongLong();
+    // Codes are only added during a run, so a code passed over once stays taken: the search goes
+    // on from where it ended.
+    next = std::max(next, searchedTo_);
+    while (codes_.contains(QString::number(next)))
+        ++next;
+    searchedTo_ = next;
+    return QString::number(next);
+}
+
+QString GoodsImportRun::code(const ImportCells& cells, const QString& runningCode) const {
+    const QString cell = withChineseQuotes(cells.cell("g_sn").trimmed());
+    if (options_.autoNumber && !runningCode.isEmpty()) return runningCode;
+    if (!options_.autoNumber && !cell.isEmpty()) return cell;
+    return nextClassCode();
+}
+
+QString GoodsImportRun::refusal(const ImportCells& cells, const QString& code) const {
+    if (cells.cell("g_name").trimmed().isEmpty()) return QStringLiteral("导入失败,商品名称不能为空!");
+    if (cells.cell("dw_name").trimmed().isEmpty()) return QStringLiteral("导入失败,单位不能为空!");
+    if (!options_.autoNumber && codes_.contains(code)) return QStringLiteral("导入失败,商品编号已经存在!");
+    if (options_.uniqueNames && names_.contains(withChineseQuotes(cells.cell("g_name").trimmed())))
+        return QStringLiteral("导入失败,商品名称已经存在!");
+    for (const char* field : numberFields) {
+        const QString cell = cells.cell(field).trimmed();
+        if (cell.isEmpty()) continue;
+        bool ok = false;
+        cell.toDouble(&ok);
+        if (!ok) return "导入失败," + cells.title.value(field) + "不是数字!";
+    }
+    return QString();
+}
+
+QString GoodsImportRun::import(const ImportCells& cells, const QString& code) {
+    if (!stockRowsReady_) {
+        business::ensureStockRows(QDate::currentDate().toString("yyyy-MM"));
+        booking_ = openingBookingFor(warehouse_);
+        stockRowsReady_ = true;
+    }
+    const QString status = insertGoods(cells, code, options_, supplier_);
+    for (int i = 0; i < 3; ++i) {
+        const QString name = cells.cell(listedFields[i].field);
+        if (listed_[i].contains(name)) continue;
+        ensurePickListEntry(listedFields[i].list, name);
+        listed_[i].insert(name);
+    }
+    GoodsRecord record;
+    record.g_sn = code;
+    record.g_jj = numberOf(cells, "g_jj");
+    bookOpeningStock(record, {numberOf(cells, "g_kc"), warehouse_}, booking_);
+    codes_.insert(code);
+    names_.insert(withChineseQuotes(cells.cell("g_name").trimmed().left(64)));
+    noteCode(code);
+    return status;
 }
 
 QString partnerImportRefusal(PartnerSide side, const ImportCells& cells) {

@@ -160,25 +160,30 @@ void TF_Spxxgl_Import::runStarting() {
     runningCode_ = classId_ > 0 && chkAutoBH->isChecked()
                        ? business::getNextGoodsCode(QString::number(classId_))
                        : QString();
+    run_ = std::make_unique<GoodsImportRun>(options());
 }
 
 forms::ImportWizard::RowCheck TF_Spxxgl_Import::checkRow(const db::ResultSet& rows, int row) const {
     const ImportCells c = cells(rows, row);
-    const QString refusal = goodsImportRefusal(c, goodsImportCode(c, options(), runningCode_), options());
+    const QString refusal =
+        run_ ? run_->refusal(c, run_->code(c, runningCode_))
+             : goodsImportRefusal(c, goodsImportCode(c, options(), runningCode_), options());
     if (refusal.isEmpty()) return {};
     return {Mark::Refused, refusal};
 }
 
 bool TF_Spxxgl_Import::importRow(const db::ResultSet& rows, int row, QString& status) {
     const ImportCells c = cells(rows, row);
-    const QString code = goodsImportCode(c, options(), runningCode_);
-    status = importGoods(c, code, options());
+    if (!run_) run_ = std::make_unique<GoodsImportRun>(options());
+    const QString code = run_->code(c, runningCode_);
+    status = run_->import(c, code);
     // The next goods takes the next code; a refused row uses none.
     if (!runningCode_.isEmpty()) runningCode_ = QString::number(code.toLongLong() + 1);
     return true;
 }
 
 void TF_Spxxgl_Import::afterImport() {
+    run_.reset();
     ui::FormRegistry& registry = ui::FormRegistry::instance();
     if (registry.isMade("TF_Spxxgl"))
         if (auto* list = registry.formAs<ui::ListForm>("TF_Spxxgl")) list->search();

@@ -3,6 +3,8 @@
 #include "forms/importwizard.h"
 #include "masterdata/masterimports.h"
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -57,6 +59,8 @@ private:
     QString classCode_;
     qlonglong listingCode_ = 0;
     QString runningCode_;
+    // The run under way, from its start to its end.
+    std::unique_ptr<GoodsImportRun> run_;
 };
 
 // "导入客户数据" and "导入供货商信息": partners from a workbook; a name that exists is refused.

@@ -235,26 +235,25 @@ db::Statement salesByClass(const SalesFilter& filter) {
 }
 
 db::Statement salesBySupplier(const PartnerSalesFilter& f) {
-    const Conditions bought = partnerRows(f, purchaseKinds);
-    const Conditions sold = partnerRows(f, salesKinds);
+    // Purchases and sales of the period in one pass, each side summed from its own rows.
+    const Conditions rows = partnerRows(f, QString(purchaseKinds) + ", " + salesKinds);
     Conditions suppliers;
     suppliers.code("s.ghs_sn", f.partnerCode);
     textEquals(suppliers, "s.z_name", f.region);
     textEquals(suppliers, "s.gt_name", f.type);
+    const QString bought = QString("l.gl_flag in (%1)").arg(purchaseKinds);
+    const QString sold = QString("l.gl_flag in (%1)").arg(salesKinds);
     const QString head =
-        "select s.ghs_sn, s.ghs_name, coalesce(p.jhsl, 0) as jhsl, coalesce(p.jhje, 0) as jhje, "
-        "coalesce(x.xssl, 0) as xssl, coalesce(x.xsje, 0) as xsje, " +
-        rowMargin("coalesce(x.xssl, 0)", "coalesce(p.jhsl, 0)") + " as xswcl, coalesce(x.xslr, 0) as xslr, " +
-        rowMargin("coalesce(x.xslr, 0)", "coalesce(x.xsje, 0)") +
-        " as lrl from jxc_ghsxx s"
-        " left join (select g.ghs_sn, sum(l.gl_sl) as jhsl, sum(l.gl_zje) as jhje" +
-        salesFrom + bought.where() +
-        " group by g.ghs_sn) p on p.ghs_sn = s.ghs_sn"
-        " left join (select g.ghs_sn, sum(l.gl_sl) as xssl, sum(l.gl_zje) as xsje, sum(l.gl_lr) as xslr" +
-        salesFrom + sold.where() + " group by g.ghs_sn) x on x.ghs_sn = s.ghs_sn";
-    QVariantList values = bought.values();
-    values << sold.values();
-    return suppliers.statement(head, " order by s.ghs_sn", values);
+        "select s.ghs_sn, s.ghs_name, coalesce(t.jhsl, 0) as jhsl, coalesce(t.jhje, 0) as jhje, "
+        "coalesce(t.xssl, 0) as xssl, coalesce(t.xsje, 0) as xsje, " +
+        rowMargin("coalesce(t.xssl, 0)", "coalesce(t.jhsl, 0)") + " as xswcl, coalesce(t.xslr, 0) as xslr, " +
+        rowMargin("coalesce(t.xslr, 0)", "coalesce(t.xsje, 0)") +
+        " as lrl from jxc_ghsxx s left join (select g.ghs_sn, sum(case when " + bought +
+        " then l.gl_sl end) as jhsl, sum(case when " + bought +
+        " then l.gl_zje end) as jhje, sum(case when " + sold + " then l.gl_sl end) as xssl, sum(case when " +
+        sold + " then l.gl_zje end) as xsje, sum(case when " + sold + " then l.gl_lr end) as xslr" +
+        salesFrom + rows.where() + " group by g.ghs_sn) t on t.ghs_sn = s.ghs_sn";
+    return suppliers.statement(head, " order by s.ghs_sn", rows.values());
 }
 
 db::Statement supplierLedgerRows(const PartnerSalesFilter& f, const QString& supplierCode) {

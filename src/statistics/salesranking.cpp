@@ -87,25 +87,27 @@ db::Statement customerRanking(const RankingFilter& f) {
 }
 
 db::Statement slowSellers(const RankingFilter& f) {
-    auto side = [&f](const char* kinds) {
-        Conditions where = rows(f, kinds);
-        where.keyword({"l.g_sn", "l.g_jm", "l.g_name", "l.gg_name"}, f.key);
-        where.code("l.ck_sn", f.warehouse);
-        return where;
-    };
-    const Conditions bought = side("'cj', 'ct'");
-    const Conditions sold = side("'xs', 'xt'");
-    QVariantList values = bought.values();
-    values << sold.values();
+    // One pass over the period's purchase and sales rows; a goods item is listed when it has rows
+    // of both sides. The sums leave out the other side's rows (no else), so a side whose rows carry
+    // no quantity stays empty as a sum of its own rows would.
+    Conditions where = rows(f, "'cj', 'ct', 'xs', 'xt'");
+    where.keyword({"l.g_sn", "l.g_jm", "l.g_name", "l.gg_name"}, f.key);
+    where.code("l.ck_sn", f.warehouse);
+    const QString sides =
+        "select l.g_sn, sum(case when l.gl_flag in ('cj', 'ct') then l.gl_sl end) as cgsl, "
+        "sum(case when l.gl_flag in ('xs', 'xt') then l.gl_sl end) as xssl from jxc_goodslist l" +
+        where.where() +
+        " group by l.g_sn having count(case when l.gl_flag in ('cj', 'ct') then 1 end) > 0 and "
+        "count(case when l.gl_flag in ('xs', 'xt') then 1 end) > 0";
     return db::Statement(
-        "select g.g_sn, g.g_name, p.cgsl, x.xssl, coalesce(g.g_kc, 0) as g_kc, case when p.cgsl + "
-        "coalesce(g.g_kc, 0) = 0 then 0 else round(x.xssl * 100 / (p.cgsl + coalesce(g.g_kc, 0)), 2) end as zzbl "
-        "from (select l.g_sn, sum(l.gl_sl) as cgsl from jxc_goodslist l" +
-            bought.where() +
-            " group by l.g_sn) p join (select l.g_sn, sum(l.gl_sl) as xssl from jxc_goodslist l" + sold.where() +
-            " group by l.g_sn) x on x.g_sn = p.g_sn join jxc_goods g on g.g_sn = p.g_sn "
+        "select g.g_sn, g.g_name, t.cgsl, t.xssl, coalesce(g.g_kc, 0) as g_kc, case when t.cgsl + "
+        "coalesce(g.g_kc, 0) = 0 then 0 else round(t.xssl * 100 / (t.cgsl + coalesce(g.g_kc, 0)), 2) end as "
+        "zzbl "
+        "from (" +
+            sides +
+            ") t join jxc_goods g on g.g_sn = t.g_sn "
             "where coalesce(g.g_jy, 0) = 0 and g.g_sn <> '00000000' order by zzbl, g.g_sn",
-        values);
+        where.values());
 }
 
 } // namespace statistics

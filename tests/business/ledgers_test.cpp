@@ -161,17 +161,17 @@ TEST_F(Ledgers, CashRowsCountOnlyWhenChecked) {
     EXPECT_EQ(business::getAccountBalance("保险柜"), "0");
 }
 
-// A back-dated row moves the later balances by one statement, and leaves the digits a walk of
-// every row would store. Amounts of six places on balances of millions put rounding in play;
-// the second key holds the same rows with one later balance never computed, which sends its
-// recompute through every row.
-TEST_F(Ledgers, ShiftedLaterBalancesEqualAWalkOfEveryRow) {
+// A back-dated row moves every later balance, in whole millionths, to the digits a walk from the
+// first row stores. Amounts of six places on balances of millions put rounding in play; the
+// second key holds the same rows with one later balance never computed, which a posting's
+// recompute mends as a repair's does.
+TEST_F(Ledgers, BackDatedBalancesEqualAWalkOfEveryRowAndABalanceNeverComputedIsMended) {
     struct Ledger {
         const char* table;
         const char* balance;
         QString shifted, walked; // keys
         std::function<qlonglong(const QString& key, const QString& date, int i)> add;
-        std::function<void(const QString& key, const QString& date)> recalc;
+        std::function<void(const QString& key, const QString& date, business::Recompute how)> recalc;
     };
     auto movement = [](int i) { return (i % 3 ? 0.1 * (i % 7) : 1234567.123457) - (i % 5 ? 0.333333 : 0); };
     const Ledger ledgers[] = {
@@ -180,14 +180,18 @@ TEST_F(Ledgers, ShiftedLaterBalancesEqualAWalkOfEveryRow) {
              return partnerRow("kh", key, date, 0.000001 * (i % 4), std::max(movement(i), 0.0),
                                std::max(-movement(i), 0.0) + 0.1);
          },
-         [](const QString& key, const QString& date) { business::recalcLedger(key, "kh", date); }},
+         [](const QString& key, const QString& date, business::Recompute how) {
+             business::recalcLedger(key, "kh", date, how);
+         }},
         {"jxc_xjyh", "xj_ljje", "现金", "银行",
          [&](const QString& key, const QString& date, int i) {
              return insert(
                  "insert into jxc_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk, xj_ljje) values (?, ?, ?, ?, 0)",
                  {key, date, movement(i), i % 11 == 5 ? "0" : "1"});
          },
-         [](const QString& key, const QString& date) { business::recalcAccountLedger(key, date); }},
+         [](const QString& key, const QString& date, business::Recompute how) {
+             business::recalcAccountLedger(key, date, how);
+         }},
     };
     // One transaction keeps the many rows quick to write.
     db::Transaction tx(connection());
@@ -199,22 +203,25 @@ TEST_F(Ledgers, ShiftedLaterBalancesEqualAWalkOfEveryRow) {
             shifted.push_back(ledger.add(ledger.shifted, date, i));
             walked.push_back(ledger.add(ledger.walked, date, i));
         }
-        ledger.recalc(ledger.shifted, "2024-01-01");
-        ledger.recalc(ledger.walked, "2024-01-01");
+        ledger.recalc(ledger.shifted, "2024-01-01", business::Recompute::Posting);
+        ledger.recalc(ledger.walked, "2024-01-01", business::Recompute::Posting);
         // Back-dated rows in the middle of the history, then a balance never computed.
         shifted.push_back(ledger.add(ledger.shifted, "2024-01-09", 1000));
         walked.push_back(ledger.add(ledger.walked, "2024-01-09", 1000));
         exec(QString("update %1 set %2=null where id=?").arg(ledger.table, ledger.balance), {walked[200]});
 
         ledger_testing::StatementLog log(connection().handle());
-        ledger.recalc(ledger.shifted, "2024-01-09");
+        ledger.recalc(ledger.shifted, "2024-01-09", business::Recompute::Posting);
         const int shiftWrites = int(log.statements.filter(QString("update %1").arg(ledger.table)).size());
         log.statements.clear();
-        ledger.recalc(ledger.walked, "2024-01-09");
+        ledger.recalc(ledger.walked, "2024-01-09", business::Recompute::Posting);
         const int walkWrites = int(log.statements.filter(QString("update %1").arg(ledger.table)).size());
-        // The date's own rows one by one, the 150 later rows in one statement.
-        EXPECT_LE(shiftWrites, 12);
-        EXPECT_GT(walkWrites, 100);
+        // The back-dated row moves every later balance, in both keys alike.
+        EXPECT_EQ(shiftWrites, walkWrites);
+        EXPECT_GT(shiftWrites, 100);
+        log.statements.clear();
+        ledger.recalc(ledger.shifted, "2024-01-01", business::Recompute::Repair);
+        EXPECT_TRUE(log.statements.filter(QString("update %1").arg(ledger.table)).isEmpty());
 
         auto stored = [&](qlonglong id) {
             const db::ResultSet found = connection().select(db::Statement(

@@ -1,6 +1,7 @@
 #include "business/ledgers.h"
 #include "business/posting_purchase.h"
 #include "business/posting_sales.h"
+#include "business/stock.h"
 #include "business/stockledger.h"
 #include "business/uncheck_sales.h"
 #include "uncheckroundtrip.h"
@@ -206,6 +207,8 @@ TEST_F(UncheckSales, CheckThenCancelOfAnExchangeGivesBackEveryRow) {
          "'1')",
          {number});
     business::recalcAccountLedger("现金", "2024-03-12");
+    // The month totals as the check leaves them.
+    business::updateMonthStockSnapshot("100001", "2024-03");
     ASSERT_NE(effects(), before);
 
     prompts_.answer(true);

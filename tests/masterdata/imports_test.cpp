@@ -166,6 +166,38 @@ TEST_F(ImportsTest, ACodeCellThatExistsOrANumberCellThatIsNoNumberRefusesItsRow)
     EXPECT_EQ(rowsOf("select g_sn, g_jj from jxc_goods where g_name = '杏'"), QStringList{"30000008|2"});
 }
 
+// The run reads the goods once and keeps them up to date itself: rows without a code take the
+// class's next code past the codes earlier rows of the same run took (a class whose id begins
+// with the class's digits keeps its own codes), and a code or name an earlier row took refuses.
+TEST_F(ImportsTest, ARunNumbersAndRefusesByTheRowsItImportedBefore) {
+    exec("insert into jxc_goodsclass (gc_sn, gc_name, gc_jm, gc_pid, gc_cid) values ('1002', '干果类', "
+         "'GGL', 1, 31)");
+    save(goods("30000005", "旧梨"));
+    save(goods("31000009", "核桃"));
+    TF_Spxxgl_Import& wizard = goodsWizard();
+    wizard.chkAutoBH->setChecked(false);
+    wizard.chkRepeat->setChecked(true);
+    const QVariant none;
+    ASSERT_TRUE(wizard.openWorkbook(workbook("goods", {"商品编码", "商品名称", "单位"},
+                                             {{none, "甲", "个"},
+                                              {"30000010", "乙", "个"},
+                                              {none, "丙", "箱"},
+                                              {"30000011", "戊", "个"},
+                                              {none, "甲", "个"},
+                                              {none, "丁", "箱"}})));
+    wizard.setcxGrid4Value();
+    wizard.btnImportClick();
+    EXPECT_EQ(
+        rowsOf("select id_status from jxc_importdata order by id"),
+        QStringList({"类型未定义,默认为其他", "类型未定义,默认为其他", "类型未定义,默认为其他",
+                     "导入失败,商品编号已经存在!", "导入失败,商品名称已经存在!", "类型未定义,默认为其他"}));
+    EXPECT_EQ(rowsOf("select g_sn, g_name from jxc_goods where gc_cid = 3 order by id"),
+              QStringList({"30000006|甲", "30000010|乙", "30000011|丙", "30000012|丁"}));
+    EXPECT_EQ(rowsOf("select dw_name from jxc_dw where dw_name in ('个', '箱') order by id"),
+              QStringList({"个", "箱"}));
+    EXPECT_EQ(value("select count(*) from jxc_kcsp where g_sn like '3000001%'"), "3");
+}
+
 TEST_F(ImportsTest, AFailureInTheMiddleOfARunLeavesNothingBehind) {
     TF_Spxxgl_Import& wizard = goodsWizard();
     ASSERT_TRUE(wizard.openWorkbook(fruitWorkbook(false)));

@@ -1,4 +1,6 @@
+#include "forms/conditions.h"
 #include "forms/partnerpanel.h"
+#include "forms/warehouses.h"
 #include "goodstesting.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
@@ -78,6 +80,82 @@ TEST_F(SalesStatisticsTest, EverySupplierIsListedAndGoodsCountUnderTheSupplierOf
     region.region = "华东";
     region.partnerCode = "S2";
     EXPECT_EQ(rows(salesBySupplier(region), {"ghs_sn"}), QStringList{"S2"});
+}
+
+// The statement the supplier list ran before it summed both sides in one pass: purchases and
+// sales grouped apart, each joined to the suppliers. The one-pass list must give its rows.
+db::Statement salesBySupplierGroupedApart(const PartnerSalesFilter& f) {
+    auto side = [&f](const char* kinds) {
+        forms::Conditions where;
+        where.add(QString("l.gl_flag in (%1)").arg(kinds));
+        where.add("l.gl_kdrq >= ? and l.gl_kdrq <= ?",
+                  {f.begin.toString("yyyy-MM-dd"), f.end.toString("yyyy-MM-dd")});
+        where.keyword({"g.gc_sn"}, f.goodsClass, forms::Match::Prefix);
+        forms::restrictToOperatorWarehouses(where, "l.ck_sn");
+        return where;
+    };
+    const forms::Conditions bought = side("'cj', 'ct'");
+    const forms::Conditions sold = side("'xs', 'xt'");
+    forms::Conditions suppliers;
+    suppliers.code("s.ghs_sn", f.partnerCode);
+    if (!f.region.isEmpty()) suppliers.add("s.z_name = ?", {f.region});
+    if (!f.type.isEmpty()) suppliers.add("s.gt_name = ?", {f.type});
+    auto margin = [](const QString& profit, const QString& amount) {
+        return QString("case when %2 = 0 then 0 else round(%1 * 100 / %2, 2) end").arg(profit, amount);
+    };
+    const QString from = " from jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn";
+    const QString head =
+        "select s.ghs_sn, s.ghs_name, coalesce(p.jhsl, 0) as jhsl, coalesce(p.jhje, 0) as jhje, "
+        "coalesce(x.xssl, 0) as xssl, coalesce(x.xsje, 0) as xsje, " +
+        margin("coalesce(x.xssl, 0)", "coalesce(p.jhsl, 0)") + " as xswcl, coalesce(x.xslr, 0) as xslr, " +
+        margin("coalesce(x.xslr, 0)", "coalesce(x.xsje, 0)") +
+        " as lrl from jxc_ghsxx s left join (select g.ghs_sn, sum(l.gl_sl) as jhsl, sum(l.gl_zje) as jhje" +
+        from + bought.where() +
+        " group by g.ghs_sn) p on p.ghs_sn = s.ghs_sn left join (select g.ghs_sn, sum(l.gl_sl) as xssl, "
+        "sum(l.gl_zje) as xsje, sum(l.gl_lr) as xslr" +
+        from + sold.where() + " group by g.ghs_sn) x on x.ghs_sn = s.ghs_sn";
+    QVariantList values = bought.values();
+    values << sold.values();
+    return suppliers.statement(head, " order by s.ghs_sn", values);
+}
+
+TEST_F(SalesStatisticsTest, SuppliersInOnePassListTheRowsOfBothSidesGroupedApart) {
+    // S1: P bought, sold and partly returned by the customer; S2: Q bought, then partly sent back;
+    // S3: nothing; S4: O sold without a purchase; S5: E sold and sent back in full, leaving zero.
+    returnOfP();
+    for (const char* code : {"S4", "S5"})
+        exec("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, z_name, gt_name) values (?, ?, ?, '华南', "
+             "'零售')",
+             {code, QString("供货商") + code, QString(code).toLower()});
+    addGoods("O", "商品O", "个", 0);
+    addGoods("E", "商品E", "个", 0);
+    exec("update jxc_goods set ghs_sn='S4', gc_sn='1001' where g_sn='O'");
+    exec("update jxc_goods set ghs_sn='S5' where g_sn='E'");
+    auto ledger = [&](const char* flag, const char* goods, double quantity, double amount, double profit,
+                      const char* date) {
+        exec("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_zje, gl_je, gl_lr) "
+             "values (?, 'D1', ?, ?, ?, ?, ?, ?, ?)",
+             {flag, date, goods, W1, quantity, amount, amount, profit});
+    };
+    ledger("ct", "Q", -3, -6, 0, "2025-03-20");
+    ledger("xs", "O", 4, 40, 12, "2025-03-21");
+    ledger("xs", "E", 2, 20, 5, "2025-03-22");
+    ledger("xt", "E", -2, -20, -5, "2025-03-23");
+    ledger("xs", "O", 9, 90, 9, "2025-04-01"); // after the period
+    PartnerSalesFilter drinks = partnersInMarch();
+    drinks.goodsClass = "1001";
+    PartnerSalesFilter south = partnersInMarch();
+    south.region = "华南";
+    PartnerSalesFilter one = partnersInMarch();
+    one.partnerCode = "S2";
+    const QStringList fields{"ghs_sn", "ghs_name", "jhsl", "jhje", "xssl", "xsje", "xswcl", "xslr", "lrl"};
+    for (const PartnerSalesFilter& filter : {partnersInMarch(), drinks, south, one}) {
+        SCOPED_TRACE((filter.goodsClass + "/" + filter.region + "/" + filter.partnerCode).toStdString());
+        EXPECT_EQ(rows(salesBySupplier(filter), fields), rows(salesBySupplierGroupedApart(filter), fields));
+    }
+    EXPECT_EQ(rows(salesBySupplier(partnersInMarch()), {"ghs_sn", "jhsl", "xssl", "xsje", "lrl"}),
+              (QStringList{"100001|0|0|0|0", "S1|100|20|90.4|55.31", "S2|17|0|0|0", "S3|0|0|0|0",
+                           "S4|0|4|40|30", "S5|0|0|0|0"}));
 }
 
 TEST_F(SalesStatisticsTest, OnlyCustomersWithRowsAreListedAndReturnsEnterWithTheirSign) {

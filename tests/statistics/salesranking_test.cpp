@@ -1,3 +1,5 @@
+#include "forms/conditions.h"
+#include "forms/warehouses.h"
 #include "goodstesting.h"
 #include "platform/report/report.h"
 #include "platform/ui/formregistry.h"
@@ -87,6 +89,76 @@ TEST_F(RankingTest, SlowSellersNeedBothPurchasesAndSalesAndTheSlowestComesFirst)
     EXPECT_EQ(rows(slowSellers(march()), {"g_sn", "cgsl", "xssl", "g_kc", "zzbl"}),
               (QStringList{"X|50|10|40|11.11", "Y|20|18|2|81.82"}));
     EXPECT_EQ(rows(slowSellers(march("商品y")), {"g_sn"}), QStringList{"Y"});
+}
+
+// The statement the list ran before it summed both sides in one pass: purchases and sales grouped
+// apart and joined. The one-pass list must give its rows.
+db::Statement slowSellersGroupedApart(const RankingFilter& f) {
+    auto side = [&f](const char* kinds) {
+        forms::Conditions where;
+        where.add(QString("l.gl_flag in (%1)").arg(kinds));
+        where.period("l.gl_kdrq", f.begin, f.end);
+        forms::restrictToOperatorWarehouses(where, "l.ck_sn");
+        where.keyword({"l.g_sn", "l.g_jm", "l.g_name", "l.gg_name"}, f.key);
+        where.code("l.ck_sn", f.warehouse);
+        return where;
+    };
+    const forms::Conditions bought = side("'cj', 'ct'");
+    const forms::Conditions sold = side("'xs', 'xt'");
+    QVariantList values = bought.values();
+    values << sold.values();
+    return db::Statement(
+        "select g.g_sn, g.g_name, p.cgsl, x.xssl, coalesce(g.g_kc, 0) as g_kc, case when p.cgsl + "
+        "coalesce(g.g_kc, 0) = 0 then 0 else round(x.xssl * 100 / (p.cgsl + coalesce(g.g_kc, 0)), 2) end as "
+        "zzbl "
+        "from (select l.g_sn, sum(l.gl_sl) as cgsl from jxc_goodslist l" +
+            bought.where() +
+            " group by l.g_sn) p join (select l.g_sn, sum(l.gl_sl) as xssl from jxc_goodslist l" +
+            sold.where() +
+            " group by l.g_sn) x on x.g_sn = p.g_sn join jxc_goods g on g.g_sn = p.g_sn "
+            "where coalesce(g.g_jy, 0) = 0 and g.g_sn <> '00000000' order by zzbl, g.g_sn",
+        values);
+}
+
+TEST_F(RankingTest, SlowSellersInOnePassListTheRowsOfBothSidesGroupedApart) {
+    // B only bought, N neither, T bought, partly sent back and sold (also in another warehouse and
+    // before the period), U bought without a quantity, V sold and taken back in full with a
+    // purchase return only, W bought and sold with its stock and purchase summing to zero.
+    goods("B", 5, 0);
+    goods("N", 3, 0);
+    goods("T", 12, 0);
+    goods("U", 0, 0);
+    goods("V", 0, 0);
+    goods("W", -4, 0);
+    row("cj", "B", 5, 10, 0, "", "2025-03-02");
+    row("cj", "T", 30, 60, 0, "", "2025-03-02");
+    row("ct", "T", -5, -10, 0, "", "2025-03-03");
+    row("xs", "T", 8, 80, 8, "C1", "2025-03-04");
+    row("xs", "T", 2, 20, 2, "C1", "2025-02-28");
+    exec("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, ck_sn, gl_sl) values ('xs', "
+         "'D2', "
+         "'2025-03-04', 'T', '商品T', '100002', 4)");
+    exec("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, ck_sn, gl_sl) values ('cj', "
+         "'D3', "
+         "'2025-03-04', 'U', '商品U', '100001', null)");
+    row("xs", "U", 1, 10, 1, "C1", "2025-03-05");
+    row("ct", "V", -2, -4, 0, "", "2025-03-05");
+    row("xs", "V", 2, 20, 2, "C1", "2025-03-06");
+    row("xt", "V", -2, -20, -2, "C1", "2025-03-07");
+    row("cj", "W", 4, 8, 0, "", "2025-03-05");
+    row("xs", "W", 4, 40, 4, "C1", "2025-03-06");
+    RankingFilter other = march();
+    other.warehouse = "100002";
+    RankingFilter first = march();
+    first.warehouse = "100001";
+    for (const RankingFilter& filter : {march(), march("商品t"), march("nothing"), other, first}) {
+        SCOPED_TRACE((filter.key + "/" + filter.warehouse).toStdString());
+        const QStringList fields{"g_sn", "g_name", "cgsl", "xssl", "g_kc", "zzbl"};
+        EXPECT_EQ(rows(slowSellers(filter), fields), rows(slowSellersGroupedApart(filter), fields));
+    }
+    EXPECT_EQ(
+        rows(slowSellers(march()), {"g_sn", "cgsl", "xssl", "zzbl"}),
+        (QStringList{"U||1|", "V|-2|0|0", "W|4|4|0", "X|50|10|11.11", "T|25|12|32.43", "Y|20|18|81.82"}));
 }
 
 TEST_F(RankingTest, OneGoodsByCustomerTypeRegionAndNameAndNothingWithoutAKey) {
