@@ -151,7 +151,7 @@ qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QSt
 
     const QString movement = movementSql(ledger);
     const db::ResultSet later = db.select(
-        db::Statement(QString("select count(*), count(%1), sum(cast(round(%2*1000000) as integer))%3>?%4")
+        db::Statement(QString("select count(*), count(%1), sum(cast(round(%2*1000000) as bigint))%3>?%4")
                           .arg(ledger.balance, movement, where, ledger.takenCondition),
                       values));
     const qint64 count = later.valueAt(0, 0).toLongLong();
