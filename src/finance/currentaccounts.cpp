@@ -129,7 +129,8 @@ db::Statement accountDocuments(const StatementSide& side, const AccountFilter& f
     append(select, documentSelect(side, documentsOf(side), filter));
     select.sql += " union all ";
     append(select, documentSelect(side, returnsOf(side), filter));
-    select.sql += filter.descending ? ") order by rq desc, dsort, djh desc" : ") order by rq, dsort, djh";
+    select.sql +=
+        filter.descending ? ") docs order by rq desc, dsort, djh desc" : ") docs order by rq, dsort, djh";
     return select;
 }
 
@@ -192,9 +193,12 @@ db::Statement suppliedGoodsSummary(const GoodsFilter& filter) {
     goodsText(where, filter.goodsText, {"s.g_name", "s.g_jm", "s.g_sn"});
     return where.statement(
         "select s.g_sn, s.g_name, s.g_jm, s.dw_name, s.gg_name, s.color_name, s.g_sccs, s.g_bz, s.g_kc, "
-        "sum(g.gl_sl) as sl, sum(g.gl_zje) as zje, sum(g.gl_je) as je, sum(g.gl_taxje) as taxje, max(g.gl_kdrq) "
+        "sum(g.gl_sl) as sl, sum(g.gl_zje) as zje, sum(g.gl_je) as je, sum(g.gl_taxje) as taxje, "
+        "max(g.gl_kdrq) "
         "as rq from jxc_goodslist g inner join jxc_goods s on s.g_sn = g.g_sn and s.g_jy = 0",
-        " group by s.g_sn order by s.g_sn");
+        " group by s.g_sn, s.g_name, s.g_jm, s.dw_name, s.gg_name, s.color_name, s.g_sccs, s.g_bz, s.g_kc "
+        "order by "
+        "s.g_sn");
 }
 
 db::Statement suppliedGoodsFlow(const GoodsFilter& filter) {
@@ -258,7 +262,9 @@ db::Statement consumptionSummary(const GoodsFilter& filter) {
         "select s.g_sn, s.g_name, s.dw_name, s.g_kc, s.gg_name, s.color_name, s.g_sccs, s.g_bz, s.g_jm, "
         "sum(g.gl_sl) as sl, sum(g.gl_zje) as zje, sum(g.gl_je) as je, sum(g.gl_taxje) as taxje from "
         "jxc_goodslist g inner join jxc_goods s on s.g_sn = g.g_sn",
-        " group by s.g_sn order by min(s.id)");
+        " group by s.g_sn, s.g_name, s.dw_name, s.g_kc, s.gg_name, s.color_name, s.g_sccs, s.g_bz, s.g_jm "
+        "order "
+        "by min(s.id)");
 }
 
 db::Statement consumptionOfGoods(const GoodsFilter& filter, const QString& goodsCode) {

@@ -21,14 +21,14 @@ db::Statement mobilePaymentList(const QDate& begin, const QDate& end, const QStr
         "wx_time, a_name from jxc_wxfk where wx_time >= ? and wx_time <= ?");
     select.bind(begin.toString("yyyy-MM-dd")).bind(end.toString("yyyy-MM-dd") + " 23:59:59");
     if (!key.isEmpty()) {
-        select.sql += " and (gl_djh like ? escape '\\' or a_name like ? escape '\\')";
-        select.bind(db::likeContains(key)).bind(db::likeContains(key));
+        select.sql += " and (lower(gl_djh) like ? escape '\\' or lower(a_name) like ? escape '\\')";
+        select.bind(db::likeContains(db::lowerAscii(key))).bind(db::likeContains(db::lowerAscii(key)));
     }
     if (kind == WalletKind::Weixin) {
-        select.sql += " and (trade_type like ? escape '\\' or trade_type is null or trade_type = '')";
+        select.sql += " and (lower(trade_type) like ? escape '\\' or trade_type is null or trade_type = '')";
         select.bind(db::likeContains("weixin"));
     } else if (kind == WalletKind::Alipay) {
-        select.sql += " and trade_type like ? escape '\\'";
+        select.sql += " and lower(trade_type) like ? escape '\\'";
         select.bind(db::likeContains("alipay"));
     }
     select.sql += " order by id desc";

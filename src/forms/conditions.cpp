@@ -33,12 +33,12 @@ Conditions& Conditions::keyword(const QStringList& columns, const QString& keywo
     for (const QString& column : columns) {
         switch (match) {
         case Match::Contains:
-            any << column + " like ? escape '\\'";
-            values << db::likeContains(word);
+            any << "lower(" + column + ") like ? escape '\\'";
+            values << db::likeContains(db::lowerAscii(word));
             break;
         case Match::Prefix:
-            any << column + " like ? escape '\\'";
-            values << db::likeStartsWith(word);
+            any << "lower(" + column + ") like ? escape '\\'";
+            values << db::likeStartsWith(db::lowerAscii(word));
             break;
         case Match::Exact:
             any << column + "=?";

@@ -172,7 +172,7 @@ int writeStagedLines(NoteSide side, const QString& noteNumber) {
     db::Transaction tx(db);
     db.exec(db::Statement(
         QString("insert into %1 (gl_djh, %2, g_sn, a_name, %3, id2, %4, dw_name, g_sptm, t_jhrq%5) "
-                "select ?, ts_sl, g_sn, a_name, t_zp, cast(ghs_sn as integer), ts_zsl, dw_name, g_sptm, "
+                "select ?, ts_sl, g_sn, a_name, t_zp, cast(ghs_sn as bigint), ts_zsl, dw_name, g_sptm, "
                 "t_jhrq%6 from jxc_tempspxf2 where a_name=? order by id")
             .arg(s.lines, s.quantity, s.sourceColumn, s.baseQuantity, s.issue ? QString(", t_ph") : QString(),
                  s.issue ? QString(", t_ph") : QString()),

@@ -5,6 +5,7 @@
 #include "business/numbering.h"
 #include "business/texthelpers.h"
 #include "business/textmatch.h"
+#include "platform/db/like.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 #include "schema/tablelayouts.h"
@@ -107,8 +108,9 @@ QString saveEmployee(const EmployeeRecord& record, QString* code) {
             for (const char* table : {"jxc_goodslist", "jxc_xjyh", "jxc_zcmx"})
                 db.exec(db::Statement(QString("update %1 set u_name = ? where u_name = ?").arg(table),
                                       {name, oldName}));
-            const db::ResultSet customers = db.select(
-                db::Statement("select id, kh_uname from jxc_khxx where instr(kh_uname, ?) > 0", {oldName}));
+            const db::ResultSet customers =
+                db.select(db::Statement("select id, kh_uname from jxc_khxx where kh_uname like ? escape '\\'",
+                                        {db::likeContains(oldName)}));
             for (int row = 0; row < customers.recordCount(); ++row) {
                 const QString list = customers.textAt(row, 1);
                 const QString renamed = renamedSalesmanList(list, oldName, name);

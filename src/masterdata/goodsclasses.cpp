@@ -109,12 +109,12 @@ void deleteGoodsClass(int cid) {
 }
 
 GoodsClass findGoodsClass(const QString& text) {
-    const QString pattern = db::likeStartsWith(text);
-    const auto found = classesOf(schema::database().select(
-        db::Statement(QString(classColumns) +
-                          "where gc_pid <> 0 and (gc_jm like ? escape '\\' or gc_name like ? escape '\\') "
-                          "order by id limit 1",
-                      {pattern, pattern})));
+    const QString pattern = db::likeStartsWith(db::lowerAscii(text));
+    const auto found = classesOf(schema::database().select(db::Statement(
+        QString(classColumns) +
+            "where gc_pid <> 0 and (lower(gc_jm) like ? escape '\\' or lower(gc_name) like ? escape '\\') "
+            "order by id limit 1",
+        {pattern, pattern})));
     return found.empty() ? GoodsClass{} : found.front();
 }
 

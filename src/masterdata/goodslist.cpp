@@ -37,8 +37,8 @@ QString whereOf(const GoodsListFilter& filter, QVariantList& values) {
     if (!filter.keyword.isEmpty()) {
         QStringList any;
         for (const char* column : {"g.g_jm", "g.g_name", "g.g_sn", "g.gg_name", "g.g_sptm", "g.color_name"}) {
-            any << QString("%1 like ? escape '\\'").arg(column);
-            values << db::likeContains(filter.keyword);
+            any << QString("lower(%1) like ? escape '\\'").arg(column);
+            values << db::likeContains(db::lowerAscii(filter.keyword));
         }
         conditions << "(" + any.join(" or ") + ")";
     } else if (!filter.classCode.isEmpty()) {
@@ -132,11 +132,11 @@ double goodsStockTotal(const GoodsListFilter& filter) {
 db::Statement goodsStockTotalStatement(const GoodsListFilter& filter) {
     db::Statement statement("select sum(g_kc) from jxc_goods where coalesce(g_jy, 0) = 0");
     if (!filter.keyword.isEmpty()) {
-        statement.sql +=
-            " and (g_jm like ? escape '\\' or g_name like ? escape '\\' or g_sn like ? escape '\\' "
-            "or gg_name like ? escape '\\')";
+        statement.sql += " and (lower(g_jm) like ? escape '\\' or lower(g_name) like ? escape '\\' or "
+                         "lower(g_sn) like ? escape '\\' "
+                         "or lower(gg_name) like ? escape '\\')";
         for (int i = 0; i < 4; ++i)
-            statement.bind(db::likeContains(filter.keyword));
+            statement.bind(db::likeContains(db::lowerAscii(filter.keyword)));
     }
     if (!filter.classCode.isEmpty()) {
         statement.sql += " and gc_sn like ? escape '\\'";
@@ -152,11 +152,11 @@ db::Statement priceTagStatement(qlonglong goodsId) {
 db::Statement allPriceTagsStatement(const QString& keyword, const QString& classCode, bool withDisabled) {
     db::Statement statement(QString(priceTagSelect) + " where g.g_sn <> ?", {business::reservedGoodsCode});
     if (!keyword.isEmpty()) {
-        statement.sql +=
-            " and (g.g_name like ? escape '\\' or g.g_sn like ? escape '\\' or g.g_jm like ? escape "
-            "'\\' or g.gg_name like ? escape '\\')";
+        statement.sql += " and (lower(g.g_name) like ? escape '\\' or lower(g.g_sn) like ? escape '\\' or "
+                         "lower(g.g_jm) like ? escape "
+                         "'\\' or lower(g.gg_name) like ? escape '\\')";
         for (int i = 0; i < 4; ++i)
-            statement.bind(db::likeContains(keyword));
+            statement.bind(db::likeContains(db::lowerAscii(keyword)));
     } else if (!classCode.isEmpty()) {
         // The class's own goods; the root (no code) prints every goods.
         statement.sql += " and g.gc_sn = ?";

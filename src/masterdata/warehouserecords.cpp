@@ -49,8 +49,8 @@ void addCondition(db::Statement& select, const QStringList& columns, const QStri
     QStringList tests;
     // Warehouses are stored trimmed only: the stored text is normalised as the keyword is.
     for (const QString& column : columns) {
-        tests << business::cleanInputSql(column, false, select.values) + " like ? escape '\\'";
-        select.values << db::likeContains(text);
+        tests << "lower(" + business::cleanInputSql(column, false, select.values) + ") like ? escape '\\'";
+        select.values << db::likeContains(db::lowerAscii(text));
     }
     select.sql += " and (" + tests.join(" or ") + ")";
 }

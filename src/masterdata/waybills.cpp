@@ -29,8 +29,8 @@ QString filterWhere(const WaybillFilter& f, QVariantList& values) {
         // The keyword comes normalised with cleanInput, the waybill's texts were stored keeping
         // brackets and minus signs: the stored text is normalised alike.
         for (const QString& column : columns) {
-            tests << business::cleanInputSql(column, false, values) + " like ? escape '\\'";
-            values << db::likeContains(business::cleanInput(f.keyword));
+            tests << "lower(" + business::cleanInputSql(column, false, values) + ") like ? escape '\\'";
+            values << db::likeContains(db::lowerAscii(business::cleanInput(f.keyword)));
         }
         where += " and (" + tests.join(" or ") + ")";
     }

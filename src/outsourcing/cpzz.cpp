@@ -196,7 +196,7 @@ db::Statement TF_Cpzz::tracking() const {
     QVariantList values;
     for (int i = 0; i < parts.size(); ++i)
         values += sales.values();
-    return db::Statement("select * from (" + parts.join(" union ") + ") order by zzdh, dsort, g_sn, rq",
+    return db::Statement("select * from (" + parts.join(" union ") + ") queue order by zzdh, dsort, g_sn, rq",
                          values);
 }
 

@@ -3,6 +3,7 @@
 #include "business/refusal.h"
 #include "business/stock.h"
 #include "business/texthelpers.h"
+#include "platform/db/like.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
@@ -41,12 +42,13 @@ QString billFlagOf(const QString& product) {
 }
 
 db::Statement productListStatement(ProductTypes types, const QString& keyword) {
-    const QString pattern = likePattern(business::cleanInput(keyword));
+    const QString pattern = likePattern(db::lowerAscii(business::cleanInput(keyword)));
     return db::Statement(
         "select g.g_sn, g.g_name, g.g_lx, g.dw_name, g.gg_name from jxc_goods g where coalesce(g.g_jy, 0)=0 "
         "and g.g_sn<>? and " +
             typesCondition(types) +
-            " and (g.g_sn like ? escape '\\' or g.g_jm like ? escape '\\' or g.g_name like ? escape '\\') "
+            " and (lower(g.g_sn) like ? escape '\\' or lower(g.g_jm) like ? escape '\\' or lower(g.g_name) "
+            "like ? escape '\\') "
             "order by g.g_sn",
         {business::reservedGoodsCode, pattern, pattern, pattern});
 }

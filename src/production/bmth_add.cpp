@@ -200,7 +200,7 @@ void TF_Bmth_Add::copyPicks() {
                          {"ly_hhsl", QString(), 0},
                          {"ly_qxsl", QString(), 0},
                          {"gl_djh2", "t_zp"},
-                         {"id2", "ghs_sn"}});
+                         {"id2", "cast(ghs_sn as bigint)"}});
         if (pending) updateRequisitionTotal(number);
         business::clearOperatorTemp();
         tx.commit();

@@ -191,7 +191,7 @@ void TF_Cprk_Add::copyPicks() {
                         {{"sc_sl", "ts_sl"},
                          {"g_sn", "g_sn"},
                          {"gl_djh2", "t_zp"},
-                         {"id2", "cast(ghs_sn as integer)"},
+                         {"id2", "cast(ghs_sn as bigint)"},
                          {"sc_flag", "cast(coalesce(ts_dzl, 1) as integer)"}});
         if (!target_.entry) updateReceiptAmounts(number);
         business::clearOperatorTemp();

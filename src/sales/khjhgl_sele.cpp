@@ -72,7 +72,8 @@ void TF_Khjhgl_Sele::FormActivate() {
         const db::ResultSet row = schema::database().select(
             db::Statement(pick ? "select g_sn, ts_sl, ts_tax, ts_taxdj, t_zp from jxc_tempspxf where id=?"
                                : "select g_sn, jh_sl, jh_zj, jh_yj, jh_kmmc from jxc_khjhsp where id=?",
-                          {key_}));
+                          // No line chosen matches no id: NULL, never '' against the integer column.
+                          {key_.isEmpty() ? QVariant() : QVariant(key_)}));
         if (!row.isEmpty()) {
             goods_ = row.textAt(0, 0);
             quantity = row.valueAt(0, 1).toDouble();

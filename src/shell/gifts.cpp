@@ -74,10 +74,10 @@ void deleteGift(const QString& number) {
 }
 
 db::ResultSet findGifts(const QString& keyword) {
-    const QString pattern = db::likeContains(business::cleanInput(keyword.trimmed()));
+    const QString pattern = db::likeContains(db::lowerAscii(business::cleanInput(keyword.trimmed())));
     return schema::database().select(db::Statement(
-        "select zp_sn, zp_name, zp_jm, zp_sl, zp_jf from jxc_zpxx where zp_sn like ? escape '\\' or "
-        "zp_name like ? escape '\\' or coalesce(zp_jm,'') like ? escape '\\' order by id desc",
+        "select zp_sn, zp_name, zp_jm, zp_sl, zp_jf from jxc_zpxx where lower(zp_sn) like ? escape '\\' or "
+        "lower(zp_name) like ? escape '\\' or lower(coalesce(zp_jm,'')) like ? escape '\\' order by id desc",
         {pattern, pattern, pattern}));
 }
 

@@ -77,8 +77,9 @@ db::Statement operatorListStatement(const QString& keyword) {
     db::Statement select("select a.id, a.a_sn, a.a_name, a.r_sn, r.r_name, a.a_zreoje from jxc_admin a "
                          "join jxc_role r on r.r_sn = a.r_sn");
     if (!keyword.isEmpty()) {
-        select.sql += " where a.a_name like ? escape '\\' or a.a_sn like ? escape '\\'";
-        select.bind(db::likeContains(keyword)).bind(db::likeContains(keyword));
+        select.sql += " where lower(a.a_name) like ? escape '\\' or lower(a.a_sn) like ? escape '\\'";
+        select.bind(db::likeContains(db::lowerAscii(keyword)))
+            .bind(db::likeContains(db::lowerAscii(keyword)));
     }
     select.sql += " order by a.id";
     return select;

@@ -17,11 +17,11 @@ namespace {
 
 // "(a like ? or b like ? ...)" over the columns, the keyword cleaned and matched as characters.
 db::Statement containsAny(const QStringList& columns, const QString& keyword) {
-    const QString pattern = db::likeContains(business::cleanInput(keyword.trimmed()));
+    const QString pattern = db::likeContains(db::lowerAscii(business::cleanInput(keyword.trimmed())));
     QStringList parts;
     QVariantList values;
     for (const QString& column : columns) {
-        parts << "coalesce(" + column + ",'') like ? escape '\\'";
+        parts << "lower(coalesce(" + column + ",'')) like ? escape '\\'";
         values << pattern;
     }
     return db::Statement("(" + parts.join(" or ") + ")", values);

@@ -427,10 +427,10 @@ void TF_Sjtx::showCustomerPicker(const QString& filter) {
     db::Statement select("select kh_sn, kh_name, kh_lxr, kh_tele, kh_address from jxc_khxx "
                          "where coalesce(kh_forbid,0)=0");
     if (!filter.isEmpty()) {
-        const QString pattern = db::likeContains(filter);
-        select.sql +=
-            " and (kh_name like ? escape '\\' or coalesce(kh_jm,'') like ? escape '\\' or kh_sn like ? "
-            "escape '\\')";
+        const QString pattern = db::likeContains(db::lowerAscii(filter));
+        select.sql += " and (lower(kh_name) like ? escape '\\' or lower(coalesce(kh_jm,'')) like ? escape "
+                      "'\\' or lower(kh_sn) like ? "
+                      "escape '\\')";
         select.values << pattern << pattern << pattern;
     }
     select.sql += " order by id";

@@ -131,10 +131,10 @@ void ReminderDialog::showPicker(const QString& filter) {
                          "where coalesce(g_jy,0)=0 and g_sn<>?",
                          {QString(business::reservedGoodsCode)});
     if (!filter.isEmpty()) {
-        const QString pattern = db::likeContains(filter);
-        select.sql +=
-            " and (g_name like ? escape '\\' or coalesce(g_jm,'') like ? escape '\\' or g_sn like ? "
-            "escape '\\')";
+        const QString pattern = db::likeContains(db::lowerAscii(filter));
+        select.sql += " and (lower(g_name) like ? escape '\\' or lower(coalesce(g_jm,'')) like ? escape '\\' "
+                      "or lower(g_sn) like ? "
+                      "escape '\\')";
         select.values << pattern << pattern << pattern;
     }
     select.sql += " order by g_sn";

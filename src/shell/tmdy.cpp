@@ -154,9 +154,9 @@ void TF_Tmdy::filterPicker(const QString& text) {
         "select g_sn, g_name, g_jm, g_sptm, g_sj from jxc_goods where coalesce(g_sptm,'')<>'' "
         "and g_jy=0 and g_sn<>'00000000'");
     if (!text.isEmpty()) {
-        const QString pattern = db::likeContains(text);
-        select.sql +=
-            " and (g_name like ? escape '\\' or g_jm like ? escape '\\' or g_sn like ? escape '\\')";
+        const QString pattern = db::likeContains(db::lowerAscii(text));
+        select.sql += " and (lower(g_name) like ? escape '\\' or lower(g_jm) like ? escape '\\' or "
+                      "lower(g_sn) like ? escape '\\')";
         select.values << pattern << pattern << pattern;
     }
     select.sql += " order by g_sn";

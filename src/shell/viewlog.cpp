@@ -21,8 +21,9 @@ db::Statement logSearchStatement(const QDate& begin, const QDate& end, const QSt
         "select id, log_time, a_name, log_note from jxc_log where log_time >= ? and log_time <= ?");
     select.bind(begin.toString("yyyy-MM-dd")).bind(end.toString("yyyy-MM-dd") + " 23:59:59");
     if (!keyword.isEmpty()) {
-        select.sql += " and (log_note like ? escape '\\' or a_name like ? escape '\\')";
-        select.bind(db::likeContains(keyword)).bind(db::likeContains(keyword));
+        select.sql += " and (lower(log_note) like ? escape '\\' or lower(a_name) like ? escape '\\')";
+        select.bind(db::likeContains(db::lowerAscii(keyword)))
+            .bind(db::likeContains(db::lowerAscii(keyword)));
     }
     select.sql += " order by id desc";
     return select;

@@ -226,7 +226,7 @@ db::Statement TF_Cwbb::statementRowsOf(int row) {
                                                periodBegin(statementView), periodEnd(statementView));
     // A group row leaves the lines as they were.
     if (!lines.sql.isEmpty()) lastStatementLines_ = lines;
-    return lastStatementLines_.sql.isEmpty() ? db::Statement("select 1 where 0") : lastStatementLines_;
+    return lastStatementLines_.sql.isEmpty() ? db::Statement("select 1 where 1=0") : lastStatementLines_;
 }
 
 void TF_Cwbb::showChart(int entry) {

@@ -116,7 +116,7 @@ db::Statement partnerBalances(const QString& keyword) {
             " union all select ghs_sn, ghs_name, ghs_jm, 0, ghs_lwje, '供货商' from jxc_ghsxx where ghs_lwje "
             "<> 0 "
             "and coalesce(ghs_forbid, 0) = 0" +
-            suppliers.andText() + ") order by dwlx, dwsn",
+            suppliers.andText() + ") partners order by dwlx, dwsn",
         values);
 }
 

@@ -95,16 +95,18 @@ struct Commission {
                "join jxc_user u on u.u_sn = h.u_sn",
                returned);
         db::Connection& db = schema::database();
-        db.exec(db::Statement(QString(columns) +
-                                  "select g_sn, max(hz_txt1), ?, '1001', sum(hz_kc), sum(hz_kczje), 0, 0, 0, "
-                                  "sum(hz_ckzje), 0, max(hz_glkczje), a_name from jxc_jxchz where a_name = ? and "
-                                  "hz_flag = '101' group by g_sn",
-                              {text, operatorName}));
-        db.exec(db::Statement(QString(columns) +
-                                  "select g_sn, max(hz_txt1), ?, '1002', 0, -(sum(hz_kc) - sum(hz_kczje)), 0, 0, 0, "
-                                  "-(sum(hz_kc) - sum(hz_kczje)) * max(hz_glkczje) * 0.01, 0, max(hz_glkczje), a_name "
-                                  "from jxc_jxchz where a_name = ? and hz_flag = '101' group by g_sn",
-                              {"业务员按销售额提成欠款", operatorName}));
+        db.exec(
+            db::Statement(QString(columns) +
+                              "select g_sn, max(hz_txt1), ?, '1001', sum(hz_kc), sum(hz_kczje), 0, 0, 0, "
+                              "sum(hz_ckzje), 0, max(hz_glkczje), a_name from jxc_jxchz where a_name = ? and "
+                              "hz_flag = '101' group by g_sn, a_name",
+                          {text, operatorName}));
+        db.exec(db::Statement(
+            QString(columns) +
+                "select g_sn, max(hz_txt1), ?, '1002', 0, -(sum(hz_kc) - sum(hz_kczje)), 0, 0, 0, "
+                "-(sum(hz_kc) - sum(hz_kczje)) * max(hz_glkczje) * 0.01, 0, max(hz_glkczje), a_name "
+                "from jxc_jxchz where a_name = ? and hz_flag = '101' group by g_sn, a_name",
+            {"业务员按销售额提成欠款", operatorName}));
     }
     // The rules over the ledger rows, in one pass over the period's rows: the salesman by profit
     // (goods without a commission of their own) and the goods' own rules, per piece, by amount

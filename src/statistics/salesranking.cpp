@@ -57,8 +57,8 @@ db::Statement goodsByCustomer(const RankingFilter& f, CustomerGrouping grouping)
     if (key.isEmpty())
         where.add("0 = 1");
     else
-        where.add("l.g_sn = ? or l.g_name = ? or l.gg_name like ? escape '\\'",
-                  {key, key, db::likeContains(key)});
+        where.add("l.g_sn = ? or l.g_name = ? or lower(l.gg_name) like ? escape '\\'",
+                  {key, key, db::likeContains(db::lowerAscii(key))});
     switch (grouping) {
     case CustomerGrouping::Type:
     case CustomerGrouping::Region: {

@@ -54,10 +54,11 @@ void GoodsPanel::filter(const QString& key) {
                   "g.g_sn <> '00000000'";
     QVariantList values;
     if (!word.isEmpty()) {
-        sql += " and (g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' or g.g_sn like ? escape '\\' or "
-               "g.gg_name like ? escape '\\')";
+        sql += " and (lower(g.g_name) like ? escape '\\' or lower(g.g_jm) like ? escape '\\' or "
+               "lower(g.g_sn) like ? escape '\\' or "
+               "lower(g.gg_name) like ? escape '\\')";
         for (int i = 0; i < 4; ++i)
-            values << db::likeContains(word);
+            values << db::likeContains(db::lowerAscii(word));
     }
     list_->setStatement(db::Statement(sql + " order by g.g_sn", values));
     list_->open();

@@ -273,7 +273,8 @@ db::Statement movementSummary(const MovementFilter& filter, const QString& opera
         "sum(h.hz_rkzje) as rkzje, sum(h.hz_cksl) as cksl, sum(h.hz_ckzje) as ckzje, "
         "sum(h.hz_glkc) as glkc, sum(h.hz_glkczje) as glkczje from jxc_jxchz h "
         "left join jxc_goods g on g.g_sn = h.g_sn left join jxc_goodsclass gc on gc.gc_sn = g.gc_sn",
-        " group by h.g_sn order by h.g_sn");
+        " group by h.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, gc.gc_name, g.hj_name order by "
+        "h.g_sn");
 }
 
 } // namespace statistics

@@ -178,11 +178,11 @@ QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QSt
                               stock + " order by g.g_sn limit 1",
                           {code, warehouse}));
     }
-    const QString pattern = db::likeContains(code);
-    const QString conditions =
-        "g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" + stock +
-        " and (g.g_sn like ? escape '\\' or g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' "
-        "or g.g_sptm like ? escape '\\') order by g.g_sn";
+    const QString pattern = db::likeContains(db::lowerAscii(code));
+    const QString conditions = "g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" + stock +
+                               " and (lower(g.g_sn) like ? escape '\\' or lower(g.g_name) like ? escape '\\' "
+                               "or lower(g.g_jm) like ? escape '\\' "
+                               "or lower(g.g_sptm) like ? escape '\\') order by g.g_sn";
     if (searchableByIndex(code)) {
         // A scanned bar code or a typed code: the same rows, read from the few goods holding it.
         db::Statement holding = containingGoods(code);

@@ -16,12 +16,12 @@ TEST(Conditions, KeywordsAreBoundAndEscapedNeverSpliced) {
     };
     const QList<Case> cases = {
         {Match::Contains,
-         " 50%_off' ",
-         "(g_sn like ? escape '\\' or g_name like ? escape '\\')",
+         " 50%_Off' ",
+         "(lower(g_sn) like ? escape '\\' or lower(g_name) like ? escape '\\')",
          {"%50\\%\\_off'%", "%50\\%\\_off'%"}},
         {Match::Prefix,
-         "a\\b",
-         "(g_sn like ? escape '\\' or g_name like ? escape '\\')",
+         "A\\b",
+         "(lower(g_sn) like ? escape '\\' or lower(g_name) like ? escape '\\')",
          {"a\\\\b%", "a\\\\b%"}},
         {Match::Exact, "x'y", "(g_sn=? or g_name=?)", {"x'y", "x'y"}},
         {Match::Contains, "   ", "", {}},

@@ -180,7 +180,7 @@ TEST_F(DocumentQuery, ListsTheCheckedDocumentsOfEveryKindOnce) {
     EXPECT_EQ(
         rowsOf("select djh, ghskh, yfje, sfje, djh2 from (" +
                    inventory::documentQueryStatement(QDate::currentDate(), QDate::currentDate(), "").sql +
-                   ") where djh like 'DB%' or djh like 'WF%'",
+                   ") d where djh like 'DB%' or djh like 'WF%'",
                inventory::documentQueryStatement(QDate::currentDate(), QDate::currentDate(), "").values),
         QStringList({no("DB") + "|---------|0|0|------", no("WF") + "|" +
                                                              text("select ghs_name from jxc_ghsxx "
@@ -234,7 +234,7 @@ TEST_F(DocumentQuery, LinesAndPreviewsFollowThePrefix) {
     f.runActivation();
     focus(no("XH"));
     EXPECT_EQ(f.view(0).lowerCaption->text(), "单据" + no("XH") + "的详细内容：");
-    EXPECT_EQ(rowsOf("select g_sn, dw_name, sl from (" + inventory::documentQueryLines(no("XH")).sql + ")",
+    EXPECT_EQ(rowsOf("select g_sn, dw_name, sl from (" + inventory::documentQueryLines(no("XH")).sql + ") d",
                      inventory::documentQueryLines(no("XH")).values),
               QStringList({"G1|盒|-2", "G2|个|1"}));
     EXPECT_EQ(f.cxGridLines->shownRowCount(), 2);

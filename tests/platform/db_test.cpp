@@ -175,6 +175,24 @@ TEST_F(ConnectionTest, LikePatternsMatchTypedWildcardsAsCharacters) {
     EXPECT_EQ(matches(db::likeEndsWith("b")), 2);
 }
 
+// lower() folds ASCII letters only on both engines (SQLite's, and PostgreSQL's under the C collation):
+// the pattern is lowered alike, or a full-width or accented letter would match on one engine only.
+TEST_F(ConnectionTest, CaseBlindMatchesLowerAsciiLettersOnlyAsTheEnginesDo) {
+    for (const char* name : {"ABC-Ｘ", "abc-ｘ", "Émile"})
+        conn.exec(Statement("insert into jxc_t (t_name) values (?)", {QString::fromUtf8(name)}));
+    auto matches = [&](const QString& typed) {
+        return conn
+            .select(Statement("select count(*) from jxc_t where lower(t_name) like ? escape '\\'",
+                              {db::likeContains(db::lowerAscii(typed))}))
+            .value(0)
+            .toInt();
+    };
+    EXPECT_EQ(db::lowerAscii(QString::fromUtf8("AbC-Ｘ É")), QString::fromUtf8("abc-Ｘ É"));
+    EXPECT_EQ(matches("aBc"), 2);
+    EXPECT_EQ(matches(QString::fromUtf8("c-Ｘ")), 1);
+    EXPECT_EQ(matches(QString::fromUtf8("ÉMILE")), 1);
+}
+
 TEST(ConnectionPassword, WrongOrMissingPasswordIsAClearErrorNamingTheFile) {
     QTemporaryDir dir;
     const QString file = dir.path() + "/jxc.mdb";

@@ -132,9 +132,10 @@ TEST(RecordDialogTest, SearchModeGivesBoundEscapedConditionsOverTheFilledFields)
     dialog.textField("tfzr")->setText("O'Neil");
     ui::selectComboCode(dialog.choiceField("comKind"), "1");
     const db::Statement where = dialog.conditions();
-    EXPECT_EQ(where.sql, "(ck_name like ? escape '\\' or ck_jm like ? escape '\\') and ck_fzr like ? "
-                         "escape '\\' and ck_kind = ?");
-    EXPECT_EQ(where.values, (QVariantList{"%5\\_仓%", "%5\\_仓%", "%O'Neil%", "1"}));
+    EXPECT_EQ(where.sql, "(lower(ck_name) like ? escape '\\' or lower(ck_jm) like ? escape '\\') and "
+                         "lower(ck_fzr) like ? escape '\\' and ck_kind = ?");
+    // Lowered alike on both sides: a case-blind match on every engine.
+    EXPECT_EQ(where.values, (QVariantList{"%5\\_仓%", "%5\\_仓%", "%o'neil%", "1"}));
 
     // The conditions select the rows a user means, with the typed characters as characters.
     db::Connection connection;

@@ -206,8 +206,9 @@ TEST_F(NumberingSoak, TwoProgramsOfOneClerkSellWithoutMergingDocuments) {
             << pending.textAt(row, 1).toStdString();
 
     EXPECT_EQ(text("select count(*) from jxc_lsxsd"), QString::number(2 * salesPerProgram));
-    EXPECT_EQ(text("select count(*) from (select gl_djh from jxc_lsxsd group by gl_djh having count(*) > 1)"),
-              "0");
+    EXPECT_EQ(
+        text("select count(*) from (select gl_djh from jxc_lsxsd group by gl_djh having count(*) > 1) d"),
+        "0");
     EXPECT_EQ(text("select count(*) from jxc_lsxsd where ls_status<>1"), "0");
     int wrong = 0;
     for (auto it = saved.cbegin(); it != saved.cend(); ++it) {

@@ -22,4 +22,11 @@ QString likeEndsWith(const QString& text) {
     return '%' + escapeLike(text);
 }
 
+QString lowerAscii(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= 'A' && c <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
+    return out;
+}
+
 } // namespace db

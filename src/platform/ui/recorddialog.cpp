@@ -393,11 +393,14 @@ db::Statement RecordDialog::conditions() const {
             if (normaliser_) text = normaliser_(text);
             if (text.isEmpty()) continue;
             QString pattern = text;
-            if (declared.match == RecordField::Match::Contains) pattern = db::likeContains(text);
-            if (declared.match == RecordField::Match::StartsWith) pattern = db::likeStartsWith(text);
+            if (declared.match == RecordField::Match::Contains)
+                pattern = db::likeContains(db::lowerAscii(text));
+            if (declared.match == RecordField::Match::StartsWith)
+                pattern = db::likeStartsWith(db::lowerAscii(text));
             for (const QString& column : columns) {
-                tests << (declared.match == RecordField::Match::Exact ? column + " = ?"
-                                                                      : column + " like ? escape '\\'");
+                tests << (declared.match == RecordField::Match::Exact
+                              ? column + " = ?"
+                              : "lower(" + column + ") like ? escape '\\'");
                 where.bind(pattern);
             }
             break;
