@@ -193,7 +193,7 @@ TEST_F(HandOver, AChangedPeriodRecountsButKeepsTheTypedAmount) {
     const QDateTime later = now.addSecs(-1800);
     form->tstime->setTime(later.time());
     form->tsdate->setDate(later.date());
-    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "0");
+    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "0.00");
     EXPECT_DOUBLE_EQ(form->tsjje->value(), 95);
 
     // After F3 the proposal is the count again, and an untouched proposal follows the period.
@@ -201,7 +201,7 @@ TEST_F(HandOver, AChangedPeriodRecountsButKeepsTheTypedAmount) {
     EXPECT_DOUBLE_EQ(form->tsjje->value(), 0);
     form->tsdate->setDate(QDate::fromString(start.left(10), "yyyy-MM-dd"));
     form->tstime->setTime(QTime::fromString(start.mid(11), "HH:mm:ss"));
-    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "110");
+    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "110.00");
     EXPECT_DOUBLE_EQ(form->tsjje->value(), 110);
 }
 
