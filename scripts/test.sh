@@ -13,6 +13,20 @@ jobs=$(nproc)
 # does is added here.
 server_programs=(
   platform_tests
+  schema_tests
+  business_tests
+)
+# Single tests of those programs that do not pass on the server yet (ctest names, as regular
+# expressions). Most read reals through "||", where the file writes 10.0 and the server 10.
+server_pending=(
+  'DataModuleTest.ErrorsThrownInsideEventHandlersReachTheHandler'
+  'ContractsTest.AttachmentsOnTheServerOrOutsideTheAttachmentFoldersAreLeftAlone'
+  'DiscountSpread\..*'
+  'CompositionPosting.CancellingEitherBringsEverythingBack'
+  'Stock.EnsureStockRowsAddsMissingRowsAndRefreshesTotalsOnlyWhenMonthRowsWereAdded'
+  'Stock.MonthSnapshotOfOneWarehouse'
+  'UncheckTest.AProductionReturnBringsTheGoodsBackAtTheirCost'
+  'UpgradeTest.OldestLayoutBecomesCurrentKeepingAndConvertingItsRows'
 )
 
 start=$(date +%s)
@@ -30,7 +44,9 @@ BRENMOOR_TEST_SERVER=$(bash "$root/scripts/pgcluster.sh" conninfo "$cluster")
 export BRENMOOR_TEST_SERVER
 export PGPASSFILE=$cluster/pgpass
 labels=$(IFS='|'; echo "${server_programs[*]}")
+pending=()
+if ((${#server_pending[@]})); then pending=(-E "^($(IFS='|'; echo "${server_pending[*]}"))\$"); fi
 start=$(date +%s)
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300 -L "^($labels)\$"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300 -L "^($labels)\$" "${pending[@]}"
 server=$(($(date +%s) - start))
 echo "PostgreSQL server: ${#server_programs[@]} test programs in ${server}s"

@@ -220,8 +220,8 @@ void postStock(const QString& number, const QString& month) {
         const double average = weightedGoodsCost(goods, price);
         schema::database().exec(db::Statement(
             "update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_cgpl=coalesce(g_cgpl, 0)+1, g_scjj=?, "
-            "g_pjjj=case when ?<0 then ? else ? end where g_sn=?",
-            {physical, price, average, price, average, goods}));
+            "g_pjjj=? where g_sn=?",
+            {physical, price, average < 0 ? price : average, goods}));
         schema::database().exec(db::Statement(
             "update jxc_kcjs set js_sl=coalesce(js_sl, 0)+?, js_zje=coalesce(js_zje, 0)+? where js_rq=? and "
             "ck_sn=?",

@@ -206,7 +206,7 @@ TEST_F(Ledgers, ShiftedLaterBalancesEqualAWalkOfEveryRow) {
         walked.push_back(ledger.add(ledger.walked, "2024-01-09", 1000));
         exec(QString("update %1 set %2=null where id=?").arg(ledger.table, ledger.balance), {walked[200]});
 
-        ledger_testing::StatementLog log(connection().handle());
+        ledger_testing::StatementLog log(connection());
         ledger.recalc(ledger.shifted, "2024-01-09");
         const int shiftWrites = int(log.statements.filter(QString("update %1").arg(ledger.table)).size());
         log.statements.clear();

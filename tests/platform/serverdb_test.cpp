@@ -49,9 +49,15 @@ TEST(ServerStatements, PlaceholdersNumberedOutsideQuotedTextAndTypesTranslatedIn
          "v)"},
         {"select * from a join (select 1 as k) on 1=1",
          "select * from a join (select 1 as k) as subquery1 on 1=1"},
+        {"select group_concat(a), group_concat(b || 'x', ';') from t",
+         "select string_agg(cast(a as text), ','), string_agg(cast(b || 'x' as text), ';') from t"},
         // NULL sorts before every value, as in the file; the key is never NULL.
         {"select * from t order by a, b desc, t.id limit 3",
          "select * from t order by a nulls first, b desc nulls last, t.id limit 3"},
+        {"select a from t order by t.id desc limit 1", "select a from t order by t.id desc limit 1"},
+        {"select a from t order by a desc\n limit 1", "select a from t order by a desc nulls last\n limit 1"},
+        {"create index ix_t on t (a, b desc, id)",
+         "create index ix_t on t (a nulls first, b desc nulls last, id)"},
         {"select * from (select * from t order by a asc) q order by max(b) + 1 desc, c nulls last",
          "select * from (select * from t order by a asc nulls first) q order by max(b) + 1 desc nulls last, "
          "c "
@@ -145,7 +151,12 @@ TEST_F(ServerConnection, CatalogueQuestionsAnsweredByTheServer) {
     for (const auto& column : conn.tableColumns("jxc_t"))
         declared << column.name + " " + column.declaredType;
     EXPECT_EQ(declared,
-              QStringList({"id integer", "t_name varchar", "t_je real", "t_sl integer", "t_on bit"}));
+              QStringList({"id integer", "t_name nvarchar(32)", "t_je real", "t_sl integer", "t_on bit"}))
+        << "read back as declared";
+    conn.exec("alter table jxc_t add column t_more numeric(28,6) null");
+    EXPECT_EQ(conn.tableColumns("jxc_t").last().declaredType, "numeric(28,6)");
+    conn.exec(Statement("insert into jxc_t (t_more) values (?)", {1.25}));
+    EXPECT_EQ(text(Statement("select t_more from jxc_t")), "1.25");
     EXPECT_EQ(conn.tableNames(), QStringList({"jxc_t"}));
     EXPECT_FALSE(conn.idSequence("jxc_t").has_value()) << "no id given yet";
 }

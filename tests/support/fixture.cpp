@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -179,6 +180,25 @@ void DatabaseTest::SetUp() {
     QFile::setPermissions(path("data/jxc.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     dataModule_ = std::make_unique<schema::TF_DataModule>();
     dataModule_->DataModuleCreate();
+}
+
+void DatabaseTest::failChanges(const QString& change, const QString& table, const QVariant& value) {
+    const QString head = change == u"insert"   ? "insert\\s+into"
+                         : change == u"delete" ? "delete\\s+from"
+                                               : change;
+    const QRegularExpression changes("^\\s*" + head + "\\s+" + QRegularExpression::escape(table) + "\\b",
+                                     QRegularExpression::CaseInsensitiveOption);
+    connection().observeStatements([changes, value](const db::Statement& statement) {
+        if (!changes.match(statement.sql).hasMatch()) return;
+        if (value.isValid() && !statement.values.contains(value) &&
+            !statement.sql.contains("'" + value.toString() + "'"))
+            return;
+        throw db::DbError(db::DbError::Kind::Statement, "disk full", statement.sql);
+    });
+}
+
+void DatabaseTest::stopFailing() {
+    connection().observeStatements({});
 }
 
 void DatabaseTest::TearDown() {

@@ -31,6 +31,11 @@ protected:
     // The server database of this test (on a server only).
     QString serverDatabase_;
     db::Connection& connection() { return dataModule_->ADOConn; }
+    // From now on each statement that makes the change ("insert", "update" or "delete") to the
+    // table fails as a full disk would, on either engine; with a value, only the statements
+    // bound to (or naming) that value. stopFailing() ends it.
+    void failChanges(const QString& change, const QString& table, const QVariant& value = QVariant());
+    void stopFailing();
     ScriptedMessages messages_;
     ScriptedModals modals_;
 };
@@ -61,9 +66,9 @@ private:
 
 // Skips a test that is about the database file itself (encryption, damage, the journal, the file
 // backup) when the tests run on a server.
-#define SKIP_ON_SERVER(why)                                                                        \
-    do {                                                                                          \
-        if (::testing_support::onServer()) GTEST_SKIP() << "about the embedded file: " << why;    \
+#define SKIP_ON_SERVER(why)                                                                                  \
+    do {                                                                                                     \
+        if (::testing_support::onServer()) GTEST_SKIP() << "about the embedded file: " << why;               \
     } while (false)
 
 } // namespace testing_support

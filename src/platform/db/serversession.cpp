@@ -107,6 +107,8 @@ bool endsOrderItem(const QString& word) {
 struct Parenthesis {
     bool subquery = false;
     bool cast = false;
+    bool groupConcat = false; // the arguments of the file's group_concat, sent as string_agg
+    bool separator = false;   // a separator was given
 };
 
 } // namespace
@@ -129,6 +131,10 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
                                                QRegularExpression::CaseInsensitiveOption);
         source.replace(length, "\\1");
     }
+    // An index keeps NULL where the statements' order puts it, so that it still serves them.
+    static const QRegularExpression indexDefinition(R"(^\s*create\s+(unique\s+)?index\b)",
+                                                    QRegularExpression::CaseInsensitiveOption);
+    bool indexColumns = indexDefinition.match(sql).hasMatch();
     QString out;
     out.reserve(source.size() + 32);
     int parameters = 0;
@@ -148,12 +154,13 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
     auto finishOrderItem = [&](OrderList& order) {
         if (order.namesNulls || order.lastWord.isEmpty()) return;
         const QString item = out.mid(order.itemStart).trimmed();
-        static const QRegularExpression key(R"(^([A-Za-z_]\w*\.)?id$)",
+        static const QRegularExpression key(R"(^([A-Za-z_]\w*\.)?id(\s+(asc|desc))?$)",
                                             QRegularExpression::CaseInsensitiveOption);
         if (key.match(item).hasMatch()) return; // the key is never NULL
-        while (out.endsWith(' ') || out.endsWith('\n') || out.endsWith('\t'))
-            out.chop(1);
-        out += order.lastWord == u"desc" ? " nulls last" : " nulls first";
+        qsizetype end = out.size();
+        while (end > order.itemStart && out.at(end - 1).isSpace())
+            --end;
+        out.insert(end, order.lastWord == u"desc" ? " nulls last" : " nulls first");
     };
     auto closeOrders = [&](size_t depth) {
         while (!orders.empty() && orders.back().depth >= depth) {
@@ -259,6 +266,10 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
                 sent = "ilike";
             } else if (lower == u"instr" && nextWord(source, i).isEmpty() && source.indexOf('(', i) >= 0) {
                 sent = "strpos";
+            } else if (lower == u"group_concat") {
+                QChar symbol;
+                nextWord(source, i, &symbol);
+                if (symbol == '(') sent = "string_agg";
             } else if (last == u"as" && !open.empty() && open.back().cast) {
                 const QString type = serverType(word);
                 if (!type.isEmpty()) sent = type;
@@ -276,14 +287,21 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
             Parenthesis paren;
             paren.subquery = (last == u"from" || last == u"join") && nextWord(source, i + 1) == u"select";
             paren.cast = last == u"cast";
+            paren.groupConcat = last == u"group_concat";
             open.push_back(paren);
             out += c;
+            if (paren.groupConcat) out += "cast(";
+            if (indexColumns && open.size() == 1) {
+                orders.push_back({open.size(), out.size(), QString()});
+                indexColumns = false;
+            }
             ++i;
             last = "(";
             continue;
         }
         if (c == ')') {
             closeOrders(open.size());
+            if (!open.empty() && open.back().groupConcat && !open.back().separator) out += " as text), ','";
             out += c;
             ++i;
             last = ")";
@@ -297,6 +315,13 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
                     out += QString(" as subquery%1").arg(++subqueries);
             }
             if (!orders.empty() && orders.back().depth == open.size()) orders.back().lastWord = ")";
+            continue;
+        }
+        if (c == ',' && !open.empty() && open.back().groupConcat && !open.back().separator) {
+            open.back().separator = true;
+            out += " as text),";
+            ++i;
+            last = ",";
             continue;
         }
         if (c == ',' && !orders.empty() && orders.back().depth == open.size()) {
@@ -459,7 +484,7 @@ const ServerSession::Prepared& ServerSession::prepare(const QString& sql) {
     return prepared_.insert(sql, prepared).value();
 }
 
-PGresult* ServerSession::run(const Statement& statement, bool wantRows) {
+PGresult* ServerSession::run(const Statement& statement) {
     const Prepared& prepared = prepare(statement.sql);
     if (prepared.parameters != statement.values.size())
         throw DbError(DbError::Kind::Usage,
@@ -543,17 +568,85 @@ PGresult* ServerSession::run(const Statement& statement, bool wantRows) {
                 return nullptr;
             }
         }
-    } else if (!wantRows) {
-        const char* affected = PQcmdTuples(result);
-        if (affected && *affected) changes_ = std::atoi(affected);
+    } else {
+        // As the embedded engine counts them: the rows the last insert, update or delete changed.
+        const QByteArray command = PQcmdStatus(result);
+        if (command.startsWith("INSERT") || command.startsWith("UPDATE") || command.startsWith("DELETE"))
+            changes_ = std::atoi(PQcmdTuples(result));
     }
     return result;
 }
 
+namespace {
+
+// The column definitions of "create table t (…)" as the statement declares them: "name type".
+QStringList declaredColumns(const QString& definitions) {
+    QStringList parts;
+    int depth = 0;
+    QString current;
+    for (const QChar c : definitions) {
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c == ',' && depth == 0) {
+            parts << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    parts << current;
+    static const QRegularExpression column(
+        R"(^\s*([A-Za-z_]\w*)\s+(.*?)\s*(?:\b(?:not|null|constraint|primary|default|unique|references|check|collate|generated)\b.*)?$)",
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QStringList constraints = {"constraint", "primary", "unique", "foreign", "check"};
+    QStringList declared;
+    for (const QString& part : parts) {
+        const auto match = column.match(part);
+        if (!match.hasMatch() || constraints.contains(match.captured(1).toLower())) continue;
+        declared << match.captured(1).toLower() + ' ' + match.captured(2).simplified();
+    }
+    return declared;
+}
+
+QString quotedText(const QString& text) {
+    return '\'' + QString(text).replace('\'', "''") + '\'';
+}
+
+} // namespace
+
+void ServerSession::keepDeclaredTypes(const QString& sql) {
+    // The server names its own types; the file's declared ones are kept in the table's comment,
+    // so that a table reads back as it was declared.
+    static const QRegularExpression create(R"(^\s*create\s+table\s+([A-Za-z_]\w*)\s*\((.*)\)\s*;?\s*$)",
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression add(
+        R"(^\s*alter\s+table\s+([A-Za-z_]\w*)\s+add\s+(?:column\s+)?(.*?)\s*;?\s*$)",
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QString table;
+    QStringList declared;
+    if (const auto made = create.match(sql); made.hasMatch()) {
+        table = made.captured(1).toLower();
+        declared = declaredColumns(made.captured(2));
+    } else if (const auto added = add.match(sql); added.hasMatch()) {
+        table = added.captured(1).toLower();
+        const ResultSet kept =
+            select(Statement("select obj_description(to_regclass(?), 'pg_class')", {table}));
+        declared = kept.text(0).split(';', Qt::SkipEmptyParts);
+        declared << declaredColumns(added.captured(2));
+    } else {
+        return;
+    }
+    simple(QString("COMMENT ON TABLE %1 IS %2").arg(table, quotedText(declared.join(';'))));
+}
+
 void ServerSession::exec(const Statement& statement) {
-    PGresult* result = run(statement, false);
+    PGresult* result = run(statement);
     PQclear(result);
-    if (isSchemaChange(statement.sql)) forgetPrepared();
+    if (isSchemaChange(statement.sql)) {
+        if (isTableDefinition(statement.sql)) keepDeclaredTypes(statement.sql);
+        forgetPrepared();
+    }
 }
 
 namespace {
@@ -657,7 +750,7 @@ QVariant cellValue(PGresult* result, int row, int column, CellKind kind) {
 } // namespace
 
 ResultSet ServerSession::select(const Statement& statement) {
-    PGresult* result = run(statement, true);
+    PGresult* result = run(statement);
     if (!result) return ResultSet();
     ResultGuard guard(result);
     ResultShape shape = shapeOf(result);
@@ -676,7 +769,7 @@ ResultSet ServerSession::select(const Statement& statement) {
 }
 
 ColumnStore ServerSession::selectColumns(const Statement& statement) {
-    PGresult* result = run(statement, true);
+    PGresult* result = run(statement);
     if (!result) return ColumnStore();
     ResultGuard guard(result);
     ResultShape shape = shapeOf(result);
@@ -712,7 +805,23 @@ ColumnStore ServerSession::selectColumns(const Statement& statement) {
 }
 
 void ServerSession::execScript(const QString& sql) {
-    simple(translate(sql));
+    // One statement at a time, so that each is read as a single one would be (declared types
+    // kept, ids given moving the numbering on).
+    QString current;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == ';') {
+            if (!current.trimmed().isEmpty()) exec(Statement(current));
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty()) exec(Statement(current));
     forgetPrepared();
 }
 
@@ -735,10 +844,20 @@ QVector<ResultSet::Column> ServerSession::tableColumns(const QString& table) {
         "= "
         "lower(?) and a.attnum > 0 and not a.attisdropped order by a.attnum",
         {table}));
+    QHash<QString, QString> declared;
+    if (!info.isEmpty()) {
+        const ResultSet kept = select(Statement(
+            "select obj_description(c.oid, 'pg_class') from pg_catalog.pg_class c join "
+            "pg_catalog.pg_namespace n "
+            "on n.oid = c.relnamespace where n.nspname = current_schema() and lower(c.relname) = lower(?)",
+            {table}));
+        for (const QString& column : kept.text(0).split(';', Qt::SkipEmptyParts))
+            declared.insert(column.section(' ', 0, 0), column.section(' ', 1));
+    }
     QVector<ResultSet::Column> columns;
     for (info.first(); !info.eof(); info.next()) {
         // Named as the tables declare them, so that a definition read back creates the same.
-        QString type = info.text(1);
+        QString type = declared.value(info.text(0).toLower(), info.text(1));
         if (type == u"bigint" || type == u"integer")
             type = "integer";
         else if (type == u"smallint")

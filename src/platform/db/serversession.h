@@ -68,11 +68,12 @@ private:
         QString insertTable;
     };
     const Prepared& prepare(const QString& sql);
-    pg_result* run(const Statement& statement, bool wantRows);
+    pg_result* run(const Statement& statement);
     void simple(const QString& sql);
     [[noreturn]] void fail(pg_result* result, const QString& statement);
     void requireOpen(const QString& statement) const;
     void forgetPrepared();
+    void keepDeclaredTypes(const QString& sql);
 
     pg_conn* conn_ = nullptr;
     QString description_;
