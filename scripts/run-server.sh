@@ -16,13 +16,13 @@ export PGPASSFILE=$cluster/pgpass
 maintenance="$(bash scripts/pgcluster.sh conninfo "$cluster") dbname=postgres"
 if [ "$(psql "$maintenance" -Atc "select count(*) from pg_database where datname = 'brenmoor'")" = 0 ]; then
   psql "$maintenance" -qc "create database brenmoor template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'"
-  build/bin/makedb --server "$server"
+  build/buildtools/makedb --server "$server"
 fi
 if [ ! -d "$home" ]; then
   mkdir -p "$home"
   # The program's files beside it, as in build/bin, but the account database on the server.
   for entry in build/bin/*; do
-    case "$(basename "$entry")" in brenmoor | tillvane | makedb) ;; *) cp -r "$entry" "$home/" ;; esac
+    case "$(basename "$entry")" in brenmoor | tillvane) ;; *) cp -r "$entry" "$home/" ;; esac
   done
   rm -f "$home/data/jxc.mdb"
 fi
