@@ -9,24 +9,69 @@ root=$PWD
 cd build
 jobs=$(nproc)
 
-# The test programs that run on the server too. The others do not pass there yet; each one that
-# does is added here.
+# The test programs that run on the server too, with the numbering soak (two programs selling
+# on one server database).
 server_programs=(
-  platform_tests
-  schema_tests
-  business_tests
+  soak_tests platform_tests schema_tests business_tests finance_tests forms_tests inventory_tests masterdata_tests
+  outsourcing_tests production_tests purchasing_tests report_tests sales_tests shell_tests statistics_tests
+  till_tests
 )
 # Single tests of those programs that do not pass on the server yet (ctest names, as regular
-# expressions). Most read reals through "||", where the file writes 10.0 and the server 10.
+# expressions); each one that passes is taken off. Most are statements still in the file's
+# dialect (bare columns in GROUP BY, rowid, ORDER BY outside a DISTINCT list), test statements
+# that read reals through "||" (the file writes 10.0, the server 10), and tests of the file
+# backup that do not say yet that they are about the file.
 server_pending=(
-  'DataModuleTest.ErrorsThrownInsideEventHandlersReachTheHandler'
-  'ContractsTest.AttachmentsOnTheServerOrOutsideTheAttachmentFoldersAreLeftAlone'
-  'DiscountSpread\..*'
+  'AccountStatementTest.TheConsumptionTabOffersTheLastSixAndTwelveMonths'
+  'AccountStatementTest.TheCustomerStatementNamesListsAndBalancesTheFirstTabsCustomer'
+  'AccountStatementTest.TheSupplierStatementKeepsTheFirstTabsSupplierWhileTheGoodsTabsTakeTheDefault'
+  'AdministrationTest.BranchIdentitySavesChangeTheOneRow'
+  'AssetsTest.RefusalsModifyAndDelete'
+  'BackupFormTest.ALongPathIsUsedButNotStored'
+  'BackupFormTest.TheBackupTabSavesTheSettingsAndMakesAnOpenableBackup'
+  'BackupFormTest.TheGuidesOneOffBackupLeavesAutomaticBackupOff'
+  'BackupFormTest.TheRestoreTabAsksThenRestoresAndRefusesAForeignFile'
   'CompositionPosting.CancellingEitherBringsEverythingBack'
+  'ContractsTest.AttachmentsOnTheServerOrOutsideTheAttachmentFoldersAreLeftAlone'
+  'CurrentAccountsTest.ConsumptionIsNetOfReturnsWhileTheMonthlyChartCountsSales'
+  'CurrentAccountsTest.DocumentsListPurchasesBeforeReturnsOnADateInBothOrders'
+  'CurrentAccountsTest.TheNumberBoxIsTheDocumentsOwnAndTheAnalysisIsOneTabOfPages'
+  'DataModuleTest.ErrorsThrownInsideEventHandlersReachTheHandler'
+  'DiscountSpread\..*'
+  'ExpensesTest.RowsPostedByAnotherDocumentAreRefusedAndStayAsTheyWere'
+  'FinanceFormsTest.AnExpenseEnteredAndCheckedOnSaveIsUncheckedFromTheDetailList'
+  'GoodsFormsTest.AUnitOfNewGoodsTakesTheGoodsPricesTimesTheFactor'
+  'GoodsFormsTest.NumberedCodesAndOpeningStockThroughTheNewGoodsDialog'
+  'GoodsRecordTest.OpeningStockIsBookedOnTheStockRowTheLedgerAndTheMonth'
+  'GoodsRecordTest.ThePresetPriceIsTheLastPurchasePriceOnlyUntilAPurchasePosted'
+  'GoodsRecordTest.WithoutOpeningStockNothingIsBooked'
+  'GoodsRecordTest.WorkingUnitsAndBarcodesThatClashAreDroppedOnSaving'
+  'GoodsUnitsTest.UnitRefusalsByMode'
+  'InvoicesTest.FreeRowsWithCheckOnSaveOffWaitAndOnlyPendingFreeRowsChange'
+  'InvoicesTest.RegistrationFreeRowsAndExclusionMoveTheBalance'
+  'MoneyCoreTest.AReceiptAgainstASaleMovesWhatTheSaleWasGiven'
+  'MoneyCoreTest.AnEntryAndAReceiptPostIntoBothLedgersInAnyDateOrder'
+  'MovementEdges.LastRowsWriteOffsReturnsAsSalesAndExactKeywords'
+  'MovementTest.TheFormCancelsTheCheckOfARowsDocumentAndListsWhatIsLeft'
+  'MovementTest.TheSummaryGivesOpeningInOutAndClosingAtPriceOrAtCost'
+  'PartnersTest.ARenameReachesOnlyTheRowsOfThePartnersSide'
+  'PriceRightsTest.WithoutTheCostRightNoGridOrPrintHoldsACostOrProfit'
+  'PriceRightsTest.WithoutTheSalePriceRightNoGridOrPrintHoldsASalePriceOrProfit'
+  'Processing.ThePickersTestForABillUsesTheIndex'
+  'Processing.TwoOperatorsDraftingOneNumberEndUnderTwo'
+  'ReceiptPostingTest.AReceiptTakesTheProductsInAtTheirMaterialCostAndPaysPartOfTheFee'
+  'RequisitionForms.AReturnIsEnteredAgainstTheRequisitionAndTheRestIsReturnedOrWrittenOff'
+  'SalesmanTest.DocumentsShowTheirProfitOverTheAmountDueAndTheDialogNarrowsThemButNotTheGoods'
+  'SalesmanTest.TheCommissionsHideTheAmountsAndProfitsTheRightsKeepOut'
+  'SalesmanTest.TheLedgerRulesTakeReturnsDiscountsGiftsAndEveryGoodsClass'
+  'SalesmanTest.TheSummaryGivesEachRuleItsSumsAndLeavesOthersRowsAlone'
+  'ScreensTest.EveryRegisteredFormFitsA1366By768Screen'
   'Stock.EnsureStockRowsAddsMissingRowsAndRefreshesTotalsOnlyWhenMonthRowsWereAdded'
   'Stock.MonthSnapshotOfOneWarehouse'
+  'TillSale.ACodeFoundThroughTheIndexesGivesTheRowsOfTheContainsSearch'
   'UncheckTest.AProductionReturnBringsTheGoodsBackAtTheirCost'
-  'UpgradeTest.OldestLayoutBecomesCurrentKeepingAndConvertingItsRows'
+  'WarehousesEmployeesTest.AWarehouseRenameReachesItsLedgerAndJournalRows'
+  'WarehousesEmployeesTest.CommissionTermsAreStoredAsTheirNumbers'
 )
 
 start=$(date +%s)

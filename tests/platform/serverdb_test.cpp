@@ -49,6 +49,9 @@ TEST(ServerStatements, PlaceholdersNumberedOutsideQuotedTextAndTypesTranslatedIn
          "v)"},
         {"select * from a join (select 1 as k) on 1=1",
          "select * from a join (select 1 as k) as subquery1 on 1=1"},
+        {"select round(a * 2, 2), round(b) from t", "select cast(round(cast(a * 2 as numeric), 2) as double "
+                                                    "precision), cast(round(cast(b as numeric)) as "
+                                                    "double precision) from t"},
         {"select group_concat(a), group_concat(b || 'x', ';') from t",
          "select string_agg(cast(a as text), ','), string_agg(cast(b || 'x' as text), ';') from t"},
         // NULL sorts before every value, as in the file; the key is never NULL.
@@ -142,6 +145,7 @@ TEST_F(ServerConnection, IdsGivenByAStatementMoveTheNumberingOn) {
 }
 
 TEST_F(ServerConnection, CatalogueQuestionsAnsweredByTheServer) {
+    EXPECT_FALSE(conn.idSequence("jxc_t").has_value()) << "no id given yet";
     conn.exec("create index ix_t_name on jxc_t (t_name)");
     EXPECT_TRUE(conn.tableExists("JXC_T"));
     EXPECT_FALSE(conn.tableExists("jxc_none"));
@@ -158,7 +162,7 @@ TEST_F(ServerConnection, CatalogueQuestionsAnsweredByTheServer) {
     conn.exec(Statement("insert into jxc_t (t_more) values (?)", {1.25}));
     EXPECT_EQ(text(Statement("select t_more from jxc_t")), "1.25");
     EXPECT_EQ(conn.tableNames(), QStringList({"jxc_t"}));
-    EXPECT_FALSE(conn.idSequence("jxc_t").has_value()) << "no id given yet";
+    EXPECT_EQ(conn.idSequence("jxc_t"), 1);
 }
 
 TEST_F(ServerConnection, ErrorsMapToTheKindsOfTheFile) {

@@ -109,6 +109,8 @@ struct Parenthesis {
     bool cast = false;
     bool groupConcat = false; // the arguments of the file's group_concat, sent as string_agg
     bool separator = false;   // a separator was given
+    bool round = false;       // the arguments of round(), rounded as exact decimals
+    bool places = false;      // round() was given its places
 };
 
 } // namespace
@@ -266,6 +268,12 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
                 sent = "ilike";
             } else if (lower == u"instr" && nextWord(source, i).isEmpty() && source.indexOf('(', i) >= 0) {
                 sent = "strpos";
+            } else if (lower == u"round") {
+                QChar symbol;
+                nextWord(source, i, &symbol);
+                // The file rounds half away from zero and answers a real, as the server's
+                // numeric rounding does once turned back into a double.
+                if (symbol == '(') sent = "cast(round";
             } else if (lower == u"group_concat") {
                 QChar symbol;
                 nextWord(source, i, &symbol);
@@ -288,9 +296,10 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
             paren.subquery = (last == u"from" || last == u"join") && nextWord(source, i + 1) == u"select";
             paren.cast = last == u"cast";
             paren.groupConcat = last == u"group_concat";
+            paren.round = last == u"round";
             open.push_back(paren);
             out += c;
-            if (paren.groupConcat) out += "cast(";
+            if (paren.groupConcat || paren.round) out += "cast(";
             if (indexColumns && open.size() == 1) {
                 orders.push_back({open.size(), out.size(), QString()});
                 indexColumns = false;
@@ -302,7 +311,10 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
         if (c == ')') {
             closeOrders(open.size());
             if (!open.empty() && open.back().groupConcat && !open.back().separator) out += " as text), ','";
+            const bool rounded = !open.empty() && open.back().round;
+            if (rounded && !open.back().places) out += " as numeric)";
             out += c;
+            if (rounded) out += " as double precision)";
             ++i;
             last = ")";
             if (!open.empty()) {
@@ -315,6 +327,13 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
                     out += QString(" as subquery%1").arg(++subqueries);
             }
             if (!orders.empty() && orders.back().depth == open.size()) orders.back().lastWord = ")";
+            continue;
+        }
+        if (c == ',' && !open.empty() && open.back().round && !open.back().places) {
+            open.back().places = true;
+            out += " as numeric),";
+            ++i;
+            last = ",";
             continue;
         }
         if (c == ',' && !open.empty() && open.back().groupConcat && !open.back().separator) {
