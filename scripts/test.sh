@@ -80,6 +80,11 @@ embedded=$(($(date +%s) - start))
 echo "embedded SQLCipher file: whole suite in ${embedded}s"
 
 cluster=$PWD/pgtest
+# The server runs as the postgres user when this runs as root; it must reach the folder.
+if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$PWD"; then
+  cluster=$(mktemp -d /tmp/brenmoor-pgtest.XXXXXX)
+  chmod 755 "$cluster"
+fi
 bash "$root/scripts/pgcluster.sh" stop "$cluster" 2>/dev/null || true
 rm -rf "$cluster"
 bash "$root/scripts/pgcluster.sh" start "$cluster" --throwaway
