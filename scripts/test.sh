@@ -1,7 +1,102 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: once on the embedded SQLCipher file, then
+# on a PostgreSQL cluster of its own (under build/, made anew for the run, on a unix socket and
+# 127.0.0.1 only, with password authentication).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+root=$PWD
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+jobs=$(nproc)
+
+# The test programs that run on the server too, with the numbering soak (two programs selling
+# on one server database).
+server_programs=(
+  soak_tests platform_tests schema_tests business_tests finance_tests forms_tests inventory_tests masterdata_tests
+  outsourcing_tests production_tests purchasing_tests report_tests sales_tests shell_tests statistics_tests
+  till_tests
+)
+# Single tests of those programs that do not pass on the server yet (ctest names, as regular
+# expressions); each one that passes is taken off. Most are statements still in the file's
+# dialect (bare columns in GROUP BY, rowid, ORDER BY outside a DISTINCT list), test statements
+# that read reals through "||" (the file writes 10.0, the server 10), and tests of the file
+# backup that do not say yet that they are about the file.
+server_pending=(
+  'AccountStatementTest.TheConsumptionTabOffersTheLastSixAndTwelveMonths'
+  'AccountStatementTest.TheCustomerStatementNamesListsAndBalancesTheFirstTabsCustomer'
+  'AccountStatementTest.TheSupplierStatementKeepsTheFirstTabsSupplierWhileTheGoodsTabsTakeTheDefault'
+  'AdministrationTest.BranchIdentitySavesChangeTheOneRow'
+  'AssetsTest.RefusalsModifyAndDelete'
+  'BackupFormTest.ALongPathIsUsedButNotStored'
+  'BackupFormTest.TheBackupTabSavesTheSettingsAndMakesAnOpenableBackup'
+  'BackupFormTest.TheGuidesOneOffBackupLeavesAutomaticBackupOff'
+  'BackupFormTest.TheRestoreTabAsksThenRestoresAndRefusesAForeignFile'
+  'CompositionPosting.CancellingEitherBringsEverythingBack'
+  'ContractsTest.AttachmentsOnTheServerOrOutsideTheAttachmentFoldersAreLeftAlone'
+  'CurrentAccountsTest.ConsumptionIsNetOfReturnsWhileTheMonthlyChartCountsSales'
+  'CurrentAccountsTest.DocumentsListPurchasesBeforeReturnsOnADateInBothOrders'
+  'CurrentAccountsTest.TheNumberBoxIsTheDocumentsOwnAndTheAnalysisIsOneTabOfPages'
+  'DataModuleTest.ErrorsThrownInsideEventHandlersReachTheHandler'
+  'DiscountSpread\..*'
+  'ExpensesTest.RowsPostedByAnotherDocumentAreRefusedAndStayAsTheyWere'
+  'FinanceFormsTest.AnExpenseEnteredAndCheckedOnSaveIsUncheckedFromTheDetailList'
+  'GoodsFormsTest.AUnitOfNewGoodsTakesTheGoodsPricesTimesTheFactor'
+  'GoodsFormsTest.NumberedCodesAndOpeningStockThroughTheNewGoodsDialog'
+  'GoodsRecordTest.OpeningStockIsBookedOnTheStockRowTheLedgerAndTheMonth'
+  'GoodsRecordTest.ThePresetPriceIsTheLastPurchasePriceOnlyUntilAPurchasePosted'
+  'GoodsRecordTest.WithoutOpeningStockNothingIsBooked'
+  'GoodsRecordTest.WorkingUnitsAndBarcodesThatClashAreDroppedOnSaving'
+  'GoodsUnitsTest.UnitRefusalsByMode'
+  'InvoicesTest.FreeRowsWithCheckOnSaveOffWaitAndOnlyPendingFreeRowsChange'
+  'InvoicesTest.RegistrationFreeRowsAndExclusionMoveTheBalance'
+  'MoneyCoreTest.AReceiptAgainstASaleMovesWhatTheSaleWasGiven'
+  'MoneyCoreTest.AnEntryAndAReceiptPostIntoBothLedgersInAnyDateOrder'
+  'MovementEdges.LastRowsWriteOffsReturnsAsSalesAndExactKeywords'
+  'MovementTest.TheFormCancelsTheCheckOfARowsDocumentAndListsWhatIsLeft'
+  'MovementTest.TheSummaryGivesOpeningInOutAndClosingAtPriceOrAtCost'
+  'PartnersTest.ARenameReachesOnlyTheRowsOfThePartnersSide'
+  'PriceRightsTest.WithoutTheCostRightNoGridOrPrintHoldsACostOrProfit'
+  'PriceRightsTest.WithoutTheSalePriceRightNoGridOrPrintHoldsASalePriceOrProfit'
+  'Processing.ThePickersTestForABillUsesTheIndex'
+  'Processing.TwoOperatorsDraftingOneNumberEndUnderTwo'
+  'ReceiptPostingTest.AReceiptTakesTheProductsInAtTheirMaterialCostAndPaysPartOfTheFee'
+  'RequisitionForms.AReturnIsEnteredAgainstTheRequisitionAndTheRestIsReturnedOrWrittenOff'
+  'SalesmanTest.DocumentsShowTheirProfitOverTheAmountDueAndTheDialogNarrowsThemButNotTheGoods'
+  'SalesmanTest.TheCommissionsHideTheAmountsAndProfitsTheRightsKeepOut'
+  'SalesmanTest.TheLedgerRulesTakeReturnsDiscountsGiftsAndEveryGoodsClass'
+  'SalesmanTest.TheSummaryGivesEachRuleItsSumsAndLeavesOthersRowsAlone'
+  'ScreensTest.EveryRegisteredFormFitsA1366By768Screen'
+  'Stock.EnsureStockRowsAddsMissingRowsAndRefreshesTotalsOnlyWhenMonthRowsWereAdded'
+  'Stock.MonthSnapshotOfOneWarehouse'
+  'TillSale.ACodeFoundThroughTheIndexesGivesTheRowsOfTheContainsSearch'
+  'UncheckTest.AProductionReturnBringsTheGoodsBackAtTheirCost'
+  'WarehousesEmployeesTest.AWarehouseRenameReachesItsLedgerAndJournalRows'
+  'WarehousesEmployeesTest.CommissionTermsAreStoredAsTheirNumbers'
+)
+
+start=$(date +%s)
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300
+embedded=$(($(date +%s) - start))
+echo "embedded SQLCipher file: whole suite in ${embedded}s"
+
+cluster=$PWD/pgtest
+# The server runs as the postgres user when this runs as root; it must reach the folder.
+if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$PWD"; then
+  cluster=$(mktemp -d /tmp/brenmoor-pgtest.XXXXXX)
+  chmod 755 "$cluster"
+fi
+bash "$root/scripts/pgcluster.sh" stop "$cluster" 2>/dev/null || true
+rm -rf "$cluster"
+bash "$root/scripts/pgcluster.sh" start "$cluster" --throwaway
+trap 'bash "$root/scripts/pgcluster.sh" stop "$cluster"' EXIT
+export BRENMOOR_TEST_ENGINE=postgresql
+BRENMOOR_TEST_SERVER=$(bash "$root/scripts/pgcluster.sh" conninfo "$cluster")
+export BRENMOOR_TEST_SERVER
+export PGPASSFILE=$cluster/pgpass
+labels=$(IFS='|'; echo "${server_programs[*]}")
+pending=()
+if ((${#server_pending[@]})); then pending=(-E "^($(IFS='|'; echo "${server_pending[*]}"))\$"); fi
+start=$(date +%s)
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300 -L "^($labels)\$" "${pending[@]}"
+server=$(($(date +%s) - start))
+echo "PostgreSQL server: ${#server_programs[@]} test programs in ${server}s"

@@ -103,6 +103,7 @@ void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
             return;
         case db::DbError::Kind::NotADatabase:
         case db::DbError::Kind::FolderNotWritable:
+        case db::DbError::Kind::ConnectionLost:
             endProgram(message + programEndsMessage);
             return;
         case db::DbError::Kind::Corrupt:
@@ -198,7 +199,15 @@ void connectDatabase(const QString& fileName) {
     TF_DataModule& dm = module();
     closeAccountQueries();
     dm.ADOConn.close();
-    dm.ADOConn.open(os::programPath("data/" + fileName), os::InstallSettings::databasePassword());
+    const QString server = os::InstallSettings::databaseServer();
+    if (server.isEmpty())
+        dm.ADOConn.open(os::programPath("data/" + fileName), os::InstallSettings::databasePassword());
+    else if (fileName.compare("jxc.mdb", Qt::CaseInsensitive) == 0)
+        dm.ADOConn.openServer(server, os::InstallSettings::databaseServerPassword());
+    else
+        // The server holds the one account set it names; another set is not the same database.
+        throw db::DbError(db::DbError::Kind::FileUnreadable,
+                          QString("数据库服务器上只有一个账套，无法打开账套文件 %1。").arg(fileName));
     try {
         dm.ADOConn.requireTables(accountTables());
     } catch (...) {

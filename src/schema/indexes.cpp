@@ -148,9 +148,7 @@ QStringList missingIndexStatements(db::Connection& connection) {
     }
     for (const TableIndex& index : indexes) {
         if (!connection.tableExists(index.table)) continue;
-        const db::ResultSet found = connection.select(
-            db::Statement("select 1 from sqlite_master where type='index' and name=?", {index.name}));
-        if (!found.isEmpty()) continue;
+        if (connection.indexExists(index.name)) continue;
         // A table still short of a column (a step that adds it has not run) is left for later.
         QStringList stored;
         for (const auto& column : connection.tableColumns(index.table))

@@ -74,16 +74,14 @@ QStringList storedColumnNames(const QString& table) {
 }
 
 QString storedSequence(const QString& table) {
-    if (!database().tableExists("sqlite_sequence")) return QString();
-    return getValue(db::Statement("select seq from sqlite_sequence where name = ?", {table}));
+    const std::optional<qint64> sequence = database().idSequence(table);
+    return sequence ? QString::number(*sequence) : QString();
 }
 
 // Ids are never reused: a rebuilt table continues the numbering of the one it replaces.
 void restoreSequence(const QString& table, const QString& sequence) {
     if (sequence.isEmpty()) return;
-    const qlonglong seq = sequence.toLongLong();
-    execSQL(
-        db::Statement("update sqlite_sequence set seq = ? where name = ? and seq < ?", {seq, table, seq}));
+    database().raiseIdSequence(table, sequence.toLongLong());
 }
 
 QString keptName(const QString& table) {

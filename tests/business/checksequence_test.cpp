@@ -84,12 +84,11 @@ TEST_F(CheckSequence, AFailureInTheMiddleLeavesTheDatabaseAsItWas) {
     purchase();
     const QString before = snapshot();
     // The goods record is written after the journal, ledgers and stock rows of the line.
-    exec("create temp trigger fail_goods before update on jxc_goods begin select raise(abort, 'disk full'); "
-         "end");
+    failChanges("update", "jxc_goods");
 
     EXPECT_THROW(business::checkBill("CJ", number), db::DbError);
 
-    exec("drop trigger fail_goods");
+    stopFailing();
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(text("select j_status from jxc_jhd"), "0");
     // Once the fault is gone the same document checks normally.

@@ -9,7 +9,6 @@
 
 #include <QSet>
 #include <functional>
-#include <sqlite3.h>
 
 using namespace business;
 using schema::execSQL;
@@ -184,9 +183,11 @@ TEST_F(DataResetTest, ResetAllDataAlsoEmptiesPartnersStockAndMembersButKeepsGood
 }
 
 // Refuses inserts into one table, so that a routine fails late, after most of its steps.
-int refuseInsertInto(void* table, int action, const char* name, const char*, const char*, const char*) {
-    return action == SQLITE_INSERT && name && QString(name) == *static_cast<QString*>(table) ? SQLITE_DENY
-                                                                                             : SQLITE_OK;
+db::Connection::StatementObserver refuseInsertInto(const QString& table) {
+    return [table](const db::Statement& statement) {
+        if (statement.sql.startsWith("insert into " + table + " "))
+            throw db::DbError(db::DbError::Kind::Statement, "not authorized", statement.sql);
+    };
 }
 
 TEST_F(DataResetTest, ARoutineThatFailsPartWayLeavesTheDatabaseAsItWas) {
@@ -204,9 +205,9 @@ TEST_F(DataResetTest, ARoutineThatFailsPartWayLeavesTheDatabaseAsItWas) {
     const QStringList before = snapshot();
     for (const Case& c : cases) {
         QString refused = c.refusedTable;
-        sqlite3_set_authorizer(connection().handle(), refuseInsertInto, &refused);
+        connection().observeStatements(refuseInsertInto(refused));
         EXPECT_THROW(c.run(), db::DbError) << c.routine;
-        sqlite3_set_authorizer(connection().handle(), nullptr, nullptr);
+        connection().observeStatements({});
         EXPECT_EQ(connection().transactionDepth(), 0) << c.routine;
         EXPECT_EQ(snapshot(), before) << c.routine;
     }

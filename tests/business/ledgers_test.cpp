@@ -210,7 +210,7 @@ TEST_F(Ledgers, BackDatedBalancesEqualAWalkOfEveryRowAndABalanceNeverComputedIsM
         walked.push_back(ledger.add(ledger.walked, "2024-01-09", 1000));
         exec(QString("update %1 set %2=null where id=?").arg(ledger.table, ledger.balance), {walked[200]});
 
-        ledger_testing::StatementLog log(connection().handle());
+        ledger_testing::StatementLog log(connection());
         ledger.recalc(ledger.shifted, "2024-01-09", business::Recompute::Posting);
         const int shiftWrites = int(log.statements.filter(QString("update %1").arg(ledger.table)).size());
         log.statements.clear();

@@ -6,29 +6,43 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <sqlite3.h>
 
 namespace ledger_testing {
 
 // Every statement the connection runs while it lives, with its values written in.
 class StatementLog {
 public:
-    explicit StatementLog(sqlite3* handle) : handle_(handle) {
-        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementLog::record, this);
+    explicit StatementLog(db::Connection& connection) : connection_(connection) {
+        connection_.observeStatements(
+            [this](const db::Statement& statement) { statements << expanded(statement); });
     }
-    ~StatementLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    ~StatementLog() { connection_.observeStatements({}); }
     StatementLog(const StatementLog&) = delete;
     StatementLog& operator=(const StatementLog&) = delete;
     QStringList statements;
 
 private:
-    static int record(unsigned, void* self, void* statement, void*) {
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
-        if (sql) static_cast<StatementLog*>(self)->statements << QString::fromUtf8(sql);
-        sqlite3_free(sql);
-        return 0;
+    static QString expanded(const db::Statement& statement) {
+        QString out;
+        int next = 0;
+        bool quoted = false;
+        for (const QChar c : statement.sql) {
+            if (c == '\'') quoted = !quoted;
+            if (c != '?' || quoted || next >= statement.values.size()) {
+                out += c;
+                continue;
+            }
+            const QVariant& value = statement.values.at(next++);
+            if (!value.isValid() || value.isNull())
+                out += "NULL";
+            else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
+                out += "'" + value.toString().replace("'", "''") + "'";
+            else
+                out += value.toString();
+        }
+        return out;
     }
-    sqlite3* handle_;
+    db::Connection& connection_;
 };
 
 // A fresh database with a few helpers for the stock and ledger rules: plain statements, the
@@ -70,6 +84,15 @@ protected:
     // Counts every later update of the table's rows (the recomputes write changed rows only).
     void countUpdates(const QString& table) {
         exec("create temp table if not exists updated_rows (row_id integer)");
+        if (testing_support::onServer()) {
+            // Each test has a database of its own on the server: a plain trigger does.
+            exec("create or replace function count_updates() returns trigger language plpgsql as "
+                 "$$ begin insert into updated_rows values (new.id); return new; end $$");
+            exec(QString("create trigger count_%1 after update on %1 for each row execute function "
+                         "count_updates()")
+                     .arg(table));
+            return;
+        }
         exec(QString("create temp trigger count_%1 after update on %1 begin "
                      "insert into updated_rows values (new.id); end")
                  .arg(table));

@@ -232,10 +232,9 @@ TEST_F(LoanPosting, ASaleWithTheRentWaivedBooksNoIncome) {
 TEST_F(LoanPosting, AFailureInTheSalesPartLeavesNeitherDocument) {
     checkLoan();
     const QString before = snapshot();
-    exec("create temp trigger fail_sale before insert on jxc_lsxsd begin select raise(abort, 'disk full'); "
-         "end");
+    failChanges("insert", "jxc_lsxsd");
     EXPECT_ANY_THROW(business::saveLoanSale(saleOfB(33)));
-    exec("drop trigger fail_sale");
+    stopFailing();
     EXPECT_EQ(snapshot(), before);
 }
 

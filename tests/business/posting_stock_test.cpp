@@ -166,8 +166,7 @@ TEST_F(TransferPosting, PostsNothingWhenCheckedMeanwhileOrWhenAPartIsMissing) {
 
 TEST_F(TransferPosting, AFailureAfterTheHeaderIsMarkedLeavesItPending) {
     const QString before = effects();
-    exec("create temp trigger fail_ledger before insert on jxc_goodslist begin "
-         "select raise(abort, 'disk full'); end");
+    failChanges("insert", "jxc_goodslist");
     EXPECT_ANY_THROW(checkTransfer());
     EXPECT_EQ(text("select db_status from jxc_kcdbd where gl_djh=?", {billNo}), "0");
     EXPECT_EQ(effects(), before);
@@ -291,8 +290,7 @@ TEST_F(AdjustmentPosting, AMissingGoodsOrAFailureMidwayLeavesTheDocumentPending)
     EXPECT_EQ(effects(), before);
 
     exec("update jxc_bssp set g_sn='B' where g_sn='GONE'");
-    exec("create temp trigger fail_expense before insert on jxc_yyfy begin select raise(abort, 'disk full'); "
-         "end");
+    failChanges("insert", "jxc_yyfy");
     EXPECT_ANY_THROW(business::checkBill("BS", "BS24032010001"));
     EXPECT_EQ(text("select bs_status from jxc_bsd"), "0");
     EXPECT_EQ(effects(), before);
@@ -571,8 +569,7 @@ TEST_F(CompositionPosting, AMissingRecordOrAFailureMidwayLeavesTheDocumentPendin
     exec("delete from jxc_cfsp");
     splitOfP();
     const QString before = effects();
-    exec("create temp trigger fail_expense before insert on jxc_yyfy begin select raise(abort, 'disk full'); "
-         "end");
+    failChanges("insert", "jxc_yyfy");
     EXPECT_ANY_THROW(business::checkBill("CF", split));
     EXPECT_EQ(text("select cf_status from jxc_cfd"), "0");
     EXPECT_EQ(effects(), before);

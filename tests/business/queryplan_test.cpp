@@ -49,6 +49,7 @@ protected:
 };
 
 TEST_F(QueryPlans, NoPerLineStatementOfACheckScansAMasterTable) {
+    SKIP_ON_SERVER("reads the plans of the file engine");
     const QString purchase = "CJ24030510001", sale = "XS24030610001", transfer = "DB24030710001";
     addPurchase({.number = purchase, .due = 40, .paid = 40});
     addSale({.number = sale, .due = 30, .received = 30});
@@ -66,7 +67,7 @@ TEST_F(QueryPlans, NoPerLineStatementOfACheckScansAMasterTable) {
              {transfer, goods, operatorName});
     }
 
-    StatementLog log(connection().handle());
+    StatementLog log(connection());
     ASSERT_EQ(business::checkBill("CJ", purchase).outcome, business::CheckOutcome::Posted);
     ASSERT_EQ(business::checkBill("XS", sale).outcome, business::CheckOutcome::Posted);
     ASSERT_EQ(business::checkBill("DB", transfer).outcome, business::CheckOutcome::Posted);
@@ -77,6 +78,7 @@ TEST_F(QueryPlans, NoPerLineStatementOfACheckScansAMasterTable) {
 // The check itself: a per-line statement that reads the goods by an unindexed column is caught,
 // one that finds them by code is not.
 TEST_F(QueryPlans, AScanOfTheGoodsIsCaught) {
+    SKIP_ON_SERVER("reads the plans of the file engine");
     QStringList byName, byCode;
     for (int i = 0; i < lines; ++i) {
         byName << QString("select g_sn from jxc_goods where g_name='件%1'").arg(i);

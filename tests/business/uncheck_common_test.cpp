@@ -116,7 +116,7 @@ TEST_F(UncheckCommon, AFailureAnywhereInTheWorkLeavesTheDatabaseAsItWas) {
         EXPECT_THROW(business::uncheckLossBill(billNo), db::DbError) << failure.join(" ").toStdString();
         EXPECT_FALSE(cancelled());
         EXPECT_EQ(dump(), before) << failure.join(" ").toStdString();
-        exec(QString("drop trigger fail_%1").arg(failure[1]));
+        stopFailing();
     }
     // Once the cause is gone the same cancel goes through.
     prompts_.answer(true);

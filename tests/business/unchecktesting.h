@@ -120,9 +120,7 @@ protected:
 
     // Makes the next change of the table fail, as a full disk or a broken row would.
     void failOn(const QString& event, const QString& table) {
-        exec(
-            QString("create temp trigger fail_%1 before %2 on %1 begin select raise(abort, 'disk full'); end")
-                .arg(table, event));
+        failChanges(event, table);
     }
 
     bool cancelled() const { return business::session().uncheckResult == "ok"; }

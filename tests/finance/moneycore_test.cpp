@@ -319,9 +319,9 @@ TEST_F(MoneyCoreTest, Edges) {
     const QString sk = addBill(receipts, "TF_Ysksk_Sele", 8, 40, "现金");
     const QStringList ledgerBefore = ledger();
     const QStringList cashBefore = cash();
-    exec("create trigger fail_journal before insert on jxc_xjyh begin select raise(abort, 'disk full'); end");
+    failChanges("insert", "jxc_xjyh");
     EXPECT_ANY_THROW(checkMoneyBill(moneyBillKind("SK"), sk));
-    exec("drop trigger fail_journal");
+    stopFailing();
     EXPECT_FALSE(moneyBillChecked(sk));
     EXPECT_EQ(ledger(), ledgerBefore);
     EXPECT_EQ(cash(), cashBefore);

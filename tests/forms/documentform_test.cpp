@@ -170,12 +170,12 @@ TEST_F(DocumentFormTest, AFailureAfterTheHeaderInsertLeavesNothingBehind) {
     const QString number = form.billNo();
     const QString before = snapshot();
     // The pending document's log row is written after its header.
-    exec("create temp trigger fail_log before insert on jxc_log begin select raise(abort, 'disk full'); end");
+    failChanges("insert", "jxc_log");
     messages_.answer(true);
 
     EXPECT_THROW(form.btnOKClick(), db::DbError);
 
-    exec("drop trigger fail_log");
+    stopFailing();
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(form.billNo(), number);
     EXPECT_EQ(form.lineCount(), 2);
@@ -201,11 +201,10 @@ TEST_F(DocumentFormTest, CheckOnSaveChecksAtOnceAndAFailedCheckLeavesThePendingD
     form.cxTab->setCurrentIndex(0);
     scan(form, "G1");
     const QString second = form.billNo();
-    exec("create temp trigger fail_stock before update on jxc_kcsp begin select raise(abort, 'disk full'); "
-         "end");
+    failChanges("update", "jxc_kcsp");
     messages_.answer(true);
     EXPECT_THROW(form.btnOKClick(), db::DbError);
-    exec("drop trigger fail_stock");
+    stopFailing();
     // Saved and left pending, its stock untouched; the form went on to a new document.
     EXPECT_EQ(text("select bs_status from jxc_bsd where gl_djh=?", {second}), "0");
     EXPECT_EQ(stockOf("G1"), "9");

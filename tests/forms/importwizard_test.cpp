@@ -113,8 +113,7 @@ TEST_F(ImportWizardTest, TheImportIsOneTransaction) {
     RegionImport wizard;
     ASSERT_TRUE(wizard.openWorkbook(workbook({{"华东", ""}, {"华南", ""}, {"华北", ""}})));
     const QString before = snapshot();
-    exec("create temp trigger fail_third before insert on jxc_zone when new.z_name='华北' "
-         "begin select raise(abort, 'disk full'); end");
+    failChanges("insert", "jxc_zone", QString("华北"));
 
     EXPECT_THROW(wizard.btnImportClick(), db::DbError);
 

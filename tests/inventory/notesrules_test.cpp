@@ -213,14 +213,13 @@ TEST_F(NoteRules, AStaleListCannotCancelTwiceAndAFailureLeavesNothing) {
     const QString cj = checkedPurchase();
 
     // A failure inside the cancel: no return, the lines still open.
-    exec("create temp trigger fail_ledger before insert on jxc_goodslist begin select raise(abort, 'disk'); "
-         "end");
+    failChanges("insert", "jxc_goodslist");
     EXPECT_ANY_THROW(business::cancelOpenRemainder(NoteSide::Receipt, cj));
     EXPECT_EQ(text("select count(*) from jxc_thd"), "0");
     EXPECT_EQ(text("select count(*) from jxc_thsp"), "0");
     EXPECT_EQ(rowsOf("select jh_qxsl from jxc_jhsp where j_sn=? order by id", {cj}), QStringList({"0", "0"}));
     EXPECT_EQ(text("select count(*) from jxc_ysyfk where k_djlx='CT'"), "0");
-    exec("drop trigger fail_ledger");
+    stopFailing();
 
     EXPECT_FALSE(business::cancelOpenRemainder(NoteSide::Receipt, cj).isEmpty());
     EXPECT_TRUE(business::cancelOpenRemainder(NoteSide::Receipt, cj).isEmpty());

@@ -148,7 +148,7 @@ TEST_F(GoodsRecordTest, AFailureAfterTheGoodsInsertLeavesTablesAndPicturesAsThey
     unit.g_zhxs = 10;
     ASSERT_TRUE(saveGoodsUnit(UnitDialogMode::WorkingAdd, unit, 0, {}).isEmpty());
     writeJpeg("jxc.jpg");
-    exec("create trigger fail_units before insert on jxc_goodsdw begin select raise(abort, 'injected'); end");
+    failChanges("insert", "jxc_goodsdw");
     const int ledgerRows = count("jxc_goodslist");
     EXPECT_THROW(saveNewGoods(goods("G1", "甲", 3), {5, "100001"}, {QString(), true}), db::DbError);
     EXPECT_EQ(count("jxc_goods", "g_sn = 'G1'"), 0);
@@ -203,7 +203,7 @@ TEST_F(GoodsRecordTest, ANewCodeTakesTheUnitsTheBarcodesAndThePictureAlong) {
 TEST_F(GoodsRecordTest, AFailedMoveOfTheUnitsUndoesTheModifySave) {
     save(goods("OLD", "甲"));
     exec("insert into jxc_goodstm (g_sn, g_sptm) values ('OLD', 'T-1')");
-    exec("create trigger fail_move before update on jxc_goodstm begin select raise(abort, 'injected'); end");
+    failChanges("update", "jxc_goodstm");
     const StoredGoods stored = readGoods("OLD");
     GoodsRecord changed = stored.record;
     changed.g_sn = "NEW";

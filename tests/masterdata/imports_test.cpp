@@ -205,8 +205,7 @@ TEST_F(ImportsTest, AFailureInTheMiddleOfARunLeavesNothingBehind) {
     const QStringList touched = {"jxc_goods", "jxc_kcsp",  "jxc_goodslist", "jxc_kcjs",
                                  "jxc_dw",    "jxc_color", "jxc_importdata"};
     const QString before = tables(touched);
-    exec("create temp trigger fail_pear before insert on jxc_goods when new.g_name = '梨' "
-         "begin select raise(abort, 'disk full'); end");
+    failChanges("insert", "jxc_goods", QString("梨"));
     EXPECT_THROW(wizard.btnImportClick(), db::DbError);
     EXPECT_EQ(tables(touched), before);
 }

@@ -6,8 +6,11 @@
 #include "platform/db/transaction.h"
 #include "platform/db/valuetext.h"
 
+#include "support/fixture.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using db::Connection;
 using db::DbError;
@@ -20,14 +23,23 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         file = dir.path() + "/test.mdb";
-        conn.open(file, QString(), Connection::OpenMode::CreateIfMissing);
+        // The same statements on both engines: on the test server each test has its own database.
+        if (testing_support::onServer()) {
+            server = std::make_unique<testing_support::ScratchServerDatabase>();
+            conn.openServer(server->conninfo(), QString());
+        } else {
+            conn.open(file, QString(), Connection::OpenMode::CreateIfMissing);
+        }
         conn.exec("create table jxc_t (id integer constraint StatePrimary primary key autoincrement, "
                   "t_name nvarchar(32) null, t_je real null, t_sl integer null, t_on bit null)");
     }
     int count() { return conn.select("select count(*) from jxc_t").value(0).toInt(); }
 
+    void TearDown() override { conn.close(); }
+
     QTemporaryDir dir;
     QString file;
+    std::unique_ptr<testing_support::ScratchServerDatabase> server;
     Connection conn;
 };
 
@@ -227,6 +239,7 @@ namespace {
 // The column store gives back every cell exactly as the row result holds it, whatever mix of
 // types and NULLs a column has, also after an edit that changes a column's type.
 TEST_F(ConnectionTest, ColumnStoreReadsBackWhatTheRowResultHolds) {
+    SKIP_ON_SERVER("columns without a type hold values of several types only in the file");
     conn.exec("create table jxc_mix (a, b, c, d, e)");
     const QList<QVariantList> rows = {
         {1, 1.5, "一", QVariant(), QVariant()},

@@ -16,7 +16,6 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -147,25 +146,22 @@ TEST(PickerTest, TheSearchAndTheClassTreeNarrowTheFetchWithBoundEscapedValues) {
 // Counts the lists read: each read counts the rows first.
 class CountLog {
 public:
-    explicit CountLog(sqlite3* handle) : handle_(handle) {
-        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &CountLog::record, this);
+    explicit CountLog(db::Connection& connection) : connection_(connection) {
+        connection_.observeStatements([this](const db::Statement& statement) {
+            if (statement.sql.startsWith("select count(*) from goods")) ++reads;
+        });
     }
-    ~CountLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    ~CountLog() { connection_.observeStatements({}); }
     int reads = 0;
 
 private:
-    static int record(unsigned, void* self, void* statement, void*) {
-        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).startsWith("select count(*) from goods"))
-            ++static_cast<CountLog*>(self)->reads;
-        return 0;
-    }
-    sqlite3* handle_;
+    db::Connection& connection_;
 };
 
 TEST(PickerTest, RefillingTheClassTreeReadsTheListOnlyWhenTheClassChanges) {
     GoodsDatabase goods;
     SamplePicker picker(goods.connection);
-    CountLog log(goods.connection.handle());
+    CountLog log(goods.connection);
     picker.requery();
     EXPECT_EQ(log.reads, 1);
 

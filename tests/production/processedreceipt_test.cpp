@@ -155,9 +155,9 @@ TEST_F(ProcessedReceipt, OutputsAreHeldToTheirTotalAndLinesOfOneSourceCountToget
     exec("update jxc_scjgdlb set jg_rksl=0 where id=?", {productLine});
     const QString number = receipt({{productLine, 1, "P", 1}});
     const QString pending = state();
-    exec("create temp trigger injected after update on jxc_goods begin select raise(abort, 'injected'); end");
+    failChanges("update", "jxc_goods");
     EXPECT_THROW(check(number), db::DbError);
-    exec("drop trigger injected");
+    stopFailing();
     EXPECT_EQ(state(), pending);
 }
 

@@ -212,7 +212,7 @@ TEST_F(Processing, TwoOperatorsDraftingOneNumberEndUnderTwo) {
 TEST_F(Processing, AFailureAfterTheLedgerRowsLeavesNothing) {
     draft("P", 3);
     addHeader(number);
-    exec("create trigger fail_totals before update on jxc_kcjs begin select raise(abort, 'disk gone'); end");
+    failChanges("update", "jxc_kcjs");
     const QString before = snapshot();
     EXPECT_ANY_THROW(check());
     EXPECT_EQ(snapshot(), before);

@@ -189,9 +189,9 @@ TEST_F(ProductionReceipt, ASecondCheckPostsNothingAndAFailureAfterTheLedgerRowsL
 
     const QString next = addDocument(ProductionSide::Receipt, {{"P", 2, 5}});
     const QString before = pendingState();
-    exec("create temp trigger injected after update on jxc_kcsp begin select raise(abort, 'injected'); end");
+    failChanges("update", "jxc_kcsp");
     EXPECT_THROW(check(next), db::DbError);
-    exec("drop trigger injected");
+    stopFailing();
     EXPECT_EQ(pendingState(), before);
     EXPECT_EQ(check(next).outcome, CheckOutcome::Posted);
 }

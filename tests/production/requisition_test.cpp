@@ -231,10 +231,9 @@ TEST_F(Requisition, ADocumentNamingAMissingRecordIsRefusedAndAFailureLeavesNothi
 
     const QString ly = addDocument("LY", {{"G", 2, 2.5}});
     const QString pending = state();
-    exec("create temp trigger injected after insert on jxc_goodslist begin select raise(abort, 'injected'); "
-         "end");
+    failChanges("insert", "jxc_goodslist");
     EXPECT_THROW(check(ly), db::DbError);
-    exec("drop trigger injected");
+    stopFailing();
     EXPECT_EQ(state(), pending);
     EXPECT_EQ(check(ly).outcome, CheckOutcome::Posted);
     EXPECT_EQ(check(ly).outcome, CheckOutcome::AlreadyChecked);

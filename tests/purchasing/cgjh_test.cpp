@@ -259,8 +259,7 @@ TEST_F(PurchaseFormTest, TheSaveRefusesInOrderAndATypedSupplierMustBeTheChosenOn
 TEST_F(PurchaseFormTest, AFailureAfterTheHeaderInsertLeavesNothingAndTheSaveButtonEnabled) {
     TF_Cgjh& form = openForm();
     enterExample(form);
-    exec("create trigger fail_balancing before insert on jxc_jhsp when new.g_sn='00000000' "
-         "begin select raise(abort, 'injected'); end");
+    failChanges("insert", "jxc_jhsp", QString("00000000"));
     form.tsfje->setValue(95);
     messages_.answer(true);
     EXPECT_ANY_THROW(form.btnOKClick());

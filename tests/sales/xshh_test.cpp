@@ -216,10 +216,10 @@ TEST_F(ExchangeTest, AFailureAfterTheStockLedgerRowsLeavesTheExchangePendingWith
     const QString number = form.billNo();
     addLine(form, "A", 3, 10, 0, 0);
     const QStringList before = effects();
-    exec("create trigger fail_stock before update on jxc_kcsp begin select raise(abort, 'injected'); end");
+    failChanges("update", "jxc_kcsp");
     messages_.answer(true);
     EXPECT_ANY_THROW(form.btnOKClick());
-    exec("drop trigger fail_stock");
+    stopFailing();
     EXPECT_EQ(text("select ls_status from jxc_xshhd where gl_djh=?", {number}), "0");
     EXPECT_EQ(effects(), before);
     EXPECT_EQ(text("select count(*) from jxc_log where log_note like '审核换货单%'"), "0");

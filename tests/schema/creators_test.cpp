@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 using namespace schema;
 using testing_support::DatabaseTest;
@@ -115,20 +114,25 @@ TEST_F(CreatorTest, RunningACreatorAgainRestoresItsDefaultsNumberedFromOne) {
 }
 
 // Refuses inserts into one table, so that a creator fails after its drop and creation.
-int refuseInsertInto(void* table, int action, const char* name, const char*, const char*, const char*) {
-    return action == SQLITE_INSERT && name && QString(name) == *static_cast<QString*>(table) ? SQLITE_DENY
-                                                                                             : SQLITE_OK;
+db::Connection::StatementObserver refuseInsertInto(const QString& table) {
+    return [table](const db::Statement& statement) {
+        if (statement.sql.startsWith("insert into " + table + " "))
+            throw db::DbError(db::DbError::Kind::Statement, "not authorized", statement.sql);
+    };
 }
 
 TEST_F(CreatorTest, ACreatorThatFailsLeavesItsTableAsItWas) {
     execSQL("insert into jxc_skin (skin_name, a_name) values ('Black', 'clerk')");
     QString refused = "jxc_skin";
-    sqlite3_set_authorizer(connection().handle(), refuseInsertInto, &refused);
+    connection().observeStatements(refuseInsertInto(refused));
     EXPECT_THROW(createJxcSkin(), db::DbError);
-    sqlite3_set_authorizer(connection().handle(), nullptr, nullptr);
+    connection().observeStatements({});
     EXPECT_EQ(connection().transactionDepth(), 0);
-    EXPECT_EQ(getValue("select group_concat(skin_name) from jxc_skin"), "iMaginary,Black")
-        << "the failed creator's drop was rolled back";
+    const db::ResultSet skins = connection().select("select skin_name from jxc_skin order by id");
+    QStringList names;
+    for (int row = 0; row < skins.recordCount(); ++row)
+        names << skins.textAt(row, 0);
+    EXPECT_EQ(names.join(','), "iMaginary,Black") << "the failed creator's drop was rolled back";
 }
 
 TEST(ShippedDatabase, OpensOnlyWithThePasswordAndHoldsTheSystemTables) {

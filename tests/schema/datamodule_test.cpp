@@ -153,6 +153,7 @@ TEST_F(UnreadableDatabaseTest, AnAccountDatabaseThatCannotBeUsedEndsTheProgramSa
 }
 
 TEST_F(DataModuleTest, ADamagedDatabaseIsShownWithTheOfferOfTheRestoreAndTheProgramGoesOn) {
+    SKIP_ON_SERVER("damage, a read-only file and a full disk are the file's");
     const db::DbError damaged(db::DbError::Kind::Corrupt,
                               db::fileMessage(db::DbError::Kind::Corrupt, connection().path()));
     // Without the restore form (the till) there is nothing to offer.

@@ -436,10 +436,7 @@ TEST_F(UpgradeTest, CopyUnitNamesFillsLinesOfKnownGoods) {
 // A database made before an index was listed gets it at the next upgrade run, even with every
 // dated step done; a table still short of the index's column is left alone.
 TEST_F(UpgradeTest, MissingIndexesAreCreatedWhateverTheStamp) {
-    auto indexExists = [&](const QString& name) {
-        return value(QString("select count(*) from sqlite_master where type='index' and name='%1'")
-                         .arg(name)) == "1";
-    };
+    auto indexExists = [&](const QString& name) { return connection().indexExists(name); };
     ASSERT_TRUE(indexExists("ix_goods_code"));
     execSQL("drop index ix_goods_code");
     execSQL("drop index ix_ckxx_code");

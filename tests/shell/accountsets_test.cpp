@@ -28,6 +28,7 @@ namespace {
 class AccountSetTest : public testing_support::DatabaseTest {
 protected:
     void SetUp() override {
+        SKIP_ON_SERVER("an account set is a database file of its own");
         DatabaseTest::SetUp();
         business::resetSession();
         shell::registerSettingsForms();

@@ -19,6 +19,7 @@ using admin_testing::AdminTest;
 class BackupTest : public AdminTest {
 protected:
     void SetUp() override {
+        SKIP_ON_SERVER("the backup and restore copy the database file");
         AdminTest::SetUp();
         folder = path("backups");
         QDir().mkpath(folder);

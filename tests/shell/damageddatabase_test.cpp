@@ -20,6 +20,10 @@ using admin_testing::AdminTest;
 
 class DamagedDatabaseTest : public AdminTest {
 protected:
+    void SetUp() override {
+        SKIP_ON_SERVER("damage is the database file's");
+        AdminTest::SetUp();
+    }
     int goods() { return connection().select("select count(*) from jxc_goods").value(0).toInt(); }
 
     // Fills the goods over many pages, then overwrites the header of the page that holds one of

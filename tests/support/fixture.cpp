@@ -1,13 +1,20 @@
 #include "support/fixture.h"
 
+#include "platform/db/error.h"
 #include "platform/os/installsettings.h"
 #include "platform/ui/formregistry.h"
 #include "schema/creator.h"
 #include "schema/productinfo.h"
 #include "schema/tablelayouts.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <atomic>
+#include <functional>
 
 namespace testing_support {
 
@@ -57,8 +64,117 @@ QString templateDatabase() {
     return file;
 }
 
+bool onServer() {
+    static const bool server =
+        qEnvironmentVariable("BRENMOOR_TEST_ENGINE").compare("postgresql", Qt::CaseInsensitive) == 0;
+    return server;
+}
+
+QString serverDatabase(const QString& database) {
+    return qEnvironmentVariable("BRENMOOR_TEST_SERVER") + " dbname=" + database;
+}
+
+namespace {
+
+// The server's own database, from which the others are made.
+void onMaintenance(const std::function<void(db::Connection&)>& work) {
+    db::Connection maintenance;
+    maintenance.openServer(serverDatabase("postgres"), QString());
+    work(maintenance);
+}
+
+// The template database on the server, made once from the same creators as the template file and
+// named after that file's contents, so that a changed schema gets a template of its own.
+QString serverTemplate() {
+    static const QString name = [] {
+        QFile file(templateDatabase());
+        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the template database");
+        const QString made =
+            "tpl_" + QString::fromLatin1(
+                         QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex().left(16));
+        onMaintenance([&](db::Connection& server) {
+            // One test program makes it; the others wait for it.
+            server.select("select pg_advisory_lock(7301)");
+            const bool present =
+                server.select(db::Statement("select count(*) from pg_database where datname = ?", {made}))
+                    .value(0)
+                    .toLongLong() > 0;
+            if (!present) {
+                const QString building = made + "_making";
+                server.execScript(QString("drop database if exists %1").arg(building));
+                server.execScript(
+                    QString("create database %1 template template0 encoding 'UTF8' lc_collate 'C' "
+                            "lc_ctype 'C'")
+                        .arg(building));
+                {
+                    schema::TF_DataModule* previous = schema::F_DataModule;
+                    schema::TF_DataModule maker;
+                    maker.ADOConn.openServer(serverDatabase(building), QString());
+                    for (const schema::TableLayout& layout : schema::tableLayouts())
+                        schema::createTable(layout.name);
+                    maker.ADOConn.close();
+                    schema::F_DataModule = previous;
+                }
+                server.execScript(QString("alter database %1 rename to %2").arg(building, made));
+            }
+            server.select("select pg_advisory_unlock(7301)");
+        });
+        return made;
+    }();
+    return name;
+}
+
+std::atomic<int> databasesMade{0};
+
+QString newDatabaseName() {
+    return QString("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++databasesMade);
+}
+
+} // namespace
+
+ScratchServerDatabase::ScratchServerDatabase() : name_(newDatabaseName()) {
+    onMaintenance([&](db::Connection& server) {
+        server.execScript(QString("drop database if exists %1").arg(name_));
+        server.execScript(
+            QString("create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'")
+                .arg(name_));
+    });
+}
+
+ScratchServerDatabase::~ScratchServerDatabase() {
+    try {
+        onMaintenance([&](db::Connection& server) {
+            server.execScript(QString("drop database if exists %1 with (force)").arg(name_));
+        });
+    } catch (const std::exception&) {
+        // A database left over is dropped with the test cluster.
+    }
+}
+
 void DatabaseTest::SetUp() {
     ProgramFolderTest::SetUp();
+    if (onServer()) {
+        serverDatabase_ = newDatabaseName();
+        const QString source = serverTemplate();
+        onMaintenance([&](db::Connection& server) {
+            server.execScript(QString("drop database if exists %1").arg(serverDatabase_));
+            // A template is copied only while nobody else is connected to it; its maker may just
+            // be leaving.
+            for (int attempt = 0;; ++attempt) {
+                try {
+                    server.execScript(QString("create database %1 template %2").arg(serverDatabase_, source));
+                    break;
+                } catch (const db::DbError&) {
+                    if (attempt >= 50) throw;
+                    QThread::msleep(100);
+                }
+            }
+        });
+        os::InstallSettings::setDatabaseServer(serverDatabase(serverDatabase_));
+        dataModule_ = std::make_unique<schema::TF_DataModule>();
+        dataModule_->DataModuleCreate();
+        return;
+    }
     const QString source = templateDatabase();
     ASSERT_TRUE(QFile::copy(source, path("data/jxc.mdb")));
     QFile::setPermissions(path("data/jxc.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -66,10 +182,35 @@ void DatabaseTest::SetUp() {
     dataModule_->DataModuleCreate();
 }
 
+void DatabaseTest::failChanges(const QString& change, const QString& table, const QVariant& value) {
+    const QString head = change == u"insert"   ? "insert\\s+into"
+                         : change == u"delete" ? "delete\\s+from"
+                                               : change;
+    const QRegularExpression changes("^\\s*" + head + "\\s+" + QRegularExpression::escape(table) + "\\b",
+                                     QRegularExpression::CaseInsensitiveOption);
+    connection().observeStatements([changes, value](const db::Statement& statement) {
+        if (!changes.match(statement.sql).hasMatch()) return;
+        if (value.isValid() && !statement.values.contains(value) &&
+            !statement.sql.contains("'" + value.toString() + "'"))
+            return;
+        throw db::DbError(db::DbError::Kind::Statement, "disk full", statement.sql);
+    });
+}
+
+void DatabaseTest::stopFailing() {
+    connection().observeStatements({});
+}
+
 void DatabaseTest::TearDown() {
     // Kept forms may hold queries of the data module; each test starts with none made.
     ui::FormRegistry::instance().forgetForms();
     dataModule_.reset();
+    if (!serverDatabase_.isEmpty()) {
+        onMaintenance([&](db::Connection& server) {
+            server.execScript(QString("drop database if exists %1 with (force)").arg(serverDatabase_));
+        });
+        serverDatabase_.clear();
+    }
     ProgramFolderTest::TearDown();
 }
 

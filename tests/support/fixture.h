@@ -28,12 +28,47 @@ protected:
     void TearDown() override;
 
     std::unique_ptr<schema::TF_DataModule> dataModule_;
+    // The server database of this test (on a server only).
+    QString serverDatabase_;
     db::Connection& connection() { return dataModule_->ADOConn; }
+    // From now on each statement that makes the change ("insert", "update" or "delete") to the
+    // table fails as a full disk would, on either engine; with a value, only the statements
+    // bound to (or naming) that value. stopFailing() ends it.
+    void failChanges(const QString& change, const QString& table, const QVariant& value = QVariant());
+    void stopFailing();
     ScriptedMessages messages_;
     ScriptedModals modals_;
 };
 
 // The file that every DatabaseTest copies, made on first use.
 QString templateDatabase();
+
+// The engine the database tests run on, from the environment: BRENMOOR_TEST_ENGINE=postgresql
+// with BRENMOOR_TEST_SERVER, the libpq connection string of a server (without a database name;
+// its password from the password file), puts each test's account database on that server, made
+// from a template database there; otherwise each test has its own SQLCipher file.
+bool onServer();
+// The connection string of a database on the test server.
+QString serverDatabase(const QString& database);
+// An empty database on the test server for the life of the object (dropped after).
+class ScratchServerDatabase {
+public:
+    ScratchServerDatabase();
+    ~ScratchServerDatabase();
+    ScratchServerDatabase(const ScratchServerDatabase&) = delete;
+    ScratchServerDatabase& operator=(const ScratchServerDatabase&) = delete;
+    const QString& name() const { return name_; }
+    QString conninfo() const { return serverDatabase(name_); }
+
+private:
+    QString name_;
+};
+
+// Skips a test that is about the database file itself (encryption, damage, the journal, the file
+// backup) when the tests run on a server.
+#define SKIP_ON_SERVER(why)                                                                                  \
+    do {                                                                                                     \
+        if (::testing_support::onServer()) GTEST_SKIP() << "about the embedded file: " << why;               \
+    } while (false)
 
 } // namespace testing_support

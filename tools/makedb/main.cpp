@@ -27,6 +27,17 @@ void makeAccountDatabase(const QString& file, const QString& password) {
     dataModule.ADOConn.close();
 }
 
+// The same tables and rows in a database on a server; its password comes from the server's
+// password file.
+void makeServerDatabase(const QString& server) {
+    schema::setProductInfo();
+    schema::TF_DataModule dataModule;
+    dataModule.ADOConn.openServer(server, QString());
+    for (const schema::TableLayout& layout : schema::tableLayouts())
+        schema::createTable(layout.name);
+    dataModule.ADOConn.close();
+}
+
 void makeCatalog(const QString& file, const QString& password) {
     db::Connection catalog;
     catalog.open(file, password, db::Connection::OpenMode::CreateIfMissing);
@@ -40,11 +51,22 @@ void makeCatalog(const QString& file, const QString& password) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() == 2 && arguments.first() == "--server") {
+        try {
+            makeServerDatabase(arguments[1]);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "makedb: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     const bool catalog = !arguments.isEmpty() && arguments.first() == "--catalog";
     if (catalog) arguments.removeFirst();
     if (arguments.size() != 1 && arguments.size() != 2) {
         std::fprintf(stderr, "usage: makedb [--catalog] <file> [password, default the shipped one]\n"
-                             "  makes the account database, or with --catalog the account-set catalogue\n");
+                             "       makedb --server <libpq connection string or service name>\n"
+                             "  makes the account database, or with --catalog the account-set catalogue,\n"
+                             "  or the account database's tables in an empty database on a server\n");
         return 2;
     }
     const QString password =

@@ -3,6 +3,7 @@
 #include "platform/db/columnstore.h"
 #include "platform/db/error.h"
 #include "platform/db/fileopen.h"
+#include "platform/db/serversession.h"
 #include "platform/db/valuetext.h"
 
 #include <QFile>
@@ -25,12 +26,14 @@ constexpr const char* cacheSizePragma = "PRAGMA cache_size=-65536";
 
 } // namespace
 
+Connection::Connection() = default;
+
 Connection::~Connection() {
     close();
 }
 
 void Connection::requireOpen(const QString& statement) const {
-    if (!handle_) throw DbError(DbError::Kind::Statement, "database is not open", statement);
+    if (!isOpen()) throw DbError(DbError::Kind::Statement, "database is not open", statement);
 }
 
 void Connection::open(const QString& path, const QString& password, OpenMode mode) {
@@ -72,6 +75,16 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     damaged_ = false;
 }
 
+void Connection::openServer(const QString& server, const QString& password) {
+    close();
+    auto session = std::make_unique<ServerSession>();
+    session->open(server, password);
+    path_ = session->description();
+    server_ = std::move(session);
+    transactionDepth_ = 0;
+    damaged_ = false;
+}
+
 void Connection::finalizeCache() {
     for (sqlite3_stmt* stmt : std::as_const(cache_))
         sqlite3_finalize(stmt);
@@ -79,6 +92,11 @@ void Connection::finalizeCache() {
 }
 
 void Connection::close() {
+    if (server_) {
+        server_.reset();
+        transactionDepth_ = 0;
+        return;
+    }
     if (!handle_) return;
     finalizeCache();
     if (transactionDepth_ > 0) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -175,6 +193,8 @@ void Connection::bindValues(sqlite3_stmt* stmt, const Statement& statement) {
 }
 
 void Connection::exec(const Statement& statement) {
+    if (observer_) observer_(statement);
+    if (server_) return server_->exec(statement);
     sqlite3_stmt* stmt = prepare(statement);
     if (!sqlite3_stmt_readonly(stmt)) requireUndamaged(statement.sql);
     bindValues(stmt, statement);
@@ -211,6 +231,8 @@ QString columnText(sqlite3_stmt* stmt, int i) {
 } // namespace
 
 ResultSet Connection::select(const Statement& statement) {
+    if (observer_) observer_(statement);
+    if (server_) return server_->select(statement);
     sqlite3_stmt* stmt = prepare(statement);
     bindValues(stmt, statement);
     QVector<ResultSet::Column> columns = resultColumns(stmt);
@@ -249,6 +271,8 @@ ResultSet Connection::select(const Statement& statement) {
 }
 
 ColumnStore Connection::selectColumns(const Statement& statement) {
+    if (observer_) observer_(statement);
+    if (server_) return server_->selectColumns(statement);
     sqlite3_stmt* stmt = prepare(statement);
     bindValues(stmt, statement);
     ColumnStore store(resultColumns(stmt));
@@ -286,6 +310,7 @@ ColumnStore Connection::selectColumns(const Statement& statement) {
 }
 
 void Connection::execScript(const QString& sql) {
+    if (server_) return server_->execScript(sql);
     requireOpen(sql);
     requireUndamaged(sql);
     char* error = nullptr;
@@ -299,13 +324,17 @@ void Connection::execScript(const QString& sql) {
 }
 
 qint64 Connection::lastInsertId() const {
+    if (server_) return server_->lastInsertId();
     return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
 }
 int Connection::changes() const {
+    if (server_) return server_->changes();
     return handle_ ? sqlite3_changes(handle_) : 0;
 }
 
 bool Connection::tableExists(const QString& table) {
+    requireOpen(table);
+    if (server_) return server_->tableExists(table);
     const ResultSet found = select(
         Statement("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)", {table}));
     return found.value(0).toLongLong() > 0;
@@ -313,6 +342,8 @@ bool Connection::tableExists(const QString& table) {
 
 QVector<ResultSet::Column> Connection::tableColumns(const QString& table) {
     // PRAGMA table_info takes no bound value; the name is checked against the catalogue first.
+    requireOpen(table);
+    if (server_) return server_->tableColumns(table);
     QVector<ResultSet::Column> columns;
     if (!tableExists(table)) return columns;
     const ResultSet exact = select(
@@ -340,12 +371,75 @@ void Connection::requireTables(const QStringList& tables) {
 }
 
 QStringList Connection::tableNames() {
+    requireOpen("tableNames");
+    if (server_) return server_->tableNames();
     QStringList names;
     ResultSet all = select(Statement(
         "select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
     for (all.first(); !all.eof(); all.next())
         names << all.text(0);
     return names;
+}
+
+} // namespace db
+
+namespace db {
+
+bool Connection::indexExists(const QString& index) {
+    requireOpen(index);
+    if (server_) return server_->indexExists(index);
+    return select(Statement("select count(*) from sqlite_master where type='index' and lower(name)=lower(?)",
+                            {index}))
+               .value(0)
+               .toLongLong() > 0;
+}
+
+std::optional<qint64> Connection::idSequence(const QString& table) {
+    requireOpen(table);
+    if (server_) return server_->idSequence(table);
+    if (!tableExists("sqlite_sequence")) return std::nullopt;
+    const ResultSet found = select(Statement("select seq from sqlite_sequence where name = ?", {table}));
+    if (found.isEmpty() || !found.value(0).isValid()) return std::nullopt;
+    return found.value(0).toLongLong();
+}
+
+void Connection::raiseIdSequence(const QString& table, qint64 value) {
+    requireOpen(table);
+    if (server_) return server_->raiseIdSequence(table, value);
+    if (!tableExists("sqlite_sequence")) return;
+    exec(Statement("update sqlite_sequence set seq = ? where name = ? and seq < ?", {value, table, value}));
+}
+
+void Connection::beginTransaction(int level) {
+    if (server_) {
+        server_->begin(level);
+        return;
+    }
+    // IMMEDIATE takes the write lock at once, so two programs never deadlock on an upgrade of a
+    // read lock; the busy timeout waits for the other one.
+    execScript(level == 0 ? QString("BEGIN IMMEDIATE") : QString("SAVEPOINT level%1").arg(level));
+}
+
+void Connection::commitTransaction(int level) {
+    if (server_) {
+        server_->commit(level);
+        return;
+    }
+    execScript(level == 0 ? QString("COMMIT") : QString("RELEASE level%1").arg(level));
+}
+
+void Connection::rollbackTransaction(int level) {
+    if (server_) {
+        server_->rollback(level);
+        return;
+    }
+    if (!handle_) return;
+    if (level == 0) {
+        sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const QByteArray undo = QString("ROLLBACK TO level%1; RELEASE level%1").arg(level).toUtf8();
+        sqlite3_exec(handle_, undo.constData(), nullptr, nullptr, nullptr);
+    }
 }
 
 } // namespace db

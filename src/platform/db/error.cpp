@@ -40,6 +40,8 @@ QString fileMessage(DbError::Kind kind, const QString& path) {
         return QString("数据库文件“%1”是只读的，数据没有保存。请取消该文件的只读属性后再试。").arg(file);
     case DbError::Kind::DiskFull:
         return QString("磁盘空间已满，数据没有保存（数据库文件“%1”）。请清理磁盘空间后再试。").arg(file);
+    case DbError::Kind::ConnectionLost:
+        return QString("与数据库“%1”的连接已断开，数据没有保存。").arg(file);
     case DbError::Kind::FileUnreadable:
         return QString("数据库文件“%1”无法打开。").arg(file);
     default:

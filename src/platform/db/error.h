@@ -20,6 +20,7 @@ public:
         DiskFull,          // the disk is full: nothing was saved
         Corrupt,           // the database file is damaged
         Busy,              // another program held the database for longer than the busy timeout
+        ConnectionLost,    // the connection to the database server was lost: nothing was saved
         Usage              // the data layer was used in a way it does not allow
     };
 

@@ -129,6 +129,9 @@ private:
 void requireIdle(Connection& connection, const char* what) {
     if (!connection.isOpen())
         throw DbError(DbError::Kind::Usage, QString("%1: database is not open").arg(what));
+    // A server's database is copied with the server's own tools, not page by page.
+    if (!connection.handle())
+        throw DbError(DbError::Kind::Usage, QString("%1: the database is on a server, not in a file").arg(what));
     // Inside a transaction of its own connection the copy would carry uncommitted changes.
     if (connection.transactionDepth() > 0)
         throw DbError(DbError::Kind::Usage, QString("%1: not inside a transaction").arg(what));
@@ -345,6 +348,7 @@ void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QStri
 
 void copyDamagedFileTo(Connection& source, const QString& targetPath) {
     if (!source.isOpen()) throw DbError(DbError::Kind::Usage, "copy of a damaged file: database is not open");
+    if (!source.handle()) throw DbError(DbError::Kind::Usage, "copy of a damaged file: the database is on a server");
     if (!folderTakesFiles(QFileInfo(targetPath).absolutePath()))
         throw DbError(DbError::Kind::FolderNotWritable,
                       copyNotWrittenMessage(DbError::Kind::FolderNotWritable, targetPath));

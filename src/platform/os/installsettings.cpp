@@ -10,6 +10,8 @@ namespace os {
 namespace {
 constexpr const char* passwordKey = "database/password";
 constexpr const char* gatewayKey = "payment/gateway";
+constexpr const char* serverKey = "database/server";
+constexpr const char* serverPasswordKey = "database/serverpassword";
 
 void restrictToOwner(const QString& path) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -29,6 +31,26 @@ QString InstallSettings::databasePassword() {
 
 void InstallSettings::setDatabasePassword(const QString& password) {
     setValue(passwordKey, password);
+}
+
+QString InstallSettings::databaseServer() {
+    const QString path = filePath();
+    if (!QFile::exists(path)) return QString();
+    return QSettings(path, QSettings::IniFormat).value(serverKey).toString().trimmed();
+}
+
+void InstallSettings::setDatabaseServer(const QString& server) {
+    setValue(serverKey, server);
+}
+
+QString InstallSettings::databaseServerPassword() {
+    const QString path = filePath();
+    if (!QFile::exists(path)) return QString();
+    return QSettings(path, QSettings::IniFormat).value(serverPasswordKey).toString();
+}
+
+void InstallSettings::setDatabaseServerPassword(const QString& password) {
+    setValue(serverPasswordKey, password);
 }
 
 QString InstallSettings::paymentGateway() {

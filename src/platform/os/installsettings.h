@@ -15,6 +15,15 @@ public:
     static QString databasePassword();
     static void setDatabasePassword(const QString& password);
 
+    // The database server the account database lives on: a libpq connection string or a service
+    // name; empty (the default) for the embedded file data/jxc.mdb. Its password is kept here
+    // beside the files' password (which still protects the account-set catalogue), or, when
+    // empty, in the server's password file.
+    static QString databaseServer();
+    static void setDatabaseServer(const QString& server);
+    static QString databaseServerPassword();
+    static void setDatabaseServerPassword(const QString& password);
+
     // The payment gateway's https address (its path "/pay/gateway"); empty until the installer
     // sets it, and scan-to-pay refuses while it is.
     static QString paymentGateway();
