@@ -284,9 +284,8 @@ void printTradeBill(Setter& set, const TradeBill& bill, const QString& number) {
     const business::DocumentKind& kind = *business::documentKind(bill.kind);
     const HeaderRow row = header(kind.header, kind.number, number);
     set.fields(row, bill.fields);
-    // A purchase's arrival date is shown, and printed, in plan mode only.
-    if (QString::fromLatin1(bill.kind) == "CJ" && !business::isOn(business::systemParams().cs_scjh))
-        set("jhRq", QString());
+    for (const QString& hidden : hiddenBillVariables(QString::fromLatin1(bill.kind)))
+        set(hidden.toLatin1().constData(), QString());
     const QString p = QString::fromLatin1(bill.prefix);
     const auto column = [&](const char* suffix) { return row[(p + suffix).toLatin1().constData()]; };
     if (bill.customer) {
@@ -306,7 +305,51 @@ void printTradeBill(Setter& set, const TradeBill& bill, const QString& number) {
     set("sf", moneyToChinese(amount("_sfje")));
 }
 
+// The header fields that a form shows only under a setting, by the variable they print as.
+struct SettingShownField {
+    const char* kind;
+    const char* variable;
+    bool (*shown)(const SystemParams&);
+};
+
+bool planMode(const SystemParams& p) {
+    return business::isOn(p.cs_scjh);
+}
+bool waybills(const SystemParams& p) {
+    return business::isOn(p.cs_kddy);
+}
+// The purchase form shows the supplier's number unless the setting reads "0" or "False"; the
+// sales form only when it is on.
+bool supplierNumbers(const SystemParams& p) {
+    return p.cs_ysdh != "0" && p.cs_ysdh.compare("False", Qt::CaseInsensitive) != 0;
+}
+bool customerNumbers(const SystemParams& p) {
+    return business::isOn(p.cs_ysdh);
+}
+
+const SettingShownField settingShownFields[] = {
+    {"CJ", "jhRq", planMode},    {"CJ", "gldjh2", supplierNumbers}, {"CJ", "yunfei", waybills},
+    {"CJ", "baozfei", waybills}, {"XS", "ddh", planMode},           {"XS", "gldjh2", customerNumbers},
+    {"XS", "yunfei", waybills},  {"XS", "baozfei", waybills},
+};
+
 } // namespace
+
+QStringList hiddenBillVariables(const QString& kind) {
+    QStringList hidden;
+    for (const SettingShownField& field : settingShownFields)
+        if (kind == QLatin1String(field.kind) && !field.shown(systemParams()))
+            hidden << QString::fromLatin1(field.variable);
+    return hidden;
+}
+
+QList<QPair<QString, QString>> withoutHiddenBillVariables(QList<QPair<QString, QString>> variables,
+                                                          const QString& kind) {
+    const QStringList hidden = hiddenBillVariables(kind);
+    for (auto& [name, value] : variables)
+        if (hidden.contains(name)) value.clear();
+    return variables;
+}
 
 db::Statement openBillLines(const QString& number, const QString& key) {
     const QString goods = QString::fromLatin1(goodsJoin);

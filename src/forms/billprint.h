@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class ResultSet;
@@ -29,6 +30,17 @@ db::Statement openBillLines(const QString& number, const QString& linesKey);
 // already, by type code ("cgjh", "spxs", "JG" ...); any other code changes nothing. Every value
 // is set as a quoted expression text.
 void printBill(report::Report& report, const QString& number, const QString& typeCode);
+
+// The header variables of a document kind (the number prefix) that its form hides under the
+// settings in memory: the purchase's arrival date and the sale's manufacturing number outside
+// plan mode, the partner's own number with cs_ysdh off, freight and packing without waybill
+// printing. Every print of the kind sets them empty, and a template text marked hideempty
+// leaves them out with their captions, so a document prints no value its form does not show.
+QStringList hiddenBillVariables(const QString& kind);
+
+// The variables of a print with those of hiddenBillVariables emptied.
+QList<QPair<QString, QString>> withoutHiddenBillVariables(QList<QPair<QString, QString>> variables,
+                                                          const QString& kind);
 
 // The template file of a document kind (the number prefix "CJ", "XS", "JH", "HH" ...) for the
 // operator in the parameters in memory; empty for a kind that prints no document.

@@ -1297,7 +1297,7 @@ void DocumentForm::printDocumentUnderEntry(bool preview) {
     if (preview && lineCount() == 0) return;
     report::Report report;
     report.loadTemplate(documentTemplate());
-    for (const auto& [name, value] : entryReportVariables())
+    for (const auto& [name, value] : forms::withoutHiddenBillVariables(entryReportVariables(), kind_.prefix))
         report.setVariable(name, report::quoted(value));
     db::Statement lines = forms::openBillLines(billNo_, kind_.prefix);
     if (lines.sql.isEmpty()) lines = linesStatement(billNo_, false);

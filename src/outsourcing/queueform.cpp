@@ -332,23 +332,26 @@ void QueueForm::viewDocument(const QString& number) {
     report::Report report;
     report.loadTemplate("cgpd.fr3");
     const business::SystemParams& p = business::systemParams();
-    const QList<QPair<QString, QString>> variables{{"comName", p.c_name},
-                                                   {"comTele", p.c_tele},
-                                                   {"comAddress", p.c_address},
-                                                   {"ghsName", value("ghs_name")},
-                                                   {"ghsLxr", value("ghs_lxr")},
-                                                   {"ghsTele", value("ghs_tele")},
-                                                   {"ghsAddress", value("ghs_address")},
-                                                   {"ckName", value("ck_name")},
-                                                   {"jhDate", value("j_jhrq")},
-                                                   {"Note", value("j_note")},
-                                                   {"gldjh2", value("j_sn2")},
-                                                   {"uName", value("u_name")},
-                                                   {"jhrq", value("j_dhdid")},
-                                                   {"planNote", value("plan_note")},
-                                                   {"chkName", value("j_checker")},
-                                                   {"yf", business::moneyToChinese(value("j_yfje"))},
-                                                   {"sf", business::moneyToChinese(value("j_sfje"))}};
+    // The purchase prints as its own form shows it.
+    const QList<QPair<QString, QString>> variables =
+        forms::withoutHiddenBillVariables({{"comName", p.c_name},
+                                           {"comTele", p.c_tele},
+                                           {"comAddress", p.c_address},
+                                           {"ghsName", value("ghs_name")},
+                                           {"ghsLxr", value("ghs_lxr")},
+                                           {"ghsTele", value("ghs_tele")},
+                                           {"ghsAddress", value("ghs_address")},
+                                           {"ckName", value("ck_name")},
+                                           {"jhDate", value("j_jhrq")},
+                                           {"Note", value("j_note")},
+                                           {"gldjh2", value("j_sn2")},
+                                           {"uName", value("u_name")},
+                                           {"jhrq", value("j_dhdid")},
+                                           {"planNote", value("plan_note")},
+                                           {"chkName", value("j_checker")},
+                                           {"yf", business::moneyToChinese(value("j_yfje"))},
+                                           {"sf", business::moneyToChinese(value("j_sfje"))}},
+                                          "CJ");
     for (const auto& [name, text] : variables)
         report.setVariable(name, report::quoted(text));
     report.bindDataset("frxDBDataset1", lines);

@@ -652,9 +652,7 @@ QList<QPair<QString, QString>> TF_Cgjh::entryReportVariables() {
             {"ghsJsfs", field(supplier, 3)},
             {"ckName", comCk->currentText()},
             {"jhDate", billDate().toString(dateFormat)},
-            // The arrival date prints where the form shows it: in plan mode.
-            {"jhRq", business::isOn(business::systemParams().cs_scjh) ? dateJh->date().toString(dateFormat)
-                                                                      : QString()},
+            {"jhRq", dateJh->date().toString(dateFormat)},
             {"Note", tnote->text()},
             {"gldjh2", tsn2->text().trimmed()},
             {"uName", comUser->currentText()},

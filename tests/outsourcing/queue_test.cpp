@@ -224,6 +224,15 @@ TEST_F(QueueTest, TheListsAndDocumentsPrintThroughTheShippedTemplates) {
     EXPECT_TRUE(printed.contains("采购排单")) << printed.join("|").toStdString();
     EXPECT_TRUE(printed.contains("排单备注：先做")) << printed.join("|").toStdString();
     EXPECT_TRUE(printed.contains("M1"));
+    // The supplier's own number prints where the purchase form shows it.
+    exec("update jxc_jhd set j_sn2='GY-0518' where j_sn='CJ1'");
+    for (const char* numbers : {"0", "1"}) {
+        business::systemParams().cs_ysdh = numbers;
+        capture();
+        f.btnViewClick();
+        EXPECT_EQ(printed.join("|").contains("原始单号"), QString(numbers) == "1") << numbers;
+        EXPECT_EQ(printed.contains("原始单号：GY-0518"), QString(numbers) == "1") << numbers;
+    }
     capture();
     f.btn_PrinClick();
     EXPECT_TRUE(printed.contains("进货排单表"));

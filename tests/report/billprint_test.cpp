@@ -1,3 +1,5 @@
+#include "business/documentkind.h"
+#include "business/session.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
 #include "forms/billprint.h"
@@ -5,11 +7,16 @@
 #include "platform/report/barcode.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
+#include "platform/ui/currencyedit.h"
+#include "platform/ui/formregistry.h"
 #include "platform/ui/modal.h"
+#include "purchasing/cgjh.h"
+#include "purchasing/purchasingforms.h"
 #include "support/fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 namespace {
 
@@ -46,6 +53,7 @@ protected:
         });
     }
     void TearDown() override {
+        ui::FormRegistry::instance().forgetForms();
         ui::installModalHook({});
         DatabaseTest::TearDown();
     }
@@ -70,6 +78,31 @@ protected:
                  "(?,?,?,?,?,?,'管理员')",
                  QVariantList{purchaseNumber} + line);
     }
+
+    void addSale() {
+        exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_status, "
+             "ls_jsfs, gl_djh2, ls_fdmc, ls_yf, ls_bzf) values (?, '100001', '100001', '2024-05-18', 79.8, "
+             "79.8, '100001', 0, '0', 'KH-0518', 'ZZ-0518', 12, 3)",
+             {saleNumber});
+        exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_dj, ls_taxdj, ls_dzl, ls_zje, dw_name, a_name) "
+             "values (?, '10000002', 2, 39.9, 39.9, 1, 79.8, '只', '管理员')",
+             {saleNumber});
+    }
+
+    // The stored document printed on a template of its kind, as the preview would show it.
+    QString printedStored(const QString& templateName, const QString& number, const QString& kind) {
+        Report report;
+        report.loadTemplate(templateName);
+        db::Query& lines = dataModule_->query("Q_GoodsPrin");
+        schema::openQuery(lines, forms::openBillLines(number, kind));
+        report.bindDataset("frxDBDataset1", lines);
+        forms::printBill(report, number, business::documentKind(kind)->printType);
+        const QString printed = allText(report.prepare());
+        lines.close();
+        return printed;
+    }
+
+    const QString saleNumber = "XS24051810001";
 
     // The road of a stored document, ending in a PDF instead of the preview.
     report::PreparedReport printToPdf(Report& report, const QString& number, const QString& kind,
@@ -135,6 +168,95 @@ TEST_F(BillPrintTest, APurchasePrintsItsArrivalDateInPlanModeOnly) {
         const QString printed = allText(printToPdf(report, purchaseNumber, "CJ", path("cgjh.pdf")));
         EXPECT_EQ(printed.contains("到货日期"), QString(plan) == "1");
         EXPECT_EQ(printed.contains("到货日期：2024-05-20"), QString(plan) == "1");
+    }
+}
+
+// A header field that its form shows only under a setting prints only then, caption and all,
+// on every template of the kind that carries it.
+TEST_F(BillPrintTest, HeaderFieldsPrintOnlyWhereTheFormShowsThem) {
+    addPurchase();
+    exec("update jxc_jhd set j_sn2='GY-0518'");
+    addSale();
+    using business::SystemParams;
+    struct Case {
+        const char* kind;
+        QString SystemParams::*setting;
+        const char* on;
+        const char* off;
+        QString caption;
+        QString printed;
+        QStringList templates; // those that print the field when it is shown
+    };
+    const QStringList purchase{"cgjh.fr3", "cgjh2.fr3"};
+    const QStringList sale{"spxs.fr3", "spxs2.fr3", "spxs4.fr3"};
+    const QStringList withAmounts{"spxs.fr3", "spxs2.fr3"};
+    const Case cases[] = {
+        {"CJ", &SystemParams::cs_scjh, "1", "0", "到货日期：", "到货日期：2024-05-20", purchase},
+        {"CJ", &SystemParams::cs_ysdh, "1", "0", "原始单号：", "原始单号：GY-0518", purchase},
+        // The purchase form counts an empty setting as on, and "False" as off.
+        {"CJ", &SystemParams::cs_ysdh, "", "False", "原始单号：", "原始单号：GY-0518", purchase},
+        {"CJ", &SystemParams::cs_kddy, "1", "0", "运费：", "运费：20", {"cgjh.fr3"}},
+        {"CJ", &SystemParams::cs_kddy, "1", "0", "包装费：", "包装费：5", {"cgjh.fr3"}},
+        {"XS", &SystemParams::cs_scjh, "1", "0", "制造单号：", "制造单号：ZZ-0518", sale},
+        // The sales form counts an empty setting as off.
+        {"XS", &SystemParams::cs_ysdh, "1", "", "原始单号：", "原始单号：KH-0518", sale},
+        {"XS", &SystemParams::cs_kddy, "1", "0", "运费：", "运费：12", withAmounts},
+        {"XS", &SystemParams::cs_kddy, "1", "0", "包装费：", "包装费：3", withAmounts},
+    };
+    SystemParams& params = business::systemParams();
+    const SystemParams shipped = params;
+    for (const Case& c : cases) {
+        const QString number = QString(c.kind) == "CJ" ? purchaseNumber : saleNumber;
+        for (const QString& name : QString(c.kind) == "CJ" ? purchase : sale) {
+            SCOPED_TRACE((name + " " + c.printed).toStdString());
+            params = shipped;
+            params.*c.setting = c.off;
+            EXPECT_FALSE(printedStored(name, number, c.kind).contains(c.caption));
+            params.*c.setting = c.on;
+            EXPECT_EQ(printedStored(name, number, c.kind).contains(c.printed), c.templates.contains(name));
+        }
+    }
+    params = shipped;
+    // On the settings a fresh install has, neither document prints any of them.
+    for (const char* caption : {"到货日期", "原始单号", "运费", "包装费"})
+        EXPECT_FALSE(printedStored("cgjh.fr3", purchaseNumber, "CJ").contains(caption)) << caption;
+    for (const char* caption : {"制造单号", "原始单号", "运费", "包装费"})
+        EXPECT_FALSE(printedStored("spxs.fr3", saleNumber, "XS").contains(caption)) << caption;
+}
+
+// The form's own print of the document under entry leaves out what the form hides, though the
+// hidden boxes still hold text.
+TEST_F(BillPrintTest, ThePurchaseUnderEntryPrintsOnlyTheBoxesItsFormShows) {
+    business::resetSession();
+    business::session().a_sn = "100001";
+    business::session().a_name = "管理员";
+    business::session().r_sn = "100001";
+    business::systemParams().canSeeCostPrice = true;
+    exec("update jxc_user set u_cg=1");
+    purchasing::registerPurchasingForms();
+    for (const char* shown : {"0", "1"}) {
+        SCOPED_TRACE(shown);
+        business::SystemParams& params = business::systemParams();
+        params.cs_scjh = params.cs_ysdh = params.cs_kddy = shown;
+        auto* form = ui::FormRegistry::instance().formAs<purchasing::TF_Cgjh>("TF_Cgjh");
+        form->runActivation();
+        form->tBarcode->setText("6901234567892");
+        form->tBarcodeEnter();
+        form->tsn2->setText("GY-0518");
+        form->tyf->setValue(20);
+        form->tbzf->setValue(5);
+        previewed_ = {};
+        form->btnPreviewClick();
+        const QString printed = allText(previewed_);
+        ASSERT_TRUE(printed.contains("电热水壶"));
+        const bool on = QString(shown) == "1";
+        EXPECT_EQ(printed.contains("原始单号：GY-0518"), on);
+        EXPECT_EQ(printed.contains("运费：20.00"), on);
+        EXPECT_EQ(printed.contains("包装费：5.00"), on);
+        EXPECT_EQ(printed.contains("到货日期："), on);
+        for (const char* caption : {"原始单号", "运费", "包装费", "到货日期"})
+            EXPECT_EQ(printed.contains(caption), on) << caption;
+        ui::FormRegistry::instance().forgetForms();
     }
 }
 
