@@ -1,12 +1,16 @@
 #include "platform/db/resultset.h"
 #include "platform/report/barcode.h"
 #include "platform/report/error.h"
+#include "platform/report/pdftext.h"
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
 #include "support/fixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -403,6 +407,41 @@ TEST_F(ReportTest, PdfTextOfEveryGb2312CharacterAndACapitalAmountIsWhatWasDrawn)
     EXPECT_EQ(read.size(), want.size());
     const QString wrong = differences(want, read);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+}
+
+// A file that is not laid out as the PDF writer lays it out is given back untouched.
+TEST_F(ReportTest, TextMapsOfAFileLaidOutOtherwiseStayAsTheyAre) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    DrawnText drawn;
+    {
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        QFont font(defaultFontFamily());
+        font.setPointSize(12);
+        painter.setFont(font);
+        painter.drawText(QPointF(100, 300), "户名伍角");
+        drawn.add(font, "户名伍角");
+    }
+    const QByteArray written = buffer.data();
+    ASSERT_NE(drawn.mendPdf(written), written); // the writer's own file is mended
+
+    const qsizetype startxref = written.lastIndexOf("startxref");
+    const qsizetype toUnicode = written.indexOf("/ToUnicode ");
+    const qsizetype ranges = written.indexOf("beginbfrange");
+    ASSERT_TRUE(startxref > 0 && toUnicode > 0 && ranges > 0);
+    QByteArray noTable = written;
+    noTable.replace(startxref, 9, "startxrex");
+    QByteArray wrongTable = written;
+    wrongTable.insert(startxref + 10, "1");
+    QByteArray noMap = written;
+    noMap.replace(toUnicode + 11, 1, "9");
+    QByteArray strangeMap = written;
+    strangeMap.replace(ranges, 12, "beginbfrangx");
+    const QByteArray damaged[] = {
+        QByteArray(), "%PDF-1.4\n", written.left(written.size() / 2), noTable, wrongTable, noMap, strangeMap};
+    for (const QByteArray& file : damaged)
+        EXPECT_EQ(drawn.mendPdf(file), file) << file.left(40).toStdString();
 }
 
 TEST_F(ReportTest, PrintingGoesThroughTheSystemDialog) {

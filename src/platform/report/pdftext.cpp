@@ -8,7 +8,6 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <optional>
-#include <zlib.h>
 
 namespace report {
 
@@ -70,25 +69,6 @@ qint64 readNumber(const QByteArray& bytes, qsizetype& at) {
         ++at;
     if (at == start || at - start > 12) return -1;
     return bytes.mid(start, at - start).toLongLong();
-}
-
-std::optional<QByteArray> inflated(const QByteArray& data) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return std::nullopt;
-    QByteArray out;
-    char buffer[65536];
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    int result = Z_OK;
-    while (result == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END) return std::nullopt;
-    return out;
 }
 
 QByteArray hexOf(const QString& units) {
@@ -298,7 +278,8 @@ QByteArray DrawnText::mendPdf(const QByteArray& pdf) const {
         const qint64 mapNumber = referenceAfter(head, "/ToUnicode");
         const qsizetype base = head.indexOf("/BaseFont");
         if (mapNumber < 0 || base < 0) continue;
-        qsizetype nameAt = head.indexOf('/', base + 1);
+        const qsizetype nameAt = head.indexOf('/', base + 1);
+        if (nameAt < 0) continue;
         qsizetype nameEnd = nameAt + 1;
         while (nameEnd < head.size() && !QChar::isSpace(uchar(head.at(nameEnd))) &&
                !QByteArray("/<>[]()").contains(head.at(nameEnd)))
@@ -327,13 +308,9 @@ QByteArray DrawnText::mendPdf(const QByteArray& pdf) const {
         if (length < 0 || dataAt + length > xrefAt) continue;
         const qsizetype endobj = pdf.indexOf("endobj", dataAt + length);
         if (endobj < 0) continue;
-        QByteArray cmap = pdf.mid(dataAt, length);
-        if (dictionary.contains("/Filter")) {
-            if (!dictionary.contains("/FlateDecode") || dictionary.contains("/DecodeParms")) continue;
-            const auto plain = inflated(cmap);
-            if (!plain) continue;
-            cmap = *plain;
-        }
+        // The writer keeps these maps uncompressed; a filtered one is left as it is.
+        if (dictionary.contains("/Filter")) continue;
+        const QByteArray cmap = pdf.mid(dataAt, length);
         // The mappings sit between the first section's count and the last section's end.
         const qsizetype firstSection = cmap.indexOf("beginbf");
         const qsizetype lastRange = cmap.lastIndexOf("endbfrange");
