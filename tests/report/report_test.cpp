@@ -324,7 +324,9 @@ QStringList gb2312Rows() {
             QByteArray code;
             code.append(char(0xA0 + row)).append(char(0xA0 + cell));
             const QString character = decoder(code);
-            if (decoder.hasError() || character.size() != 1 || character == QChar::ReplacementCharacter)
+            // Cells the standard leaves empty decode to nothing or to the private use area.
+            if (decoder.hasError() || character.size() != 1 || character == QChar::ReplacementCharacter ||
+                character.at(0).category() == QChar::Other_PrivateUse)
                 continue;
             if (!font.supportsCharacter(character.at(0))) continue;
             line += character;
@@ -374,6 +376,13 @@ QString differences(const QStringList& drawn, const QStringList& read) {
 TEST_F(ReportTest, PdfTextOfEveryGb2312CharacterAndACapitalAmountIsWhatWasDrawn) {
     const QStringList rows = gb2312Rows();
     ASSERT_EQ(rows.size(), 81);
+    qsizetype symbols = 0;
+    qsizetype ideographs = 0;
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        (row < 9 ? symbols : ideographs) += rows.at(row).size();
+    // The report font has every one of them.
+    EXPECT_EQ(symbols, 682);
+    EXPECT_EQ(ideographs, 6763);
     // Regular, bold and a second family: each is a font of its own in the file, with its own map.
     struct Line {
         QString text;
