@@ -248,7 +248,8 @@ QByteArray DrawnText::mendPdf(const QByteArray& pdf) const {
         offsets[i] = entry.left(10).toLongLong(&ok);
         if (!ok || offsets[i] >= xrefAt) return pdf;
     }
-    // The text of object `number` from "N 0 obj" up to `keyword`; empty when it is not there.
+    // The text of object `number` after "N 0 obj", up to its stream or its end; empty when the
+    // table does not lead to it.
     auto objectHead = [&](qint64 number, qsizetype& start) -> QByteArray {
         if (number <= 0 || number >= count || offsets[number] < 0) return QByteArray();
         start = offsets[number];

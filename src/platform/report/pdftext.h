@@ -22,7 +22,9 @@ public:
 
     // The PDF with each font's ToUnicode map giving, for every glyph drawn, the character drawn
     // with it (where two drawn characters share a glyph: the one drawn more often). A file laid
-    // out otherwise than the writer lays it out is returned as it is.
+    // out otherwise than the writer lays it out is returned as it is. A glyph the writer left
+    // without a character (one drawn only for a character beyond the first 65,536) keeps none:
+    // the map tells glyphs apart by the character the writer gave them.
     QByteArray mendPdf(const QByteArray& pdf) const;
 
 private:
