@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 
 namespace {
 
@@ -154,6 +155,14 @@ TEST_F(BillPrintTest, PurchaseDocumentPrintsCompanyPartnerLinesAndTotals) {
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+    // The file copies as it reads: the capital amount's 角 and the page's 页 are not radicals.
+    QProcess reader;
+    reader.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    QString read = QString::fromUtf8(reader.readAllStandardOutput());
+    read.removeIf([](QChar c) { return c.isSpace(); });
+    for (const QString& expected : {"金额合计（大写）：" + moneyToChinese("1396.5"), QString("第1页/共1页")})
+        EXPECT_TRUE(read.contains(expected)) << expected.toStdString() << " in " << read.toStdString();
 }
 
 // The arrival date (document date + 30 unless typed) is shown on the form in plan mode only,

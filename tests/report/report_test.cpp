@@ -1,15 +1,21 @@
 #include "platform/db/resultset.h"
 #include "platform/report/barcode.h"
 #include "platform/report/error.h"
+#include "platform/report/pdftext.h"
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
 #include "support/fixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRawFont>
+#include <QStringDecoder>
 
 namespace {
 
@@ -249,7 +255,30 @@ QString pdfText(const QString& pdf) {
     reader.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
     if (!reader.waitForFinished(20000) || reader.exitCode() != 0)
         return "pdftotext failed: " + reader.errorString();
+    // The reader mends a broken file silently but for its complaints.
+    const QByteArray complaints = reader.readAllStandardError();
+    if (!complaints.isEmpty()) return "pdftotext complained: " + QString::fromUtf8(complaints);
     return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// The objects whose entry in the file's cross-reference table does not point at them.
+QStringList misplacedObjects(const QString& pdf) {
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly)) return {"no file"};
+    const QByteArray bytes = file.readAll();
+    const qsizetype startxref = bytes.lastIndexOf("startxref");
+    const qsizetype xref = bytes.mid(startxref + 9).trimmed().split('\n').value(0).toLongLong();
+    if (startxref < 0 || bytes.mid(xref, 4) != "xref") return {"no table at startxref"};
+    const QList<QByteArray> rows = bytes.mid(xref, startxref - xref).split('\n');
+    const int count = rows.value(1).split(' ').value(1).toInt();
+    QStringList misplaced;
+    for (int number = 1; number < count; ++number) {
+        const QByteArray entry = rows.value(2 + number);
+        const qsizetype offset = entry.left(10).toLongLong();
+        if (entry.mid(17, 1) == "n" && !bytes.mid(offset).startsWith(QByteArray::number(number) + " 0 obj"))
+            misplaced << QString::number(number);
+    }
+    return misplaced;
 }
 
 TEST_F(ReportTest, PdfTextReadsBackAsPrintedOnALabelSheetAndADocument) {
@@ -283,9 +312,150 @@ TEST_F(ReportTest, PdfTextReadsBackAsPrintedOnALabelSheetAndADocument) {
         EXPECT_TRUE(read.contains(QString("商品%1").arg(i))) << read.toStdString();
 }
 
+// Every character of GB 2312 the report font draws, one row of the code table to a line: the
+// ideographs of rows 16 to 87 and the symbols of rows 1 to 9.
+QStringList gb2312Rows() {
+    QStringList rows;
+    const QRawFont font = QRawFont::fromFont(QFont(defaultFontFamily()));
+    auto addRow = [&](int row) {
+        QString line;
+        for (int cell = 1; cell <= 94; ++cell) {
+            QStringDecoder decoder("GB2312");
+            QByteArray code;
+            code.append(char(0xA0 + row)).append(char(0xA0 + cell));
+            const QString character = decoder(code);
+            // Cells the standard leaves empty decode to nothing or to the private use area.
+            if (decoder.hasError() || character.size() != 1 || character == QChar::ReplacementCharacter ||
+                character.at(0).category() == QChar::Other_PrivateUse)
+                continue;
+            if (!font.supportsCharacter(character.at(0))) continue;
+            line += character;
+        }
+        if (!line.isEmpty()) rows << line;
+    };
+    for (int row = 1; row <= 9; ++row)
+        addRow(row);
+    for (int row = 16; row <= 87; ++row)
+        addRow(row);
+    return rows;
+}
+
+// The lines of a text without the white space that layout puts in or takes out.
+QStringList withoutSpaces(const QString& text) {
+    QStringList lines;
+    for (QString line : text.split('\n')) {
+        line.removeIf([](QChar c) { return c.isSpace(); });
+        if (!line.isEmpty()) lines << line;
+    }
+    return lines;
+}
+
+// Where a line read back differs from the one drawn, character by character.
+QString differences(const QStringList& drawn, const QStringList& read) {
+    QString out;
+    for (qsizetype i = 0; i < std::max(drawn.size(), read.size()); ++i) {
+        const QString want = drawn.value(i);
+        const QString got = read.value(i);
+        if (want == got) continue;
+        if (want.size() != got.size()) {
+            out += QString("line %1: drew %2, read %3\n").arg(i + 1).arg(want, got);
+            continue;
+        }
+        for (qsizetype j = 0; j < want.size(); ++j)
+            if (want.at(j) != got.at(j))
+                out += QString("line %1: drew %2 U+%3, read %4 U+%5\n")
+                           .arg(i + 1)
+                           .arg(want.at(j))
+                           .arg(want.at(j).unicode(), 4, 16, QChar('0'))
+                           .arg(got.at(j))
+                           .arg(got.at(j).unicode(), 4, 16, QChar('0'));
+    }
+    return out;
+}
+
+TEST_F(ReportTest, PdfTextOfEveryGb2312CharacterAndACapitalAmountIsWhatWasDrawn) {
+    const QStringList rows = gb2312Rows();
+    ASSERT_EQ(rows.size(), 81);
+    qsizetype symbols = 0;
+    qsizetype ideographs = 0;
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        (row < 9 ? symbols : ideographs) += rows.at(row).size();
+    // The report font has every one of them.
+    EXPECT_EQ(symbols, 682);
+    EXPECT_EQ(ideographs, 6763);
+    // Regular, bold and a second family: each is a font of its own in the file, with its own map.
+    struct Line {
+        QString text;
+        QString family;
+        bool bold = false;
+    };
+    QVector<Line> lines;
+    for (const QString& row : rows)
+        lines.append({row, QString(), false});
+    lines.append({"大写金额：伍佰肆拾叁元伍角陆分", QString(), true});
+    lines.append({"户名：马六  第1页 共2页  合计：伍角", "Noto Serif CJK SC", false});
+    lines.append({"伍佰肆拾叁元伍角陆分", QString(), false});
+    Report report;
+    report.layout().paperSize = QSizeF(330, 8 + lines.size() * 5);
+    report.layout().margins = QMarginsF(4, 4, 4, 4);
+    QVector<Element> elements;
+    QStringList drawn;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        Element element = text(lines.at(index).text, QRectF(0, index * 5, 320, 5));
+        element.fontFamily = lines.at(index).family;
+        element.bold = lines.at(index).bold;
+        elements << element;
+        drawn << lines.at(index).text;
+    }
+    report.layout().bands = {band(BandKind::Title, lines.size() * 5, elements)};
+    const QString pdf = path("gb2312.pdf");
+    report.exportPdf(pdf);
+    EXPECT_EQ(misplacedObjects(pdf), QStringList());
+    const QStringList read = withoutSpaces(pdfText(pdf));
+    const QStringList want = withoutSpaces(drawn.join('\n'));
+    EXPECT_EQ(read.size(), want.size());
+    const QString wrong = differences(want, read);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+}
+
+// A file that is not laid out as the PDF writer lays it out is given back untouched.
+TEST_F(ReportTest, TextMapsOfAFileLaidOutOtherwiseStayAsTheyAre) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    DrawnText drawn;
+    {
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        QFont font(defaultFontFamily());
+        font.setPointSize(12);
+        painter.setFont(font);
+        painter.drawText(QPointF(100, 300), "户名伍角");
+        drawn.add(font, "户名伍角");
+    }
+    const QByteArray written = buffer.data();
+    ASSERT_NE(drawn.mendPdf(written), written); // the writer's own file is mended
+
+    const qsizetype startxref = written.lastIndexOf("startxref");
+    const qsizetype toUnicode = written.indexOf("/ToUnicode ");
+    const qsizetype ranges = written.indexOf("beginbfrange");
+    ASSERT_TRUE(startxref > 0 && toUnicode > 0 && ranges > 0);
+    QByteArray noTable = written;
+    noTable.replace(startxref, 9, "startxrex");
+    QByteArray wrongTable = written;
+    wrongTable.insert(startxref + 10, "1");
+    QByteArray noMap = written;
+    noMap.replace(toUnicode + 11, 1, "9");
+    QByteArray strangeMap = written;
+    strangeMap.replace(ranges, 12, "beginbfrangx");
+    const QByteArray damaged[] = {
+        QByteArray(), "%PDF-1.4\n", written.left(written.size() / 2), noTable, wrongTable, noMap, strangeMap};
+    for (const QByteArray& file : damaged)
+        EXPECT_EQ(drawn.mendPdf(file), file) << file.left(40).toStdString();
+}
+
 TEST_F(ReportTest, PrintingGoesThroughTheSystemDialog) {
     Report report;
-    report.layout().bands = {band(BandKind::Title, 10, {text("打印")})};
+    report.layout().bands = {band(BandKind::Title, 10, {text("打印 户名：马六 伍角 第1页")})};
     ui::installModalHook([](QDialog&) {});
     EXPECT_FALSE(report.print(PrintMode::WithDialog));
 
@@ -297,7 +467,9 @@ TEST_F(ReportTest, PrintingGoesThroughTheSystemDialog) {
         dialog.setResult(QDialog::Accepted);
     });
     EXPECT_TRUE(report.print(PrintMode::WithDialog));
-    EXPECT_GT(QFile(out).size(), 0);
+    // Printed to a file, the PDF copies as it reads too.
+    EXPECT_EQ(withoutSpaces(pdfText(out)).join('\n').toStdString(), "打印户名：马六伍角第1页");
+    EXPECT_EQ(misplacedObjects(out), QStringList());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/report/paint.h"
 
 #include "platform/report/barcode.h"
+#include "platform/report/pdftext.h"
 #include "platform/report/report.h"
 
 #include <QFont>
@@ -48,7 +49,7 @@ void paintFrame(QPainter& painter, const QRectF& rect, const Frame& frame, doubl
     if (frame.bottom) painter.drawLine(rect.bottomLeft(), rect.bottomRight());
 }
 
-void paintText(QPainter& painter, const Element& element, double scale) {
+void paintText(QPainter& painter, const Element& element, double scale, DrawnText* drawn) {
     const QRectF rect = toDevice(element.rect, scale);
     paintFrame(painter, rect, element.frame, scale);
     if (element.text.isEmpty()) return;
@@ -76,7 +77,9 @@ void paintText(QPainter& painter, const Element& element, double scale) {
         break;
     }
     if (element.wordWrap) flags |= Qt::TextWordWrap;
-    painter.setFont(deviceFont(element.fontFamily, element.fontSize, element.bold, painter, scale));
+    const QFont font = deviceFont(element.fontFamily, element.fontSize, element.bold, painter, scale);
+    painter.setFont(font);
+    if (drawn) drawn->add(font, element.text);
     painter.setPen(Qt::black);
     const double padding = 0.6 * scale;
     painter.save();
@@ -85,7 +88,7 @@ void paintText(QPainter& painter, const Element& element, double scale) {
     painter.restore();
 }
 
-void paintBarcode(QPainter& painter, const Element& element, double scale) {
+void paintBarcode(QPainter& painter, const Element& element, double scale, DrawnText* drawn) {
     const QRectF rect = toDevice(element.rect, scale);
     // The bars are drawn without zint's text; the readable text goes under them in our own font,
     // sized to the element, so it stays legible whatever shape the element has.
@@ -93,7 +96,9 @@ void paintBarcode(QPainter& painter, const Element& element, double scale) {
     if (!drawing.isValid() || drawing.size.isEmpty()) {
         // Data the symbology cannot carry is shown as text, so the label is not silently blank.
         if (!element.text.isEmpty()) {
-            painter.setFont(deviceFont(QString(), 7, false, painter, scale));
+            const QFont font = deviceFont(QString(), 7, false, painter, scale);
+            painter.setFont(font);
+            if (drawn) drawn->add(font, element.text);
             painter.setPen(Qt::black);
             painter.drawText(rect, Qt::AlignCenter, element.text);
         }
@@ -114,6 +119,7 @@ void paintBarcode(QPainter& painter, const Element& element, double scale) {
         font.setStyleStrategy(QFont::PreferNoShaping);
         font.setPointSizeF(qMax(0.5, textHeight * 0.8 * 72.0 / painter.device()->logicalDpiY()));
         painter.setFont(font);
+        if (drawn) drawn->add(font, drawing.readableText);
         painter.setPen(Qt::black);
         painter.drawText(QRectF(rect.x(), bars.bottom(), rect.width(), textHeight), Qt::AlignCenter,
                          drawing.readableText);
@@ -140,13 +146,13 @@ void paintLine(QPainter& painter, const Element& element, double scale) {
 
 } // namespace
 
-void paintElement(QPainter& painter, const Element& element, double pixelsPerMm) {
+void paintElement(QPainter& painter, const Element& element, double pixelsPerMm, DrawnText* drawn) {
     switch (element.kind) {
     case ElementKind::Text:
-        paintText(painter, element, pixelsPerMm);
+        paintText(painter, element, pixelsPerMm, drawn);
         break;
     case ElementKind::Barcode:
-        paintBarcode(painter, element, pixelsPerMm);
+        paintBarcode(painter, element, pixelsPerMm, drawn);
         break;
     case ElementKind::Picture:
         paintPicture(painter, element, pixelsPerMm);
@@ -157,18 +163,18 @@ void paintElement(QPainter& painter, const Element& element, double pixelsPerMm)
     }
 }
 
-void paintPage(QPainter& painter, const PreparedPage& page, double pixelsPerMm) {
+void paintPage(QPainter& painter, const PreparedPage& page, double pixelsPerMm, DrawnText* drawn) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (const Element& element : page.items)
-        paintElement(painter, element, pixelsPerMm);
+        paintElement(painter, element, pixelsPerMm, drawn);
 }
 
 void paintPages(QPainter& painter, const PreparedReport& report, double pixelsPerMm,
-                const std::function<void()>& newPage) {
+                const std::function<void()>& newPage, DrawnText* drawn) {
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         if (i > 0) newPage();
-        paintPage(painter, report.pages.at(i), pixelsPerMm);
+        paintPage(painter, report.pages.at(i), pixelsPerMm, drawn);
     }
 }
 

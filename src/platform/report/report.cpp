@@ -1,13 +1,12 @@
 #include "platform/report/report.h"
 
-#include "platform/os/replacingfile.h"
-
 #include "platform/db/query.h"
 #include "platform/db/resultset.h"
 #include "platform/os/programfolder.h"
 #include "platform/os/replacingfile.h"
 #include "platform/report/error.h"
 #include "platform/report/paint.h"
+#include "platform/report/pdftext.h"
 #include "platform/ui/modal.h"
 
 #include <QBuffer>
@@ -401,53 +400,6 @@ PreparedReport Report::prepare() const {
     return prepared;
 }
 
-namespace {
-
-// The Unicode value a reader should copy for a glyph the PDF writer mapped by the font's
-// character map alone. A CJK font draws a Kangxi radical and its ideograph (⿊ and 黑) with
-// one glyph, and the writer maps the glyph to the lower code, the radical; tab and space share
-// a glyph the same way.
-uint readableCode(uint code) {
-    if (code == 0x09) return 0x20;
-    if (code < 0x2E80 || code > 0x2FDF) return code;
-    const QString decomposed = QChar(char16_t(code)).decomposition();
-    return decomposed.size() == 1 ? decomposed.at(0).unicode() : code;
-}
-
-// Rewrites the destination codes of the ToUnicode maps in place: every code is four hex digits
-// before and after, so no offset of the file moves.
-void mendTextMaps(QByteArray& bytes) {
-    auto mend = [&](qsizetype at) { // at: the '<' of a four-digit code
-        bool ok = false;
-        const uint code = bytes.mid(at + 1, 4).toUInt(&ok, 16);
-        if (!ok) return;
-        const uint readable = readableCode(code);
-        if (readable == code) return;
-        bytes.replace(at + 1, 4, QByteArray::number(readable, 16).toUpper().rightJustified(4, '0'));
-    };
-    for (qsizetype start = bytes.indexOf("beginbfrange"); start >= 0;
-         start = bytes.indexOf("beginbfrange", start)) {
-        const qsizetype end = bytes.indexOf("endbfrange", start);
-        if (end < 0) break;
-        qsizetype line = bytes.indexOf('\n', start) + 1;
-        while (line > 0 && line < end) {
-            const qsizetype next = bytes.indexOf('\n', line);
-            const QByteArray text = bytes.mid(line, next - line);
-            const qsizetype open = text.indexOf('[');
-            if (open >= 0) {
-                for (qsizetype at = text.indexOf('<', open); at >= 0; at = text.indexOf('<', at + 1))
-                    if (text.mid(at + 5, 1) == ">") mend(line + at);
-            } else if (text.size() == 20 && text.mid(0, 6) == text.mid(7, 6)) {
-                mend(line + 14); // one glyph: "<gggg> <gggg> <uuuu>"
-            }
-            line = next + 1;
-        }
-        start = end;
-    }
-}
-
-} // namespace
-
 void Report::exportPdf(const QString& path) const {
     const PreparedReport prepared = prepare();
     // Made in memory and written beside the target, which it replaces only when whole.
@@ -460,12 +412,12 @@ void Report::exportPdf(const QString& path) const {
     writer.setCreator("Brenmoor");
     QPainter painter;
     if (!painter.begin(&writer)) throw ReportError(QString("无法写入文件：%1").arg(path));
-    paintPages(painter, prepared, writer.resolution() / 25.4, [&] { writer.newPage(); });
+    DrawnText drawn;
+    paintPages(
+        painter, prepared, writer.resolution() / 25.4, [&] { writer.newPage(); }, &drawn);
     painter.end();
-    QByteArray bytes = pdf.data();
-    mendTextMaps(bytes);
     try {
-        os::writeFileReplacing(path, bytes);
+        os::writeFileReplacing(path, drawn.mendPdf(pdf.data()));
     } catch (const os::FileWriteError& error) {
         throw ReportError(error.message());
     }
@@ -479,8 +431,24 @@ void Report::printTo(QPrinter& printer) const {
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&printer)) throw ReportError("打印机无法打印！");
-    paintPages(painter, prepared, printer.resolution() / 25.4, [&] { printer.newPage(); });
+    DrawnText drawn;
+    paintPages(
+        painter, prepared, printer.resolution() / 25.4, [&] { printer.newPage(); }, &drawn);
     painter.end();
+    // Printed to a PDF file (the print dialog's file output): its text must copy as it reads.
+    const QString file = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || file.isEmpty()) return;
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly)) throw ReportError(QString("无法读取文件：%1").arg(file));
+    const QByteArray bytes = written.readAll();
+    written.close();
+    const QByteArray mended = drawn.mendPdf(bytes);
+    if (mended == bytes) return;
+    try {
+        os::writeFileReplacing(file, mended);
+    } catch (const os::FileWriteError& error) {
+        throw ReportError(error.message());
+    }
 }
 
 bool Report::print(PrintMode mode) const {
