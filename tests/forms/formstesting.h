@@ -84,13 +84,16 @@ protected:
             if (table.startsWith("sqlite_")) continue;
             const db::ResultSet rows =
                 connection().select(db::Statement(QString("select * from %1").arg(table)));
-            all << table;
+            // Sorted: a server keeps an updated row elsewhere than where it stood.
+            QStringList lines;
             for (int r = 0; r < rows.recordCount(); ++r) {
                 QStringList values;
                 for (int c = 0; c < rows.columnCount(); ++c)
                     values << rows.textAt(r, c);
-                all << values.join("|");
+                lines << values.join("|");
             }
+            lines.sort();
+            all << table << lines;
         }
         return all.join("\n");
     }
