@@ -9,6 +9,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
+#include "till/tillmoney.h"
 #include "till/posmainform.h"
 
 #include <QCheckBox>
@@ -94,7 +95,7 @@ void TF_Posxs_Fk::FormActivate() {
     suspended_ = true;
     TF_PosMainForm* sales = screen();
     due_ = amountDue(sales ? sales->totalText() : QString(), business::systemParams().cs_posfkws);
-    yfje->setText(QString::number(due_, 'f', 2));
+    yfje->setText(moneyText(due_));
     for (ui::CurrencyEdit* edit : {tmlje, tyhk, tzlje, twxje, tzfbje})
         edit->setValue(0);
     tfkje->setValue(due_);

@@ -14,6 +14,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "schema/datamodule.h"
+#include "till/tillmoney.h"
 #include "till/receipt.h"
 
 #include <QCheckBox>
@@ -350,7 +351,7 @@ TF_Posxs_Thje::TF_Posxs_Thje(QWidget* parent) : ui::FormBase(parent) {
 
 void TF_Posxs_Thje::setTotal(double total, bool member) {
     total_ = total;
-    posyfje->setText(QString::number(total, 'f', 2));
+    posyfje->setText(moneyText(total));
     suspended_ = true;
     tfkje->setValue(total);
     suspended_ = false;
@@ -386,7 +387,7 @@ void TF_Posxs_Thje::amountChanged() {
         const QSignalBlocker quiet(tczk);
         tczk->setValue(total_);
     }
-    zlje->setText(QString::number(refundChange(refund(), total_), 'f', 2));
+    zlje->setText(moneyText(refundChange(refund(), total_)));
 }
 
 void TF_Posxs_Thje::btnOKClick() {

@@ -117,6 +117,20 @@ protected:
     }
 };
 
+// The payment form shows the amount due in the places the total has, whatever they are set to.
+TEST_F(Checkout, TheAmountDueShowsTheConfiguredPlaces) {
+    for (const int places : {2, 3}) {
+        business::systemParams().cs_xsws = places;
+        type("6900000000011");
+        const QString total = screen->totalText();
+        EXPECT_EQ(total.section('.', 1).size(), places) << total.toStdString();
+        payWith([&](till::TF_Posxs_Fk& payment) {
+            EXPECT_EQ(payment.yfje->text(), total);
+            payment.tfkje->setValue(50);
+        });
+    }
+}
+
 TEST_F(Checkout, ACashSaleIsBookedPostedAndMarked) {
     const QString number = screen->billNo();
     const QString userCount = value("select u_xspl from jxc_user where u_sn = '100001'");
