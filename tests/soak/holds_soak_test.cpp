@@ -13,6 +13,7 @@
 #include "sales/salesforms.h"
 #include "sales/spxs.h"
 #include "schema/productinfo.h"
+#include "soak/soaktesting.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,9 @@
 #include <sys/types.h>
 
 namespace {
+
+using soak_testing::AnswersYes;
+using soak_testing::signIn;
 
 void setParameters() {
     business::SystemParams& p = business::systemParams();
@@ -53,28 +57,6 @@ void setParameters() {
     p.canSeeSalePrice = true;
     p.canChangeBillDate = true;
 }
-
-void signIn() {
-    business::resetSession();
-    business::session().a_sn = "100001";
-    business::session().a_name = "admin";
-    business::session().r_sn = "100001";
-}
-
-// Yes to every question.
-class AnswersYes : public ui::MessageSink {
-public:
-    AnswersYes() : previous_(ui::installedMessageSink()) { ui::installMessageSink(this); }
-    ~AnswersYes() override { ui::installMessageSink(previous_); }
-    bool show(ui::MessageKind kind, const QString& text, const QString&) override {
-        if (kind != ui::MessageKind::Question) notices << text;
-        return true;
-    }
-    QStringList notices;
-
-private:
-    ui::MessageSink* previous_;
-};
 
 sales::TF_Spxs& salesForm() {
     return *ui::FormRegistry::instance().formAs<sales::TF_Spxs>("TF_Spxs");

@@ -12,6 +12,7 @@
 #include "sales/salesforms.h"
 #include "sales/spxs.h"
 #include "schema/productinfo.h"
+#include "soak/soaktesting.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,9 @@
 #include <memory>
 
 namespace {
+
+using soak_testing::AnswersYes;
+using soak_testing::signIn;
 
 constexpr int salesPerProgram = 300;
 constexpr double stockPerGoods = 200;
@@ -53,28 +57,6 @@ void setParameters(const char* negativeStock) {
     p.canSeeSalePrice = true;
     p.canChangeBillDate = true;
 }
-
-void signIn() {
-    business::resetSession();
-    business::session().a_sn = "100001";
-    business::session().a_name = "admin";
-    business::session().r_sn = "100001";
-}
-
-// A program's answers: Yes to every question; refusals only counted.
-class AnswersYes : public ui::MessageSink {
-public:
-    AnswersYes() : previous_(ui::installedMessageSink()) { ui::installMessageSink(this); }
-    ~AnswersYes() override { ui::installMessageSink(previous_); }
-    bool show(ui::MessageKind kind, const QString&, const QString&) override {
-        if (kind != ui::MessageKind::Question) ++notices;
-        return true;
-    }
-    int notices = 0;
-
-private:
-    ui::MessageSink* previous_;
-};
 
 // One program: started by the soak with the folder of the shared database.
 TEST(NumberingSoakWorker, SellsAndChecks) {
@@ -155,16 +137,9 @@ TEST_F(NumberingSoak, TwoProgramsOfOneClerkSellWithoutMergingDocuments) {
     clock.start();
     std::unique_ptr<QProcess> programs[2];
     for (int program = 0; program < 2; ++program) {
-        programs[program] = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("SOAK_FOLDER", folder_->path());
-        environment.insert("SOAK_PROGRAM", QString::number(program));
-        environment.insert("SOAK_OUT", path(QString("program%1.txt").arg(program)));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        programs[program]->setProcessEnvironment(environment);
-        programs[program]->setProcessChannelMode(QProcess::ForwardedChannels);
-        programs[program]->start(QCoreApplication::applicationFilePath(),
-                                 {"--gtest_filter=NumberingSoakWorker.SellsAndChecks"});
+        programs[program] =
+            soak_testing::startSoakProgram("NumberingSoakWorker.SellsAndChecks", folder_->path(), program,
+                                           path(QString("program%1.txt").arg(program)));
         ASSERT_TRUE(programs[program]->waitForStarted());
     }
     for (auto& program : programs) {

@@ -15,6 +15,7 @@
 #include "sales/salesforms.h"
 #include "sales/spxs.h"
 #include "schema/productinfo.h"
+#include "soak/soaktesting.h"
 #include "support/fixture.h"
 #include "till/posmainform.h"
 #include "till/posxs_fk.h"
@@ -36,6 +37,8 @@
 #include <memory>
 
 namespace {
+
+using soak_testing::AnswersYes;
 
 int salesPerProgram() {
     const int wanted = qEnvironmentVariableIntValue("TILL_SOAK_SALES");
@@ -59,26 +62,8 @@ constexpr const char* refusedAtKey = "key";       // the checkout key found the 
 constexpr const char* refusedAtCommit = "commit"; // gone while the customer paid
 
 void signIn(const Seller& seller) {
-    business::resetSession();
-    business::session().a_sn = seller.operatorNumber;
-    business::session().a_name = seller.operatorName;
-    business::session().r_sn = "100001";
+    soak_testing::signIn(seller.operatorNumber, seller.operatorName);
 }
-
-// A program's answers: Yes to every question; the other messages kept.
-class AnswersYes : public ui::MessageSink {
-public:
-    AnswersYes() : previous_(ui::installedMessageSink()) { ui::installMessageSink(this); }
-    ~AnswersYes() override { ui::installMessageSink(previous_); }
-    bool show(ui::MessageKind kind, const QString&, const QString& text) override {
-        if (kind != ui::MessageKind::Question) notices << text;
-        return true;
-    }
-    QStringList notices;
-
-private:
-    ui::MessageSink* previous_;
-};
 
 void sellAtTheTill(QTextStream& written, AnswersYes& answers) {
     till::registerTillForms();
@@ -227,16 +212,8 @@ TEST_F(TillSoak, TwoClerksAndATillSellLimitedStockWithoutMergingOrGoingNegative)
     clock.start();
     std::unique_ptr<QProcess> programs[3];
     for (int program = 0; program < 3; ++program) {
-        programs[program] = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("SOAK_FOLDER", folder_->path());
-        environment.insert("SOAK_PROGRAM", QString::number(program));
-        environment.insert("SOAK_OUT", path(QString("program%1.txt").arg(program)));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        programs[program]->setProcessEnvironment(environment);
-        programs[program]->setProcessChannelMode(QProcess::ForwardedChannels);
-        programs[program]->start(QCoreApplication::applicationFilePath(),
-                                 {"--gtest_filter=TillSoakWorker.Sells"});
+        programs[program] = soak_testing::startSoakProgram("TillSoakWorker.Sells", folder_->path(), program,
+                                                           path(QString("program%1.txt").arg(program)));
         ASSERT_TRUE(programs[program]->waitForStarted());
     }
     // Watched while they sell: the lowest book stock, and numbers held by two windows at once. A

@@ -1,0 +1,52 @@
+#pragma once
+// What the soaks' programs share: the operator they sign in as, their answers to the message
+// service, and how the soak starts them (this test program again, running one worker test).
+#include "business/session.h"
+#include "platform/ui/messages.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+#include <memory>
+
+namespace soak_testing {
+
+inline void signIn(const QString& operatorNumber = "100001", const QString& operatorName = "admin") {
+    business::resetSession();
+    business::session().a_sn = operatorNumber;
+    business::session().a_name = operatorName;
+    business::session().r_sn = "100001";
+}
+
+// Yes to every question; the texts of the other messages kept.
+class AnswersYes : public ui::MessageSink {
+public:
+    AnswersYes() : previous_(ui::installedMessageSink()) { ui::installMessageSink(this); }
+    ~AnswersYes() override { ui::installMessageSink(previous_); }
+    bool show(ui::MessageKind kind, const QString&, const QString& text) override {
+        if (kind != ui::MessageKind::Question) notices << text;
+        return true;
+    }
+    QStringList notices;
+
+private:
+    ui::MessageSink* previous_;
+};
+
+// Program `program` of a soak over the database in `folder`, writing what it did into `out`.
+inline std::unique_ptr<QProcess> startSoakProgram(const QString& workerTest, const QString& folder,
+                                                  int program, const QString& out) {
+    auto started = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SOAK_FOLDER", folder);
+    environment.insert("SOAK_PROGRAM", QString::number(program));
+    environment.insert("SOAK_OUT", out);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    started->setProcessEnvironment(environment);
+    started->setProcessChannelMode(QProcess::ForwardedChannels);
+    started->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + workerTest});
+    return started;
+}
+
+} // namespace soak_testing
