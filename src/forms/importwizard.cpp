@@ -244,9 +244,11 @@ void ImportWizard::setPreviewColumns(const QVector<PreviewColumn>& columns, cons
     legend->show();
 }
 
-void ImportWizard::useFieldCatalogue(const QString& table, const QString& listingNoun) {
+void ImportWizard::useFieldCatalogue(const QString& table, const QString& listingNoun,
+                                     const QString& valueCaption) {
     catalogueTable_ = table;
     listingNoun_ = listingNoun;
+    if (ui::GridColumn* shown = previewGrid->column("shown")) shown->setCaption(valueCaption);
     // The catalogue's captions and buttons are those of its own steps.
     workbookCaption_->setText("第二步：请选择要导入的字段");
     notes_->hide();

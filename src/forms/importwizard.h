@@ -152,8 +152,10 @@ public:
 
 protected:
     // Reads the columns through the catalogue's fields of the table ("jxc_goods"); the listing's
-    // caption names what it lists ("商品资料").
-    void useFieldCatalogue(const QString& table, const QString& listingNoun);
+    // caption names what it lists ("商品资料"), its column of read values the value it shows
+    // ("商品编号").
+    void useFieldCatalogue(const QString& table, const QString& listingNoun,
+                           const QString& valueCaption = "数据");
     bool usesFieldCatalogue() const { return !catalogueTable_.isEmpty(); }
     // A catalogue kind that starts on its fields step, with no introduction before it.
     void withoutIntroduction();

@@ -56,7 +56,7 @@ ImportCells importCellsOf(const forms::ImportWizard& wizard, const db::ResultSet
 TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
     : forms::ImportWizard("导入商品信息", "模板文件/商品信息模板.xlsx", parent) {
     setObjectName("TF_Spxxgl_Import");
-    useFieldCatalogue("jxc_goods", "商品资料");
+    useFieldCatalogue("jxc_goods", "商品资料", "商品编号");
     RzPanel2 = insertStep("第一步：选择导入类别", "RzPanel2");
     auto* step = static_cast<QVBoxLayout*>(RzPanel2->layout());
     auto* classRow = new QHBoxLayout;

@@ -387,6 +387,8 @@ TEST_F(ImportsTest, TheGoodsWizardGoesThroughItsStepsForwardAndBack) {
     auto& wizard = form<TF_Spxxgl_Import>("TF_Spxxgl_Import");
     wizard.show();
     EXPECT_EQ(wizard.steps->currentWidget(), wizard.RzPanel1);
+    // The listing shows each row's goods code under its caption.
+    EXPECT_EQ(wizard.previewGrid->column("shown")->caption(), "商品编号");
     wizard.btnStart->click();
     ASSERT_EQ(wizard.steps->currentWidget(), wizard.RzPanel2);
     // Only a class without child classes may be chosen.
