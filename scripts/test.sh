@@ -36,7 +36,6 @@ server_pending=(
   'CurrentAccountsTest.ConsumptionIsNetOfReturnsWhileTheMonthlyChartCountsSales'
   'CurrentAccountsTest.DocumentsListPurchasesBeforeReturnsOnADateInBothOrders'
   'CurrentAccountsTest.TheNumberBoxIsTheDocumentsOwnAndTheAnalysisIsOneTabOfPages'
-  'DataModuleTest.ErrorsThrownInsideEventHandlersReachTheHandler'
   'DiscountSpread\..*'
   'ExpensesTest.RowsPostedByAnotherDocumentAreRefusedAndStayAsTheyWere'
   'FinanceFormsTest.AnExpenseEnteredAndCheckedOnSaveIsUncheckedFromTheDetailList'
