@@ -259,6 +259,7 @@ TEST_F(Processing, ThePickerOffersProductsWithABillNotStagedNorOnTheOrder) {
 // The picker tests every goods item for a bill: over many goods only an index by product keeps
 // that from reading all bills once per goods item.
 TEST_F(Processing, ThePickersTestForABillUsesTheIndex) {
+    SKIP_ON_SERVER("reads the plans of the file engine");
     const db::Statement select =
         production::pickerProductsStatement(number, production::ProductTypes::FinishedAndSemi, QString());
     db::Statement explain = select;
