@@ -44,8 +44,6 @@ server_pending=(
   'GoodsUnitsTest.UnitRefusalsByMode'
   'InvoicesTest.FreeRowsWithCheckOnSaveOffWaitAndOnlyPendingFreeRowsChange'
   'InvoicesTest.RegistrationFreeRowsAndExclusionMoveTheBalance'
-  'MoneyCoreTest.AReceiptAgainstASaleMovesWhatTheSaleWasGiven'
-  'MoneyCoreTest.AnEntryAndAReceiptPostIntoBothLedgersInAnyDateOrder'
   'MovementEdges.LastRowsWriteOffsReturnsAsSalesAndExactKeywords'
   'MovementTest.TheFormCancelsTheCheckOfARowsDocumentAndListsWhatIsLeft'
   'MovementTest.TheSummaryGivesOpeningInOutAndClosingAtPriceOrAtCost'
