@@ -34,16 +34,7 @@ server_pending=(
   'CurrentAccountsTest.TheNumberBoxIsTheDocumentsOwnAndTheAnalysisIsOneTabOfPages'
   'DiscountSpread\..*'
   'ExpensesTest.RowsPostedByAnotherDocumentAreRefusedAndStayAsTheyWere'
-  'FinanceFormsTest.AnExpenseEnteredAndCheckedOnSaveIsUncheckedFromTheDetailList'
-  'GoodsFormsTest.AUnitOfNewGoodsTakesTheGoodsPricesTimesTheFactor'
-  'GoodsFormsTest.NumberedCodesAndOpeningStockThroughTheNewGoodsDialog'
-  'GoodsRecordTest.OpeningStockIsBookedOnTheStockRowTheLedgerAndTheMonth'
-  'GoodsRecordTest.ThePresetPriceIsTheLastPurchasePriceOnlyUntilAPurchasePosted'
-  'GoodsRecordTest.WithoutOpeningStockNothingIsBooked'
-  'GoodsRecordTest.WorkingUnitsAndBarcodesThatClashAreDroppedOnSaving'
-  'GoodsUnitsTest.UnitRefusalsByMode'
   'InvoicesTest.FreeRowsWithCheckOnSaveOffWaitAndOnlyPendingFreeRowsChange'
-  'InvoicesTest.RegistrationFreeRowsAndExclusionMoveTheBalance'
   'PartnersTest.ARenameReachesOnlyTheRowsOfThePartnersSide'
   'PriceRightsTest.WithoutTheCostRightNoGridOrPrintHoldsACostOrProfit'
   'PriceRightsTest.WithoutTheSalePriceRightNoGridOrPrintHoldsASalePriceOrProfit'
@@ -55,11 +46,8 @@ server_pending=(
   'SalesmanTest.TheLedgerRulesTakeReturnsDiscountsGiftsAndEveryGoodsClass'
   'SalesmanTest.TheSummaryGivesEachRuleItsSumsAndLeavesOthersRowsAlone'
   'ScreensTest.EveryRegisteredFormFitsA1366By768Screen'
-  'Stock.EnsureStockRowsAddsMissingRowsAndRefreshesTotalsOnlyWhenMonthRowsWereAdded'
-  'Stock.MonthSnapshotOfOneWarehouse'
   'UncheckTest.AProductionReturnBringsTheGoodsBackAtTheirCost'
   'WarehousesEmployeesTest.AWarehouseRenameReachesItsLedgerAndJournalRows'
-  'WarehousesEmployeesTest.CommissionTermsAreStoredAsTheirNumbers'
 )
 
 start=$(date +%s)

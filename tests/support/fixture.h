@@ -36,6 +36,10 @@ protected:
     // bound to (or naming) that value. stopFailing() ends it.
     void failChanges(const QString& change, const QString& table, const QVariant& value = QVariant());
     void stopFailing();
+    // The first row's values as text, joined by the separator; empty when there is none. Read
+    // one by one, not through "||", where the file writes a real 5.0 as "5.0" and the server "5":
+    // here it reads "5" on either engine.
+    QString fields(const QString& sql, const QVariantList& values = {}, const QString& separator = "/");
     ScriptedMessages messages_;
     ScriptedModals modals_;
 };
