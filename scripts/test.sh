@@ -23,11 +23,9 @@ server_programs=(
 # backup that do not say yet that they are about the file.
 server_pending=(
   'AdministrationTest.BranchIdentitySavesChangeTheOneRow'
-  'AssetsTest.RefusalsModifyAndDelete'
   'CompositionPosting.CancellingEitherBringsEverythingBack'
   'ContractsTest.AttachmentsOnTheServerOrOutsideTheAttachmentFoldersAreLeftAlone'
   'CurrentAccountsTest.DocumentsListPurchasesBeforeReturnsOnADateInBothOrders'
-  'DiscountSpread\..*'
   'ExpensesTest.RowsPostedByAnotherDocumentAreRefusedAndStayAsTheyWere'
   'PartnersTest.ARenameReachesOnlyTheRowsOfThePartnersSide'
   'Processing.TwoOperatorsDraftingOneNumberEndUnderTwo'
