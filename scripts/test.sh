@@ -23,7 +23,6 @@ server_programs=(
 # backup that do not say yet that they are about the file.
 server_pending=(
   'AdministrationTest.BranchIdentitySavesChangeTheOneRow'
-  'CompositionPosting.CancellingEitherBringsEverythingBack'
   'ContractsTest.AttachmentsOnTheServerOrOutsideTheAttachmentFoldersAreLeftAlone'
   'CurrentAccountsTest.DocumentsListPurchasesBeforeReturnsOnADateInBothOrders'
   'ExpensesTest.RowsPostedByAnotherDocumentAreRefusedAndStayAsTheyWere'
