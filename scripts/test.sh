@@ -29,7 +29,6 @@ server_pending=(
   'PartnersTest.ARenameReachesOnlyTheRowsOfThePartnersSide'
   'Processing.TwoOperatorsDraftingOneNumberEndUnderTwo'
   'ReceiptPostingTest.AReceiptTakesTheProductsInAtTheirMaterialCostAndPaysPartOfTheFee'
-  'UncheckTest.AProductionReturnBringsTheGoodsBackAtTheirCost'
   'WarehousesEmployeesTest.AWarehouseRenameReachesItsLedgerAndJournalRows'
 )
 
