@@ -22,14 +22,10 @@ server_programs=(
 # that read reals through "||" (the file writes 10.0, the server 10), and tests of the file
 # backup that do not say yet that they are about the file.
 server_pending=(
-  'AdministrationTest.BranchIdentitySavesChangeTheOneRow'
   'ContractsTest.AttachmentsOnTheServerOrOutsideTheAttachmentFoldersAreLeftAlone'
   'CurrentAccountsTest.DocumentsListPurchasesBeforeReturnsOnADateInBothOrders'
-  'ExpensesTest.RowsPostedByAnotherDocumentAreRefusedAndStayAsTheyWere'
-  'PartnersTest.ARenameReachesOnlyTheRowsOfThePartnersSide'
   'Processing.TwoOperatorsDraftingOneNumberEndUnderTwo'
   'ReceiptPostingTest.AReceiptTakesTheProductsInAtTheirMaterialCostAndPaysPartOfTheFee'
-  'WarehousesEmployeesTest.AWarehouseRenameReachesItsLedgerAndJournalRows'
 )
 
 start=$(date +%s)

@@ -88,7 +88,7 @@ TEST_F(WarehousesEmployeesTest, AWarehouseRenameReachesItsLedgerAndJournalRows) 
     WarehouseRecord renamed = warehouse("北仓(一)");
     renamed.code = code;
     saveWarehouse(renamed);
-    EXPECT_EQ(value("select group_concat(ck_name) from jxc_goodslist order by id"), "北仓(一),北仓");
+    EXPECT_EQ(joinedRows("select ck_name from jxc_goodslist order by id"), "北仓(一),北仓");
     EXPECT_EQ(value("select ck_name from jxc_xjyh where gl_djh = 'XJ1'"), "北仓(一)");
 }
 
