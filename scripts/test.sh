@@ -24,8 +24,6 @@ server_programs=(
 server_pending=(
   'ContractsTest.AttachmentsOnTheServerOrOutsideTheAttachmentFoldersAreLeftAlone'
   'CurrentAccountsTest.DocumentsListPurchasesBeforeReturnsOnADateInBothOrders'
-  'Processing.TwoOperatorsDraftingOneNumberEndUnderTwo'
-  'ReceiptPostingTest.AReceiptTakesTheProductsInAtTheirMaterialCostAndPaysPartOfTheFee'
 )
 
 start=$(date +%s)

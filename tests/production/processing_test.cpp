@@ -205,7 +205,7 @@ TEST_F(Processing, TwoOperatorsDraftingOneNumberEndUnderTwo) {
     EXPECT_NE(second, number);
     EXPECT_EQ(rowsOf("select gl_djh, a_name from jxc_scjgdlb order by id"),
               (QStringList{number + "|李四", second + "|张三"}));
-    EXPECT_EQ(rowsOf("select distinct gl_djh, a_name from jxc_scjgdpl order by id"),
+    EXPECT_EQ(rowsOf("select gl_djh, a_name from jxc_scjgdpl group by gl_djh, a_name order by min(id)"),
               (QStringList{number + "|李四", second + "|张三"}));
 }
 
