@@ -22,7 +22,6 @@ server_programs=(
 # that read reals through "||" (the file writes 10.0, the server 10), and tests of the file
 # backup that do not say yet that they are about the file.
 server_pending=(
-  'CurrentAccountsTest.DocumentsListPurchasesBeforeReturnsOnADateInBothOrders'
 )
 
 start=$(date +%s)

@@ -129,7 +129,7 @@ TEST_F(CurrentAccountsTest, DocumentsListPurchasesBeforeReturnsOnADateInBothOrde
     const QStringList columns{"djh", "wfje", "yhje", "zflx", "j_yf"};
     EXPECT_EQ(column(accountDocuments(suppliers, march()), columns),
               (QStringList{"CJ24030510001 380.00 20.00 进货支付 12.00", "CJ24030510002 0.00 0.00 进货支付 0.00",
-                           "CT24030510001 -150.00 0 退货还款 0"}));
+                           "CT24030510001 -150.00 0.00 退货还款 0.00"}));
     AccountFilter reversed = march();
     reversed.descending = true;
     EXPECT_EQ(column(accountDocuments(suppliers, reversed), {"djh"}),
