@@ -17,12 +17,8 @@ server_programs=(
   till_tests
 )
 # Single tests of those programs that do not pass on the server yet (ctest names, as regular
-# expressions); each one that passes is taken off. Most are statements still in the file's
-# dialect (bare columns in GROUP BY, rowid, ORDER BY outside a DISTINCT list), test statements
-# that read reals through "||" (the file writes 10.0, the server 10), and tests of the file
-# backup that do not say yet that they are about the file.
-server_pending=(
-)
+# expressions); each one that passes is taken off. None is left.
+server_pending=()
 
 start=$(date +%s)
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300
