@@ -17,62 +17,8 @@ server_programs=(
   till_tests
 )
 # Single tests of those programs that do not pass on the server yet (ctest names, as regular
-# expressions); each one that passes is taken off. Most are statements still in the file's
-# dialect (bare columns in GROUP BY, rowid, ORDER BY outside a DISTINCT list), test statements
-# that read reals through "||" (the file writes 10.0, the server 10), and tests of the file
-# backup that do not say yet that they are about the file.
-server_pending=(
-  'AccountStatementTest.TheConsumptionTabOffersTheLastSixAndTwelveMonths'
-  'AccountStatementTest.TheCustomerStatementNamesListsAndBalancesTheFirstTabsCustomer'
-  'AccountStatementTest.TheSupplierStatementKeepsTheFirstTabsSupplierWhileTheGoodsTabsTakeTheDefault'
-  'AdministrationTest.BranchIdentitySavesChangeTheOneRow'
-  'AssetsTest.RefusalsModifyAndDelete'
-  'BackupFormTest.ALongPathIsUsedButNotStored'
-  'BackupFormTest.TheBackupTabSavesTheSettingsAndMakesAnOpenableBackup'
-  'BackupFormTest.TheGuidesOneOffBackupLeavesAutomaticBackupOff'
-  'BackupFormTest.TheRestoreTabAsksThenRestoresAndRefusesAForeignFile'
-  'CompositionPosting.CancellingEitherBringsEverythingBack'
-  'ContractsTest.AttachmentsOnTheServerOrOutsideTheAttachmentFoldersAreLeftAlone'
-  'CurrentAccountsTest.ConsumptionIsNetOfReturnsWhileTheMonthlyChartCountsSales'
-  'CurrentAccountsTest.DocumentsListPurchasesBeforeReturnsOnADateInBothOrders'
-  'CurrentAccountsTest.TheNumberBoxIsTheDocumentsOwnAndTheAnalysisIsOneTabOfPages'
-  'DataModuleTest.ErrorsThrownInsideEventHandlersReachTheHandler'
-  'DiscountSpread\..*'
-  'ExpensesTest.RowsPostedByAnotherDocumentAreRefusedAndStayAsTheyWere'
-  'FinanceFormsTest.AnExpenseEnteredAndCheckedOnSaveIsUncheckedFromTheDetailList'
-  'GoodsFormsTest.AUnitOfNewGoodsTakesTheGoodsPricesTimesTheFactor'
-  'GoodsFormsTest.NumberedCodesAndOpeningStockThroughTheNewGoodsDialog'
-  'GoodsRecordTest.OpeningStockIsBookedOnTheStockRowTheLedgerAndTheMonth'
-  'GoodsRecordTest.ThePresetPriceIsTheLastPurchasePriceOnlyUntilAPurchasePosted'
-  'GoodsRecordTest.WithoutOpeningStockNothingIsBooked'
-  'GoodsRecordTest.WorkingUnitsAndBarcodesThatClashAreDroppedOnSaving'
-  'GoodsUnitsTest.UnitRefusalsByMode'
-  'InvoicesTest.FreeRowsWithCheckOnSaveOffWaitAndOnlyPendingFreeRowsChange'
-  'InvoicesTest.RegistrationFreeRowsAndExclusionMoveTheBalance'
-  'MoneyCoreTest.AReceiptAgainstASaleMovesWhatTheSaleWasGiven'
-  'MoneyCoreTest.AnEntryAndAReceiptPostIntoBothLedgersInAnyDateOrder'
-  'MovementEdges.LastRowsWriteOffsReturnsAsSalesAndExactKeywords'
-  'MovementTest.TheFormCancelsTheCheckOfARowsDocumentAndListsWhatIsLeft'
-  'MovementTest.TheSummaryGivesOpeningInOutAndClosingAtPriceOrAtCost'
-  'PartnersTest.ARenameReachesOnlyTheRowsOfThePartnersSide'
-  'PriceRightsTest.WithoutTheCostRightNoGridOrPrintHoldsACostOrProfit'
-  'PriceRightsTest.WithoutTheSalePriceRightNoGridOrPrintHoldsASalePriceOrProfit'
-  'Processing.ThePickersTestForABillUsesTheIndex'
-  'Processing.TwoOperatorsDraftingOneNumberEndUnderTwo'
-  'ReceiptPostingTest.AReceiptTakesTheProductsInAtTheirMaterialCostAndPaysPartOfTheFee'
-  'RequisitionForms.AReturnIsEnteredAgainstTheRequisitionAndTheRestIsReturnedOrWrittenOff'
-  'SalesmanTest.DocumentsShowTheirProfitOverTheAmountDueAndTheDialogNarrowsThemButNotTheGoods'
-  'SalesmanTest.TheCommissionsHideTheAmountsAndProfitsTheRightsKeepOut'
-  'SalesmanTest.TheLedgerRulesTakeReturnsDiscountsGiftsAndEveryGoodsClass'
-  'SalesmanTest.TheSummaryGivesEachRuleItsSumsAndLeavesOthersRowsAlone'
-  'ScreensTest.EveryRegisteredFormFitsA1366By768Screen'
-  'Stock.EnsureStockRowsAddsMissingRowsAndRefreshesTotalsOnlyWhenMonthRowsWereAdded'
-  'Stock.MonthSnapshotOfOneWarehouse'
-  'TillSale.ACodeFoundThroughTheIndexesGivesTheRowsOfTheContainsSearch'
-  'UncheckTest.AProductionReturnBringsTheGoodsBackAtTheirCost'
-  'WarehousesEmployeesTest.AWarehouseRenameReachesItsLedgerAndJournalRows'
-  'WarehousesEmployeesTest.CommissionTermsAreStoredAsTheirNumbers'
-)
+# expressions); each one that passes is taken off. None is left.
+server_pending=()
 
 start=$(date +%s)
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300

@@ -50,8 +50,9 @@ DocumentSource returnsOf(const StatementSide& side) {
             "",        "",        "",          "",           ""};
 }
 
+// An amount the other half of the union has: a real, as the engines would not type a bare 0 alike.
 QString orZero(const QString& column) {
-    return column.isEmpty() ? "0" : "h." + column;
+    return column.isEmpty() ? "0.0" : "h." + column;
 }
 QString orEmpty(const QString& column) {
     return column.isEmpty() ? "''" : "h." + column;

@@ -39,7 +39,9 @@ TEST_F(ContractsTest, DeletingRemovesTheRowAndItsLocalAttachmentCopy) {
 
 TEST_F(ContractsTest, AttachmentsOnTheServerOrOutsideTheAttachmentFoldersAreLeftAlone) {
     const QString onServer = touch("ghsht/a.pdf");
-    const QString database = path("data/jxc.mdb");
+    // On the server there is no database file: a file of its name stands in for it.
+    const QString database =
+        QFile::exists(path("data/jxc.mdb")) ? path("data/jxc.mdb") : touch("data/jxc.mdb");
     const QString missing = "20240101.pdf";
     addContract("100001", business::remoteAttachmentPath, "a.pdf", "a.pdf");
     addContract("100002", path("data/"), "jxc.mdb", "jxc.mdb");

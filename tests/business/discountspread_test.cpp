@@ -36,8 +36,8 @@ protected:
     }
     double purchaseAmount(qlonglong id) { return number("select jh_zje from jxc_jhsp where id=?", {id}); }
     double salesAmount(qlonglong id) { return number("select ls_zje from jxc_lsxssp where id=?", {id}); }
-    QString purchaseHeader() { return text("select j_yfje || '/' || j_sfje from jxc_jhd"); }
-    QString salesHeader() { return text("select ls_yfje || '/' || ls_sfje from jxc_lsxsd"); }
+    QString purchaseHeader() { return fields("select j_yfje, j_sfje from jxc_jhd"); }
+    QString salesHeader() { return fields("select ls_yfje, ls_sfje from jxc_lsxsd"); }
 };
 
 TEST_F(DiscountSpread, DifferenceLineOnAPurchaseIsAddedOnceAndThenUpdated) {
@@ -55,7 +55,7 @@ TEST_F(DiscountSpread, DifferenceLineOnAPurchaseIsAddedOnceAndThenUpdated) {
     EXPECT_EQ(text("select count(*) from jxc_jhsp where g_sn='00000000'"), "1");
     EXPECT_DOUBLE_EQ(number("select jh_zje from jxc_jhsp where g_sn='00000000'"), -4);
     EXPECT_DOUBLE_EQ(number("select jh_je from jxc_jhsp where g_sn='00000000'"), -4);
-    EXPECT_EQ(purchaseHeader(), "0.0/0.0"); // the header is not changed
+    EXPECT_EQ(purchaseHeader(), "0/0"); // the header is not changed
 }
 
 TEST_F(DiscountSpread, DifferenceLineOnASaleCarriesTheDefaultSupplier) {
@@ -81,7 +81,7 @@ TEST_F(DiscountSpread, SpreadInEqualSharesRecomputesPricesAndSetsTheHeader) {
     business::spreadPurchaseDiscount("CJ1", 90, 100);
     EXPECT_DOUBLE_EQ(purchaseAmount(a), 55);
     EXPECT_DOUBLE_EQ(purchaseAmount(b), 35);
-    EXPECT_EQ(purchaseHeader(), "90.0/90.0");
+    EXPECT_EQ(purchaseHeader(), "90/90");
     const db::ResultSet line = connection().select(
         db::Statement("select jh_taxdj, jh_dj, jh_je, jh_taxje from jxc_jhsp where id=?", {a}));
     EXPECT_DOUBLE_EQ(line.number("jh_taxdj"), 18.333);
@@ -100,16 +100,16 @@ TEST_F(DiscountSpread, SpreadCases) {
         const char* header;
     };
     const Case cases[] = {
-        {"difference of at most 0.4", {60, 40}, 100, 99.7, {60, 40}, "100.0/100.0"},
-        {"paid above due", {60, 40}, 100, 120, {60, 40}, "100.0/100.0"},
+        {"difference of at most 0.4", {60, 40}, 100, 99.7, {60, 40}, "100/100"},
+        {"paid above due", {60, 40}, 100, 120, {60, 40}, "100/100"},
         // 10 over two lines: 100 -> 95, 2 keeps its amount; then 2.5: 95 -> 92.5; then 1.25 from both.
-        {"line below the share", {100, 2}, 102, 92, {91.25, 0.75}, "92.0/92.0"},
+        {"line below the share", {100, 2}, 102, 92, {91.25, 0.75}, "92/92"},
         {"uneven thirds", {10, 10, 10}, 30, 20, {6.67, 6.67, 6.67}, "20.01/20.01"},
         // A share of 0.41 / 100 rounds to 0 at two places: nothing more can be taken.
         {"share rounds to nothing", std::vector<double>(100, 1), 100, 99.59, std::vector<double>(100, 1),
-         "100.0/100.0"},
+         "100/100"},
         // No line is as large as the share (the lines hold less than the due amount).
-        {"no line large enough", {5, 5}, 100, 0, {5, 5}, "100.0/100.0"},
+        {"no line large enough", {5, 5}, 100, 0, {5, 5}, "100/100"},
     };
     setSetting("cs_xsjgts", 0);
     for (const Case& c : cases) {
@@ -133,7 +133,7 @@ TEST_F(DiscountSpread, SalesSpreadLeavesGiftLinesOutOfTheSharing) {
     EXPECT_DOUBLE_EQ(salesAmount(normal), 40);
     EXPECT_DOUBLE_EQ(salesAmount(gift), 10);
     EXPECT_DOUBLE_EQ(number("select ls_taxdj from jxc_lsxssp where id=?", {normal}), 40); // 40 / (0.5 x 2)
-    EXPECT_EQ(salesHeader(), "50.0/50.0");
+    EXPECT_EQ(salesHeader(), "50/50");
 }
 
 TEST_F(DiscountSpread, NothingChangesWithoutLinesThatTakePartOrWithAnotherSetting) {
@@ -141,7 +141,7 @@ TEST_F(DiscountSpread, NothingChangesWithoutLinesThatTakePartOrWithAnotherSettin
     const qlonglong gift = salesLine(1, 10, "赠品");
     business::spreadSalesDiscount("XS1", 5, 10);
     EXPECT_DOUBLE_EQ(salesAmount(gift), 10);
-    EXPECT_EQ(salesHeader(), "0.0/0.0");
+    EXPECT_EQ(salesHeader(), "0/0");
 
     setSetting("cs_xsjgts", 2);
     const qlonglong line = purchaseLine(1, 100);

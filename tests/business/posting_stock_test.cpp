@@ -447,7 +447,7 @@ TEST_F(CompositionPosting, CancellingEitherBringsEverythingBack) {
     business::uncheckSplitBill(split);
     ASSERT_TRUE(cancelled());
 
-    EXPECT_EQ(text("select cf_status || kb_status from jxc_cfd, jxc_kbd"), "00");
+    EXPECT_EQ(fields("select cf_status, kb_status from jxc_cfd, jxc_kbd"), "0/0");
     // R2 keeps the stock row the split opened in W2, empty, and, never stocked before, the price
     // it entered at as its average.
     EXPECT_EQ(stockOf("R2", W2), "0 / 0 / 5");

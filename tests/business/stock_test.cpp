@@ -69,9 +69,9 @@ TEST_F(Stock, EnsureStockRowsAddsMissingRowsAndRefreshesTotalsOnlyWhenMonthRowsW
 
     business::ensureStockRows("2024-05");
     EXPECT_EQ(text("select count(*) from jxc_kcsp where g_sn='00000000'"), "2");
-    EXPECT_EQ(text("select kc_sl || '/' || kc_zsl || '/' || kc_xssl || '/' || kc_cbj from jxc_kcsp "
-                   "where g_sn='00000000' and ck_sn='W2'"),
-              "0.0/0.0/0.0/0.0");
+    EXPECT_EQ(
+        fields("select kc_sl, kc_zsl, kc_xssl, kc_cbj from jxc_kcsp where g_sn='00000000' and ck_sn='W2'"),
+        "0/0/0/0");
     EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs where ck_sn='W1' and js_rq='2024-05'"), 14);
     EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs where ck_sn='W1' and js_rq='2024-05'"), 29);
     EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs where ck_sn='W2' and js_rq='2024-05'"), 0);
@@ -94,8 +94,8 @@ TEST_F(Stock, MonthSnapshotOfOneWarehouse) {
     business::updateMonthStockSnapshot("W1", "2024-05");
     business::updateMonthStockSnapshot("W2", "2024-05"); // no stock rows: 0
     business::updateMonthStockSnapshot("W3", "2024-05"); // no month row: nothing written
-    EXPECT_EQ(text("select js_sl || '/' || js_zje from jxc_kcjs where ck_sn='W1'"), "10.0/25.0");
-    EXPECT_EQ(text("select js_sl || '/' || js_zje from jxc_kcjs where ck_sn='W2'"), "0.0/0.0");
+    EXPECT_EQ(fields("select js_sl, js_zje from jxc_kcjs where ck_sn='W1'"), "10/25");
+    EXPECT_EQ(fields("select js_sl, js_zje from jxc_kcjs where ck_sn='W2'"), "0/0");
     EXPECT_EQ(text("select count(*) from jxc_kcjs"), "2");
 }
 

@@ -145,7 +145,7 @@ TEST_F(UncheckTest, AProductionReturnBringsTheGoodsBackAtTheirCost) {
     EXPECT_DOUBLE_EQ(physical("G1", W1), 10);
     EXPECT_DOUBLE_EQ(cost("G1", W1), 6);
     EXPECT_DOUBLE_EQ(goodsColumn("G1", "g_kc"), 10);
-    EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs"), 10);
+    EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs where ck_sn = ?", {W1}), 10);
     EXPECT_EQ(value("select sc_status from jxc_scrkd"), "0");
 }
 

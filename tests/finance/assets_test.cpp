@@ -63,7 +63,7 @@ TEST_F(AssetsTest, RefusalsModifyAndDelete) {
     const qint64 id = finance::addAsset(entry(5));
     business::session().a_name = "李四";
     finance::modifyAsset(id, entry(7));
-    EXPECT_EQ(text("select zc_je || a_name || zc_bh from jxc_gdzc"), "7.0张三A01");
+    EXPECT_EQ(fields("select zc_je, a_name, zc_bh from jxc_gdzc"), "7/张三/A01");
     finance::deleteAsset(id);
     EXPECT_EQ(text("select count(*) from jxc_gdzc"), "0");
 }

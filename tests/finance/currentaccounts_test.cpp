@@ -127,9 +127,10 @@ protected:
 
 TEST_F(CurrentAccountsTest, DocumentsListPurchasesBeforeReturnsOnADateInBothOrders) {
     const QStringList columns{"djh", "wfje", "yhje", "zflx", "j_yf"};
-    EXPECT_EQ(column(accountDocuments(suppliers, march()), columns),
-              (QStringList{"CJ24030510001 380.00 20.00 进货支付 12.00", "CJ24030510002 0.00 0.00 进货支付 0.00",
-                           "CT24030510001 -150.00 0 退货还款 0"}));
+    EXPECT_EQ(
+        column(accountDocuments(suppliers, march()), columns),
+        (QStringList{"CJ24030510001 380.00 20.00 进货支付 12.00", "CJ24030510002 0.00 0.00 进货支付 0.00",
+                     "CT24030510001 -150.00 0.00 退货还款 0.00"}));
     AccountFilter reversed = march();
     reversed.descending = true;
     EXPECT_EQ(column(accountDocuments(suppliers, reversed), {"djh"}),

@@ -92,7 +92,8 @@ TEST_F(ExpensesTest, RowsPostedByAnotherDocumentAreRefusedAndStayAsTheyWere) {
         }
     }
     EXPECT_EQ(balances(), before);
-    EXPECT_EQ(text("select fy_chk || count(*) from jxc_yyfy"), "11");
+    EXPECT_EQ(text("select count(*) from jxc_yyfy"), "1");
+    EXPECT_EQ(text("select count(*) from jxc_yyfy where fy_chk = '1'"), "1");
 }
 
 TEST_F(ExpensesTest, EntriesAreRefusedInTheDialogsOrder) {

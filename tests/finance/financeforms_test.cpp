@@ -129,8 +129,7 @@ TEST_F(FinanceFormsTest, AnExpenseEnteredAndCheckedOnSaveIsUncheckedFromTheDetai
         entry.btnOKClick();
     });
     list->btnAddFyClick();
-    EXPECT_EQ(value("select fy_je || ' ' || fy_chk || ' ' || de_sn || ' ' || u_sn from jxc_yyfy"),
-              "-80.0 1 100002 100001");
+    EXPECT_EQ(fields("select fy_je, fy_chk, de_sn, u_sn from jxc_yyfy", {}, " "), "-80 1 100002 100001");
     const QString number = value("select gl_djh from jxc_yyfy");
     EXPECT_EQ(value("select xj_dlx || ' ' || ghs_name from jxc_xjyh where gl_djh = ?", {number}),
               "费用付款 生产部");

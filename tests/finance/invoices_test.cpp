@@ -55,8 +55,8 @@ TEST_F(InvoicesTest, RegistrationFreeRowsAndExclusionMoveTheBalance) {
     finance::InvoiceRegistration second = first;
     second.amount = 60;
     finance::registerInvoice(purchaseInvoices(), idOf("CJ1"), second);
-    EXPECT_EQ(text("select fp_kpje || ' ' || fp_no || ' ' || fp_kprq from jxc_fpdjb where gl_djh = 'CJ1'"),
-              "60.0 F-1 2024-03-06");
+    EXPECT_EQ(fields("select fp_kpje, fp_no, fp_kprq from jxc_fpdjb where gl_djh = 'CJ1'", {}, " "),
+              "60 F-1 2024-03-06");
     EXPECT_EQ(balance(), "940");
     EXPECT_EQ(text("select count(*) from jxc_log where log_note = '发票登记，供货商：普通供货商，金额：60'"),
               "1");
@@ -83,10 +83,10 @@ TEST_F(InvoicesTest, FreeRowsWithCheckOnSaveOffWaitAndOnlyPendingFreeRowsChange)
     setSetting("cs_shdj", 0);
     checkPurchase("CJ1", "2024-03-05", 1000);
     const QString number = finance::addFreeInvoice(purchaseInvoices(), free("2024-03-08", -20));
-    EXPECT_EQ(text("select fp_check || fp_ljje from jxc_fpdjb where gl_djh = ?", {number}), "01020.0");
+    EXPECT_EQ(fields("select fp_check, fp_ljje from jxc_fpdjb where gl_djh = ?", {number}), "False/1020");
     EXPECT_EQ(balance(), "1000");
     finance::modifyFreeInvoice(purchaseInvoices(), idOf(number), free("2024-03-09", 30));
-    EXPECT_EQ(text("select fp_kpje || fp_rq from jxc_fpdjb where gl_djh = ?", {number}), "30.02024-03-09");
+    EXPECT_EQ(fields("select fp_kpje, fp_rq from jxc_fpdjb where gl_djh = ?", {number}), "30/2024-03-09");
     EXPECT_THROW(finance::deleteFreeInvoice(purchaseInvoices(), idOf("CJ1")), business::Refusal);
     EXPECT_THROW(
         finance::registerInvoice(purchaseInvoices(), idOf(number), {5, "100001", "", "", "2024-03-09"}),

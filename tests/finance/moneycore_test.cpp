@@ -124,7 +124,7 @@ TEST_F(MoneyCoreTest, AnEntryAndAReceiptPostIntoBothLedgersInAnyDateOrder) {
     checkRow(entries, ys);
     EXPECT_EQ(ledger(), QStringList{ys + " 500.00"});
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn = '200001'"), "500");
-    EXPECT_EQ(value("select log_note from jxc_log order by rowid desc limit 1"),
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               "审核应收款，客户：K，金额：500");
 
     MoneyBillList* receipts = openList("TF_Ysksk");
@@ -150,7 +150,7 @@ TEST_F(MoneyCoreTest, AnEntryAndAReceiptPostIntoBothLedgersInAnyDateOrder) {
     EXPECT_EQ(ledger(), ledgerBefore);
     EXPECT_EQ(cash(), cashBefore);
     EXPECT_EQ(value("select count(*) from jxc_xjyh where gl_djh = ?", {early}), "0");
-    EXPECT_EQ(value("select log_note from jxc_log order by rowid desc limit 1"),
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               "取消审核收款，单据号：" + early + "，客户：K，金额：100");
 }
 
@@ -273,7 +273,7 @@ TEST_F(MoneyCoreTest, AReceiptAgainstASaleMovesWhatTheSaleWasGiven) {
     messages_.answer(true);
     receipts->btnDeleClick();
     EXPECT_EQ(value("select ls_hkje from jxc_lsxsd"), "0");
-    EXPECT_EQ(value("select log_note from jxc_log order by rowid desc limit 1"),
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               "删除收款，单据号：SK24030610001，客户：K，金额：30");
 }
 

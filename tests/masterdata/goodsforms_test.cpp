@@ -88,7 +88,7 @@ TEST_F(GoodsFormsTest, NumberedCodesAndOpeningStockThroughTheNewGoodsDialog) {
     fill(add, "螺丝", 3, 5);
     add->btnSaveClick();
     EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
-    EXPECT_EQ(value("select g_kc || '/' || g_pjjj from jxc_goods where g_sn = '20000001'"), "5.0/3.0");
+    EXPECT_EQ(fields("select g_kc, g_pjjj from jxc_goods where g_sn = '20000001'"), "5/3");
     EXPECT_EQ(value("select gl_zje from jxc_goodslist where g_sn = '20000001' and gl_flag = 'qc'"), "15");
     // The dialog stays open for the next goods, with the next code proposed.
     EXPECT_EQ(add->g_sn->text(), "20000002");
@@ -131,8 +131,7 @@ TEST_F(GoodsFormsTest, AUnitOfNewGoodsTakesTheGoodsPricesTimesTheFactor) {
         unit->btnOKClick();
     });
     add->btnDwAdd->click();
-    EXPECT_EQ(value("select dw_name || '/' || g_zhxs || '/' || g_jj from jxc_goodsdwtmp where g_sn = '-1'"),
-              "盒/6.0/12.0");
+    EXPECT_EQ(fields("select dw_name, g_zhxs, g_jj from jxc_goodsdwtmp where g_sn = '-1'"), "盒/6/12");
     EXPECT_EQ(add->cxGridDw->shownRowCount(), 1);
 }
 

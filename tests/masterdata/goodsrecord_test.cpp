@@ -36,23 +36,16 @@ TEST_F(GoodsRecordTest, NumberedCodesOfTheDefaultClassStartAtItsId) {
 
 TEST_F(GoodsRecordTest, OpeningStockIsBookedOnTheStockRowTheLedgerAndTheMonth) {
     save(goods("20000001", "螺丝", 3, 4), 5);
-    EXPECT_EQ(
-        value("select g_kc || '/' || g_pjjj || '/' || g_cbj || '/' || g_scjj || '/' || g_jj from jxc_goods "
-              "where g_sn = '20000001'"),
-        "5.0/3.0/3.0/3.0/3.0");
-    EXPECT_EQ(
-        value("select kc_sl || '/' || kc_zsl || '/' || kc_cbj || '/' || ck_sn from jxc_kcsp where g_sn = "
-              "'20000001'"),
-        "5.0/5.0/3.0/100001");
+    EXPECT_EQ(fields("select g_kc, g_pjjj, g_cbj, g_scjj, g_jj from jxc_goods where g_sn = '20000001'"),
+              "5/3/3/3/3");
+    EXPECT_EQ(fields("select kc_sl, kc_zsl, kc_cbj, ck_sn from jxc_kcsp where g_sn = '20000001'"),
+              "5/5/3/100001");
     EXPECT_EQ(count("jxc_goodslist", "g_sn = '20000001'"), 1);
-    EXPECT_EQ(
-        value("select gl_flag || '/' || gl_sl || '/' || gl_zje || '/' || gl_kczje || '/' || gl_je || '/' || "
-              "ghs_name || '/' || ck_name || '/' || gl_dj || '/' || gl_kc from jxc_goodslist where g_sn = "
-              "'20000001'"),
-        "qc/5.0/15.0/15.0/15.0/期初建账/主仓库/3.0/5.0");
-    EXPECT_EQ(
-        value("select js_sl || '/' || js_zje from jxc_kcjs where js_rq = ? and ck_sn = '100001'", {month()}),
-        "5.0/15.0");
+    EXPECT_EQ(fields("select gl_flag, gl_sl, gl_zje, gl_kczje, gl_je, ghs_name, ck_name, gl_dj, gl_kc from "
+                     "jxc_goodslist where g_sn = '20000001'"),
+              "qc/5/15/15/15/期初建账/主仓库/3/5");
+    EXPECT_EQ(fields("select js_sl, js_zje from jxc_kcjs where js_rq = ? and ck_sn = '100001'", {month()}),
+              "5/15");
     EXPECT_EQ(value("select ghs_sn from jxc_goods where g_sn = '20000001'"), "100001");
 }
 
@@ -60,7 +53,7 @@ TEST_F(GoodsRecordTest, WithoutOpeningStockNothingIsBooked) {
     save(goods("G1", "甲", 3));
     EXPECT_EQ(count("jxc_kcsp", "g_sn = 'G1'"), 0);
     EXPECT_EQ(count("jxc_goodslist", "g_sn = 'G1'"), 0);
-    EXPECT_EQ(value("select g_jm || '/' || g_kc from jxc_goods where g_sn = 'G1'"), "J/0.0");
+    EXPECT_EQ(fields("select g_jm, g_kc from jxc_goods where g_sn = 'G1'"), "J/0");
 }
 
 TEST_F(GoodsRecordTest, TheZeroPriceQuestionOnlyWithOpeningStock) {
@@ -138,8 +131,7 @@ TEST_F(GoodsRecordTest, WorkingUnitsAndBarcodesThatClashAreDroppedOnSaving) {
     EXPECT_EQ(value("select group_concat(g_sptm, ',') from (select g_sptm from jxc_goodstm where g_sn = 'G1' "
                     "order by id)"),
               "X-1,X-2");
-    EXPECT_EQ(value("select g_zhxs || '/' || g_scjj from jxc_goodsdw where g_sn = 'G1' and dw_name = '件'"),
-              "12.0/0.0");
+    EXPECT_EQ(fields("select g_zhxs, g_scjj from jxc_goodsdw where g_sn = 'G1' and dw_name = '件'"), "12/0");
 }
 
 TEST_F(GoodsRecordTest, AFailureAfterTheGoodsInsertLeavesTablesAndPicturesAsTheyWere) {
@@ -221,8 +213,7 @@ TEST_F(GoodsRecordTest, ThePresetPriceIsTheLastPurchasePriceOnlyUntilAPurchasePo
     exec("insert into jxc_goodslist (gl_flag, gl_djh, g_sn, ck_sn) values ('cj', 'CJ1', 'G1', '100001')");
     stored.record.g_jj = 6;
     ASSERT_TRUE(saveModifiedGoods(stored.id, "G1", stored.record, {}).isEmpty());
-    EXPECT_EQ(value("select g_scjj || '/' || g_jj || '/' || g_kc from jxc_goods where g_sn = 'G1'"),
-              "4.0/6.0/7.0");
+    EXPECT_EQ(fields("select g_scjj, g_jj, g_kc from jxc_goods where g_sn = 'G1'"), "4/6/7");
 }
 
 TEST_F(GoodsRecordTest, ACodeNamedByTheLedgerOrAStockRowIsLocked) {

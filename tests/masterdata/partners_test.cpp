@@ -145,9 +145,9 @@ TEST_F(PartnersTest, ARenameReachesOnlyTheRowsOfThePartnersSide) {
     renamed.name = " 华联超市(北) ";
     savePartner(PartnerSide::Customer, renamed);
     EXPECT_EQ(value("select kh_name from jxc_khxx where kh_sn = ?", {code}), "华联超市(北)");
-    EXPECT_EQ(value("select group_concat(gl_flag || ':' || ghs_name) from jxc_goodslist"),
+    EXPECT_EQ(joinedRows("select gl_flag || ':' || ghs_name from jxc_goodslist order by id"),
               "xs:华联超市(北),cj:华联超市");
-    EXPECT_EQ(value("select group_concat(ghs_name) from jxc_xjyh where ghs_sn = ? order by id", {code}),
+    EXPECT_EQ(joinedRows("select ghs_name from jxc_xjyh where ghs_sn = ? order by id", {code}),
               "华联超市(北),华联超市");
 }
 

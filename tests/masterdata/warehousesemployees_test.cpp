@@ -88,7 +88,7 @@ TEST_F(WarehousesEmployeesTest, AWarehouseRenameReachesItsLedgerAndJournalRows) 
     WarehouseRecord renamed = warehouse("北仓(一)");
     renamed.code = code;
     saveWarehouse(renamed);
-    EXPECT_EQ(value("select group_concat(ck_name) from jxc_goodslist order by id"), "北仓(一),北仓");
+    EXPECT_EQ(joinedRows("select ck_name from jxc_goodslist order by id"), "北仓(一),北仓");
     EXPECT_EQ(value("select ck_name from jxc_xjyh where gl_djh = 'XJ1'"), "北仓(一)");
 }
 
@@ -150,8 +150,7 @@ TEST_F(WarehousesEmployeesTest, CommissionTermsAreStoredAsTheirNumbers) {
     record.profitThreshold = 30;
     QString code;
     ASSERT_EQ(saveEmployee(record, &code), "");
-    EXPECT_EQ(value("select u_tc || '|' || u_tctxt from jxc_user where u_sn = ?", {code}),
-              "5.0|按销售额提成");
+    EXPECT_EQ(fields("select u_tc, u_tctxt from jxc_user where u_sn = ?", {code}), "5/按销售额提成");
     EXPECT_EQ(value("select u_zdlr from jxc_user where u_sn = ?", {code}), "0");
     record.code = code;
     record.commissionMode = 1;
@@ -159,7 +158,7 @@ TEST_F(WarehousesEmployeesTest, CommissionTermsAreStoredAsTheirNumbers) {
     EXPECT_EQ(saveEmployee(record), "提成比例必须是数字！");
     record.commissionRate = "2.5";
     ASSERT_EQ(saveEmployee(record), "");
-    EXPECT_EQ(value("select u_zdlr || '|' || u_tcfs from jxc_user where u_sn = ?", {code}), "30.0|1");
+    EXPECT_EQ(fields("select u_zdlr, u_tcfs from jxc_user where u_sn = ?", {code}), "30/1");
 }
 
 TEST_F(WarehousesEmployeesTest, DeletingAnEmployeeIsRefusedWhenAnythingNamesHim) {

@@ -33,7 +33,7 @@ TEST_F(ReceiptPostingTest, AReceiptTakesTheProductsInAtTheirMaterialCostAndPaysP
               QStringList{"外发加工收货|-60|S"});
     EXPECT_EQ(bankBalance(), "440");
     EXPECT_EQ(orderRow(), "10|60|1");
-    EXPECT_EQ(text("select group_concat(distinct ws_status) from jxc_wfshd"), "1");
+    EXPECT_EQ(joinedRows("select distinct ws_status from jxc_wfshd order by ws_status"), "1");
     EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"),
               "增加已审核外发收货单" + number + "，共1种配料");
     EXPECT_EQ(check(number), business::CheckOutcome::AlreadyChecked);

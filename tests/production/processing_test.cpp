@@ -205,7 +205,7 @@ TEST_F(Processing, TwoOperatorsDraftingOneNumberEndUnderTwo) {
     EXPECT_NE(second, number);
     EXPECT_EQ(rowsOf("select gl_djh, a_name from jxc_scjgdlb order by id"),
               (QStringList{number + "|李四", second + "|张三"}));
-    EXPECT_EQ(rowsOf("select distinct gl_djh, a_name from jxc_scjgdpl order by id"),
+    EXPECT_EQ(rowsOf("select gl_djh, a_name from jxc_scjgdpl group by gl_djh, a_name order by min(id)"),
               (QStringList{number + "|李四", second + "|张三"}));
 }
 
@@ -259,6 +259,7 @@ TEST_F(Processing, ThePickerOffersProductsWithABillNotStagedNorOnTheOrder) {
 // The picker tests every goods item for a bill: over many goods only an index by product keeps
 // that from reading all bills once per goods item.
 TEST_F(Processing, ThePickersTestForABillUsesTheIndex) {
+    SKIP_ON_SERVER("reads the plans of the file engine");
     const db::Statement select =
         production::pickerProductsStatement(number, production::ProductTypes::FinishedAndSemi, QString());
     db::Statement explain = select;

@@ -96,7 +96,8 @@ TEST_F(DataModuleTest, ErrorsThrownInsideEventHandlersReachTheHandler) {
     QCoreApplication::exec();
     ui::setErrorHandler(nullptr);
     ASSERT_EQ(messages_.texts().size(), 1);
-    EXPECT_TRUE(messages_.texts()[0].contains("no such table: jxc_nowhere"));
+    // Each engine words it its own way; both name the table.
+    EXPECT_TRUE(messages_.texts()[0].contains("jxc_nowhere")) << messages_.texts()[0].toStdString();
 }
 
 class UnreadableDatabaseTest : public ProgramFolderTest {};

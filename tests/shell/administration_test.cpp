@@ -134,7 +134,8 @@ TEST_F(AdministrationTest, BranchIdentitySavesChangeTheOneRow) {
     fdsz->tname->setText("西店");
     fdsz->btnOKClick();
     EXPECT_EQ(messages_.texts(), (QStringList{"分店编号不能为空，请重新输入！", "保存成功！", "保存成功！"}));
-    EXPECT_EQ(schema::getValue({"select count(*) || fd_sn || fd_name from jxc_fd"}), "1200西店");
+    EXPECT_EQ(schema::getValue({"select count(*) from jxc_fd"}).toInt(), 1);
+    EXPECT_EQ(schema::getValue({"select fd_sn || fd_name from jxc_fd"}), "200西店");
 }
 
 TEST_F(AdministrationTest, ExportWorkbookHoldsFiveSheetsAndStoresTheDateOnlyAfterWriting) {

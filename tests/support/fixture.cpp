@@ -201,6 +201,23 @@ void DatabaseTest::stopFailing() {
     connection().observeStatements({});
 }
 
+QString DatabaseTest::fields(const QString& sql, const QVariantList& values, const QString& separator) {
+    const db::ResultSet rows = connection().select(db::Statement(sql, values));
+    if (rows.isEmpty()) return QString();
+    QStringList texts;
+    for (int column = 0; column < rows.columnCount(); ++column)
+        texts << rows.textAt(0, column);
+    return texts.join(separator);
+}
+
+QString DatabaseTest::joinedRows(const QString& sql, const QVariantList& values, const QString& separator) {
+    const db::ResultSet rows = connection().select(db::Statement(sql, values));
+    QStringList texts;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        texts << rows.textAt(row, 0);
+    return texts.join(separator);
+}
+
 void DatabaseTest::TearDown() {
     // Kept forms may hold queries of the data module; each test starts with none made.
     ui::FormRegistry::instance().forgetForms();

@@ -36,6 +36,13 @@ protected:
     // bound to (or naming) that value. stopFailing() ends it.
     void failChanges(const QString& change, const QString& table, const QVariant& value = QVariant());
     void stopFailing();
+    // The first row's values as text, joined by the separator; empty when there is none. Read
+    // one by one, not through "||", where the file writes a real 5.0 as "5.0" and the server "5":
+    // here it reads "5" on either engine.
+    QString fields(const QString& sql, const QVariantList& values = {}, const QString& separator = "/");
+    // The first value of each row as text, joined by the separator, in the statement's order (an
+    // aggregate such as group_concat takes the rows in no order the server keeps).
+    QString joinedRows(const QString& sql, const QVariantList& values = {}, const QString& separator = ",");
     ScriptedMessages messages_;
     ScriptedModals modals_;
 };

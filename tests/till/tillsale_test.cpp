@@ -203,6 +203,8 @@ TEST_F(TillSale, ACodeFoundThroughTheIndexesGivesTheRowsOfTheContainsSearch) {
         EXPECT_EQ(codes, expected);
     }
     // A scan reads no goods table from end to end; a name, or a code with letters, still does.
+    // The plans read are the file engine's.
+    if (testing_support::onServer()) return;
     const auto readsEveryGoods = [this](const QString& code) {
         const db::Statement search = till::goodsLookupStatements(warehouse, code).last();
         const db::ResultSet plan =
