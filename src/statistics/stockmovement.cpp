@@ -136,15 +136,15 @@ void insertSums(const MovementFilter& filter, const QString& operatorName, const
         any << "(" + t.rows + ")";
     // The period first, so that most rows are passed over before the kinds are looked at; and
     // the rows read in table order, not in the goods index's order, which would fetch each row
-    // from a page of its own: grouped by an expression of the code, which no index gives.
+    // from a page of its own (the server plans its reads itself and is not told).
     forms::Conditions where;
     where.period("l.gl_kdrq", filter.begin, filter.end);
     where.add("(" + any.join(" or ") + ")");
     where.code("l.ck_sn", filter.warehouse);
     where.keyword(ledgerKeywordColumns, filter.keyword, matchOf(filter));
-    schema::database().exec(where.statement(QString(workColumns) + "select l.g_sn || '', " + sums.join(", ") +
-                                                ", ? from jxc_goodslist l",
-                                            " group by l.g_sn || ''", {operatorName}));
+    schema::database().exec(where.statement(QString(workColumns) + "select l.g_sn, " + sums.join(", ") +
+                                                ", ? from jxc_goodslist l not indexed",
+                                            " group by l.g_sn", {operatorName}));
 }
 
 // The stock after the last ledger row of each goods and warehouse that the date condition

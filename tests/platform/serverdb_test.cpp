@@ -41,6 +41,7 @@ TEST(ServerStatements, PlaceholdersNumberedOutsideQuotedTextAndTypesTranslatedIn
         {"select * from t where a like ? escape '\\' and b not like 'X%'",
          "select * from t where a ilike $1 escape '\\' and b not ilike 'X%'"},
         {"select instr(a, 'x') from t where 0", "select strpos(a, 'x') from t where 1=0"},
+        {"select a from t not indexed where b not in (1)", "select a from t where b not in (1)"},
         {"select a from t where 1 and 0 = b", "select a from t where 1=1 and 0 = b"},
         {"select cast(a as integer), cast(b as real) as integer from t",
          "select cast(a as bigint), cast(b as double precision) as integer from t"},

@@ -254,6 +254,15 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
             const QString word = source.mid(i, j - i);
             const QString lower = word.toLower();
             i = j;
+            if (lower == u"not" && nextWord(source, i) == u"indexed") {
+                // The file's hint to read a table in its stored order; the server plans its own.
+                while (i < n && source.at(i).isSpace())
+                    ++i;
+                i += int(qstrlen("indexed"));
+                while (i < n && source.at(i).isSpace())
+                    ++i;
+                continue;
+            }
             if (!orders.empty() && orders.back().depth == open.size() && endsOrderItem(lower)) {
                 finishOrderItem(orders.back());
                 orders.pop_back();
