@@ -142,9 +142,7 @@ const char* const retiredIndexes[] = {"ix_goods_namelength", "ix_goods_mnemonicl
 QStringList missingIndexStatements(db::Connection& connection) {
     QStringList statements;
     for (const char* retired : retiredIndexes) {
-        const db::ResultSet found = connection.select(
-            db::Statement("select 1 from sqlite_master where type='index' and name=?", {retired}));
-        if (!found.isEmpty()) statements << QString("drop index %1").arg(retired);
+        if (connection.indexExists(retired)) statements << QString("drop index %1").arg(retired);
     }
     for (const TableIndex& index : indexes) {
         if (!connection.tableExists(index.table)) continue;
