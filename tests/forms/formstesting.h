@@ -77,7 +77,8 @@ protected:
         }
         return all;
     }
-    // Every table's rows, to compare the database with itself before an action.
+    // Every table's rows, to compare the database with itself before an action. The rows are
+    // sorted: the server gives a changed row back in another place.
     QString snapshot() {
         QStringList all;
         for (const QString& table : connection().tableNames()) {
@@ -85,12 +86,15 @@ protected:
             const db::ResultSet rows =
                 connection().select(db::Statement(QString("select * from %1").arg(table)));
             all << table;
+            QStringList tableRows;
             for (int r = 0; r < rows.recordCount(); ++r) {
                 QStringList values;
                 for (int c = 0; c < rows.columnCount(); ++c)
                     values << rows.textAt(r, c);
-                all << values.join("|");
+                tableRows << values.join("|");
             }
+            tableRows.sort();
+            all += tableRows;
         }
         return all.join("\n");
     }
