@@ -8,6 +8,7 @@
 #include "platform/os/programfolder.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
+#include "schema/indexes.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -75,7 +76,7 @@ QString backupCurrentDatabase(const QString& folder, const QDateTime& moment) {
     if (!QFileInfo(folder).isDir()) throw BackupError("备份失败，文件夹不存在！");
     try {
         db::copyDatabaseTo(accountConnection(), target, os::InstallSettings::databasePassword(),
-                           accountTables());
+                           accountTables(), schema::indexStatementsOf);
     } catch (const BackupError&) {
         throw;
     } catch (const std::exception& error) {
@@ -199,13 +200,16 @@ QString restoreDatabase(const QString& path, const QDateTime& moment) {
         throw BackupError("恢复前备份当前数据库失败，未恢复！\r\n\r\n" + error.message());
     }
 
+    const bool onServer = !connection.handle();
     schema::closeAccountQueries();
     try {
         db::copyDatabaseFrom(connection, path, os::InstallSettings::databasePassword(), accountTables());
     } catch (const std::exception& error) {
         throw BackupError("恢复失败！\r\n\r\n" + reasonOf(error));
     }
-    schema::connectDatabase(fileInUse.isEmpty() ? QString("jxc.mdb") : fileInUse);
+    // The file is opened again as restored; the server's connection reads the restored rows as
+    // it stands.
+    if (!onServer) schema::connectDatabase(fileInUse.isEmpty() ? QString("jxc.mdb") : fileInUse);
     return before;
 }
 

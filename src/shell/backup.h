@@ -12,7 +12,9 @@ namespace shell {
 // Backups of the account database. A backup is a consistent copy of the database
 // as it stands, taken through SQLite's online backup on the open account connection (never a
 // copy of the file under a live write-ahead log), protected with the database password and
-// checked to open before it is reported done.
+// checked to open before it is reported done. A database on a server is backed up into the same
+// kind of file, from its rows at one moment, while the other workstations go on working; a
+// backup of either engine restores onto either.
 
 // A backup or restore that did not happen; the message is for the operator.
 class BackupError : public std::runtime_error {

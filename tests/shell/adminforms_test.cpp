@@ -300,7 +300,6 @@ TEST_F(BackupFormTest, OpeningLoadsTheStoredSettings) {
 }
 
 TEST_F(BackupFormTest, TheBackupTabSavesTheSettingsAndMakesAnOpenableBackup) {
-    SKIP_ON_SERVER("the backup copies the database file");
     ui::showModal(*form());
     form()->btnOKClick();
     EXPECT_EQ(messages_.texts(), QStringList{"备份路径必须填写！"});
@@ -339,7 +338,6 @@ TEST_F(BackupFormTest, AMissingFolderStoresTheSettingsAndSaysTheBackupFailed) {
 }
 
 TEST_F(BackupFormTest, ALongPathIsUsedButNotStored) {
-    SKIP_ON_SERVER("the backup copies the database file");
     QString deep = folder;
     while (deep.size() <= 128)
         deep += "/长路径目录";
@@ -353,7 +351,6 @@ TEST_F(BackupFormTest, ALongPathIsUsedButNotStored) {
 }
 
 TEST_F(BackupFormTest, TheRestoreTabAsksThenRestoresAndRefusesAForeignFile) {
-    SKIP_ON_SERVER("the backup copies the database file");
     schema::execSQL("insert into jxc_goods (g_sn, g_name) values ('50000001', '备份前')");
     const QString made = shell::backupCurrentDatabase(folder, QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
     schema::execSQL("delete from jxc_goods where g_sn = '50000001'");
@@ -386,7 +383,6 @@ TEST_F(BackupFormTest, TheRestoreTabAsksThenRestoresAndRefusesAForeignFile) {
 }
 
 TEST_F(BackupFormTest, TheGuidesOneOffBackupLeavesAutomaticBackupOff) {
-    SKIP_ON_SERVER("the backup copies the database file");
     auto* once = formOf<shell::TF_Backup2>("TF_Backup2");
     ui::showModal(*once);
     once->tPath->setText(folder);

@@ -1,15 +1,19 @@
 #include "adminfixture.h"
 
 #include "platform/db/error.h"
+#include "platform/db/onlinebackup.h"
 #include "platform/db/transaction.h"
 #include "platform/os/installsettings.h"
 #include "schema/datamodule.h"
+#include "schema/indexes.h"
 #include "shell/backup.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <unistd.h>
 
 namespace {
@@ -19,7 +23,6 @@ using admin_testing::AdminTest;
 class BackupTest : public AdminTest {
 protected:
     void SetUp() override {
-        SKIP_ON_SERVER("the backup and restore copy the database file");
         AdminTest::SetUp();
         folder = path("backups");
         QDir().mkpath(folder);
@@ -43,8 +46,77 @@ protected:
         schema::execSQL({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {sn, "商品" + sn}});
     }
 
+    // Another workstation's connection to the database in use.
+    void openOther(db::Connection& other) {
+        if (testing_support::onServer())
+            other.openServer(testing_support::serverDatabase(serverDatabase_), QString());
+        else
+            other.open(path("data/jxc.mdb"), QString());
+    }
+
     QString folder;
 };
+
+// Every table of a database, each row as the program reads it (NULL told from empty text), in
+// the order of its key.
+QMap<QString, QStringList> everyTable(db::Connection& c) {
+    QMap<QString, QStringList> tables;
+    for (const QString& table : c.tableNames()) {
+        const bool keyed = c.columnExists(table, "id");
+        const db::ResultSet rows =
+            c.select(QString("select * from %1%2").arg(table, keyed ? " order by id" : QString()));
+        QStringList texts;
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < rows.columnCount(); ++col)
+                cells << rows.columns().at(col).name.toLower() + "=" +
+                             (rows.valueAt(r, col).isNull() ? QString("<null>") : rows.textAt(r, col));
+            texts << cells.join("|");
+        }
+        if (!keyed) texts.sort();
+        tables.insert(table.toLower(), texts);
+    }
+    return tables;
+}
+
+void expectEqualTables(db::Connection& restored, db::Connection& source) {
+    const QMap<QString, QStringList> got = everyTable(restored), want = everyTable(source);
+    EXPECT_EQ(got.keys(), want.keys());
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        EXPECT_EQ(got.value(it.key()), it.value()) << "table " << it.key().toStdString();
+}
+
+// Rows of the kinds a backup must carry whole: text in several scripts, quotes, reals with
+// fractions, NULLs, switches, ids with a gap left by a deleted row, and a wide table of more
+// rows than one read or one insert of the copy takes.
+void addVariedRows(db::Connection& c) {
+    db::Transaction tx(c);
+    for (int i = 0; i < 2100; ++i)
+        c.exec({"insert into jxc_goods (g_sn, g_name, g_sj, g_jm) values (?, ?, ?, ?)",
+                {QString("6%1").arg(i, 7, 10, QChar('0')), QString("商品%1").arg(i), i / 7.0, QVariant()}});
+    c.exec({"insert into jxc_goods (g_sn, g_name, g_jj, g_sj, g_kc, g_iszp) values (?, ?, ?, ?, ?, ?)",
+            {"50000001", "茶杯 'ä' \"q\"", 12.345678, 19.9, -3.5, 1}});
+    c.exec({"insert into jxc_goods (g_sn, g_name, g_jj, g_iszp) values (?, ?, ?, ?)",
+            {"50000002", "", QVariant(), 0}});
+    c.exec({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"50000003", "gone"}});
+    c.exec("delete from jxc_goods where g_sn = '50000003'");
+    c.exec(
+        {"insert into jxc_khxx (kh_sn, kh_name, kh_jm, kt_sn, kh_forbid, kh_lwje) values (?, ?, ?, ?, 0, ?)",
+         {"100009", "客户 K", "kh", "1000", 1234.5}});
+    tx.commit();
+}
+
+qlonglong lastGoodsId(db::Connection& c) {
+    return c.select("select max(id) from jxc_goods").value(0).toLongLong();
+}
+
+// A file database of its own beside the server's, as another installation has it.
+void openFileDatabase(db::Connection& file, const QString& path) {
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(testing_support::templateDatabase(), path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.open(path, QString());
+}
 
 TEST_F(BackupTest, FileNamesFollowTheBackupNaming) {
     const QDateTime moment(QDate(2026, 12, 14), QTime(14, 40, 42));
@@ -73,6 +145,7 @@ TEST_F(BackupTest, ABackupOfTheDatabaseInUseOpensAndHoldsItsRows) {
 }
 
 TEST_F(BackupTest, AnEncryptedDatabaseGivesAnEncryptedBackupOfThePassword) {
+    SKIP_ON_SERVER("the database in use is an encrypted file of its own");
     // The database in use encrypted with a password, as the programs run.
     const QString encrypted = path("data/jxc_9.mdb");
     {
@@ -236,7 +309,7 @@ TEST_F(BackupTest, ARestoreBringsBackTheRowsOfTheBackupAndKeepsTheCurrentOne) {
 
     // Another program's connection stays open on the database.
     db::Connection till;
-    till.open(path("data/jxc.mdb"), QString());
+    openOther(till);
     storeSettings(folder, 0);
     const QString kept = shell::restoreDatabase(made, QDateTime(QDate(2026, 1, 2), QTime(1, 2, 3)));
     EXPECT_EQ(goods(connection()), before);
@@ -288,6 +361,111 @@ TEST_F(BackupTest, ADamagedOrForeignFileIsRefusedAndChangesNothing) {
     }
     EXPECT_EQ(goods(connection()), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "no backup was made for a refused file";
+}
+
+TEST_F(BackupTest, ABackupOfTheServerRestoresOntoAFileWithEveryTableEqual) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "the other engine is a server";
+    addVariedRows(connection());
+    // The backup is the same encrypted file as the file's own: it takes the database password.
+    os::InstallSettings::setDatabasePassword("secret-口令");
+    const QString made = shell::backupCurrentDatabase(folder, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    {
+        db::Connection plain;
+        EXPECT_THROW(plain.open(made, QString()), db::DbError);
+    }
+    db::Connection file;
+    openFileDatabase(file, path("other.mdb"));
+    db::copyDatabaseFrom(file, made, "secret-口令", schema::accountTables());
+    os::InstallSettings::setDatabasePassword(QString());
+    expectEqualTables(file, connection());
+    // The file goes on numbering after the server's last id, the deleted row's included.
+    const qlonglong deleted = lastGoodsId(connection()) + 1;
+    file.exec({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"50000004", "new"}});
+    EXPECT_GT(lastGoodsId(file), deleted);
+    // The tables keep their indexes.
+    const QStringList indexes = schema::indexStatementsOf("jxc_goods");
+    ASSERT_FALSE(indexes.isEmpty());
+    for (const QString& index : indexes)
+        EXPECT_TRUE(file.indexExists(index.section(' ', 2, 2))) << index.toStdString();
+}
+
+TEST_F(BackupTest, ABackupOfAFileRestoresOntoTheServerWithEveryTableEqual) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "the other engine is a server";
+    db::Connection file;
+    openFileDatabase(file, path("other.mdb"));
+    addVariedRows(file);
+    file.exec("update jxc_company set c_name = '另一家公司'");
+    const QString made = folder + "/Brenmoor26_03_01_09_00_00.DAT";
+    db::copyDatabaseTo(file, made, QString(), schema::accountTables());
+    schema::execSQL(
+        {"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"40000001", "only on the server"}});
+
+    storeSettings(folder, 0);
+    const QString kept = shell::restoreDatabase(made, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    // jxc_backup was restored too: compare after setting it as the file holds it.
+    expectEqualTables(connection(), file);
+    // The server goes on numbering after the file's last id, the deleted row's included.
+    const qlonglong deleted = lastGoodsId(file) + 1;
+    schema::execSQL({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"50000004", "new"}});
+    EXPECT_GT(lastGoodsId(connection()), deleted);
+    // The server's rows before the restore were backed up first, into a file that opens.
+    db::Connection previous;
+    previous.open(kept, QString());
+    EXPECT_EQ(previous.select("select count(*) from jxc_goods where g_sn = '40000001'").value(0).toInt(), 1);
+}
+
+TEST_F(BackupTest, ARestoreOntoTheServerThatFailsHalfWayLeavesTheDatabaseAsItWas) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "the file is restored page by page, not by rows";
+    const QString made = shell::backupCurrentDatabase(folder, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    addVariedRows(connection());
+    schema::execSQL("update jxc_company set c_name = '改过的名称'");
+    db::Connection before;
+    openOther(before);
+    const QMap<QString, QStringList> was = everyTable(before);
+    const std::optional<qint64> adminIds = connection().idSequence("jxc_admin");
+
+    // Tables before jxc_goods are already emptied and filled when its rows fail.
+    failChanges("insert", "jxc_goods");
+    try {
+        shell::restoreDatabase(made, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        FAIL() << "the restore did not fail";
+    } catch (const shell::BackupError& error) {
+        EXPECT_TRUE(error.message().startsWith("恢复失败")) << error.message().toStdString();
+    }
+    stopFailing();
+    EXPECT_TRUE(everyTable(before) == was) << "another workstation reads every row as before";
+    EXPECT_EQ(connection().idSequence("jxc_admin"), adminIds);
+    EXPECT_EQ(schema::getValue("select c_name from jxc_company order by id limit 1"), "改过的名称");
+
+    // And without the failure it restores.
+    shell::restoreDatabase(made, QDateTime(QDate(2026, 3, 2), QTime(9, 0, 1)));
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_goods where g_sn = '50000001'"), "0");
+}
+
+TEST_F(BackupTest, TheTimedBackupRunsWhileAnotherWorkstationWritesAndHoldsOneMoment) {
+    storeSettings(folder, 7);
+    schema::execSQL({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"30000001", "committed"}});
+    db::Connection other;
+    openOther(other);
+    db::Transaction writing(other);
+    other.exec({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"30000002", "not yet committed"}});
+
+    QElapsedTimer clock;
+    clock.start();
+    shell::backupDatabase();
+    EXPECT_LT(clock.elapsed(), 5000) << "the backup waited for the other workstation";
+    // The other workstation's change goes on and commits.
+    other.exec({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"30000003", "after"}});
+    writing.commit();
+
+    const QStringList files = QDir(folder).entryList({"*.DAT"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    db::Connection copy;
+    copy.open(folder + "/" + files.first(), QString());
+    EXPECT_EQ(copy.select("select count(*) from jxc_goods where g_sn = '30000001'").value(0).toInt(), 1);
+    EXPECT_EQ(
+        copy.select("select count(*) from jxc_goods where g_sn in ('30000002', '30000003')").value(0).toInt(),
+        0);
 }
 
 } // namespace

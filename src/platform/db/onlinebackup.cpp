@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/fileopen.h"
+#include "platform/db/serverbackup.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,9 +130,6 @@ private:
 void requireIdle(Connection& connection, const char* what) {
     if (!connection.isOpen())
         throw DbError(DbError::Kind::Usage, QString("%1: database is not open").arg(what));
-    // A server's database is copied with the server's own tools, not page by page.
-    if (!connection.handle())
-        throw DbError(DbError::Kind::Usage, QString("%1: the database is on a server, not in a file").arg(what));
     // Inside a transaction of its own connection the copy would carry uncommitted changes.
     if (connection.transactionDepth() > 0)
         throw DbError(DbError::Kind::Usage, QString("%1: not inside a transaction").arg(what));
@@ -259,7 +257,7 @@ void requireTables(const QStringList& tables, const QStringList& required, const
 } // namespace
 
 void copyDatabaseTo(Connection& source, const QString& targetPath, const QString& password,
-                    const QStringList& requiredTables) {
+                    const QStringList& requiredTables, const IndexStatements& indexStatements) {
     requireIdle(source, "backup");
     const QFileInfo target(targetPath);
     if (!target.absoluteDir().exists())
@@ -271,7 +269,10 @@ void copyDatabaseTo(Connection& source, const QString& targetPath, const QString
     const QString partial = target.absoluteFilePath() + ".part";
     removeWithCompanions(partial);
     try {
-        {
+        if (!source.handle()) {
+            // A server's database becomes the same file, filled from its rows at one moment.
+            fillFileFromServer(source, partial, password, indexStatements);
+        } else {
             // The copy keeps the source's pages as they are, so it is made with their size.
             FileHandle copy;
             copy.open(partial, password, true, detail::pageSizeOf(source.handle()));
@@ -306,7 +307,7 @@ void copyDatabaseTo(Connection& source, const QString& targetPath, const QString
             throw DbError(kind, copyNotWrittenMessage(kind, targetPath), error.statement(),
                           error.detail().isEmpty() ? error.message() : error.detail());
         // The copy holds the source's pages as they are: damage found in it is the source's.
-        if (error.kind() != DbError::Kind::Corrupt) throw;
+        if (error.kind() != DbError::Kind::Corrupt || !source.handle()) throw;
         source.noteDamage();
         throw DbError(DbError::Kind::Corrupt, fileMessage(DbError::Kind::Corrupt, source.path()), QString(),
                       error.detail());
@@ -332,6 +333,14 @@ void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QStri
     FileHandle source;
     openChecked(source, copy, sourcePath, password);
     requireTables(source.tableNames(copy), requiredTables, sourcePath);
+    if (!target.handle()) {
+        // Onto a server: the backup's rows replace the server's in one transaction of its own.
+        source.close();
+        Connection backup;
+        backup.open(copy, password);
+        restoreServerFromFile(target, backup);
+        return;
+    }
     const int pageSize = detail::pageSizeOf(target.handle());
     if (detail::pageSizeOf(source.handle()) == pageSize) {
         runBackup(target.handle(), target.path(), source.handle(), sourcePath, "restore from " + sourcePath);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/serverbackup.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +20,11 @@ class Connection;
 // takes the target's name (replacing a file of that name); a failure leaves no partial file.
 // The copy is one self-contained file (rollback journal mode, no -wal or -shm beside it).
 // A copy that lacks one of `requiredTables` is a failure too.
+// A database on a server is written into the same kind of file from its rows, read in one
+// read-only transaction (see serverbackup.h); `indexStatements` gives the indexes its tables get.
 void copyDatabaseTo(Connection& source, const QString& targetPath, const QString& password,
-                    const QStringList& requiredTables = QStringList());
+                    const QStringList& requiredTables = QStringList(),
+                    const IndexStatements& indexStatements = {});
 
 // Checks that the file opens with the password, is a database and passes the quick check;
 // returns its table names. The file itself is not changed: the check reads a private copy.
@@ -29,7 +34,8 @@ QStringList checkDatabaseFile(const QString& path, const QString& password);
 // through the online backup in one write transaction of `target`, so that other connections to
 // the same database see the new contents at their next read. The file must open with the
 // password, pass the quick check and hold every table of `requiredTables`; otherwise nothing
-// is changed. The chosen file itself is not changed.
+// is changed. The chosen file itself is not changed. Onto a server, the file's rows replace the
+// server's in one transaction (see serverbackup.h): all of them, or none on a failure.
 void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QString& password,
                       const QStringList& requiredTables = QStringList());
 
