@@ -14,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -344,6 +346,35 @@ TEST_F(MainFormTest, BackupTimerFollowsTheHoursWithinOneToTwentyFour) {
     shell::installBackupRoutine([&] { ++backups; });
     form->TimerBackUpTimer();
     EXPECT_EQ(backups, 1);
+}
+
+TEST_F(MainFormTest, TheTimerTickAndTheExitWriteABackupOfTheDatabaseInUseOnEitherEngine) {
+    const QString folder = path("backups");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    schema::execSQL("delete from jxc_backup");
+    schema::execSQL(
+        {"insert into jxc_backup (back_auto, back_sj, back_days, back_path, back_exit) values (1, 1, "
+         "0, ?, 1)",
+         {folder}});
+    business::loadSystemParams();
+    schema::execSQL("insert into jxc_goods (g_sn, g_name) values ('20000001', 'in the backup')");
+    const auto backupHoldsTheGoods = [&] {
+        const QStringList files = QDir(folder).entryList({"*.DAT"}, QDir::Files);
+        if (files.size() != 1) return false;
+        db::Connection copy;
+        copy.open(folder + "/" + files.first(), QString());
+        const bool holds =
+            copy.select("select count(*) from jxc_goods where g_sn = '20000001'").value(0).toInt() == 1;
+        copy.close();
+        QFile::remove(folder + "/" + files.first());
+        return holds;
+    };
+    form->TimerBackUpTimer();
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("; ").toStdString();
+    EXPECT_TRUE(backupHoldsTheGoods());
+    messages_.answer(true);
+    EXPECT_TRUE(form->FormClose());
+    EXPECT_TRUE(backupHoldsTheGoods());
 }
 
 TEST_F(MainFormTest, StartTimerShowsTheTipAndTheRemindersAsTheirSwitchesSay) {
