@@ -382,6 +382,17 @@ TEST_F(BackupTest, ABackupOfTheServerRestoresOntoAFileWithEveryTableEqual) {
     const qlonglong deleted = lastGoodsId(connection()) + 1;
     file.exec({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"50000004", "new"}});
     EXPECT_GT(lastGoodsId(file), deleted);
+    // Each table is declared as the file's own creators declare it.
+    db::Connection creators;
+    openFileDatabase(creators, path("creators.mdb"));
+    for (const QString& table : creators.tableNames()) {
+        QStringList want, got;
+        for (const auto& column : creators.tableColumns(table))
+            want << column.name + " " + column.declaredType;
+        for (const auto& column : file.tableColumns(table))
+            got << column.name + " " + column.declaredType;
+        EXPECT_EQ(got, want) << table.toStdString();
+    }
     // The tables keep their indexes.
     const QStringList indexes = schema::indexStatementsOf("jxc_goods");
     ASSERT_FALSE(indexes.isEmpty());
