@@ -435,18 +435,33 @@ TEST_F(BackupTest, ARestoreOntoTheServerThatFailsHalfWayLeavesTheDatabaseAsItWas
     const QMap<QString, QStringList> was = everyTable(before);
     const std::optional<qint64> adminIds = connection().idSequence("jxc_admin");
 
-    // Tables before jxc_goods are already emptied and filled when its rows fail.
-    failChanges("insert", "jxc_goods");
-    try {
-        shell::restoreDatabase(made, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
-        FAIL() << "the restore did not fail";
-    } catch (const shell::BackupError& error) {
-        EXPECT_TRUE(error.message().startsWith("恢复失败")) << error.message().toStdString();
+    // A backup whose goods hold a row the server refuses (a text in a number column, which the
+    // file keeps as it was written).
+    const QString damaged = folder + "/damaged.DAT";
+    ASSERT_TRUE(QFile::copy(made, damaged));
+    {
+        db::Connection file;
+        file.open(damaged, QString());
+        file.exec("insert into jxc_goods (g_sn, g_name, g_pjjj) values ('50000009', 'x', 'not a number')");
+        file.execScript("PRAGMA journal_mode=DELETE");
     }
-    stopFailing();
-    EXPECT_TRUE(everyTable(before) == was) << "another workstation reads every row as before";
-    EXPECT_EQ(connection().idSequence("jxc_admin"), adminIds);
-    EXPECT_EQ(schema::getValue("select c_name from jxc_company order by id limit 1"), "改过的名称");
+    // Tables before jxc_goods are already emptied and filled when its rows fail: the statement
+    // itself fails, or the server refuses a row.
+    for (const bool refusedRow : {false, true}) {
+        if (!refusedRow) failChanges("insert", "jxc_goods");
+        try {
+            shell::restoreDatabase(refusedRow ? damaged : made,
+                                   QDateTime(QDate(2026, 3, 2), QTime(9, 0, refusedRow ? 10 : 0)));
+            ADD_FAILURE() << "the restore did not fail, refused row " << refusedRow;
+        } catch (const shell::BackupError& error) {
+            EXPECT_TRUE(error.message().startsWith("恢复失败！")) << error.message().toStdString();
+            EXPECT_FALSE(error.message().contains("所选文件")) << "refused by the checks before";
+        }
+        stopFailing();
+        EXPECT_TRUE(everyTable(before) == was) << "another workstation reads every row as before";
+        EXPECT_EQ(connection().idSequence("jxc_admin"), adminIds);
+        EXPECT_EQ(schema::getValue("select c_name from jxc_company order by id limit 1"), "改过的名称");
+    }
 
     // And without the failure it restores.
     shell::restoreDatabase(made, QDateTime(QDate(2026, 3, 2), QTime(9, 0, 1)));
