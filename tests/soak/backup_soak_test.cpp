@@ -104,7 +104,9 @@ TEST(BackupSoakWorker, SellsAndChecks) {
     QElapsedTimer sinceBackup;
     int backups = 0;
     const auto backUpWhenDue = [&] {
-        if (program != 0 || (backups > 0 && sinceBackup.elapsed() < backupEveryMs())) return;
+        if (program != 0 || backups >= backupsToTake() ||
+            (backups > 0 && sinceBackup.elapsed() < backupEveryMs()))
+            return;
         sinceBackup.start();
         shell::backupDatabase();
         ++backups;
