@@ -55,40 +55,12 @@
 
 namespace forms {
 
-namespace {
-
-const char* const dateFormat = "yyyy-MM-dd";
-
-QString dateText(const QDate& date) {
-    return date.toString(dateFormat);
-}
-
-QToolButton* makeMenuButton(QWidget* parent, const QString& caption, const char* objectName) {
-    auto* button = new QToolButton(parent);
-    button->setText(caption);
-    button->setObjectName(objectName);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setMenu(new QMenu(button));
-    return button;
-}
-
-QDateEdit* makeDateEdit(QWidget* parent, const char* objectName) {
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setDisplayFormat(dateFormat);
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
-} // namespace
-
 DocumentForm::DocumentForm(const business::DocumentKind& kind, DocumentTexts texts, DocumentColumns columns,
                            QWidget* parent)
     : ui::FormBase(parent, Kind::List), kind_(kind), texts_(std::move(texts)), columns_(std::move(columns)),
       holdKey_(business::newHoldKey()) {
     adoptKind();
-    for (db::Query* query :
-         {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines, &Q_FollowUp, &Q_FollowUpLines})
+    for (db::Query* query : {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_FollowUp, &Q_FollowUpLines})
         query->setConnection(&schema::database());
     build();
     showWarehouseBox();
@@ -162,7 +134,7 @@ void DocumentForm::build() {
     lblBillNo = new QLabel(headerArea_);
     lblBillNo->setObjectName("lblBillNo");
     lblBillNo->setStyleSheet("color: red;");
-    dateCg = makeDateEdit(headerArea_, "dateCg");
+    dateCg = makeDocumentDateEdit(headerArea_, "dateCg");
     dateCg->installEventFilter(this);
     comCk = new QComboBox(headerArea_);
     comCk->setObjectName("comCk");
@@ -299,85 +271,6 @@ void DocumentForm::build() {
     cxTab->addTab(cxTab2, texts_.pendingTab);
 
     // Query tab.
-    cxTab3 = new QWidget;
-    cxTab3->setObjectName("cxTab3");
-    auto* query = new QVBoxLayout(cxTab3);
-    auto* periodRow = new QHBoxLayout;
-    date1 = makeDateEdit(cxTab3, "date1");
-    date2 = makeDateEdit(cxTab3, "date2");
-    btnMenu3 = makeMenuButton(cxTab3, "▼", "btnMenu3");
-    dateMenu_ = btnMenu3->menu();
-    const QList<ui::DateShortcut>& shortcuts = ui::dateShortcuts();
-    for (int i = 0; i < shortcuts.size(); ++i) {
-        dateMenu_->addAction(ui::captionOf(shortcuts[i]), this, [this, i] { applyDateShortcut(i); });
-        if (shortcuts[i] == ui::DateShortcut::DayBeforeYesterday ||
-            shortcuts[i] == ui::DateShortcut::LastMonth)
-            dateMenu_->addSeparator();
-    }
-    btnSearch3 = ui::makeButton(cxTab3, "查询(F2)", "btnSearch3");
-    rbBills = new QRadioButton("单据表", cxTab3);
-    rbBills->setObjectName("rbBills");
-    rbSummary = new QRadioButton("汇总表", cxTab3);
-    rbSummary->setObjectName("rbSummary");
-    rbDetails = new QRadioButton("明细表", cxTab3);
-    rbDetails->setObjectName("rbDetails");
-    rbBills->setChecked(true);
-    periodRow->addWidget(new QLabel("查询日期："));
-    periodRow->addWidget(date1);
-    periodRow->addWidget(new QLabel("至"));
-    periodRow->addWidget(date2);
-    periodRow->addWidget(btnMenu3);
-    periodRow->addWidget(btnSearch3);
-    for (QRadioButton* rb : {rbBills, rbSummary, rbDetails})
-        periodRow->addWidget(rb);
-    btnView3 = ui::makeButton(cxTab3, "查看单据", "btnView3");
-    btnAdvanced = ui::makeButton(cxTab3, "高级查询", "btnAdvanced");
-    btnExit3 = ui::makeButton(cxTab3, "退出", "btnExit3");
-    btnExport3 = ui::makeButton(cxTab3, "导出", "btnExport3");
-    btnPrint3 = ui::makeButton(cxTab3, "打印", "btnPrint3");
-    btnUncheck = ui::makeButton(cxTab3, "取消审核", "btnUncheck");
-    btnUncheckAll = ui::makeButton(cxTab3, "全部取消", "btnUncheckAll");
-    btnUncheckAll->hide();
-    querySearchRow_ = periodRow;
-    periodRow->addStretch();
-    auto* queryCommands = new QHBoxLayout;
-    for (QPushButton* b : {btnView3, btnAdvanced, btnExit3, btnExport3, btnPrint3, btnUncheck, btnUncheckAll})
-        queryCommands->addWidget(b);
-    queryCommands->addStretch();
-    query->addLayout(periodRow);
-    query->addLayout(queryCommands);
-    queryStack_ = new QStackedWidget(cxTab3);
-    for (ui::Grid** grid : {&gridBills, &gridSummary, &gridDetails}) {
-        *grid = new ui::Grid(queryStack_);
-        (*grid)->setQuery(&Q_Query);
-        queryStack_->addWidget(*grid);
-    }
-    gridBills->setObjectName("gridBills");
-    gridSummary->setObjectName("gridSummary");
-    gridDetails->setObjectName("gridDetails");
-    query->addWidget(queryStack_, 1);
-    lblQueryLines = new QLabel("单据详细信息：", cxTab3);
-    lblQueryLines->setObjectName("lblQueryLines");
-    query->addWidget(lblQueryLines);
-    queryLinesStack_ = new QStackedWidget(cxTab3);
-    for (ui::Grid** grid : {&gridBillLines, &gridSummaryLines}) {
-        *grid = new ui::Grid(queryLinesStack_);
-        (*grid)->setQuery(&Q_QueryLines);
-        queryLinesStack_->addWidget(*grid);
-    }
-    gridBillLines->setObjectName("gridBillLines");
-    gridSummaryLines->setObjectName("gridSummaryLines");
-    query->addWidget(queryLinesStack_, 1);
-    gridQuery = gridBills;
-    gridQueryLines = gridBillLines;
-    for (ui::Grid* grid : {gridBills, gridSummary, gridDetails}) {
-        connect(grid, &ui::Grid::focusedRowChanged, this, [this, grid](int) {
-            if (grid == gridQuery) setQueryLines();
-        });
-        connect(grid, &ui::Grid::rowActivated, this, [this](int) { btnView3Click(); });
-    }
-    for (ui::Grid* grid : {gridBillLines, gridSummaryLines})
-        connect(grid, &ui::Grid::rowActivated, this, [this](int) { btnView3Click(); });
     cxTab->addTab(cxTab3, texts_.queryTab);
     if (texts_.queryTab.isEmpty()) cxTab->setTabVisible(2, false);
 
@@ -388,7 +281,7 @@ void DocumentForm::build() {
     connect(btnOK, &QPushButton::clicked, this, &DocumentForm::btnOKClick);
     connect(btnUser, &QPushButton::clicked, this, &DocumentForm::btnUserClick);
     connect(btnDjbz, &QPushButton::clicked, this, &DocumentForm::btnDjbzClick);
-    for (QPushButton* b : {btnExit, btnExit2, btnExit3})
+    for (QPushButton* b : {btnExit, btnExit2})
         connect(b, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(dateCg, &QDateEdit::dateChanged, this, [this] {
         if (filling_) return;
@@ -408,20 +301,10 @@ void DocumentForm::build() {
     connect(btnPrint2, &QPushButton::clicked, this, &DocumentForm::btnPrint2Click);
     connect(btnExport2, &QPushButton::clicked, this, &DocumentForm::btnExport2Click);
     connect(btnCheckAll, &QPushButton::clicked, this, &DocumentForm::btnCheckAllClick);
-    connect(btnSearch3, &QPushButton::clicked, this, &DocumentForm::btnSearch3Click);
-    connect(rbBills, &QRadioButton::clicked, this, [this] { setQueryView(QueryView::Bills); });
-    connect(rbSummary, &QRadioButton::clicked, this, [this] { setQueryView(QueryView::Summary); });
-    connect(rbDetails, &QRadioButton::clicked, this, [this] { setQueryView(QueryView::Details); });
-    connect(btnView3, &QPushButton::clicked, this, &DocumentForm::btnView3Click);
-    connect(btnAdvanced, &QPushButton::clicked, this, &DocumentForm::btnAdvancedClick);
-    connect(btnExport3, &QPushButton::clicked, this, &DocumentForm::btnExport3Click);
-    connect(btnPrint3, &QPushButton::clicked, this, &DocumentForm::btnPrint3Click);
-    connect(btnUncheck, &QPushButton::clicked, this, &DocumentForm::btnUncheckClick);
-    connect(btnUncheckAll, &QPushButton::clicked, this, &DocumentForm::btnUncheckAllClick);
     connect(cxTab, &QTabWidget::currentChanged, this, [this](int index) {
         if (filling_) return;
         if (index == 1) pendingTabShown();
-        if (index == 2) queryTabShown();
+        if (index == 2) queryPage_->shown();
         if (index > 2) extraTabShown(index);
     });
 
@@ -466,13 +349,6 @@ void DocumentForm::setKind(const business::DocumentKind& kind, DocumentTexts tex
     applyRights();
 }
 
-void DocumentForm::setQueryViews(const QList<QueryView>& views) {
-    views_ = views;
-    rbBills->setVisible(views.contains(QueryView::Bills));
-    rbSummary->setVisible(views.contains(QueryView::Summary));
-    rbDetails->setVisible(views.contains(QueryView::Details));
-}
-
 FollowUpTab& DocumentForm::addFollowUpTab(const QString& caption, const QString& keyCaption) {
     followUp_ = std::make_unique<FollowUpTab>();
     FollowUpTab& t = *followUp_;
@@ -480,8 +356,8 @@ FollowUpTab& DocumentForm::addFollowUpTab(const QString& caption, const QString&
     t.tab->setObjectName("cxTab4");
     auto* layout = new QVBoxLayout(t.tab);
     auto* row = new QHBoxLayout;
-    t.from = makeDateEdit(t.tab, "date41");
-    t.to = makeDateEdit(t.tab, "date42");
+    t.from = makeDocumentDateEdit(t.tab, "date41");
+    t.to = makeDocumentDateEdit(t.tab, "date42");
     t.shortcuts = makeMenuButton(t.tab, "▼", "btnMenu4");
     t.key = ui::makeCodeEdit(t.tab, "tSearch4", 64);
     t.search = ui::makeButton(t.tab, "查询(F2)", "btnSearch4");
@@ -529,10 +405,6 @@ FollowUpTab& DocumentForm::addFollowUpTab(const QString& caption, const QString&
     connect(t.exportButton, &QPushButton::clicked, this, [this] { exportGrid(followUp_->grid); });
     connect(t.exit, &QPushButton::clicked, this, [this] { closeForm(); });
     return t;
-}
-
-void DocumentForm::setUncheckAllOffered(bool offered) {
-    btnUncheckAll->setVisible(offered);
 }
 
 void DocumentForm::setNoteTextsOffered(bool offered) {
@@ -597,11 +469,11 @@ void DocumentForm::initTab() {
     btnDel->hide();
     btnPrint->hide();
     tnote->clear();
-    filters_.clear();
+    queryPage_->setQueryFilters({});
     business::session().pickerCaller.clear();
     // "上单日期" keeps the date of the document saved last.
     if (!behaviour_.billDateSetting || business::systemParams().cs_djrq == "0") dateCg->setDate(today());
-    lastDateText_ = dateText(billDate());
+    lastDateText_ = documentDateText(billDate());
     filling_ = false;
     giveUpNumber();
     // An entry that no window holds any more (its window closed, or its program ended without
@@ -611,12 +483,12 @@ void DocumentForm::initTab() {
         const QDate day = QDate::fromString("20" + leftover.mid(kind_.prefix.size(), 6), "yyyyMMdd");
         filling_ = true;
         if (day.isValid()) dateCg->setDate(day);
-        lastDateText_ = dateText(billDate());
+        lastDateText_ = documentDateText(billDate());
         filling_ = false;
         showNumber(leftover);
     } else {
-        showNumber(
-            business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, dateText(billDate())));
+        showNumber(business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix,
+                                                 documentDateText(billDate())));
     }
     if (!keepsLeftoverLines()) {
         db::Transaction tx(schema::database());
@@ -672,11 +544,7 @@ void DocumentForm::setGridColumns(const DocumentGrids& grids) {
     showColumns(gridLines, grids_.lines);
     showColumns(gridPendingLines, pendingLineColumns());
     showColumns(gridPending, grids_.pending);
-    showColumns(gridBills, grids_.bills);
-    showColumns(gridBillLines, grids_.billLines);
-    showColumns(gridSummary, grids_.summary);
-    showColumns(gridSummaryLines, grids_.summaryLines);
-    showColumns(gridDetails, grids_.details);
+    queryPage_->applyDeclaredColumns();
 }
 
 const QList<ColumnSpec>& DocumentForm::pendingLineColumns() const {
@@ -707,11 +575,7 @@ void DocumentForm::setFormats() {
     showColumns(gridLines, grids_.lines);
     showColumns(gridPendingLines, pendingLineColumns());
     showColumns(gridPending, grids_.pending);
-    showColumns(gridBills, grids_.bills);
-    showColumns(gridBillLines, grids_.billLines);
-    showColumns(gridSummary, grids_.summary);
-    showColumns(gridSummaryLines, grids_.summaryLines);
-    showColumns(gridDetails, grids_.details);
+    queryPage_->applyDeclaredColumns();
 }
 
 // ---- lines ----
@@ -782,7 +646,7 @@ QString DocumentForm::takeOverLeftoverEntry() {
     business::releaseOrphanedHolds();
     QString number = business::leftoverEntry(numberTables(), holder());
     if (!number.isEmpty() && keepsLeftoverLines()) {
-        number = business::takeNumber(numberTables(), number, dateText(billDate()), holder());
+        number = business::takeNumber(numberTables(), number, documentDateText(billDate()), holder());
         heldNumber_ = number;
     } else {
         // A form that keeps no lines between its documents removes the ones left behind.
@@ -803,7 +667,8 @@ QString DocumentForm::numberForNewLines() {
     // A number this window took stays its own until it saves or drops the lines.
     if (!billNo_.isEmpty() && billNo_ == heldNumber_) return billNo_;
     db::Transaction tx(schema::database());
-    const QString number = business::takeNumber(numberTables(), billNo_, dateText(billDate()), holder());
+    const QString number =
+        business::takeNumber(numberTables(), billNo_, documentDateText(billDate()), holder());
     tx.commit();
     heldNumber_ = number;
     showNumber(number);
@@ -923,7 +788,7 @@ void DocumentForm::resizeEvent(QResizeEvent* event) {
     ui::FormBase::resizeEvent(event);
     const int lower = ui::LowerPanelRule{}.gridHeight(event->size().height());
     gridPendingLines->setFixedHeight(lower);
-    queryLinesStack_->setFixedHeight(lower);
+    queryPage_->setLowerHeight(lower);
     if (followUp_) followUp_->lower->setFixedHeight(lower);
 }
 
@@ -985,8 +850,8 @@ void DocumentForm::dateCgChange() {
         return;
     }
     if (dateEntryState_ != 0) return;
-    const QString chosen = dateText(askedDate());
-    const QString now = dateText(today());
+    const QString chosen = documentDateText(askedDate());
+    const QString now = documentDateText(today());
     if (chosen <= now) return;
     const bool yes = ui::askYesNo("您选择的日期：" + chosen + "，" + "\r\n\r\n" + "大于计算机的当前日期：" +
                                   now + "，" + "\r\n\r\n" + "确认继续吗？");
@@ -1001,11 +866,11 @@ void DocumentForm::dateCgChange() {
 }
 
 void DocumentForm::renumberForDate() {
-    const QString chosen = dateText(askedDate());
-    const QString now = dateText(today());
+    const QString chosen = documentDateText(askedDate());
+    const QString now = documentDateText(today());
     const auto restore = [this](const QString& date, const QString& number) {
         filling_ = true;
-        dateCg->setDate(QDate::fromString(date, dateFormat));
+        dateCg->setDate(QDate::fromString(date, documentDateFormat));
         filling_ = false;
         showNumber(number);
     };
@@ -1045,7 +910,7 @@ void DocumentForm::dateCgExit() {
         filling_ = false;
     }
     dateEntryState_ = 0;
-    const QString date = dateText(billDate());
+    const QString date = documentDateText(billDate());
     // Leaving the field without choosing another date changes nothing.
     if (date == lastDateText_) return;
     renumberTo(date);
@@ -1109,7 +974,7 @@ QString DocumentForm::negativeStockText(const QString& number) {
 void DocumentForm::writeHeader(const QString& number) {
     const QString operatorColumn = kind_.operatorName.isEmpty() ? QString("a_name") : kind_.operatorName;
     QList<QPair<QString, QVariant>> values{
-        {kind_.number, number},     {kind_.date, dateText(billDate())},
+        {kind_.number, number},     {kind_.date, documentDateText(billDate())},
         {kind_.status, 0},          {operatorColumn, business::session().a_name},
         {kind_.checker, QString()}, {kind_.checkDate, QString()},
     };
@@ -1191,7 +1056,7 @@ void DocumentForm::btnOKClick() {
         // The number is tested and the header written in one transaction: another window may
         // have saved under it, or hold it, since the lines were written.
         const bool ownLines = ownsLinesOf(number);
-        number = business::takeNumber(numberTables(), number, dateText(billDate()), holder());
+        number = business::takeNumber(numberTables(), number, documentDateText(billDate()), holder());
         if (number != billNo_) {
             if (ownLines) moveOperatorLines(billNo_, number);
             showNumber(number);
@@ -1258,9 +1123,9 @@ bool DocumentForm::FormCloseQuery() {
 }
 
 void DocumentForm::FormClose() {
-    for (db::Query* query :
-         {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines, &Q_FollowUp, &Q_FollowUpLines})
+    for (db::Query* query : {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_FollowUp, &Q_FollowUpLines})
         query->close();
+    queryPage_->closeQueries();
     // A contract made for a document that was not saved goes with it.
     const QString contract = business::session().dialogRef;
     if (behaviour_.contracts && !contract.isEmpty()) {
@@ -1280,7 +1145,7 @@ QString DocumentForm::documentTemplate() const {
 }
 
 QList<QPair<QString, QString>> DocumentForm::entryReportVariables() {
-    return {{"jhDate", dateText(billDate())},
+    return {{"jhDate", documentDateText(billDate())},
             {"uName", comUser->currentText()},
             {"ckName", comCk->currentText()},
             {"Note", tnote->text()}};
@@ -1610,10 +1475,10 @@ void DocumentForm::btnModiDateClick() {
     const business::DocumentKind& k = kindOfNumber(number);
     const QString date = pendingDate(row).left(10);
     numberLabel->setText(number);
-    dateEdit->setDate(QDate::fromString(date, dateFormat));
+    dateEdit->setDate(QDate::fromString(date, documentDateFormat));
     if (ui::showModal(*dialog) != QDialog::Accepted) return;
     QString newNumber = numberLabel->text();
-    const QString newDate = dateText(dateEdit->date());
+    const QString newDate = documentDateText(dateEdit->date());
     if (newNumber.isEmpty() || newDate.isEmpty()) return;
     // The right may have been taken away while the dialog was open.
     const QString refusedNow = business::billDateChangeRefusal();
@@ -1706,255 +1571,6 @@ void DocumentForm::btnCheckAllClick() {
         checkDocument(listed.textAt(row, numberColumn), listed.valueAt(row, idColumn).toLongLong());
     }
     btnSearch2Click();
-}
-
-// ---- the query tab ----
-
-void DocumentForm::queryTabShown() {
-    queryTabEntered();
-    const ui::DateRange range = ui::openingRange(today());
-    filling_ = true;
-    date1->setDate(range.begin);
-    date2->setDate(range.end);
-    rbBills->setChecked(true);
-    filling_ = false;
-    queryView_ = QueryView::Bills;
-    btnSearch3Click();
-}
-
-void DocumentForm::applyDateShortcut(int shortcut) {
-    const QList<ui::DateShortcut>& shortcuts = ui::dateShortcuts();
-    if (shortcut < 0 || shortcut >= shortcuts.size()) return;
-    const ui::DateRange range = ui::rangeOf(shortcuts[shortcut], today());
-    date1->setDate(range.begin);
-    date2->setDate(range.end);
-    btnSearch3Click();
-}
-
-void DocumentForm::setQueryView(QueryView view) {
-    queryView_ = view;
-    filling_ = true;
-    rbBills->setChecked(view == QueryView::Bills);
-    rbSummary->setChecked(view == QueryView::Summary);
-    rbDetails->setChecked(view == QueryView::Details);
-    filling_ = false;
-    filters_.clear();
-    btnSearch3Click();
-}
-
-void DocumentForm::setQueryFilters(const QHash<QString, QString>& filters) {
-    filters_ = filters;
-}
-
-namespace {
-
-// The checked documents of the period, under the binding and the advanced-query filters.
-Conditions checkedDocuments(const business::DocumentKind& kind, const DocumentColumns& columns,
-                            const QDate& from, const QDate& to, const QHash<QString, QString>& filters) {
-    Conditions where;
-    where.add("h." + kind.status + "=1");
-    where.period("h." + kind.date, from, to);
-    if (!columns.warehouses.isEmpty()) restrictToOperatorWarehouses(where, "h." + columns.warehouses.first());
-    for (auto it = filters.cbegin(); it != filters.cend(); ++it)
-        where.code("h." + business::requireColumn(kind.header, it.key()), it.value());
-    return where;
-}
-
-} // namespace
-
-db::Statement DocumentForm::queryStatement(QueryView view) const {
-    const Conditions where = checkedDocuments(kind_, columns_, date1->date(), date2->date(), filters_);
-    const QString unit = columns_.lineUnit.isEmpty() ? QString() : ", l." + columns_.lineUnit;
-    const QString amount =
-        columns_.lineAmount.isEmpty() ? QString() : QString(", sum(l.%1) as %1").arg(columns_.lineAmount);
-    const QString linesJoin =
-        QString(" from %1 l join %2 h on h.%3=l.%4 left join jxc_goods g on g.g_sn=l.g_sn")
-            .arg(kind_.lines, kind_.header, kind_.number, kind_.lineNumber);
-    switch (view) {
-    case QueryView::Bills:
-        return where.statement(headerSelect(), " order by h." + kind_.number + " desc");
-    case QueryView::Summary:
-        return where.statement(
-            QString("select l.g_sn%1, sum(l.%2) as %2%3, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz")
-                    .arg(unit, columns_.lineQuantity, amount) +
-                linesJoin,
-            QString(" group by l.g_sn%1, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz order by l.g_sn")
-                .arg(unit));
-    case QueryView::Details:
-        return where.statement(QString("select l.*, h.%1, h.%2, h.%3, g.g_name, g.gg_name, g.color_name")
-                                       .arg(kind_.date, kind_.checker, kind_.checkDate) +
-                                   linesJoin,
-                               " order by h." + kind_.number + " desc, l.id");
-    }
-    return {};
-}
-
-db::Statement DocumentForm::queryLinesStatement(QueryView view) const {
-    const int row = gridQuery->focusedRow();
-    if (row < 0 || !Q_Query.isOpen()) return {};
-    const db::ResultSet& rows = Q_Query.data();
-    if (view == QueryView::Bills)
-        return linesStatement(rows.textAt(row, rows.columnIndex(kind_.number)), false);
-    if (view != QueryView::Summary) return {};
-    Conditions where = checkedDocuments(kind_, columns_, date1->date(), date2->date(), filters_);
-    where.add("l.g_sn=?", {rows.textAt(row, rows.columnIndex("g_sn"))});
-    if (!columns_.lineUnit.isEmpty())
-        where.add("coalesce(l." + columns_.lineUnit + ", '')=?",
-                  {rows.textAt(row, rows.columnIndex(columns_.lineUnit))});
-    return where.statement(
-        QString("select l.*, h.%1, h.%2, g.g_name from %3 l join %4 h on h.%5=l.%6 "
-                "left join jxc_goods g on g.g_sn=l.g_sn")
-            .arg(kind_.date, kind_.checker, kind_.lines, kind_.header, kind_.number, kind_.lineNumber),
-        " order by h." + kind_.number + " desc, l.id");
-}
-
-void DocumentForm::chooseQueryGrids() {
-    gridQuery = queryView_ == QueryView::Bills     ? gridBills
-                : queryView_ == QueryView::Summary ? gridSummary
-                                                   : gridDetails;
-    gridQueryLines = queryView_ == QueryView::Summary ? gridSummaryLines : gridBillLines;
-    queryStack_->setCurrentWidget(gridQuery);
-    queryLinesStack_->setCurrentWidget(gridQueryLines);
-}
-
-const QList<ColumnSpec>& DocumentForm::queryColumns() const {
-    return queryView_ == QueryView::Bills     ? grids_.bills
-           : queryView_ == QueryView::Summary ? grids_.summary
-                                              : grids_.details;
-}
-
-void DocumentForm::btnSearch3Click() {
-    chooseQueryGrids();
-    Q_Query.setStatement(queryStatement(queryView_));
-    Q_Query.open();
-    gridQuery->refresh();
-    const QList<ColumnSpec>& declared = queryColumns();
-    showColumns(gridQuery, declared);
-    if (declared.isEmpty())
-        if (ui::GridColumn* first = gridQuery->shownColumns().value(0))
-            first->setSummary(ui::Summary::Count, "记录数：0");
-    setQueryLines();
-}
-
-void DocumentForm::setQueryLines() {
-    const db::Statement lines = queryLinesStatement(queryView_);
-    const bool lower = queryView_ != QueryView::Details && behaviour_.queryLines;
-    lblQueryLines->setVisible(lower);
-    queryLinesStack_->setVisible(lower);
-    if (lines.sql.isEmpty()) {
-        Q_QueryLines.close();
-        gridQueryLines->refresh();
-        return;
-    }
-    QString caption = "单据详细信息：";
-    if (queryView_ == QueryView::Summary) {
-        const int row = gridQuery->focusedRow();
-        caption += Q_Query.data().textAt(row, Q_Query.data().columnIndex("g_name"));
-    }
-    lblQueryLines->setText(caption);
-    Q_QueryLines.setStatement(lines);
-    Q_QueryLines.open();
-    gridQueryLines->refresh();
-    showColumns(gridQueryLines, queryView_ == QueryView::Summary ? grids_.summaryLines : grids_.billLines);
-}
-
-QString DocumentForm::queryNumber() const {
-    if (queryView_ == QueryView::Summary) {
-        const int row = gridQueryLines->focusedRow();
-        if (row < 0 || !Q_QueryLines.isOpen()) return QString();
-        return Q_QueryLines.data().textAt(row, Q_QueryLines.data().columnIndex(kind_.lineNumber));
-    }
-    const int row = gridQuery->focusedRow();
-    if (row < 0 || !Q_Query.isOpen()) return QString();
-    const QString column = queryView_ == QueryView::Bills ? kind_.number : kind_.lineNumber;
-    return Q_Query.data().textAt(row, Q_Query.data().columnIndex(column));
-}
-
-void DocumentForm::btnView3Click() {
-    showDocumentPreview(queryNumber());
-}
-
-bool DocumentForm::runFilterDialog(QHash<QString, QString>& filters) {
-    Q_UNUSED(filters)
-    ui::showInfo(ui::missingFormMessage(kind_.prefix + " filter dialog"));
-    return false;
-}
-
-void DocumentForm::btnAdvancedClick() {
-    QHash<QString, QString> chosen = filters_;
-    if (!runFilterDialog(chosen)) return;
-    filters_ = chosen;
-    btnSearch3Click();
-}
-
-void DocumentForm::btnExport3Click() {
-    exportGrid(gridQuery);
-}
-
-void DocumentForm::btnPrint3Click() {
-    if (gridQuery->shownRowCount() == 0 || !printAllowed()) return;
-    const QString name = queryView_ == QueryView::Bills     ? texts_.billsTemplate
-                         : queryView_ == QueryView::Summary ? texts_.summaryTemplate
-                                                            : texts_.detailsTemplate;
-    report::Report report;
-    report.loadTemplate(name);
-    report.setVariable("date1", report::quoted(dateText(date1->date())));
-    report.setVariable("date2", report::quoted(dateText(date2->date())));
-    for (const auto& [variable, value] : queryReportVariables())
-        report.setVariable(variable, report::quoted(value));
-    const db::ResultSet rows = visibleRows(Q_Query.data(), queryColumns());
-    report.bindDataset(QString(name).remove(".fr3"), rows);
-    report.showPreview();
-}
-
-void DocumentForm::btnUncheckClick() {
-    if (queryView_ != QueryView::Bills) {
-        ui::showInfo(texts_.uncheckViewRefusal);
-        return;
-    }
-    const QString number = queryNumber();
-    const business::DocumentKind& k = kindOfNumber(number);
-    // Kinds that share their tables (loans and their returns) are cancelled by the number's own.
-    const business::DocumentKind* own = business::documentKind(number);
-    void (*cancel)(const QString&) =
-        own && own->prefix != k.prefix && own->header == k.header && own->cancel ? own->cancel : k.cancel;
-    if (number.isEmpty() || !cancel) return;
-    business::session().uncheckResult.clear();
-    cancel(number);
-    if (business::session().uncheckResult == "ok") btnSearch3Click();
-}
-
-void DocumentForm::btnUncheckAllClick() {
-    if (queryView_ != QueryView::Bills) {
-        ui::showInfo(texts_.uncheckViewRefusal);
-        return;
-    }
-    if (!kind_.cancel || !Q_Query.isOpen() || gridQuery->shownRowCount() == 0) return;
-    if (!ui::askYesNo(
-            "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-            "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"))
-        return;
-    // The list as shown when the walk starts; each document is cancelled on its own.
-    const db::ResultSet listed = Q_Query.data();
-    const int numberColumn = listed.columnIndex(kind_.number);
-    const int shown = gridQuery->shownRowCount();
-    QStringList numbers;
-    for (int position = 0; position < shown; ++position)
-        numbers << listed.textAt(gridQuery->shownRow(position), numberColumn);
-    int cancelled = 0;
-    {
-        business::UncheckBatchScope batch;
-        for (const QString& number : numbers) {
-            business::session().uncheckResult.clear();
-            kind_.cancel(number);
-            if (business::session().uncheckResult == "ok") ++cancelled;
-        }
-        business::session().uncheckResult.clear();
-    }
-    btnSearch3Click();
-    ui::showInfo("取消审核完成，共 " + QString::number(shown) + " 个单据，" + "\r\n\r\n" + "取消审核 " +
-                 QString::number(cancelled) + " 个单据，" + "\r\n\r\n" + "如果有未取消审核的单据，" +
-                 "\r\n\r\n" + "请单独取消审核！");
 }
 
 void DocumentForm::focusPending(const QString& number) {

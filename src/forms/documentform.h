@@ -3,6 +3,8 @@
 #include "business/checksequence.h"
 #include "business/documentkind.h"
 #include "forms/columns.h"
+#include "forms/documentframe.h"
+#include "forms/documentquerypage.h"
 #include "platform/db/query.h"
 #include "platform/ui/formbase.h"
 
@@ -45,99 +47,6 @@ namespace forms {
 
 class CheckConfirm;
 
-// What a document form shows and says that the catalogue does not hold: the captions, the
-// questions and refusals of the kind, the columns its grids sum and search, its templates.
-// Every text has the transfer form's wording as its pattern; each kind gives its own.
-struct DocumentTexts {
-    QString caption{};             // "库存调拨"
-    QString entryTab{};            // "库存调拨单"
-    QString pendingTab{};          // "待审核调拨单"
-    QString queryTab{};            // "库存调拨查询"; empty: the form has no query tab
-    QString noLines{};             // "没有调拨商品，不能保存！"
-    QString directCheckQuestion{}; // "单据保存后将直接审核，是否确认保存？\r\n\r\n..."
-    QString pendingQuestion{}; // "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n..."
-    QString checkOneQuestion = "您确定要审核当前选中的单据吗！";
-    QString checkAllQuestion =
-        "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）";
-    QString deleteBillQuestion = "您确定要删除“待审核”单据吗！";
-    // A cancelled check asked for on another view than 单据表.
-    QString uncheckViewRefusal = "取消审核操作只能在“单据表”进行。";
-    QString deleteLineQuestion = "您确定要删除当前选中的商品吗！";
-    QString deletePendingLineQuestion{}; // a pending document's line; empty: deleteLineQuestion
-    QString deleteLog{}; // "删除库存调拨单："; empty: the kind's log text for deletions
-    // Whether deleting a pending document writes a log row (a kind may write none).
-    bool logsDeletion = true;
-    // The end of the pending save's log row, after the line count; empty: the row names the
-    // number alone.
-    QString savedLogUnit = "种商品";
-    QString pendingListTemplate{}; // "kcdbdsh.fr3"
-    // The templates of the query views 单据表, 汇总表, 明细表.
-    QString billsTemplate{};
-    QString summaryTemplate{};
-    QString detailsTemplate{};
-};
-
-// Columns of the kind's tables that the frame reads beyond those of the catalogue.
-struct DocumentColumns {
-    QString note{};           // header note, "db_note"
-    QString handler = "u_sn"; // header handler (employee code)
-    QStringList warehouses{}; // header warehouse columns; the first is the one the binding restricts
-    QString lineQuantity{};   // "db_sl"
-    QString linePrice{};      // "db_dj"; empty when the lines carry no price
-    QString lineAmount{};     // "db_zje"; empty when the lines carry no amount
-    QString lineUnit{};       // "dw_name"; empty when the lines carry no unit
-    QString lineBarcode{};    // "g_sptm"; empty when the lines carry no barcode
-    QString handlerRole{};    // employee role column of the handler box: "u_kc", "u_xs", "u_cg"
-    // Whether the entry shows the warehouse box; a kind whose lines carry their own warehouses
-    // has none (and no header warehouse is written).
-    bool warehouseBox = true;
-};
-
-// Where a kind's entry takes another road than the frame's.
-struct DocumentBehaviour {
-    // A change of the date renumbers the document at once; a refused future date, or a
-    // renumbering that fails, goes back to the last accepted date and number.
-    bool renumberOnDateChange = false;
-    // The setting "单据日期" (cs_djrq) decides a new document's date: "0" today, else the date
-    // of the document saved last.
-    bool billDateSetting = false;
-    // Every opening dates the entry today; the date setting then decides only between the
-    // documents saved while the form stays open.
-    bool todayAtEachOpening = false;
-    // The characters the entry's note box takes.
-    int noteLength = 100;
-    // The note is stored through the lighter normalisation; a kind that keeps what was typed
-    // stores it trimmed only.
-    bool noteNormalised = true;
-    // Deleting the last line of a pending document deletes the document as "删除单据" does.
-    bool lastLineDeletesDocument = false;
-    // The query tab shows the lines of the row chosen below its list.
-    bool queryLines = true;
-    // The document may carry a contract (ht_sn): deleting a pending document deletes the
-    // contracts it names, and closing the form deletes the contract made for a document that was
-    // not saved (the session's dialogRef).
-    bool contracts = false;
-    // The session's goods caller of the entry tab's line dialogs ("cgjh"); the pending tab's is
-    // it with "sh".
-    QString goodsCaller{};
-};
-
-// The views of a query tab.
-enum class QueryView { Bills, Summary, Details };
-
-// The columns of the form's grids as the kind declares them; a grid without a declaration shows
-// every field of its rows, with the quantity and amount columns formatted and summed.
-struct DocumentGrids {
-    QList<ColumnSpec> lines{};        // the entry grid and the pending document's lines
-    QList<ColumnSpec> pendingLines{}; // the pending document's lines where they differ from lines
-    QList<ColumnSpec> pending{};      // the pending list
-    QList<ColumnSpec> bills{};        // 单据表
-    QList<ColumnSpec> billLines{};    // the lines of the document chosen in 单据表
-    QList<ColumnSpec> summary{};      // 汇总表
-    QList<ColumnSpec> summaryLines{}; // the lines of the goods chosen in 汇总表
-    QList<ColumnSpec> details{};      // 明细表
-};
-
 // A tab after the query tab over what is still open (the lines still to receive): its own period
 // with the date shortcuts, a key box, a list with a lower grid, and a row of commands where the
 // kind adds its own. The kind fills the lists; showing the tab and F2 on it reach the kind's
@@ -162,16 +71,21 @@ struct FollowUpTab {
 // documents pending check, and a query tab over the checked ones. A kind's form derives from it,
 // gives its kind, texts and columns, lays its header fields out in headerArea(), and overrides
 // the hooks below for what is its own.
-class DocumentForm : public ui::FormBase {
+class DocumentForm : public ui::FormBase, public DocumentFrame, public DocumentQueryHooks {
     Q_OBJECT
+    // The pages come first: the controls below name their members.
+    std::unique_ptr<DocumentQueryPage> queryPage_ = std::make_unique<DocumentQueryPage>(*this, *this);
+
 public:
     DocumentForm(const business::DocumentKind& kind, DocumentTexts texts, DocumentColumns columns,
                  QWidget* parent = nullptr);
     ~DocumentForm() override;
 
-    const business::DocumentKind& kind() const { return kind_; }
-    const DocumentTexts& texts() const { return texts_; }
-    const DocumentColumns& columns() const { return columns_; }
+    const business::DocumentKind& kind() const override { return kind_; }
+    const DocumentTexts& texts() const override { return texts_; }
+    const DocumentColumns& columns() const override { return columns_; }
+    const DocumentGrids& grids() const override { return grids_; }
+    DocumentQueryPage& queryPage() const { return *queryPage_; }
 
     // The document under entry.
     const QString& billNo() const { return billNo_; }
@@ -234,32 +148,29 @@ public:
     // transaction), and the list shows it again.
     void updateCheckShdjYfje();
 
-    // Query tab.
-    void btnSearch3Click();
-    void applyDateShortcut(int shortcut); // ui::DateShortcut
-    void setQueryView(QueryView view);
-    QueryView queryView() const { return queryView_; }
-    void setQueryLines();
-    QString queryNumber() const; // the document of the selected row (in 汇总表 of the lower row)
-    void btnView3Click();
-    void btnAdvancedClick();
-    void btnExport3Click();
-    void btnPrint3Click();
-    void btnUncheckClick();
-    // "全部取消": every listed document of 单据表 cancelled in list order without a question each;
-    // reports how many were listed and how many cancelled.
-    void btnUncheckAllClick();
+    // Query tab (DocumentQueryPage).
+    void btnSearch3Click() { queryPage_->btnSearch3Click(); }
+    void applyDateShortcut(int shortcut) { queryPage_->applyDateShortcut(shortcut); }
+    void setQueryView(QueryView view) { queryPage_->setQueryView(view); }
+    QueryView queryView() const { return queryPage_->queryView(); }
+    void setQueryLines() { queryPage_->setQueryLines(); }
+    QString queryNumber() const { return queryPage_->queryNumber(); }
+    void btnView3Click() { queryPage_->btnView3Click(); }
+    void btnAdvancedClick() { queryPage_->btnAdvancedClick(); }
+    void btnExport3Click() { queryPage_->btnExport3Click(); }
+    void btnPrint3Click() { queryPage_->btnPrint3Click(); }
+    void btnUncheckClick() { queryPage_->btnUncheckClick(); }
+    void btnUncheckAllClick() { queryPage_->btnUncheckAllClick(); }
     // The follow-up tab, when the kind added one.
     FollowUpTab* followUpTab() const { return followUp_.get(); }
-    // The advanced-query filters: header column → code; "-1" or empty means none.
-    void setQueryFilters(const QHash<QString, QString>& filters);
-    const QHash<QString, QString>& queryFilters() const { return filters_; }
+    void setQueryFilters(const QHash<QString, QString>& filters) { queryPage_->setQueryFilters(filters); }
+    const QHash<QString, QString>& queryFilters() const { return queryPage_->queryFilters(); }
 
     // Controls, named as the forms name them.
     QTabWidget* cxTab = nullptr;
     QWidget* cxTab1 = nullptr;
     QWidget* cxTab2 = nullptr;
-    QWidget* cxTab3 = nullptr;
+    QWidget*& cxTab3 = queryPage_->cxTab3;
     QLabel* lblBillNo = nullptr;
     QDateEdit* dateCg = nullptr;
     QComboBox* comCk = nullptr;
@@ -303,44 +214,43 @@ public:
     QMenu* pendingMenu = nullptr;
     QMenu* pendingLinesMenu = nullptr; // null unless the kind arranged it
 
-    QDateEdit* date1 = nullptr;
-    QDateEdit* date2 = nullptr;
-    QToolButton* btnMenu3 = nullptr;
-    QPushButton* btnSearch3 = nullptr;
-    QRadioButton* rbBills = nullptr;   // "单据表"
-    QRadioButton* rbSummary = nullptr; // "汇总表"
-    QRadioButton* rbDetails = nullptr; // "明细表"
-    // One grid per view, and one lower grid each for 单据表 and 汇总表; gridQuery and
-    // gridQueryLines are those of the chosen view.
-    ui::Grid* gridBills = nullptr;
-    ui::Grid* gridSummary = nullptr;
-    ui::Grid* gridDetails = nullptr;
-    ui::Grid* gridBillLines = nullptr;
-    ui::Grid* gridSummaryLines = nullptr;
-    ui::Grid* gridQuery = nullptr;
-    QLabel* lblQueryLines = nullptr;
-    ui::Grid* gridQueryLines = nullptr;
-    QPushButton* btnView3 = nullptr;
-    QPushButton* btnAdvanced = nullptr;
-    QPushButton* btnExit3 = nullptr;
-    QPushButton* btnExport3 = nullptr;
-    QPushButton* btnPrint3 = nullptr;
-    QPushButton* btnUncheck = nullptr;
-    QPushButton* btnUncheckAll = nullptr; // shown where the kind offers it
+    // The query tab's controls (DocumentQueryPage).
+    QDateEdit*& date1 = queryPage_->date1;
+    QDateEdit*& date2 = queryPage_->date2;
+    QToolButton*& btnMenu3 = queryPage_->btnMenu3;
+    QPushButton*& btnSearch3 = queryPage_->btnSearch3;
+    QRadioButton*& rbBills = queryPage_->rbBills;
+    QRadioButton*& rbSummary = queryPage_->rbSummary;
+    QRadioButton*& rbDetails = queryPage_->rbDetails;
+    ui::Grid*& gridBills = queryPage_->gridBills;
+    ui::Grid*& gridSummary = queryPage_->gridSummary;
+    ui::Grid*& gridDetails = queryPage_->gridDetails;
+    ui::Grid*& gridBillLines = queryPage_->gridBillLines;
+    ui::Grid*& gridSummaryLines = queryPage_->gridSummaryLines;
+    ui::Grid*& gridQuery = queryPage_->gridQuery;
+    QLabel*& lblQueryLines = queryPage_->lblQueryLines;
+    ui::Grid*& gridQueryLines = queryPage_->gridQueryLines;
+    QPushButton*& btnView3 = queryPage_->btnView3;
+    QPushButton*& btnAdvanced = queryPage_->btnAdvanced;
+    QPushButton*& btnExit3 = queryPage_->btnExit3;
+    QPushButton*& btnExport3 = queryPage_->btnExport3;
+    QPushButton*& btnPrint3 = queryPage_->btnPrint3;
+    QPushButton*& btnUncheck = queryPage_->btnUncheck;
+    QPushButton*& btnUncheckAll = queryPage_->btnUncheckAll;
 
     // The queries of the grids.
     db::Query Q_Lines{"Q_Lines"};
     db::Query Q_Shdj{"Q_Shdj"};
     db::Query Q_Shsp{"Q_Shsp"};
-    db::Query Q_Query{"Q_Query"};
-    db::Query Q_QueryLines{"Q_QueryLines"};
+    db::Query& Q_Query = queryPage_->Q_Query;
+    db::Query& Q_QueryLines = queryPage_->Q_QueryLines;
     // The lists of the follow-up tab.
     db::Query Q_FollowUp{"Q_FollowUp"};
     db::Query Q_FollowUpLines{"Q_FollowUpLines"};
 
     // What "today" is for the date entry and the shortcuts; the clock's date unless set (tests).
     void setToday(const QDate& today) { today_ = today; }
-    QDate today() const;
+    QDate today() const override;
 
 protected:
     // The switch of a form that serves two kinds (loss and overflow, split and bundle): the
@@ -351,21 +261,21 @@ protected:
     // has put the number, the date, the warehouse, the handler and the note there already.
     QWidget* headerArea() const { return headerArea_; }
     // The view choices a query tab offers (all three by default).
-    void setQueryViews(const QList<QueryView>& views);
+    void setQueryViews(const QList<QueryView>& views) { queryPage_->setQueryViews(views); }
     // The kind's columns of every grid; declared once, in the kind form's constructor.
     void setGridColumns(const DocumentGrids& grids);
     // The barcode panel's first option is offered only where the kind says so.
     void setBarcodePanelOffered(bool offered, bool noRepeatOption = true);
     void setBehaviour(const DocumentBehaviour& behaviour);
-    const DocumentBehaviour& behaviour() const { return behaviour_; }
+    const DocumentBehaviour& behaviour() const override { return behaviour_; }
     // The row of the pending tab's search box, where a kind adds its filters.
     QHBoxLayout* pendingSearchRow() const { return pendingSearchRow_; }
     // Shows a number as the document under entry's (a re-issue by a dialog of the kind).
     void showNumber(const QString& number);
     // The row of the query tab's period, where a kind adds its filters.
-    QHBoxLayout* querySearchRow() const { return querySearchRow_; }
+    QHBoxLayout* querySearchRow() const { return queryPage_->searchRow(); }
     // "全部取消" on the query tab.
-    void setUncheckAllOffered(bool offered);
+    void setUncheckAllOffered(bool offered) { queryPage_->setUncheckAllOffered(offered); }
     // The note-text button beside the note field.
     void setNoteTextsOffered(bool offered);
     // Adds the follow-up tab after the query tab, its period the opening one; the key box's
@@ -394,7 +304,7 @@ protected:
     // The negative-stock text of the document (empty: none).
     virtual QString negativeStockText(const QString& number);
     // Checks one document: the shared check sequence with the kind's posting.
-    virtual business::CheckResult checkDocument(const QString& number, qlonglong headerId = 0);
+    business::CheckResult checkDocument(const QString& number, qlonglong headerId = 0) override;
     // The steps a check of the number starts from: its header, and whether the save that checks
     // it at once asked the negative-stock question already, so that the check does not ask again.
     business::CheckSteps checkSteps(const QString& number, qlonglong headerId = 0) const;
@@ -409,12 +319,12 @@ protected:
     // Rows of the kind's own tables that follow its lines (the material rows of a processing
     // order), inside the frame's transaction: moved from one number to another (to empty:
     // deleted), only the operator's or all of them, and those of one line about to be deleted.
-    virtual void moveFollowingRows(const QString& from, const QString& to, bool operatorOnly) {
+    void moveFollowingRows(const QString& from, const QString& to, bool operatorOnly) override {
         Q_UNUSED(from)
         Q_UNUSED(to)
         Q_UNUSED(operatorOnly)
     }
-    virtual void deleteFollowingRowsOfLine(qlonglong lineId) { Q_UNUSED(lineId) }
+    void deleteFollowingRowsOfLine(qlonglong lineId) override { Q_UNUSED(lineId) }
     // Save step 2, after the negative-stock test: the kind's own questions; false stops.
     virtual bool confirmBeforeSave() { return true; }
     // Closing with lines asks whether to save (a form entered step by step closes without it).
@@ -449,10 +359,6 @@ protected:
     // The document date takes its number and moves the lines at each change, not on leaving
     // the field.
     virtual bool renumbersOnEachDateChange() const { return false; }
-    // Report variables of the query tab's list prints beyond the period.
-    virtual QList<QPair<QString, QString>> queryReportVariables() const { return {}; }
-    // The kind's dialogs. Target: the entry tab or the selected pending document.
-    enum class Target { Entry, Pending };
     // The goods caller of the target's line dialogs (DocumentBehaviour::goodsCaller).
     QString goodsCaller(Target target) const;
     // Opens one of the kind's line dialogs (a picker, a line editor) for the target: the target's
@@ -485,22 +391,18 @@ protected:
     virtual void pendingListShown() {}
     // After the pending tab's lower grid followed the chosen row (the number empty with none).
     virtual void pendingLinesShown(const QString& number) { Q_UNUSED(number) }
-    virtual void openGoodsPicker(Target target);
-    virtual void openLineEditor(Target target, qlonglong lineId);
+    void openGoodsPicker(Target target) override;
+    void openLineEditor(Target target, qlonglong lineId) override;
     // The barcode panel's lookup: writes one line for the code and returns its id, or 0 when the
     // kind refused it (having said why).
     virtual qlonglong addBarcodeLine(const QString& code);
-    // The advanced-query filter dialog; true when confirmed with the filters it chose.
-    virtual bool runFilterDialog(QHash<QString, QString>& filters);
     // The report variables of the document under entry, as plain values (the frame quotes them).
     virtual QList<QPair<QString, QString>> entryReportVariables();
     // Whether the document under entry may be printed (the transfer refuses equal warehouses).
     virtual QString printRefusal() { return QString(); }
     // Statements of the lists; the defaults read the kind's tables with the columns above.
-    virtual db::Statement linesStatement(const QString& number, bool ownLinesOnly) const;
+    db::Statement linesStatement(const QString& number, bool ownLinesOnly) const override;
     virtual db::Statement pendingStatement(const QString& keyword) const;
-    virtual db::Statement queryStatement(QueryView view) const;
-    virtual db::Statement queryLinesStatement(QueryView view) const;
     // The lower grid of the pending tab for the selected row, and its caption.
     virtual db::Statement pendingLinesStatement(const QString& number, int pendingRow) const;
     virtual QString pendingLinesCaption(const QString& number, int pendingRow) const;
@@ -522,14 +424,12 @@ protected:
     // The kind of a listed document: a form whose pending or query lists hold two kinds (loss
     // and overflow) answers by the number; the form's kind otherwise. The pending tab's actions,
     // the preview of a stored document and the cancel of its check follow it.
-    virtual const business::DocumentKind& kindOfNumber(const QString& number) const {
+    const business::DocumentKind& kindOfNumber(const QString& number) const override {
         Q_UNUSED(number)
         return kind_;
     }
     // The date of a row of the pending list (the kind's date column unless the list says otherwise).
     virtual QString pendingDate(int row) const;
-    // When the query tab is entered, before its first query runs (a kind resets its own filters).
-    virtual void queryTabEntered() {}
     // When the pending tab is entered, before its list is read (a kind that starts it afresh
     // clears its search box).
     virtual void pendingTabEntered() {}
@@ -540,10 +440,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The header query shared by the statements: the kind's header joined with its warehouse
-    // and handler names.
-    QString headerSelect() const;
-    void showDocumentPreview(const QString& number);
+    QString headerSelect() const override;
+    void showDocumentPreview(const QString& number) override;
     void printDocumentUnderEntry(bool preview);
 
 private:
@@ -552,8 +450,8 @@ private:
     // The number whose save is checking it at once.
     QString checkingSaved_;
     bool laterStocktakingAllows(const QString& number) const;
-    // The kind's print right, refused in words when the operator lacks it.
-    bool printAllowed() const;
+    bool printAllowed() const override;
+    void closeFrame() override { closeForm(); }
     void presentConfirmation(CheckConfirm& dialog, const QString& number, qlonglong headerId);
     void deletePendingContracts(const QString& number);
     QString headerDialog_{};
@@ -585,15 +483,11 @@ private:
     void deletePendingRows(const QString& number);
     QString lineFilter(const QString& number, bool own) const;
     bool lineAlreadyAdded(const QString& code) const;
-    void exportGrid(ui::Grid* grid);
+    void exportGrid(ui::Grid* grid) override;
     void deleteLine(qlonglong id);
     void pendingTabShown();
-    void queryTabShown();
-    void showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared);
+    void showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared) override;
     const QList<ColumnSpec>& pendingLineColumns() const;
-    // The declared columns of the query tab's view shown now.
-    const QList<ColumnSpec>& queryColumns() const;
-    void chooseQueryGrids();
 
     business::DocumentKind kind_;
     DocumentTexts texts_;
@@ -610,16 +504,10 @@ private:
     bool dateShownOnce_ = false;
     bool filling_ = false;
     bool barcodeOffered_ = true;
-    QueryView queryView_ = QueryView::Bills;
-    QList<QueryView> views_{QueryView::Bills, QueryView::Summary, QueryView::Details};
-    QHash<QString, QString> filters_;
     DocumentGrids grids_;
-    QStackedWidget* queryStack_ = nullptr;
-    QStackedWidget* queryLinesStack_ = nullptr;
     QDate today_;
     DocumentBehaviour behaviour_;
     QHBoxLayout* pendingSearchRow_ = nullptr;
-    QHBoxLayout* querySearchRow_ = nullptr;
     std::unique_ptr<FollowUpTab> followUp_;
 };
 
