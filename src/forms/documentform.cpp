@@ -60,7 +60,7 @@ DocumentForm::DocumentForm(const business::DocumentKind& kind, DocumentTexts tex
     : ui::FormBase(parent, Kind::List), kind_(kind), texts_(std::move(texts)), columns_(std::move(columns)),
       holdKey_(business::newHoldKey()) {
     adoptKind();
-    for (db::Query* query : {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_FollowUp, &Q_FollowUpLines})
+    for (db::Query* query : {&Q_Lines, &Q_FollowUp, &Q_FollowUpLines})
         query->setConnection(&schema::database());
     build();
     showWarehouseBox();
@@ -219,55 +219,6 @@ void DocumentForm::build() {
     cxTab->addTab(cxTab1, texts_.entryTab);
 
     // Pending tab.
-    cxTab2 = new QWidget;
-    cxTab2->setObjectName("cxTab2");
-    auto* pending = new QVBoxLayout(cxTab2);
-    auto* searchRow = new QHBoxLayout;
-    pendingSearchRow_ = searchRow;
-    tSearch = ui::makeCodeEdit(cxTab2, "tSearch", 64);
-    btnSearch2 = ui::makeButton(cxTab2, "查询(F2)", "btnSearch2");
-    searchRow->addWidget(tSearch, 1);
-    searchRow->addWidget(btnSearch2);
-    btnView2 = ui::makeButton(cxTab2, "查看单据", "btnView2");
-    btnDelete2 = ui::makeButton(cxTab2, "删除单据", "btnDelete2");
-    btnExit2 = ui::makeButton(cxTab2, "退出", "btnExit2");
-    btnPrint2 = ui::makeButton(cxTab2, "打印", "btnPrint2");
-    btnCheckAll = ui::makeButton(cxTab2, "审核全部", "btnCheckAll");
-    btnExport2 = ui::makeButton(cxTab2, "导出", "btnExport2");
-    btnModiDate = ui::makeButton(cxTab2, "更改日期", "btnModiDate");
-    // The commands take a row of their own below the search, so that the tab fits a small screen.
-    auto* pendingCommands = new QHBoxLayout;
-    for (QPushButton* b : {btnView2, btnDelete2, btnExit2, btnPrint2, btnCheckAll, btnExport2, btnModiDate})
-        pendingCommands->addWidget(b);
-    pendingCommands->addStretch();
-    pending->addLayout(searchRow);
-    pending->addLayout(pendingCommands);
-    gridPending = new ui::Grid(cxTab2);
-    gridPending->setObjectName("gridPending");
-    gridPending->setQuery(&Q_Shdj);
-    pending->addWidget(gridPending, 1);
-    lblPendingNo = new QLabel("单据编号：", cxTab2);
-    lblPendingNo->setObjectName("lblPendingNo");
-    pending->addWidget(lblPendingNo);
-    gridPendingLines = new ui::Grid(cxTab2);
-    gridPendingLines->setObjectName("gridPendingLines");
-    gridPendingLines->setQuery(&Q_Shsp);
-    pending->addWidget(gridPendingLines, 1);
-    btnAdd2 = ui::makeButton(cxTab2, "新增商品", "btnAdd2");
-    btnModi2 = ui::makeButton(cxTab2, "修改商品", "btnModi2");
-    btnDel2 = ui::makeButton(cxTab2, "删除商品", "btnDel2");
-    auto* pendingLineRow = new QHBoxLayout;
-    for (QPushButton* b : {btnAdd2, btnModi2, btnDel2})
-        pendingLineRow->addWidget(b);
-    pendingLineRow->addStretch();
-    pending->addLayout(pendingLineRow);
-    pendingMenu = new QMenu(this);
-    actCheck = pendingMenu->addAction("审核单据(&Y)", this, [this] { checkSelectedClick(); });
-    pendingMenu->addAction("删除单据(&Z)", this, [this] { btnDelete2Click(); });
-    connect(gridPending, &ui::Grid::rightClicked, this, [this](const QPoint& at) { pendingMenu->popup(at); });
-    connect(gridPending, &ui::Grid::focusedRowChanged, this, [this](int) { setShspList(); });
-    connect(gridPending, &ui::Grid::rowActivated, this, [this](int) { btnView2Click(); });
-    connect(gridPendingLines, &ui::Grid::rowActivated, this, [this](int) { btnModi2Click(); });
     cxTab->addTab(cxTab2, texts_.pendingTab);
 
     // Query tab.
@@ -281,8 +232,7 @@ void DocumentForm::build() {
     connect(btnOK, &QPushButton::clicked, this, &DocumentForm::btnOKClick);
     connect(btnUser, &QPushButton::clicked, this, &DocumentForm::btnUserClick);
     connect(btnDjbz, &QPushButton::clicked, this, &DocumentForm::btnDjbzClick);
-    for (QPushButton* b : {btnExit, btnExit2})
-        connect(b, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(dateCg, &QDateEdit::dateChanged, this, [this] {
         if (filling_) return;
         dateCgChange();
@@ -290,20 +240,9 @@ void DocumentForm::build() {
     });
     connect(dateCg->calendarWidget(), &QCalendarWidget::clicked, this, [this] { dateCgCloseUp(); });
     connect(tBarcode, &QLineEdit::returnPressed, this, &DocumentForm::tBarcodeEnter);
-    connect(btnSearch2, &QPushButton::clicked, this, &DocumentForm::btnSearch2Click);
-    connect(tSearch, &QLineEdit::returnPressed, this, &DocumentForm::btnSearch2Click);
-    connect(btnView2, &QPushButton::clicked, this, &DocumentForm::btnView2Click);
-    connect(btnDelete2, &QPushButton::clicked, this, &DocumentForm::btnDelete2Click);
-    connect(btnAdd2, &QPushButton::clicked, this, &DocumentForm::btnAdd2Click);
-    connect(btnModi2, &QPushButton::clicked, this, &DocumentForm::btnModi2Click);
-    connect(btnDel2, &QPushButton::clicked, this, &DocumentForm::btnDel2Click);
-    connect(btnModiDate, &QPushButton::clicked, this, &DocumentForm::btnModiDateClick);
-    connect(btnPrint2, &QPushButton::clicked, this, &DocumentForm::btnPrint2Click);
-    connect(btnExport2, &QPushButton::clicked, this, &DocumentForm::btnExport2Click);
-    connect(btnCheckAll, &QPushButton::clicked, this, &DocumentForm::btnCheckAllClick);
     connect(cxTab, &QTabWidget::currentChanged, this, [this](int index) {
         if (filling_) return;
-        if (index == 1) pendingTabShown();
+        if (index == 1) pendingPage_->shown();
         if (index == 2) queryPage_->shown();
         if (index > 2) extraTabShown(index);
     });
@@ -448,7 +387,7 @@ void DocumentForm::FormActivate() {
     initTab();
     applyRights();
     setFormats();
-    if (cxTab->currentIndex() == 1) pendingTabShown();
+    if (cxTab->currentIndex() == 1) pendingPage_->shown();
 }
 
 void DocumentForm::fillHandlerCombo() {
@@ -542,13 +481,8 @@ void DocumentForm::setGridColumns(const DocumentGrids& grids) {
     grids_ = grids;
     // Declared before any rows arrive, so that the grids show these columns only.
     showColumns(gridLines, grids_.lines);
-    showColumns(gridPendingLines, pendingLineColumns());
-    showColumns(gridPending, grids_.pending);
+    pendingPage_->applyDeclaredColumns();
     queryPage_->applyDeclaredColumns();
-}
-
-const QList<ColumnSpec>& DocumentForm::pendingLineColumns() const {
-    return grids_.pendingLines.isEmpty() ? grids_.lines : grids_.pendingLines;
 }
 
 void DocumentForm::showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared) {
@@ -573,8 +507,7 @@ void DocumentForm::showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared
 
 void DocumentForm::setFormats() {
     showColumns(gridLines, grids_.lines);
-    showColumns(gridPendingLines, pendingLineColumns());
-    showColumns(gridPending, grids_.pending);
+    pendingPage_->applyDeclaredColumns();
     queryPage_->applyDeclaredColumns();
 }
 
@@ -1123,8 +1056,9 @@ bool DocumentForm::FormCloseQuery() {
 }
 
 void DocumentForm::FormClose() {
-    for (db::Query* query : {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_FollowUp, &Q_FollowUpLines})
+    for (db::Query* query : {&Q_Lines, &Q_FollowUp, &Q_FollowUpLines})
         query->close();
+    pendingPage_->closeQueries();
     queryPage_->closeQueries();
     // A contract made for a document that was not saved goes with it.
     const QString contract = business::session().dialogRef;
@@ -1234,296 +1168,10 @@ QString DocumentForm::headerSelect() const {
     return select + " from " + kind_.header + " h" + joins;
 }
 
-db::Statement DocumentForm::pendingStatement(const QString& keyword) const {
-    Conditions where;
-    where.add("h." + kind_.status + "=0");
-    QStringList searched{"h." + kind_.number};
-    if (!columns_.note.isEmpty()) searched << "h." + columns_.note;
-    for (int i = 0; i < columns_.warehouses.size(); ++i) {
-        const QString alias = QString("c%1").arg(i);
-        searched << alias + ".ck_sn" << alias + ".ck_jm" << alias + ".ck_name";
-    }
-    where.keyword(searched, keyword);
-    if (!columns_.warehouses.isEmpty())
-        restrictToOperatorWarehouses(where, "h." + columns_.warehouses.first());
-    return where.statement(headerSelect(), " order by h." + kind_.number);
-}
-
-void DocumentForm::pendingTabShown() {
-    pendingTabEntered();
-    btnSearch2Click();
-}
-
-void DocumentForm::btnSearch2Click() {
-    Q_Shdj.setStatement(pendingStatement(business::cleanInput(tSearch->text().trimmed())));
-    Q_Shdj.open();
-    gridPending->refresh();
-    showColumns(gridPending, grids_.pending);
-    if (ui::GridColumn* number = gridPending->column(kind_.number))
-        if (number->summary() == ui::Summary::None) number->setSummary(ui::Summary::Count, "记录数：0");
-    pendingListShown();
-    setShspList();
-}
-
-QString DocumentForm::pendingDate(int row) const {
-    if (!Q_Shdj.isOpen() || row < 0) return QString();
-    return Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex(kindOfNumber(pendingNumber()).date));
-}
-
-QString DocumentForm::pendingNumber() const {
-    const int row = gridPending->focusedRow();
-    if (!Q_Shdj.isOpen() || row < 0) return QString();
-    return Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex(kind_.number));
-}
-
-void DocumentForm::setShspList() {
-    const QString number = pendingNumber();
-    const bool has = !number.isEmpty();
-    btnAdd2->setEnabled(has);
-    btnModi2->setEnabled(has);
-    btnDel2->setEnabled(has);
-    if (!has) {
-        Q_Shsp.close();
-        gridPendingLines->refresh();
-        lblPendingNo->setText("单据编号：");
-        pendingLinesShown(number);
-        return;
-    }
-    const int row = gridPending->focusedRow();
-    lblPendingNo->setText(pendingLinesCaption(number, row));
-    Q_Shsp.setStatement(pendingLinesStatement(number, row));
-    Q_Shsp.open();
-    gridPendingLines->refresh();
-    showColumns(gridPendingLines, pendingLineColumns());
-    pendingLinesShown(number);
-}
-
-db::Statement DocumentForm::pendingLinesStatement(const QString& number, int pendingRow) const {
-    Q_UNUSED(pendingRow)
-    return linesStatement(number, false);
-}
-
-QString DocumentForm::pendingLinesCaption(const QString& number, int pendingRow) const {
-    Q_UNUSED(pendingRow)
-    return "单据编号：" + number;
-}
-
-void DocumentForm::btnView2Click() {
-    showDocumentPreview(pendingNumber());
-}
-
-void DocumentForm::btnDelete2Click() {
-    const QString number = pendingNumber();
-    if (number.isEmpty()) return;
-    if (!ui::askYesNo(texts_.deleteBillQuestion)) return;
-    db::Transaction tx(schema::database());
-    deletePendingRows(number);
-    tx.commit();
-    btnSearch2Click();
-}
-
-void DocumentForm::deletePendingRows(const QString& number) {
-    const business::DocumentKind& k = kindOfNumber(number);
-    if (behaviour_.contracts) deletePendingContracts(number);
-    pendingDocumentDeleted(number);
-    schema::database().exec(db::Statement(
-        QString("delete from %1 where %2=? and %3=0").arg(k.header, k.number, k.status), {number}));
-    // The lines go with the last header of the number: a copy checked meanwhile keeps them.
-    const db::ResultSet left = schema::database().select(
-        db::Statement(QString("select count(*) from %1 where %2=?").arg(k.header, k.number), {number}));
-    if (left.valueAt(0, 0).toInt() == 0) {
-        schema::database().exec(
-            db::Statement(QString("delete from %1 where %2=?").arg(k.lines, k.lineNumber), {number}));
-        moveFollowingRows(number, QString(), false);
-    }
-    if (texts_.logsDeletion)
-        business::writeLog((texts_.deleteLog.isEmpty() ? k.logDelete : texts_.deleteLog) + number);
-}
-
-void DocumentForm::deletePendingContracts(const QString& number) {
-    const business::DocumentKind& k = kindOfNumber(number);
-    const db::ResultSet contracts = schema::database().select(
-        db::Statement(QString("select distinct ht_sn from %1 where %2=? and %3=0 and coalesce(ht_sn, '')<>''")
-                          .arg(k.header, k.number, k.status),
-                      {number}));
-    for (int row = 0; row < contracts.recordCount(); ++row)
-        business::deleteContract(contracts.textAt(row, 0));
-}
-
-void DocumentForm::updateCheckShdjYfje() {
-    const QString number = pendingNumber();
-    if (number.isEmpty()) return;
-    db::Transaction tx(schema::database());
-    pendingLinesChanged(number);
-    tx.commit();
-    focusPending(number);
-}
-
-void DocumentForm::btnAdd2Click() {
-    if (pendingNumber().isEmpty()) return;
-    openGoodsPicker(Target::Pending);
-    setShspList();
-}
-
-void DocumentForm::btnModi2Click() {
-    const int row = gridPendingLines->focusedRow();
-    if (row < 0 || !Q_Shsp.isOpen()) return;
-    openLineEditor(Target::Pending, Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong());
-    setShspList();
-}
-
-void DocumentForm::btnDel2Click() {
-    const QString number = pendingNumber();
-    const int row = gridPendingLines->focusedRow();
-    if (number.isEmpty() || row < 0 || !Q_Shsp.isOpen()) return;
-    if (!ui::askYesNo(texts_.deletePendingLineQuestion.isEmpty() ? texts_.deleteLineQuestion
-                                                                 : texts_.deletePendingLineQuestion))
-        return;
-    const qlonglong id = Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong();
-    const business::DocumentKind& k = kindOfNumber(number);
-    db::Transaction tx(schema::database());
-    deleteFollowingRowsOfLine(id);
-    schema::database().exec(db::Statement(QString("delete from %1 where id=?").arg(k.lines), {id}));
-    const db::ResultSet left = schema::database().select(
-        db::Statement(QString("select count(*) from %1 where %2=?").arg(k.lines, k.lineNumber), {number}));
-    bool headerGone = false;
-    if (left.valueAt(0, 0).toInt() == 0) {
-        if (behaviour_.lastLineDeletesDocument)
-            deletePendingRows(number);
-        else
-            schema::database().exec(db::Statement(
-                QString("delete from %1 where %2=? and %3=0").arg(k.header, k.number, k.status), {number}));
-        headerGone = true;
-    } else {
-        pendingLinesChanged(number);
-    }
-    tx.commit();
-    if (headerGone)
-        btnSearch2Click();
-    else
-        setShspList();
-}
-
-void DocumentForm::setPendingHeaderDialog(const QString& form, const QString& caller, bool keyed) {
-    headerDialog_ = form;
-    headerDialogCaller_ = caller;
-    headerDialogKeyed_ = keyed;
-}
-
-void DocumentForm::addPendingNote(const QString& text) {
-    auto* note = new QLabel(text, cxTab2);
-    note->setObjectName("lblPendingNote");
-    cxTab2->layout()->addWidget(note);
-}
-
-void DocumentForm::arrangePendingMenu(const QString& checkCaption) {
-    pendingMenu->actions().at(0)->setText(checkCaption);
-    pendingMenu->actions().at(1)->setText("删除单据(&Y)");
-    pendingMenu->insertAction(pendingMenu->actions().at(1), new QAction("查看单据(&X)", pendingMenu));
-    connect(pendingMenu->actions().at(1), &QAction::triggered, this, [this] { btnView2Click(); });
-    pendingMenu->addAction("更改日期(&Z)", this, [this] { btnModiDateClick(); });
-    pendingMenu->addAction("导出Excel表(&E)", this, [this] { btnExport2Click(); });
-}
-
-void DocumentForm::arrangePendingLinesMenu() {
-    pendingLinesMenu = new QMenu(gridPendingLines);
-    QAction* add = pendingLinesMenu->addAction("增加商品(&X)", this, [this] { btnAdd2Click(); });
-    QAction* modify = pendingLinesMenu->addAction("修改商品(&Y)", this, [this] { btnModi2Click(); });
-    QAction* remove = pendingLinesMenu->addAction("删除商品(&Z)", this, [this] { btnDel2Click(); });
-    connect(pendingLinesMenu, &QMenu::aboutToShow, this, [this, add, modify, remove] {
-        add->setEnabled(btnAdd2->isEnabled());
-        modify->setEnabled(btnModi2->isEnabled());
-        remove->setEnabled(btnDel2->isEnabled());
-    });
-    connect(gridPendingLines, &ui::Grid::rightClicked, this,
-            [this](const QPoint& at) { pendingLinesMenu->popup(at); });
-}
-
-void DocumentForm::btnModiDateClick() {
-    const QString refused = business::billDateChangeRefusal();
-    if (!refused.isEmpty()) {
-        ui::showRefusal(refused);
-        return;
-    }
-    const QString number = pendingNumber();
-    if (!headerDialog_.isEmpty()) {
-        if (number.isEmpty()) return;
-        {
-            business::DialogScope scope{{&business::Session::dateDialogCaller, headerDialogCaller_}};
-            if (headerDialogKeyed_) scope.set(&business::Session::dialogKey, number);
-            ui::openForm(headerDialog_);
-        }
-        btnSearch2Click();
-        return;
-    }
-    const int row = gridPending->focusedRow();
-    if (number.isEmpty() || row < 0) return;
-    const QString refusal = redateRefusal(number);
-    if (!refusal.isEmpty()) {
-        ui::showRefusal(refusal);
-        return;
-    }
-    // The date-change dialog: its number label "gldjh" and its date "dateCg" are handed the
-    // document, and read back after it saved; the dialog itself changes no table.
-    QDialog* dialog = ui::FormRegistry::instance().form("TF_ModiDate");
-    QLabel* numberLabel = dialog ? dialog->findChild<QLabel*>("gldjh") : nullptr;
-    QDateEdit* dateEdit = dialog ? dialog->findChild<QDateEdit*>("dateCg") : nullptr;
-    if (!numberLabel || !dateEdit) {
-        ui::openForm("TF_ModiDate"); // says that it is not there
-        return;
-    }
-    const business::DocumentKind& k = kindOfNumber(number);
-    const QString date = pendingDate(row).left(10);
-    numberLabel->setText(number);
-    dateEdit->setDate(QDate::fromString(date, documentDateFormat));
-    if (ui::showModal(*dialog) != QDialog::Accepted) return;
-    QString newNumber = numberLabel->text();
-    const QString newDate = documentDateText(dateEdit->date());
-    if (newNumber.isEmpty() || newDate.isEmpty()) return;
-    // The right may have been taken away while the dialog was open.
-    const QString refusedNow = business::billDateChangeRefusal();
-    if (!refusedNow.isEmpty()) {
-        ui::showRefusal(refusedNow);
-        return;
-    }
-    db::Transaction tx(schema::database());
-    // The document moves: its new number must hold nothing at all, a window's lines included.
-    if (newNumber != number)
-        newNumber = business::takeNumber(business::numberTablesOf(k), newNumber, newDate, {});
-    schema::database().exec(db::Statement(
-        QString("update %1 set %2=?, %3=? where %2=? and %4=0").arg(k.header, k.number, k.date, k.status),
-        {newNumber, newDate, number}));
-    schema::database().exec(db::Statement(QString("update %1 set %2=? where %2=?").arg(k.lines, k.lineNumber),
-                                          {newNumber, number}));
-    moveFollowingRows(number, newNumber, false);
-    tx.commit();
-    btnSearch2Click();
-}
-
 bool DocumentForm::printAllowed() const {
     if (business::holdsPrintRight(kind_)) return true;
     ui::showRefusal("您没有权限进行打印！");
     return false;
-}
-
-void DocumentForm::btnPrint2Click() {
-    if (gridPending->shownRowCount() == 0) return;
-    if (!business::holdsPendingListPrintRight(kind_)) {
-        ui::showRefusal("您没有权限进行打印！");
-        return;
-    }
-    report::Report report;
-    report.loadTemplate(texts_.pendingListTemplate);
-    report.setVariable("printTime",
-                       report::quoted(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")));
-    // The list as the operator may see it: no column that the rights keep out of the grid.
-    const db::ResultSet rows = visibleRows(Q_Shdj.data(), grids_.pending);
-    report.bindDataset(QString(texts_.pendingListTemplate).remove(".fr3"), rows);
-    report.showPreview();
-}
-
-void DocumentForm::btnExport2Click() {
-    exportGrid(gridPending);
 }
 
 bool DocumentForm::checkRightAllows(const business::DocumentKind& kind) const {
@@ -1531,59 +1179,6 @@ bool DocumentForm::checkRightAllows(const business::DocumentKind& kind) const {
     if (refusal.isEmpty()) return true;
     ui::showRefusal(refusal);
     return false;
-}
-
-void DocumentForm::checkSelectedClick() {
-    const QString number = pendingNumber();
-    if (number.isEmpty() || !checkRightAllows(kindOfNumber(number))) return;
-    const int row = gridPending->focusedRow();
-    checkPendingDocument(number, Q_Shdj.data().valueAt(row, Q_Shdj.data().columnIndex("id")).toLongLong());
-    btnSearch2Click();
-}
-
-bool DocumentForm::laterStocktakingAllows(const QString& number) const {
-    const QString lock =
-        business::checkLaterStocktaking(number, pendingDate(gridPending->focusedRow()).left(10));
-    if (lock == "ok") return true;
-    ui::showInfo(lock);
-    return false;
-}
-
-void DocumentForm::presentConfirmation(CheckConfirm& dialog, const QString& number, qlonglong headerId) {
-    dialog.present(number, headerId);
-    ui::showModal(dialog);
-}
-
-void DocumentForm::checkPendingDocument(const QString& number, qlonglong headerId) {
-    if (!ui::askYesNo(texts_.checkOneQuestion)) return;
-    checkDocument(number, headerId);
-}
-
-void DocumentForm::btnCheckAllClick() {
-    if (!Q_Shdj.isOpen() || Q_Shdj.isEmpty() || !checkRightAllows(kind_)) return;
-    if (!ui::askYesNo(texts_.checkAllQuestion)) return;
-    // The list as shown when the walk starts; a refused document does not stop it.
-    const db::ResultSet listed = Q_Shdj.data();
-    const int numberColumn = listed.columnIndex(kind_.number);
-    const int idColumn = listed.columnIndex("id");
-    for (int position = 0; position < gridPending->shownRowCount(); ++position) {
-        const int row = gridPending->shownRow(position);
-        checkDocument(listed.textAt(row, numberColumn), listed.valueAt(row, idColumn).toLongLong());
-    }
-    btnSearch2Click();
-}
-
-void DocumentForm::focusPending(const QString& number) {
-    btnSearch2Click();
-    if (!number.isEmpty() && Q_Shdj.isOpen()) {
-        const int column = Q_Shdj.data().columnIndex(kind_.number);
-        for (int row = 0; row < Q_Shdj.recordCount(); ++row)
-            if (Q_Shdj.data().textAt(row, column) == number) {
-                gridPending->setFocusedRow(row);
-                break;
-            }
-    }
-    setShspList();
 }
 
 } // namespace forms

@@ -4,6 +4,7 @@
 #include "business/documentkind.h"
 #include "forms/columns.h"
 #include "forms/documentframe.h"
+#include "forms/documentpendingpage.h"
 #include "forms/documentquerypage.h"
 #include "platform/db/query.h"
 #include "platform/ui/formbase.h"
@@ -71,9 +72,13 @@ struct FollowUpTab {
 // documents pending check, and a query tab over the checked ones. A kind's form derives from it,
 // gives its kind, texts and columns, lays its header fields out in headerArea(), and overrides
 // the hooks below for what is its own.
-class DocumentForm : public ui::FormBase, public DocumentFrame, public DocumentQueryHooks {
+class DocumentForm : public ui::FormBase,
+                     public DocumentFrame,
+                     public DocumentPendingHooks,
+                     public DocumentQueryHooks {
     Q_OBJECT
     // The pages come first: the controls below name their members.
+    std::unique_ptr<DocumentPendingPage> pendingPage_ = std::make_unique<DocumentPendingPage>(*this, *this);
     std::unique_ptr<DocumentQueryPage> queryPage_ = std::make_unique<DocumentQueryPage>(*this, *this);
 
 public:
@@ -85,6 +90,7 @@ public:
     const DocumentTexts& texts() const override { return texts_; }
     const DocumentColumns& columns() const override { return columns_; }
     const DocumentGrids& grids() const override { return grids_; }
+    DocumentPendingPage& pendingPage() const { return *pendingPage_; }
     DocumentQueryPage& queryPage() const { return *queryPage_; }
 
     // The document under entry.
@@ -129,24 +135,20 @@ public:
     void setBarcodePanelVisible(bool visible);
     bool barcodePanelVisible() const;
 
-    // Pending tab.
-    void btnSearch2Click();
-    void setShspList();
-    QString pendingNumber() const; // the selected pending document, empty with none
-    void btnView2Click();
-    void btnDelete2Click();
-    void btnAdd2Click();
-    void btnModi2Click();
-    void btnDel2Click();
-    void btnModiDateClick();
-    void btnPrint2Click();
-    void btnExport2Click();
-    void checkSelectedClick();
-    // "审核全部"; a kind that collects its refusals into one message walks the list itself.
-    virtual void btnCheckAllClick();
-    // The selected pending document's amounts follow its lines again (pendingLinesChanged, in one
-    // transaction), and the list shows it again.
-    void updateCheckShdjYfje();
+    // Pending tab (DocumentPendingPage; "审核全部" is its hook btnCheckAllClick).
+    void btnSearch2Click() { pendingPage_->btnSearch2Click(); }
+    void setShspList() { pendingPage_->setShspList(); }
+    QString pendingNumber() const { return pendingPage_->pendingNumber(); }
+    void btnView2Click() { pendingPage_->btnView2Click(); }
+    void btnDelete2Click() { pendingPage_->btnDelete2Click(); }
+    void btnAdd2Click() { pendingPage_->btnAdd2Click(); }
+    void btnModi2Click() { pendingPage_->btnModi2Click(); }
+    void btnDel2Click() { pendingPage_->btnDel2Click(); }
+    void btnModiDateClick() { pendingPage_->btnModiDateClick(); }
+    void btnPrint2Click() { pendingPage_->btnPrint2Click(); }
+    void btnExport2Click() { pendingPage_->btnExport2Click(); }
+    void checkSelectedClick() { pendingPage_->checkSelectedClick(); }
+    void updateCheckShdjYfje() { pendingPage_->updateCheckShdjYfje(); }
 
     // Query tab (DocumentQueryPage).
     void btnSearch3Click() { queryPage_->btnSearch3Click(); }
@@ -169,7 +171,7 @@ public:
     // Controls, named as the forms name them.
     QTabWidget* cxTab = nullptr;
     QWidget* cxTab1 = nullptr;
-    QWidget* cxTab2 = nullptr;
+    QWidget*& cxTab2 = pendingPage_->cxTab2;
     QWidget*& cxTab3 = queryPage_->cxTab3;
     QLabel* lblBillNo = nullptr;
     QDateEdit* dateCg = nullptr;
@@ -193,26 +195,27 @@ public:
     QAction* actBarcodePanel = nullptr;
     QAction* actPrintLines = nullptr;
 
-    QLineEdit* tSearch = nullptr;
-    QPushButton* btnSearch2 = nullptr;
-    ui::Grid* gridPending = nullptr;
-    QLabel* lblPendingNo = nullptr;
-    ui::Grid* gridPendingLines = nullptr;
-    QPushButton* btnView2 = nullptr;
-    QPushButton* btnDelete2 = nullptr;
-    QPushButton* btnExit2 = nullptr;
-    QPushButton* btnPrint2 = nullptr;
-    QPushButton* btnCheckAll = nullptr;
-    QPushButton* btnExport2 = nullptr;
-    QPushButton* btnModiDate = nullptr;
-    QPushButton* btnAdd2 = nullptr;
-    QPushButton* btnModi2 = nullptr;
-    QPushButton* btnDel2 = nullptr;
-    QAction* actCheck = nullptr;
-    // The right-click menus of the entry grid and the pending list; a kind adds or renames items.
+    // The pending tab's controls (DocumentPendingPage).
+    QLineEdit*& tSearch = pendingPage_->tSearch;
+    QPushButton*& btnSearch2 = pendingPage_->btnSearch2;
+    ui::Grid*& gridPending = pendingPage_->gridPending;
+    QLabel*& lblPendingNo = pendingPage_->lblPendingNo;
+    ui::Grid*& gridPendingLines = pendingPage_->gridPendingLines;
+    QPushButton*& btnView2 = pendingPage_->btnView2;
+    QPushButton*& btnDelete2 = pendingPage_->btnDelete2;
+    QPushButton*& btnExit2 = pendingPage_->btnExit2;
+    QPushButton*& btnPrint2 = pendingPage_->btnPrint2;
+    QPushButton*& btnCheckAll = pendingPage_->btnCheckAll;
+    QPushButton*& btnExport2 = pendingPage_->btnExport2;
+    QPushButton*& btnModiDate = pendingPage_->btnModiDate;
+    QPushButton*& btnAdd2 = pendingPage_->btnAdd2;
+    QPushButton*& btnModi2 = pendingPage_->btnModi2;
+    QPushButton*& btnDel2 = pendingPage_->btnDel2;
+    QAction*& actCheck = pendingPage_->actCheck;
+    QMenu*& pendingMenu = pendingPage_->pendingMenu;
+    QMenu*& pendingLinesMenu = pendingPage_->pendingLinesMenu;
+    // The right-click menu of the entry grid; a kind adds or renames items.
     QMenu* linesMenu = nullptr;
-    QMenu* pendingMenu = nullptr;
-    QMenu* pendingLinesMenu = nullptr; // null unless the kind arranged it
 
     // The query tab's controls (DocumentQueryPage).
     QDateEdit*& date1 = queryPage_->date1;
@@ -240,8 +243,8 @@ public:
 
     // The queries of the grids.
     db::Query Q_Lines{"Q_Lines"};
-    db::Query Q_Shdj{"Q_Shdj"};
-    db::Query Q_Shsp{"Q_Shsp"};
+    db::Query& Q_Shdj = pendingPage_->Q_Shdj;
+    db::Query& Q_Shsp = pendingPage_->Q_Shsp;
     db::Query& Q_Query = queryPage_->Q_Query;
     db::Query& Q_QueryLines = queryPage_->Q_QueryLines;
     // The lists of the follow-up tab.
@@ -269,7 +272,7 @@ protected:
     void setBehaviour(const DocumentBehaviour& behaviour);
     const DocumentBehaviour& behaviour() const override { return behaviour_; }
     // The row of the pending tab's search box, where a kind adds its filters.
-    QHBoxLayout* pendingSearchRow() const { return pendingSearchRow_; }
+    QHBoxLayout* pendingSearchRow() const { return pendingPage_->searchRow(); }
     // Shows a number as the document under entry's (a re-issue by a dialog of the kind).
     void showNumber(const QString& number);
     // The row of the query tab's period, where a kind adds its filters.
@@ -282,7 +285,7 @@ protected:
     // caption as the kind words it ("请输入产品信息查询：").
     FollowUpTab& addFollowUpTab(const QString& caption, const QString& keyCaption);
     // Reads the pending list again, on the document of the number while it is still listed.
-    void focusPending(const QString& number);
+    void focusPending(const QString& number) { pendingPage_->focusPending(number); }
 
     // Hooks, each with the frame's behaviour by default.
     // Activation step 2: the pending tab first, the entry tab when the business analysis opened
@@ -331,14 +334,7 @@ protected:
     virtual bool asksToSaveOnClose() const { return true; }
     // The check right of the kind, refused in words before any question when the operator lacks
     // it (the check itself asks it again).
-    bool checkRightAllows(const business::DocumentKind& kind) const;
-    // "审核单据" of the pending list: asks, then checks. A kind with a check confirmation opens it.
-    virtual void checkPendingDocument(const QString& number, qlonglong headerId);
-    // Inside the transaction that deletes a pending document, before its headers and lines go:
-    // the kind's own rows that go with it (an attached contract).
-    virtual void pendingDocumentDeleted(const QString& number) { Q_UNUSED(number) }
-    // Inside the transaction that deleted a line of a pending document with lines left.
-    virtual void pendingLinesChanged(const QString& number) { Q_UNUSED(number) }
+    bool checkRightAllows(const business::DocumentKind& kind) const override;
     // Inside the save's transaction, after the header was written.
     virtual void afterHeaderWritten(const QString& number) { Q_UNUSED(number) }
     // After the entry grid was read again (the kind's totals follow the lines).
@@ -370,27 +366,24 @@ protected:
     // "审核单据" through the kind's check confirmation, made anew for each use; refused, having
     // said why, while a stocktaking after the document's date holds its goods.
     template <class Confirmation> void confirmPendingCheck(const QString& number, qlonglong headerId) {
-        if (!laterStocktakingAllows(number)) return;
+        if (!pendingPage_->laterStocktakingAllows(number)) return;
         Confirmation dialog(this);
-        presentConfirmation(dialog, number, headerId);
+        pendingPage_->presentConfirmation(dialog, number, headerId);
     }
     // The header change of a pending document opens the kind's dialog in place of the frame's
     // date change: the form under the date-dialog caller tag, with the number as dialogKey where
     // keyed; the list is read again after it.
-    void setPendingHeaderDialog(const QString& form, const QString& caller, bool keyed = false);
+    void setPendingHeaderDialog(const QString& form, const QString& caller, bool keyed = false) {
+        pendingPage_->setHeaderDialog(form, caller, keyed);
+    }
     // The pending list's menu as the trading kinds have it: the check under its caption, "查看单据",
     // "删除单据", "更改日期" (the header change) and "导出Excel表".
-    void arrangePendingMenu(const QString& checkCaption);
+    void arrangePendingMenu(const QString& checkCaption) { pendingPage_->arrangeMenu(checkCaption); }
     // The pending tab's explanation of what the pending and checked states mean, below its lists.
-    void addPendingNote(const QString& text);
+    void addPendingNote(const QString& text) { pendingPage_->addNote(text); }
     // The pending document's lines get the menu "增加商品(&X)", "修改商品(&Y)", "删除商品(&Z)",
     // each enabled like its button.
-    void arrangePendingLinesMenu();
-    // After the pending list was read and its declared columns applied: the kind's settings
-    // may hide some of them.
-    virtual void pendingListShown() {}
-    // After the pending tab's lower grid followed the chosen row (the number empty with none).
-    virtual void pendingLinesShown(const QString& number) { Q_UNUSED(number) }
+    void arrangePendingLinesMenu() { pendingPage_->arrangeLinesMenu(); }
     void openGoodsPicker(Target target) override;
     void openLineEditor(Target target, qlonglong lineId) override;
     // The barcode panel's lookup: writes one line for the code and returns its id, or 0 when the
@@ -402,15 +395,6 @@ protected:
     virtual QString printRefusal() { return QString(); }
     // Statements of the lists; the defaults read the kind's tables with the columns above.
     db::Statement linesStatement(const QString& number, bool ownLinesOnly) const override;
-    virtual db::Statement pendingStatement(const QString& keyword) const;
-    // The lower grid of the pending tab for the selected row, and its caption.
-    virtual db::Statement pendingLinesStatement(const QString& number, int pendingRow) const;
-    virtual QString pendingLinesCaption(const QString& number, int pendingRow) const;
-    // Why the pending document may not be re-dated (a receipt already points at it); empty: it may.
-    virtual QString redateRefusal(const QString& number) const {
-        Q_UNUSED(number)
-        return QString();
-    }
     // The document template for the operator's price right.
     virtual QString documentTemplate() const;
     // A tab the kind adds after the query tab ("待入库单据查询"): shown, and F2 on it.
@@ -428,11 +412,6 @@ protected:
         Q_UNUSED(number)
         return kind_;
     }
-    // The date of a row of the pending list (the kind's date column unless the list says otherwise).
-    virtual QString pendingDate(int row) const;
-    // When the pending tab is entered, before its list is read (a kind that starts it afresh
-    // clears its search box).
-    virtual void pendingTabEntered() {}
 
     void FormActivate() override;
     bool FormCloseQuery() override;
@@ -449,14 +428,8 @@ private:
     QString shortageAskedFor_;
     // The number whose save is checking it at once.
     QString checkingSaved_;
-    bool laterStocktakingAllows(const QString& number) const;
     bool printAllowed() const override;
     void closeFrame() override { closeForm(); }
-    void presentConfirmation(CheckConfirm& dialog, const QString& number, qlonglong headerId);
-    void deletePendingContracts(const QString& number);
-    QString headerDialog_{};
-    QString headerDialogCaller_{};
-    bool headerDialogKeyed_ = false;
     void readEntryLines();
     void build();
     void adoptKind();
@@ -480,14 +453,11 @@ private:
     void moveOperatorLines(const QString& from, const QString& to);
     QDate askedDate() const;
     void renumberForDate();
-    void deletePendingRows(const QString& number);
     QString lineFilter(const QString& number, bool own) const;
     bool lineAlreadyAdded(const QString& code) const;
     void exportGrid(ui::Grid* grid) override;
     void deleteLine(qlonglong id);
-    void pendingTabShown();
     void showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared) override;
-    const QList<ColumnSpec>& pendingLineColumns() const;
 
     business::DocumentKind kind_;
     DocumentTexts texts_;
@@ -507,7 +477,6 @@ private:
     DocumentGrids grids_;
     QDate today_;
     DocumentBehaviour behaviour_;
-    QHBoxLayout* pendingSearchRow_ = nullptr;
     std::unique_ptr<FollowUpTab> followUp_;
 };
 

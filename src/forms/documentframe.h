@@ -144,6 +144,9 @@ public:
     virtual void showDocumentPreview(const QString& number) = 0;
     // The kind's print right, refused in words when the operator lacks it.
     virtual bool printAllowed() const = 0;
+    // The check right of a kind, refused in words before any question when the operator lacks
+    // it (the check itself asks it again).
+    virtual bool checkRightAllows(const business::DocumentKind& kind) const = 0;
     virtual void closeFrame() = 0;
 
     // The kind's hooks that several pages call (DocumentForm says what each does).
