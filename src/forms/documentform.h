@@ -3,6 +3,7 @@
 #include "business/checksequence.h"
 #include "business/documentkind.h"
 #include "forms/columns.h"
+#include "forms/documententrypage.h"
 #include "forms/documentframe.h"
 #include "forms/documentpendingpage.h"
 #include "forms/documentquerypage.h"
@@ -69,15 +70,21 @@ struct FollowUpTab {
 
 // The frame of every goods document form: an entry tab on which a new document is assembled
 // from lines written at once under the proposed number and the operator's name, a tab of the
-// documents pending check, and a query tab over the checked ones. A kind's form derives from it,
-// gives its kind, texts and columns, lays its header fields out in headerArea(), and overrides
-// the hooks below for what is its own.
+// documents pending check, and a query tab over the checked ones, each a page of its own
+// (DocumentEntryPage, DocumentPendingPage, DocumentQueryPage). The frame holds the kind, the
+// tabs, the rights and what passes between the pages; it keeps the pages' controls and handlers
+// under the names the forms give them. A kind's form derives from it, gives its kind, texts and
+// columns, lays its header fields out in headerArea(), and overrides the hooks it needs: those of
+// a tab are declared with its page (DocumentEntryHooks, DocumentPendingHooks,
+// DocumentQueryHooks), those of the frame below.
 class DocumentForm : public ui::FormBase,
                      public DocumentFrame,
+                     public DocumentEntryHooks,
                      public DocumentPendingHooks,
                      public DocumentQueryHooks {
     Q_OBJECT
     // The pages come first: the controls below name their members.
+    std::unique_ptr<DocumentEntryPage> entryPage_ = std::make_unique<DocumentEntryPage>(*this, *this);
     std::unique_ptr<DocumentPendingPage> pendingPage_ = std::make_unique<DocumentPendingPage>(*this, *this);
     std::unique_ptr<DocumentQueryPage> queryPage_ = std::make_unique<DocumentQueryPage>(*this, *this);
 
@@ -90,50 +97,55 @@ public:
     const DocumentTexts& texts() const override { return texts_; }
     const DocumentColumns& columns() const override { return columns_; }
     const DocumentGrids& grids() const override { return grids_; }
+    DocumentEntryPage& entryPage() const { return *entryPage_; }
     DocumentPendingPage& pendingPage() const { return *pendingPage_; }
     DocumentQueryPage& queryPage() const { return *queryPage_; }
 
     // The document under entry.
-    const QString& billNo() const { return billNo_; }
-    QDate billDate() const;
+    const QString& billNo() const { return entryPage_->billNo(); }
+    QDate billDate() const { return entryPage_->billDate(); }
     // 0 idle, 1 a future date was refused, 2 a future date was accepted.
-    int dateEntryState() const { return dateEntryState_; }
-    bool returningFromPrint() const { return returnFromPrint_; }
+    int dateEntryState() const { return entryPage_->dateEntryState(); }
+    bool returningFromPrint() const { return entryPage_->returningFromPrint(); }
     // Whether the check-on-save setting is on (an empty text counts as on here).
     static bool checkOnSave();
 
     // Lines of the document under entry: before a picker, the barcode panel or an import writes
     // lines it asks for the number to write them under; the number is re-issued when another
     // operator holds lines under the shown one.
-    QString numberForNewLines();
+    QString numberForNewLines() { return entryPage_->numberForNewLines(); }
     // Appends one line under numberForNewLines() and the operator's name in one transaction; the
     // column names are the kind form's constants. Returns the new line's id.
-    qlonglong insertLine(const QList<QPair<QString, QVariant>>& values);
+    qlonglong insertLine(const QList<QPair<QString, QVariant>>& values) {
+        return entryPage_->insertLine(values);
+    }
     // After lines were written: reopens the grid and the buttons; a picker's lines also lock the
     // warehouse box that decides the stock.
-    void linesWritten(bool fromPicker);
-    int lineCount() const;
+    void linesWritten(bool fromPicker) { entryPage_->linesWritten(fromPicker); }
+    int lineCount() const { return entryPage_->lineCount(); }
     // The last date the entry accepted (the date before a refused change).
-    const QString& lastAcceptedDate() const { return lastDateText_; }
+    const QString& lastAcceptedDate() const { return entryPage_->lastAcceptedDate(); }
 
-    // Handlers named as the forms name them.
-    void initTab();
-    void openGridViewData();
-    void setButtons();
-    void btnOKClick();
-    void btnAddClick();
-    void btnModiClick();
-    void btnDelClick();
-    void btnPrintClick();
-    void btnPreviewClick();
-    void btnUserClick();
-    void btnDjbzClick();
-    void dateCgChange();
-    void dateCgCloseUp();
-    void dateCgExit();
-    void tBarcodeEnter();
-    void setBarcodePanelVisible(bool visible);
-    bool barcodePanelVisible() const;
+    // A new document on the entry tab, the tab the kind starts on shown.
+    void initTab() override;
+
+    // Entry tab (DocumentEntryPage).
+    void openGridViewData() { entryPage_->openGridViewData(); }
+    void setButtons() { entryPage_->setButtons(); }
+    void btnOKClick() { entryPage_->btnOKClick(); }
+    void btnAddClick() { entryPage_->btnAddClick(); }
+    void btnModiClick() { entryPage_->btnModiClick(); }
+    void btnDelClick() { entryPage_->btnDelClick(); }
+    void btnPrintClick() { entryPage_->btnPrintClick(); }
+    void btnPreviewClick() { entryPage_->btnPreviewClick(); }
+    void btnUserClick() { entryPage_->btnUserClick(); }
+    void btnDjbzClick() { entryPage_->btnDjbzClick(); }
+    void dateCgChange() { entryPage_->dateCgChange(); }
+    void dateCgCloseUp() { entryPage_->dateCgCloseUp(); }
+    void dateCgExit() { entryPage_->dateCgExit(); }
+    void tBarcodeEnter() { entryPage_->tBarcodeEnter(); }
+    void setBarcodePanelVisible(bool visible) { entryPage_->setBarcodePanelVisible(visible); }
+    bool barcodePanelVisible() const { return entryPage_->barcodePanelVisible(); }
 
     // Pending tab (DocumentPendingPage; "审核全部" is its hook btnCheckAllClick).
     void btnSearch2Click() { pendingPage_->btnSearch2Click(); }
@@ -170,30 +182,31 @@ public:
 
     // Controls, named as the forms name them.
     QTabWidget* cxTab = nullptr;
-    QWidget* cxTab1 = nullptr;
+    QWidget*& cxTab1 = entryPage_->cxTab1;
     QWidget*& cxTab2 = pendingPage_->cxTab2;
     QWidget*& cxTab3 = queryPage_->cxTab3;
-    QLabel* lblBillNo = nullptr;
-    QDateEdit* dateCg = nullptr;
-    QComboBox* comCk = nullptr;
-    QComboBox* comUser = nullptr;
-    QPushButton* btnUser = nullptr;
-    QLineEdit* tnote = nullptr;
-    QPushButton* btnDjbz = nullptr; // the common note texts, where the kind offers them
-    ui::Grid* gridLines = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QToolButton* btnPrint = nullptr;
-    QToolButton* btnImportExport = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
-    QFrame* barcodePanel = nullptr;
-    QLineEdit* tBarcode = nullptr;
-    QAction* actNoRepeat = nullptr;   // "同一条码不能重复添加商品(&Y)"
-    QAction* actOpenEditor = nullptr; // "添加完商品后打开修改窗口(&Z)"
-    QAction* actBarcodePanel = nullptr;
-    QAction* actPrintLines = nullptr;
+    // The entry tab's controls (DocumentEntryPage).
+    QLabel*& lblBillNo = entryPage_->lblBillNo;
+    QDateEdit*& dateCg = entryPage_->dateCg;
+    QComboBox*& comCk = entryPage_->comCk;
+    QComboBox*& comUser = entryPage_->comUser;
+    QPushButton*& btnUser = entryPage_->btnUser;
+    QLineEdit*& tnote = entryPage_->tnote;
+    QPushButton*& btnDjbz = entryPage_->btnDjbz;
+    ui::Grid*& gridLines = entryPage_->gridLines;
+    QPushButton*& btnAdd = entryPage_->btnAdd;
+    QPushButton*& btnModi = entryPage_->btnModi;
+    QPushButton*& btnDel = entryPage_->btnDel;
+    QToolButton*& btnPrint = entryPage_->btnPrint;
+    QToolButton*& btnImportExport = entryPage_->btnImportExport;
+    QPushButton*& btnOK = entryPage_->btnOK;
+    QPushButton*& btnExit = entryPage_->btnExit;
+    QFrame*& barcodePanel = entryPage_->barcodePanel;
+    QLineEdit*& tBarcode = entryPage_->tBarcode;
+    QAction*& actNoRepeat = entryPage_->actNoRepeat;
+    QAction*& actOpenEditor = entryPage_->actOpenEditor;
+    QAction*& actBarcodePanel = entryPage_->actBarcodePanel;
+    QAction*& actPrintLines = entryPage_->actPrintLines;
 
     // The pending tab's controls (DocumentPendingPage).
     QLineEdit*& tSearch = pendingPage_->tSearch;
@@ -214,8 +227,7 @@ public:
     QAction*& actCheck = pendingPage_->actCheck;
     QMenu*& pendingMenu = pendingPage_->pendingMenu;
     QMenu*& pendingLinesMenu = pendingPage_->pendingLinesMenu;
-    // The right-click menu of the entry grid; a kind adds or renames items.
-    QMenu* linesMenu = nullptr;
+    QMenu*& linesMenu = entryPage_->linesMenu;
 
     // The query tab's controls (DocumentQueryPage).
     QDateEdit*& date1 = queryPage_->date1;
@@ -242,7 +254,7 @@ public:
     QPushButton*& btnUncheckAll = queryPage_->btnUncheckAll;
 
     // The queries of the grids.
-    db::Query Q_Lines{"Q_Lines"};
+    db::Query& Q_Lines = entryPage_->Q_Lines;
     db::Query& Q_Shdj = pendingPage_->Q_Shdj;
     db::Query& Q_Shsp = pendingPage_->Q_Shsp;
     db::Query& Q_Query = queryPage_->Q_Query;
@@ -262,25 +274,29 @@ protected:
 
     // Where the kind form lays out its header fields (party, second warehouse ...); the frame
     // has put the number, the date, the warehouse, the handler and the note there already.
-    QWidget* headerArea() const { return headerArea_; }
+    QWidget* headerArea() const { return entryPage_->headerArea; }
+    // The kind's wording of the header fields' captions.
+    void setHeaderCaptions(const HeaderCaptions& captions) { entryPage_->setHeaderCaptions(captions); }
     // The view choices a query tab offers (all three by default).
     void setQueryViews(const QList<QueryView>& views) { queryPage_->setQueryViews(views); }
     // The kind's columns of every grid; declared once, in the kind form's constructor.
     void setGridColumns(const DocumentGrids& grids);
     // The barcode panel's first option is offered only where the kind says so.
-    void setBarcodePanelOffered(bool offered, bool noRepeatOption = true);
+    void setBarcodePanelOffered(bool offered, bool noRepeatOption = true) {
+        entryPage_->setBarcodePanelOffered(offered, noRepeatOption);
+    }
     void setBehaviour(const DocumentBehaviour& behaviour);
     const DocumentBehaviour& behaviour() const override { return behaviour_; }
     // The row of the pending tab's search box, where a kind adds its filters.
     QHBoxLayout* pendingSearchRow() const { return pendingPage_->searchRow(); }
     // Shows a number as the document under entry's (a re-issue by a dialog of the kind).
-    void showNumber(const QString& number);
+    void showNumber(const QString& number) { entryPage_->showNumber(number); }
     // The row of the query tab's period, where a kind adds its filters.
     QHBoxLayout* querySearchRow() const { return queryPage_->searchRow(); }
     // "全部取消" on the query tab.
     void setUncheckAllOffered(bool offered) { queryPage_->setUncheckAllOffered(offered); }
     // The note-text button beside the note field.
-    void setNoteTextsOffered(bool offered);
+    void setNoteTextsOffered(bool offered) { entryPage_->setNoteTextsOffered(offered); }
     // Adds the follow-up tab after the query tab, its period the opening one; the key box's
     // caption as the kind words it ("请输入产品信息查询：").
     FollowUpTab& addFollowUpTab(const QString& caption, const QString& keyCaption);
@@ -293,19 +309,6 @@ protected:
     virtual bool startsOnPendingTab(bool fromAnalysis) const { return !fromAnalysis; }
     // Activation step 5: the kind's defaults.
     virtual void fillDefaults() {}
-    // Save step 1 after the missing-lines test: the required fields and the consistency checks
-    // in the kind's order; the first refusal's text, or empty. The form may focus the field.
-    virtual QString entryRefusal() { return QString(); }
-    // Save step 1, before the negative-stock test: the kind's own stock questions (the sales
-    // form's goods without a stock row); false stops, having said why.
-    virtual bool confirmBeforeStockTest() { return true; }
-    // The kind's header columns beyond the frame's (number, date, status, handler, note,
-    // operator, checker, check date and the first warehouse column).
-    virtual QList<QPair<QString, QVariant>> headerValues() { return {}; }
-    // The warehouse that loses stock, for the negative-stock test.
-    virtual QString stockWarehouse() const;
-    // The negative-stock text of the document (empty: none).
-    virtual QString negativeStockText(const QString& number);
     // Checks one document: the shared check sequence with the kind's posting.
     business::CheckResult checkDocument(const QString& number, qlonglong headerId = 0) override;
     // The steps a check of the number starts from: its header, and whether the save that checks
@@ -314,11 +317,6 @@ protected:
     // Whether the save of the number is checking it at once (the check right is then set aside
     // while the setting says so).
     bool checkingAtSave(const QString& number) const;
-    // After the save wrote the document (the sales form prints it here).
-    virtual void afterSave(const QString& number) { Q_UNUSED(number) }
-    // Lines of a document under entry that the operator left earlier stay (the stocktaking form
-    // deletes them instead).
-    virtual bool keepsLeftoverLines() const { return true; }
     // Rows of the kind's own tables that follow its lines (the material rows of a processing
     // order), inside the frame's transaction: moved from one number to another (to empty:
     // deleted), only the operator's or all of them, and those of one line about to be deleted.
@@ -328,33 +326,14 @@ protected:
         Q_UNUSED(operatorOnly)
     }
     void deleteFollowingRowsOfLine(qlonglong lineId) override { Q_UNUSED(lineId) }
-    // Save step 2, after the negative-stock test: the kind's own questions; false stops.
-    virtual bool confirmBeforeSave() { return true; }
-    // Closing with lines asks whether to save (a form entered step by step closes without it).
-    virtual bool asksToSaveOnClose() const { return true; }
     // The check right of the kind, refused in words before any question when the operator lacks
     // it (the check itself asks it again).
     bool checkRightAllows(const business::DocumentKind& kind) const override;
-    // Inside the save's transaction, after the header was written.
-    virtual void afterHeaderWritten(const QString& number) { Q_UNUSED(number) }
-    // After the entry grid was read again (the kind's totals follow the lines).
-    virtual void linesReread() {}
-    // After the entry grid was read again with no line changed (the save, a print): as after a
-    // change by default; a kind whose typed amounts follow its lines keeps them as typed.
-    virtual void linesRereadUnchanged() { linesReread(); }
-    // At the end of initTab: the kind's fields of a new document.
-    virtual void entryPrepared() {}
     // A key the kind takes first (a search panel that is shown); true when it took it.
     virtual bool keyTaken(int key) {
         Q_UNUSED(key)
         return false;
     }
-    // The save logs the pending document also when its check follows at once (the loan, whose
-    // check writes no log row of its own).
-    virtual bool logsPendingSaveAlways() const { return false; }
-    // The document date takes its number and moves the lines at each change, not on leaving
-    // the field.
-    virtual bool renumbersOnEachDateChange() const { return false; }
     // The goods caller of the target's line dialogs (DocumentBehaviour::goodsCaller).
     QString goodsCaller(Target target) const;
     // Opens one of the kind's line dialogs (a picker, a line editor) for the target: the target's
@@ -386,17 +365,10 @@ protected:
     void arrangePendingLinesMenu() { pendingPage_->arrangeLinesMenu(); }
     void openGoodsPicker(Target target) override;
     void openLineEditor(Target target, qlonglong lineId) override;
-    // The barcode panel's lookup: writes one line for the code and returns its id, or 0 when the
-    // kind refused it (having said why).
-    virtual qlonglong addBarcodeLine(const QString& code);
-    // The report variables of the document under entry, as plain values (the frame quotes them).
-    virtual QList<QPair<QString, QString>> entryReportVariables();
-    // Whether the document under entry may be printed (the transfer refuses equal warehouses).
-    virtual QString printRefusal() { return QString(); }
     // Statements of the lists; the defaults read the kind's tables with the columns above.
     db::Statement linesStatement(const QString& number, bool ownLinesOnly) const override;
     // The document template for the operator's price right.
-    virtual QString documentTemplate() const;
+    QString documentTemplate() const override;
     // A tab the kind adds after the query tab ("待入库单据查询"): shown, and F2 on it.
     virtual void extraTabShown(int index) { Q_UNUSED(index) }
     virtual void extraTabSearch(int index) { Q_UNUSED(index) }
@@ -404,7 +376,7 @@ protected:
     virtual QString callerTag(Target target) const;
     // The tag under which the shared dialogs (handler picker, note texts) fill the handler box
     // and the note field: the entry tab's caller tag unless the kind names another.
-    virtual QString dialogTag() const { return callerTag(Target::Entry); }
+    QString dialogTag() const override { return callerTag(Target::Entry); }
     // The kind of a listed document: a form whose pending or query lists hold two kinds (loss
     // and overflow) answers by the number; the form's kind otherwise. The pending tab's actions,
     // the preview of a stored document and the cancel of its check follow it.
@@ -421,7 +393,8 @@ protected:
 
     QString headerSelect() const override;
     void showDocumentPreview(const QString& number) override;
-    void printDocumentUnderEntry(bool preview);
+    void printDocumentUnderEntry(bool preview) { entryPage_->printDocumentUnderEntry(preview); }
+    void checkAtSave(const QString& number, bool shortageAsked) override;
 
 private:
     // The number whose save is checking it at once after asking the negative-stock question.
@@ -430,50 +403,20 @@ private:
     QString checkingSaved_;
     bool printAllowed() const override;
     void closeFrame() override { closeForm(); }
-    void readEntryLines();
     void build();
     void adoptKind();
-    void showWarehouseBox();
     void applyRights();
     void setFormats();
-    void fillHandlerCombo();
-    void writeHeader(const QString& number);
-    // The numbering rule as this window takes numbers: its hold key and operator, the kind's tables.
-    business::NumberHolder holder() const;
-    business::NumberTables numberTables() const;
-    // Whether the operator's lines under the number are this window's: it holds the number, or
-    // nobody else does (lines left by an earlier entry).
-    bool ownsLinesOf(const QString& number) const;
-    void giveUpNumber();
-    // Holds the operator's entry that no window holds any more (or, for a form that keeps no
-    // lines, removes such entries); returns its number, empty when there is none.
-    QString takeOverLeftoverEntry();
-    // Moves this window's lines to a number of the date, taken by the numbering rule.
-    void renumberTo(const QString& date);
-    void moveOperatorLines(const QString& from, const QString& to);
-    QDate askedDate() const;
-    void renumberForDate();
     QString lineFilter(const QString& number, bool own) const;
-    bool lineAlreadyAdded(const QString& code) const;
     void exportGrid(ui::Grid* grid) override;
-    void deleteLine(qlonglong id);
     void showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared) override;
 
     business::DocumentKind kind_;
     DocumentTexts texts_;
     DocumentColumns columns_;
-    QWidget* headerArea_ = nullptr;
-    QMenu* dateMenu_ = nullptr;
-    QString billNo_{};
-    // The key of this window's holds, and the number it holds (empty while it holds none).
-    QString holdKey_{};
-    QString heldNumber_{};
-    QString lastDateText_{};
-    int dateEntryState_ = 0;
-    bool returnFromPrint_ = false;
-    bool dateShownOnce_ = false;
+    // Set while activation chooses the tab: the switch reads no pending list before the entry is
+    // ready, and the date field losing the focus to it is no date entered.
     bool filling_ = false;
-    bool barcodeOffered_ = true;
     DocumentGrids grids_;
     QDate today_;
     DocumentBehaviour behaviour_;

@@ -148,6 +148,15 @@ public:
     // it (the check itself asks it again).
     virtual bool checkRightAllows(const business::DocumentKind& kind) const = 0;
     virtual void closeFrame() = 0;
+    // A new document on the entry tab (the tab the kind starts on shown).
+    virtual void initTab() = 0;
+    // The hand-over of a document just saved to its check: the check knows that it runs at the
+    // save, and whether the save asked the negative-stock question already.
+    virtual void checkAtSave(const QString& number, bool shortageAsked) = 0;
+    // The document template for the operator's price right.
+    virtual QString documentTemplate() const = 0;
+    // The tag under which the shared dialogs fill the handler box and the note field.
+    virtual QString dialogTag() const = 0;
 
     // The kind's hooks that several pages call (DocumentForm says what each does).
     virtual db::Statement linesStatement(const QString& number, bool ownLinesOnly) const = 0;

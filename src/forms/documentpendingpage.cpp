@@ -148,18 +148,19 @@ void DocumentPendingPage::closeQueries() {
 }
 
 db::Statement DocumentPendingPage::keywordStatement(const QString& keyword) const {
+    const DocumentColumns& columns = frame_.columns();
+    const business::DocumentKind& kind = frame_.kind();
     Conditions where;
-    where.add("h." + frame_.kind().status + "=0");
-    QStringList searched{"h." + frame_.kind().number};
-    if (!frame_.columns().note.isEmpty()) searched << "h." + frame_.columns().note;
-    for (int i = 0; i < frame_.columns().warehouses.size(); ++i) {
+    where.add("h." + kind.status + "=0");
+    QStringList searched{"h." + kind.number};
+    if (!columns.note.isEmpty()) searched << "h." + columns.note;
+    for (int i = 0; i < columns.warehouses.size(); ++i) {
         const QString alias = QString("c%1").arg(i);
         searched << alias + ".ck_sn" << alias + ".ck_jm" << alias + ".ck_name";
     }
     where.keyword(searched, keyword);
-    if (!frame_.columns().warehouses.isEmpty())
-        restrictToOperatorWarehouses(where, "h." + frame_.columns().warehouses.first());
-    return where.statement(frame_.headerSelect(), " order by h." + frame_.kind().number);
+    if (!columns.warehouses.isEmpty()) restrictToOperatorWarehouses(where, "h." + columns.warehouses.first());
+    return where.statement(frame_.headerSelect(), " order by h." + kind.number);
 }
 
 void DocumentPendingPage::shown() {
@@ -226,6 +227,7 @@ void DocumentPendingPage::btnDelete2Click() {
 }
 
 void DocumentPendingPage::deletePendingRows(const QString& number) {
+    const DocumentTexts& texts = frame_.texts();
     const business::DocumentKind& k = frame_.kindOfNumber(number);
     if (frame_.behaviour().contracts) deletePendingContracts(number);
     hooks_.pendingDocumentDeleted(number);
@@ -239,9 +241,8 @@ void DocumentPendingPage::deletePendingRows(const QString& number) {
             db::Statement(QString("delete from %1 where %2=?").arg(k.lines, k.lineNumber), {number}));
         frame_.moveFollowingRows(number, QString(), false);
     }
-    if (frame_.texts().logsDeletion)
-        business::writeLog((frame_.texts().deleteLog.isEmpty() ? k.logDelete : frame_.texts().deleteLog) +
-                           number);
+    if (texts.logsDeletion)
+        business::writeLog((texts.deleteLog.isEmpty() ? k.logDelete : texts.deleteLog) + number);
 }
 
 void DocumentPendingPage::deletePendingContracts(const QString& number) {
@@ -278,12 +279,12 @@ void DocumentPendingPage::btnModi2Click() {
 }
 
 void DocumentPendingPage::btnDel2Click() {
+    const DocumentTexts& texts = frame_.texts();
     const QString number = pendingNumber();
     const int row = gridPendingLines->focusedRow();
     if (number.isEmpty() || row < 0 || !Q_Shsp.isOpen()) return;
-    if (!ui::askYesNo(frame_.texts().deletePendingLineQuestion.isEmpty()
-                          ? frame_.texts().deleteLineQuestion
-                          : frame_.texts().deletePendingLineQuestion))
+    if (!ui::askYesNo(texts.deletePendingLineQuestion.isEmpty() ? texts.deleteLineQuestion
+                                                                : texts.deletePendingLineQuestion))
         return;
     const qlonglong id = Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong();
     const business::DocumentKind& k = frame_.kindOfNumber(number);
@@ -407,18 +408,19 @@ void DocumentPendingPage::btnModiDateClick() {
 }
 
 void DocumentPendingPage::btnPrint2Click() {
+    const DocumentTexts& texts = frame_.texts();
     if (gridPending->shownRowCount() == 0) return;
     if (!business::holdsPendingListPrintRight(frame_.kind())) {
         ui::showRefusal("您没有权限进行打印！");
         return;
     }
     report::Report report;
-    report.loadTemplate(frame_.texts().pendingListTemplate);
+    report.loadTemplate(texts.pendingListTemplate);
     report.setVariable("printTime",
                        report::quoted(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")));
     // The list as the operator may see it: no column that the rights keep out of the grid.
     const db::ResultSet rows = visibleRows(Q_Shdj.data(), frame_.grids().pending);
-    report.bindDataset(QString(frame_.texts().pendingListTemplate).remove(".fr3"), rows);
+    report.bindDataset(QString(texts.pendingListTemplate).remove(".fr3"), rows);
     report.showPreview();
 }
 
@@ -455,11 +457,12 @@ void DocumentPendingPage::askAndCheck(const QString& number, qlonglong headerId)
 }
 
 void DocumentPendingPage::checkAll() {
-    if (!Q_Shdj.isOpen() || Q_Shdj.isEmpty() || !frame_.checkRightAllows(frame_.kind())) return;
+    const business::DocumentKind& kind = frame_.kind();
+    if (!Q_Shdj.isOpen() || Q_Shdj.isEmpty() || !frame_.checkRightAllows(kind)) return;
     if (!ui::askYesNo(frame_.texts().checkAllQuestion)) return;
     // The list as shown when the walk starts; a refused document does not stop it.
     const db::ResultSet listed = Q_Shdj.data();
-    const int numberColumn = listed.columnIndex(frame_.kind().number);
+    const int numberColumn = listed.columnIndex(kind.number);
     const int idColumn = listed.columnIndex("id");
     for (int position = 0; position < gridPending->shownRowCount(); ++position) {
         const int row = gridPending->shownRow(position);

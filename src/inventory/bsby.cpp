@@ -80,8 +80,7 @@ TF_Bsby::TF_Bsby(QWidget* parent)
     btnImportExport->hide();
 
     // The title and the kind above the frame's header fields; the date label follows the kind.
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "日期：") lblDate = label;
+    lblDate = entryPage().dateCaption;
     lblDate->setObjectName("lblDate");
     lblTitle = new QLabel(headerArea());
     lblTitle->setObjectName("lblTitle");

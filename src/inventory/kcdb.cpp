@@ -72,8 +72,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent)
     : forms::DocumentForm(transferKind(), transferTexts(), transferColumns(), parent) {
     setObjectName("TF_Kcdb");
     // The frame's warehouse box is the out-warehouse; the in-warehouse goes beside it.
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "仓库：") label->setText("调出仓库：");
+    setHeaderCaptions({.date = "调拨日期：", .warehouse = "调出仓库："});
     comCkIn = new QComboBox(headerArea());
     comCkIn->setObjectName("comCkIn");
     if (auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout())) {
@@ -81,8 +80,6 @@ TF_Kcdb::TF_Kcdb(QWidget* parent)
         grid->addWidget(new QLabel("调入仓库：", headerArea()), row, 0);
         grid->addWidget(comCkIn, row, 1);
     }
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "日期：") label->setText("调拨日期：");
     // The transfer offers no import of lines and no export of its entry grid.
     btnImportExport->hide();
     setBarcodePanelOffered(true);

@@ -89,10 +89,7 @@ QString quantityText(double value) {
 
 TF_Kcpd::TF_Kcpd(QWidget* parent) : forms::DocumentForm(countKind(), countTexts(), countColumns(), parent) {
     setObjectName("TF_Kcpd");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>()) {
-        if (label->text() == "仓库：") label->setText("盘点仓库：");
-        if (label->text() == "日期：") label->setText("盘点日期：");
-    }
+    setHeaderCaptions({.date = "盘点日期：", .warehouse = "盘点仓库："});
     setBarcodePanelOffered(false);
     setQueryViews({forms::QueryView::Bills, forms::QueryView::Details});
     btnAdvanced->hide();

@@ -184,9 +184,7 @@ NoteForm::NoteForm(NoteSide side, const char* objectName, QWidget* parent)
     // Scanning the same source line twice is refused by the lookup itself.
     setBarcodePanelOffered(true, false);
     setNoteTextsOffered(true);
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "日期：")
-            label->setText(side == NoteSide::Receipt ? "入库日期：" : "出库日期：");
+    setHeaderCaptions({.date = side == NoteSide::Receipt ? "入库日期：" : "出库日期："});
     btnAdd->setText("商品添加(F2)");
     actCheck->setText("单据审核(&W)");
     buildPartnerPanel();

@@ -74,8 +74,7 @@ QString dateText(const QDate& date) {
 TF_Wfjg::TF_Wfjg(QWidget* parent)
     : forms::DocumentForm(*business::documentKind("WF"), orderTexts(), orderColumns(), parent) {
     setObjectName("TF_Wfjg");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "日期：") label->setText("开单日期：");
+    setHeaderCaptions({.date = "开单日期："});
     processor_ = new ProcessorFields(headerArea(), qobject_cast<QGridLayout*>(headerArea()->layout()), cxTab1,
                                      newDepartmentItem);
     tghs = processor_->tghs;

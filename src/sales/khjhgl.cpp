@@ -80,8 +80,7 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : forms::DocumentForm(loanKind(), loanText
     setBarcodePanelOffered(false);
     // The loan's note takes every character.
     tnote->setValidator(nullptr);
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "日期：") label->setText("借货日期：");
+    setHeaderCaptions({.date = "借货日期："});
     buildCustomerPanel();
     buildQueryFilters();
     setQueryViews({forms::QueryView::Bills, forms::QueryView::Details});
