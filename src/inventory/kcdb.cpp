@@ -62,10 +62,6 @@ forms::DocumentColumns transferColumns() {
             .handlerRole = "u_kc"};
 }
 
-QString dateText(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
-}
-
 } // namespace
 
 TF_Kcdb::TF_Kcdb(QWidget* parent)
@@ -162,8 +158,8 @@ business::CheckResult TF_Kcdb::checkDocument(const QString& number, qlonglong he
 
 TransferTarget TF_Kcdb::target(const QString& tag, bool forNewLines) {
     if (tag == callerTag(Target::Entry)) {
-        return {forNewLines ? numberForNewLines() : billNo(), ui::comboCode(comCk), dateText(billDate()),
-                true};
+        return {forNewLines ? numberForNewLines() : billNo(), ui::comboCode(comCk),
+                forms::documentDateText(billDate()), true};
     }
     const QString number = pendingNumber();
     if (number.isEmpty()) return {};
@@ -212,7 +208,7 @@ qlonglong TF_Kcdb::addBarcodeLine(const QString& code) {
         }
         if (!ui::askYesNo("库存数量小于出库数量，调拨后将产生负库存，继续调拨吗?")) return 0;
     }
-    const QString date = dateText(billDate());
+    const QString date = forms::documentDateText(billDate());
     const TransferLine line =
         transferLine(1, match.factor, transferPrice(match.goods, match.unit, match.factor, warehouse, date),
                      transferSalePrice(match.goods, match.unit));
@@ -238,7 +234,7 @@ bool TF_Kcdb::runFilterDialog(QHash<QString, QString>& filters) {
 }
 
 QList<QPair<QString, QString>> TF_Kcdb::entryReportVariables() {
-    return {{"jhDate", dateText(billDate())},
+    return {{"jhDate", forms::documentDateText(billDate())},
             {"uName", comUser->currentText().trimmed()},
             {"ckOut", comCk->currentText().trimmed()},
             {"ckIn", comCkIn->currentText().trimmed()},

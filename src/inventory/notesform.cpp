@@ -139,10 +139,6 @@ forms::DocumentColumns documentColumns(NoteSide side) {
             .handlerRole = textsOf(side).handlerRole};
 }
 
-QString dateText(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
-}
-
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
     auto* edit = new QDateEdit(parent);
     edit->setObjectName(name);
@@ -554,7 +550,7 @@ qlonglong NoteForm::addBarcodeLine(const QString& code) {
         ui::showRefusal("出库数量不能大于库存数量，请使用\r\n\r\n“商品添加”按钮，调整出库数量！");
         return 0;
     }
-    return addNoteLine(side_, numberForNewLines(), line, 1, dateText(today()), code);
+    return addNoteLine(side_, numberForNewLines(), line, 1, forms::documentDateText(today()), code);
 }
 
 QList<QPair<QString, QString>> NoteForm::entryReportVariables() {

@@ -65,10 +65,6 @@ forms::DocumentColumns orderColumns() {
             .warehouseBox = false};
 }
 
-QString dateText(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
-}
-
 } // namespace
 
 TF_Wfjg::TF_Wfjg(QWidget* parent)
@@ -401,7 +397,7 @@ QList<QPair<QString, QString>> TF_Wfjg::entryReportVariables() {
         {billNo()}));
     return QList<QPair<QString, QString>>{{"gldjh", billNo()},
                                           {"uName", comUser->currentText()},
-                                          {"jhDate", dateText(billDate())},
+                                          {"jhDate", forms::documentDateText(billDate())},
                                           {"de_name", comDept->currentText()},
                                           {"Note", tnote->text().trimmed()},
                                           {"zsl", sums.textAt(0, 0)},
