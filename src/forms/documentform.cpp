@@ -55,57 +55,17 @@
 
 namespace forms {
 
-namespace {
-
-const char* const dateFormat = "yyyy-MM-dd";
-
-QString dateText(const QDate& date) {
-    return date.toString(dateFormat);
-}
-
-QToolButton* makeMenuButton(QWidget* parent, const QString& caption, const char* objectName) {
-    auto* button = new QToolButton(parent);
-    button->setText(caption);
-    button->setObjectName(objectName);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setMenu(new QMenu(button));
-    return button;
-}
-
-QDateEdit* makeDateEdit(QWidget* parent, const char* objectName) {
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setDisplayFormat(dateFormat);
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
-} // namespace
-
 DocumentForm::DocumentForm(const business::DocumentKind& kind, DocumentTexts texts, DocumentColumns columns,
                            QWidget* parent)
-    : ui::FormBase(parent, Kind::List), kind_(kind), texts_(std::move(texts)), columns_(std::move(columns)),
-      holdKey_(business::newHoldKey()) {
+    : ui::FormBase(parent, Kind::List), kind_(kind), texts_(std::move(texts)), columns_(std::move(columns)) {
     adoptKind();
-    for (db::Query* query :
-         {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines, &Q_FollowUp, &Q_FollowUpLines})
+    for (db::Query* query : {&Q_FollowUp, &Q_FollowUpLines})
         query->setConnection(&schema::database());
     build();
-    showWarehouseBox();
+    entryPage_->showWarehouseBox();
 }
 
-DocumentForm::~DocumentForm() {
-    // The lines a window leaves stay for the operator's next window to take over.
-    try {
-        if (!heldNumber_.isEmpty() && schema::database().isOpen()) {
-            db::Transaction tx(schema::database());
-            business::releaseHolds(holdKey_);
-            tx.commit();
-        }
-    } catch (const std::exception&) {
-        // The program is ending: a hold left behind costs one number.
-    }
-}
+DocumentForm::~DocumentForm() = default;
 
 void DocumentForm::adoptKind() {
     // The rows of a document without a header table are its lines.
@@ -117,18 +77,8 @@ void DocumentForm::adoptKind() {
         columns_.warehouses << kind_.warehouse;
 }
 
-void DocumentForm::showWarehouseBox() {
-    comCk->setVisible(columns_.warehouseBox);
-    for (QLabel* label : headerArea_->findChildren<QLabel*>())
-        if (label->text() == "仓库：") label->setVisible(columns_.warehouseBox);
-}
-
 QDate DocumentForm::today() const {
     return today_.isValid() ? today_ : QDate::currentDate();
-}
-
-QDate DocumentForm::billDate() const {
-    return dateCg->date();
 }
 
 bool DocumentForm::checkOnSave() {
@@ -147,281 +97,22 @@ void DocumentForm::build() {
     cxTab->setObjectName("cxTab");
     outer->addWidget(cxTab);
 
-    // Entry tab.
-    cxTab1 = new QWidget;
-    cxTab1->setObjectName("cxTab1");
-    // The header, the commands and the barcode panel sit close together: the lines grid
-    // below them takes what they leave.
-    auto* entry = new QVBoxLayout(cxTab1);
-    entry->setContentsMargins(6, 4, 6, 4);
-    entry->setSpacing(3);
-    headerArea_ = new QWidget(cxTab1);
-    auto* header = new QGridLayout(headerArea_);
-    header->setContentsMargins(0, 0, 0, 0);
-    header->setVerticalSpacing(2);
-    lblBillNo = new QLabel(headerArea_);
-    lblBillNo->setObjectName("lblBillNo");
-    lblBillNo->setStyleSheet("color: red;");
-    dateCg = makeDateEdit(headerArea_, "dateCg");
+    // Entry tab; the frame watches its date field, which the kind forms watch too.
     dateCg->installEventFilter(this);
-    comCk = new QComboBox(headerArea_);
-    comCk->setObjectName("comCk");
-    comUser = new QComboBox(headerArea_);
-    comUser->setObjectName("comUser");
-    btnUser = ui::makeButton(headerArea_, "...", "btnUser");
-    tnote = ui::makeCodeEdit(headerArea_, "tnote", 100);
-    btnDjbz = ui::makeButton(headerArea_, "...", "btnDjbz");
-    for (QPushButton* more : {btnUser, btnDjbz})
-        more->setFixedWidth(more->fontMetrics().horizontalAdvance("......") + 12);
-    btnDjbz->hide();
-    header->addWidget(new QLabel("单号："), 0, 0);
-    header->addWidget(lblBillNo, 0, 1);
-    header->addWidget(new QLabel("日期："), 0, 2);
-    header->addWidget(dateCg, 0, 3);
-    header->addWidget(new QLabel("仓库："), 1, 0);
-    header->addWidget(comCk, 1, 1);
-    header->addWidget(new QLabel("经办人："), 1, 2);
-    auto* handlerRow = new QHBoxLayout;
-    handlerRow->addWidget(comUser, 1);
-    handlerRow->addWidget(btnUser);
-    header->addLayout(handlerRow, 1, 3);
-    header->addWidget(new QLabel("备         注："), 2, 0);
-    auto* noteRow = new QHBoxLayout;
-    noteRow->addWidget(tnote, 1);
-    noteRow->addWidget(btnDjbz);
-    header->addLayout(noteRow, 2, 1, 1, 3);
-    entry->addWidget(headerArea_);
-
-    btnAdd = ui::makeButton(cxTab1, "添加商品(F2)", "btnAdd");
-    btnModi = ui::makeButton(cxTab1, "修改", "btnModi");
-    btnDel = ui::makeButton(cxTab1, "删除", "btnDel");
-    btnPrint = makeMenuButton(cxTab1, "打印", "btnPrint");
-    btnPrint->menu()->addAction("打印单据(&W)", this, [this] { btnPrintClick(); });
-    btnPrint->menu()->addAction("预览单据(&X)", this, [this] { btnPreviewClick(); });
-    btnImportExport = makeMenuButton(cxTab1, "导入、导出", "btnImportExport");
-    btnImportExport->hide();
-    btnOK = ui::makeButton(cxTab1, "保存(F5)", "btnOK");
-    btnExit = ui::makeButton(cxTab1, "退出(Esc)", "btnExit");
-    auto* commands = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnModi, btnDel, btnPrint, btnImportExport})
-        commands->addWidget(w);
-    commands->addStretch();
-    commands->addWidget(btnOK);
-    commands->addWidget(btnExit);
-    entry->addLayout(commands);
-    gridLines = new ui::Grid(cxTab1);
-    gridLines->setObjectName("gridLines");
-    gridLines->setQuery(&Q_Lines);
-    entry->addWidget(gridLines, 1);
-
-    barcodePanel = new QFrame(cxTab1);
-    barcodePanel->setObjectName("barcodePanel");
-    barcodePanel->setFrameShape(QFrame::StyledPanel);
-    auto* barcodeRow = new QHBoxLayout(barcodePanel);
-    barcodeRow->setContentsMargins(6, 2, 6, 2);
-    barcodeRow->addWidget(new QLabel("条码："));
-    tBarcode = ui::makeCodeEdit(barcodePanel, "tBarcode", 64);
-    barcodeRow->addWidget(tBarcode);
-    auto* barcodeMenu = makeMenuButton(barcodePanel, "▼", "btnBarcodeMenu");
-    actNoRepeat = barcodeMenu->menu()->addAction("同一条码不能重复添加商品(&Y)");
-    actNoRepeat->setCheckable(true);
-    actOpenEditor = barcodeMenu->menu()->addAction("添加完商品后打开修改窗口(&Z)");
-    actOpenEditor->setCheckable(true);
-    barcodeMenu->menu()->addAction("隐藏条码输入面板(&X)", this, [this] { setBarcodePanelVisible(false); });
-    barcodeRow->addWidget(barcodeMenu);
-    entry->addWidget(barcodePanel);
-
-    // The entry grid's menu: the commands above and the barcode panel.
-    gridLines->setContextMenuPolicy(Qt::NoContextMenu);
-    linesMenu = new QMenu(this);
-    linesMenu->addAction("增加商品(&W)", this, [this] { btnAddClick(); });
-    linesMenu->addAction("修改商品(&X)", this, [this] { btnModiClick(); });
-    linesMenu->addAction("删除商品(&Y)", this, [this] { btnDelClick(); });
-    actPrintLines = linesMenu->addMenu("打印单据(&Z)")->menuAction();
-    actPrintLines->menu()->addAction("打印单据(&Y)", this, [this] { btnPrintClick(); });
-    actPrintLines->menu()->addAction("预览单据(&Z)", this, [this] { btnPreviewClick(); });
-    actBarcodePanel = linesMenu->addAction("隐藏条码输入面板(&T)", this,
-                                           [this] { setBarcodePanelVisible(!barcodePanelVisible()); });
-    connect(gridLines, &ui::Grid::rightClicked, this, [this](const QPoint& at) { linesMenu->popup(at); });
-    connect(gridLines, &ui::Grid::rowActivated, this, [this](int) { btnModiClick(); });
     cxTab->addTab(cxTab1, texts_.entryTab);
 
     // Pending tab.
-    cxTab2 = new QWidget;
-    cxTab2->setObjectName("cxTab2");
-    auto* pending = new QVBoxLayout(cxTab2);
-    auto* searchRow = new QHBoxLayout;
-    pendingSearchRow_ = searchRow;
-    tSearch = ui::makeCodeEdit(cxTab2, "tSearch", 64);
-    btnSearch2 = ui::makeButton(cxTab2, "查询(F2)", "btnSearch2");
-    searchRow->addWidget(tSearch, 1);
-    searchRow->addWidget(btnSearch2);
-    btnView2 = ui::makeButton(cxTab2, "查看单据", "btnView2");
-    btnDelete2 = ui::makeButton(cxTab2, "删除单据", "btnDelete2");
-    btnExit2 = ui::makeButton(cxTab2, "退出", "btnExit2");
-    btnPrint2 = ui::makeButton(cxTab2, "打印", "btnPrint2");
-    btnCheckAll = ui::makeButton(cxTab2, "审核全部", "btnCheckAll");
-    btnExport2 = ui::makeButton(cxTab2, "导出", "btnExport2");
-    btnModiDate = ui::makeButton(cxTab2, "更改日期", "btnModiDate");
-    // The commands take a row of their own below the search, so that the tab fits a small screen.
-    auto* pendingCommands = new QHBoxLayout;
-    for (QPushButton* b : {btnView2, btnDelete2, btnExit2, btnPrint2, btnCheckAll, btnExport2, btnModiDate})
-        pendingCommands->addWidget(b);
-    pendingCommands->addStretch();
-    pending->addLayout(searchRow);
-    pending->addLayout(pendingCommands);
-    gridPending = new ui::Grid(cxTab2);
-    gridPending->setObjectName("gridPending");
-    gridPending->setQuery(&Q_Shdj);
-    pending->addWidget(gridPending, 1);
-    lblPendingNo = new QLabel("单据编号：", cxTab2);
-    lblPendingNo->setObjectName("lblPendingNo");
-    pending->addWidget(lblPendingNo);
-    gridPendingLines = new ui::Grid(cxTab2);
-    gridPendingLines->setObjectName("gridPendingLines");
-    gridPendingLines->setQuery(&Q_Shsp);
-    pending->addWidget(gridPendingLines, 1);
-    btnAdd2 = ui::makeButton(cxTab2, "新增商品", "btnAdd2");
-    btnModi2 = ui::makeButton(cxTab2, "修改商品", "btnModi2");
-    btnDel2 = ui::makeButton(cxTab2, "删除商品", "btnDel2");
-    auto* pendingLineRow = new QHBoxLayout;
-    for (QPushButton* b : {btnAdd2, btnModi2, btnDel2})
-        pendingLineRow->addWidget(b);
-    pendingLineRow->addStretch();
-    pending->addLayout(pendingLineRow);
-    pendingMenu = new QMenu(this);
-    actCheck = pendingMenu->addAction("审核单据(&Y)", this, [this] { checkSelectedClick(); });
-    pendingMenu->addAction("删除单据(&Z)", this, [this] { btnDelete2Click(); });
-    connect(gridPending, &ui::Grid::rightClicked, this, [this](const QPoint& at) { pendingMenu->popup(at); });
-    connect(gridPending, &ui::Grid::focusedRowChanged, this, [this](int) { setShspList(); });
-    connect(gridPending, &ui::Grid::rowActivated, this, [this](int) { btnView2Click(); });
-    connect(gridPendingLines, &ui::Grid::rowActivated, this, [this](int) { btnModi2Click(); });
     cxTab->addTab(cxTab2, texts_.pendingTab);
 
     // Query tab.
-    cxTab3 = new QWidget;
-    cxTab3->setObjectName("cxTab3");
-    auto* query = new QVBoxLayout(cxTab3);
-    auto* periodRow = new QHBoxLayout;
-    date1 = makeDateEdit(cxTab3, "date1");
-    date2 = makeDateEdit(cxTab3, "date2");
-    btnMenu3 = makeMenuButton(cxTab3, "▼", "btnMenu3");
-    dateMenu_ = btnMenu3->menu();
-    const QList<ui::DateShortcut>& shortcuts = ui::dateShortcuts();
-    for (int i = 0; i < shortcuts.size(); ++i) {
-        dateMenu_->addAction(ui::captionOf(shortcuts[i]), this, [this, i] { applyDateShortcut(i); });
-        if (shortcuts[i] == ui::DateShortcut::DayBeforeYesterday ||
-            shortcuts[i] == ui::DateShortcut::LastMonth)
-            dateMenu_->addSeparator();
-    }
-    btnSearch3 = ui::makeButton(cxTab3, "查询(F2)", "btnSearch3");
-    rbBills = new QRadioButton("单据表", cxTab3);
-    rbBills->setObjectName("rbBills");
-    rbSummary = new QRadioButton("汇总表", cxTab3);
-    rbSummary->setObjectName("rbSummary");
-    rbDetails = new QRadioButton("明细表", cxTab3);
-    rbDetails->setObjectName("rbDetails");
-    rbBills->setChecked(true);
-    periodRow->addWidget(new QLabel("查询日期："));
-    periodRow->addWidget(date1);
-    periodRow->addWidget(new QLabel("至"));
-    periodRow->addWidget(date2);
-    periodRow->addWidget(btnMenu3);
-    periodRow->addWidget(btnSearch3);
-    for (QRadioButton* rb : {rbBills, rbSummary, rbDetails})
-        periodRow->addWidget(rb);
-    btnView3 = ui::makeButton(cxTab3, "查看单据", "btnView3");
-    btnAdvanced = ui::makeButton(cxTab3, "高级查询", "btnAdvanced");
-    btnExit3 = ui::makeButton(cxTab3, "退出", "btnExit3");
-    btnExport3 = ui::makeButton(cxTab3, "导出", "btnExport3");
-    btnPrint3 = ui::makeButton(cxTab3, "打印", "btnPrint3");
-    btnUncheck = ui::makeButton(cxTab3, "取消审核", "btnUncheck");
-    btnUncheckAll = ui::makeButton(cxTab3, "全部取消", "btnUncheckAll");
-    btnUncheckAll->hide();
-    querySearchRow_ = periodRow;
-    periodRow->addStretch();
-    auto* queryCommands = new QHBoxLayout;
-    for (QPushButton* b : {btnView3, btnAdvanced, btnExit3, btnExport3, btnPrint3, btnUncheck, btnUncheckAll})
-        queryCommands->addWidget(b);
-    queryCommands->addStretch();
-    query->addLayout(periodRow);
-    query->addLayout(queryCommands);
-    queryStack_ = new QStackedWidget(cxTab3);
-    for (ui::Grid** grid : {&gridBills, &gridSummary, &gridDetails}) {
-        *grid = new ui::Grid(queryStack_);
-        (*grid)->setQuery(&Q_Query);
-        queryStack_->addWidget(*grid);
-    }
-    gridBills->setObjectName("gridBills");
-    gridSummary->setObjectName("gridSummary");
-    gridDetails->setObjectName("gridDetails");
-    query->addWidget(queryStack_, 1);
-    lblQueryLines = new QLabel("单据详细信息：", cxTab3);
-    lblQueryLines->setObjectName("lblQueryLines");
-    query->addWidget(lblQueryLines);
-    queryLinesStack_ = new QStackedWidget(cxTab3);
-    for (ui::Grid** grid : {&gridBillLines, &gridSummaryLines}) {
-        *grid = new ui::Grid(queryLinesStack_);
-        (*grid)->setQuery(&Q_QueryLines);
-        queryLinesStack_->addWidget(*grid);
-    }
-    gridBillLines->setObjectName("gridBillLines");
-    gridSummaryLines->setObjectName("gridSummaryLines");
-    query->addWidget(queryLinesStack_, 1);
-    gridQuery = gridBills;
-    gridQueryLines = gridBillLines;
-    for (ui::Grid* grid : {gridBills, gridSummary, gridDetails}) {
-        connect(grid, &ui::Grid::focusedRowChanged, this, [this, grid](int) {
-            if (grid == gridQuery) setQueryLines();
-        });
-        connect(grid, &ui::Grid::rowActivated, this, [this](int) { btnView3Click(); });
-    }
-    for (ui::Grid* grid : {gridBillLines, gridSummaryLines})
-        connect(grid, &ui::Grid::rowActivated, this, [this](int) { btnView3Click(); });
     cxTab->addTab(cxTab3, texts_.queryTab);
     if (texts_.queryTab.isEmpty()) cxTab->setTabVisible(2, false);
 
     // Handlers.
-    connect(btnAdd, &QPushButton::clicked, this, &DocumentForm::btnAddClick);
-    connect(btnModi, &QPushButton::clicked, this, &DocumentForm::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &DocumentForm::btnDelClick);
-    connect(btnOK, &QPushButton::clicked, this, &DocumentForm::btnOKClick);
-    connect(btnUser, &QPushButton::clicked, this, &DocumentForm::btnUserClick);
-    connect(btnDjbz, &QPushButton::clicked, this, &DocumentForm::btnDjbzClick);
-    for (QPushButton* b : {btnExit, btnExit2, btnExit3})
-        connect(b, &QPushButton::clicked, this, [this] { closeForm(); });
-    connect(dateCg, &QDateEdit::dateChanged, this, [this] {
-        if (filling_) return;
-        dateCgChange();
-        if (renumbersOnEachDateChange()) dateCgExit();
-    });
-    connect(dateCg->calendarWidget(), &QCalendarWidget::clicked, this, [this] { dateCgCloseUp(); });
-    connect(tBarcode, &QLineEdit::returnPressed, this, &DocumentForm::tBarcodeEnter);
-    connect(btnSearch2, &QPushButton::clicked, this, &DocumentForm::btnSearch2Click);
-    connect(tSearch, &QLineEdit::returnPressed, this, &DocumentForm::btnSearch2Click);
-    connect(btnView2, &QPushButton::clicked, this, &DocumentForm::btnView2Click);
-    connect(btnDelete2, &QPushButton::clicked, this, &DocumentForm::btnDelete2Click);
-    connect(btnAdd2, &QPushButton::clicked, this, &DocumentForm::btnAdd2Click);
-    connect(btnModi2, &QPushButton::clicked, this, &DocumentForm::btnModi2Click);
-    connect(btnDel2, &QPushButton::clicked, this, &DocumentForm::btnDel2Click);
-    connect(btnModiDate, &QPushButton::clicked, this, &DocumentForm::btnModiDateClick);
-    connect(btnPrint2, &QPushButton::clicked, this, &DocumentForm::btnPrint2Click);
-    connect(btnExport2, &QPushButton::clicked, this, &DocumentForm::btnExport2Click);
-    connect(btnCheckAll, &QPushButton::clicked, this, &DocumentForm::btnCheckAllClick);
-    connect(btnSearch3, &QPushButton::clicked, this, &DocumentForm::btnSearch3Click);
-    connect(rbBills, &QRadioButton::clicked, this, [this] { setQueryView(QueryView::Bills); });
-    connect(rbSummary, &QRadioButton::clicked, this, [this] { setQueryView(QueryView::Summary); });
-    connect(rbDetails, &QRadioButton::clicked, this, [this] { setQueryView(QueryView::Details); });
-    connect(btnView3, &QPushButton::clicked, this, &DocumentForm::btnView3Click);
-    connect(btnAdvanced, &QPushButton::clicked, this, &DocumentForm::btnAdvancedClick);
-    connect(btnExport3, &QPushButton::clicked, this, &DocumentForm::btnExport3Click);
-    connect(btnPrint3, &QPushButton::clicked, this, &DocumentForm::btnPrint3Click);
-    connect(btnUncheck, &QPushButton::clicked, this, &DocumentForm::btnUncheckClick);
-    connect(btnUncheckAll, &QPushButton::clicked, this, &DocumentForm::btnUncheckAllClick);
     connect(cxTab, &QTabWidget::currentChanged, this, [this](int index) {
         if (filling_) return;
-        if (index == 1) pendingTabShown();
-        if (index == 2) queryTabShown();
+        if (index == 1) pendingPage_->shown();
+        if (index == 2) queryPage_->shown();
         if (index > 2) extraTabShown(index);
     });
 
@@ -452,25 +143,18 @@ void DocumentForm::build() {
 }
 
 void DocumentForm::setKind(const business::DocumentKind& kind, DocumentTexts texts, DocumentColumns columns) {
-    if (lineCount() > 0 && !keepsLeftoverLines()) moveOperatorLines(billNo_, QString());
+    entryPage_->leaveKind();
     kind_ = kind;
     texts_ = std::move(texts);
     columns_ = std::move(columns);
     adoptKind();
-    showWarehouseBox();
+    entryPage_->showWarehouseBox();
     setWindowTitle(texts_.caption);
     cxTab->setTabText(0, texts_.entryTab);
     cxTab->setTabText(1, texts_.pendingTab);
     cxTab->setTabText(2, texts_.queryTab);
     initTab();
     applyRights();
-}
-
-void DocumentForm::setQueryViews(const QList<QueryView>& views) {
-    views_ = views;
-    rbBills->setVisible(views.contains(QueryView::Bills));
-    rbSummary->setVisible(views.contains(QueryView::Summary));
-    rbDetails->setVisible(views.contains(QueryView::Details));
 }
 
 FollowUpTab& DocumentForm::addFollowUpTab(const QString& caption, const QString& keyCaption) {
@@ -480,8 +164,8 @@ FollowUpTab& DocumentForm::addFollowUpTab(const QString& caption, const QString&
     t.tab->setObjectName("cxTab4");
     auto* layout = new QVBoxLayout(t.tab);
     auto* row = new QHBoxLayout;
-    t.from = makeDateEdit(t.tab, "date41");
-    t.to = makeDateEdit(t.tab, "date42");
+    t.from = makeDocumentDateEdit(t.tab, "date41");
+    t.to = makeDocumentDateEdit(t.tab, "date42");
     t.shortcuts = makeMenuButton(t.tab, "▼", "btnMenu4");
     t.key = ui::makeCodeEdit(t.tab, "tSearch4", 64);
     t.search = ui::makeButton(t.tab, "查询(F2)", "btnSearch4");
@@ -531,44 +215,19 @@ FollowUpTab& DocumentForm::addFollowUpTab(const QString& caption, const QString&
     return t;
 }
 
-void DocumentForm::setUncheckAllOffered(bool offered) {
-    btnUncheckAll->setVisible(offered);
-}
-
-void DocumentForm::setNoteTextsOffered(bool offered) {
-    btnDjbz->setVisible(offered);
-}
-
-void DocumentForm::setBarcodePanelOffered(bool offered, bool noRepeatOption) {
-    barcodeOffered_ = offered;
-    actNoRepeat->setVisible(noRepeatOption);
-    actBarcodePanel->setVisible(offered);
-    barcodePanel->setVisible(offered);
-}
-
 void DocumentForm::setBehaviour(const DocumentBehaviour& behaviour) {
     behaviour_ = behaviour;
-    tnote->setMaxLength(behaviour_.noteLength);
+    entryPage_->setNoteLength(behaviour_.noteLength);
 }
 
 // ---- activation and a new document ----
 
 void DocumentForm::FormActivate() {
-    if (returnFromPrint_) {
-        returnFromPrint_ = false;
-        return;
-    }
-    btnOK->setEnabled(true);
-    dateEntryState_ = 0;
+    if (entryPage_->takeReturnFromPrint()) return;
     filling_ = true;
     cxTab->setCurrentIndex(startsOnPendingTab(business::session().pickerCaller == "yyfx") ? 1 : 0);
-    // The first opening starts on today; later openings keep the date initTab leaves, unless
-    // the kind dates each opening today.
-    if (!dateShownOnce_ || behaviour_.todayAtEachOpening) dateCg->setDate(today());
-    dateShownOnce_ = true;
-    fillHandlerCombo();
-    fillWarehouseCombo(comCk, false);
     filling_ = false;
+    entryPage_->activate();
     // The shared dialogs fill the boxes of the tag they were opened with.
     ui::registerCallerBox(dialogTag(), ui::CallerBox::Handler, comUser);
     ui::registerCallerBox(dialogTag(), ui::CallerBox::Note, tnote);
@@ -576,72 +235,16 @@ void DocumentForm::FormActivate() {
     initTab();
     applyRights();
     setFormats();
-    if (cxTab->currentIndex() == 1) pendingTabShown();
-}
-
-void DocumentForm::fillHandlerCombo() {
-    forms::fillUserCombo(comUser, columns_.handlerRole, QString());
-    if (comUser->count() > 0) comUser->setCurrentIndex(0);
+    if (cxTab->currentIndex() == 1) pendingPage_->shown();
 }
 
 void DocumentForm::initTab() {
-    if (returnFromPrint_) {
-        returnFromPrint_ = false;
-        return;
-    }
+    if (entryPage_->takeReturnFromPrint()) return;
     // The pending tab, or the entry tab for the business analysis form; showing the pending tab
     // lists its documents.
     cxTab->setCurrentIndex(startsOnPendingTab(business::session().pickerCaller == "yyfx") ? 1 : 0);
-    filling_ = true;
-    btnModi->hide();
-    btnDel->hide();
-    btnPrint->hide();
-    tnote->clear();
-    filters_.clear();
-    business::session().pickerCaller.clear();
-    // "上单日期" keeps the date of the document saved last.
-    if (!behaviour_.billDateSetting || business::systemParams().cs_djrq == "0") dateCg->setDate(today());
-    lastDateText_ = dateText(billDate());
-    filling_ = false;
-    giveUpNumber();
-    // An entry that no window holds any more (its window closed, or its program ended without
-    // closing it) comes back with its number and date before a new number is given.
-    const QString leftover = takeOverLeftoverEntry();
-    if (!leftover.isEmpty()) {
-        const QDate day = QDate::fromString("20" + leftover.mid(kind_.prefix.size(), 6), "yyyyMMdd");
-        filling_ = true;
-        if (day.isValid()) dateCg->setDate(day);
-        lastDateText_ = dateText(billDate());
-        filling_ = false;
-        showNumber(leftover);
-    } else {
-        showNumber(
-            business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, dateText(billDate())));
-    }
-    if (!keepsLeftoverLines()) {
-        db::Transaction tx(schema::database());
-        schema::database().exec(db::Statement(
-            QString("delete from %1 where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
-            {billNo_, business::session().a_name}));
-        moveFollowingRows(billNo_, QString(), true);
-        tx.commit();
-    }
-    openGridViewData();
-    const QString defaultWarehouse = business::getDefaultWarehouseName();
-    const int found = comCk->findText(defaultWarehouse);
-    comCk->setCurrentIndex(found >= 0 ? found : (comCk->count() > 0 ? 0 : -1));
-    comCk->setEnabled(true);
-    btnOK->setEnabled(true);
-    if (barcodeOffered_) {
-        setBarcodePanelVisible(true);
-        tBarcode->setFocus();
-    }
-    entryPrepared();
-}
-
-void DocumentForm::showNumber(const QString& number) {
-    billNo_ = number;
-    lblBillNo->setText(number);
+    queryPage_->setQueryFilters({});
+    entryPage_->prepareNew();
 }
 
 // The same rights that the rules ask when they are carried out.
@@ -670,17 +273,8 @@ void DocumentForm::setGridColumns(const DocumentGrids& grids) {
     grids_ = grids;
     // Declared before any rows arrive, so that the grids show these columns only.
     showColumns(gridLines, grids_.lines);
-    showColumns(gridPendingLines, pendingLineColumns());
-    showColumns(gridPending, grids_.pending);
-    showColumns(gridBills, grids_.bills);
-    showColumns(gridBillLines, grids_.billLines);
-    showColumns(gridSummary, grids_.summary);
-    showColumns(gridSummaryLines, grids_.summaryLines);
-    showColumns(gridDetails, grids_.details);
-}
-
-const QList<ColumnSpec>& DocumentForm::pendingLineColumns() const {
-    return grids_.pendingLines.isEmpty() ? grids_.lines : grids_.pendingLines;
+    pendingPage_->applyDeclaredColumns();
+    queryPage_->applyDeclaredColumns();
 }
 
 void DocumentForm::showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared) {
@@ -705,13 +299,8 @@ void DocumentForm::showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared
 
 void DocumentForm::setFormats() {
     showColumns(gridLines, grids_.lines);
-    showColumns(gridPendingLines, pendingLineColumns());
-    showColumns(gridPending, grids_.pending);
-    showColumns(gridBills, grids_.bills);
-    showColumns(gridBillLines, grids_.billLines);
-    showColumns(gridSummary, grids_.summary);
-    showColumns(gridSummaryLines, grids_.summaryLines);
-    showColumns(gridDetails, grids_.details);
+    pendingPage_->applyDeclaredColumns();
+    queryPage_->applyDeclaredColumns();
 }
 
 // ---- lines ----
@@ -729,139 +318,6 @@ db::Statement DocumentForm::linesStatement(const QString& number, bool ownLinesO
                          {number});
     if (ownLinesOnly) select.bind(business::session().a_name);
     return select;
-}
-
-void DocumentForm::openGridViewData() {
-    readEntryLines();
-    linesReread();
-}
-
-void DocumentForm::readEntryLines() {
-    Q_Lines.setStatement(linesStatement(billNo_, true));
-    Q_Lines.open();
-    gridLines->refresh();
-    showColumns(gridLines, grids_.lines);
-    setButtons();
-}
-
-int DocumentForm::lineCount() const {
-    return Q_Lines.isOpen() ? Q_Lines.recordCount() : 0;
-}
-
-void DocumentForm::setButtons() {
-    const bool has = lineCount() > 0;
-    btnModi->setVisible(has);
-    btnDel->setVisible(has);
-    btnPrint->setVisible(has && !business::isOn(business::systemParams().cs_bcqdy));
-    if (!has) comCk->setEnabled(true);
-}
-
-business::NumberHolder DocumentForm::holder() const {
-    return business::windowHolder(holdKey_);
-}
-
-business::NumberTables DocumentForm::numberTables() const {
-    return business::numberTablesOf(kind_);
-}
-
-bool DocumentForm::ownsLinesOf(const QString& number) const {
-    return !number.isEmpty() &&
-           (number == heldNumber_ || business::numberIsFree(numberTables(), number, holder()));
-}
-
-void DocumentForm::giveUpNumber() {
-    if (heldNumber_.isEmpty()) return;
-    db::Transaction tx(schema::database());
-    business::releaseHolds(holdKey_);
-    tx.commit();
-    heldNumber_.clear();
-}
-
-QString DocumentForm::takeOverLeftoverEntry() {
-    db::Transaction tx(schema::database());
-    business::releaseOrphanedHolds();
-    QString number = business::leftoverEntry(numberTables(), holder());
-    if (!number.isEmpty() && keepsLeftoverLines()) {
-        number = business::takeNumber(numberTables(), number, dateText(billDate()), holder());
-        heldNumber_ = number;
-    } else {
-        // A form that keeps no lines between its documents removes the ones left behind.
-        for (int guard = 0; !number.isEmpty() && guard < 1000; ++guard) {
-            schema::database().exec(db::Statement(
-                QString("delete from %1 where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
-                {number, business::session().a_name}));
-            moveFollowingRows(number, QString(), true);
-            number = business::leftoverEntry(numberTables(), holder());
-        }
-        number.clear();
-    }
-    tx.commit();
-    return number;
-}
-
-QString DocumentForm::numberForNewLines() {
-    // A number this window took stays its own until it saves or drops the lines.
-    if (!billNo_.isEmpty() && billNo_ == heldNumber_) return billNo_;
-    db::Transaction tx(schema::database());
-    const QString number = business::takeNumber(numberTables(), billNo_, dateText(billDate()), holder());
-    tx.commit();
-    heldNumber_ = number;
-    showNumber(number);
-    return number;
-}
-
-qlonglong DocumentForm::insertLine(const QList<QPair<QString, QVariant>>& values) {
-    db::Transaction tx(schema::database());
-    const QString number = numberForNewLines();
-    QStringList names{kind_.lineNumber, "a_name"};
-    QVariantList bound{number, business::session().a_name};
-    for (const auto& [column, value] : values) {
-        names << column;
-        bound << value;
-    }
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i)
-        marks << "?";
-    schema::database().exec(db::Statement(
-        QString("insert into %1 (%2) values (%3)").arg(kind_.lines, names.join(", "), marks.join(", ")),
-        bound));
-    const qlonglong id = schema::database().lastInsertId();
-    tx.commit();
-    return id;
-}
-
-void DocumentForm::linesWritten(bool fromPicker) {
-    openGridViewData();
-    if (fromPicker && lineCount() > 0) comCk->setEnabled(false);
-}
-
-void DocumentForm::btnAddClick() {
-    if (!columns_.warehouses.isEmpty() && comCk->count() == 0) {
-        ui::showRefusal("请添加仓库信息！");
-        return;
-    }
-    openGoodsPicker(Target::Entry);
-}
-
-void DocumentForm::btnModiClick() {
-    const int row = gridLines->focusedRow();
-    if (row < 0) return;
-    openLineEditor(Target::Entry, Q_Lines.data().valueAt(row, Q_Lines.data().columnIndex("id")).toLongLong());
-}
-
-void DocumentForm::deleteLine(qlonglong id) {
-    db::Transaction tx(schema::database());
-    deleteFollowingRowsOfLine(id);
-    schema::database().exec(db::Statement(QString("delete from %1 where id=?").arg(kind_.lines), {id}));
-    tx.commit();
-}
-
-void DocumentForm::btnDelClick() {
-    const int row = gridLines->focusedRow();
-    if (row < 0) return;
-    if (!ui::askYesNo(texts_.deleteLineQuestion)) return;
-    deleteLine(Q_Lines.data().valueAt(row, Q_Lines.data().columnIndex("id")).toLongLong());
-    openGridViewData();
 }
 
 QString DocumentForm::callerTag(Target target) const {
@@ -898,338 +354,26 @@ void DocumentForm::openLineEditor(Target target, qlonglong lineId) {
     ui::showInfo(ui::missingFormMessage(kind_.prefix + " line editor"));
 }
 
-qlonglong DocumentForm::addBarcodeLine(const QString& code) {
-    Q_UNUSED(code)
-    ui::showInfo(ui::missingFormMessage(kind_.prefix + " barcode lookup"));
-    return 0;
-}
-
-void DocumentForm::btnUserClick() {
-    // The handler picker refills the box registered under the form's dialog tag, which is set
-    // while it is open.
-    business::DialogScope scope{{&business::Session::pickerCaller, dialogTag()}};
-    ui::openForm("TF_User2");
-}
-
-void DocumentForm::btnDjbzClick() {
-    // The note texts write into the note field registered under the same tag.
-    business::DialogScope scope{{&business::Session::pickerCaller, dialogTag()}};
-    ui::openForm("TF_Djbz");
-}
-
 // ---- layout ----
 
 void DocumentForm::resizeEvent(QResizeEvent* event) {
     ui::FormBase::resizeEvent(event);
     const int lower = ui::LowerPanelRule{}.gridHeight(event->size().height());
     gridPendingLines->setFixedHeight(lower);
-    queryLinesStack_->setFixedHeight(lower);
+    queryPage_->setLowerHeight(lower);
     if (followUp_) followUp_->lower->setFixedHeight(lower);
 }
 
 // ---- the barcode panel ----
 
-bool DocumentForm::barcodePanelVisible() const {
-    return !barcodePanel->isHidden();
-}
-
-void DocumentForm::setBarcodePanelVisible(bool visible) {
-    barcodePanel->setVisible(visible && barcodeOffered_);
-    actBarcodePanel->setText(barcodePanelVisible() ? "隐藏条码输入面板(&T)" : "显示条码输入面板(&T)");
-}
-
-bool DocumentForm::lineAlreadyAdded(const QString& code) const {
-    // The code is the goods code or a barcode of the goods, or of the line's own unit; with
-    // auxiliary units on, also a unit's barcode or an extra barcode of the goods.
-    QString sql = QString("select count(*) from %1 where %2=? and (g_sn=? or g_sn in "
-                          "(select g_sn from jxc_goods where g_sptm=?)")
-                      .arg(kind_.lines, kind_.lineNumber);
-    QVariantList values{billNo_, code, code};
-    if (business::isOn(business::systemParams().cs_fzdw)) {
-        sql += " or g_sn in (select g_sn from jxc_goodsdw where g_sptm=?)"
-               " or g_sn in (select g_sn from jxc_goodstm where g_sptm=?)";
-        values << code << code;
-    }
-    if (!columns_.lineBarcode.isEmpty()) {
-        sql += QString(" or %1=?").arg(columns_.lineBarcode);
-        values << code;
-    }
-    return schema::database().select(db::Statement(sql + ")", values)).valueAt(0, 0).toInt() > 0;
-}
-
-void DocumentForm::tBarcodeEnter() {
-    const QString code = tBarcode->text().trimmed();
-    if (code.isEmpty()) return;
-    if (actNoRepeat->isVisible() && actNoRepeat->isChecked() && lineAlreadyAdded(code)) {
-        ui::showRefusal("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
-        tBarcode->clear();
-        return;
-    }
-    const qlonglong id = addBarcodeLine(code);
-    // A code that added nothing stays in the box to be corrected.
-    if (id <= 0) return;
-    tBarcode->clear();
-    openGridViewData();
-    if (actOpenEditor->isChecked()) openLineEditor(Target::Entry, id);
-}
-
 // ---- the date of the document under entry ----
 
-QDate DocumentForm::askedDate() const {
-    return dateCg->date();
-}
-
-void DocumentForm::dateCgChange() {
-    if (behaviour_.renumberOnDateChange) {
-        renumberForDate();
-        return;
-    }
-    if (dateEntryState_ != 0) return;
-    const QString chosen = dateText(askedDate());
-    const QString now = dateText(today());
-    if (chosen <= now) return;
-    const bool yes = ui::askYesNo("您选择的日期：" + chosen + "，" + "\r\n\r\n" + "大于计算机的当前日期：" +
-                                  now + "，" + "\r\n\r\n" + "确认继续吗？");
-    if (yes) {
-        dateEntryState_ = 2;
-    } else {
-        dateEntryState_ = 1;
-        filling_ = true;
-        dateCg->setDate(today());
-        filling_ = false;
-    }
-}
-
-void DocumentForm::renumberForDate() {
-    const QString chosen = dateText(askedDate());
-    const QString now = dateText(today());
-    const auto restore = [this](const QString& date, const QString& number) {
-        filling_ = true;
-        dateCg->setDate(QDate::fromString(date, dateFormat));
-        filling_ = false;
-        showNumber(number);
-    };
-    if (chosen > now && !ui::askYesNo("您选择的日期：" + chosen + "，" + "\r\n\r\n" +
-                                      "大于计算机的当前日期：" + now + "，" + "\r\n\r\n" + "确认继续吗？")) {
-        restore(lastDateText_, billNo_);
-        return;
-    }
-    if (chosen == lastDateText_) return;
-    const QString previousDate = lastDateText_;
-    const QString previousNumber = billNo_;
-    try {
-        renumberTo(chosen);
-        lastDateText_ = chosen;
-    } catch (const std::exception& error) {
-        // The lines kept their number: so do the date and the number shown.
-        restore(previousDate, previousNumber);
-        ui::showInfo(QString::fromUtf8(error.what()));
-    }
-    openGridViewData();
-}
-
-void DocumentForm::dateCgCloseUp() {
-    if (behaviour_.renumberOnDateChange) return;
-    if (dateEntryState_ == 1) {
-        filling_ = true;
-        dateCg->setDate(today());
-        filling_ = false;
-    }
-    dateEntryState_ = 0;
-}
-
-void DocumentForm::dateCgExit() {
-    if (dateEntryState_ == 1) {
-        filling_ = true;
-        dateCg->setDate(today());
-        filling_ = false;
-    }
-    dateEntryState_ = 0;
-    const QString date = dateText(billDate());
-    // Leaving the field without choosing another date changes nothing.
-    if (date == lastDateText_) return;
-    renumberTo(date);
-    lastDateText_ = date;
-    openGridViewData();
-}
-
-void DocumentForm::renumberTo(const QString& date) {
-    const QString proposed = business::getNextBillNoByDate(kind_.header, kind_.number, kind_.prefix, date);
-    db::Transaction tx(schema::database());
-    QString number = proposed;
-    // Only lines of a number this window holds, or may take over, go with it.
-    if (lineCount() > 0 && ownsLinesOf(billNo_)) {
-        number = business::takeNumber(numberTables(), proposed, date, holder());
-        moveOperatorLines(billNo_, number);
-        heldNumber_ = number;
-    } else if (!heldNumber_.isEmpty()) {
-        business::releaseHolds(holdKey_);
-        heldNumber_.clear();
-    }
-    tx.commit();
-    showNumber(number);
-}
-
-void DocumentForm::moveOperatorLines(const QString& from, const QString& to) {
-    db::Transaction tx(schema::database());
-    if (to.isEmpty()) {
-        schema::database().exec(db::Statement(
-            QString("delete from %1 where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
-            {from, business::session().a_name}));
-        if (from == heldNumber_) business::releaseHolds(holdKey_);
-    } else
-        schema::database().exec(db::Statement(
-            QString("update %1 set %2=? where %2=? and a_name=?").arg(kind_.lines, kind_.lineNumber),
-            {to, from, business::session().a_name}));
-    moveFollowingRows(from, to, true);
-    tx.commit();
-    if (to.isEmpty() && from == heldNumber_) heldNumber_.clear();
-}
-
 bool DocumentForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == dateCg && event->type() == QEvent::FocusOut && !filling_ &&
-        !behaviour_.renumberOnDateChange)
-        dateCgExit();
+    if (watched == dateCg && event->type() == QEvent::FocusOut && !filling_) entryPage_->dateFocusLost();
     return ui::FormBase::eventFilter(watched, event);
 }
 
 // ---- the save ----
-
-QString DocumentForm::stockWarehouse() const {
-    return ui::comboCode(comCk);
-}
-
-QString DocumentForm::negativeStockText(const QString& number) {
-    // Only a kind whose check takes goods out is measured at the save; a kind that brings goods
-    // in carries its comparison for the cancel of its check.
-    if (!kind_.checkTakesStock) return QString();
-    return business::checkNegativeStock(number, stockWarehouse(), kind_.prefix);
-}
-
-void DocumentForm::writeHeader(const QString& number) {
-    const QString operatorColumn = kind_.operatorName.isEmpty() ? QString("a_name") : kind_.operatorName;
-    QList<QPair<QString, QVariant>> values{
-        {kind_.number, number},     {kind_.date, dateText(billDate())},
-        {kind_.status, 0},          {operatorColumn, business::session().a_name},
-        {kind_.checker, QString()}, {kind_.checkDate, QString()},
-    };
-    if (!columns_.handler.isEmpty()) values << qMakePair(columns_.handler, QVariant(ui::comboCode(comUser)));
-    if (!columns_.note.isEmpty()) {
-        const QString note = tnote->text().trimmed();
-        values << qMakePair(
-            columns_.note,
-            QVariant(behaviour_.noteNormalised ? business::cleanInputKeepBrackets(note) : note));
-    }
-    if (!columns_.warehouses.isEmpty())
-        values << qMakePair(columns_.warehouses.first(), QVariant(ui::comboCode(comCk)));
-    values << headerValues();
-    if (kind_.singleTable) {
-        // Every row of the number carries the header, whoever added it.
-        QStringList assignments;
-        QVariantList bound;
-        for (const auto& [column, value] : values) {
-            // Each row keeps the operator who added it.
-            if (column.isEmpty() || column == kind_.number || column == operatorColumn) continue;
-            assignments << column + "=?";
-            bound << value;
-        }
-        bound << number;
-        schema::database().exec(db::Statement(
-            QString("update %1 set %2 where %3=?").arg(kind_.header, assignments.join(", "), kind_.number),
-            bound));
-        return;
-    }
-    QStringList names;
-    QStringList marks;
-    QVariantList bound;
-    for (const auto& [column, value] : values) {
-        if (column.isEmpty()) continue;
-        names << column;
-        marks << "?";
-        bound << value;
-    }
-    schema::database().exec(db::Statement(
-        QString("insert into %1 (%2) values (%3)").arg(kind_.header, names.join(", "), marks.join(", ")),
-        bound));
-}
-
-void DocumentForm::btnOKClick() {
-    // 1. The entry in the kind's order; the lines are read again, the amounts stay as entered.
-    readEntryLines();
-    linesRereadUnchanged();
-    if (lineCount() == 0) {
-        ui::showRefusal(texts_.noLines);
-        return;
-    }
-    const QString refusal = entryRefusal();
-    if (!refusal.isEmpty()) {
-        ui::showRefusal(refusal);
-        return;
-    }
-    if (!confirmBeforeStockTest()) return;
-    QString number = billNo_;
-    // 2. The negative-stock test.
-    const QString shortage = negativeStockText(number);
-    if (!shortage.isEmpty()) {
-        if (!business::isOn(business::systemParams().cs_kc)) {
-            ui::showRefusal(shortage);
-            return;
-        }
-        if (!ui::askYesNo(shortage)) return;
-    }
-    const bool shortageAsked = !shortage.isEmpty();
-    if (!confirmBeforeSave()) return;
-    // 3. The question the check-on-save setting chooses.
-    const bool direct = checkOnSave();
-    if (!ui::askYesNo(direct ? texts_.directCheckQuestion : texts_.pendingQuestion)) return;
-    // 4. No second save while this one runs.
-    btnOK->setEnabled(false);
-    QApplication::processEvents();
-    // 5. and 6. The header, and the pending document's log row, in one transaction.
-    try {
-        db::Transaction tx(schema::database());
-        // The number is tested and the header written in one transaction: another window may
-        // have saved under it, or hold it, since the lines were written.
-        const bool ownLines = ownsLinesOf(number);
-        number = business::takeNumber(numberTables(), number, dateText(billDate()), holder());
-        if (number != billNo_) {
-            if (ownLines) moveOperatorLines(billNo_, number);
-            showNumber(number);
-        }
-        writeHeader(number);
-        business::releaseHolds(holdKey_);
-        afterHeaderWritten(number);
-        if (!direct || logsPendingSaveAlways())
-            business::writeLog(kind_.logSavePending + number +
-                               (texts_.savedLogUnit.isEmpty()
-                                    ? QString()
-                                    : "，共" + QString::number(lineCount()) + texts_.savedLogUnit));
-        tx.commit();
-        heldNumber_.clear();
-    } catch (...) {
-        btnOK->setEnabled(true);
-        throw;
-    }
-    if (direct) {
-        // The document is saved whatever its check does: a failing check leaves it pending and
-        // the form goes on with the next document, so that it is not saved twice.
-        shortageAskedFor_ = shortageAsked ? number : QString();
-        checkingSaved_ = number;
-        try {
-            checkDocument(number);
-        } catch (...) {
-            shortageAskedFor_.clear();
-            checkingSaved_.clear();
-            initTab();
-            throw;
-        }
-        shortageAskedFor_.clear();
-        checkingSaved_.clear();
-    }
-    // 7. and 8.
-    afterSave(number);
-    initTab();
-}
 
 business::CheckResult DocumentForm::checkDocument(const QString& number, qlonglong headerId) {
     return business::checkBill(kind_, number, checkSteps(number, headerId));
@@ -1241,34 +385,35 @@ business::CheckSteps DocumentForm::checkSteps(const QString& number, qlonglong h
             .atSave = checkingAtSave(number)};
 }
 
+void DocumentForm::checkAtSave(const QString& number, bool shortageAsked) {
+    shortageAskedFor_ = shortageAsked ? number : QString();
+    checkingSaved_ = number;
+    try {
+        checkDocument(number);
+    } catch (...) {
+        shortageAskedFor_.clear();
+        checkingSaved_.clear();
+        initTab();
+        throw;
+    }
+    shortageAskedFor_.clear();
+    checkingSaved_.clear();
+}
+
 bool DocumentForm::checkingAtSave(const QString& number) const {
     return !number.isEmpty() && number == checkingSaved_;
 }
 
 bool DocumentForm::FormCloseQuery() {
-    if (!asksToSaveOnClose() || lineCount() == 0) return true;
-    // Yes saves, No drops the operator's lines, closing the question keeps the form open.
-    return ui::mayCloseUnsaved(
-        "当前单据还未保存，是否保存？",
-        [this] {
-            btnOKClick();
-            return true;
-        },
-        [this] { moveOperatorLines(billNo_, QString()); });
+    return entryPage_->mayClose();
 }
 
 void DocumentForm::FormClose() {
-    for (db::Query* query :
-         {&Q_Lines, &Q_Shdj, &Q_Shsp, &Q_Query, &Q_QueryLines, &Q_FollowUp, &Q_FollowUpLines})
+    for (db::Query* query : {&Q_FollowUp, &Q_FollowUpLines})
         query->close();
-    // A contract made for a document that was not saved goes with it.
-    const QString contract = business::session().dialogRef;
-    if (behaviour_.contracts && !contract.isEmpty()) {
-        db::Transaction tx(schema::database());
-        business::deleteContract(contract);
-        tx.commit();
-        business::session().dialogRef.clear();
-    }
+    entryPage_->closed();
+    pendingPage_->closeQueries();
+    queryPage_->closeQueries();
 }
 
 // ---- printing ----
@@ -1277,50 +422,6 @@ QString DocumentForm::documentTemplate() const {
     if (!business::systemParams().canSeeCostPrice && !kind_.templateWithoutCost.isEmpty())
         return kind_.templateWithoutCost;
     return kind_.templateWithCost;
-}
-
-QList<QPair<QString, QString>> DocumentForm::entryReportVariables() {
-    return {{"jhDate", dateText(billDate())},
-            {"uName", comUser->currentText()},
-            {"ckName", comCk->currentText()},
-            {"Note", tnote->text()}};
-}
-
-void DocumentForm::printDocumentUnderEntry(bool preview) {
-    const QString refusal = printRefusal();
-    if (!refusal.isEmpty()) {
-        ui::showRefusal(refusal);
-        return;
-    }
-    readEntryLines();
-    linesRereadUnchanged();
-    if (preview && lineCount() == 0) return;
-    report::Report report;
-    report.loadTemplate(documentTemplate());
-    for (const auto& [name, value] : forms::withoutHiddenBillVariables(entryReportVariables(), kind_.prefix))
-        report.setVariable(name, report::quoted(value));
-    db::Statement lines = forms::openBillLines(billNo_, kind_.prefix);
-    if (lines.sql.isEmpty()) lines = linesStatement(billNo_, false);
-    const db::ResultSet rows = schema::database().select(lines);
-    report.bindDataset(kind_.printDataset, rows);
-    if (preview) {
-        report.showPreview();
-        return;
-    }
-    if (report.isEmpty()) return;
-    // An activation that the printer dialog brings keeps the document under entry; the flag
-    // does not outlive the dialog, since no activation may follow it.
-    returnFromPrint_ = true;
-    report.print(report::PrintMode::WithDialog);
-    returnFromPrint_ = false;
-}
-
-void DocumentForm::btnPrintClick() {
-    printDocumentUnderEntry(false);
-}
-
-void DocumentForm::btnPreviewClick() {
-    printDocumentUnderEntry(true);
 }
 
 void DocumentForm::showDocumentPreview(const QString& number) {
@@ -1369,296 +470,10 @@ QString DocumentForm::headerSelect() const {
     return select + " from " + kind_.header + " h" + joins;
 }
 
-db::Statement DocumentForm::pendingStatement(const QString& keyword) const {
-    Conditions where;
-    where.add("h." + kind_.status + "=0");
-    QStringList searched{"h." + kind_.number};
-    if (!columns_.note.isEmpty()) searched << "h." + columns_.note;
-    for (int i = 0; i < columns_.warehouses.size(); ++i) {
-        const QString alias = QString("c%1").arg(i);
-        searched << alias + ".ck_sn" << alias + ".ck_jm" << alias + ".ck_name";
-    }
-    where.keyword(searched, keyword);
-    if (!columns_.warehouses.isEmpty())
-        restrictToOperatorWarehouses(where, "h." + columns_.warehouses.first());
-    return where.statement(headerSelect(), " order by h." + kind_.number);
-}
-
-void DocumentForm::pendingTabShown() {
-    pendingTabEntered();
-    btnSearch2Click();
-}
-
-void DocumentForm::btnSearch2Click() {
-    Q_Shdj.setStatement(pendingStatement(business::cleanInput(tSearch->text().trimmed())));
-    Q_Shdj.open();
-    gridPending->refresh();
-    showColumns(gridPending, grids_.pending);
-    if (ui::GridColumn* number = gridPending->column(kind_.number))
-        if (number->summary() == ui::Summary::None) number->setSummary(ui::Summary::Count, "记录数：0");
-    pendingListShown();
-    setShspList();
-}
-
-QString DocumentForm::pendingDate(int row) const {
-    if (!Q_Shdj.isOpen() || row < 0) return QString();
-    return Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex(kindOfNumber(pendingNumber()).date));
-}
-
-QString DocumentForm::pendingNumber() const {
-    const int row = gridPending->focusedRow();
-    if (!Q_Shdj.isOpen() || row < 0) return QString();
-    return Q_Shdj.data().textAt(row, Q_Shdj.data().columnIndex(kind_.number));
-}
-
-void DocumentForm::setShspList() {
-    const QString number = pendingNumber();
-    const bool has = !number.isEmpty();
-    btnAdd2->setEnabled(has);
-    btnModi2->setEnabled(has);
-    btnDel2->setEnabled(has);
-    if (!has) {
-        Q_Shsp.close();
-        gridPendingLines->refresh();
-        lblPendingNo->setText("单据编号：");
-        pendingLinesShown(number);
-        return;
-    }
-    const int row = gridPending->focusedRow();
-    lblPendingNo->setText(pendingLinesCaption(number, row));
-    Q_Shsp.setStatement(pendingLinesStatement(number, row));
-    Q_Shsp.open();
-    gridPendingLines->refresh();
-    showColumns(gridPendingLines, pendingLineColumns());
-    pendingLinesShown(number);
-}
-
-db::Statement DocumentForm::pendingLinesStatement(const QString& number, int pendingRow) const {
-    Q_UNUSED(pendingRow)
-    return linesStatement(number, false);
-}
-
-QString DocumentForm::pendingLinesCaption(const QString& number, int pendingRow) const {
-    Q_UNUSED(pendingRow)
-    return "单据编号：" + number;
-}
-
-void DocumentForm::btnView2Click() {
-    showDocumentPreview(pendingNumber());
-}
-
-void DocumentForm::btnDelete2Click() {
-    const QString number = pendingNumber();
-    if (number.isEmpty()) return;
-    if (!ui::askYesNo(texts_.deleteBillQuestion)) return;
-    db::Transaction tx(schema::database());
-    deletePendingRows(number);
-    tx.commit();
-    btnSearch2Click();
-}
-
-void DocumentForm::deletePendingRows(const QString& number) {
-    const business::DocumentKind& k = kindOfNumber(number);
-    if (behaviour_.contracts) deletePendingContracts(number);
-    pendingDocumentDeleted(number);
-    schema::database().exec(db::Statement(
-        QString("delete from %1 where %2=? and %3=0").arg(k.header, k.number, k.status), {number}));
-    // The lines go with the last header of the number: a copy checked meanwhile keeps them.
-    const db::ResultSet left = schema::database().select(
-        db::Statement(QString("select count(*) from %1 where %2=?").arg(k.header, k.number), {number}));
-    if (left.valueAt(0, 0).toInt() == 0) {
-        schema::database().exec(
-            db::Statement(QString("delete from %1 where %2=?").arg(k.lines, k.lineNumber), {number}));
-        moveFollowingRows(number, QString(), false);
-    }
-    if (texts_.logsDeletion)
-        business::writeLog((texts_.deleteLog.isEmpty() ? k.logDelete : texts_.deleteLog) + number);
-}
-
-void DocumentForm::deletePendingContracts(const QString& number) {
-    const business::DocumentKind& k = kindOfNumber(number);
-    const db::ResultSet contracts = schema::database().select(
-        db::Statement(QString("select distinct ht_sn from %1 where %2=? and %3=0 and coalesce(ht_sn, '')<>''")
-                          .arg(k.header, k.number, k.status),
-                      {number}));
-    for (int row = 0; row < contracts.recordCount(); ++row)
-        business::deleteContract(contracts.textAt(row, 0));
-}
-
-void DocumentForm::updateCheckShdjYfje() {
-    const QString number = pendingNumber();
-    if (number.isEmpty()) return;
-    db::Transaction tx(schema::database());
-    pendingLinesChanged(number);
-    tx.commit();
-    focusPending(number);
-}
-
-void DocumentForm::btnAdd2Click() {
-    if (pendingNumber().isEmpty()) return;
-    openGoodsPicker(Target::Pending);
-    setShspList();
-}
-
-void DocumentForm::btnModi2Click() {
-    const int row = gridPendingLines->focusedRow();
-    if (row < 0 || !Q_Shsp.isOpen()) return;
-    openLineEditor(Target::Pending, Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong());
-    setShspList();
-}
-
-void DocumentForm::btnDel2Click() {
-    const QString number = pendingNumber();
-    const int row = gridPendingLines->focusedRow();
-    if (number.isEmpty() || row < 0 || !Q_Shsp.isOpen()) return;
-    if (!ui::askYesNo(texts_.deletePendingLineQuestion.isEmpty() ? texts_.deleteLineQuestion
-                                                                 : texts_.deletePendingLineQuestion))
-        return;
-    const qlonglong id = Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong();
-    const business::DocumentKind& k = kindOfNumber(number);
-    db::Transaction tx(schema::database());
-    deleteFollowingRowsOfLine(id);
-    schema::database().exec(db::Statement(QString("delete from %1 where id=?").arg(k.lines), {id}));
-    const db::ResultSet left = schema::database().select(
-        db::Statement(QString("select count(*) from %1 where %2=?").arg(k.lines, k.lineNumber), {number}));
-    bool headerGone = false;
-    if (left.valueAt(0, 0).toInt() == 0) {
-        if (behaviour_.lastLineDeletesDocument)
-            deletePendingRows(number);
-        else
-            schema::database().exec(db::Statement(
-                QString("delete from %1 where %2=? and %3=0").arg(k.header, k.number, k.status), {number}));
-        headerGone = true;
-    } else {
-        pendingLinesChanged(number);
-    }
-    tx.commit();
-    if (headerGone)
-        btnSearch2Click();
-    else
-        setShspList();
-}
-
-void DocumentForm::setPendingHeaderDialog(const QString& form, const QString& caller, bool keyed) {
-    headerDialog_ = form;
-    headerDialogCaller_ = caller;
-    headerDialogKeyed_ = keyed;
-}
-
-void DocumentForm::addPendingNote(const QString& text) {
-    auto* note = new QLabel(text, cxTab2);
-    note->setObjectName("lblPendingNote");
-    cxTab2->layout()->addWidget(note);
-}
-
-void DocumentForm::arrangePendingMenu(const QString& checkCaption) {
-    pendingMenu->actions().at(0)->setText(checkCaption);
-    pendingMenu->actions().at(1)->setText("删除单据(&Y)");
-    pendingMenu->insertAction(pendingMenu->actions().at(1), new QAction("查看单据(&X)", pendingMenu));
-    connect(pendingMenu->actions().at(1), &QAction::triggered, this, [this] { btnView2Click(); });
-    pendingMenu->addAction("更改日期(&Z)", this, [this] { btnModiDateClick(); });
-    pendingMenu->addAction("导出Excel表(&E)", this, [this] { btnExport2Click(); });
-}
-
-void DocumentForm::arrangePendingLinesMenu() {
-    pendingLinesMenu = new QMenu(gridPendingLines);
-    QAction* add = pendingLinesMenu->addAction("增加商品(&X)", this, [this] { btnAdd2Click(); });
-    QAction* modify = pendingLinesMenu->addAction("修改商品(&Y)", this, [this] { btnModi2Click(); });
-    QAction* remove = pendingLinesMenu->addAction("删除商品(&Z)", this, [this] { btnDel2Click(); });
-    connect(pendingLinesMenu, &QMenu::aboutToShow, this, [this, add, modify, remove] {
-        add->setEnabled(btnAdd2->isEnabled());
-        modify->setEnabled(btnModi2->isEnabled());
-        remove->setEnabled(btnDel2->isEnabled());
-    });
-    connect(gridPendingLines, &ui::Grid::rightClicked, this,
-            [this](const QPoint& at) { pendingLinesMenu->popup(at); });
-}
-
-void DocumentForm::btnModiDateClick() {
-    const QString refused = business::billDateChangeRefusal();
-    if (!refused.isEmpty()) {
-        ui::showRefusal(refused);
-        return;
-    }
-    const QString number = pendingNumber();
-    if (!headerDialog_.isEmpty()) {
-        if (number.isEmpty()) return;
-        {
-            business::DialogScope scope{{&business::Session::dateDialogCaller, headerDialogCaller_}};
-            if (headerDialogKeyed_) scope.set(&business::Session::dialogKey, number);
-            ui::openForm(headerDialog_);
-        }
-        btnSearch2Click();
-        return;
-    }
-    const int row = gridPending->focusedRow();
-    if (number.isEmpty() || row < 0) return;
-    const QString refusal = redateRefusal(number);
-    if (!refusal.isEmpty()) {
-        ui::showRefusal(refusal);
-        return;
-    }
-    // The date-change dialog: its number label "gldjh" and its date "dateCg" are handed the
-    // document, and read back after it saved; the dialog itself changes no table.
-    QDialog* dialog = ui::FormRegistry::instance().form("TF_ModiDate");
-    QLabel* numberLabel = dialog ? dialog->findChild<QLabel*>("gldjh") : nullptr;
-    QDateEdit* dateEdit = dialog ? dialog->findChild<QDateEdit*>("dateCg") : nullptr;
-    if (!numberLabel || !dateEdit) {
-        ui::openForm("TF_ModiDate"); // says that it is not there
-        return;
-    }
-    const business::DocumentKind& k = kindOfNumber(number);
-    const QString date = pendingDate(row).left(10);
-    numberLabel->setText(number);
-    dateEdit->setDate(QDate::fromString(date, dateFormat));
-    if (ui::showModal(*dialog) != QDialog::Accepted) return;
-    QString newNumber = numberLabel->text();
-    const QString newDate = dateText(dateEdit->date());
-    if (newNumber.isEmpty() || newDate.isEmpty()) return;
-    // The right may have been taken away while the dialog was open.
-    const QString refusedNow = business::billDateChangeRefusal();
-    if (!refusedNow.isEmpty()) {
-        ui::showRefusal(refusedNow);
-        return;
-    }
-    db::Transaction tx(schema::database());
-    // The document moves: its new number must hold nothing at all, a window's lines included.
-    if (newNumber != number)
-        newNumber = business::takeNumber(business::numberTablesOf(k), newNumber, newDate, {});
-    schema::database().exec(db::Statement(
-        QString("update %1 set %2=?, %3=? where %2=? and %4=0").arg(k.header, k.number, k.date, k.status),
-        {newNumber, newDate, number}));
-    schema::database().exec(db::Statement(QString("update %1 set %2=? where %2=?").arg(k.lines, k.lineNumber),
-                                          {newNumber, number}));
-    moveFollowingRows(number, newNumber, false);
-    tx.commit();
-    btnSearch2Click();
-}
-
 bool DocumentForm::printAllowed() const {
     if (business::holdsPrintRight(kind_)) return true;
     ui::showRefusal("您没有权限进行打印！");
     return false;
-}
-
-void DocumentForm::btnPrint2Click() {
-    if (gridPending->shownRowCount() == 0) return;
-    if (!business::holdsPendingListPrintRight(kind_)) {
-        ui::showRefusal("您没有权限进行打印！");
-        return;
-    }
-    report::Report report;
-    report.loadTemplate(texts_.pendingListTemplate);
-    report.setVariable("printTime",
-                       report::quoted(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")));
-    // The list as the operator may see it: no column that the rights keep out of the grid.
-    const db::ResultSet rows = visibleRows(Q_Shdj.data(), grids_.pending);
-    report.bindDataset(QString(texts_.pendingListTemplate).remove(".fr3"), rows);
-    report.showPreview();
-}
-
-void DocumentForm::btnExport2Click() {
-    exportGrid(gridPending);
 }
 
 bool DocumentForm::checkRightAllows(const business::DocumentKind& kind) const {
@@ -1666,308 +481,6 @@ bool DocumentForm::checkRightAllows(const business::DocumentKind& kind) const {
     if (refusal.isEmpty()) return true;
     ui::showRefusal(refusal);
     return false;
-}
-
-void DocumentForm::checkSelectedClick() {
-    const QString number = pendingNumber();
-    if (number.isEmpty() || !checkRightAllows(kindOfNumber(number))) return;
-    const int row = gridPending->focusedRow();
-    checkPendingDocument(number, Q_Shdj.data().valueAt(row, Q_Shdj.data().columnIndex("id")).toLongLong());
-    btnSearch2Click();
-}
-
-bool DocumentForm::laterStocktakingAllows(const QString& number) const {
-    const QString lock =
-        business::checkLaterStocktaking(number, pendingDate(gridPending->focusedRow()).left(10));
-    if (lock == "ok") return true;
-    ui::showInfo(lock);
-    return false;
-}
-
-void DocumentForm::presentConfirmation(CheckConfirm& dialog, const QString& number, qlonglong headerId) {
-    dialog.present(number, headerId);
-    ui::showModal(dialog);
-}
-
-void DocumentForm::checkPendingDocument(const QString& number, qlonglong headerId) {
-    if (!ui::askYesNo(texts_.checkOneQuestion)) return;
-    checkDocument(number, headerId);
-}
-
-void DocumentForm::btnCheckAllClick() {
-    if (!Q_Shdj.isOpen() || Q_Shdj.isEmpty() || !checkRightAllows(kind_)) return;
-    if (!ui::askYesNo(texts_.checkAllQuestion)) return;
-    // The list as shown when the walk starts; a refused document does not stop it.
-    const db::ResultSet listed = Q_Shdj.data();
-    const int numberColumn = listed.columnIndex(kind_.number);
-    const int idColumn = listed.columnIndex("id");
-    for (int position = 0; position < gridPending->shownRowCount(); ++position) {
-        const int row = gridPending->shownRow(position);
-        checkDocument(listed.textAt(row, numberColumn), listed.valueAt(row, idColumn).toLongLong());
-    }
-    btnSearch2Click();
-}
-
-// ---- the query tab ----
-
-void DocumentForm::queryTabShown() {
-    queryTabEntered();
-    const ui::DateRange range = ui::openingRange(today());
-    filling_ = true;
-    date1->setDate(range.begin);
-    date2->setDate(range.end);
-    rbBills->setChecked(true);
-    filling_ = false;
-    queryView_ = QueryView::Bills;
-    btnSearch3Click();
-}
-
-void DocumentForm::applyDateShortcut(int shortcut) {
-    const QList<ui::DateShortcut>& shortcuts = ui::dateShortcuts();
-    if (shortcut < 0 || shortcut >= shortcuts.size()) return;
-    const ui::DateRange range = ui::rangeOf(shortcuts[shortcut], today());
-    date1->setDate(range.begin);
-    date2->setDate(range.end);
-    btnSearch3Click();
-}
-
-void DocumentForm::setQueryView(QueryView view) {
-    queryView_ = view;
-    filling_ = true;
-    rbBills->setChecked(view == QueryView::Bills);
-    rbSummary->setChecked(view == QueryView::Summary);
-    rbDetails->setChecked(view == QueryView::Details);
-    filling_ = false;
-    filters_.clear();
-    btnSearch3Click();
-}
-
-void DocumentForm::setQueryFilters(const QHash<QString, QString>& filters) {
-    filters_ = filters;
-}
-
-namespace {
-
-// The checked documents of the period, under the binding and the advanced-query filters.
-Conditions checkedDocuments(const business::DocumentKind& kind, const DocumentColumns& columns,
-                            const QDate& from, const QDate& to, const QHash<QString, QString>& filters) {
-    Conditions where;
-    where.add("h." + kind.status + "=1");
-    where.period("h." + kind.date, from, to);
-    if (!columns.warehouses.isEmpty()) restrictToOperatorWarehouses(where, "h." + columns.warehouses.first());
-    for (auto it = filters.cbegin(); it != filters.cend(); ++it)
-        where.code("h." + business::requireColumn(kind.header, it.key()), it.value());
-    return where;
-}
-
-} // namespace
-
-db::Statement DocumentForm::queryStatement(QueryView view) const {
-    const Conditions where = checkedDocuments(kind_, columns_, date1->date(), date2->date(), filters_);
-    const QString unit = columns_.lineUnit.isEmpty() ? QString() : ", l." + columns_.lineUnit;
-    const QString amount =
-        columns_.lineAmount.isEmpty() ? QString() : QString(", sum(l.%1) as %1").arg(columns_.lineAmount);
-    const QString linesJoin =
-        QString(" from %1 l join %2 h on h.%3=l.%4 left join jxc_goods g on g.g_sn=l.g_sn")
-            .arg(kind_.lines, kind_.header, kind_.number, kind_.lineNumber);
-    switch (view) {
-    case QueryView::Bills:
-        return where.statement(headerSelect(), " order by h." + kind_.number + " desc");
-    case QueryView::Summary:
-        return where.statement(
-            QString("select l.g_sn%1, sum(l.%2) as %2%3, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz")
-                    .arg(unit, columns_.lineQuantity, amount) +
-                linesJoin,
-            QString(" group by l.g_sn%1, g.g_name, g.gg_name, g.color_name, g.g_sccs, g.g_bz order by l.g_sn")
-                .arg(unit));
-    case QueryView::Details:
-        return where.statement(QString("select l.*, h.%1, h.%2, h.%3, g.g_name, g.gg_name, g.color_name")
-                                       .arg(kind_.date, kind_.checker, kind_.checkDate) +
-                                   linesJoin,
-                               " order by h." + kind_.number + " desc, l.id");
-    }
-    return {};
-}
-
-db::Statement DocumentForm::queryLinesStatement(QueryView view) const {
-    const int row = gridQuery->focusedRow();
-    if (row < 0 || !Q_Query.isOpen()) return {};
-    const db::ResultSet& rows = Q_Query.data();
-    if (view == QueryView::Bills)
-        return linesStatement(rows.textAt(row, rows.columnIndex(kind_.number)), false);
-    if (view != QueryView::Summary) return {};
-    Conditions where = checkedDocuments(kind_, columns_, date1->date(), date2->date(), filters_);
-    where.add("l.g_sn=?", {rows.textAt(row, rows.columnIndex("g_sn"))});
-    if (!columns_.lineUnit.isEmpty())
-        where.add("coalesce(l." + columns_.lineUnit + ", '')=?",
-                  {rows.textAt(row, rows.columnIndex(columns_.lineUnit))});
-    return where.statement(
-        QString("select l.*, h.%1, h.%2, g.g_name from %3 l join %4 h on h.%5=l.%6 "
-                "left join jxc_goods g on g.g_sn=l.g_sn")
-            .arg(kind_.date, kind_.checker, kind_.lines, kind_.header, kind_.number, kind_.lineNumber),
-        " order by h." + kind_.number + " desc, l.id");
-}
-
-void DocumentForm::chooseQueryGrids() {
-    gridQuery = queryView_ == QueryView::Bills     ? gridBills
-                : queryView_ == QueryView::Summary ? gridSummary
-                                                   : gridDetails;
-    gridQueryLines = queryView_ == QueryView::Summary ? gridSummaryLines : gridBillLines;
-    queryStack_->setCurrentWidget(gridQuery);
-    queryLinesStack_->setCurrentWidget(gridQueryLines);
-}
-
-const QList<ColumnSpec>& DocumentForm::queryColumns() const {
-    return queryView_ == QueryView::Bills     ? grids_.bills
-           : queryView_ == QueryView::Summary ? grids_.summary
-                                              : grids_.details;
-}
-
-void DocumentForm::btnSearch3Click() {
-    chooseQueryGrids();
-    Q_Query.setStatement(queryStatement(queryView_));
-    Q_Query.open();
-    gridQuery->refresh();
-    const QList<ColumnSpec>& declared = queryColumns();
-    showColumns(gridQuery, declared);
-    if (declared.isEmpty())
-        if (ui::GridColumn* first = gridQuery->shownColumns().value(0))
-            first->setSummary(ui::Summary::Count, "记录数：0");
-    setQueryLines();
-}
-
-void DocumentForm::setQueryLines() {
-    const db::Statement lines = queryLinesStatement(queryView_);
-    const bool lower = queryView_ != QueryView::Details && behaviour_.queryLines;
-    lblQueryLines->setVisible(lower);
-    queryLinesStack_->setVisible(lower);
-    if (lines.sql.isEmpty()) {
-        Q_QueryLines.close();
-        gridQueryLines->refresh();
-        return;
-    }
-    QString caption = "单据详细信息：";
-    if (queryView_ == QueryView::Summary) {
-        const int row = gridQuery->focusedRow();
-        caption += Q_Query.data().textAt(row, Q_Query.data().columnIndex("g_name"));
-    }
-    lblQueryLines->setText(caption);
-    Q_QueryLines.setStatement(lines);
-    Q_QueryLines.open();
-    gridQueryLines->refresh();
-    showColumns(gridQueryLines, queryView_ == QueryView::Summary ? grids_.summaryLines : grids_.billLines);
-}
-
-QString DocumentForm::queryNumber() const {
-    if (queryView_ == QueryView::Summary) {
-        const int row = gridQueryLines->focusedRow();
-        if (row < 0 || !Q_QueryLines.isOpen()) return QString();
-        return Q_QueryLines.data().textAt(row, Q_QueryLines.data().columnIndex(kind_.lineNumber));
-    }
-    const int row = gridQuery->focusedRow();
-    if (row < 0 || !Q_Query.isOpen()) return QString();
-    const QString column = queryView_ == QueryView::Bills ? kind_.number : kind_.lineNumber;
-    return Q_Query.data().textAt(row, Q_Query.data().columnIndex(column));
-}
-
-void DocumentForm::btnView3Click() {
-    showDocumentPreview(queryNumber());
-}
-
-bool DocumentForm::runFilterDialog(QHash<QString, QString>& filters) {
-    Q_UNUSED(filters)
-    ui::showInfo(ui::missingFormMessage(kind_.prefix + " filter dialog"));
-    return false;
-}
-
-void DocumentForm::btnAdvancedClick() {
-    QHash<QString, QString> chosen = filters_;
-    if (!runFilterDialog(chosen)) return;
-    filters_ = chosen;
-    btnSearch3Click();
-}
-
-void DocumentForm::btnExport3Click() {
-    exportGrid(gridQuery);
-}
-
-void DocumentForm::btnPrint3Click() {
-    if (gridQuery->shownRowCount() == 0 || !printAllowed()) return;
-    const QString name = queryView_ == QueryView::Bills     ? texts_.billsTemplate
-                         : queryView_ == QueryView::Summary ? texts_.summaryTemplate
-                                                            : texts_.detailsTemplate;
-    report::Report report;
-    report.loadTemplate(name);
-    report.setVariable("date1", report::quoted(dateText(date1->date())));
-    report.setVariable("date2", report::quoted(dateText(date2->date())));
-    for (const auto& [variable, value] : queryReportVariables())
-        report.setVariable(variable, report::quoted(value));
-    const db::ResultSet rows = visibleRows(Q_Query.data(), queryColumns());
-    report.bindDataset(QString(name).remove(".fr3"), rows);
-    report.showPreview();
-}
-
-void DocumentForm::btnUncheckClick() {
-    if (queryView_ != QueryView::Bills) {
-        ui::showInfo(texts_.uncheckViewRefusal);
-        return;
-    }
-    const QString number = queryNumber();
-    const business::DocumentKind& k = kindOfNumber(number);
-    // Kinds that share their tables (loans and their returns) are cancelled by the number's own.
-    const business::DocumentKind* own = business::documentKind(number);
-    void (*cancel)(const QString&) =
-        own && own->prefix != k.prefix && own->header == k.header && own->cancel ? own->cancel : k.cancel;
-    if (number.isEmpty() || !cancel) return;
-    business::session().uncheckResult.clear();
-    cancel(number);
-    if (business::session().uncheckResult == "ok") btnSearch3Click();
-}
-
-void DocumentForm::btnUncheckAllClick() {
-    if (queryView_ != QueryView::Bills) {
-        ui::showInfo(texts_.uncheckViewRefusal);
-        return;
-    }
-    if (!kind_.cancel || !Q_Query.isOpen() || gridQuery->shownRowCount() == 0) return;
-    if (!ui::askYesNo(
-            "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-            "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"))
-        return;
-    // The list as shown when the walk starts; each document is cancelled on its own.
-    const db::ResultSet listed = Q_Query.data();
-    const int numberColumn = listed.columnIndex(kind_.number);
-    const int shown = gridQuery->shownRowCount();
-    QStringList numbers;
-    for (int position = 0; position < shown; ++position)
-        numbers << listed.textAt(gridQuery->shownRow(position), numberColumn);
-    int cancelled = 0;
-    {
-        business::UncheckBatchScope batch;
-        for (const QString& number : numbers) {
-            business::session().uncheckResult.clear();
-            kind_.cancel(number);
-            if (business::session().uncheckResult == "ok") ++cancelled;
-        }
-        business::session().uncheckResult.clear();
-    }
-    btnSearch3Click();
-    ui::showInfo("取消审核完成，共 " + QString::number(shown) + " 个单据，" + "\r\n\r\n" + "取消审核 " +
-                 QString::number(cancelled) + " 个单据，" + "\r\n\r\n" + "如果有未取消审核的单据，" +
-                 "\r\n\r\n" + "请单独取消审核！");
-}
-
-void DocumentForm::focusPending(const QString& number) {
-    btnSearch2Click();
-    if (!number.isEmpty() && Q_Shdj.isOpen()) {
-        const int column = Q_Shdj.data().columnIndex(kind_.number);
-        for (int row = 0; row < Q_Shdj.recordCount(); ++row)
-            if (Q_Shdj.data().textAt(row, column) == number) {
-                gridPending->setFocusedRow(row);
-                break;
-            }
-    }
-    setShspList();
 }
 
 } // namespace forms

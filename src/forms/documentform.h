@@ -3,6 +3,10 @@
 #include "business/checksequence.h"
 #include "business/documentkind.h"
 #include "forms/columns.h"
+#include "forms/documententrypage.h"
+#include "forms/documentframe.h"
+#include "forms/documentpendingpage.h"
+#include "forms/documentquerypage.h"
 #include "platform/db/query.h"
 #include "platform/ui/formbase.h"
 
@@ -45,99 +49,6 @@ namespace forms {
 
 class CheckConfirm;
 
-// What a document form shows and says that the catalogue does not hold: the captions, the
-// questions and refusals of the kind, the columns its grids sum and search, its templates.
-// Every text has the transfer form's wording as its pattern; each kind gives its own.
-struct DocumentTexts {
-    QString caption{};             // "库存调拨"
-    QString entryTab{};            // "库存调拨单"
-    QString pendingTab{};          // "待审核调拨单"
-    QString queryTab{};            // "库存调拨查询"; empty: the form has no query tab
-    QString noLines{};             // "没有调拨商品，不能保存！"
-    QString directCheckQuestion{}; // "单据保存后将直接审核，是否确认保存？\r\n\r\n..."
-    QString pendingQuestion{}; // "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n..."
-    QString checkOneQuestion = "您确定要审核当前选中的单据吗！";
-    QString checkAllQuestion =
-        "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）";
-    QString deleteBillQuestion = "您确定要删除“待审核”单据吗！";
-    // A cancelled check asked for on another view than 单据表.
-    QString uncheckViewRefusal = "取消审核操作只能在“单据表”进行。";
-    QString deleteLineQuestion = "您确定要删除当前选中的商品吗！";
-    QString deletePendingLineQuestion{}; // a pending document's line; empty: deleteLineQuestion
-    QString deleteLog{}; // "删除库存调拨单："; empty: the kind's log text for deletions
-    // Whether deleting a pending document writes a log row (a kind may write none).
-    bool logsDeletion = true;
-    // The end of the pending save's log row, after the line count; empty: the row names the
-    // number alone.
-    QString savedLogUnit = "种商品";
-    QString pendingListTemplate{}; // "kcdbdsh.fr3"
-    // The templates of the query views 单据表, 汇总表, 明细表.
-    QString billsTemplate{};
-    QString summaryTemplate{};
-    QString detailsTemplate{};
-};
-
-// Columns of the kind's tables that the frame reads beyond those of the catalogue.
-struct DocumentColumns {
-    QString note{};           // header note, "db_note"
-    QString handler = "u_sn"; // header handler (employee code)
-    QStringList warehouses{}; // header warehouse columns; the first is the one the binding restricts
-    QString lineQuantity{};   // "db_sl"
-    QString linePrice{};      // "db_dj"; empty when the lines carry no price
-    QString lineAmount{};     // "db_zje"; empty when the lines carry no amount
-    QString lineUnit{};       // "dw_name"; empty when the lines carry no unit
-    QString lineBarcode{};    // "g_sptm"; empty when the lines carry no barcode
-    QString handlerRole{};    // employee role column of the handler box: "u_kc", "u_xs", "u_cg"
-    // Whether the entry shows the warehouse box; a kind whose lines carry their own warehouses
-    // has none (and no header warehouse is written).
-    bool warehouseBox = true;
-};
-
-// Where a kind's entry takes another road than the frame's.
-struct DocumentBehaviour {
-    // A change of the date renumbers the document at once; a refused future date, or a
-    // renumbering that fails, goes back to the last accepted date and number.
-    bool renumberOnDateChange = false;
-    // The setting "单据日期" (cs_djrq) decides a new document's date: "0" today, else the date
-    // of the document saved last.
-    bool billDateSetting = false;
-    // Every opening dates the entry today; the date setting then decides only between the
-    // documents saved while the form stays open.
-    bool todayAtEachOpening = false;
-    // The characters the entry's note box takes.
-    int noteLength = 100;
-    // The note is stored through the lighter normalisation; a kind that keeps what was typed
-    // stores it trimmed only.
-    bool noteNormalised = true;
-    // Deleting the last line of a pending document deletes the document as "删除单据" does.
-    bool lastLineDeletesDocument = false;
-    // The query tab shows the lines of the row chosen below its list.
-    bool queryLines = true;
-    // The document may carry a contract (ht_sn): deleting a pending document deletes the
-    // contracts it names, and closing the form deletes the contract made for a document that was
-    // not saved (the session's dialogRef).
-    bool contracts = false;
-    // The session's goods caller of the entry tab's line dialogs ("cgjh"); the pending tab's is
-    // it with "sh".
-    QString goodsCaller{};
-};
-
-// The views of a query tab.
-enum class QueryView { Bills, Summary, Details };
-
-// The columns of the form's grids as the kind declares them; a grid without a declaration shows
-// every field of its rows, with the quantity and amount columns formatted and summed.
-struct DocumentGrids {
-    QList<ColumnSpec> lines{};        // the entry grid and the pending document's lines
-    QList<ColumnSpec> pendingLines{}; // the pending document's lines where they differ from lines
-    QList<ColumnSpec> pending{};      // the pending list
-    QList<ColumnSpec> bills{};        // 单据表
-    QList<ColumnSpec> billLines{};    // the lines of the document chosen in 单据表
-    QList<ColumnSpec> summary{};      // 汇总表
-    QList<ColumnSpec> summaryLines{}; // the lines of the goods chosen in 汇总表
-    QList<ColumnSpec> details{};      // 明细表
-};
-
 // A tab after the query tab over what is still open (the lines still to receive): its own period
 // with the date shortcuts, a key box, a list with a lower grid, and a row of commands where the
 // kind adds its own. The kind fills the lists; showing the tab and F2 on it reach the kind's
@@ -159,188 +70,202 @@ struct FollowUpTab {
 
 // The frame of every goods document form: an entry tab on which a new document is assembled
 // from lines written at once under the proposed number and the operator's name, a tab of the
-// documents pending check, and a query tab over the checked ones. A kind's form derives from it,
-// gives its kind, texts and columns, lays its header fields out in headerArea(), and overrides
-// the hooks below for what is its own.
-class DocumentForm : public ui::FormBase {
+// documents pending check, and a query tab over the checked ones, each a page of its own
+// (DocumentEntryPage, DocumentPendingPage, DocumentQueryPage). The frame holds the kind, the
+// tabs, the rights and what passes between the pages; it keeps the pages' controls and handlers
+// under the names the forms give them. A kind's form derives from it, gives its kind, texts and
+// columns, lays its header fields out in headerArea(), and overrides the hooks it needs: those of
+// a tab are declared with its page (DocumentEntryHooks, DocumentPendingHooks,
+// DocumentQueryHooks), those of the frame below.
+class DocumentForm : public ui::FormBase,
+                     public DocumentFrame,
+                     public DocumentEntryHooks,
+                     public DocumentPendingHooks,
+                     public DocumentQueryHooks {
     Q_OBJECT
+    // The pages come first: the controls below name their members.
+    std::unique_ptr<DocumentEntryPage> entryPage_ = std::make_unique<DocumentEntryPage>(*this, *this);
+    std::unique_ptr<DocumentPendingPage> pendingPage_ = std::make_unique<DocumentPendingPage>(*this, *this);
+    std::unique_ptr<DocumentQueryPage> queryPage_ = std::make_unique<DocumentQueryPage>(*this, *this);
+
 public:
     DocumentForm(const business::DocumentKind& kind, DocumentTexts texts, DocumentColumns columns,
                  QWidget* parent = nullptr);
     ~DocumentForm() override;
 
-    const business::DocumentKind& kind() const { return kind_; }
-    const DocumentTexts& texts() const { return texts_; }
-    const DocumentColumns& columns() const { return columns_; }
+    const business::DocumentKind& kind() const override { return kind_; }
+    const DocumentTexts& texts() const override { return texts_; }
+    const DocumentColumns& columns() const override { return columns_; }
+    const DocumentGrids& grids() const override { return grids_; }
+    DocumentEntryPage& entryPage() const { return *entryPage_; }
+    DocumentPendingPage& pendingPage() const { return *pendingPage_; }
+    DocumentQueryPage& queryPage() const { return *queryPage_; }
 
     // The document under entry.
-    const QString& billNo() const { return billNo_; }
-    QDate billDate() const;
+    const QString& billNo() const { return entryPage_->billNo(); }
+    QDate billDate() const { return entryPage_->billDate(); }
     // 0 idle, 1 a future date was refused, 2 a future date was accepted.
-    int dateEntryState() const { return dateEntryState_; }
-    bool returningFromPrint() const { return returnFromPrint_; }
+    int dateEntryState() const { return entryPage_->dateEntryState(); }
+    bool returningFromPrint() const { return entryPage_->returningFromPrint(); }
     // Whether the check-on-save setting is on (an empty text counts as on here).
     static bool checkOnSave();
 
     // Lines of the document under entry: before a picker, the barcode panel or an import writes
     // lines it asks for the number to write them under; the number is re-issued when another
     // operator holds lines under the shown one.
-    QString numberForNewLines();
+    QString numberForNewLines() { return entryPage_->numberForNewLines(); }
     // Appends one line under numberForNewLines() and the operator's name in one transaction; the
     // column names are the kind form's constants. Returns the new line's id.
-    qlonglong insertLine(const QList<QPair<QString, QVariant>>& values);
+    qlonglong insertLine(const QList<QPair<QString, QVariant>>& values) {
+        return entryPage_->insertLine(values);
+    }
     // After lines were written: reopens the grid and the buttons; a picker's lines also lock the
     // warehouse box that decides the stock.
-    void linesWritten(bool fromPicker);
-    int lineCount() const;
+    void linesWritten(bool fromPicker) { entryPage_->linesWritten(fromPicker); }
+    int lineCount() const { return entryPage_->lineCount(); }
     // The last date the entry accepted (the date before a refused change).
-    const QString& lastAcceptedDate() const { return lastDateText_; }
+    const QString& lastAcceptedDate() const { return entryPage_->lastAcceptedDate(); }
 
-    // Handlers named as the forms name them.
-    void initTab();
-    void openGridViewData();
-    void setButtons();
-    void btnOKClick();
-    void btnAddClick();
-    void btnModiClick();
-    void btnDelClick();
-    void btnPrintClick();
-    void btnPreviewClick();
-    void btnUserClick();
-    void btnDjbzClick();
-    void dateCgChange();
-    void dateCgCloseUp();
-    void dateCgExit();
-    void tBarcodeEnter();
-    void setBarcodePanelVisible(bool visible);
-    bool barcodePanelVisible() const;
+    // A new document on the entry tab, the tab the kind starts on shown.
+    void initTab() override;
 
-    // Pending tab.
-    void btnSearch2Click();
-    void setShspList();
-    QString pendingNumber() const; // the selected pending document, empty with none
-    void btnView2Click();
-    void btnDelete2Click();
-    void btnAdd2Click();
-    void btnModi2Click();
-    void btnDel2Click();
-    void btnModiDateClick();
-    void btnPrint2Click();
-    void btnExport2Click();
-    void checkSelectedClick();
-    // "审核全部"; a kind that collects its refusals into one message walks the list itself.
-    virtual void btnCheckAllClick();
-    // The selected pending document's amounts follow its lines again (pendingLinesChanged, in one
-    // transaction), and the list shows it again.
-    void updateCheckShdjYfje();
+    // Entry tab (DocumentEntryPage).
+    void openGridViewData() { entryPage_->openGridViewData(); }
+    void setButtons() { entryPage_->setButtons(); }
+    void btnOKClick() { entryPage_->btnOKClick(); }
+    void btnAddClick() { entryPage_->btnAddClick(); }
+    void btnModiClick() { entryPage_->btnModiClick(); }
+    void btnDelClick() { entryPage_->btnDelClick(); }
+    void btnPrintClick() { entryPage_->btnPrintClick(); }
+    void btnPreviewClick() { entryPage_->btnPreviewClick(); }
+    void btnUserClick() { entryPage_->btnUserClick(); }
+    void btnDjbzClick() { entryPage_->btnDjbzClick(); }
+    void dateCgChange() { entryPage_->dateCgChange(); }
+    void dateCgCloseUp() { entryPage_->dateCgCloseUp(); }
+    void dateCgExit() { entryPage_->dateCgExit(); }
+    void tBarcodeEnter() { entryPage_->tBarcodeEnter(); }
+    void setBarcodePanelVisible(bool visible) { entryPage_->setBarcodePanelVisible(visible); }
+    bool barcodePanelVisible() const { return entryPage_->barcodePanelVisible(); }
 
-    // Query tab.
-    void btnSearch3Click();
-    void applyDateShortcut(int shortcut); // ui::DateShortcut
-    void setQueryView(QueryView view);
-    QueryView queryView() const { return queryView_; }
-    void setQueryLines();
-    QString queryNumber() const; // the document of the selected row (in 汇总表 of the lower row)
-    void btnView3Click();
-    void btnAdvancedClick();
-    void btnExport3Click();
-    void btnPrint3Click();
-    void btnUncheckClick();
-    // "全部取消": every listed document of 单据表 cancelled in list order without a question each;
-    // reports how many were listed and how many cancelled.
-    void btnUncheckAllClick();
+    // Pending tab (DocumentPendingPage; "审核全部" is its hook btnCheckAllClick).
+    void btnSearch2Click() { pendingPage_->btnSearch2Click(); }
+    void setShspList() { pendingPage_->setShspList(); }
+    QString pendingNumber() const { return pendingPage_->pendingNumber(); }
+    void btnView2Click() { pendingPage_->btnView2Click(); }
+    void btnDelete2Click() { pendingPage_->btnDelete2Click(); }
+    void btnAdd2Click() { pendingPage_->btnAdd2Click(); }
+    void btnModi2Click() { pendingPage_->btnModi2Click(); }
+    void btnDel2Click() { pendingPage_->btnDel2Click(); }
+    void btnModiDateClick() { pendingPage_->btnModiDateClick(); }
+    void btnPrint2Click() { pendingPage_->btnPrint2Click(); }
+    void btnExport2Click() { pendingPage_->btnExport2Click(); }
+    void checkSelectedClick() { pendingPage_->checkSelectedClick(); }
+    void updateCheckShdjYfje() { pendingPage_->updateCheckShdjYfje(); }
+
+    // Query tab (DocumentQueryPage).
+    void btnSearch3Click() { queryPage_->btnSearch3Click(); }
+    void applyDateShortcut(int shortcut) { queryPage_->applyDateShortcut(shortcut); }
+    void setQueryView(QueryView view) { queryPage_->setQueryView(view); }
+    QueryView queryView() const { return queryPage_->queryView(); }
+    void setQueryLines() { queryPage_->setQueryLines(); }
+    QString queryNumber() const { return queryPage_->queryNumber(); }
+    void btnView3Click() { queryPage_->btnView3Click(); }
+    void btnAdvancedClick() { queryPage_->btnAdvancedClick(); }
+    void btnExport3Click() { queryPage_->btnExport3Click(); }
+    void btnPrint3Click() { queryPage_->btnPrint3Click(); }
+    void btnUncheckClick() { queryPage_->btnUncheckClick(); }
+    void btnUncheckAllClick() { queryPage_->btnUncheckAllClick(); }
     // The follow-up tab, when the kind added one.
     FollowUpTab* followUpTab() const { return followUp_.get(); }
-    // The advanced-query filters: header column → code; "-1" or empty means none.
-    void setQueryFilters(const QHash<QString, QString>& filters);
-    const QHash<QString, QString>& queryFilters() const { return filters_; }
+    void setQueryFilters(const QHash<QString, QString>& filters) { queryPage_->setQueryFilters(filters); }
+    const QHash<QString, QString>& queryFilters() const { return queryPage_->queryFilters(); }
 
     // Controls, named as the forms name them.
     QTabWidget* cxTab = nullptr;
-    QWidget* cxTab1 = nullptr;
-    QWidget* cxTab2 = nullptr;
-    QWidget* cxTab3 = nullptr;
-    QLabel* lblBillNo = nullptr;
-    QDateEdit* dateCg = nullptr;
-    QComboBox* comCk = nullptr;
-    QComboBox* comUser = nullptr;
-    QPushButton* btnUser = nullptr;
-    QLineEdit* tnote = nullptr;
-    QPushButton* btnDjbz = nullptr; // the common note texts, where the kind offers them
-    ui::Grid* gridLines = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QToolButton* btnPrint = nullptr;
-    QToolButton* btnImportExport = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
-    QFrame* barcodePanel = nullptr;
-    QLineEdit* tBarcode = nullptr;
-    QAction* actNoRepeat = nullptr;   // "同一条码不能重复添加商品(&Y)"
-    QAction* actOpenEditor = nullptr; // "添加完商品后打开修改窗口(&Z)"
-    QAction* actBarcodePanel = nullptr;
-    QAction* actPrintLines = nullptr;
+    QWidget*& cxTab1 = entryPage_->cxTab1;
+    QWidget*& cxTab2 = pendingPage_->cxTab2;
+    QWidget*& cxTab3 = queryPage_->cxTab3;
+    // The entry tab's controls (DocumentEntryPage).
+    QLabel*& lblBillNo = entryPage_->lblBillNo;
+    QDateEdit*& dateCg = entryPage_->dateCg;
+    QComboBox*& comCk = entryPage_->comCk;
+    QComboBox*& comUser = entryPage_->comUser;
+    QPushButton*& btnUser = entryPage_->btnUser;
+    QLineEdit*& tnote = entryPage_->tnote;
+    QPushButton*& btnDjbz = entryPage_->btnDjbz;
+    ui::Grid*& gridLines = entryPage_->gridLines;
+    QPushButton*& btnAdd = entryPage_->btnAdd;
+    QPushButton*& btnModi = entryPage_->btnModi;
+    QPushButton*& btnDel = entryPage_->btnDel;
+    QToolButton*& btnPrint = entryPage_->btnPrint;
+    QToolButton*& btnImportExport = entryPage_->btnImportExport;
+    QPushButton*& btnOK = entryPage_->btnOK;
+    QPushButton*& btnExit = entryPage_->btnExit;
+    QFrame*& barcodePanel = entryPage_->barcodePanel;
+    QLineEdit*& tBarcode = entryPage_->tBarcode;
+    QAction*& actNoRepeat = entryPage_->actNoRepeat;
+    QAction*& actOpenEditor = entryPage_->actOpenEditor;
+    QAction*& actBarcodePanel = entryPage_->actBarcodePanel;
+    QAction*& actPrintLines = entryPage_->actPrintLines;
 
-    QLineEdit* tSearch = nullptr;
-    QPushButton* btnSearch2 = nullptr;
-    ui::Grid* gridPending = nullptr;
-    QLabel* lblPendingNo = nullptr;
-    ui::Grid* gridPendingLines = nullptr;
-    QPushButton* btnView2 = nullptr;
-    QPushButton* btnDelete2 = nullptr;
-    QPushButton* btnExit2 = nullptr;
-    QPushButton* btnPrint2 = nullptr;
-    QPushButton* btnCheckAll = nullptr;
-    QPushButton* btnExport2 = nullptr;
-    QPushButton* btnModiDate = nullptr;
-    QPushButton* btnAdd2 = nullptr;
-    QPushButton* btnModi2 = nullptr;
-    QPushButton* btnDel2 = nullptr;
-    QAction* actCheck = nullptr;
-    // The right-click menus of the entry grid and the pending list; a kind adds or renames items.
-    QMenu* linesMenu = nullptr;
-    QMenu* pendingMenu = nullptr;
-    QMenu* pendingLinesMenu = nullptr; // null unless the kind arranged it
+    // The pending tab's controls (DocumentPendingPage).
+    QLineEdit*& tSearch = pendingPage_->tSearch;
+    QPushButton*& btnSearch2 = pendingPage_->btnSearch2;
+    ui::Grid*& gridPending = pendingPage_->gridPending;
+    QLabel*& lblPendingNo = pendingPage_->lblPendingNo;
+    ui::Grid*& gridPendingLines = pendingPage_->gridPendingLines;
+    QPushButton*& btnView2 = pendingPage_->btnView2;
+    QPushButton*& btnDelete2 = pendingPage_->btnDelete2;
+    QPushButton*& btnExit2 = pendingPage_->btnExit2;
+    QPushButton*& btnPrint2 = pendingPage_->btnPrint2;
+    QPushButton*& btnCheckAll = pendingPage_->btnCheckAll;
+    QPushButton*& btnExport2 = pendingPage_->btnExport2;
+    QPushButton*& btnModiDate = pendingPage_->btnModiDate;
+    QPushButton*& btnAdd2 = pendingPage_->btnAdd2;
+    QPushButton*& btnModi2 = pendingPage_->btnModi2;
+    QPushButton*& btnDel2 = pendingPage_->btnDel2;
+    QAction*& actCheck = pendingPage_->actCheck;
+    QMenu*& pendingMenu = pendingPage_->pendingMenu;
+    QMenu*& pendingLinesMenu = pendingPage_->pendingLinesMenu;
+    QMenu*& linesMenu = entryPage_->linesMenu;
 
-    QDateEdit* date1 = nullptr;
-    QDateEdit* date2 = nullptr;
-    QToolButton* btnMenu3 = nullptr;
-    QPushButton* btnSearch3 = nullptr;
-    QRadioButton* rbBills = nullptr;   // "单据表"
-    QRadioButton* rbSummary = nullptr; // "汇总表"
-    QRadioButton* rbDetails = nullptr; // "明细表"
-    // One grid per view, and one lower grid each for 单据表 and 汇总表; gridQuery and
-    // gridQueryLines are those of the chosen view.
-    ui::Grid* gridBills = nullptr;
-    ui::Grid* gridSummary = nullptr;
-    ui::Grid* gridDetails = nullptr;
-    ui::Grid* gridBillLines = nullptr;
-    ui::Grid* gridSummaryLines = nullptr;
-    ui::Grid* gridQuery = nullptr;
-    QLabel* lblQueryLines = nullptr;
-    ui::Grid* gridQueryLines = nullptr;
-    QPushButton* btnView3 = nullptr;
-    QPushButton* btnAdvanced = nullptr;
-    QPushButton* btnExit3 = nullptr;
-    QPushButton* btnExport3 = nullptr;
-    QPushButton* btnPrint3 = nullptr;
-    QPushButton* btnUncheck = nullptr;
-    QPushButton* btnUncheckAll = nullptr; // shown where the kind offers it
+    // The query tab's controls (DocumentQueryPage).
+    QDateEdit*& date1 = queryPage_->date1;
+    QDateEdit*& date2 = queryPage_->date2;
+    QToolButton*& btnMenu3 = queryPage_->btnMenu3;
+    QPushButton*& btnSearch3 = queryPage_->btnSearch3;
+    QRadioButton*& rbBills = queryPage_->rbBills;
+    QRadioButton*& rbSummary = queryPage_->rbSummary;
+    QRadioButton*& rbDetails = queryPage_->rbDetails;
+    ui::Grid*& gridBills = queryPage_->gridBills;
+    ui::Grid*& gridSummary = queryPage_->gridSummary;
+    ui::Grid*& gridDetails = queryPage_->gridDetails;
+    ui::Grid*& gridBillLines = queryPage_->gridBillLines;
+    ui::Grid*& gridSummaryLines = queryPage_->gridSummaryLines;
+    ui::Grid*& gridQuery = queryPage_->gridQuery;
+    QLabel*& lblQueryLines = queryPage_->lblQueryLines;
+    ui::Grid*& gridQueryLines = queryPage_->gridQueryLines;
+    QPushButton*& btnView3 = queryPage_->btnView3;
+    QPushButton*& btnAdvanced = queryPage_->btnAdvanced;
+    QPushButton*& btnExit3 = queryPage_->btnExit3;
+    QPushButton*& btnExport3 = queryPage_->btnExport3;
+    QPushButton*& btnPrint3 = queryPage_->btnPrint3;
+    QPushButton*& btnUncheck = queryPage_->btnUncheck;
+    QPushButton*& btnUncheckAll = queryPage_->btnUncheckAll;
 
     // The queries of the grids.
-    db::Query Q_Lines{"Q_Lines"};
-    db::Query Q_Shdj{"Q_Shdj"};
-    db::Query Q_Shsp{"Q_Shsp"};
-    db::Query Q_Query{"Q_Query"};
-    db::Query Q_QueryLines{"Q_QueryLines"};
+    db::Query& Q_Lines = entryPage_->Q_Lines;
+    db::Query& Q_Shdj = pendingPage_->Q_Shdj;
+    db::Query& Q_Shsp = pendingPage_->Q_Shsp;
+    db::Query& Q_Query = queryPage_->Q_Query;
+    db::Query& Q_QueryLines = queryPage_->Q_QueryLines;
     // The lists of the follow-up tab.
     db::Query Q_FollowUp{"Q_FollowUp"};
     db::Query Q_FollowUpLines{"Q_FollowUpLines"};
 
     // What "today" is for the date entry and the shortcuts; the clock's date unless set (tests).
     void setToday(const QDate& today) { today_ = today; }
-    QDate today() const;
+    QDate today() const override;
 
 protected:
     // The switch of a form that serves two kinds (loss and overflow, split and bundle): the
@@ -349,30 +274,34 @@ protected:
 
     // Where the kind form lays out its header fields (party, second warehouse ...); the frame
     // has put the number, the date, the warehouse, the handler and the note there already.
-    QWidget* headerArea() const { return headerArea_; }
+    QWidget* headerArea() const { return entryPage_->headerArea; }
+    // The kind's wording of the header fields' captions.
+    void setHeaderCaptions(const HeaderCaptions& captions) { entryPage_->setHeaderCaptions(captions); }
     // The view choices a query tab offers (all three by default).
-    void setQueryViews(const QList<QueryView>& views);
+    void setQueryViews(const QList<QueryView>& views) { queryPage_->setQueryViews(views); }
     // The kind's columns of every grid; declared once, in the kind form's constructor.
     void setGridColumns(const DocumentGrids& grids);
     // The barcode panel's first option is offered only where the kind says so.
-    void setBarcodePanelOffered(bool offered, bool noRepeatOption = true);
+    void setBarcodePanelOffered(bool offered, bool noRepeatOption = true) {
+        entryPage_->setBarcodePanelOffered(offered, noRepeatOption);
+    }
     void setBehaviour(const DocumentBehaviour& behaviour);
-    const DocumentBehaviour& behaviour() const { return behaviour_; }
+    const DocumentBehaviour& behaviour() const override { return behaviour_; }
     // The row of the pending tab's search box, where a kind adds its filters.
-    QHBoxLayout* pendingSearchRow() const { return pendingSearchRow_; }
+    QHBoxLayout* pendingSearchRow() const { return pendingPage_->searchRow(); }
     // Shows a number as the document under entry's (a re-issue by a dialog of the kind).
-    void showNumber(const QString& number);
+    void showNumber(const QString& number) { entryPage_->showNumber(number); }
     // The row of the query tab's period, where a kind adds its filters.
-    QHBoxLayout* querySearchRow() const { return querySearchRow_; }
+    QHBoxLayout* querySearchRow() const { return queryPage_->searchRow(); }
     // "全部取消" on the query tab.
-    void setUncheckAllOffered(bool offered);
+    void setUncheckAllOffered(bool offered) { queryPage_->setUncheckAllOffered(offered); }
     // The note-text button beside the note field.
-    void setNoteTextsOffered(bool offered);
+    void setNoteTextsOffered(bool offered) { entryPage_->setNoteTextsOffered(offered); }
     // Adds the follow-up tab after the query tab, its period the opening one; the key box's
     // caption as the kind words it ("请输入产品信息查询：").
     FollowUpTab& addFollowUpTab(const QString& caption, const QString& keyCaption);
     // Reads the pending list again, on the document of the number while it is still listed.
-    void focusPending(const QString& number);
+    void focusPending(const QString& number) { pendingPage_->focusPending(number); }
 
     // Hooks, each with the frame's behaviour by default.
     // Activation step 2: the pending tab first, the entry tab when the business analysis opened
@@ -380,79 +309,31 @@ protected:
     virtual bool startsOnPendingTab(bool fromAnalysis) const { return !fromAnalysis; }
     // Activation step 5: the kind's defaults.
     virtual void fillDefaults() {}
-    // Save step 1 after the missing-lines test: the required fields and the consistency checks
-    // in the kind's order; the first refusal's text, or empty. The form may focus the field.
-    virtual QString entryRefusal() { return QString(); }
-    // Save step 1, before the negative-stock test: the kind's own stock questions (the sales
-    // form's goods without a stock row); false stops, having said why.
-    virtual bool confirmBeforeStockTest() { return true; }
-    // The kind's header columns beyond the frame's (number, date, status, handler, note,
-    // operator, checker, check date and the first warehouse column).
-    virtual QList<QPair<QString, QVariant>> headerValues() { return {}; }
-    // The warehouse that loses stock, for the negative-stock test.
-    virtual QString stockWarehouse() const;
-    // The negative-stock text of the document (empty: none).
-    virtual QString negativeStockText(const QString& number);
     // Checks one document: the shared check sequence with the kind's posting.
-    virtual business::CheckResult checkDocument(const QString& number, qlonglong headerId = 0);
+    business::CheckResult checkDocument(const QString& number, qlonglong headerId = 0) override;
     // The steps a check of the number starts from: its header, and whether the save that checks
     // it at once asked the negative-stock question already, so that the check does not ask again.
     business::CheckSteps checkSteps(const QString& number, qlonglong headerId = 0) const;
     // Whether the save of the number is checking it at once (the check right is then set aside
     // while the setting says so).
     bool checkingAtSave(const QString& number) const;
-    // After the save wrote the document (the sales form prints it here).
-    virtual void afterSave(const QString& number) { Q_UNUSED(number) }
-    // Lines of a document under entry that the operator left earlier stay (the stocktaking form
-    // deletes them instead).
-    virtual bool keepsLeftoverLines() const { return true; }
     // Rows of the kind's own tables that follow its lines (the material rows of a processing
     // order), inside the frame's transaction: moved from one number to another (to empty:
     // deleted), only the operator's or all of them, and those of one line about to be deleted.
-    virtual void moveFollowingRows(const QString& from, const QString& to, bool operatorOnly) {
+    void moveFollowingRows(const QString& from, const QString& to, bool operatorOnly) override {
         Q_UNUSED(from)
         Q_UNUSED(to)
         Q_UNUSED(operatorOnly)
     }
-    virtual void deleteFollowingRowsOfLine(qlonglong lineId) { Q_UNUSED(lineId) }
-    // Save step 2, after the negative-stock test: the kind's own questions; false stops.
-    virtual bool confirmBeforeSave() { return true; }
-    // Closing with lines asks whether to save (a form entered step by step closes without it).
-    virtual bool asksToSaveOnClose() const { return true; }
+    void deleteFollowingRowsOfLine(qlonglong lineId) override { Q_UNUSED(lineId) }
     // The check right of the kind, refused in words before any question when the operator lacks
     // it (the check itself asks it again).
-    bool checkRightAllows(const business::DocumentKind& kind) const;
-    // "审核单据" of the pending list: asks, then checks. A kind with a check confirmation opens it.
-    virtual void checkPendingDocument(const QString& number, qlonglong headerId);
-    // Inside the transaction that deletes a pending document, before its headers and lines go:
-    // the kind's own rows that go with it (an attached contract).
-    virtual void pendingDocumentDeleted(const QString& number) { Q_UNUSED(number) }
-    // Inside the transaction that deleted a line of a pending document with lines left.
-    virtual void pendingLinesChanged(const QString& number) { Q_UNUSED(number) }
-    // Inside the save's transaction, after the header was written.
-    virtual void afterHeaderWritten(const QString& number) { Q_UNUSED(number) }
-    // After the entry grid was read again (the kind's totals follow the lines).
-    virtual void linesReread() {}
-    // After the entry grid was read again with no line changed (the save, a print): as after a
-    // change by default; a kind whose typed amounts follow its lines keeps them as typed.
-    virtual void linesRereadUnchanged() { linesReread(); }
-    // At the end of initTab: the kind's fields of a new document.
-    virtual void entryPrepared() {}
+    bool checkRightAllows(const business::DocumentKind& kind) const override;
     // A key the kind takes first (a search panel that is shown); true when it took it.
     virtual bool keyTaken(int key) {
         Q_UNUSED(key)
         return false;
     }
-    // The save logs the pending document also when its check follows at once (the loan, whose
-    // check writes no log row of its own).
-    virtual bool logsPendingSaveAlways() const { return false; }
-    // The document date takes its number and moves the lines at each change, not on leaving
-    // the field.
-    virtual bool renumbersOnEachDateChange() const { return false; }
-    // Report variables of the query tab's list prints beyond the period.
-    virtual QList<QPair<QString, QString>> queryReportVariables() const { return {}; }
-    // The kind's dialogs. Target: the entry tab or the selected pending document.
-    enum class Target { Entry, Pending };
     // The goods caller of the target's line dialogs (DocumentBehaviour::goodsCaller).
     QString goodsCaller(Target target) const;
     // Opens one of the kind's line dialogs (a picker, a line editor) for the target: the target's
@@ -464,53 +345,30 @@ protected:
     // "审核单据" through the kind's check confirmation, made anew for each use; refused, having
     // said why, while a stocktaking after the document's date holds its goods.
     template <class Confirmation> void confirmPendingCheck(const QString& number, qlonglong headerId) {
-        if (!laterStocktakingAllows(number)) return;
+        if (!pendingPage_->laterStocktakingAllows(number)) return;
         Confirmation dialog(this);
-        presentConfirmation(dialog, number, headerId);
+        pendingPage_->presentConfirmation(dialog, number, headerId);
     }
     // The header change of a pending document opens the kind's dialog in place of the frame's
     // date change: the form under the date-dialog caller tag, with the number as dialogKey where
     // keyed; the list is read again after it.
-    void setPendingHeaderDialog(const QString& form, const QString& caller, bool keyed = false);
+    void setPendingHeaderDialog(const QString& form, const QString& caller, bool keyed = false) {
+        pendingPage_->setHeaderDialog(form, caller, keyed);
+    }
     // The pending list's menu as the trading kinds have it: the check under its caption, "查看单据",
     // "删除单据", "更改日期" (the header change) and "导出Excel表".
-    void arrangePendingMenu(const QString& checkCaption);
+    void arrangePendingMenu(const QString& checkCaption) { pendingPage_->arrangeMenu(checkCaption); }
     // The pending tab's explanation of what the pending and checked states mean, below its lists.
-    void addPendingNote(const QString& text);
+    void addPendingNote(const QString& text) { pendingPage_->addNote(text); }
     // The pending document's lines get the menu "增加商品(&X)", "修改商品(&Y)", "删除商品(&Z)",
     // each enabled like its button.
-    void arrangePendingLinesMenu();
-    // After the pending list was read and its declared columns applied: the kind's settings
-    // may hide some of them.
-    virtual void pendingListShown() {}
-    // After the pending tab's lower grid followed the chosen row (the number empty with none).
-    virtual void pendingLinesShown(const QString& number) { Q_UNUSED(number) }
-    virtual void openGoodsPicker(Target target);
-    virtual void openLineEditor(Target target, qlonglong lineId);
-    // The barcode panel's lookup: writes one line for the code and returns its id, or 0 when the
-    // kind refused it (having said why).
-    virtual qlonglong addBarcodeLine(const QString& code);
-    // The advanced-query filter dialog; true when confirmed with the filters it chose.
-    virtual bool runFilterDialog(QHash<QString, QString>& filters);
-    // The report variables of the document under entry, as plain values (the frame quotes them).
-    virtual QList<QPair<QString, QString>> entryReportVariables();
-    // Whether the document under entry may be printed (the transfer refuses equal warehouses).
-    virtual QString printRefusal() { return QString(); }
+    void arrangePendingLinesMenu() { pendingPage_->arrangeLinesMenu(); }
+    void openGoodsPicker(Target target) override;
+    void openLineEditor(Target target, qlonglong lineId) override;
     // Statements of the lists; the defaults read the kind's tables with the columns above.
-    virtual db::Statement linesStatement(const QString& number, bool ownLinesOnly) const;
-    virtual db::Statement pendingStatement(const QString& keyword) const;
-    virtual db::Statement queryStatement(QueryView view) const;
-    virtual db::Statement queryLinesStatement(QueryView view) const;
-    // The lower grid of the pending tab for the selected row, and its caption.
-    virtual db::Statement pendingLinesStatement(const QString& number, int pendingRow) const;
-    virtual QString pendingLinesCaption(const QString& number, int pendingRow) const;
-    // Why the pending document may not be re-dated (a receipt already points at it); empty: it may.
-    virtual QString redateRefusal(const QString& number) const {
-        Q_UNUSED(number)
-        return QString();
-    }
+    db::Statement linesStatement(const QString& number, bool ownLinesOnly) const override;
     // The document template for the operator's price right.
-    virtual QString documentTemplate() const;
+    QString documentTemplate() const override;
     // A tab the kind adds after the query tab ("待入库单据查询"): shown, and F2 on it.
     virtual void extraTabShown(int index) { Q_UNUSED(index) }
     virtual void extraTabSearch(int index) { Q_UNUSED(index) }
@@ -518,21 +376,14 @@ protected:
     virtual QString callerTag(Target target) const;
     // The tag under which the shared dialogs (handler picker, note texts) fill the handler box
     // and the note field: the entry tab's caller tag unless the kind names another.
-    virtual QString dialogTag() const { return callerTag(Target::Entry); }
+    QString dialogTag() const override { return callerTag(Target::Entry); }
     // The kind of a listed document: a form whose pending or query lists hold two kinds (loss
     // and overflow) answers by the number; the form's kind otherwise. The pending tab's actions,
     // the preview of a stored document and the cancel of its check follow it.
-    virtual const business::DocumentKind& kindOfNumber(const QString& number) const {
+    const business::DocumentKind& kindOfNumber(const QString& number) const override {
         Q_UNUSED(number)
         return kind_;
     }
-    // The date of a row of the pending list (the kind's date column unless the list says otherwise).
-    virtual QString pendingDate(int row) const;
-    // When the query tab is entered, before its first query runs (a kind resets its own filters).
-    virtual void queryTabEntered() {}
-    // When the pending tab is entered, before its list is read (a kind that starts it afresh
-    // clears its search box).
-    virtual void pendingTabEntered() {}
 
     void FormActivate() override;
     bool FormCloseQuery() override;
@@ -540,86 +391,35 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The header query shared by the statements: the kind's header joined with its warehouse
-    // and handler names.
-    QString headerSelect() const;
-    void showDocumentPreview(const QString& number);
-    void printDocumentUnderEntry(bool preview);
+    QString headerSelect() const override;
+    void showDocumentPreview(const QString& number) override;
+    void printDocumentUnderEntry(bool preview) { entryPage_->printDocumentUnderEntry(preview); }
+    void checkAtSave(const QString& number, bool shortageAsked) override;
 
 private:
     // The number whose save is checking it at once after asking the negative-stock question.
     QString shortageAskedFor_;
     // The number whose save is checking it at once.
     QString checkingSaved_;
-    bool laterStocktakingAllows(const QString& number) const;
-    // The kind's print right, refused in words when the operator lacks it.
-    bool printAllowed() const;
-    void presentConfirmation(CheckConfirm& dialog, const QString& number, qlonglong headerId);
-    void deletePendingContracts(const QString& number);
-    QString headerDialog_{};
-    QString headerDialogCaller_{};
-    bool headerDialogKeyed_ = false;
-    void readEntryLines();
+    bool printAllowed() const override;
+    void closeFrame() override { closeForm(); }
     void build();
     void adoptKind();
-    void showWarehouseBox();
     void applyRights();
     void setFormats();
-    void fillHandlerCombo();
-    void writeHeader(const QString& number);
-    // The numbering rule as this window takes numbers: its hold key and operator, the kind's tables.
-    business::NumberHolder holder() const;
-    business::NumberTables numberTables() const;
-    // Whether the operator's lines under the number are this window's: it holds the number, or
-    // nobody else does (lines left by an earlier entry).
-    bool ownsLinesOf(const QString& number) const;
-    void giveUpNumber();
-    // Holds the operator's entry that no window holds any more (or, for a form that keeps no
-    // lines, removes such entries); returns its number, empty when there is none.
-    QString takeOverLeftoverEntry();
-    // Moves this window's lines to a number of the date, taken by the numbering rule.
-    void renumberTo(const QString& date);
-    void moveOperatorLines(const QString& from, const QString& to);
-    QDate askedDate() const;
-    void renumberForDate();
-    void deletePendingRows(const QString& number);
     QString lineFilter(const QString& number, bool own) const;
-    bool lineAlreadyAdded(const QString& code) const;
-    void exportGrid(ui::Grid* grid);
-    void deleteLine(qlonglong id);
-    void pendingTabShown();
-    void queryTabShown();
-    void showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared);
-    const QList<ColumnSpec>& pendingLineColumns() const;
-    // The declared columns of the query tab's view shown now.
-    const QList<ColumnSpec>& queryColumns() const;
-    void chooseQueryGrids();
+    void exportGrid(ui::Grid* grid) override;
+    void showColumns(ui::Grid* grid, const QList<ColumnSpec>& declared) override;
 
     business::DocumentKind kind_;
     DocumentTexts texts_;
     DocumentColumns columns_;
-    QWidget* headerArea_ = nullptr;
-    QMenu* dateMenu_ = nullptr;
-    QString billNo_{};
-    // The key of this window's holds, and the number it holds (empty while it holds none).
-    QString holdKey_{};
-    QString heldNumber_{};
-    QString lastDateText_{};
-    int dateEntryState_ = 0;
-    bool returnFromPrint_ = false;
-    bool dateShownOnce_ = false;
+    // Set while activation chooses the tab: the switch reads no pending list before the entry is
+    // ready, and the date field losing the focus to it is no date entered.
     bool filling_ = false;
-    bool barcodeOffered_ = true;
-    QueryView queryView_ = QueryView::Bills;
-    QList<QueryView> views_{QueryView::Bills, QueryView::Summary, QueryView::Details};
-    QHash<QString, QString> filters_;
     DocumentGrids grids_;
-    QStackedWidget* queryStack_ = nullptr;
-    QStackedWidget* queryLinesStack_ = nullptr;
     QDate today_;
     DocumentBehaviour behaviour_;
-    QHBoxLayout* pendingSearchRow_ = nullptr;
-    QHBoxLayout* querySearchRow_ = nullptr;
     std::unique_ptr<FollowUpTab> followUp_;
 };
 

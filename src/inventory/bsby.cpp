@@ -59,10 +59,6 @@ forms::DocumentColumns columnsOf(const QString& prefix) {
             .handlerRole = "u_kc"};
 }
 
-QString dateText(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
-}
-
 QString titleOf(const QString& prefix) {
     return adjustmentTables(prefix).kindName;
 }
@@ -80,8 +76,7 @@ TF_Bsby::TF_Bsby(QWidget* parent)
     btnImportExport->hide();
 
     // The title and the kind above the frame's header fields; the date label follows the kind.
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "日期：") lblDate = label;
+    lblDate = entryPage().dateCaption;
     lblDate->setObjectName("lblDate");
     lblTitle = new QLabel(headerArea());
     lblTitle->setObjectName("lblTitle");
@@ -298,7 +293,7 @@ db::Statement TF_Bsby::linesStatement(const QString& number, bool ownLinesOnly) 
 
 QList<QPair<QString, QString>> TF_Bsby::entryReportVariables() {
     return {{"title", adjustmentTables(entryPrefix()).billTitle},
-            {"jhDate", dateText(billDate())},
+            {"jhDate", forms::documentDateText(billDate())},
             {"aName", business::session().a_name},
             {"ckName", comCk->currentText()},
             {"uName", comUser->currentText()},

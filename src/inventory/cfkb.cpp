@@ -82,10 +82,6 @@ forms::DocumentColumns columnsOf(Composition kind) {
             .handlerRole = "u_kc"};
 }
 
-QString dateText(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
-}
-
 QString numberText(double value) {
     return QString::number(value, 'f', 6).remove(QRegularExpression("\\.?0+$"));
 }
@@ -685,8 +681,8 @@ void TF_Cfkb::setKbButtons() {
 
 CompositionTarget TF_Cfkb::target(const QString& tag, bool forNewLines) {
     if (tag == callerTag(Target::Entry))
-        return {forNewLines ? numberForNewLines() : billNo(), dateText(billDate()), ui::comboCode(comCk),
-                true};
+        return {forNewLines ? numberForNewLines() : billNo(), forms::documentDateText(billDate()),
+                ui::comboCode(comCk), true};
     const QString number = pendingNumber();
     if (number.isEmpty()) return {};
     return {number, pendingDate(number), ui::comboCode(comCk), false};
@@ -898,12 +894,18 @@ bool TF_Cfkb::runFilterDialog(QHash<QString, QString>& filters) {
 // ---- printing ----
 
 QList<QPair<QString, QString>> TF_Cfkb::setPrintValue() const {
-    return {{"jhDate", dateText(billDate())}, {"aName", business::session().a_name},
-            {"ckName", comCk->currentText()}, {"uName", comUser->currentText()},
-            {"gName", lblName->text()},       {"gSn", chosenGoods_},
-            {"dwName", lblUnit->text()},      {"ggName", lblSize->text()},
-            {"colorName", lblColour->text()}, {"cfCbj", lblCost->text()},
-            {"cfSl", tQty->text()},           {"cfZje", lblTotal->text()},
+    return {{"jhDate", forms::documentDateText(billDate())},
+            {"aName", business::session().a_name},
+            {"ckName", comCk->currentText()},
+            {"uName", comUser->currentText()},
+            {"gName", lblName->text()},
+            {"gSn", chosenGoods_},
+            {"dwName", lblUnit->text()},
+            {"ggName", lblSize->text()},
+            {"colorName", lblColour->text()},
+            {"cfCbj", lblCost->text()},
+            {"cfSl", tQty->text()},
+            {"cfZje", lblTotal->text()},
             {"cfNote", tnote->text()}};
 }
 

@@ -62,18 +62,13 @@ forms::DocumentColumns transferColumns() {
             .handlerRole = "u_kc"};
 }
 
-QString dateText(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
-}
-
 } // namespace
 
 TF_Kcdb::TF_Kcdb(QWidget* parent)
     : forms::DocumentForm(transferKind(), transferTexts(), transferColumns(), parent) {
     setObjectName("TF_Kcdb");
     // The frame's warehouse box is the out-warehouse; the in-warehouse goes beside it.
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "仓库：") label->setText("调出仓库：");
+    setHeaderCaptions({.date = "调拨日期：", .warehouse = "调出仓库："});
     comCkIn = new QComboBox(headerArea());
     comCkIn->setObjectName("comCkIn");
     if (auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout())) {
@@ -81,8 +76,6 @@ TF_Kcdb::TF_Kcdb(QWidget* parent)
         grid->addWidget(new QLabel("调入仓库：", headerArea()), row, 0);
         grid->addWidget(comCkIn, row, 1);
     }
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "日期：") label->setText("调拨日期：");
     // The transfer offers no import of lines and no export of its entry grid.
     btnImportExport->hide();
     setBarcodePanelOffered(true);
@@ -165,8 +158,8 @@ business::CheckResult TF_Kcdb::checkDocument(const QString& number, qlonglong he
 
 TransferTarget TF_Kcdb::target(const QString& tag, bool forNewLines) {
     if (tag == callerTag(Target::Entry)) {
-        return {forNewLines ? numberForNewLines() : billNo(), ui::comboCode(comCk), dateText(billDate()),
-                true};
+        return {forNewLines ? numberForNewLines() : billNo(), ui::comboCode(comCk),
+                forms::documentDateText(billDate()), true};
     }
     const QString number = pendingNumber();
     if (number.isEmpty()) return {};
@@ -215,7 +208,7 @@ qlonglong TF_Kcdb::addBarcodeLine(const QString& code) {
         }
         if (!ui::askYesNo("库存数量小于出库数量，调拨后将产生负库存，继续调拨吗?")) return 0;
     }
-    const QString date = dateText(billDate());
+    const QString date = forms::documentDateText(billDate());
     const TransferLine line =
         transferLine(1, match.factor, transferPrice(match.goods, match.unit, match.factor, warehouse, date),
                      transferSalePrice(match.goods, match.unit));
@@ -241,7 +234,7 @@ bool TF_Kcdb::runFilterDialog(QHash<QString, QString>& filters) {
 }
 
 QList<QPair<QString, QString>> TF_Kcdb::entryReportVariables() {
-    return {{"jhDate", dateText(billDate())},
+    return {{"jhDate", forms::documentDateText(billDate())},
             {"uName", comUser->currentText().trimmed()},
             {"ckOut", comCk->currentText().trimmed()},
             {"ckIn", comCkIn->currentText().trimmed()},

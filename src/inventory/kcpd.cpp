@@ -68,10 +68,6 @@ forms::DocumentColumns countColumns() {
             .handlerRole = "u_kc"};
 }
 
-QString dateText(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
-}
-
 // The row of a tab's layout that holds the widget.
 QBoxLayout* rowHolding(QWidget* tab, QWidget* widget) {
     QLayout* outer = tab->layout();
@@ -89,10 +85,7 @@ QString quantityText(double value) {
 
 TF_Kcpd::TF_Kcpd(QWidget* parent) : forms::DocumentForm(countKind(), countTexts(), countColumns(), parent) {
     setObjectName("TF_Kcpd");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>()) {
-        if (label->text() == "仓库：") label->setText("盘点仓库：");
-        if (label->text() == "日期：") label->setText("盘点日期：");
-    }
+    setHeaderCaptions({.date = "盘点日期：", .warehouse = "盘点仓库："});
     setBarcodePanelOffered(false);
     setQueryViews({forms::QueryView::Bills, forms::QueryView::Details});
     btnAdvanced->hide();
@@ -193,7 +186,7 @@ CountTarget TF_Kcpd::target(const QString& tag, bool forNewLines) {
 }
 
 QString TF_Kcpd::entryRefusal() {
-    return stocktakingSaveRefusal(billNo(), dateText(billDate()));
+    return stocktakingSaveRefusal(billNo(), forms::documentDateText(billDate()));
 }
 
 QList<QPair<QString, QVariant>> TF_Kcpd::headerValues() {
@@ -340,7 +333,7 @@ void TF_Kcpd::btnImportClick() {
 }
 
 QList<QPair<QString, QString>> TF_Kcpd::entryReportVariables() {
-    return {{"jhDate", dateText(billDate())}, {"Note", tnote->text().trimmed()}};
+    return {{"jhDate", forms::documentDateText(billDate())}, {"Note", tnote->text().trimmed()}};
 }
 
 db::Statement TF_Kcpd::linesStatement(const QString& number, bool ownLinesOnly) const {

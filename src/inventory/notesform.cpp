@@ -139,10 +139,6 @@ forms::DocumentColumns documentColumns(NoteSide side) {
             .handlerRole = textsOf(side).handlerRole};
 }
 
-QString dateText(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
-}
-
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
     auto* edit = new QDateEdit(parent);
     edit->setObjectName(name);
@@ -184,9 +180,7 @@ NoteForm::NoteForm(NoteSide side, const char* objectName, QWidget* parent)
     // Scanning the same source line twice is refused by the lookup itself.
     setBarcodePanelOffered(true, false);
     setNoteTextsOffered(true);
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "日期：")
-            label->setText(side == NoteSide::Receipt ? "入库日期：" : "出库日期：");
+    setHeaderCaptions({.date = side == NoteSide::Receipt ? "入库日期：" : "出库日期："});
     btnAdd->setText("商品添加(F2)");
     actCheck->setText("单据审核(&W)");
     buildPartnerPanel();
@@ -556,7 +550,7 @@ qlonglong NoteForm::addBarcodeLine(const QString& code) {
         ui::showRefusal("出库数量不能大于库存数量，请使用\r\n\r\n“商品添加”按钮，调整出库数量！");
         return 0;
     }
-    return addNoteLine(side_, numberForNewLines(), line, 1, dateText(today()), code);
+    return addNoteLine(side_, numberForNewLines(), line, 1, forms::documentDateText(today()), code);
 }
 
 QList<QPair<QString, QString>> NoteForm::entryReportVariables() {

@@ -65,17 +65,12 @@ forms::DocumentColumns orderColumns() {
             .warehouseBox = false};
 }
 
-QString dateText(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
-}
-
 } // namespace
 
 TF_Wfjg::TF_Wfjg(QWidget* parent)
     : forms::DocumentForm(*business::documentKind("WF"), orderTexts(), orderColumns(), parent) {
     setObjectName("TF_Wfjg");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "日期：") label->setText("开单日期：");
+    setHeaderCaptions({.date = "开单日期："});
     processor_ = new ProcessorFields(headerArea(), qobject_cast<QGridLayout*>(headerArea()->layout()), cxTab1,
                                      newDepartmentItem);
     tghs = processor_->tghs;
@@ -402,7 +397,7 @@ QList<QPair<QString, QString>> TF_Wfjg::entryReportVariables() {
         {billNo()}));
     return QList<QPair<QString, QString>>{{"gldjh", billNo()},
                                           {"uName", comUser->currentText()},
-                                          {"jhDate", dateText(billDate())},
+                                          {"jhDate", forms::documentDateText(billDate())},
                                           {"de_name", comDept->currentText()},
                                           {"Note", tnote->text().trimmed()},
                                           {"zsl", sums.textAt(0, 0)},

@@ -67,10 +67,7 @@ bool accountsInUse() {
 TF_Wfsh::TF_Wfsh(QWidget* parent)
     : forms::DocumentForm(*business::documentKind("WS"), receiptTexts(), receiptColumns(), parent) {
     setObjectName("TF_Wfsh");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>()) {
-        if (label->text() == "日期：") label->setText("开单日期：");
-        if (label->text() == "仓库：") label->setText("收货仓库：");
-    }
+    setHeaderCaptions({.date = "开单日期：", .warehouse = "收货仓库："});
     auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout());
     processor_ = new ProcessorFields(headerArea(), grid, cxTab1);
     tghs = processor_->tghs;

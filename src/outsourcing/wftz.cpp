@@ -59,10 +59,7 @@ forms::DocumentColumns adjustmentColumns() {
 TF_Wftz::TF_Wftz(QWidget* parent)
     : forms::DocumentForm(*business::documentKind("WT"), adjustmentTexts(), adjustmentColumns(), parent) {
     setObjectName("TF_Wftz");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>()) {
-        if (label->text() == "日期：") label->setText("调整日期：");
-        if (label->text() == "仓库：") label->setText("调整仓库：");
-    }
+    setHeaderCaptions({.date = "调整日期：", .warehouse = "调整仓库："});
     auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout());
     tghs = ui::makeCodeEdit(headerArea(), "tghs", 32);
     tghs->setPlaceholderText("输入编号,名称,拼音简码,联系电话,联系地址进行查询");

@@ -81,10 +81,7 @@ TF_Bmly::TF_Bmly(bool returns, QWidget* parent)
                           requisitionColumns(), parent),
       returns_(returns) {
     setObjectName(returns ? "TF_Bmth" : "TF_Bmly");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>()) {
-        if (label->text() == "仓库：") label->setText(returns ? "退回仓库：" : "领用仓库：");
-        if (label->text() == "日期：") label->setText("开单日期：");
-    }
+    setHeaderCaptions({.date = "开单日期：", .warehouse = returns ? "退回仓库：" : "领用仓库："});
     comDept = new QComboBox(headerArea());
     comDept->setObjectName("comDept");
     tZje = new ui::CurrencyEdit(headerArea());

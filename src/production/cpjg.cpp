@@ -72,11 +72,7 @@ const char* const newDepartmentItem = "添加新部门...";
 TF_Cpjg::TF_Cpjg(QWidget* parent)
     : forms::DocumentForm(processingKind(), processingTexts(), processingColumns(), parent) {
     setObjectName("TF_Cpjg");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>()) {
-        if (label->text() == "仓库：") label->setText("收货仓库：");
-        if (label->text() == "日期：") label->setText("开单日期：");
-        if (label->text() == "经办人：") label->setText("经办人：");
-    }
+    setHeaderCaptions({.date = "开单日期：", .warehouse = "收货仓库："});
     comDept = new QComboBox(headerArea());
     comDept->setObjectName("comDept");
     if (auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout())) {

@@ -126,10 +126,7 @@ const QList<ColumnSpec>& materialColumns() {
 TF_Cprk::TF_Cprk(QWidget* parent)
     : forms::DocumentForm(*business::documentKind("JR"), receiptTexts(), receiptColumns(), parent) {
     setObjectName("TF_Cprk");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>()) {
-        if (label->text() == "仓库：") label->setText("入库仓库：");
-        if (label->text() == "日期：") label->setText("开单日期：");
-    }
+    setHeaderCaptions({.date = "开单日期：", .warehouse = "入库仓库："});
     tZsl = new QLineEdit(headerArea());
     tZsl->setObjectName("tZsl");
     tZsl->setReadOnly(true);

@@ -74,11 +74,9 @@ TF_Scrk::TF_Scrk(ProductionSide side, QWidget* parent)
                           productionTexts(productionTwin(side)), productionColumns(), parent),
       twin_(productionTwin(side)) {
     setObjectName(isReturn() ? "TF_Sctk" : "TF_Scrk");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>()) {
-        if (label->text() == "仓库：") label->setText(isReturn() ? "退货仓库：" : "收货仓库：");
-        if (label->text() == "日期：") label->setText("开单日期：");
-        if (label->text().startsWith("备")) label->setText("备       注：");
-    }
+    setHeaderCaptions({.date = "开单日期：",
+                       .warehouse = isReturn() ? "退货仓库：" : "收货仓库：",
+                       .note = "备       注："});
     comDept = new QComboBox(headerArea());
     comDept->setObjectName("comDept");
     tZje = new QLineEdit(headerArea());

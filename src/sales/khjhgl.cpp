@@ -65,10 +65,6 @@ forms::DocumentColumns loanColumns() {
             .handlerRole = "u_xs"};
 }
 
-QString dateText(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
-}
-
 const char* const headerJoins =
     " left join jxc_khxx k on k.kh_sn=h.kh_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn"
     " left join jxc_user u on u.u_sn=h.u_sn";
@@ -80,8 +76,7 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : forms::DocumentForm(loanKind(), loanText
     setBarcodePanelOffered(false);
     // The loan's note takes every character.
     tnote->setValidator(nullptr);
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "日期：") label->setText("借货日期：");
+    setHeaderCaptions({.date = "借货日期："});
     buildCustomerPanel();
     buildQueryFilters();
     setQueryViews({forms::QueryView::Bills, forms::QueryView::Details});
@@ -294,7 +289,8 @@ QString TF_Khjhgl::callerTag(Target target) const {
 }
 
 LoanTarget TF_Khjhgl::target(const QString& tag) {
-    if (tag != "khjhsh") return {numberForNewLines(), ui::comboCode(comCk), dateText(billDate()), true};
+    if (tag != "khjhsh")
+        return {numberForNewLines(), ui::comboCode(comCk), forms::documentDateText(billDate()), true};
     const QString number = pendingNumber();
     if (number.isEmpty()) return {};
     const db::ResultSet header = schema::database().select(db::Statement(
@@ -333,7 +329,7 @@ QList<QPair<QString, QString>> TF_Khjhgl::entryReportVariables() {
             {"comTele", p.c_tele},
             {"comAddress", p.c_address},
             {"ckName", comCk->currentText()},
-            {"jhDate", dateText(billDate())},
+            {"jhDate", forms::documentDateText(billDate())},
             {"Note", tnote->text().trimmed()},
             {"uName", comUser->currentText()},
             {"khName", tkh->text()},

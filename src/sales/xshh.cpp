@@ -111,10 +111,7 @@ TF_Xshh::TF_Xshh()
     gldjh = lblBillNo;
     gldjh->setObjectName("gldjh");
     btnAdd->setText("商品添加(F2)");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>()) {
-        if (label->text() == "日期：") label->setText("出货日期：");
-        if (label->text() == "仓库：") label->setText("换货仓库：");
-    }
+    setHeaderCaptions({.date = "出货日期：", .warehouse = "换货仓库："});
 
     // Entry tab.
     auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout());

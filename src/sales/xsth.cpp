@@ -131,8 +131,7 @@ TF_Xsth::TF_Xsth()
     gldjh = lblBillNo;
     gldjh->setObjectName("gldjh");
     btnAdd->setText("添加商品(F2)");
-    for (QLabel* label : headerArea()->findChildren<QLabel*>())
-        if (label->text() == "日期：") label->setText("收货日期：");
+    setHeaderCaptions({.date = "收货日期："});
     auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout());
     customer_ = new forms::CustomerBox(headerArea(), cxTab1, "tkh", "btnSeleGhs");
     tkh = customer_->box;
