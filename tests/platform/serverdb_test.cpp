@@ -58,6 +58,7 @@ TEST(ServerStatements, PlaceholdersNumberedOutsideQuotedTextAndTypesTranslatedIn
         {"select group_concat(distinct a), group_concat( DISTINCT  b || 'x') from t",
          "select string_agg(distinct cast(a as text), ','), string_agg(distinct cast(b || 'x' as text), ',') "
          "from t"},
+        {"select group_concat(distinct_a) from t", "select string_agg(cast(distinct_a as text), ',') from t"},
         // NULL sorts before every value, as in the file; the key is never NULL.
         {"select * from t order by a, b desc, t.id limit 3",
          "select * from t order by a nulls first, b desc nulls last, t.id limit 3"},
