@@ -10,7 +10,7 @@ cd build
 jobs=$(nproc)
 
 # The test programs that run on the server too, with the numbering soak (two programs selling
-# on one server database).
+# on one server database) and the server soak (two back offices and a till over TCP).
 server_programs=(
   soak_tests platform_tests schema_tests business_tests finance_tests forms_tests inventory_tests masterdata_tests
   outsourcing_tests production_tests purchasing_tests report_tests sales_tests shell_tests statistics_tests
@@ -46,3 +46,6 @@ start=$(date +%s)
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300 -L "^($labels)\$" "${pending[@]}"
 server=$(($(date +%s) - start))
 echo "PostgreSQL server: ${#server_programs[@]} test programs in ${server}s"
+# The engines bench's smallest case on both engines, the server being this cluster.
+BENCH_SERVER=$BRENMOOR_TEST_SERVER QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 \
+  -R '^bench\.engines_bench$'

@@ -125,11 +125,49 @@ TEST_F(ConnectionTest, NestedTransactionThatFailsRollsBackAllOfIt) {
             throw std::runtime_error("step failed");
         } catch (const std::runtime_error&) {
         }
+        // A failed statement aborts the whole transaction on a server, where the file undoes only
+        // the statement: caught inside its own savepoint, it leaves the outer work going on both.
+        try {
+            db::Transaction inner(conn);
+            conn.exec("insert into jxc_nothing values (1)");
+            inner.commit();
+        } catch (const DbError&) {
+        }
+        conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"after"}));
         outer.commit();
     }
-    db::ResultSet rs = conn.select("select t_name from jxc_t");
-    ASSERT_EQ(rs.recordCount(), 1);
+    db::ResultSet rs = conn.select("select t_name from jxc_t order by id");
+    ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs.text(0), "kept");
+    rs.next();
+    EXPECT_EQ(rs.text(0), "after");
+}
+
+// Each statement counts once on either engine; on a server each is a round trip, and one it has
+// not prepared yet takes more.
+TEST_F(ConnectionTest, TrafficCountsTheStatementsAndTheServersRoundTrips) {
+    const auto action = [this] {
+        conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"a"}));
+        conn.select(Statement("select t_name from jxc_t where t_name = ?", {"a"}));
+        conn.select(Statement("select t_name from jxc_t where t_name = ?", {"b"}));
+        db::Transaction tx(conn);
+        conn.exec(Statement("update jxc_t set t_sl = ? where t_name = ?", {1, "a"}));
+        tx.commit();
+    };
+    const db::Traffic start = conn.traffic();
+    action();
+    const db::Traffic first = conn.traffic();
+    action();
+    const db::Traffic second = conn.traffic();
+    EXPECT_EQ(second.statements - first.statements, 6) << "insert, two selects, begin, update, commit";
+    if (testing_support::onServer()) {
+        EXPECT_EQ(second.roundTrips - first.roundTrips, 6);
+        EXPECT_GT(first.roundTrips - start.roundTrips, first.statements - start.statements)
+            << "a new statement is prepared first";
+    } else {
+        EXPECT_EQ(first.statements - start.statements, 6);
+        EXPECT_EQ(second.roundTrips, 0) << "the file answers in the process";
+    }
 }
 
 TEST_F(ConnectionTest, SchemaLookupsReadTheCatalogue) {

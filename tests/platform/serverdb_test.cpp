@@ -55,6 +55,10 @@ TEST(ServerStatements, PlaceholdersNumberedOutsideQuotedTextAndTypesTranslatedIn
                                                     "double precision) from t"},
         {"select group_concat(a), group_concat(b || 'x', ';') from t",
          "select string_agg(cast(a as text), ','), string_agg(cast(b || 'x' as text), ';') from t"},
+        {"select group_concat(distinct a), group_concat( DISTINCT  b || 'x') from t",
+         "select string_agg(distinct cast(a as text), ','), string_agg(distinct cast(b || 'x' as text), ',') "
+         "from t"},
+        {"select group_concat(distinct_a) from t", "select string_agg(cast(distinct_a as text), ',') from t"},
         // NULL sorts before every value, as in the file; the key is never NULL.
         {"select * from t order by a, b desc, t.id limit 3",
          "select * from t order by a nulls first, b desc nulls last, t.id limit 3"},
@@ -124,6 +128,14 @@ TEST_F(ServerConnection, TextTheFileWouldTakeIntoNumberColumns) {
     EXPECT_EQ(rows.textAt(1, 0), "7");
     EXPECT_EQ(rows.textAt(1, 1), "True");
     EXPECT_EQ(text(Statement("select count(*) from jxc_t where t_sl = ?", {7.0})), "1");
+}
+
+TEST_F(ServerConnection, GroupConcatOfDistinctValuesTakesEachOnce) {
+    for (const char* name : {"a", "a", "a"})
+        conn.exec(Statement("insert into jxc_t (t_name, t_sl) values (?, 2)", {name}));
+    const db::ResultSet rows =
+        conn.select("select group_concat(distinct t_name), group_concat(distinct t_sl) from jxc_t");
+    EXPECT_EQ(rows.textAt(0, 0) + "/" + rows.textAt(0, 1), "a/2");
 }
 
 TEST_F(ServerConnection, IdsGivenByAStatementMoveTheNumberingOn) {

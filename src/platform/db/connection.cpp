@@ -71,6 +71,7 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     }
     handle_ = handle;
     path_ = path;
+    traffic_ = {};
     transactionDepth_ = 0;
     damaged_ = false;
 }
@@ -124,6 +125,7 @@ void Connection::requireUndamaged(const QString& statement) const {
 
 sqlite3_stmt* Connection::prepare(const Statement& statement) {
     requireOpen(statement.sql);
+    ++traffic_.statements;
     auto found = cache_.find(statement.sql);
     if (found != cache_.end()) {
         sqlite3_stmt* stmt = found.value();
@@ -313,6 +315,7 @@ void Connection::execScript(const QString& sql) {
     if (server_) return server_->execScript(sql);
     requireOpen(sql);
     requireUndamaged(sql);
+    ++traffic_.statements;
     char* error = nullptr;
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_exec(handle_, text.constData(), nullptr, nullptr, &error);
@@ -321,6 +324,10 @@ void Connection::execScript(const QString& sql) {
         fail(sql, rc);
     }
     finalizeCache();
+}
+
+Traffic Connection::traffic() const {
+    return server_ ? server_->traffic() : traffic_;
 }
 
 qint64 Connection::lastInsertId() const {
@@ -434,6 +441,7 @@ void Connection::rollbackTransaction(int level) {
         return;
     }
     if (!handle_) return;
+    ++traffic_.statements;
     if (level == 0) {
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {

@@ -69,6 +69,10 @@ public:
 
     int transactionDepth() const { return transactionDepth_; }
 
+    // The statements sent so far (see Traffic); a bench or test takes the difference around an
+    // action.
+    Traffic traffic() const;
+
     // Sees each statement run through exec, select and selectColumns, with its values, before it
     // runs (tests count and read them); an empty one sees none.
     using StatementObserver = std::function<void(const Statement& statement)>;
@@ -102,6 +106,7 @@ private:
     QHash<QString, sqlite3_stmt*> cache_;
     int transactionDepth_ = 0;
     bool damaged_ = false;
+    Traffic traffic_;
 };
 
 } // namespace db

@@ -308,12 +308,22 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
             paren.round = last == u"round";
             open.push_back(paren);
             out += c;
+            ++i;
+            if (paren.groupConcat && nextWord(source, i) == u"distinct") {
+                // The file's group_concat(distinct x) takes no separator; the server's distinct
+                // stands before the whole argument.
+                while (i < n && source.at(i).isSpace())
+                    ++i;
+                i += int(qstrlen("distinct"));
+                while (i < n && source.at(i).isSpace())
+                    ++i;
+                out += "distinct ";
+            }
             if (paren.groupConcat || paren.round) out += "cast(";
             if (indexColumns && open.size() == 1) {
                 orders.push_back({open.size(), out.size(), QString()});
                 indexColumns = false;
             }
-            ++i;
             last = "(";
             continue;
         }
@@ -415,6 +425,7 @@ void ServerSession::open(const QString& server, const QString& password) {
         throw DbError(kind, fileMessage(kind, description_), QString(), message);
     }
     conn_ = conn;
+    traffic_ = {};
     // The embedded engine waits this long for another writer before it gives up.
     simple("SET lock_timeout = 8000; SET client_min_messages = warning");
 }
@@ -453,6 +464,8 @@ void ServerSession::fail(PGresult* result, const QString& statement) {
 void ServerSession::simple(const QString& sql) {
     requireOpen(sql);
     const QByteArray text = sql.toUtf8();
+    ++traffic_.statements;
+    ++traffic_.roundTrips;
     PGresult* result = PQexec(conn_, text.constData());
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
@@ -499,6 +512,7 @@ const ServerSession::Prepared& ServerSession::prepare(const QString& sql) {
     if (prepared_.size() >= statementCacheLimit) forgetPrepared();
     prepared.name = "s" + QByteArray::number(++nextName_);
     const QByteArray utf8 = text.toUtf8();
+    traffic_.roundTrips += 2; // prepared, then described
     PGresult* made = PQprepare(conn_, prepared.name.constData(), utf8.constData(), 0, nullptr);
     if (PQresultStatus(made) != PGRES_COMMAND_OK) fail(made, sql);
     PQclear(made);
@@ -577,6 +591,8 @@ PGresult* ServerSession::run(const Statement& statement) {
         values[size_t(i)] = text.constData();
         lengths[size_t(i)] = int(text.size());
     }
+    ++traffic_.statements;
+    ++traffic_.roundTrips;
     PGresult* result = PQexecPrepared(conn_, prepared.name.constData(), count, values.data(), lengths.data(),
                                       formats.data(), 0);
     const ExecStatusType status = PQresultStatus(result);
@@ -944,6 +960,8 @@ void ServerSession::rollback(int level) {
     if (!conn_) return;
     const QByteArray undo = level == 0 ? QByteArray("ROLLBACK")
                                        : QString("ROLLBACK TO level%1; RELEASE level%1").arg(level).toUtf8();
+    ++traffic_.statements;
+    ++traffic_.roundTrips;
     PQclear(PQexec(conn_, undo.constData()));
 }
 

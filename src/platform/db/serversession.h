@@ -41,6 +41,7 @@ public:
 
     qint64 lastInsertId();
     int changes() const { return changes_; }
+    const Traffic& traffic() const { return traffic_; }
 
     bool tableExists(const QString& table);
     QVector<ResultSet::Column> tableColumns(const QString& table);
@@ -81,6 +82,7 @@ private:
     int nextName_ = 0;
     int changes_ = 0;
     qint64 lastInsertId_ = 0;
+    Traffic traffic_;
 };
 
 } // namespace db

@@ -26,4 +26,13 @@ struct Statement {
     }
 };
 
+// What a connection sent to its engine since it opened: the statements (each exec, select,
+// script and transaction step, and the catalogue reads the layer makes for them), and the
+// requests that crossed to a server for them (its round trips: a statement the session has not
+// prepared yet takes more than one). The file answers in the process: no round trips.
+struct Traffic {
+    qint64 statements = 0;
+    qint64 roundTrips = 0;
+};
+
 } // namespace db

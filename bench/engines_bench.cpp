@@ -1,0 +1,443 @@
+// The same actions on both engines side by side, with the statements each sends (on a server
+// every statement is a round trip, and one not prepared yet takes more):
+//   - the check of a 100-line purchase (the whole check sequence in one transaction) with 100,000
+//     rows in each of the stock ledger, the cash journal and the partner ledger;
+//   - the slow sellers and the sales by supplier of one year of that ledger, each as its form
+//     opens it (the statement through the data layer into a query's rows).
+// The file is encrypted, opened as the program opens it. The server is the one BENCH_SERVER names
+// (a libpq connection string without a database; its password from the password file), on which
+// the bench makes a database of its own and drops it after; without it the bench starts a
+// throwaway cluster of its own, and where none can be started it says so and times the file only.
+// In a smoke run (BENCH_SMOKE) it makes no cluster: the file alone unless BENCH_SERVER is given.
+//   bench/engines_bench
+#include "benchshop.h"
+
+#include "business/checksequence.h"
+#include "business/systemparams.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "statistics/goodsstatistics.h"
+#include "statistics/salesranking.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <map>
+#include <optional>
+
+using namespace bench;
+
+namespace {
+
+const char* const account = "现金";
+const char* const supplier = "100001";
+const char* const warehouse = "100001";
+constexpr int suppliers = 50;
+constexpr int lines = 100;
+const int goodsCount = scaled(100, lines);
+const int ledgerRows = scaled(100000, 100);
+const int runs = runsOf(7);
+const char* const documentDate = "2024-06-03";
+
+std::string supplierCode(int s) {
+    return std::to_string(100001 + s % suppliers);
+}
+
+std::string historyDate(int i) {
+    return QDate(2015, 1, 1).addDays(int(qint64(i) * 3000 / ledgerRows)).toString("yyyy-MM-dd").toStdString();
+}
+
+// Rows written through the data layer as multi-row inserts (one statement per 50 rows), so that
+// the server's fill does not take a round trip per row.
+class Rows {
+public:
+    Rows(const QString& table, const QStringList& columns) : table_(table), columns_(columns) {}
+    ~Rows() noexcept(false) {
+        if (std::uncaught_exceptions() == 0) flush();
+    }
+    Rows& operator<<(const QVariantList& row) {
+        values_ += row;
+        if (++count_ == perStatement) flush();
+        return *this;
+    }
+    void flush() {
+        if (count_ == 0) return;
+        const QString marks = "(" + QStringList(columns_.size(), "?").join(", ") + ")";
+        connection().exec(
+            db::Statement(QString("insert into %1 (%2) values %3")
+                              .arg(table_, columns_.join(", "), QStringList(count_, marks).join(", ")),
+                          values_));
+        values_.clear();
+        count_ = 0;
+    }
+
+private:
+    static constexpr int perStatement = 50;
+    QString table_;
+    QStringList columns_;
+    QVariantList values_;
+    int count_ = 0;
+};
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The posting bench's data: the goods with their stock rows and stock-ledger history, the cash
+// journal of the one account and the partner ledger over the suppliers, each with its running
+// balances; the goods belong to the suppliers in turn.
+void fill() {
+    db::Transaction tx(connection());
+    for (const char* table : {"jxc_goodslist", "jxc_kcsp", "jxc_goods", "jxc_jhd", "jxc_jhsp", "jxc_xjyh",
+                              "jxc_ysyfk", "jxc_log", "jxc_kcjs", "jxc_ghsxx"})
+        connection().exec(QString("delete from %1").arg(table));
+    {
+        Rows partners("jxc_ghsxx", {"ghs_sn", "ghs_name", "ghs_jm", "ghs_lwje"});
+        for (int s = 0; s < suppliers; ++s)
+            partners << QVariantList{text(supplierCode(s)), "供货商" + QString::number(s),
+                                     "gh" + QString::number(s), 0};
+    }
+    struct Running {
+        double stock = 0, value = 0, cost = 5;
+    };
+    std::vector<Running> running(goodsCount);
+    {
+        Rows ledger("jxc_goodslist",
+                    {"gl_flag", "gl_djh", "gl_kdrq", "g_sn", "ck_sn", "gl_sl", "gl_dj", "gl_je", "gl_zje",
+                     "gl_lr", "gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"});
+        for (int i = 0; i < ledgerRows; ++i) {
+            const int g = i % goodsCount, n = i / goodsCount;
+            Running& r = running[g];
+            const bool purchase = n % 3 != 2;
+            const double quantity = purchase ? 10 + n % 7 : 4 + n % 5;
+            const double price = 5 + (n % 11) * 0.25;
+            const double stockBefore = r.stock, valueBefore = r.value;
+            if (purchase) {
+                r.stock += quantity;
+                r.cost = (r.value + quantity * price) / r.stock;
+            } else {
+                r.stock -= quantity;
+            }
+            r.value = r.stock * r.cost;
+            ledger << QVariantList{purchase ? "cj" : "xs",
+                                   "OLD",
+                                   text(historyDate(i)),
+                                   text(shop::goodsCode(g)),
+                                   warehouse,
+                                   quantity,
+                                   price,
+                                   quantity * price,
+                                   quantity * price,
+                                   purchase ? 0.0 : quantity * (price - r.cost),
+                                   stockBefore,
+                                   valueBefore,
+                                   r.stock,
+                                   r.cost,
+                                   r.value};
+        }
+    }
+    {
+        Rows goods("jxc_goods", {"g_sn", "g_name", "g_jm", "g_sptm", "dw_name", "g_pjjj", "g_kc", "g_cgpl",
+                                 "g_xspl", "g_jy", "ghs_sn"});
+        Rows stock("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj", "kc_xssl"});
+        goods << QVariantList{"00000000", "优惠商品", "", "", "个", 0, 0, 0, 0, 0, supplier};
+        stock << QVariantList{"00000000", warehouse, 0, 0, 0, 0};
+        for (int g = 0; g < goodsCount; ++g) {
+            const QString code = text(shop::goodsCode(g));
+            goods << QVariantList{code,
+                                  text(shop::goodsName(g)),
+                                  text(shop::pinyinCode(g)),
+                                  text(shop::ownBarcode(g)),
+                                  "个",
+                                  running[g].cost,
+                                  running[g].stock,
+                                  0,
+                                  0,
+                                  0,
+                                  text(supplierCode(g))};
+            stock << QVariantList{code, warehouse, running[g].stock, running[g].stock, running[g].cost, 0};
+        }
+    }
+    {
+        Rows journal("jxc_xjyh", {"xj_rq", "gl_djh", "xj_dlx", "xj_je", "u_name", "ghs_name", "ghs_sn",
+                                  "ck_name", "xj_kmmc", "xj_note", "a_name", "xj_chk", "xj_ljje"});
+        Rows partner("jxc_ysyfk",
+                     {"k_ghskh", "a_name", "u_sn", "k_fkfs", "k_sfje", "k_yhje", "k_qcje", "k_yfje", "k_type",
+                      "k_djlx", "k_djtxt", "k_note", "k_flag", "k_rq", "gl_djh", "k_ljje"});
+        // Balances as the recomputes store them: six places, chained without drift.
+        qint64 cash = 0;
+        std::map<std::string, qint64> owed;
+        for (int i = 0; i < ledgerRows; ++i) {
+            const QString date = text(historyDate(i));
+            const double amount = i % 4 == 0 ? 1000.37 + i % 13 : -(120.5 + i % 17);
+            cash += std::llround(amount * 1e6);
+            journal << QVariantList{date,
+                                    "OLD",
+                                    amount > 0 ? "商品销售" : "采购进货",
+                                    amount,
+                                    "默认员工",
+                                    "普通",
+                                    supplier,
+                                    "主仓库",
+                                    account,
+                                    "",
+                                    "bench",
+                                    "1",
+                                    double(cash) / 1e6};
+            const std::string code = supplierCode(i);
+            const double due = 240.25 + i % 19, paid = i % 3 ? due : 0;
+            owed[code] += std::llround((due - paid) * 1e6);
+            partner << QVariantList{
+                text(code), "bench", "100001",     account, paid, 0,    0,     due,
+                "ghs",      "CJ",    "采购进货单", "",      1,    date, "OLD", double(owed[code]) / 1e6};
+        }
+    }
+    tx.commit();
+    connection().execScript("analyze");
+}
+
+// One pending purchase with a line for each of the first goods.
+void storeDocument(const QString& number) {
+    db::Transaction tx(connection());
+    const QString operatorName = business::session().a_name;
+    connection().exec(db::Statement(
+        "insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, "
+        "j_note, a_name, j_status, j_jsfs, j_kmmc, j_yf, j_bzf, j_yffs) values "
+        "(?, ?, ?, ?, ?, ?, '100001', '', ?, 0, 1, ?, 0, 0, '')",
+        {number, supplier, warehouse, documentDate, 24.0 * lines, 24.0 * lines, operatorName, account}));
+    Rows documentLines("jxc_jhsp", {"j_sn", "g_sn", "jh_sl", "jh_zsl", "jh_dj", "jh_zje", "jh_je", "jh_tax",
+                                    "jh_taxdj", "jh_taxje", "jh_dzl", "jh_rksl", "a_name"});
+    for (int g = 0; g < lines; ++g)
+        documentLines << QVariantList{
+            number,      text(shop::goodsCode(g * (goodsCount / lines))), 2, 24, 12, 24, 24, 0, 12, 0, 1, 2,
+            operatorName};
+    documentLines.flush();
+    tx.commit();
+}
+
+void prepareSettings() {
+    connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2, cs_kp=0, cs_scjh=0, "
+                      "cs_kc=1");
+    business::loadSystemParams();
+}
+
+// What one action took on one engine: the median time with its range, and the statements and
+// round trips of its last run (the earlier ones may prepare statements the later ones reuse).
+struct Measured {
+    Spread time;
+    db::Traffic traffic;
+    double figure = 0; // rows and sums, to set the engines' answers side by side
+};
+
+Measured measure(const std::function<void(int run)>& prepare, const std::function<double()>& action) {
+    std::vector<double> times;
+    Measured m;
+    for (int run = 0; run < runs; ++run) {
+        prepare(run);
+        const db::Traffic before = connection().traffic();
+        QElapsedTimer timer;
+        timer.start();
+        m.figure = action();
+        times.push_back(timer.nsecsElapsed() / 1e9);
+        const db::Traffic after = connection().traffic();
+        m.traffic = {after.statements - before.statements, after.roundTrips - before.roundTrips};
+    }
+    m.time = spreadOf(times);
+    return m;
+}
+
+// The rows of a view and the sum of its figures, read as the form reads them.
+double openView(const db::Statement& statement, const std::vector<const char*>& columns) {
+    db::Query list("Q_View1", &connection());
+    list.setStatement(statement);
+    list.open();
+    const db::ResultSet& rows = list.data();
+    double sum = rows.recordCount();
+    for (int r = 0; r < rows.recordCount(); ++r)
+        for (const char* column : columns)
+            sum += rows.valueAt(r, rows.columnIndex(column)).toDouble();
+    return sum;
+}
+
+// The purchase the next check takes.
+QString documentUnderCheck;
+
+struct Action {
+    const char* name;
+    std::function<void(int run)> prepare;
+    std::function<double()> run;
+};
+
+std::vector<Action> actions() {
+    const QDate begin(2019, 1, 1), end(2019, 12, 31);
+    return {
+        {"check of a 100-line purchase",
+         [](int run) {
+             documentUnderCheck = QString("CJ240603%1").arg(10001 + run);
+             storeDocument(documentUnderCheck);
+         },
+         [] {
+             if (business::checkBill("CJ", documentUnderCheck).outcome != business::CheckOutcome::Posted)
+                 throw std::runtime_error("the purchase was not posted");
+             return connection()
+                 .select(db::Statement("select sum(gl_sl) from jxc_goodslist where gl_djh=?",
+                                       {documentUnderCheck}))
+                 .value(0)
+                 .toDouble();
+         }},
+        {"slow sellers of a year", [](int) {},
+         [begin, end] {
+             return openView(statistics::slowSellers({.begin = begin, .end = end}), {"cgsl", "xssl", "g_kc"});
+         }},
+        {"sales by supplier of a year", [](int) {},
+         [begin, end] {
+             return openView(statistics::salesBySupplier({.begin = begin, .end = end}),
+                             {"jhsl", "jhje", "xssl", "xsje", "xslr"});
+         }},
+    };
+}
+
+// Runs every action on the engine the data module is connected to.
+std::vector<Measured> runAll() {
+    createAllTables();
+    prepareSettings();
+    fill();
+    std::vector<Measured> results;
+    for (const Action& a : actions())
+        results.push_back(measure(a.prepare, a.run));
+    return results;
+}
+
+// A throwaway cluster of the bench's own, stopped when the bench ends.
+class OwnCluster {
+public:
+    ~OwnCluster() {
+        if (started_) QProcess::execute("bash", {CLUSTER_SCRIPT, "stop", folder_.path()});
+    }
+    // The connection string, or nothing (having said why) when no cluster could be started.
+    std::optional<QString> start() {
+        folder_.setAutoRemove(true);
+        // The server runs as the postgres user when the bench runs as root: it must reach the folder.
+        QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther);
+        QProcess script;
+        script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        script.start("bash", {CLUSTER_SCRIPT, "start", folder_.path(), "--throwaway"});
+        if (!script.waitForFinished(120000) || script.exitCode() != 0) {
+            std::printf("no PostgreSQL cluster could be started here\n");
+            return std::nullopt;
+        }
+        started_ = true;
+        script.start("bash", {CLUSTER_SCRIPT, "conninfo", folder_.path()});
+        script.waitForFinished();
+        qputenv("PGPASSFILE", QFile::encodeName(folder_.path() + "/pgpass"));
+        return QString::fromUtf8(script.readAllStandardOutput()).trimmed();
+    }
+
+private:
+    QTemporaryDir folder_{QDir::tempPath() + "/engines-bench-XXXXXX"};
+    bool started_ = false;
+};
+
+// A database of the bench's own on the server, dropped after.
+class ServerDatabase {
+public:
+    explicit ServerDatabase(const QString& server)
+        : server_(server), name_(QString("bench_%1").arg(QCoreApplication::applicationPid())) {
+        maintenance([&](db::Connection& c) {
+            c.execScript(QString("drop database if exists %1").arg(name_));
+            c.execScript(
+                QString("create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'")
+                    .arg(name_));
+        });
+    }
+    ~ServerDatabase() {
+        try {
+            maintenance([&](db::Connection& c) {
+                c.execScript(QString("drop database if exists %1 with (force)").arg(name_));
+            });
+        } catch (const std::exception&) {
+        }
+    }
+    QString conninfo() const { return server_ + " dbname=" + name_; }
+
+private:
+    void maintenance(const std::function<void(db::Connection&)>& work) {
+        db::Connection c;
+        c.openServer(server_ + " dbname=postgres", QString());
+        work(c);
+    }
+    QString server_, name_;
+};
+
+std::string timeText(const Spread& s) {
+    return runs > 1 ? msText(s) : std::to_string(int(std::lround(s.median * 1000))) + " ms";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    schema::setProductInfo();
+    schema::TF_DataModule dataModule;
+    // The checks ask the operator's rights: the bench signs in under the administrators' role.
+    signIn("bench");
+
+    QTemporaryDir folder;
+    connection().open(folder.path() + "/bench.mdb", benchPassword(true),
+                      db::Connection::OpenMode::CreateIfMissing);
+    const std::vector<Measured> onFile = runAll();
+    connection().close();
+
+    // The server: given, or a cluster of the bench's own (not in a smoke run).
+    std::optional<QString> server;
+    OwnCluster own;
+    const bool given = qEnvironmentVariableIsSet("BENCH_SERVER");
+    if (given)
+        server = qEnvironmentVariable("BENCH_SERVER");
+    else if (!smoke())
+        server = own.start();
+    std::vector<Measured> onServer;
+    if (server) {
+        try {
+            ServerDatabase database(*server);
+            connection().openServer(database.conninfo(), QString());
+            onServer = runAll();
+            connection().close();
+        } catch (const db::DbError& error) {
+            connection().close();
+            std::printf("no PostgreSQL server reachable (%s): the file alone\n", qPrintable(error.message()));
+            if (given) return 1;
+        }
+    } else {
+        std::printf("no PostgreSQL server given (BENCH_SERVER) or started: the file alone\n");
+    }
+
+    std::printf("%d goods, %d rows in each ledger; median (range) of %d runs; statements and round trips of "
+                "the last run\n",
+                goodsCount, ledgerRows, runs);
+    std::printf("%-52s %-8s %-28s %10s %11s\n", "action", "engine", "time", "statements", "round trips");
+    const std::vector<Action> all = actions();
+    int differing = 0;
+    for (size_t a = 0; a < all.size(); ++a) {
+        std::printf("%-52s %-8s %-28s %10lld %11s\n", all[a].name, "file", timeText(onFile[a].time).c_str(),
+                    qlonglong(onFile[a].traffic.statements), "-");
+        if (onServer.empty()) continue;
+        std::printf("%-52s %-8s %-28s %10lld %11lld\n", "", "server", timeText(onServer[a].time).c_str(),
+                    qlonglong(onServer[a].traffic.statements), qlonglong(onServer[a].traffic.roundTrips));
+        if (std::fabs(onFile[a].figure - onServer[a].figure) >
+            1e-6 * std::max(1.0, std::fabs(onFile[a].figure))) {
+            ++differing;
+            std::printf("  the engines answer otherwise: %.6f on the file, %.6f on the server\n",
+                        onFile[a].figure, onServer[a].figure);
+        }
+    }
+    return differing == 0 ? 0 : 1;
+}
