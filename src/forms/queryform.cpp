@@ -390,8 +390,15 @@ void QueryForm::search(int index) {
     if (index < 0 || index >= viewCount()) return;
     View& v = view(index);
     if (!v.statement) return;
-    v.query->setStatement(v.statement());
-    v.query->open();
+    if (v.fillsWorkRows) {
+        db::Transaction transaction(schema::database());
+        v.query->setStatement(v.statement());
+        v.query->open();
+        transaction.commit();
+    } else {
+        v.query->setStatement(v.statement());
+        v.query->open();
+    }
     v.grid->refresh();
     applyColumns(v.grid, v.columns);
     reloadDetail(index);

@@ -77,6 +77,10 @@ public:
         QList<ColumnSpec> columns;
         QList<ColumnSpec> lowerColumns;
         std::function<db::Statement()> statement;
+        // The statement fills the operator's work rows before it reads them: both run in one
+        // write transaction, so that the operator's other program (another workstation) refills
+        // them only after this read.
+        bool fillsWorkRows = false;
         std::function<db::Statement(int row)> detail; // the lower grid's statement for a row
         QString templateName{};                       // "jxctjmxb": report/jxctjmxb.fr3
         QString datasetName{};                        // the rows' name in it; the template's name if empty

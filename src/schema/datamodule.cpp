@@ -1,6 +1,7 @@
 #include "schema/datamodule.h"
 
 #include "platform/db/error.h"
+#include "platform/db/serverdatabases.h"
 #include "platform/os/installsettings.h"
 #include "platform/os/programfolder.h"
 #include "platform/os/usermessage.h"
@@ -204,10 +205,13 @@ void connectDatabase(const QString& fileName) {
         dm.ADOConn.open(os::programPath("data/" + fileName), os::InstallSettings::databasePassword());
     else if (fileName.compare("jxc.mdb", Qt::CaseInsensitive) == 0)
         dm.ADOConn.openServer(server, os::InstallSettings::databaseServerPassword());
+    else if (db::isPlainDatabaseName(fileName))
+        // Another account set: a database of its own on the same server.
+        dm.ADOConn.openServer(db::serverForDatabase(server, fileName),
+                              os::InstallSettings::databaseServerPassword());
     else
-        // The server holds the one account set it names; another set is not the same database.
         throw db::DbError(db::DbError::Kind::FileUnreadable,
-                          QString("数据库服务器上只有一个账套，无法打开账套文件 %1。").arg(fileName));
+                          QString("数据库服务器上没有账套数据库 %1。").arg(fileName));
     try {
         dm.ADOConn.requireTables(accountTables());
     } catch (...) {
@@ -221,7 +225,13 @@ void connectCatalog() {
     dm.QueryXtzt.close();
     dm.QueryTmpZT.close();
     dm.ADOConnZT.close();
-    dm.ADOConnZT.open(os::programPath("data/codeinfo.dll"), os::InstallSettings::databasePassword());
+    // On a server the catalogue is a table of the database the settings name, so that every
+    // workstation reads the same list.
+    const QString server = os::InstallSettings::databaseServer();
+    if (server.isEmpty())
+        dm.ADOConnZT.open(os::programPath("data/codeinfo.dll"), os::InstallSettings::databasePassword());
+    else
+        dm.ADOConnZT.openServer(server, os::InstallSettings::databaseServerPassword());
 }
 
 void closeCatalog() {

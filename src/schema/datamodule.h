@@ -114,8 +114,10 @@ void dropTableIfExists(const QString& table);
 // is closed or replaced.
 void closeAccountQueries();
 // Connects ADOConn to the file; a file without the account tables (an empty one) is refused
-// with DbError::Kind::NotADatabase and leaves ADOConn closed.
+// with DbError::Kind::NotADatabase and leaves ADOConn closed. On a server "jxc.mdb" is the
+// database the settings name and another account set is named by its database's name.
 void connectDatabase(const QString& fileName);
+// The account-set catalogue: data/codeinfo.dll, or on a server the database the settings name.
 void connectCatalog();
 void closeCatalog();
 void openExcelConnection(const QString& path);

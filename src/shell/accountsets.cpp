@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/onlinebackup.h"
+#include "platform/db/serverdatabases.h"
 #include "platform/db/transaction.h"
 #include "platform/os/installsettings.h"
 #include "platform/os/programfolder.h"
@@ -64,6 +65,104 @@ void buildDatabase(const QString& path, const QString& password) {
     maker->ADOConn.close();
 }
 
+bool onServer() {
+    return !os::InstallSettings::databaseServer().isEmpty();
+}
+
+// The same tables and rows in a new database on the server.
+void buildServerDatabase(const QString& database) {
+    schema::TF_DataModule* const previous = schema::F_DataModule;
+    struct Restore {
+        schema::TF_DataModule* module;
+        ~Restore() { schema::F_DataModule = module; }
+    } restore{previous};
+    auto maker = std::make_unique<schema::TF_DataModule>();
+    maker->ADOConn.openServer(db::serverForDatabase(os::InstallSettings::databaseServer(), database),
+                              os::InstallSettings::databaseServerPassword());
+    {
+        db::Transaction transaction(maker->ADOConn);
+        for (const schema::TableLayout& layout : schema::tableLayouts())
+            schema::createTable(layout.name);
+        transaction.commit();
+    }
+    maker->ADOConn.close();
+}
+
+// What a set's database says of itself on the server: which set of which installation's
+// catalogue made it. Only a database so marked is ever replaced or dropped.
+QString serverSetMark(const QString& code) {
+    return QString("brenmoor account set %1 of %2")
+        .arg(accountSetDatabase(code), db::currentDatabaseId(catalog()));
+}
+
+void dropServerSet(const QString& database) {
+    try {
+        db::dropDatabase(catalog(), database);
+    } catch (const db::DbError& error) {
+        if (error.kind() != db::DbError::Kind::Busy) throw;
+        throw AccountSetError(
+            "该帐套的数据库正在被其他程序使用，不能删除！\r\n\r\n请先关闭连接到该帐套的程序。");
+    }
+}
+
+QString createServerAccountSet(const QString& name, const QString& note, bool isDefault) {
+    // Two workstations adding a set at once would take the same code and the same database.
+    db::AdministrationLock lock(catalog());
+    const QString code = business::getNextCodeZT("jxc_xtzt", "zt_sn");
+    const QString database = accountSetDatabase(code);
+    if (isDatabaseInUse(database)) throw AccountSetError("不能覆盖正在使用的数据库：" + database);
+    const QString mark = serverSetMark(code);
+    if (db::databaseExists(catalog(), database)) {
+        // A database left by an earlier set of this code is replaced, as a file would be; one
+        // that is not this installation's set is never touched.
+        if (db::databaseMark(catalog(), database) != mark)
+            throw AccountSetError("数据库服务器上已有名为“" + database +
+                                  "”的数据库，它不是本系统的帐套，"
+                                  "不能建立新帐套。");
+        dropServerSet(database);
+    }
+    db::createDatabase(catalog(), database, mark);
+    try {
+        buildServerDatabase(database);
+        db::Transaction transaction(catalog());
+        if (isDefault) catalog().exec("update jxc_xtzt set zt_default = 0");
+        // The server's password is the login of the workstation, kept in its settings: nothing
+        // is recorded for the set.
+        catalog().exec(db::Statement("insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_note, zt_dbname) "
+                                     "values (?, ?, ?, ?, ?)",
+                                     {code, business::cleanInput(name.trimmed()), isDefault ? 1 : 0,
+                                      business::cleanInput(note.trimmed()), database}));
+        transaction.commit();
+    } catch (...) {
+        try {
+            db::dropDatabase(catalog(), database);
+        } catch (const db::DbError&) {
+            // Left for the next set of this code, which replaces it.
+        }
+        throw;
+    }
+    return code;
+}
+
+void deleteServerAccountSet(qint64 id) {
+    db::AdministrationLock lock(catalog());
+    const db::ResultSet row =
+        catalog().select(db::Statement("select zt_sn, zt_dbname from jxc_xtzt where id = ?", {id}));
+    if (row.isEmpty()) return;
+    const QString code = row.textAt(0, 0);
+    const QString database = row.textAt(0, 1).trimmed();
+    // Only the database that the set's code names and that this installation made for it is
+    // dropped; a row naming any other database (the one in use included) loses only its row.
+    if (!database.isEmpty() && !isDatabaseInUse(database) && database == accountSetDatabase(code) &&
+        db::databaseExists(catalog(), database) &&
+        db::databaseMark(catalog(), database) == serverSetMark(code))
+        dropServerSet(database);
+    db::Transaction transaction(catalog());
+    catalog().exec(db::Statement("delete from jxc_xtzt where id = ?", {id}));
+    transaction.commit();
+    setDefaultAccountSet();
+}
+
 // Whether a file opens with the database password and holds the account tables.
 void checkAccountFile(const QString& path) {
     db::Connection file;
@@ -72,6 +171,9 @@ void checkAccountFile(const QString& path) {
         if (!file.tableExists(table))
             throw AccountSetError("所选文件不是帐套备份文件：" + QFileInfo(path).fileName());
 }
+
+// A set on a server is no file to copy; the database backup (系统维护) serves the set in use.
+const QString serverSetFileRefusal = "帐套保存在数据库服务器上，不能按文件备份或恢复。";
 
 QString withSeparator(const QString& folder) {
     return folder.endsWith('/') || folder.endsWith('\\') ? folder : folder + "/";
@@ -103,10 +205,31 @@ QString accountSetPath(const QString& fileName) {
 bool isDatabaseInUse(const QString& fileName) {
     const QString current =
         business::session().currentDbFile.isEmpty() ? QString("jxc.mdb") : business::session().currentDbFile;
-    return fileName.trimmed().compare(current, Qt::CaseInsensitive) == 0;
+    const QString name = fileName.trimmed();
+    if (name.compare(current, Qt::CaseInsensitive) == 0) return true;
+    if (!onServer()) return false;
+    // On a server the set in use is also the database the settings name, by its own name.
+    const db::Connection& named = catalog().isOpen() ? catalog() : schema::F_DataModule->ADOConn;
+    return named.isOpen() && name == named.path();
+}
+
+QString accountSetDatabase(const QString& code) {
+    QString suffix = "_";
+    for (const QChar c : code.toLower())
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) suffix += c;
+    return db::plainDatabaseName(catalog().path(), 63 - int(suffix.size())) + suffix;
 }
 
 void openAccountCatalog() {
+    if (onServer()) {
+        schema::connectCatalog();
+        // The first workstation to open the list makes the table; the writer lock keeps a second
+        // one from making it again.
+        db::Transaction transaction(catalog());
+        if (!catalog().tableExists("jxc_xtzt")) schema::createJxcXtzt(catalog());
+        transaction.commit();
+        return;
+    }
     const QString path = os::programPath("data/codeinfo.dll");
     if (!QFileInfo::exists(path)) {
         db::Connection maker;
@@ -119,6 +242,7 @@ void openAccountCatalog() {
 }
 
 QString createAccountSet(const QString& name, const QString& note, bool isDefault) {
+    if (onServer()) return createServerAccountSet(name, note, isDefault);
     const QString code = business::getNextCodeZT("jxc_xtzt", "zt_sn");
     const QString fileName = "jxc_" + code + ".mdb";
     const QString target = accountSetPath(fileName);
@@ -157,6 +281,7 @@ void modifyAccountSet(qint64 id, const QString& name, const QString& note, bool 
 }
 
 void deleteAccountSet(qint64 id) {
+    if (onServer()) return deleteServerAccountSet(id);
     const db::ResultSet row =
         catalog().select(db::Statement("select zt_dbname from jxc_xtzt where id = ?", {id}));
     if (row.isEmpty()) return;
@@ -196,6 +321,7 @@ QString accountSetBackupName(const QString& setName, const QDateTime& moment) {
 
 QString backupAccountSet(const QString& fileName, const QString& setName, const QString& folder,
                          const QDateTime& moment) {
+    if (onServer()) throw AccountSetError(serverSetFileRefusal);
     const QString source = accountSetPath(fileName);
     if (!QFileInfo(folder).isDir()) throw AccountSetError("备份目录不存在：" + folder);
     const QString target = withSeparator(folder) + accountSetBackupName(setName, moment);
@@ -204,6 +330,7 @@ QString backupAccountSet(const QString& fileName, const QString& setName, const 
 }
 
 void restoreAccountSet(const QString& fileName, const QString& backupPath) {
+    if (onServer()) throw AccountSetError(serverSetFileRefusal);
     const QString target = accountSetPath(fileName);
     if (isDatabaseInUse(fileName)) throw AccountSetError("不能覆盖正在使用的数据库：" + fileName);
     checkAccountFile(backupPath);

@@ -19,8 +19,19 @@ public:
 // The path of a set's file: the name must be a plain file name inside data/ (no folder part,
 // not "." or ".."); anything else raises AccountSetError.
 QString accountSetPath(const QString& fileName);
-// Whether the file name is the database in use (session currentDbFile, "jxc.mdb" by default).
+// Whether the file name is the database in use (session currentDbFile, "jxc.mdb" by default;
+// on a server also the name of the database the settings name).
 bool isDatabaseInUse(const QString& fileName);
+
+// On a server an account set is a database of its own, named from the catalogue database's
+// name and the set's code (a plain name: letters, digits and '_'), and the catalogue is the
+// table jxc_xtzt in the database the settings name, which is also the set in use ("jxc.mdb",
+// set "100001"). A new set's database is made with the C collation and filled by the creators;
+// deleting drops it, refused while other programs are connected to it. Renaming a set changes
+// its name only: the database keeps the name its code gave it.
+//
+// The database of a new set with the code (needs the catalogue open).
+QString accountSetDatabase(const QString& code);
 
 // Connects the catalogue, first making the file and its table (with the built-in set) when
 // they are missing.

@@ -127,7 +127,11 @@ void TF_Ztgl::btn_DeleClick() {
     }
     if (!ui::askYesNo("删除帐套后，该帐套所包含的数据也将一起被删除，\r\n\r\n确定要删除所选的帐套信息吗？"))
         return;
-    deleteAccountSet(list().value("id").toLongLong());
+    try {
+        deleteAccountSet(list().value("id").toLongLong());
+    } catch (const AccountSetError& error) {
+        ui::showRefusal(QString::fromUtf8(error.what()));
+    }
     openList();
 }
 

@@ -69,7 +69,12 @@ void TF_Ztgl_Add::FormActivate() {
 
 bool TF_Ztgl_Add::saveValue() {
     if (!nameGiven()) return false;
-    createAccountSet(tname->text(), tnote->text(), chkDefault->isChecked());
+    try {
+        createAccountSet(tname->text(), tnote->text(), chkDefault->isChecked());
+    } catch (const AccountSetError& error) {
+        ui::showRefusal(QString::fromUtf8(error.what()));
+        return false;
+    }
     return true;
 }
 

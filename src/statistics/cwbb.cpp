@@ -162,11 +162,13 @@ TF_Cwbb::TF_Cwbb(QWidget* parent) : forms::QueryForm("财务报表管理", paren
     };
     view(partnersView).statement = [this] { return partnerRows(); };
     view(partnersView).detail = [this](int row) { return linesOf(row); };
+    view(statementView).fillsWorkRows = true;
     view(statementView).statement = [this] {
         buildOperatingStatement(periodBegin(statementView), periodEnd(statementView), operatorName());
         return workRows(operatorName());
     };
     view(statementView).detail = [this](int row) { return statementRowsOf(row); };
+    view(sheetView).fillsWorkRows = true;
     view(sheetView).statement = [this] {
         zcfzr->setText(tdate31->date().toString("yyyy-MM-dd"));
         buildBalanceSheet(tdate31->date(), operatorName());

@@ -106,6 +106,7 @@ TF_Jxctj::TF_Jxctj(QWidget* parent) : forms::QueryForm("进销存统计", parent
     view(summaryView).templateName = "jxctjhzb";
     view(detailView).statement = [this] { return movementDetail(filter()); };
     // The summary's rows are the operator's work rows, refilled before each read.
+    view(summaryView).fillsWorkRows = true;
     view(summaryView).statement = [this] {
         const MovementFilter f = filter();
         buildMovementSummary(f, operatorName());

@@ -305,6 +305,7 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : forms::QueryForm("业务员销售统�
     commissions.strip->addLayout(ruleRow);
     commissions.columns = summaryColumns;
     commissions.templateName = "ywyxstc";
+    commissions.fillsWorkRows = true;
     commissions.statement = [this] {
         View& c = view(commissionView);
         if (rbMxb->isChecked()) {

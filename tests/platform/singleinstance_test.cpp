@@ -33,4 +33,17 @@ TEST_F(SingleInstanceTest, SecondHolderOfTheNameIsTurnedAwayUntilTheFirstEnds) {
     EXPECT_FALSE(os::SingleInstanceGuard("guardtest").anotherInstanceRuns());
 }
 
+// The guard is the workstation's own (a lock file in its runtime folder), not the database's: two
+// workstations on one company database each run one back office.
+TEST_F(SingleInstanceTest, AnotherWorkstationRunsItsOwnProgram) {
+    os::SingleInstanceGuard here("guardtest");
+    ASSERT_FALSE(here.anotherInstanceRuns());
+    QTemporaryDir elsewhere;
+    qputenv("XDG_RUNTIME_DIR", elsewhere.path().toUtf8());
+    os::SingleInstanceGuard there("guardtest");
+    EXPECT_FALSE(there.anotherInstanceRuns());
+    EXPECT_TRUE(there.lockPath().startsWith(elsewhere.path()));
+    EXPECT_TRUE(os::SingleInstanceGuard("guardtest").anotherInstanceRuns());
+}
+
 } // namespace

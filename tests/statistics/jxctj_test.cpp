@@ -1,6 +1,8 @@
 #include "business/posting_purchase.h"
 #include "business/posting_sales.h"
 #include "business/uncheckroundtrip.h"
+#include "platform/db/transaction.h"
+#include "platform/os/installsettings.h"
 #include "platform/report/report.h"
 #include "platform/sheet/workbook.h"
 #include "platform/ui/formregistry.h"
@@ -16,6 +18,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -239,6 +243,40 @@ TEST_F(MovementTest, OpenedForOneGoodsItLooksForItsCodeWholeAndTheExportReadsBac
     EXPECT_EQ(listed(sheet, {"商品信息单据号", "入库数量", "入库金额", "出库数量", "出库金额"}),
               (QStringList{"CJ25030310001|20|140|0|0", "XS25031010001|0|0|12|120", "XT25031510001|2|20|0|0",
                            "CJ25032010001|4|28|0|0"}));
+}
+
+// The same operator at another workstation runs the summary while this one does: its refill of
+// the operator's work rows waits until this form has read its own.
+TEST_F(MovementTest, TheOperatorsOtherWorkstationRefillsTheSummaryOnlyAfterThisOneHasReadIt) {
+    TF_Jxctj* form = openForm();
+    std::future<void> other;
+    bool started = false;
+    connection().observeStatements([&](const db::Statement& statement) {
+        if (started || !statement.sql.startsWith("select") || !statement.sql.contains("from jxc_jxchz"))
+            return;
+        started = true;
+        other = std::async(std::launch::async, [this] {
+            db::Connection workstation;
+            if (testing_support::onServer())
+                workstation.openServer(os::InstallSettings::databaseServer(), QString());
+            else
+                workstation.open(path("data/jxc.mdb"), QString());
+            db::Transaction tx(workstation);
+            workstation.exec(db::Statement("delete from jxc_jxchz where a_name = ?", {operatorName}));
+            workstation.exec(db::Statement(
+                "insert into jxc_jxchz (g_sn, hz_glkc, a_name) values ('OTHER', 1, ?)", {operatorName}));
+            tx.commit();
+        });
+        // Time enough for the other workstation to write, were it let in now.
+        other.wait_for(std::chrono::milliseconds(700));
+    });
+    form->rHzb->setChecked(true);
+    connection().observeStatements({});
+    ASSERT_TRUE(started);
+    other.get();
+    EXPECT_EQ(listed(form->view(TF_Jxctj::summaryView).query->data(), {"g_sn"}), QStringList{"G1"});
+    // The other workstation's refill went through once this read was done.
+    EXPECT_EQ(text("select g_sn from jxc_jxchz where a_name=?", {operatorName}), "OTHER");
 }
 
 TEST(MovementTemplates, TheShippedListingsLoad) {

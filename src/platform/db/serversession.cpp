@@ -414,10 +414,16 @@ void ServerSession::open(const QString& server, const QString& password) {
     keys.push_back(nullptr);
     values.push_back(nullptr);
     PGconn* conn = PQconnectdbParams(keys.data(), values.data(), named ? 1 : 0);
-    const QString database = conn && PQdb(conn) ? QString::fromUtf8(PQdb(conn)) : trimmed;
-    description_ = database;
+    // A connection string may hold a password, so only the database's name (or the service's)
+    // is ever named in a message, also when the string itself could not be read.
+    description_ = conn && PQdb(conn) ? QString::fromUtf8(PQdb(conn))
+                   : named            ? QString("数据库服务器")
+                                      : trimmed;
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
-        const QString message = conn ? connectionMessage(conn) : QString("out of memory");
+        // libpq quotes a string it cannot read, password and all: then only that is said.
+        const QString message = !conn                  ? QString("out of memory")
+                                : PQdb(conn) || !named ? connectionMessage(conn)
+                                                       : QString("the connection string cannot be read");
         const bool refused = conn && (PQconnectionNeedsPassword(conn) || PQconnectionUsedPassword(conn) ||
                                       message.contains("password", Qt::CaseInsensitive));
         PQfinish(conn);
