@@ -133,28 +133,29 @@ QString lostRowMessage() {
                              "请退出并重新启动程序。");
 }
 
+// This program's beat (and operator); false when it has no row.
+bool beatThisProgram(db::Connection& db, const QString& operatorName) {
+    const QString now = utcNow();
+    if (operatorColumn(db))
+        db.exec(db::Statement("update jxc_numberowner set ow_beat=?, ow_aname=? where ow_key=?",
+                              {now, operatorName, thisProgram().key}));
+    else
+        db.exec(db::Statement("update jxc_numberowner set ow_beat=? where ow_key=?", {now, thisProgram().key}));
+    return db.changes() > 0;
+}
+
 void writeThisProgram(db::Connection& db, const QString& operatorName) {
+    if (beatThisProgram(db, operatorName)) return;
     const Program& self = thisProgram();
     const QString now = utcNow();
-    const bool withOperator = operatorColumn(db);
-    if (db.select(db::Statement("select 1 from jxc_numberowner where ow_key=? limit 1", {self.key}))
-            .isEmpty()) {
-        if (withOperator)
-            db.exec(
-                db::Statement("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, "
+    if (operatorColumn(db))
+        db.exec(db::Statement("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, "
                               "ow_beat, ow_aname) values (?, ?, ?, ?, ?, ?, ?)",
                               {self.key, self.host, self.pid, self.pidStart, self.start, now, operatorName}));
-        else
-            db.exec(
-                db::Statement("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, "
+    else
+        db.exec(db::Statement("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, "
                               "ow_beat) values (?, ?, ?, ?, ?, ?)",
                               {self.key, self.host, self.pid, self.pidStart, self.start, now}));
-    } else if (withOperator) {
-        db.exec(db::Statement("update jxc_numberowner set ow_beat=?, ow_aname=? where ow_key=?",
-                              {now, operatorName, self.key}));
-    } else {
-        db.exec(db::Statement("update jxc_numberowner set ow_beat=? where ow_key=?", {now, self.key}));
-    }
 }
 
 // The beat of each other workstation's program as this program last saw it change.
@@ -257,17 +258,16 @@ void setHoldOwnerSilenceLimit(qint64 milliseconds) {
 
 void registerHoldOwner() {
     db::Connection& db = schema::database();
-    const Program& self = thisProgram();
-    if (registeredOn(db) && registration().lost) throw Refusal(lostRowMessage());
-    if (registeredOn(db) &&
-        db.select(db::Statement("select 1 from jxc_numberowner where ow_key=? limit 1", {self.key}))
-            .isEmpty()) {
+    if (registeredOn(db)) {
         // The row written at login is gone, and with it this program's holds: the document under
         // entry may have been deleted or taken over, so it is not saved.
-        registration().lost = true;
-        throw Refusal(lostRowMessage());
+        if (registration().lost || !beatThisProgram(db, session().a_name)) {
+            registration().lost = true;
+            throw Refusal(lostRowMessage());
+        }
+    } else {
+        writeThisProgram(db, session().a_name);
     }
-    writeThisProgram(db, session().a_name);
     startBeating();
 }
 
