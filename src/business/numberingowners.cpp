@@ -140,7 +140,8 @@ bool beatThisProgram(db::Connection& db, const QString& operatorName) {
         db.exec(db::Statement("update jxc_numberowner set ow_beat=?, ow_aname=? where ow_key=?",
                               {now, operatorName, thisProgram().key}));
     else
-        db.exec(db::Statement("update jxc_numberowner set ow_beat=? where ow_key=?", {now, thisProgram().key}));
+        db.exec(
+            db::Statement("update jxc_numberowner set ow_beat=? where ow_key=?", {now, thisProgram().key}));
     return db.changes() > 0;
 }
 

@@ -93,7 +93,8 @@ TEST_F(DataModuleTest, AWriterLockHeldElsewhereSaysSoAndTheProgramGoesOn) {
     // Either engine's words for a lock that another program held past the timeout.
     for (const char* engineText : {"database is locked", "canceling statement due to lock timeout"}) {
         messages_.clear();
-        F_DataModule->ApplicationEvents1Exception(db::DbError(db::DbError::Kind::Busy, engineText, "update jxc_jhd"));
+        F_DataModule->ApplicationEvents1Exception(
+            db::DbError(db::DbError::Kind::Busy, engineText, "update jxc_jhd"));
         EXPECT_EQ(messages_.texts(), QStringList{busyMessage});
         EXPECT_FALSE(F_DataModule->fatalErrorShown());
     }
