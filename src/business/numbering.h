@@ -125,6 +125,9 @@ void refuseWhileOtherProgramsWork(const QString& action);
 // Inside the write transaction of such a change, after it: this program's row again, when it
 // had one (a re-created jxc_numberowner lost it).
 void keepThisProgramRegistered();
+// Before this program closes the database to open another (another account set): its row and
+// holds go, so the programs that stay there do not wait for it.
+void leaveDatabase();
 // True once this program found its row gone under it: its numbered saves are refused.
 bool programRowLost();
 

@@ -288,6 +288,12 @@ void registerProgram(const QString& operatorName) {
     startBeating();
 }
 
+void leaveDatabase() {
+    leaveNow();
+    registration().database.clear();
+    registration().lost = false;
+}
+
 bool programRowLost() {
     return registeredOn(schema::database()) && registration().lost;
 }

@@ -267,4 +267,34 @@ TEST_F(WorkstationsTest, AProgramWhoseDataWasClearedUnderItSavesNothingAndSaysSo
     EXPECT_FALSE(business::programRowLost());
 }
 
+// In one program: a row gone under it stays refused, also after a new login, until the program
+// leaves the database (to open another set) or starts again.
+TEST_F(WorkstationsTest, ARowGoneUnderTheProgramRefusesItsNumberedSavesUntilItLeavesTheDatabase) {
+    const business::NumberTables tables = business::numberTablesOf(*business::documentKind("CJ"));
+    const auto take = [&] {
+        db::Transaction tx(connection());
+        const QString number =
+            business::takeNumber(tables, QString(), today(), business::windowHolder(business::newHoldKey()));
+        tx.commit();
+        return number;
+    };
+    EXPECT_FALSE(take().isEmpty());
+    EXPECT_FALSE(business::programRowLost());
+
+    schema::execSQL("delete from jxc_numberowner");
+    EXPECT_THROW(take(), business::Refusal);
+    EXPECT_TRUE(business::programRowLost());
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_numberhold"), "1") << "the first hold only";
+    business::registerProgram("admin");
+    EXPECT_THROW(take(), business::Refusal);
+
+    business::leaveDatabase();
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_numberowner"), "0");
+    EXPECT_FALSE(business::programRowLost());
+    EXPECT_FALSE(take().isEmpty());
+    EXPECT_EQ(schema::getValue(
+                  {"select ow_aname from jxc_numberowner where ow_key = ?", {business::holdOwnerKey()}}),
+              "admin");
+}
+
 } // namespace
