@@ -1,5 +1,6 @@
 #include "business/datareset.h"
 
+#include "business/numbering.h"
 #include "business/session.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
@@ -87,26 +88,36 @@ const QStringList& operatorTempTables() {
     return tables;
 }
 
+// The clean-ups drop tables that other programs work in, so they wait for every other program
+// to end; the writer lock they hold keeps a program from starting its work meanwhile.
+const QString cleanUpAction = QString::fromUtf8("数据清理");
+
 void createAllTables() {
     requireDataModule();
     db::Transaction transaction(accountConnection());
+    refuseWhileOtherProgramsWork(cleanUpAction);
     for (const schema::TableLayout& layout : schema::tableLayouts())
         schema::createTable(layout.name);
+    keepThisProgramRegistered();
     transaction.commit();
 }
 
 void clearBusinessData() {
     requireDataModule();
     db::Transaction transaction(accountConnection());
+    refuseWhileOtherProgramsWork(cleanUpAction);
     clearBusinessDataInOpenTransaction();
+    keepThisProgramRegistered();
     transaction.commit();
 }
 
 void resetAllData() {
     requireDataModule();
     db::Transaction transaction(accountConnection());
+    refuseWhileOtherProgramsWork(cleanUpAction);
     clearBusinessDataInOpenTransaction();
     recreate(partnerDataTables());
+    keepThisProgramRegistered();
     transaction.commit();
 }
 

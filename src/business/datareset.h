@@ -6,7 +6,8 @@ namespace business {
 
 // Wholesale emptying of the account database at three depths, and of one operator's working
 // rows. Each runs as one transaction: a failure part-way leaves the database as it was.
-// The callers ask first and offer a backup; nothing here asks.
+// The callers ask first and offer a backup; nothing here asks. The three re-creating routines
+// refuse (business::Refusal, naming them) while other programs work on the database.
 
 // Re-creates every table with its default rows: the state of a new database.
 void createAllTables();

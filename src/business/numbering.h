@@ -104,6 +104,33 @@ QString leftoverEntry(const NumberTables& tables, const NumberHolder& holder);
 // Gives up every number the key holds (the save wrote the header, the lines were dropped).
 void releaseHolds(const QString& key);
 
+// The programs working on the database.
+//
+// A program writes its row at login (registerProgram) with its operator, and keeps it while it
+// runs. The clean-up, the data reset and the year-end close change data that every other
+// program may be working on, so they run only while no other program is live; once they ran,
+// this program's row stands again and the rows of the others are gone. A program whose row went
+// while it ran (a clean-up or close by a program that took it for ended, or a release of its
+// holds after a long silence) has lost its holds and may have lost the documents under entry:
+// it saves no numbered document any more (the refusal says to start it again).
+
+// At login, in a transaction of its own: this program's row with the operator's name.
+void registerProgram(const QString& operatorName);
+// Inside a write transaction, before a change that other programs must not be working under:
+// gives up the holds and rows of programs that have ended (on another workstation also those
+// whose beat is older than the silence limit on this program's clock) and refuses, naming the
+// workstations and operators of the others, while any other program is live. `action` names
+// the change in the refusal ("数据清理").
+void refuseWhileOtherProgramsWork(const QString& action);
+// Inside the write transaction of such a change, after it: this program's row again, when it
+// had one (a re-created jxc_numberowner lost it).
+void keepThisProgramRegistered();
+// Before this program closes the database to open another (another account set): its row and
+// holds go, so the programs that stay there do not wait for it.
+void leaveDatabase();
+// True once this program found its row gone under it: its numbered saves are refused.
+bool programRowLost();
+
 // Code for the goods class with tree id classId, whose row already carries its parent.
 QString getNextClassCode(int classId);
 // On the current row of an open goods-class dataset: the new code and the name's mnemonic,

@@ -2,6 +2,8 @@
 // windows: a hold names its program (jxc_numberowner), and a program that no longer runs gives
 // its holds up to the next program that looks.
 #include "business/numbering.h"
+#include "business/refusal.h"
+#include "business/session.h"
 #include "business/sqlnames.h"
 #include "platform/db/error.h"
 #include "platform/db/like.h"
@@ -97,6 +99,66 @@ const Program& thisProgram() {
     return program;
 }
 
+// The database this program wrote its row into at login (its path or server description), and
+// whether that row has since gone from under it.
+struct Registration {
+    QString database;
+    bool lost = false;
+    QString columnsCheckedOn;
+    bool hasOperatorColumn = false;
+};
+Registration& registration() {
+    static Registration r;
+    return r;
+}
+
+bool registeredOn(db::Connection& db) {
+    return !registration().database.isEmpty() && registration().database == db.path();
+}
+
+// Whether the table has the operator's column: a database whose back office has not yet been
+// upgraded lacks it, and the till does not upgrade.
+bool operatorColumn(db::Connection& db) {
+    Registration& r = registration();
+    if (r.columnsCheckedOn != db.path()) {
+        r.hasOperatorColumn = db.columnExists("jxc_numberowner", "ow_aname");
+        r.columnsCheckedOn = db.path();
+    }
+    return r.hasOperatorColumn;
+}
+
+QString lostRowMessage() {
+    return QString::fromUtf8("本程序已被其他工作站当作已退出的程序（其他工作站进行了数据清理或年终结算，"
+                             "或本程序长时间没有响应），未保存的单据已不再有效，不能保存！\r\n\r\n"
+                             "请退出并重新启动程序。");
+}
+
+// This program's beat (and operator); false when it has no row.
+bool beatThisProgram(db::Connection& db, const QString& operatorName) {
+    const QString now = utcNow();
+    if (operatorColumn(db))
+        db.exec(db::Statement("update jxc_numberowner set ow_beat=?, ow_aname=? where ow_key=?",
+                              {now, operatorName, thisProgram().key}));
+    else
+        db.exec(
+            db::Statement("update jxc_numberowner set ow_beat=? where ow_key=?", {now, thisProgram().key}));
+    return db.changes() > 0;
+}
+
+void writeThisProgram(db::Connection& db, const QString& operatorName) {
+    if (beatThisProgram(db, operatorName)) return;
+    const Program& self = thisProgram();
+    const QString now = utcNow();
+    if (operatorColumn(db))
+        db.exec(db::Statement("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, "
+                              "ow_beat, ow_aname) values (?, ?, ?, ?, ?, ?, ?)",
+                              {self.key, self.host, self.pid, self.pidStart, self.start, now, operatorName}));
+    else
+        db.exec(db::Statement("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, "
+                              "ow_beat) values (?, ?, ?, ?, ?, ?)",
+                              {self.key, self.host, self.pid, self.pidStart, self.start, now}));
+}
+
 // The beat of each other workstation's program as this program last saw it change.
 struct Seen {
     QString beat;
@@ -145,6 +207,8 @@ void beatNow() {
         db::Transaction tx(db);
         db.exec(db::Statement("update jxc_numberowner set ow_beat=? where ow_key=?",
                               {utcNow(), thisProgram().key}));
+        // The row went from under this program: its next numbered save says so.
+        if (db.changes() == 0 && registeredOn(db)) registration().lost = true;
         tx.commit();
     } catch (const std::exception&) {
         // A busy or closed database misses one beat; the next one comes a minute later.
@@ -195,16 +259,100 @@ void setHoldOwnerSilenceLimit(qint64 milliseconds) {
 
 void registerHoldOwner() {
     db::Connection& db = schema::database();
-    const Program& self = thisProgram();
-    const QString now = utcNow();
-    if (db.select(db::Statement("select 1 from jxc_numberowner where ow_key=? limit 1", {self.key}))
-            .isEmpty())
-        db.exec(db::Statement("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, "
-                              "ow_beat) values (?, ?, ?, ?, ?, ?)",
-                              {self.key, self.host, self.pid, self.pidStart, self.start, now}));
-    else
-        db.exec(db::Statement("update jxc_numberowner set ow_beat=? where ow_key=?", {now, self.key}));
+    if (registeredOn(db)) {
+        // The row written at login is gone, and with it this program's holds: the document under
+        // entry may have been deleted or taken over, so it is not saved.
+        if (registration().lost || !beatThisProgram(db, session().a_name)) {
+            registration().lost = true;
+            throw Refusal(lostRowMessage());
+        }
+    } else {
+        writeThisProgram(db, session().a_name);
+    }
     startBeating();
+}
+
+void registerProgram(const QString& operatorName) {
+    db::Connection& db = schema::database();
+    // A database made before programs were recorded gets its table with the upgrade.
+    if (!db.tableExists("jxc_numberowner")) return;
+    const bool outermost = db.transactionDepth() == 0;
+    db::Transaction tx(db);
+    writeThisProgram(db, operatorName);
+    tx.commit();
+    if (outermost) {
+        // A program that lost its row stays refused until it starts again, whoever logs in.
+        registration().lost = registeredOn(db) && registration().lost;
+        registration().database = db.path();
+    }
+    startBeating();
+}
+
+void leaveDatabase() {
+    leaveNow();
+    registration().database.clear();
+    registration().lost = false;
+}
+
+bool programRowLost() {
+    return registeredOn(schema::database()) && registration().lost;
+}
+
+void refuseWhileOtherProgramsWork(const QString& action) {
+    db::Connection& db = schema::database();
+    if (db.transactionDepth() == 0)
+        throw db::DbError(db::DbError::Kind::Usage,
+                          "other programs are looked for inside a write transaction");
+    // A database being made holds no program yet.
+    if (!db.tableExists("jxc_numberowner")) return;
+    releaseOrphanedHolds();
+    const Program& self = thisProgram();
+    const bool withOperator = operatorColumn(db);
+    const db::ResultSet programs = db.select(db::Statement(
+        QString(
+            "select ow_key, ow_host, ow_pid, ow_beat, %1 from jxc_numberowner where ow_key<>? order by id")
+            .arg(withOperator ? "ow_aname" : "''"),
+        {self.key}));
+    const QString silentSince =
+        QDateTime::currentDateTimeUtc().addMSecs(-silenceLimitMs).toString("yyyy-MM-dd hh:mm:ss");
+    QStringList working;
+    for (int r = 0; r < programs.recordCount(); ++r) {
+        const QString key = programs.textAt(r, 0);
+        const QString host = programs.textAt(r, 1);
+        // Another workstation's program whose beat stopped a silence limit ago, by this
+        // program's clock, has ended; a clean-up cannot wait for this program to watch it longer.
+        if (host != self.host && programs.textAt(r, 3) < silentSince) {
+            db.exec(db::Statement("delete from jxc_numberhold where hold_owner=?", {key}));
+            db.exec(db::Statement("delete from jxc_numberowner where ow_key=?", {key}));
+            continue;
+        }
+        QString operatorName = programs.textAt(r, 4);
+        if (operatorName.isEmpty()) {
+            // A program recorded by its first hold only: its holds name the operator.
+            const db::ResultSet holders = db.select(db::Statement(
+                "select distinct a_name from jxc_numberhold where hold_owner=? order by a_name", {key}));
+            QStringList names;
+            for (int h = 0; h < holders.recordCount(); ++h)
+                names << holders.textAt(h, 0);
+            operatorName = names.join(QString::fromUtf8("、"));
+        }
+        QString line = QString::fromUtf8("工作站 ") + host.section('/', 0, 0);
+        if (host == self.host) line += QString::fromUtf8("（本机，进程 %1）").arg(programs.textAt(r, 2));
+        line += QString::fromUtf8("，操作员 ") +
+                (operatorName.isEmpty() ? QString::fromUtf8("（未登录）") : operatorName);
+        working << line;
+    }
+    if (working.isEmpty()) return;
+    throw Refusal(QString::fromUtf8("以下工作站正在使用本帐套：\r\n\r\n") + working.join("\r\n") +
+                  QString::fromUtf8("\r\n\r\n请先退出这些工作站上的程序，然后再进行") + action +
+                  QString::fromUtf8("！"));
+}
+
+void keepThisProgramRegistered() {
+    db::Connection& db = schema::database();
+    if (!registeredOn(db) || !db.tableExists("jxc_numberowner")) return;
+    registration().columnsCheckedOn.clear();
+    writeThisProgram(db, session().a_name);
 }
 
 int releaseOrphanedHolds() {

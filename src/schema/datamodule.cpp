@@ -16,6 +16,7 @@ TF_DataModule* F_DataModule = nullptr;
 
 const char* const databaseFormatMessage = "数据库格式不可识别！\r\n\r\n系统将退出！";
 const char* const programEndsMessage = "\r\n\r\n系统将退出！";
+const char* const busyMessage = "其他工作站正在保存或整理数据库，本次操作没有保存！\r\n\r\n请稍后再试。";
 const char* const restoreQuestion = "是否现在从备份恢复数据库？";
 
 const QStringList& accountTables() {
@@ -115,6 +116,11 @@ void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
         case db::DbError::Kind::ReadOnly:
         case db::DbError::Kind::DiskFull:
             showError(message);
+            return;
+        case db::DbError::Kind::Busy:
+            // Another program held the writer lock past the timeout (an upgrade, a clean-up, a
+            // year-end close): nothing of this action was saved.
+            showError(busyMessage);
             return;
         default:
             break;

@@ -92,6 +92,8 @@ void setRestoreOffer(std::function<void()> offer);
 // file that cannot be used.
 extern const char* const databaseFormatMessage;
 extern const char* const programEndsMessage;
+// A writer lock held by another program past the timeout: nothing was saved, the program goes on.
+extern const char* const busyMessage;
 // The question after the message of a damaged database, when the program has the restore form.
 extern const char* const restoreQuestion;
 

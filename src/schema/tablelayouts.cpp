@@ -1546,15 +1546,12 @@ const ColumnDef jxc_numberhold[] = {
     {"hold_time", "varchar(19)"},
     {"hold_owner", "varchar(40)"},
 };
-// The running programs that hold numbers: a hold whose program is gone is released (see
-// numbering).
+// The running programs, with the operator logged in at each: a hold whose program is gone is
+// released, and the clean-up and year-end close wait for the others to end (see numbering).
 const ColumnDef jxc_numberowner[] = {
-    {"ow_key", "varchar(40)"},
-    {"ow_host", "nvarchar(200)"},
-    {"ow_pid", "int"},
-    {"ow_pidstart", "varchar(32)"},
-    {"ow_start", "varchar(19)"},
-    {"ow_beat", "varchar(19)"},
+    {"ow_key", "varchar(40)"},      {"ow_host", "nvarchar(200)"}, {"ow_pid", "int"},
+    {"ow_pidstart", "varchar(32)"}, {"ow_start", "varchar(19)"},  {"ow_beat", "varchar(19)"},
+    {"ow_aname", "nvarchar(32)"},
 };
 const ColumnDef jxc_khjhsptmp[] = {
     {"gl_djh", "varchar(16)"},

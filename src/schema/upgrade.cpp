@@ -2,12 +2,15 @@
 
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "platform/os/usermessage.h"
 #include "schema/creator.h"
 #include "schema/datamodule.h"
 #include "schema/indexes.h"
 #include "schema/tablelayouts.h"
 
 #include <QDate>
+
+#include <optional>
 
 namespace schema {
 
@@ -1214,13 +1217,24 @@ void addMissingColumns(const char* table) {
 
 } // namespace
 
-void upgradeDatabase(const UpgradeContext& context) {
-    // Read once: every step of this run is compared with the stamp the database started with.
-    const QString stamp = getValue("select cs_employdate from jxc_xtcs");
-    if (stamp < latestUpgradeDate()) runSteps(context, stamp);
+namespace {
+
+const char* const laterTables[] = {"jxc_numberhold", "jxc_numberowner"};
+
+bool laterLayoutMissing() {
+    for (const char* table : laterTables) {
+        if (!database().tableExists(table)) return true;
+        for (const ColumnDef& column : requireCatalogueTable(table).columns)
+            if (!database().columnExists(table, column.name)) return true;
+    }
+    return !database().columnExists("jxc_crk", "jb_id") || !missingIndexStatements(database()).isEmpty();
+}
+
+// Everything after the dated steps, inside the upgrade's transaction.
+void upgradeLaterLayout() {
     // Tables that came after the dated steps are made whenever a database lacks them, and get
     // the columns that came after them.
-    for (const char* table : {"jxc_numberhold", "jxc_numberowner"}) {
+    for (const char* table : laterTables) {
         if (!database().tableExists(table)) {
             createTable(table);
             continue;
@@ -1247,6 +1261,30 @@ void upgradeDatabase(const UpgradeContext& context) {
     for (const QString& index : indexes)
         execSQL(index);
     transaction.commit();
+}
+
+} // namespace
+
+void upgradeDatabase(const UpgradeContext& context) {
+    // A database that is up to date is only read: no writer lock at every login.
+    if (getValue("select cs_employdate from jxc_xtcs") >= latestUpgradeDate() && !laterLayoutMissing())
+        return;
+    // The whole upgrade is one transaction under the writer lock: another program logging in
+    // meanwhile waits for it and then finds the database upgraded, never half of it, and a
+    // failure leaves the database as it was before the login.
+    std::optional<db::Transaction> upgrade;
+    try {
+        upgrade.emplace(database());
+    } catch (const db::DbError& error) {
+        if (error.kind() != db::DbError::Kind::Busy) throw;
+        throw os::UserMessage("其他工作站正在升级或整理数据库，请稍后重新登录！");
+    }
+    // Read once, under the lock: every step of this run is compared with the stamp the database
+    // had when this program got its turn.
+    const QString stamp = getValue("select cs_employdate from jxc_xtcs");
+    if (stamp < latestUpgradeDate()) runSteps(context, stamp);
+    upgradeLaterLayout();
+    upgrade->commit();
 }
 
 std::vector<UpgradeLayoutChange> upgradeLayoutChanges() {

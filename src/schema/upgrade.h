@@ -17,9 +17,11 @@ struct UpgradeContext {
 };
 
 // Brings the account database to the current layout in dated steps, after a back-office login.
-// Each step runs in one transaction together with its stamp in cs_employdate of jxc_xtcs, so a
-// step that fails leaves nothing behind, is not recorded and runs again at the next login.
-// The error of a failing step reaches the caller.
+// The whole run is one transaction under the writer lock, the stamp in cs_employdate of
+// jxc_xtcs read inside it: a second program logging in meanwhile waits and then finds nothing
+// to do (or, after the lock timeout, is refused with a message to log in later), and a failing
+// step leaves the database as it was; every step then runs again at the next login. The error
+// of a failing step reaches the caller.
 void upgradeDatabase(const UpgradeContext& context);
 
 // Copies the unit name and barcode of each line's goods record into dw_name and g_sptm of a

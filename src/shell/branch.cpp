@@ -65,6 +65,9 @@ QString exportBranchWorkbook(const QString& folder, const QDate& from, const QDa
     };
 
     QVector<sheet::SheetToWrite> sheets;
+    // The five sheets are read under the writer lock, so that a document saved meanwhile at
+    // another workstation is in all of them or in none: goods, stock and lines agree.
+    db::Transaction reading(schema::database());
     sheets << sheetOf("1", db::Statement("select * from jxc_goods order by id"));
     advance(20);
     sheets << sheetOf("2", db::Statement("select g_sn, kc_sl, kc_cbj from jxc_kcsp order by id"));
@@ -82,6 +85,7 @@ QString exportBranchWorkbook(const QString& folder, const QDate& from, const QDa
                            {first, last}));
     advance(25);
     sheets << sheetOf("5", db::Statement("select fd_sn, fd_name from jxc_fd order by id limit 1"));
+    reading.commit();
     sheet::writeWorkbook(path, sheets);
     advance(5);
 

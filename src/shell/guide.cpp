@@ -1,6 +1,7 @@
 #include "shell/guide.h"
 
 #include "business/datareset.h"
+#include "business/refusal.h"
 #include "business/rights.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/formregistry.h"
@@ -254,12 +255,18 @@ void TF_Guide::step3NextClick() {
         return;
     }
     if (!ui::askYesNo("您确定要进行数据清理操做吗？")) return;
-    if (rbCreateAll->isChecked())
-        business::createAllTables();
-    else if (rbResetAll->isChecked())
-        business::resetAllData();
-    else
-        business::clearBusinessData();
+    try {
+        if (rbCreateAll->isChecked())
+            business::createAllTables();
+        else if (rbResetAll->isChecked())
+            business::resetAllData();
+        else
+            business::clearBusinessData();
+    } catch (const business::Refusal& refusal) {
+        // Another workstation is working: nothing was deleted, the guide stays on this step.
+        ui::showRefusal(refusal.message());
+        return;
+    }
     showStep(4);
 }
 

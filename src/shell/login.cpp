@@ -6,6 +6,7 @@
 #include "shell/skin.h"
 #include "shell/termination.h"
 
+#include "business/numbering.h"
 #include "business/rights.h"
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -133,6 +134,8 @@ void TF_Login::btnOKClick() {
             business::loadSystemParams();
             schema::upgradeDatabase({session.a_name, &business::getPyInitials});
         }
+        // Other workstations see this program and its operator (the clean-up waits for them).
+        business::registerProgram(session.a_name);
     } catch (...) {
         // The operator changes only on a login that went through; the dialog stays open so
         // Enter or F5 can try again.

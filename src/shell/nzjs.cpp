@@ -2,6 +2,7 @@
 
 #include "shell/yearendclose.h"
 
+#include "business/refusal.h"
 #include "business/texthelpers.h"
 #include "forms/formats.h"
 #include "platform/ui/controls.h"
@@ -130,10 +131,14 @@ void TF_Nzjs::btn_OKClick() {
     if (!ui::askYesNo("年终结算前一定要备份数据库。\r\n\r\n结算年份及之前的所有数据将被删除。\r\n\r\n您确定要"
                       "进行年终结算吗！"))
         return;
-    {
+    try {
         EnableOnExit guard(btn_OK);
         closeYear(year);
         openList();
+    } catch (const business::Refusal& refusal) {
+        // Another workstation is working: nothing was closed.
+        ui::showRefusal(refusal.message());
+        return;
     }
     ui::showInfo("结算完成！");
 }

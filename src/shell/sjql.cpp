@@ -4,6 +4,7 @@
 #include "shell/backup.h"
 
 #include "business/datareset.h"
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "platform/db/error.h"
@@ -116,10 +117,16 @@ void TF_Sjql::btnOK2Click() {
         closeForm();
         return;
     }
-    if (rbKeepBasic->isChecked())
-        business::resetAllData();
-    else
-        business::createAllTables();
+    try {
+        if (rbKeepBasic->isChecked())
+            business::resetAllData();
+        else
+            business::createAllTables();
+    } catch (const business::Refusal& refusal) {
+        // Another workstation is working: nothing was deleted, the form stays for a later try.
+        ui::showRefusal(refusal.message());
+        return;
+    }
     ui::showInfo("删除完成！");
     closeForm(QDialog::Accepted);
 }

@@ -1,5 +1,6 @@
 #include "shell/yearendclose.h"
 
+#include "business/numbering.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
@@ -229,6 +230,8 @@ bool yearIsClosed(int year) {
 
 void closeYear(int year, const QDate& today) {
     db::Transaction transaction(schema::database());
+    // Documents under entry elsewhere would be deleted under their programs.
+    business::refuseWhileOtherProgramsWork(QString::fromUtf8("年终结算"));
     writeSummaries(year, today);
     deleteClosedRows(year);
     transaction.commit();

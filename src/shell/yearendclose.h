@@ -14,7 +14,8 @@ namespace shell {
 bool yearIsClosed(int year);
 
 // Writes the summary rows (dated today) and deletes the closed rows, all in one transaction:
-// a failure part-way leaves the database as it was. Asks nothing.
+// a failure part-way leaves the database as it was. Asks nothing; refuses (business::Refusal,
+// naming them) while other programs work on the database.
 void closeYear(int year, const QDate& today = QDate::currentDate());
 
 // The tables the close deletes from, in order.

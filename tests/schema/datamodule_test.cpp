@@ -89,6 +89,17 @@ TEST_F(DataModuleTest, ErrorHandlerEndsOnlyForTheDatabaseFile) {
     EXPECT_TRUE(F_DataModule->fatalErrorShown());
 }
 
+TEST_F(DataModuleTest, AWriterLockHeldElsewhereSaysSoAndTheProgramGoesOn) {
+    // Either engine's words for a lock that another program held past the timeout.
+    for (const char* engineText : {"database is locked", "canceling statement due to lock timeout"}) {
+        messages_.clear();
+        F_DataModule->ApplicationEvents1Exception(
+            db::DbError(db::DbError::Kind::Busy, engineText, "update jxc_jhd"));
+        EXPECT_EQ(messages_.texts(), QStringList{busyMessage});
+        EXPECT_FALSE(F_DataModule->fatalErrorShown());
+    }
+}
+
 TEST_F(DataModuleTest, ErrorsThrownInsideEventHandlersReachTheHandler) {
     ui::setErrorHandler([](const std::exception& e) { F_DataModule->ApplicationEvents1Exception(e); });
     QTimer::singleShot(0, [] { execSQL("select * from jxc_nowhere"); });

@@ -1,4 +1,5 @@
 #include "platform/db/error.h"
+#include "platform/db/transaction.h"
 #include "platform/os/installsettings.h"
 #include "schema/creator.h"
 #include "schema/datamodule.h"
@@ -6,10 +7,14 @@
 #include "schema/upgrade.h"
 #include "support/fixture.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QSet>
+#include <QThread>
 
 using namespace schema;
 using testing_support::DatabaseTest;
@@ -500,3 +505,99 @@ TEST_F(UpgradeTest, DatedCashRecordsOfEarlierHandOversAreKeptAsCounted) {
 }
 
 } // namespace
+
+// The whole run is one transaction: a step that fails late undoes the steps before it as well,
+// so no program ever meets half an upgrade.
+TEST_F(UpgradeTest, AFailureLateInTheRunLeavesTheDatabaseAsItWasBeforeTheLogin) {
+    dropColumns("jxc_lsxssp", {"ls_qxsl"});
+    dropColumns("jxc_importchk", {"a_name"});
+    setStamp("2015-02-18");
+    // The very last step's stamp cannot be written.
+    failChanges("update", "jxc_xtcs", latestUpgradeDate());
+    EXPECT_THROW(upgrade(), db::DbError);
+    stopFailing();
+    EXPECT_EQ(connection().transactionDepth(), 0);
+    EXPECT_EQ(stamp(), "2015-02-18");
+    EXPECT_FALSE(has("jxc_lsxssp", "ls_qxsl"));
+    EXPECT_FALSE(has("jxc_importchk", "a_name"));
+
+    upgrade();
+    EXPECT_EQ(stamp(), latestUpgradeDate());
+    EXPECT_TRUE(has("jxc_lsxssp", "ls_qxsl"));
+    EXPECT_TRUE(has("jxc_importchk", "a_name"));
+}
+
+// The second program: it logs in (the login's upgrade) while the first program's upgrade holds
+// the writer lock, and reports what it changed itself.
+TEST(UpgradeSecondProgram, LogsInWhileAnotherUpgrades) {
+    const QString folder = qEnvironmentVariable("UPGRADE_SECOND_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by UpgradeTest.ASecondProgramLoggingInMeanwhileWaitsAndChangesNothing";
+    qputenv("BRENMOOR_HOME", folder.toUtf8());
+    TF_DataModule dataModule;
+    dataModule.DataModuleCreate();
+    int changes = 0;
+    dataModule.ADOConn.observeStatements([&changes](const db::Statement& statement) {
+        const QString head = statement.sql.trimmed().section(' ', 0, 0).toLower();
+        if (QStringList{"insert", "update", "delete", "alter", "create", "drop"}.contains(head)) ++changes;
+    });
+    const QString out = qEnvironmentVariable("UPGRADE_SECOND_OUT");
+    QFile started(out + ".started");
+    ASSERT_TRUE(started.open(QIODevice::WriteOnly));
+    started.close();
+    QString outcome;
+    try {
+        upgradeDatabase({"李四", [](const QString& text) { return text; }});
+        outcome = "upgraded";
+    } catch (const std::exception& error) {
+        outcome = QString::fromUtf8(error.what());
+    }
+    dataModule.ADOConn.observeStatements({});
+    const QString stamp = getValue("select cs_employdate from jxc_xtcs");
+    QFile result(out + ".part");
+    ASSERT_TRUE(result.open(QIODevice::WriteOnly | QIODevice::Text));
+    result.write(QString("%1\n%2\n%3\n").arg(outcome).arg(changes).arg(stamp).toUtf8());
+    result.close();
+    ASSERT_TRUE(QFile::rename(out + ".part", out));
+}
+
+TEST_F(UpgradeTest, ASecondProgramLoggingInMeanwhileWaitsAndChangesNothing) {
+    dropColumns("jxc_importchk", {"a_name"});
+    setStamp("2016-08-10");
+    const QString out = path("second.txt");
+    QProcess second;
+    {
+        // The first program's upgrade has the writer lock while the second one logs in.
+        db::Transaction first(connection());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("UPGRADE_SECOND_FOLDER", folder_->path());
+        environment.insert("UPGRADE_SECOND_OUT", out);
+        second.setProcessEnvironment(environment);
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.setStandardOutputFile(QProcess::nullDevice());
+        second.start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=UpgradeSecondProgram.LogsInWhileAnotherUpgrades"});
+        ASSERT_TRUE(second.waitForStarted());
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!QFile::exists(out + ".started") && waiting.elapsed() < 30000 &&
+               second.state() == QProcess::Running)
+            QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(out + ".started"));
+        // Long enough for the second program to have read the stamp and to wait for the lock.
+        QThread::msleep(700);
+        upgrade();
+        first.commit();
+    }
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    QFile result(out);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(result.readAll()).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    // It waited for the first upgrade and found the database upgraded: it ran no step itself.
+    EXPECT_EQ(lines[0], "upgraded");
+    EXPECT_EQ(lines[1], "0");
+    EXPECT_EQ(lines[2], latestUpgradeDate());
+    EXPECT_TRUE(has("jxc_importchk", "a_name"));
+}

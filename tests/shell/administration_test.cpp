@@ -170,10 +170,25 @@ TEST_F(AdministrationTest, ExportWorkbookHoldsFiveSheetsAndStoresTheDateOnlyAfte
     const QString file = QDir(folder).filePath(files.first());
     EXPECT_EQ(sheet::sheetNames(file), (QStringList{"1", "2", "3", "4", "5"}));
     const sheet::SheetCells goods = sheet::readSheetCells(file, 0);
-    EXPECT_TRUE(goods.row(0).contains(QVariant("g_sn")));
     EXPECT_EQ(goods.rowCount(), 3); // header, the reserved goods and the one added
+    // Every column of the goods in table order, as the database at hand (file or server) has
+    // them; codes stay texts, stock and prices are numbers.
+    QVector<QVariant> goodsColumns;
+    for (const auto& column : connection().tableColumns("jxc_goods"))
+        goodsColumns << QVariant(column.name);
+    EXPECT_EQ(goods.row(0), goodsColumns);
+    const int code = int(goodsColumns.indexOf(QVariant("g_sn")));
+    const int stockColumn = int(goodsColumns.indexOf(QVariant("g_kc")));
+    const int name = int(goodsColumns.indexOf(QVariant("g_name")));
+    EXPECT_EQ(goods.value(2, code).typeId(), QMetaType::QString);
+    EXPECT_EQ(goods.value(2, code).toString(), "10000001");
+    EXPECT_EQ(goods.value(2, name).toString(), "螺丝刀");
+    EXPECT_EQ(goods.value(2, stockColumn).typeId(), QMetaType::Double);
+    EXPECT_EQ(goods.value(2, stockColumn).toDouble(), 2);
     const sheet::SheetCells stock = sheet::readSheetCells(file, 1);
     EXPECT_EQ(stock.row(0), (QVector<QVariant>{"g_sn", "kc_sl", "kc_cbj"}));
+    ASSERT_GE(stock.rowCount(), 2);
+    EXPECT_EQ(stock.value(stock.rowCount() - 1, 2).toDouble(), 2.5);
     const sheet::SheetCells sales = sheet::readSheetCells(file, 2);
     ASSERT_EQ(sales.rowCount(), 2); // today's sale only
     EXPECT_EQ(sales.row(0), (QVector<QVariant>{"gl_djh", "ls_dj", "ls_sl", "a_name", "ls_zhje", "ls_xsrq"}));
