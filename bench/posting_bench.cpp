@@ -413,11 +413,10 @@ int main(int argc, char** argv) {
         c.ledgerRows = scaled(c.ledgerRows, c.goods);
         c.runs = runsOf(c.runs);
     }
+    // Quick: three runs a case, every case still at its size.
     if (quick)
-        for (Case& c : cases) {
-            c.ledgerRows = std::min(c.ledgerRows, 100000);
+        for (Case& c : cases)
             c.runs = 3;
-        }
 
     std::printf("check of a purchase against raw SQLite doing the same reads and writes; median (range) of "
                 "interleaved runs\n");

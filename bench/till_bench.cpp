@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <algorithm>
 
 using namespace bench;
 
@@ -349,8 +350,10 @@ int main(int argc, char** argv) {
     }
     clearSale();
 
-    int serial = 50001;
+    // The checkouts number on from today's last number: a file kept from an earlier run already
+    // holds that run's sales, and a checkout under a taken number would book another sale's lines.
     const std::string prefix = "XS" + QDate::currentDate().toString("yyMMdd").toStdString();
+    int serial = std::max(50001, till::nextSaleNumber().mid(int(prefix.size())).toInt());
     std::string number;
     const Comparison checkout = interleaved(
         runsOf(11),

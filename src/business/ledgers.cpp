@@ -102,12 +102,19 @@ qint64 movementMicros(const LedgerTable& ledger, const db::ColumnStore& rows, in
 // balance differs. The rows hold id, balance, then the movement columns. Returns the last balance.
 qint64 chainRows(const LedgerTable& ledger, const db::ColumnStore& rows, qint64 balance) {
     db::Connection& db = schema::database();
-    const QString update = QString("update %1 set %2=? where id=?").arg(ledger.table, ledger.balance);
+    // One statement whose two values are set a row at a time: a long walk builds no statement
+    // per row it writes.
+    db::Statement update(QString("update %1 set %2=? where id=?").arg(ledger.table, ledger.balance),
+                         {0.0, qlonglong(0)});
+    const bool wholeIds = rows.kind(0) == db::ColumnStore::Kind::Integer;
     for (int row = 0; row < rows.rowCount(); ++row) {
         balance += movementMicros(ledger, rows, row, 2);
         const double value = fromMicros(balance);
-        if (rows.isNull(row, 1) || numberIn(rows, row, 1) != value)
-            db.exec(db::Statement(update, {value, rows.value(row, 0)}));
+        if (rows.isNull(row, 1) || numberIn(rows, row, 1) != value) {
+            update.values[0] = value;
+            update.values[1] = wholeIds ? QVariant(qlonglong(rows.integerAt(row, 0))) : rows.value(row, 0);
+            db.exec(update);
+        }
     }
     return balance;
 }

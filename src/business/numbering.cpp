@@ -180,27 +180,45 @@ NumberHolder windowHolder(const QString& key) {
 
 bool numberIsFree(const NumberTables& tables, const QString& number, const NumberHolder& holder) {
     if (number.isEmpty()) return false;
-    if (!tables.header.isEmpty() && rowExists(tables.header, tables.headerNumber, number)) return false;
+    // Every place that can have the number, asked in one statement that stops at the first.
+    QStringList places;
+    QVariantList values;
+    if (!tables.header.isEmpty()) {
+        requireColumn(tables.header, tables.headerNumber);
+        places << QString("select 1 as found from %1 where %2 = ?").arg(tables.header, tables.headerNumber);
+        values << number;
+    }
     for (const auto& [table, column] : sharedNumberColumns(tables.prefix))
-        if (table != tables.lines && table != tables.header && rowExists(table, column, number)) return false;
+        if (table != tables.lines && table != tables.header) {
+            requireColumn(table, column);
+            places << QString("select 1 as found from %1 where %2 = ?").arg(table, column);
+            values << number;
+        }
+    places << "select 1 as found from jxc_numberhold where gl_djh = ? and hold_key <> ?";
+    values << number << holder.key;
+    bool linesAreOthers = false;
+    if (!tables.lines.isEmpty()) {
+        const schema::TableLayout& layout = requireTable(tables.lines);
+        requireColumn(layout, tables.lineNumber);
+        if (holder.key.isEmpty() || !hasColumn(layout, "a_name")) {
+            // Rows of a window's own number are its lines; otherwise any row is another document's.
+            linesAreOthers = true;
+        } else {
+            places << QString("select 1 as found from %1 where %2 = ? and coalesce(a_name, '') <> ?")
+                          .arg(tables.lines, tables.lineNumber);
+            values << number << holder.operatorName;
+        }
+    }
+    QStringList arms;
+    for (const QString& place : std::as_const(places))
+        arms << "select found from (" + place + " limit 1) p" + QString::number(arms.size());
     db::Connection& db = schema::database();
-    if (!db.select(db::Statement("select 1 from jxc_numberhold where gl_djh = ? and hold_key <> ? limit 1",
-                                 {number, holder.key}))
+    if (!db.select(db::Statement("select found from (" + arms.join(" union all ") + ") f limit 1", values))
              .isEmpty())
         return false;
-    if (tables.lines.isEmpty()) return true;
-    const schema::TableLayout& layout = requireTable(tables.lines);
-    requireColumn(layout, tables.lineNumber);
-    if (holder.key.isEmpty() || !hasColumn(layout, "a_name")) {
-        // Rows of a window's own number are its lines; otherwise any row is another document's.
-        return (!holder.key.isEmpty() && holdsNumber(number, holder.key)) ||
-               !rowExists(tables.lines, tables.lineNumber, number);
-    }
-    return db
-        .select(db::Statement(QString("select 1 from %1 where %2 = ? and coalesce(a_name, '') <> ? limit 1")
-                                  .arg(tables.lines, tables.lineNumber),
-                              {number, holder.operatorName}))
-        .isEmpty();
+    if (!linesAreOthers) return true;
+    return (!holder.key.isEmpty() && holdsNumber(number, holder.key)) ||
+           !rowExists(tables.lines, tables.lineNumber, number);
 }
 
 QString takeNumber(const NumberTables& tables, const QString& number, const QString& date,

@@ -359,11 +359,23 @@ int releaseOrphanedHolds() {
     db::Connection& db = schema::database();
     if (db.transactionDepth() == 0)
         throw db::DbError(db::DbError::Kind::Usage, "holds are released inside a write transaction");
-    const auto holdCount = [&db] {
-        return db.select(db::Statement("select count(*) from jxc_numberhold")).valueAt(0, 0).toInt();
+    const Program& self = thisProgram();
+    // Only another program's hold, or one that names none, can be released. Without one the
+    // programs' rows are still looked at now and then, so those of programs gone do not pile up.
+    static QElapsedTimer lastSweep;
+    const bool othersHold =
+        !db.select(db::Statement("select 1 from jxc_numberhold where hold_owner is null or hold_owner<>? "
+                                 "limit 1",
+                                 {self.key}))
+             .isEmpty();
+    if (!othersHold && lastSweep.isValid() && lastSweep.elapsed() < beatIntervalMs) return 0;
+    lastSweep.start();
+    int released = 0;
+    const auto release = [&db, &released](const db::Statement& statement) {
+        db.exec(statement);
+        released += db.changes();
     };
-    const int before = holdCount();
-    QSet<QString> running{thisProgram().key};
+    QSet<QString> running{self.key};
     const db::ResultSet programs = db.select(db::Statement(
         "select ow_key, ow_host, ow_pid, ow_pidstart, ow_beat from jxc_numberowner order by id"));
     for (int r = 0; r < programs.recordCount(); ++r) {
@@ -372,21 +384,22 @@ int releaseOrphanedHolds() {
             running.insert(key);
             continue;
         }
-        db.exec(db::Statement("delete from jxc_numberhold where hold_owner=?", {key}));
+        release(db::Statement("delete from jxc_numberhold where hold_owner=?", {key}));
         db.exec(db::Statement("delete from jxc_numberowner where ow_key=?", {key}));
         seenBeats().remove(key);
     }
+    if (!othersHold) return released;
     // Holds of a program whose row went with it.
     const db::ResultSet owners = db.select(db::Statement(
         "select distinct hold_owner from jxc_numberhold where hold_owner is not null and hold_owner<>''"));
     for (int r = 0; r < owners.recordCount(); ++r)
         if (!running.contains(owners.textAt(r, 0)))
-            db.exec(db::Statement("delete from jxc_numberhold where hold_owner=?", {owners.textAt(r, 0)}));
-    db.exec(db::Statement(
+            release(db::Statement("delete from jxc_numberhold where hold_owner=?", {owners.textAt(r, 0)}));
+    release(db::Statement(
         "delete from jxc_numberhold where (hold_owner is null or hold_owner='') and hold_time<>'' and "
         "hold_time<?",
         {QDateTime::currentDateTime().addDays(-ownerlessHoldDays).toString("yyyy-MM-dd hh:mm:ss")}));
-    return before - holdCount();
+    return released;
 }
 
 QString leftoverEntry(const NumberTables& tables, const NumberHolder& holder) {

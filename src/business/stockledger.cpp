@@ -74,8 +74,10 @@ LedgerState walkLedgerRows(const db::ColumnStore& rows, LedgerState state) {
     enum { Id, Flag, Quantity, Amount, Price, StockBefore, ValueBefore, Cost, Stock, Value };
     double stock = state.stock, cost = state.cost, value = state.value;
     db::Connection& db = schema::database();
-    const QString update =
-        "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?";
+    // One statement whose values are set a row at a time.
+    db::Statement update(
+        "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?",
+        {0.0, 0.0, 0.0, 0.0, 0.0, qlonglong(0)});
     const bool flagsAreTexts = rows.kind(Flag) == db::ColumnStore::Kind::Text;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const MovementKind& kind =
@@ -110,9 +112,15 @@ LedgerState walkLedgerRows(const db::ColumnStore& rows, LedgerState state) {
         // changed.
         if (!storedEquals(rows, row, StockBefore, stockBefore) ||
             !storedEquals(rows, row, ValueBefore, valueBefore) || !storedEquals(rows, row, Cost, cost) ||
-            !storedEquals(rows, row, Stock, stock) || !storedEquals(rows, row, Value, value))
-            db.exec(
-                db::Statement(update, {stockBefore, valueBefore, cost, stock, value, rows.value(row, Id)}));
+            !storedEquals(rows, row, Stock, stock) || !storedEquals(rows, row, Value, value)) {
+            update.values[0] = stockBefore;
+            update.values[1] = valueBefore;
+            update.values[2] = cost;
+            update.values[3] = stock;
+            update.values[4] = value;
+            update.values[5] = rows.value(row, Id);
+            db.exec(update);
+        }
     }
     return {stock, cost, value};
 }

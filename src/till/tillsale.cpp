@@ -7,6 +7,7 @@
 #include "business/rounding.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
+#include "business/texthelpers.h"
 #include "platform/db/like.h"
 #include "platform/db/transaction.h"
 #include "platform/db/valuetext.h"
@@ -73,9 +74,13 @@ QString text(const db::ResultSet& rows, int row, const QString& column) {
 void keepOwnNumber(SaleContext& sale) {
     const business::NumberTables tables = business::numberTablesOf(*business::documentKind("XS"));
     const business::NumberHolder holder{sale.holdKey, sale.operatorName};
-    // The lines under a number the till holds, or that nobody else holds, are the sale's.
-    const bool ownLines = !sale.number.isEmpty() && (business::holdsNumber(sale.number, sale.holdKey) ||
-                                                     business::numberIsFree(tables, sale.number, holder));
+    // The lines under a number the till holds, or that nobody else holds, are the sale's. A number
+    // nobody else holds is kept by the take (when it has the prefix), so when the sale moves its
+    // lines go with it only under the till's own hold, read before the take gives that hold up.
+    const bool ownLines =
+        !sale.number.isEmpty() &&
+        (business::holdsNumber(sale.number, sale.holdKey) ||
+         (!sale.number.startsWith(tables.prefix) && business::numberIsFree(tables, sale.number, holder)));
     const QString number =
         business::takeNumber(tables, sale.number, QDate::currentDate().toString("yyyy-MM-dd"), holder);
     if (number != sale.number && ownLines)
@@ -160,24 +165,35 @@ db::Statement containingGoods(const QString& code) {
 
 QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QString& code) {
     const QString stock = stockCondition();
+    const bool units = business::isOn(business::systemParams().cs_fzdw);
+    // With units, each row carries its unit's first row of the goods' units (factor and prices),
+    // so the line is made without reading them again.
+    const auto unitOf = [units](const QString& unitName) {
+        if (!units) return std::pair<QString, QString>();
+        return std::pair<QString, QString>(
+            ", d.id as dw_id, d.g_zhxs as dw_zhxs, d.g_sj as dw_sj, d.g_lsj as dw_lsj",
+            " left join jxc_goodsdw d on d.id = (select min(f.id) from jxc_goodsdw f where f.g_sn = g.g_sn "
+            "and f.dw_name = " +
+                unitName + ")");
+    };
     QVector<db::Statement> lookups;
-    if (business::isOn(business::systemParams().cs_fzdw)) {
+    if (units) {
+        // A unit's bar code before an extra bar code, in one statement. Read from the bar code
+        // inwards: the few rows of the code, not the goods in order.
+        const auto [unitColumns, unitJoin] = unitOf("u.dw_name");
+        const auto [extraColumns, extraJoin] = unitOf("g.dw_name");
+        const QString kept = " and g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" + stock;
         lookups.append(db::Statement(
-            // Read from the bar code inwards: the few rows of the code, not the goods in order.
-            "select g.*, k.kc_sl, u.dw_name as dwname, u.g_sptm as sptm from jxc_goodsdw u "
-            "cross join jxc_goods g cross join jxc_kcsp k "
-            "where u.g_sptm = ? and g.g_sn = u.g_sn and k.g_sn = g.g_sn and k.ck_sn = ? "
-            "and g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" +
-                stock + " order by g.g_sn limit 1",
-            {code, warehouse}));
-        lookups.append(
-            db::Statement("select g.*, k.kc_sl, g.dw_name as dwname, t.g_sptm as sptm from jxc_goodstm t "
-                          "cross join jxc_goods g cross join jxc_kcsp k "
-                          "where t.g_sptm = ? and g.g_sn = t.g_sn and k.g_sn = g.g_sn and k.ck_sn = ? "
-                          "and g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" +
-                              stock + " order by g.g_sn limit 1",
-                          {code, warehouse}));
+            "select * from (select 0 as lookup_order, g.*, k.kc_sl, u.dw_name as dwname, u.g_sptm as sptm" +
+                unitColumns + " from jxc_goodsdw u cross join jxc_goods g cross join jxc_kcsp k" + unitJoin +
+                " where u.g_sptm = ? and g.g_sn = u.g_sn and k.g_sn = g.g_sn and k.ck_sn = ?" + kept +
+                " union all select 1 as lookup_order, g.*, k.kc_sl, g.dw_name as dwname, t.g_sptm as sptm" +
+                extraColumns + " from jxc_goodstm t cross join jxc_goods g cross join jxc_kcsp k" +
+                extraJoin + " where t.g_sptm = ? and g.g_sn = t.g_sn and k.g_sn = g.g_sn and k.ck_sn = ?" +
+                kept + ") found order by lookup_order, g_sn limit 1",
+            {code, warehouse, code, warehouse}));
     }
+    const auto [goodsColumns, goodsJoin] = unitOf("g.dw_name");
     const QString pattern = db::likeContains(db::lowerAscii(code));
     const QString conditions = "g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" + stock +
                                " and (lower(g.g_sn) like ? escape '\\' or lower(g.g_name) like ? escape '\\' "
@@ -186,19 +202,17 @@ QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QSt
     if (searchableByIndex(code)) {
         // A scanned bar code or a typed code: the same rows, read from the few goods holding it.
         db::Statement holding = containingGoods(code);
-        holding.sql =
-            "select distinct g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm from (" + holding.sql +
-            ") h cross join jxc_goods g cross join jxc_kcsp k where g.id = h.id and k.g_sn = g.g_sn "
-            "and k.ck_sn = ? and " +
-            conditions;
+        holding.sql = "select distinct g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm" + goodsColumns +
+                      " from (" + holding.sql + ") h cross join jxc_goods g cross join jxc_kcsp k" +
+                      goodsJoin + " where g.id = h.id and k.g_sn = g.g_sn and k.ck_sn = ? and " + conditions;
         holding.values << warehouse << pattern << pattern << pattern << pattern;
         lookups.append(holding);
     } else {
-        lookups.append(
-            db::Statement("select distinct g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm from "
-                          "jxc_goods g join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? where " +
-                              conditions,
-                          {warehouse, pattern, pattern, pattern, pattern}));
+        lookups.append(db::Statement(
+            "select distinct g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm" + goodsColumns +
+                " from jxc_goods g join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ?" + goodsJoin +
+                " where " + conditions,
+            {warehouse, pattern, pattern, pattern, pattern}));
     }
     return lookups;
 }
@@ -218,7 +232,17 @@ void addGoodsLine(SaleContext& sale, const db::ResultSet& goods, int row) {
     line.unit = text(goods, row, "dwname");
     line.barcode = text(goods, row, "sptm");
     line.goods = text(goods, row, "g_sn");
-    if (business::isOn(params.cs_fzdw)) line.factor = business::getUnitFactor(line.goods, line.unit);
+    // A row of the look-up carries its unit's row (none when the goods has no unit of the name).
+    const int unitRow = goods.columnIndex("dw_id");
+    const bool unitRead = unitRow >= 0;
+    if (business::isOn(params.cs_fzdw)) {
+        if (unitRead) {
+            const QString factor = text(goods, row, "dw_zhxs");
+            line.factor = factor.isEmpty() ? 1.0 : business::toNumber(factor);
+        } else {
+            line.factor = business::getUnitFactor(line.goods, line.unit);
+        }
+    }
     line.price = number(goods, row, "g_sj");
     line.retailPrice = number(goods, row, "g_lsj");
     if (params.cs_xsdj == "1") {
@@ -228,7 +252,12 @@ void addGoodsLine(SaleContext& sale, const db::ResultSet& goods, int row) {
             found.source == business::CustomerPrice::Source::LastSale)
             line.price = found.price.toDouble();
     }
-    if (line.factor != 1) {
+    if (line.factor != 1 && unitRead) {
+        if (!goods.valueAt(row, unitRow).isNull()) {
+            line.price = number(goods, row, "dw_sj");
+            line.retailPrice = number(goods, row, "dw_lsj");
+        }
+    } else if (line.factor != 1) {
         const db::ResultSet unit = database().select(db::Statement(
             "select g_sj, g_lsj from jxc_goodsdw where g_sn = ? and dw_name = ? order by id limit 1",
             {line.goods, line.unit}));

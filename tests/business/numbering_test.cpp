@@ -330,6 +330,45 @@ TEST_F(NumberingTest, AHoldIsReleasedOnceItsProgramHasEnded) {
     running.waitForFinished();
 }
 
+// The programs' rows are read at a take only when another program holds a number (or now and
+// then): a till's scans take their number at every line. A hold of an ended program that comes
+// between two takes is still released by the next one.
+TEST_F(NumberingTest, ATakeLooksAtTheProgramsOnlyWhenAnotherProgramHolds) {
+    const NumberTables loss = numberTablesOf(*documentKind("BS"));
+    int programReads = 0;
+    connection().observeStatements([&programReads](const db::Statement& statement) {
+        if (statement.sql.contains("from jxc_numberowner order by")) ++programReads;
+    });
+    const auto take = [&](const QString& number) {
+        db::Transaction tx(connection());
+        const QString taken = takeNumber(loss, number, "2024-03-06", {"this window", "admin"});
+        tx.commit();
+        return taken;
+    };
+    take("BS24030610001");
+    programReads = 0;
+    EXPECT_EQ(take("BS24030610001"), "BS24030610001");
+    EXPECT_EQ(take("BS24030610002"), "BS24030610002");
+    EXPECT_EQ(programReads, 0);
+
+    QProcess ended;
+    ended.start("true", QStringList());
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString host = value("select ow_host from jxc_numberowner where ow_key=?", {holdOwnerKey()});
+    exec("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, ow_beat) values "
+         "('ended', ?, ?, '', '2024-03-06 08:00:00', '2024-03-06 08:00:00')",
+         {host, endedPid});
+    exec("insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) values "
+         "('BS24030610003', 'ended window', 'admin', '2024-03-06 08:00:00', 'ended')");
+    EXPECT_EQ(take("BS24030610003"), "BS24030610003");
+    EXPECT_EQ(programReads, 1);
+    EXPECT_EQ(value("select count(*) from jxc_numberowner where ow_key='ended'"), "0");
+    EXPECT_EQ(value("select count(*) from jxc_numberhold where hold_key='ended window'"), "0");
+    connection().observeStatements({});
+}
+
 TEST_F(NumberingTest, ALeftoverEntryIsTheOperatorsLinesThatNoWindowOrDocumentHas) {
     const NumberTables sales = numberTablesOf(*documentKind("XS"));
     const NumberHolder window{"this window", "admin"};

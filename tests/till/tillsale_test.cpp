@@ -112,6 +112,12 @@ TEST_F(TillSale, StockAndMultiUnitSwitchesDecideWhatIsFound) {
     ASSERT_EQ(extra.recordCount(), 1);
     EXPECT_EQ(extra.textAt(0, extra.columnIndex("g_sn")), "A001");
     EXPECT_EQ(extra.textAt(0, extra.columnIndex("dwname")), "个");
+    // A unit's bar code goes before the same code as another goods' extra bar code.
+    addExtraBarcode("S001", "6901234567908");
+    const db::ResultSet unit = till::findGoods(warehouse, "6901234567908");
+    ASSERT_EQ(unit.recordCount(), 1);
+    EXPECT_EQ(unit.textAt(0, unit.columnIndex("g_sn")), "A001");
+    EXPECT_EQ(unit.textAt(0, unit.columnIndex("dwname")), "箱");
 }
 
 TEST_F(TillSale, ATypedUnderscoreIsACharacter) {

@@ -208,9 +208,14 @@ void Connection::exec(const Statement& statement) {
         fail(statement.sql, rc);
     }
     sqlite3_reset(stmt);
-    // Schema changes make cached statements stale.
-    const QString head = statement.sql.trimmed().left(6).toLower();
-    if (head == "create" || head == "drop t" || head.startsWith("alter")) finalizeCache();
+    // Schema changes make cached statements stale. Read without copying the text: a walk runs
+    // its update once a row.
+    QStringView head(statement.sql);
+    while (!head.isEmpty() && head.front().isSpace())
+        head = head.mid(1);
+    if (head.startsWith(u"create", Qt::CaseInsensitive) || head.startsWith(u"drop t", Qt::CaseInsensitive) ||
+        head.startsWith(u"alter", Qt::CaseInsensitive))
+        finalizeCache();
 }
 
 namespace {
@@ -330,6 +335,16 @@ Traffic Connection::traffic() const {
     return server_ ? server_->traffic() : traffic_;
 }
 
+void Connection::execControl(const QString& sql) {
+    requireOpen(sql);
+    requireUndamaged(sql);
+    ++traffic_.statements;
+    // A transaction's start and end change no schema: the cached statements stay prepared.
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_exec(handle_, text.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(sql, rc);
+}
+
 qint64 Connection::lastInsertId() const {
     if (server_) return server_->lastInsertId();
     return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
@@ -424,7 +439,7 @@ void Connection::beginTransaction(int level) {
     }
     // IMMEDIATE takes the write lock at once, so two programs never deadlock on an upgrade of a
     // read lock; the busy timeout waits for the other one.
-    execScript(level == 0 ? QString("BEGIN IMMEDIATE") : QString("SAVEPOINT level%1").arg(level));
+    execControl(level == 0 ? QString("BEGIN IMMEDIATE") : QString("SAVEPOINT level%1").arg(level));
 }
 
 void Connection::commitTransaction(int level) {
@@ -432,7 +447,7 @@ void Connection::commitTransaction(int level) {
         server_->commit(level);
         return;
     }
-    execScript(level == 0 ? QString("COMMIT") : QString("RELEASE level%1").arg(level));
+    execControl(level == 0 ? QString("COMMIT") : QString("RELEASE level%1").arg(level));
 }
 
 void Connection::rollbackTransaction(int level) {

@@ -98,6 +98,7 @@ private:
     void requireOpen(const QString& statement) const;
     void requireUndamaged(const QString& statement) const;
     void finalizeCache();
+    void execControl(const QString& sql);
 
     sqlite3* handle_ = nullptr;
     std::unique_ptr<ServerSession> server_;
