@@ -1,12 +1,12 @@
 // Two back offices and a till, each its own program, on one server database over TCP on the
 // loopback (as programs on other machines reach it), with stock limited and negative stock off.
 // Each back office saves sales through the sales form and purchases through the purchase form in
-// turn, and checks each one as the form's check does; the till rings up one goods at a time and
-// books it at the payment. The purchases bring the stock the three sell; a sale short of it is
-// refused when its line is entered, at the save or at the check (left pending). While they run
-// the book stock and the number holds are watched; afterwards a delivery lets every pending sale
-// be checked. Each program makes SERVER_SOAK_DOCUMENTS documents (20 unless set; the full run
-// takes 300).
+// turn, and checks each one on that form's pending tab through its check confirmation; the till
+// rings up one goods at a time and books it at the payment. The purchases bring the stock the
+// three sell; a sale short of it is refused when its line is entered, at the save or at the check
+// (left pending). While they run the book stock and the number holds are watched; afterwards a
+// delivery lets every pending sale be checked. Each program makes SERVER_SOAK_DOCUMENTS documents
+// (20 unless set; the full run takes 300).
 #include "business/checksequence.h"
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -15,9 +15,11 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/modal.h"
 #include "purchasing/cgjh.h"
+#include "purchasing/cgjh_check.h"
 #include "purchasing/purchasingforms.h"
 #include "sales/salesforms.h"
 #include "sales/spxs.h"
+#include "sales/spxs_check.h"
 #include "schema/productinfo.h"
 #include "soak/soaktesting.h"
 #include "support/fixture.h"
@@ -42,6 +44,7 @@
 
 namespace {
 
+using soak_testing::AnswersForms;
 using soak_testing::AnswersYes;
 
 int documentsPerProgram() {
@@ -79,7 +82,35 @@ qlonglong entryLine(forms::DocumentForm& form) {
     return form.Q_Lines.data().valueAt(0, form.Q_Lines.data().columnIndex("id")).toLongLong();
 }
 
-void sellInTheBackOffice(sales::TF_Spxs& form, const QString& goods, QTextStream& written) {
+// The check of a saved document as the clerk makes it: the document chosen on the pending tab,
+// "审核单据", and the confirmation the form opens taken as it proposes ("审核通过").
+template <class Confirmation>
+void checkOnThePendingTab(forms::DocumentForm& form, const QString& number, qlonglong header) {
+    form.cxTab->setCurrentIndex(1);
+    // The clerk clicks the document's row among the pending ones of both back offices.
+    const db::ResultSet& listed = form.Q_Shdj.data();
+    int row = 0;
+    while (row < listed.recordCount() && listed.valueAt(row, listed.columnIndex("id")).toLongLong() != header)
+        ++row;
+    ASSERT_LT(row, listed.recordCount()) << number.toStdString() << " not on the pending tab";
+    form.gridPending->setFocusedRow(row);
+    form.setShspList();
+    ASSERT_EQ(form.pendingNumber(), number);
+    bool confirmed = false;
+    const AnswersForms confirmation([&](QDialog& dialog) {
+        auto* check = qobject_cast<Confirmation*>(&dialog);
+        ASSERT_NE(check, nullptr) << dialog.metaObject()->className();
+        EXPECT_EQ(check->number(), number);
+        EXPECT_EQ(check->headerId(), header);
+        confirmed = true;
+        check->saveCheckedValueTab2();
+    });
+    form.checkSelectedClick();
+    ASSERT_TRUE(confirmed) << "no confirmation for " << number.toStdString();
+}
+
+void sellInTheBackOffice(sales::TF_Spxs& form, const QString& goods, QTextStream& written,
+                         AnswersYes& answers) {
     form.cxTab->setCurrentIndex(0);
     form.customerChosen("100002", "K");
     form.tBarcode->setText("690" + goods);
@@ -104,9 +135,21 @@ void sellInTheBackOffice(sales::TF_Spxs& form, const QString& goods, QTextStream
         EXPECT_EQ(form.lineCount(), 0);
         return;
     }
-    const business::CheckResult checked = business::checkBill("XS", number, {.headerId = header});
-    written << checked.number << " XS " << goods << ' '
-            << (checked.outcome == business::CheckOutcome::Posted ? posted : pending) << '\n';
+    answers.notices.clear();
+    checkOnThePendingTab<sales::TF_Spxs_Check>(form, number, header);
+    if (testing::Test::HasFatalFailure()) return;
+    // What the check left, under the number the header has now (the check may have moved it off a
+    // number another program took).
+    const db::ResultSet after = schema::database().select(
+        db::Statement("select gl_djh, ls_status from jxc_lsxsd where id=?", {header}));
+    ASSERT_EQ(after.recordCount(), 1) << number.toStdString();
+    const int status = after.valueAt(0, 1).toInt();
+    ASSERT_TRUE(status == 0 || status == 1) << number.toStdString() << ": " << status;
+    if (status == 0) {
+        ASSERT_FALSE(answers.notices.isEmpty()) << number.toStdString();
+        EXPECT_TRUE(answers.notices.last().contains("库存不足")) << answers.notices.last().toStdString();
+    }
+    written << after.textAt(0, 0) << " XS " << goods << ' ' << (status == 1 ? posted : pending) << '\n';
 }
 
 void buyInTheBackOffice(purchasing::TF_Cgjh& form, const QString& goods, QTextStream& written) {
@@ -121,12 +164,16 @@ void buyInTheBackOffice(purchasing::TF_Cgjh& form, const QString& goods, QTextSt
         schema::getValue(db::Statement("select id from jxc_jhd where j_sn=? order by id limit 1", {number}))
             .toLongLong();
     ASSERT_GT(header, 0) << number.toStdString();
-    const business::CheckResult checked = business::checkBill("CJ", number, {.headerId = header});
-    ASSERT_EQ(checked.outcome, business::CheckOutcome::Posted) << number.toStdString();
-    written << checked.number << " CJ " << goods << ' ' << posted << '\n';
+    checkOnThePendingTab<purchasing::TF_Cgjh_Check>(form, number, header);
+    if (testing::Test::HasFatalFailure()) return;
+    const db::ResultSet after =
+        schema::database().select(db::Statement("select j_sn, j_status from jxc_jhd where id=?", {header}));
+    ASSERT_EQ(after.recordCount(), 1) << number.toStdString();
+    ASSERT_EQ(after.valueAt(0, 1).toInt(), 1) << number.toStdString() << " not posted";
+    written << after.textAt(0, 0) << " CJ " << goods << ' ' << posted << '\n';
 }
 
-void runBackOffice(int program, QTextStream& written) {
+void runBackOffice(int program, QTextStream& written, AnswersYes& answers) {
     sales::registerSalesDocumentForms();
     purchasing::registerPurchasingForms();
     auto* salesForm = ui::FormRegistry::instance().formAs<sales::TF_Spxs>("TF_Spxs");
@@ -141,7 +188,7 @@ void runBackOffice(int program, QTextStream& written) {
         if (purchaseTurn(document))
             buyInTheBackOffice(*purchaseForm, goods, written);
         else
-            sellInTheBackOffice(*salesForm, goods, written);
+            sellInTheBackOffice(*salesForm, goods, written, answers);
         if (testing::Test::HasFatalFailure()) return;
     }
 }
@@ -213,7 +260,7 @@ TEST(ServerSoakWorker, Works) {
     if (program == tillProgram)
         runTill(written, answers);
     else
-        runBackOffice(program, written);
+        runBackOffice(program, written, answers);
     written.flush();
     ui::FormRegistry::instance().forgetForms();
 }

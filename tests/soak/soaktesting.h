@@ -1,14 +1,17 @@
 #pragma once
 // What the soaks' programs share: the operator they sign in as, their answers to the message
-// service, and how the soak starts them (this test program again, running one worker test).
+// service and to the modal forms, and how the soak starts them (this test program again, running
+// one worker test).
 #include "business/session.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 namespace soak_testing {
 
@@ -32,6 +35,19 @@ public:
 
 private:
     ui::MessageSink* previous_;
+};
+
+// The program's answer to every modal form shown while it lives; the previous answer comes back
+// after it, also when a failed assertion leaves the program early.
+class AnswersForms {
+public:
+    explicit AnswersForms(ui::ModalHook answer) : previous_(ui::installModalHook(std::move(answer))) {}
+    ~AnswersForms() { ui::installModalHook(previous_); }
+    AnswersForms(const AnswersForms&) = delete;
+    AnswersForms& operator=(const AnswersForms&) = delete;
+
+private:
+    ui::ModalHook previous_;
 };
 
 // Program `program` of a soak over the database in `folder`, writing what it did into `out`.
