@@ -442,14 +442,16 @@ TEST_F(ServerSoak, TwoBackOfficesAndATillOverTcpKeepNumbersStockAndLedgerWhole) 
                              outcomes[tillProgram][refusedAtCommit];
     std::printf(
         "server soak over TCP: %d documents each by 2 back offices and a till in %.1f s (%d samples); "
-        "%d purchases, back-office sales posted %d, refused for shortage %d at the entry or save and "
-        "%d at the check (left pending); till booked %d, refused for shortage %d (at the key %d, at "
-        "the commit %d, no stock %d); %d pending checked after the delivery; lowest book stock %g; "
-        "%d numbers held twice; %d documents merged\n",
+        "%d purchases, back-office sales posted %d (%d+%d), refused for shortage %d (%d+%d) at the entry "
+        "or save and %d (%d+%d) at the check (left pending); till booked %d, refused for shortage %d (at "
+        "the key %d, at the commit %d, no stock %d); %d pending checked after the delivery; lowest book "
+        "stock %g; %d numbers held twice; %d documents merged\n",
         documentsPerProgram(), working, samples, purchases, outcomes[0][posted] + outcomes[1][posted],
-        backOfficeRefusals, checksRefused, outcomes[tillProgram][posted], tillRefusals,
-        outcomes[tillProgram][refusedAtKey], outcomes[tillProgram][refusedAtCommit],
-        outcomes[tillProgram][notSaved], pendingAfterWork, lowestStock, sharedHolds, merged);
+        outcomes[0][posted], outcomes[1][posted], backOfficeRefusals, outcomes[0][notSaved],
+        outcomes[1][notSaved], checksRefused, outcomes[0][pending], outcomes[1][pending],
+        outcomes[tillProgram][posted], tillRefusals, outcomes[tillProgram][refusedAtKey],
+        outcomes[tillProgram][refusedAtCommit], outcomes[tillProgram][notSaved], pendingAfterWork,
+        lowestStock, sharedHolds, merged);
 }
 
 } // namespace
