@@ -247,6 +247,8 @@ bool hasColumn(const QString& table, const char* column) {
     return false;
 }
 
+int releaseEndedPrograms(bool everyProgram);
+
 } // namespace
 
 QString holdOwnerKey() {
@@ -305,7 +307,7 @@ void refuseWhileOtherProgramsWork(const QString& action) {
                           "other programs are looked for inside a write transaction");
     // A database being made holds no program yet.
     if (!db.tableExists("jxc_numberowner")) return;
-    releaseOrphanedHolds();
+    releaseEndedPrograms(true);
     const Program& self = thisProgram();
     const bool withOperator = operatorColumn(db);
     const db::ResultSet programs = db.select(db::Statement(
@@ -355,7 +357,11 @@ void keepThisProgramRegistered() {
     writeThisProgram(db, session().a_name);
 }
 
-int releaseOrphanedHolds() {
+namespace {
+
+// Releases the holds of programs that ended, and their rows. With everyProgram the programs'
+// rows are looked at whatever holds there are (a clean-up must know who still works).
+int releaseEndedPrograms(bool everyProgram) {
     db::Connection& db = schema::database();
     if (db.transactionDepth() == 0)
         throw db::DbError(db::DbError::Kind::Usage, "holds are released inside a write transaction");
@@ -368,7 +374,8 @@ int releaseOrphanedHolds() {
                                  "limit 1",
                                  {self.key}))
              .isEmpty();
-    if (!othersHold && lastSweep.isValid() && lastSweep.elapsed() < beatIntervalMs) return 0;
+    if (!everyProgram && !othersHold && lastSweep.isValid() && lastSweep.elapsed() < beatIntervalMs)
+        return 0;
     lastSweep.start();
     int released = 0;
     const auto release = [&db, &released](const db::Statement& statement) {
@@ -400,6 +407,12 @@ int releaseOrphanedHolds() {
         "hold_time<?",
         {QDateTime::currentDateTime().addDays(-ownerlessHoldDays).toString("yyyy-MM-dd hh:mm:ss")}));
     return released;
+}
+
+} // namespace
+
+int releaseOrphanedHolds() {
+    return releaseEndedPrograms(false);
 }
 
 QString leftoverEntry(const NumberTables& tables, const NumberHolder& holder) {
