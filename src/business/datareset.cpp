@@ -3,10 +3,13 @@
 #include "business/numbering.h"
 #include "business/session.h"
 #include "platform/db/error.h"
+#include "platform/db/like.h"
 #include "platform/db/transaction.h"
 #include "schema/creator.h"
 #include "schema/datamodule.h"
 #include "schema/tablelayouts.h"
+
+#include <QCryptographicHash>
 
 namespace business {
 
@@ -121,12 +124,35 @@ void resetAllData() {
     transaction.commit();
 }
 
+QString workRowsPrefix(const QString& programKey) {
+    return QString(programKey).remove('-').left(12) + '/';
+}
+
+QString workRowsKeyOf(const QString& operatorName, const QString& programKey) {
+    const QByteArray digest =
+        QCryptographicHash::hash(operatorName.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return workRowsPrefix(programKey) + QString::fromLatin1(digest.left(16));
+}
+
+QString workRowsKey() {
+    return workRowsKeyOf(session().a_name, holdOwnerKey());
+}
+
+void releaseWorkRows(const QString& programKey) {
+    db::Connection& db = accountConnection();
+    if (!db.tableExists("jxc_tempspxf2")) return;
+    db.exec(db::Statement("delete from jxc_tempspxf2 where a_name like ? escape '\\'",
+                          {db::likeStartsWith(workRowsPrefix(programKey))}));
+}
+
 void clearOperatorTemp() {
     requireDataModule();
     const QString operatorName = session().a_name;
+    const QString workKey = workRowsKey();
     db::Transaction transaction(accountConnection());
     for (const QString& table : operatorTempTables())
-        schema::execSQL(db::Statement(QString("delete from %1 where a_name = ?").arg(table), {operatorName}));
+        schema::execSQL(db::Statement(QString("delete from %1 where a_name = ?").arg(table),
+                                      {table == "jxc_tempspxf2" ? workKey : operatorName}));
     transaction.commit();
 }
 

@@ -1,6 +1,7 @@
 // The programs that hold numbers, and the holds they leave when they end without closing their
 // windows: a hold names its program (jxc_numberowner), and a program that no longer runs gives
 // its holds up to the next program that looks.
+#include "business/datareset.h"
 #include "business/numbering.h"
 #include "business/refusal.h"
 #include "business/session.h"
@@ -325,6 +326,7 @@ void refuseWhileOtherProgramsWork(const QString& action) {
         // program's clock, has ended; a clean-up cannot wait for this program to watch it longer.
         if (host != self.host && programs.textAt(r, 3) < silentSince) {
             db.exec(db::Statement("delete from jxc_numberhold where hold_owner=?", {key}));
+            releaseWorkRows(key);
             db.exec(db::Statement("delete from jxc_numberowner where ow_key=?", {key}));
             continue;
         }
@@ -392,6 +394,8 @@ int releaseEndedPrograms(bool everyProgram) {
             continue;
         }
         release(db::Statement("delete from jxc_numberhold where hold_owner=?", {key}));
+        // Its picked goods no program can show again.
+        releaseWorkRows(key);
         db.exec(db::Statement("delete from jxc_numberowner where ow_key=?", {key}));
         seenBeats().remove(key);
     }

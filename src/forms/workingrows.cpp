@@ -40,7 +40,7 @@ bool WorkingRowsPicker::workingRowsHold(const QString& goods) const {
     return schema::database()
                .select(db::Statement(
                    QString("select count(*) from %1 where a_name=? and g_sn=?").arg(workingTable_),
-                   {business::session().a_name, goods}))
+                   {workingKey(), goods}))
                .valueAt(0, 0)
                .toInt() > 0;
 }
@@ -56,7 +56,11 @@ db::Statement WorkingRowsPicker::workingRowsStatement() const {
                                  "from %1 t left join jxc_goods g on g.g_sn=t.g_sn "
                                  "where t.a_name=? and t.ts_dzl > 0 order by t.id desc")
                              .arg(workingTable_),
-                         {business::session().a_name});
+                         {workingKey()});
+}
+
+QString WorkingRowsPicker::workingKey() const {
+    return workingTable_ == "jxc_tempspxf2" ? business::workRowsKey() : business::session().a_name;
 }
 
 void WorkingRowsPicker::openWorkingRows() {
@@ -68,7 +72,7 @@ void WorkingRowsPicker::openWorkingRows() {
 qlonglong WorkingRowsPicker::appendWorkingRow(const QList<QPair<QString, QVariant>>& values) {
     QStringList names{"a_name"};
     QStringList marks{"?"};
-    QVariantList bound{business::session().a_name};
+    QVariantList bound{workingKey()};
     for (const auto& [column, value] : values) {
         names << column;
         marks << "?";
@@ -85,9 +89,8 @@ qlonglong WorkingRowsPicker::appendWorkingRow(const QList<QPair<QString, QVarian
 
 void WorkingRowsPicker::deleteWorkingRowById(qlonglong id) {
     db::Transaction tx(schema::database());
-    schema::database().exec(
-        db::Statement(QString("delete from %1 where id=? and a_name=?").arg(workingTable_),
-                      {id, business::session().a_name}));
+    schema::database().exec(db::Statement(
+        QString("delete from %1 where id=? and a_name=?").arg(workingTable_), {id, workingKey()}));
     tx.commit();
 }
 
@@ -101,8 +104,9 @@ void WorkingRowsPicker::copyWorkingRows(const QString& lineTable, const QString&
                                         const QString& number, const QList<LineColumn>& columns) {
     db::Connection& db = schema::database();
     const QString& name = business::session().a_name;
+    const QString key = workingKey();
     db.exec(db::Statement(
-        QString("delete from %1 where a_name=? and coalesce(g_sn, '')=''").arg(workingTable_), {name}));
+        QString("delete from %1 where a_name=? and coalesce(g_sn, '')=''").arg(workingTable_), {key}));
     QStringList names{numberColumn, "a_name"};
     QStringList selected{"?", "?"};
     QVariantList bound{number, name};
@@ -115,7 +119,7 @@ void WorkingRowsPicker::copyWorkingRows(const QString& lineTable, const QString&
             selected << c.expression;
         }
     }
-    bound << name;
+    bound << key;
     db.exec(db::Statement(QString("insert into %1 (%2) select %3 from %4 where a_name=? order by id")
                               .arg(lineTable, names.join(", "), selected.join(", "), workingTable_),
                           bound));

@@ -25,7 +25,7 @@ void addGoodsClasses(QTreeWidgetItem* top, const AddClassNode& add);
 
 // The goods pickers of the document forms: picked goods first become the operator's working
 // rows (jxc_tempspxf2 unless the kind keeps them in another working table of the same columns,
-// every statement limited to the operator's name), shown newest first as
+// every statement limited to the workingKey), shown newest first as
 // "所选商品"; OK copies them in the order they were picked into the document's lines and
 // empties them; closing with rows asks whether to keep them.
 //
@@ -38,6 +38,9 @@ public:
 
     // The table of the working rows; a constant of the code.
     const QString& workingTable() const { return workingTable_; }
+    // The a_name of the working rows: this program's key of the operator (business::workRowsKey)
+    // in jxc_tempspxf2, the operator's name in the other working tables.
+    QString workingKey() const;
 
     // The working rows shown, as the list reads them.
     db::Query Q_Tempspxf{"Q_Tempspxf"};
@@ -92,7 +95,7 @@ protected:
     void acceptPicks() override;
     // The kind's copy of the working rows into its document, in one transaction.
     virtual void copyPicks() = 0;
-    // The select of the list "所选商品"; binds the operator's name.
+    // The select of the list "所选商品"; binds the workingKey.
     virtual db::Statement workingRowsStatement() const;
     // "删除(Del)" and "删除全部(&Z)".
     void deleteWorkingRow(int row) override;

@@ -126,7 +126,7 @@ void TF_Kcdb_Add::openStaged() {
         "select t.id, t.g_sn, g.g_name, g.gg_name, g.color_name, t.dw_name, t.ts_sl, t.ts_dj, t.ts_dzl, "
         "t.ts_zje "
         "from jxc_tempspxf2 t left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? order by t.id",
-        {business::session().a_name}));
+        {business::workRowsKey()}));
     Q_Staged.open();
     workingGrid()->refresh();
     using forms::ColumnFormat;
@@ -186,7 +186,7 @@ void TF_Kcdb_Add::stageDirectly(const QList<int>& rows) {
             "insert into jxc_tempspxf2 (g_sn, ts_sl, ts_dj, ts_zje, ts_dzl, ts_zsl, dw_name, g_sptm, a_name) "
             "values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {goods, line.quantity, line.price, line.amount, line.salePrice, line.baseQuantity, unit, barcode,
-             business::session().a_name}));
+             business::workRowsKey()}));
         tx.commit();
     }
     openStaged();
@@ -236,7 +236,7 @@ void TF_Kcdb_Add::deleteWorkingRow(int row) {
     db::Transaction tx(schema::database());
     schema::database().exec(db::Statement(
         "delete from jxc_tempspxf2 where id=? and a_name=?",
-        {Q_Staged.data().valueAt(row, Q_Staged.data().columnIndex("id")), business::session().a_name}));
+        {Q_Staged.data().valueAt(row, Q_Staged.data().columnIndex("id")), business::workRowsKey()}));
     tx.commit();
     openStaged();
 }
@@ -271,12 +271,13 @@ void TF_Kcdb_Add::btnOKClick() {
     }
     {
         db::Transaction tx(schema::database());
-        schema::database().exec(db::Statement("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_zje, "
-                                              "db_sj, db_zsl, dw_name, g_sptm, a_name) "
-                                              "select ?, g_sn, ts_sl, ts_dj, ts_zje, ts_dzl, ts_zsl, "
-                                              "dw_name, g_sptm, a_name from jxc_tempspxf2 "
-                                              "where a_name=? order by id",
-                                              {target_.number, business::session().a_name}));
+        schema::database().exec(
+            db::Statement("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_zje, "
+                          "db_sj, db_zsl, dw_name, g_sptm, a_name) "
+                          "select ?, g_sn, ts_sl, ts_dj, ts_zje, ts_dzl, ts_zsl, "
+                          "dw_name, g_sptm, ? from jxc_tempspxf2 "
+                          "where a_name=? order by id",
+                          {target_.number, business::session().a_name, business::workRowsKey()}));
         business::clearOperatorTemp();
         tx.commit();
     }

@@ -1,6 +1,7 @@
 #include "inventory/kcdb_sele.h"
 
 #include "business/combos.h"
+#include "business/datareset.h"
 #include "business/rounding.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -130,7 +131,7 @@ void TF_Kcdb_Sele::FormActivate() {
     else if (mode_ == "kcdb_modi")
         row = schema::database().select(db::Statement(
             "select g_sn, ts_sl, ts_dj, ts_dzl, dw_name from jxc_tempspxf2 where id=? and a_name=?",
-            {key_.toLongLong(), s.a_name}));
+            {key_.toLongLong(), business::workRowsKey()}));
     goods_ = mode_ == "kcdb_add" ? key_ : (row.isEmpty() ? QString() : row.textAt(0, 0));
 
     filling_ = true;
@@ -197,13 +198,13 @@ void TF_Kcdb_Sele::btnOKClick() {
             "insert into jxc_tempspxf2 (g_sn, ts_sl, ts_dj, ts_zje, ts_dzl, ts_zsl, dw_name, g_sptm, a_name) "
             "values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {goods_, line.quantity, line.price, line.amount, line.salePrice, line.baseQuantity, unit, barcode,
-             operatorName}));
+             business::workRowsKey()}));
     } else if (mode_ == "kcdb_modi") {
         schema::database().exec(db::Statement(
             "update jxc_tempspxf2 set ts_sl=?, ts_dj=?, ts_zje=?, ts_dzl=?, ts_zsl=?, dw_name=?, "
             "g_sptm=? where id=? and a_name=?",
             {line.quantity, line.price, line.amount, line.salePrice, line.baseQuantity, unit, barcode,
-             key_.toLongLong(), operatorName}));
+             key_.toLongLong(), business::workRowsKey()}));
     } else {
         // A pending line edited by another operator is theirs from now on.
         QString sql =

@@ -110,7 +110,7 @@ db::Statement TF_Kcpd_Add::workingRowsStatement() const {
         "select t.id, t.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, t.ts_dj, t.ts_sl, "
         "t.ts_dzl, t.ts_zje, t.ts_je from jxc_tempspxf2 t left join jxc_goods g on g.g_sn=t.g_sn "
         "where t.a_name=? order by t.id desc",
-        {business::session().a_name});
+        {business::workRowsKey()});
 }
 
 bool TF_Kcpd_Add::alreadyAdded(const QString& goods, bool& told) {
@@ -196,11 +196,11 @@ void TF_Kcpd_Add::copyPicks() {
     schema::database().exec(db::Statement(
         "insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name) select ?, "
         "t.g_sn, "
-        "t.ts_sl, t.ts_dj, t.ts_dzl, t.ts_zje, t.ts_je, t.a_name from jxc_tempspxf2 t where t.a_name=? and "
+        "t.ts_sl, t.ts_dj, t.ts_dzl, t.ts_zje, t.ts_je, ? from jxc_tempspxf2 t where t.a_name=? and "
         "coalesce(t.g_sn, '')<>'' and not exists (select 1 from jxc_kcpdsp l where l.gl_djh=? and l.a_name=? "
         "and "
         "l.g_sn=t.g_sn) order by t.id",
-        {target_.number, name, target_.number, name}));
+        {target_.number, name, business::workRowsKey(), target_.number, name}));
     business::clearOperatorTemp();
     tx.commit();
 }

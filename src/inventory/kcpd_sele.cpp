@@ -1,5 +1,6 @@
 #include "inventory/kcpd_sele.h"
 
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "inventory/kcpd.h"
@@ -95,7 +96,8 @@ void TF_Kcpd_Sele::btnOKClick() {
         db.exec(db::Statement(
             "insert into jxc_tempspxf2 (g_sn, ts_dj, ts_sl, ts_dzl, ts_zje, ts_je, a_name) values "
             "(?, ?, ?, ?, ?, ?, ?)",
-            {goods_, stock_, count, stock.cost, countAmount(stock.cost, count, stock_), stock.book, name}));
+            {goods_, stock_, count, stock.cost, countAmount(stock.cost, count, stock_), stock.book,
+             business::workRowsKey()}));
     } else if (mode_ == "kcpd_modi") {
         const db::ResultSet row = db.select(
             db::Statement("select ts_dzl, ts_dj from jxc_tempspxf2 where id=?", {key_.toLongLong()}));
@@ -103,7 +105,7 @@ void TF_Kcpd_Sele::btnOKClick() {
             db.exec(db::Statement(
                 "update jxc_tempspxf2 set ts_sl=?, ts_zje=? where id=? and a_name=?",
                 {count, countAmount(row.valueAt(0, 0).toDouble(), count, row.valueAt(0, 1).toDouble()),
-                 key_.toLongLong(), name}));
+                 key_.toLongLong(), business::workRowsKey()}));
     } else if (mode_ == "kcpd" || mode_ == "kcpd_modi2") {
         const db::ResultSet row =
             db.select(db::Statement("select pd_dj, kc_sl from jxc_kcpdsp where id=?", {key_.toLongLong()}));

@@ -125,7 +125,7 @@ bool alreadyPicked(NoteSide side, const QString& noteNumber, qlonglong link, con
     if (sourceLineOnNote(side, noteNumber, link)) return true;
     return !schema::getValue(db::Statement("select g_sn from jxc_tempspxf2 where a_name=? and ghs_sn=? and "
                                            "t_zp=? limit 1",
-                                           {business::session().a_name, QString::number(link), sourceNumber}))
+                                           {business::workRowsKey(), QString::number(link), sourceNumber}))
                 .isEmpty();
 }
 
@@ -159,7 +159,7 @@ void stageLine(NoteSide side, const SourceLine& line, double quantity, const QSt
         db::Statement("insert into jxc_tempspxf2 (g_sn, ts_sl, a_name, ghs_sn, t_zp, dw_name, g_sptm, "
                       "ts_zsl, t_jhrq, t_ph) "
                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      {line.goods, quantity, business::session().a_name, QString::number(line.link),
+                      {line.goods, quantity, business::workRowsKey(), QString::number(line.link),
                        line.sourceNumber, line.unit, line.barcode, quantity * line.factor, date,
                        side == NoteSide::Issue ? line.batch : QString()}));
     tx.commit();
@@ -172,11 +172,11 @@ int writeStagedLines(NoteSide side, const QString& noteNumber) {
     db::Transaction tx(db);
     db.exec(db::Statement(
         QString("insert into %1 (gl_djh, %2, g_sn, a_name, %3, id2, %4, dw_name, g_sptm, t_jhrq%5) "
-                "select ?, ts_sl, g_sn, a_name, t_zp, cast(ghs_sn as bigint), ts_zsl, dw_name, g_sptm, "
+                "select ?, ts_sl, g_sn, ?, t_zp, cast(ghs_sn as bigint), ts_zsl, dw_name, g_sptm, "
                 "t_jhrq%6 from jxc_tempspxf2 where a_name=? order by id")
             .arg(s.lines, s.quantity, s.sourceColumn, s.baseQuantity, s.issue ? QString(", t_ph") : QString(),
                  s.issue ? QString(", t_ph") : QString()),
-        {noteNumber, operatorName}));
+        {noteNumber, operatorName, business::workRowsKey()}));
     const int written = db.changes();
     business::clearOperatorTemp();
     tx.commit();
@@ -226,7 +226,7 @@ void changeNoteLine(NoteSide side, qlonglong lineId, double quantity, double fac
 bool stagedLine(qlonglong link, double& quantity, QString& date) {
     const db::ResultSet row = schema::database().select(db::Statement(
         "select ts_sl, t_jhrq from jxc_tempspxf2 where a_name=? and ghs_sn=? order by id limit 1",
-        {business::session().a_name, QString::number(link)}));
+        {business::workRowsKey(), QString::number(link)}));
     if (row.isEmpty()) return false;
     quantity = row.valueAt(0, 0).toDouble();
     date = row.textAt(0, 1);
@@ -235,9 +235,9 @@ bool stagedLine(qlonglong link, double& quantity, QString& date) {
 
 void changeStagedLine(qlonglong link, double quantity, double factor, const QString& date) {
     db::Transaction tx(schema::database());
-    schema::database().exec(db::Statement(
-        "update jxc_tempspxf2 set ts_sl=?, ts_zsl=?, t_jhrq=? where a_name=? and ghs_sn=?",
-        {quantity, quantity * factor, date, business::session().a_name, QString::number(link)}));
+    schema::database().exec(
+        db::Statement("update jxc_tempspxf2 set ts_sl=?, ts_zsl=?, t_jhrq=? where a_name=? and ghs_sn=?",
+                      {quantity, quantity * factor, date, business::workRowsKey(), QString::number(link)}));
     tx.commit();
 }
 

@@ -117,7 +117,7 @@ void NotePicker::openStaged() {
         db::Statement("select t.id, t.ghs_sn, t.g_sn, g.g_name, t.dw_name, t.ts_sl, t.t_zp, "
                       "t.t_jhrq from jxc_tempspxf2 t left join jxc_goods g on g.g_sn=t.g_sn "
                       "where t.a_name=? order by t.id",
-                      {business::session().a_name}));
+                      {business::workRowsKey()}));
     Q_Staged.open();
     workingGrid()->refresh();
     using forms::ColumnFormat;
@@ -235,7 +235,7 @@ void NotePicker::deleteWorkingRow(int row) {
     db::Transaction tx(schema::database());
     schema::database().exec(db::Statement(
         "delete from jxc_tempspxf2 where id=? and a_name=?",
-        {Q_Staged.data().valueAt(row, Q_Staged.data().columnIndex("id")), business::session().a_name}));
+        {Q_Staged.data().valueAt(row, Q_Staged.data().columnIndex("id")), business::workRowsKey()}));
     tx.commit();
     openStaged();
 }

@@ -71,7 +71,7 @@ void TF_Spxxgl_ImportFzdw::previewBuilt() {
         db.exec(
             db::Statement("insert into jxc_tempspxf2 (g_sn, ts_sl, ts_note, ghs_sn, a_name, dw_name, g_sptm) "
                           "values (?, ?, ?, ?, ?, ?, ?)",
-                          {r.goods, r.factor.toDouble(), check.note, check.mark, business::session().a_name,
+                          {r.goods, r.factor.toDouble(), check.note, check.mark, business::workRowsKey(),
                            r.unit, r.barcode}));
         staged_.insert(entry.sheetRow, db.lastInsertId());
         // The unit list learns the unit whatever the row's mark.

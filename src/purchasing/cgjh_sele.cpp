@@ -1,6 +1,7 @@
 #include "purchasing/cgjh_sele.h"
 
 #include "business/combos.h"
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -249,7 +250,7 @@ void TF_Cgjh_Sele::loadRow() {
         row = schema::database().select(
             db::Statement("select ts_dj, ts_dzl, ts_sl, ts_tax, ts_taxdj, ts_note, dw_name from "
                           "jxc_tempspxf2 where id=? and a_name=?",
-                          {picker ? picker->rowUnderEdit() : 0, business::session().a_name}));
+                          {picker ? picker->rowUnderEdit() : 0, business::workRowsKey()}));
     } else {
         const TF_Cgjh* form = purchaseForm();
         row = schema::database().select(db::Statement(
@@ -410,7 +411,7 @@ void TF_Cgjh_Sele::btnOKClick() {
                 "a_name=?",
                 {v.price, v.quantity, v.total, v.discount, v.amount, v.taxRate, v.taxIncludedPrice,
                  v.taxAmount, v.baseQuantity, unit, barcode, note, picker->rowUnderEdit(),
-                 business::session().a_name}));
+                 business::workRowsKey()}));
             tx.commit();
         }
     }

@@ -1,6 +1,7 @@
 #include "purchasing/cgth_sele.h"
 
 #include "business/combos.h"
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -261,7 +262,7 @@ void TF_Cgth_Sele::loadRow() {
         row = schema::database().select(
             db::Statement("select ts_dj, ts_dzl, ts_sl, ts_tax, ts_taxdj, ts_note, dw_name from "
                           "jxc_tempspxf2 where id=? and a_name=?",
-                          {picker ? picker->rowUnderEdit() : 0, business::session().a_name}));
+                          {picker ? picker->rowUnderEdit() : 0, business::workRowsKey()}));
     } else {
         const TF_Cgth* form = returnForm();
         row = schema::database().select(db::Statement(
@@ -400,7 +401,7 @@ void TF_Cgth_Sele::btnOKClick() {
                               "ts_zje=?, ts_zsl=?, dw_name=?, g_sptm=?, ts_note=? where id=? and a_name=?",
                               {v.price, v.quantity, v.discount, v.taxRate, v.taxIncludedPrice, v.amount,
                                v.taxAmount, v.total, v.baseQuantity, unit, barcode, note,
-                               picker->rowUnderEdit(), business::session().a_name}));
+                               picker->rowUnderEdit(), business::workRowsKey()}));
             tx.commit();
         }
     }

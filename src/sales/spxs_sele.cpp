@@ -1,6 +1,7 @@
 #include "sales/spxs_sele.h"
 
 #include "business/combos.h"
+#include "business/datareset.h"
 #include "business/rights.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -267,7 +268,7 @@ void TF_Spxs_Sele::loadRow() {
             db::Statement("select ts_dj, ts_dzl, ts_sl, ts_tax, ts_taxdj, ts_lsj, t_ddh, dw_name, ts_note, "
                           "ts_cbj, ts_zhdj from "
                           "jxc_tempspxf2 where id=? and a_name=?",
-                          {picker ? picker->rowUnderEdit() : 0, business::session().a_name}));
+                          {picker ? picker->rowUnderEdit() : 0, business::workRowsKey()}));
     } else {
         const TF_Spxs* form = salesForm();
         row = schema::database().select(db::Statement(
@@ -461,7 +462,7 @@ void TF_Spxs_Sele::btnOKClick() {
                                   {v.price, v.quantity, v.total, v.discount, v.amount, v.taxRate,
                                    v.taxIncludedPrice, v.taxAmount, retail, v.baseQuantity, unit, barcode,
                                    order, v.unitCost, v.totalCost, e.factor, note, picker->rowUnderEdit(),
-                                   business::session().a_name}));
+                                   business::workRowsKey()}));
             tx.commit();
         }
     } else if ((mode_ == "spxs" || mode_ == "spxs_modish") && form) {

@@ -1,6 +1,7 @@
 #include "sales/spxs_sele2.h"
 
 #include "business/combos.h"
+#include "business/datareset.h"
 #include "business/rounding.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -125,7 +126,7 @@ void TF_Spxs_Sele2::FormActivate() {
         const TF_Spxs_Add2* picker = giftPicker();
         row = schema::database().select(
             db::Statement("select ts_sl, ts_note from jxc_tempspxf2 where id=? and a_name=?",
-                          {picker ? picker->rowUnderEdit() : 0, session.a_name}));
+                          {picker ? picker->rowUnderEdit() : 0, business::workRowsKey()}));
     } else if (mode_ == "spxs" || mode_ == "spxs_modish") {
         const TF_Spxs* form = salesForm();
         row = schema::database().select(db::Statement("select ls_sl, ls_bz from jxc_lsxssp where id=?",
@@ -196,7 +197,7 @@ void TF_Spxs_Sele2::btnOKClick() {
             db.exec(db::Statement("update jxc_tempspxf2 set ts_dj=0, ts_sl=?, ts_zje=0, ts_dzl=1, ts_note=?, "
                                   "ts_zsl=?, ts_cbj=?, ts_zcb=? where id=? and a_name=?",
                                   {quantity, note, quantity, cost, totalCost, picker->rowUnderEdit(),
-                                   business::session().a_name}));
+                                   business::workRowsKey()}));
             tx.commit();
         }
     } else if ((mode_ == "spxs" || mode_ == "spxs_modish") && form) {

@@ -1,6 +1,7 @@
 #include "sales/xsth_sele.h"
 
 #include "business/combos.h"
+#include "business/datareset.h"
 #include "business/rounding.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -191,11 +192,11 @@ void TF_Xsth_Sele::FormActivate() {
         if (!proposed.isEmpty()) tgsj->setValue(proposed.toDouble());
     } else if (mode_ == "xsth_modi") {
         const TF_Xsth_Add* picker = returnPicker();
-        row =
-            schema::database().select(db::Statement("select ts_dj, ts_sl, ts_dzl, ts_tax, ts_taxdj, ts_lsj, "
-                                                    "ts_note, dw_name from jxc_tempspxf2 where id=? "
-                                                    "and a_name=?",
-                                                    {picker ? picker->rowUnderEdit() : 0, session.a_name}));
+        row = schema::database().select(
+            db::Statement("select ts_dj, ts_sl, ts_dzl, ts_tax, ts_taxdj, ts_lsj, "
+                          "ts_note, dw_name from jxc_tempspxf2 where id=? "
+                          "and a_name=?",
+                          {picker ? picker->rowUnderEdit() : 0, business::workRowsKey()}));
     } else {
         const TF_Xsth* form = returnForm();
         row = schema::database().select(db::Statement(
@@ -318,7 +319,7 @@ void TF_Xsth_Sele::btnOKClick() {
                 "ts_zhdj=? where id=? and a_name=?",
                 {price, quantity, discount, note, lineTotal, amount, ttax->value(), taxIncluded, tax,
                  tlsj->value(), quantity * factor, unit, barcode, cost, totalCost, factor,
-                 picker->rowUnderEdit(), business::session().a_name}));
+                 picker->rowUnderEdit(), business::workRowsKey()}));
             tx.commit();
         }
     } else if ((mode_ == "xsth" || mode_ == "xsth_modish") && form) {

@@ -1,4 +1,5 @@
 #include "business/datareset.h"
+#include "business/numbering.h"
 #include "business/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -214,22 +215,55 @@ TEST_F(DataResetTest, ARoutineThatFailsPartWayLeavesTheDatabaseAsItWas) {
 }
 
 TEST_F(DataResetTest, ClearOperatorTempDeletesOnlyTheOperatorsStagedRows) {
+    // jxc_tempspxf2 holds each program's picks apart: alice works at a second workstation too.
+    const QString here = holdOwnerKey();
+    const QString there = "6f1c2a9e-0b7d-4c55-9e21-3d8f0a1b2c3d";
+    const QStringList picks = {workRowsKeyOf("alice", here), workRowsKeyOf("bob", here),
+                               workRowsKeyOf("alice", there), workRowsKeyOf("alice", here)};
     for (const QString& table : operatorTempTables())
-        for (const char* name : {"alice", "bob", "alice"})
+        for (const QString& name : table == "jxc_tempspxf2" ? picks : QStringList{"alice", "bob", "alice"})
             execSQL(db::Statement(QString("insert into %1 (a_name) values (?)").arg(table), {name}));
     execSQL("insert into jxc_jxchz (a_name) values ('alice')");
 
     session().a_name = "alice";
+    EXPECT_EQ(workRowsKey(), workRowsKeyOf("alice", here));
     clearOperatorTemp();
     resetSession();
 
     EXPECT_EQ(operatorTempTables().join(","), "jxc_tempspxf,jxc_scjgdpltmp,jxc_tempspxf2");
-    for (const QString& table : operatorTempTables()) {
-        EXPECT_EQ(getValue(QString("select group_concat(a_name) from %1").arg(table)), "bob")
-            << table.toStdString();
-    }
+    for (const char* table : {"jxc_tempspxf", "jxc_scjgdpltmp"})
+        EXPECT_EQ(getValue(QString("select group_concat(a_name) from %1").arg(table)), "bob") << table;
+    EXPECT_EQ(getValue(db::Statement("select count(*) from jxc_tempspxf2 where a_name=?",
+                                     {workRowsKeyOf("bob", here)})),
+              "1");
+    EXPECT_EQ(getValue(db::Statement("select count(*) from jxc_tempspxf2 where a_name=?",
+                                     {workRowsKeyOf("alice", there)})),
+              "1")
+        << "the operator's other program keeps its picks";
+    EXPECT_EQ(rows("jxc_tempspxf2"), 2);
     EXPECT_EQ(rows("jxc_jxchz"), 1) << "other working tables are the forms' own business";
     EXPECT_TRUE(messages_.shown().isEmpty());
+}
+
+// The key tells operators and programs apart and fits the column (varchar(32), which the server
+// enforces) whatever the name; a program's rows are found by its prefix.
+TEST_F(DataResetTest, TheWorkingRowKeyFitsTheColumnAndTellsProgramsApart) {
+    const QString longName = QString(32, QChar(0x5f20));
+    const QString here = holdOwnerKey();
+    const QString there = "6f1c2a9e-0b7d-4c55-9e21-3d8f0a1b2c3d";
+    QSet<QString> keys;
+    for (const QString& name : {QString("admin"), QString("Admin"), longName, QString()})
+        for (const QString& program : {here, there}) {
+            const QString key = workRowsKeyOf(name, program);
+            EXPECT_LE(key.size(), 32) << key.toStdString();
+            EXPECT_TRUE(key.startsWith(workRowsPrefix(program))) << key.toStdString();
+            keys.insert(key);
+        }
+    EXPECT_EQ(keys.size(), 8);
+    EXPECT_NE(workRowsPrefix(here), workRowsPrefix(there));
+    execSQL(db::Statement("insert into jxc_tempspxf2 (a_name, g_sn) values (?, 'A')",
+                          {workRowsKeyOf(longName, here)}));
+    EXPECT_EQ(getValue("select a_name from jxc_tempspxf2"), workRowsKeyOf(longName, here));
 }
 
 } // namespace

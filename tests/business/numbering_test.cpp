@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/texthelpers.h"
@@ -367,6 +368,52 @@ TEST_F(NumberingTest, ATakeLooksAtTheProgramsOnlyWhenAnotherProgramHolds) {
     EXPECT_EQ(value("select count(*) from jxc_numberowner where ow_key='ended'"), "0");
     EXPECT_EQ(value("select count(*) from jxc_numberhold where hold_key='ended window'"), "0");
     connection().observeStatements({});
+}
+
+// The goods an operator picked in a program that has ended go with its holds; the picks of the
+// same operator in a program still running, and this program's, stay.
+TEST_F(NumberingTest, TheWorkingRowsOfAnEndedProgramAreReleasedWithItsHolds) {
+    QProcess running;
+    running.start("sleep", {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    QProcess ended;
+    ended.start("true", QStringList());
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    {
+        db::Transaction tx(connection());
+        registerHoldOwner();
+        tx.commit();
+    }
+    const QString host = value("select ow_host from jxc_numberowner where ow_key=?", {holdOwnerKey()});
+    const QString endedKey = "0e0e0e0e-1111-4222-8333-444455556666";
+    const QString runningKey = "7a7a7a7a-1111-4222-8333-444455556666";
+    for (const auto& [key, pid] : {std::pair{endedKey, endedPid}, std::pair{runningKey, running.processId()}})
+        exec("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, ow_beat) values "
+             "(?, ?, ?, '', '2024-03-06 08:00:00', '2024-03-06 08:00:00')",
+             {key, host, pid});
+    exec("insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) values "
+         "('BS24030610009', 'ended window', 'admin', '2024-03-06 08:00:00', ?)",
+         {endedKey});
+    for (const QString& program : {endedKey, runningKey, holdOwnerKey(), endedKey})
+        exec("insert into jxc_tempspxf2 (g_sn, ts_sl, a_name) values ('A', 1, ?)",
+             {workRowsKeyOf("admin", program)});
+    {
+        db::Transaction tx(connection());
+        releaseOrphanedHolds();
+        tx.commit();
+    }
+    EXPECT_EQ(value("select count(*) from jxc_tempspxf2 where a_name=?", {workRowsKeyOf("admin", endedKey)}),
+              "0");
+    EXPECT_EQ(
+        value("select count(*) from jxc_tempspxf2 where a_name=?", {workRowsKeyOf("admin", runningKey)}),
+        "1");
+    EXPECT_EQ(
+        value("select count(*) from jxc_tempspxf2 where a_name=?", {workRowsKeyOf("admin", holdOwnerKey())}),
+        "1");
+    running.kill();
+    running.waitForFinished();
 }
 
 TEST_F(NumberingTest, ALeftoverEntryIsTheOperatorsLinesThatNoWindowOrDocumentHas) {

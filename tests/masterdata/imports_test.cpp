@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "masterdata/importtemplates.h"
 #include "masterdata/masterdataforms.h"
 #include "masterdata/partnerlist.h"
@@ -328,7 +329,8 @@ TEST_F(ImportsTest, AuxiliaryUnitsAreStagedWithTheirMarksAndTheImportableOnesIns
                                       {"10001", "牙膏", "盒", "2", QVariant()},
                                       {"10001", "牙膏", "箱", "24", QVariant()}})));
     EXPECT_EQ(
-        rowsOf("select g_sn, dw_name, ghs_sn, ts_note from jxc_tempspxf2 where a_name = 'admin' order by id"),
+        rowsOf("select g_sn, dw_name, ghs_sn, ts_note from jxc_tempspxf2 where a_name = ? order by id",
+               {business::workRowsKey()}),
         QStringList({"10001|箱|0|可顺利导入", "10001|套|1|商品名称和编号不一致", "99999|条|2|商品不存在",
                      "10001|打|2|转换系数不能为0或1", "10001|包|2|转换系数不能为零或负数",
                      "10001|件|2|商品条码已存在", "10001|盒|2|单位不能重复", "10001|箱|2|单位不能重复"}));
@@ -336,7 +338,7 @@ TEST_F(ImportsTest, AuxiliaryUnitsAreStagedWithTheirMarksAndTheImportableOnesIns
     EXPECT_EQ(messages_.texts().last(), "导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入2条\r\n\r\n失败6条");
     EXPECT_EQ(rowsOf("select dw_name, g_sptm, g_zhxs, g_jj, g_sj, g_pjjj from jxc_goodsdw order by id"),
               QStringList({"箱|690012|12|24|36|24", "套||2.5|5|7.5|5"}));
-    EXPECT_EQ(value("select count(*) from jxc_tempspxf2 where a_name = 'admin'"), "0");
+    EXPECT_EQ(value("select count(*) from jxc_tempspxf2"), "0");
     // The unit list learns every new unit, refused rows' too.
     EXPECT_EQ(rowsOf("select dw_name from jxc_dw where dw_sn > '100002' order by id"),
               QStringList({"箱", "条", "打", "包", "件"}));

@@ -1,5 +1,6 @@
 #include "purchasingtesting.h"
 
+#include "business/datareset.h"
 #include "platform/ui/grid.h"
 #include "purchasing/cgjh_check.h"
 
@@ -293,6 +294,33 @@ TEST_F(PurchaseFormTest, ClosingWithNoDeletesOnlyTheOperatorsLines) {
     messages_.answer(ui::Answer::No);
     form.closeForm();
     EXPECT_EQ(rowsOf("select a_name from jxc_jhsp"), QStringList{"李四"});
+}
+
+// The same operator logged in at a second workstation has goods picked there: this program's
+// form and picker neither show, copy nor empty them, opening, picking, saving or closing.
+TEST_F(PurchaseFormTest, TheOperatorsPicksInAnotherProgramStayApart) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_tempspxf2 (g_sn, ts_sl, ts_dzl, ts_dj, a_name) values ('B', 7, 1, 8, ?)",
+         {elsewhere});
+    TF_Cgjh& form = openForm();
+    const QString number = firstNumber();
+    int shown = -1;
+    modals_.onShow("TF_Cgjh_Add", [this, &shown](QDialog& dialog) {
+        auto& picker = static_cast<purchasing::TF_Cgjh_Add&>(dialog);
+        shown = picker.workingRowCount();
+        picker.tsl->setValue(3);
+        picker.grid()->selectAll();
+        picker.btnSeleClick();
+        picker.pressKey(Qt::Key_F5);
+    });
+    form.show_Add_Form();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(rowsOf("select g_sn, jh_sl from jxc_jhsp where j_sn=? order by id", {number}),
+              QStringList({"A|3", "B|3"}));
+    save(form, 39);
+    messages_.answer(ui::Answer::No);
+    form.closeForm();
+    EXPECT_EQ(rowsOf("select g_sn, ts_sl, a_name from jxc_tempspxf2"), QStringList{"B|7|" + elsewhere});
 }
 
 TEST_F(PurchaseFormTest, CheckAllGoesOnPastAStocktakingBlockedDocumentAndDeletingTheLastLineDeletesIt) {
