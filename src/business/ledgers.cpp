@@ -1,7 +1,6 @@
 #include "business/ledgers.h"
 
 #include "business/rounding.h"
-#include "platform/db/columnstore.h"
 #include "platform/db/error.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
@@ -83,47 +82,58 @@ double fromMicros(qint64 value) {
     return double(value) / 1e6;
 }
 
-// A cell as a number: whole numbers and reals as stored, a text as its number, NULL as 0.
-double numberIn(const db::ColumnStore& rows, int row, int column) {
-    double number = 0;
-    if (rows.numberAt(row, column, &number)) return number;
-    return rows.isNull(row, column) ? 0.0 : rows.value(row, column).toDouble();
-}
+// A row whose stored balance is not the chained one: its id (a whole number; any other id as
+// read) and the balance it takes.
+struct Rewrite {
+    qint64 id;
+    QVariant otherId;
+    double balance;
+};
 
-// A row's movement, term by term in the order of the ledger's columns.
-qint64 movementMicros(const LedgerTable& ledger, const db::ColumnStore& rows, int row, int firstColumn) {
-    double movement = 0;
-    for (int part = 0; part < int(ledger.movement.size()); ++part)
-        movement += ledger.movement[part].sign * numberIn(rows, row, firstColumn + part);
-    return micros(movement);
-}
-
-// Chains the rows in memory from the balance and writes back only the rows whose stored
-// balance differs. The rows hold id, balance, then the movement columns. Returns the last balance.
-qint64 chainRows(const LedgerTable& ledger, const db::ColumnStore& rows, qint64 balance) {
-    db::Connection& db = schema::database();
-    // One statement whose two values are set a row at a time: a long walk builds no statement
-    // per row it writes.
-    db::Statement update(QString("update %1 set %2=? where id=?").arg(ledger.table, ledger.balance),
-                         {0.0, qlonglong(0)});
-    const bool wholeIds = rows.kind(0) == db::ColumnStore::Kind::Integer;
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        balance += movementMicros(ledger, rows, row, 2);
+// Chains the rows as they are read from the balance, term by term in the order of the ledger's
+// columns, and notes the rows whose stored balance differs. The rows hold id, balance, then the
+// movement columns. Returns the last balance.
+qint64 chainRows(const LedgerTable& ledger, db::Cursor& rows, qint64 balance,
+                 std::vector<Rewrite>& rewrites) {
+    const int parts = int(ledger.movement.size());
+    while (rows.next()) {
+        double movement = 0;
+        for (int part = 0; part < parts; ++part)
+            movement += ledger.movement[part].sign * rows.number(2 + part);
+        balance += micros(movement);
         const double value = fromMicros(balance);
-        if (rows.isNull(row, 1) || numberIn(rows, row, 1) != value) {
-            update.values[0] = value;
-            update.values[1] = wholeIds ? QVariant(qlonglong(rows.integerAt(row, 0))) : rows.value(row, 0);
-            db.exec(update);
+        if (rows.isNull(1) || rows.number(1) != value) {
+            if (rows.isInteger(0))
+                rewrites.push_back({rows.integer(0), QVariant(), value});
+            else
+                rewrites.push_back({0, rows.value(0), value});
         }
     }
     return balance;
 }
 
+// Writes the noted balances through one statement prepared once, its two values set a row at a
+// time: a long walk builds and looks up no statement per row.
+void rewriteRows(const LedgerTable& ledger, const std::vector<Rewrite>& rewrites) {
+    if (rewrites.empty()) return;
+    db::Prepared update(schema::database(),
+                        QString("update %1 set %2=? where id=?").arg(ledger.table, ledger.balance));
+    for (const Rewrite& row : rewrites) {
+        update.bind(0, row.balance);
+        if (row.otherId.isValid())
+            update.bind(1, row.otherId);
+        else
+            update.bind(1, row.id);
+        update.step();
+    }
+}
+
 // Recomputes the balances of the key from the date on: the rows of the date itself in id order,
-// then the later ones by date and id, in one walk that rewrites, through one cached statement,
-// only the rows whose stored balance is not the chained one. A walk leaves every row right
-// whatever was stored before (a balance never computed, a row changed by hand), so it needs no
-// pass beforehand to learn whether the later rows still form a chain. Returns the last balance.
+// then the later ones by date and id, in one streaming walk that then rewrites only the rows
+// whose stored balance is not the chained one. A walk leaves every row right whatever was stored
+// before (a balance never computed, a row changed by hand), so it needs no pass beforehand to
+// learn whether the later rows still form a chain. The writes wait for the end of the reads: a
+// row changed under a running read may be read again. Returns the last balance.
 qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date) {
     db::Connection& db = schema::database();
     QVariantList values = key;
@@ -140,13 +150,19 @@ qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QSt
     for (const SignedColumn& part : ledger.movement)
         columns << part.column;
     const QString rowsOf = QString("select %1%2").arg(columns.join(", "), where);
-    balance = chainRows(
-        ledger,
-        db.selectColumns(db::Statement(rowsOf + "=?" + ledger.takenCondition + " order by id", values)),
-        balance);
-    const QString walkLater =
-        rowsOf + ">?" + ledger.takenCondition + QString(" order by %1, id").arg(ledger.date);
-    return chainRows(ledger, db.selectColumns(db::Statement(walkLater, values)), balance);
+    std::vector<Rewrite> rewrites;
+    {
+        db::Cursor sameDay(db, db::Statement(rowsOf + "=?" + ledger.takenCondition + " order by id", values));
+        balance = chainRows(ledger, sameDay, balance, rewrites);
+    }
+    {
+        const QString walkLater =
+            rowsOf + ">?" + ledger.takenCondition + QString(" order by %1, id").arg(ledger.date);
+        db::Cursor later(db, db::Statement(walkLater, values));
+        balance = chainRows(ledger, later, balance, rewrites);
+    }
+    rewriteRows(ledger, rewrites);
+    return balance;
 }
 
 } // namespace

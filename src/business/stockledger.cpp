@@ -2,13 +2,13 @@
 
 #include "business/rounding.h"
 #include "business/stock.h"
-#include "platform/db/columnstore.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
 
 #include <QHash>
 #include <QLocale>
 #include <cmath>
+#include <vector>
 
 namespace business {
 
@@ -47,15 +47,8 @@ bool reaverages(const MovementKind& kind, double quantity) {
     return false;
 }
 
-// A cell as a number: whole numbers and reals as stored, a text as its number, NULL as 0.
-double numberIn(const db::ColumnStore& rows, int row, int column) {
-    double number = 0;
-    if (rows.numberAt(row, column, &number)) return number;
-    return rows.isNull(row, column) ? 0.0 : rows.value(row, column).toDouble();
-}
-
-bool storedEquals(const db::ColumnStore& rows, int row, int column, double value) {
-    return !rows.isNull(row, column) && numberIn(rows, row, column) == db::roundToStorage(value);
+bool storedEquals(const db::Cursor& rows, int column, double value) {
+    return !rows.isNull(column) && rows.number(column) == db::roundToStorage(value);
 }
 
 // Plain decimal text that reads back as the same double.
@@ -70,39 +63,49 @@ const char* const walkedColumns =
 
 } // namespace
 
-LedgerState walkLedgerRows(const db::ColumnStore& rows, LedgerState state) {
+LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state) {
     enum { Id, Flag, Quantity, Amount, Price, StockBefore, ValueBefore, Cost, Stock, Value };
     double stock = state.stock, cost = state.cost, value = state.value;
-    db::Connection& db = schema::database();
-    // One statement whose values are set a row at a time.
-    db::Statement update(
-        "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?",
-        {0.0, 0.0, 0.0, 0.0, 0.0, qlonglong(0)});
-    const bool flagsAreTexts = rows.kind(Flag) == db::ColumnStore::Kind::Text;
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        const MovementKind& kind =
-            rows.isNull(row, Flag)
-                ? unknownKind
-                : movementKindOf(flagsAreTexts ? rows.textAt(row, Flag) : rows.value(row, Flag).toString());
-        const double quantity = numberIn(rows, row, Quantity);
-        const double amount = numberIn(rows, row, Amount);
-        const double price = numberIn(rows, row, Price);
+    // The rows whose stored fields differ, written once the read is over (a row changed under a
+    // running read may be read again).
+    struct Rewrite {
+        double fields[5];
+        qint64 id;
+        QVariant otherId;
+    };
+    std::vector<Rewrite> rewrites;
+    // Most rows of a ledger share a few flags: the last one's kind is kept.
+    QString lastFlag;
+    const MovementKind* lastKind = &unknownKind;
+    while (rows.next()) {
+        const MovementKind* kind = &unknownKind;
+        if (!rows.isNull(Flag)) {
+            const QString flag = rows.text(Flag);
+            if (flag != lastFlag) {
+                lastFlag = flag;
+                lastKind = &movementKindOf(flag);
+            }
+            kind = lastKind;
+        }
+        const double quantity = rows.number(Quantity);
+        const double amount = rows.number(Amount);
+        const double price = rows.number(Price);
         const double stockBefore = stock;
         const double valueBefore = value;
 
         double weight = 0;
-        if (kind.stock == Adds) {
+        if (kind->stock == Adds) {
             weight = std::fabs(stock) + std::fabs(quantity);
             stock += quantity;
-        } else if (kind.stock == Subtracts) {
+        } else if (kind->stock == Subtracts) {
             stock -= quantity;
         }
-        if (reaverages(kind, quantity) && weight != 0) {
+        if (reaverages(*kind, quantity) && weight != 0) {
             if (stock != 0) {
                 stock = roundQuantity(stock);
                 if (stock != 0) cost = std::fabs((amount + value) / stock);
             }
-            if (stock == 0 && kind.priceWhenEmptied) cost = price;
+            if (stock == 0 && kind->priceWhenEmptied) cost = price;
         }
         cost = roundAmount(cost);
         stock = roundQuantity(stock);
@@ -110,16 +113,29 @@ LedgerState walkLedgerRows(const db::ColumnStore& rows, LedgerState state) {
 
         // Rows already right are left alone, so a recompute over a long ledger writes only what
         // changed.
-        if (!storedEquals(rows, row, StockBefore, stockBefore) ||
-            !storedEquals(rows, row, ValueBefore, valueBefore) || !storedEquals(rows, row, Cost, cost) ||
-            !storedEquals(rows, row, Stock, stock) || !storedEquals(rows, row, Value, value)) {
-            update.values[0] = stockBefore;
-            update.values[1] = valueBefore;
-            update.values[2] = cost;
-            update.values[3] = stock;
-            update.values[4] = value;
-            update.values[5] = rows.value(row, Id);
-            db.exec(update);
+        if (!storedEquals(rows, StockBefore, stockBefore) || !storedEquals(rows, ValueBefore, valueBefore) ||
+            !storedEquals(rows, Cost, cost) || !storedEquals(rows, Stock, stock) ||
+            !storedEquals(rows, Value, value)) {
+            if (rows.isInteger(Id))
+                rewrites.push_back(
+                    {{stockBefore, valueBefore, cost, stock, value}, rows.integer(Id), QVariant()});
+            else
+                rewrites.push_back({{stockBefore, valueBefore, cost, stock, value}, 0, rows.value(Id)});
+        }
+    }
+    if (!rewrites.empty()) {
+        // One statement prepared once, its values set a row at a time.
+        db::Prepared update(
+            schema::database(),
+            "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?");
+        for (const Rewrite& row : rewrites) {
+            for (int field = 0; field < 5; ++field)
+                update.bind(field, row.fields[field]);
+            if (row.otherId.isValid())
+                update.bind(5, row.otherId);
+            else
+                update.bind(5, row.id);
+            update.step();
         }
     }
     return {stock, cost, value};
@@ -135,11 +151,13 @@ void updateglist(const QString& goods, const QString& warehouse, const QString& 
     if (!before.isEmpty())
         state = {before.valueAt(0, 0).toDouble(), before.valueAt(0, 1).toDouble(),
                  before.valueAt(0, 2).toDouble()};
-    const db::ColumnStore rows = db.selectColumns(
-        db::Statement("select " + QString(walkedColumns) +
-                          " from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id",
-                      {goods, warehouse, start}));
-    state = walkLedgerRows(rows, state);
+    {
+        db::Cursor rows(db, db::Statement("select " + QString(walkedColumns) +
+                                              " from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? "
+                                              "order by gl_kdrq, id",
+                                          {goods, warehouse, start}));
+        state = walkLedgerRows(rows, state);
+    }
     // The warehouse cost first, so that the goods' average takes this warehouse's new cost.
     noteStockRowChange(goods, warehouse);
     db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?",
@@ -216,10 +234,10 @@ void recalcStockLedger(qlonglong anchorId, bool leaveOutDocument) {
     QString sql =
         "select " + QString(walkedColumns) + " from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=?";
     sql += leftOut + " order by gl_kdrq, id";
-    const db::ColumnStore rows =
-        db.selectColumns(db::Statement(sql, QVariantList{goods, warehouse, date} + leftOutValues));
-    const LedgerState end = walkLedgerRows(rows, {stock, cost, value});
-    cost = end.cost;
+    {
+        db::Cursor rows(db, db::Statement(sql, QVariantList{goods, warehouse, date} + leftOutValues));
+        cost = walkLedgerRows(rows, {stock, cost, value}).cost;
+    }
 
     if (isCostBearing(anchorKind)) {
         noteStockRowChange(goods, warehouse);

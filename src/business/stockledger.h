@@ -4,7 +4,7 @@
 #include <span>
 
 namespace db {
-class ColumnStore;
+class Cursor;
 }
 
 namespace business {
@@ -41,11 +41,11 @@ struct LedgerState {
     double cost = 0;
     double value = 0;
 };
-// The one computation of the running fields: walks the rows (read once, columns
+// The one computation of the running fields: walks the rows (read as they come, columns
 // "id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje", in date then id
 // order) from the state before the first, writes back only the rows whose stored fields differ,
 // and gives the state after the last.
-LedgerState walkLedgerRows(const db::ColumnStore& rows, LedgerState state);
+LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state);
 
 // Recomputes one goods item in one warehouse from the start date ("yyyy-MM-dd"): the state of
 // the pair's last row before it (nothing before: all 0), every row from it on, then the

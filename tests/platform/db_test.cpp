@@ -321,4 +321,70 @@ TEST_F(ConnectionTest, ColumnStoreReadsBackWhatTheRowResultHolds) {
     }
 }
 
+TEST_F(ConnectionTest, CursorReadsEachRowAsTheColumnStoreAndPreparedWritesAsExec) {
+    const QList<QVariantList> rows = {
+        {"12.5", 1.25, 3}, {"12abc", QVariant(), QVariant()}, {"", -0.5, 123456},
+        {QVariant(), 0.1, 0}, {"一", 7.0, -2},
+    };
+    for (const QVariantList& row : rows)
+        conn.exec(Statement("insert into jxc_t (t_name, t_je, t_sl) values (?, ?, ?)", row));
+    const Statement all("select id, t_name, t_je, t_sl from jxc_t where id>? order by id", {0});
+    const db::ColumnStore store = conn.selectColumns(all);
+    QStringList seen;
+    conn.observeStatements([&seen](const Statement& statement) { seen << statement.sql; });
+    {
+        db::Cursor cursor(conn, all);
+        int row = 0;
+        for (; cursor.next(); ++row) {
+            ASSERT_LT(row, store.rowCount());
+            EXPECT_TRUE(cursor.isInteger(0));
+            EXPECT_EQ(cursor.integer(0), store.integerAt(row, 0));
+            for (int column = 1; column < store.columnCount(); ++column) {
+                const QVariant want = store.value(row, column);
+                EXPECT_EQ(cursor.isNull(column), store.isNull(row, column)) << row << "," << column;
+                EXPECT_EQ(cursor.value(column), want) << row << "," << column;
+                EXPECT_EQ(cursor.text(column), want.toString()) << row << "," << column;
+                // A text reads as its number the way QString does ("12abc" is no number), NULL as 0.
+                EXPECT_EQ(cursor.number(column), want.toDouble()) << row << "," << column;
+            }
+        }
+        EXPECT_EQ(row, store.rowCount());
+        EXPECT_FALSE(cursor.next());
+    }
+    EXPECT_EQ(seen, QStringList{all.sql});
+
+    // The values stay set between runs; a real is rounded as exec rounds it.
+    seen.clear();
+    QList<QVariantList> runs;
+    conn.observeStatements([&](const Statement& statement) {
+        seen << statement.sql;
+        runs << statement.values;
+    });
+    {
+        db::Prepared update(conn, "update jxc_t set t_je=?, t_sl=? where id=?");
+        update.bind(0, 0.1 + 0.2);
+        update.bind(1, qint64(9));
+        update.bind(2, qint64(1));
+        update.step();
+        update.bind(2, QVariant(qlonglong(2)));
+        update.step();
+    }
+    conn.exec(Statement("update jxc_t set t_je=?, t_sl=? where id=?", {0.1 + 0.2, 9, 3}));
+    // The observer sees each run with its values, as through exec.
+    ASSERT_EQ(seen.filter("update jxc_t").size(), 3);
+    EXPECT_EQ(runs.at(0).at(0).toDouble(), 0.1 + 0.2);
+    EXPECT_EQ(runs.at(0).at(2).toLongLong(), 1);
+    EXPECT_EQ(runs.at(1).at(1).toLongLong(), 9);
+    EXPECT_EQ(runs.at(1).at(2).toLongLong(), 2);
+    const db::ResultSet written = conn.select("select t_je, t_sl from jxc_t where id<=3 order by id");
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(written.valueAt(row, 0), written.valueAt(2, 0)) << row;
+        EXPECT_EQ(written.valueAt(row, 1).toLongLong(), 9) << row;
+    }
+    EXPECT_EQ(conn.select("select count(*) from jxc_t where t_sl=9").value(0).toInt(), 3);
+    conn.observeStatements({});
+
+    EXPECT_THROW(db::Prepared(conn, "update jxc_none set a=? where id=?").step(), DbError);
+}
+
 } // namespace

@@ -20,6 +20,30 @@ QString engineMessage(sqlite3* handle) {
     return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString("database is not open");
 }
 
+int bindValue(sqlite3_stmt* stmt, int at, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, at);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, at, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, at, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, at, roundToStorage(v.toDouble()));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob(stmt, at, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, at, text.constData(), text.size(), SQLITE_TRANSIENT);
+    }
+    }
+}
+
 // A cache that holds the indexes a till and the postings walk on every scan and line (the
 // engine's default is 2 MB): 64 MB, given back when the connection closes.
 constexpr const char* cacheSizePragma = "PRAGMA cache_size=-65536";
@@ -43,8 +67,9 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     // The engine takes an empty file for a new database and writes its header into it; a file
     // that is meant to be there already and is empty is no database, and stays as it is.
     if (mode == OpenMode::Existing && QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
-        throw DbError(DbError::Kind::NotADatabase,
-                      QString("数据库文件“%1”是空的（0字节），不是本系统的数据库。").arg(QFileInfo(path).fileName()));
+        throw DbError(
+            DbError::Kind::NotADatabase,
+            QString("数据库文件“%1”是空的（0字节），不是本系统的数据库。").arg(QFileInfo(path).fileName()));
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
     sqlite3* handle = nullptr;
@@ -133,21 +158,26 @@ sqlite3_stmt* Connection::prepare(const Statement& statement) {
         sqlite3_clear_bindings(stmt);
         return stmt;
     }
-    const QByteArray text = statement.sql.toUtf8();
+    sqlite3_stmt* stmt = prepareOwn(statement.sql);
+    if (cache_.size() >= statementCacheLimit) finalizeCache();
+    cache_.insert(statement.sql, stmt);
+    return stmt;
+}
+
+sqlite3_stmt* Connection::prepareOwn(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(handle_, text.constData(), text.size(), &stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        fail(statement.sql, rc);
+        fail(sql, rc);
     }
-    if (!stmt) throw DbError(DbError::Kind::Usage, "empty statement", statement.sql);
+    if (!stmt) throw DbError(DbError::Kind::Usage, "empty statement", sql);
     if (tail && *tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
         sqlite3_finalize(stmt);
-        throw DbError(DbError::Kind::Usage, "one statement at a time", statement.sql);
+        throw DbError(DbError::Kind::Usage, "one statement at a time", sql);
     }
-    if (cache_.size() >= statementCacheLimit) finalizeCache();
-    cache_.insert(statement.sql, stmt);
     return stmt;
 }
 
@@ -159,37 +189,7 @@ void Connection::bindValues(sqlite3_stmt* stmt, const Statement& statement) {
             QString("statement has %1 placeholders but %2 values").arg(expected).arg(statement.values.size()),
             statement.sql);
     for (int i = 0; i < statement.values.size(); ++i) {
-        const QVariant& v = statement.values[i];
-        const int at = i + 1;
-        int rc = SQLITE_OK;
-        if (!v.isValid() || v.isNull()) {
-            rc = sqlite3_bind_null(stmt, at);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int(stmt, at, v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(stmt, at, roundToStorage(v.toDouble()));
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = v.toByteArray();
-                rc = sqlite3_bind_blob(stmt, at, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray text = v.toString().toUtf8();
-                rc = sqlite3_bind_text(stmt, at, text.constData(), text.size(), SQLITE_TRANSIENT);
-            }
-            }
-        }
+        const int rc = bindValue(stmt, i + 1, statement.values[i]);
         if (rc != SQLITE_OK) fail(statement.sql, rc);
     }
 }
@@ -232,7 +232,8 @@ QVector<ResultSet::Column> resultColumns(sqlite3_stmt* stmt) {
 }
 
 QString columnText(sqlite3_stmt* stmt, int i) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                             sqlite3_column_bytes(stmt, i));
 }
 
 } // namespace
@@ -462,6 +463,160 @@ void Connection::rollbackTransaction(int level) {
     } else {
         const QByteArray undo = QString("ROLLBACK TO level%1; RELEASE level%1").arg(level).toUtf8();
         sqlite3_exec(handle_, undo.constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace db
+
+namespace db {
+
+Prepared::Prepared(Connection& connection, const QString& sql) : connection_(connection), statement_(sql) {
+    connection_.requireOpen(sql);
+    if (connection_.server_) return;
+    stmt_ = connection_.prepareOwn(sql);
+    writes_ = !sqlite3_stmt_readonly(stmt_);
+    statement_.values.resize(sqlite3_bind_parameter_count(stmt_));
+}
+
+Prepared::~Prepared() {
+    sqlite3_finalize(stmt_);
+}
+
+void Prepared::keep(int index, const QVariant& value) {
+    if (index >= statement_.values.size()) {
+        if (stmt_) throw DbError(DbError::Kind::Usage, "no such placeholder", statement_.sql);
+        statement_.values.resize(index + 1);
+    }
+    statement_.values[index] = value;
+}
+
+// The values are kept as QVariants only where someone reads them: a server, or an observer.
+void Prepared::bind(int index, double value) {
+    if (!stmt_ || connection_.observer_) keep(index, value);
+    if (stmt_) {
+        const int rc = sqlite3_bind_double(stmt_, index + 1, roundToStorage(value));
+        if (rc != SQLITE_OK) connection_.fail(statement_.sql, rc);
+    }
+}
+
+void Prepared::bind(int index, qint64 value) {
+    if (!stmt_ || connection_.observer_) keep(index, qlonglong(value));
+    if (stmt_) {
+        const int rc = sqlite3_bind_int64(stmt_, index + 1, value);
+        if (rc != SQLITE_OK) connection_.fail(statement_.sql, rc);
+    }
+}
+
+void Prepared::bind(int index, const QVariant& value) {
+    if (!stmt_ || connection_.observer_) keep(index, value);
+    if (stmt_) {
+        const int rc = bindValue(stmt_, index + 1, value);
+        if (rc != SQLITE_OK) connection_.fail(statement_.sql, rc);
+    }
+}
+
+void Prepared::step() {
+    if (!stmt_) return connection_.exec(statement_);
+    if (connection_.observer_) connection_.observer_(statement_);
+    connection_.requireOpen(statement_.sql);
+    if (writes_) connection_.requireUndamaged(statement_.sql);
+    ++connection_.traffic_.statements;
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(stmt_);
+    if (rc != SQLITE_DONE) connection_.fail(statement_.sql, rc);
+}
+
+Cursor::Cursor(Connection& connection, const Statement& statement)
+    : connection_(connection), sql_(statement.sql) {
+    if (connection_.server_) {
+        rows_ = std::make_unique<ColumnStore>(connection_.selectColumns(statement));
+        return;
+    }
+    if (connection_.observer_) connection_.observer_(statement);
+    connection_.requireOpen(statement.sql);
+    ++connection_.traffic_.statements;
+    stmt_ = connection_.prepareOwn(statement.sql);
+    try {
+        connection_.bindValues(stmt_, statement);
+    } catch (...) {
+        sqlite3_finalize(stmt_);
+        throw;
+    }
+}
+
+Cursor::~Cursor() {
+    sqlite3_finalize(stmt_);
+}
+
+bool Cursor::next() {
+    if (rows_) return ++row_ < rows_->rowCount();
+    if (!stmt_) return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    if (rc != SQLITE_DONE) connection_.fail(sql_, rc);
+    return false;
+}
+
+bool Cursor::isNull(int column) const {
+    if (rows_) return rows_->isNull(row_, column);
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+bool Cursor::isInteger(int column) const {
+    if (rows_) return rows_->kind(column) == ColumnStore::Kind::Integer && !rows_->isNull(row_, column);
+    return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER;
+}
+
+qint64 Cursor::integer(int column) const {
+    if (rows_) return rows_->integerAt(row_, column);
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double Cursor::number(int column) const {
+    if (rows_) {
+        double number = 0;
+        if (rows_->numberAt(row_, column, &number)) return number;
+        return rows_->isNull(row_, column) ? 0.0 : rows_->value(row_, column).toDouble();
+    }
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(stmt_, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, column);
+    case SQLITE_NULL:
+        return 0.0;
+    default:
+        return value(column).toDouble();
+    }
+}
+
+QString Cursor::text(int column) const {
+    if (rows_)
+        return rows_->kind(column) == ColumnStore::Kind::Text && !rows_->isNull(row_, column)
+                   ? rows_->textAt(row_, column)
+                   : rows_->value(row_, column).toString();
+    if (sqlite3_column_type(stmt_, column) == SQLITE_TEXT) return columnText(stmt_, column);
+    return value(column).toString();
+}
+
+QVariant Cursor::value(int column) const {
+    if (rows_) return rows_->value(row_, column);
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(stmt_, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, column);
+    case SQLITE_TEXT:
+        return columnText(stmt_, column);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
+                          sqlite3_column_bytes(stmt_, column));
+    default:
+        return {};
     }
 }
 

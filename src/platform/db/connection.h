@@ -89,10 +89,14 @@ public:
 
 private:
     friend class Transaction;
+    friend class Prepared;
+    friend class Cursor;
     void beginTransaction(int level);
     void commitTransaction(int level);
     void rollbackTransaction(int level);
     sqlite3_stmt* prepare(const Statement& statement);
+    // A statement of its own, outside the cache: the caller finalizes it.
+    sqlite3_stmt* prepareOwn(const QString& sql);
     void bindValues(sqlite3_stmt* stmt, const Statement& statement);
     [[noreturn]] void fail(const QString& statement, int code);
     void requireOpen(const QString& statement) const;
@@ -108,6 +112,64 @@ private:
     int transactionDepth_ = 0;
     bool damaged_ = false;
     Traffic traffic_;
+};
+
+// A statement prepared once and run many times, its values set one by one in their types and kept
+// until set again: a walk that writes row after row neither looks the text up nor wraps each value
+// in a QVariant. The observer sees each run with its values, as through exec. On a server each run
+// goes through exec. Lives within the connection's life.
+class Prepared {
+public:
+    Prepared(Connection& connection, const QString& sql);
+    ~Prepared();
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    // Placeholders count from 0. A real is rounded to the places a stored amount keeps, as exec does.
+    void bind(int index, double value);
+    void bind(int index, qint64 value);
+    void bind(int index, const QVariant& value);
+    void step();
+
+private:
+    void keep(int index, const QVariant& value);
+
+    Connection& connection_;
+    Statement statement_;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool writes_ = true;
+};
+
+// The rows of a select read one at a time, each cell in its type, for a walk that needs each row
+// once: no list of every row is built. Cells read as a ColumnStore of the same select gives them.
+// On a server the rows come in one request and are handed out the same way. The observer sees the
+// select as through selectColumns. A walk writes its changes after the last row: rows changed
+// under a running read may be seen again. Lives within the connection's life.
+class Cursor {
+public:
+    Cursor(Connection& connection, const Statement& statement);
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // Moves to the next row; false after the last.
+    bool next();
+    bool isNull(int column) const;
+    bool isInteger(int column) const;
+    // Only for a whole-number cell.
+    qint64 integer(int column) const;
+    // Whole numbers and reals as stored; a text as its number, NULL as 0.
+    double number(int column) const;
+    // A text as it is; other cells through QVariant.
+    QString text(int column) const;
+    QVariant value(int column) const;
+
+private:
+    Connection& connection_;
+    QString sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<ColumnStore> rows_;
+    int row_ = -1;
 };
 
 } // namespace db
