@@ -16,6 +16,7 @@
 #include "schema/accountsetcatalog.h"
 #include "schema/creator.h"
 #include "schema/datamodule.h"
+#include "schema/indexes.h"
 #include "schema/tablelayouts.h"
 
 #include <QDir>
@@ -172,8 +173,51 @@ void checkAccountFile(const QString& path) {
             throw AccountSetError("所选文件不是帐套备份文件：" + QFileInfo(path).fileName());
 }
 
-// A set on a server is no file to copy; the database backup (系统维护) serves the set in use.
-const QString serverSetFileRefusal = "帐套保存在数据库服务器上，不能按文件备份或恢复。";
+// A connection of its own to a set's database on the server: "jxc.mdb" is the database the
+// settings name, any other set is named by its database's plain name.
+void openServerSet(db::Connection& set, const QString& fileName) {
+    const QString server = os::InstallSettings::databaseServer();
+    const QString name = fileName.trimmed();
+    if (name.compare("jxc.mdb", Qt::CaseInsensitive) == 0)
+        set.openServer(server, os::InstallSettings::databaseServerPassword());
+    else if (db::isPlainDatabaseName(name))
+        set.openServer(db::serverForDatabase(server, name), os::InstallSettings::databaseServerPassword());
+    else
+        throw AccountSetError("帐套文件名无效：" + fileName);
+}
+
+// The set's database as the same backup file the embedded engine writes, read in one
+// read-only transaction, so other workstations go on working in the set meanwhile.
+void backupServerSet(const QString& fileName, const QString& target) {
+    db::Connection set;
+    openServerSet(set, fileName);
+    try {
+        db::copyDatabaseTo(set, target, os::InstallSettings::databasePassword(), accountTables(),
+                           schema::indexStatementsOf);
+    } catch (const db::DbError& error) {
+        throw AccountSetError("数据库复制失败：" + error.message());
+    }
+}
+
+// The backup's rows replace the set's in one transaction of the set's database: a failure
+// leaves it as it was. Only a database that this installation made for the set that names it is
+// ever written over.
+void restoreServerSet(const QString& fileName, const QString& backupPath) {
+    const QString database = fileName.trimmed();
+    const db::ResultSet row =
+        catalog().select(db::Statement("select zt_sn from jxc_xtzt where zt_dbname = ?", {database}));
+    const QString code = row.isEmpty() ? QString() : row.textAt(0, 0);
+    if (code.isEmpty() || database != accountSetDatabase(code) || !db::databaseExists(catalog(), database) ||
+        db::databaseMark(catalog(), database) != serverSetMark(code))
+        throw AccountSetError("数据库服务器上的数据库“" + database + "”不是本系统的帐套，不能恢复。");
+    db::Connection set;
+    openServerSet(set, database);
+    try {
+        db::copyDatabaseFrom(set, backupPath, os::InstallSettings::databasePassword(), accountTables());
+    } catch (const db::DbError& error) {
+        throw AccountSetError("数据库复制失败：" + error.message());
+    }
+}
 
 QString withSeparator(const QString& folder) {
     return folder.endsWith('/') || folder.endsWith('\\') ? folder : folder + "/";
@@ -321,20 +365,24 @@ QString accountSetBackupName(const QString& setName, const QDateTime& moment) {
 
 QString backupAccountSet(const QString& fileName, const QString& setName, const QString& folder,
                          const QDateTime& moment) {
-    if (onServer()) throw AccountSetError(serverSetFileRefusal);
-    const QString source = accountSetPath(fileName);
+    const QString source = onServer() ? QString() : accountSetPath(fileName);
     if (!QFileInfo(folder).isDir()) throw AccountSetError("备份目录不存在：" + folder);
     const QString target = withSeparator(folder) + accountSetBackupName(setName, moment);
-    copyDatabase(source, target);
+    if (onServer())
+        backupServerSet(fileName, target);
+    else
+        copyDatabase(source, target);
     return target;
 }
 
 void restoreAccountSet(const QString& fileName, const QString& backupPath) {
-    if (onServer()) throw AccountSetError(serverSetFileRefusal);
-    const QString target = accountSetPath(fileName);
+    const QString target = onServer() ? QString() : accountSetPath(fileName);
     if (isDatabaseInUse(fileName)) throw AccountSetError("不能覆盖正在使用的数据库：" + fileName);
     checkAccountFile(backupPath);
-    copyDatabase(backupPath, target);
+    if (onServer())
+        restoreServerSet(fileName, backupPath);
+    else
+        copyDatabase(backupPath, target);
 }
 
 } // namespace shell

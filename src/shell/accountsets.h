@@ -63,8 +63,12 @@ QString accountSetBackupName(const QString& setName, const QDateTime& moment);
 // Writes a consistent copy of the set's file into the folder; returns the new file's path.
 QString backupAccountSet(const QString& fileName, const QString& setName, const QString& folder,
                          const QDateTime& moment = QDateTime::currentDateTime());
+// On a server the set's database is written into the same kind of file, read in one read-only
+// transaction.
 // Replaces a set's file (not the database in use) with the chosen backup after checking that
-// it opens and holds the account tables.
+// it opens and holds the account tables. On a server the backup's rows replace those of the
+// set's database (only one this installation made for that set) in one transaction: a failure
+// leaves it as it was. Needs the catalogue open there.
 void restoreAccountSet(const QString& fileName, const QString& backupPath);
 
 } // namespace shell

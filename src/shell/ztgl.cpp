@@ -4,6 +4,7 @@
 #include "shell/ztgl_add.h"
 #include "shell/ztgl_backup.h"
 
+#include "business/numbering.h"
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "platform/ui/controls.h"
@@ -77,6 +78,9 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : ui::FormBase(parent, Kind::List) {
 }
 
 void TF_Ztgl::FormActivate() {
+    // This program's row and holds go with the database it closes, so a clean-up there does not
+    // wait for it while the list is open or another set is in use.
+    business::leaveDatabase();
     schema::closeAccountQueries();
     schema::database().close();
     openAccountCatalog();
@@ -87,6 +91,8 @@ void TF_Ztgl::FormClose() {
     list().close();
     schema::closeCatalog();
     schema::connectDatabase(currentDatabase());
+    // Back in the set in use: the other programs there see this one again, as after its login.
+    if (!business::session().a_name.isEmpty()) business::registerProgram(business::session().a_name);
 }
 
 void TF_Ztgl::openList() {

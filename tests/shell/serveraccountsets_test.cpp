@@ -4,7 +4,9 @@
 #include "shell/settingsforms.h"
 #include "shell/ztgl.h"
 #include "shell/ztgl_add.h"
+#include "shell/ztgl_backup.h"
 
+#include "business/numbering.h"
 #include "business/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -15,9 +17,41 @@
 #include "support/fixture.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
+
+// Every table of a database, each row as the program reads it (NULL told from empty text), in
+// the order of its key.
+QMap<QString, QStringList> everyTable(db::Connection& c) {
+    QMap<QString, QStringList> tables;
+    for (const QString& table : c.tableNames()) {
+        const bool keyed = c.columnExists(table, "id");
+        const db::ResultSet rows =
+            c.select(QString("select * from %1%2").arg(table, keyed ? " order by id" : QString()));
+        QStringList texts;
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < rows.columnCount(); ++col)
+                cells << rows.columns().at(col).name.toLower() + "=" +
+                             (rows.valueAt(r, col).isNull() ? QString("<null>") : rows.textAt(r, col));
+            texts << cells.join("|");
+        }
+        if (!keyed) texts.sort();
+        tables.insert(table.toLower(), texts);
+    }
+    return tables;
+}
+
+void expectEqualTables(db::Connection& got, db::Connection& want) {
+    const QMap<QString, QStringList> a = everyTable(got), b = everyTable(want);
+    EXPECT_EQ(a.keys(), b.keys());
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        EXPECT_EQ(a.value(it.key()), it.value()) << "table " << it.key().toStdString();
+}
 
 class ServerAccountSetTest : public testing_support::DatabaseTest {
 protected:
@@ -72,6 +106,45 @@ protected:
     bool exists(const QString& database) { return db::databaseExists(catalogue(), database); }
     QString setDatabase(const QString& code) { return serverDatabase_ + "_" + code; }
     QString catalog(const QString& sql) { return schema::getValueZT(sql); }
+    // The backup form on the focused set, into the folder; returns the file it wrote.
+    QString backUpThroughTheForm(const QString& code, const QString& folder) {
+        QDir().mkpath(folder);
+        testing_support::ScriptedFiles files;
+        files.answer(folder);
+        modals_.onShow("TF_Ztgl_BackUp", [](QDialog& dialog) {
+            auto& backup = static_cast<shell::TF_Ztgl_BackUp&>(dialog);
+            backup.btnPathClick();
+            backup.btnOKClick();
+            if (backup.result() != QDialog::Accepted) backup.btnExitClick();
+        });
+        focus(code);
+        list->N_BackUpClick();
+        const QStringList made = QDir(folder).entryList({"*.DAT"}, QDir::Files);
+        return made.size() == 1 ? folder + "/" + made.first() : QString();
+    }
+    void restoreThroughTheForm(const QString& code, const QString& backup) {
+        testing_support::ScriptedFiles files;
+        files.answer(backup);
+        modals_.onShow("TF_Ztgl_Restore", [](QDialog& dialog) {
+            auto& restore = static_cast<shell::TF_Ztgl_Restore&>(dialog);
+            restore.btnPathClick();
+            restore.btnOKClick();
+            if (restore.result() != QDialog::Accepted) restore.btnExitClick();
+        });
+        focus(code);
+        list->N_RestoreClick();
+    }
+    // Rows a backup must carry whole: several scripts, quotes, NULLs, reals, switches and a
+    // gap left by a deleted row.
+    static void addVariedRows(db::Connection& set) {
+        set.exec("insert into jxc_khxx (kh_sn, kh_name) values ('K02', '分店 ''ä'' \"q\"')");
+        set.exec("insert into jxc_goods (g_sn, g_name, g_jj, g_sj, g_iszp) values ('G1', '茶杯', 12.345678, "
+                 "19.9, 1)");
+        set.exec("insert into jxc_goods (g_sn, g_name, g_jj, g_iszp) values ('G2', '', null, 0)");
+        set.exec("insert into jxc_goods (g_sn, g_name) values ('G3', 'gone')");
+        set.exec("delete from jxc_goods where g_sn = 'G3'");
+        set.exec("update jxc_company set c_name = '分店公司'");
+    }
     shell::TF_Ztgl* list = nullptr;
 };
 
@@ -220,6 +293,99 @@ TEST_F(ServerAccountSetTest, ALeftoverSetDatabaseIsReplacedAndAFailedCreationLea
     EXPECT_FALSE(exists(setDatabase("100003")));
     EXPECT_EQ(catalog("select count(*) from jxc_xtzt"), "2");
     list->closeForm();
+}
+
+TEST_F(ServerAccountSetTest, ASetsBackupRestoresOntoAnotherSetAndIsTheFileWithEveryTableEqual) {
+    list->runActivation();
+    addSet("分店", false);
+    addSet("三店", false);
+    auto second = workstation(setDatabase("100002"));
+    addVariedRows(*second);
+    auto third = workstation(setDatabase("100003"));
+    third->exec("insert into jxc_khxx (kh_sn, kh_name) values ('K88', 'only in the third set')");
+
+    const QString backup = backUpThroughTheForm("100002", path("saved"));
+    EXPECT_EQ(messages_.texts().last(), "备份完成！");
+    ASSERT_FALSE(backup.isEmpty());
+    EXPECT_TRUE(QFileInfo(backup).fileName().startsWith("分店"));
+    {
+        // The same file the embedded engine backs up: it opens as one and holds the set's rows.
+        db::Connection file;
+        file.open(backup, os::InstallSettings::databasePassword());
+        expectEqualTables(file, *second);
+    }
+
+    restoreThroughTheForm("100003", backup);
+    EXPECT_EQ(messages_.texts().last(), "恢复完成！");
+    expectEqualTables(*third, *second);
+    EXPECT_EQ(third->select("select count(*) from jxc_khxx where kh_sn = 'K88'").textAt(0, 0), "0");
+
+    // The set in use is still restored only from the maintenance window.
+    const int shown = int(messages_.texts().size());
+    restoreThroughTheForm("100001", backup);
+    ASSERT_EQ(int(messages_.texts().size()), shown + 1);
+    EXPECT_TRUE(messages_.texts().last().startsWith("该帐套为当前正在使用帐套"));
+    list->closeForm();
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_khxx where kh_sn = 'K02'"), "0");
+}
+
+TEST_F(ServerAccountSetTest, ARestoreThatFailsHalfWayLeavesTheSetsDatabaseAsItWas) {
+    list->runActivation();
+    addSet("分店", false);
+    addSet("三店", false);
+    addVariedRows(*workstation(setDatabase("100002")));
+    const QString backup = backUpThroughTheForm("100002", path("saved"));
+    ASSERT_FALSE(backup.isEmpty());
+    // Tables before jxc_goods are emptied and filled when the server refuses one of its rows (a
+    // text in a number column, which the file keeps as written).
+    const QString damaged = path("damaged.DAT");
+    ASSERT_TRUE(QFile::copy(backup, damaged));
+    {
+        db::Connection file;
+        file.open(damaged, os::InstallSettings::databasePassword());
+        file.exec("insert into jxc_goods (g_sn, g_name, g_pjjj) values ('G9', 'x', 'not a number')");
+        file.execScript("PRAGMA journal_mode=DELETE");
+    }
+    auto third = workstation(setDatabase("100003"));
+    third->exec("insert into jxc_khxx (kh_sn, kh_name) values ('K88', 'only in the third set')");
+    const QMap<QString, QStringList> was = everyTable(*third);
+
+    restoreThroughTheForm("100003", damaged);
+    EXPECT_TRUE(messages_.texts().last().startsWith("数据库复制失败："))
+        << messages_.texts().last().toStdString();
+    EXPECT_TRUE(everyTable(*third) == was) << "another workstation reads every row as before";
+
+    // A row naming a database that is not this installation's set restores nothing onto it.
+    db::createDatabase(catalogue(), setDatabase("100009"), QString());
+    catalogue().exec(db::Statement(
+        "insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_dbname) values ('100009', 'x', 0, ?)",
+        {setDatabase("100009")}));
+    list->openList();
+    restoreThroughTheForm("100009", backup);
+    EXPECT_TRUE(messages_.texts().last().contains("不是本系统的帐套"))
+        << messages_.texts().last().toStdString();
+    EXPECT_FALSE(workstation(setDatabase("100009"))->tableExists("jxc_khxx"));
+    list->closeForm();
+}
+
+// The list closes the set in use: this program's row leaves it (a clean-up there would wait for
+// it) and comes back when the list closes.
+TEST_F(ServerAccountSetTest, OpeningTheListLeavesTheSetInUseAndClosingItComesBack) {
+    business::session().a_name = "admin";
+    business::registerProgram("admin");
+    auto other = workstation();
+    const auto rowsOfThisProgram = [&] {
+        return other
+            ->select(db::Statement("select count(*) from jxc_numberowner where ow_key = ?",
+                                   {business::holdOwnerKey()}))
+            .textAt(0, 0);
+    };
+    ASSERT_EQ(rowsOfThisProgram(), "1");
+    list->runActivation();
+    EXPECT_EQ(rowsOfThisProgram(), "0");
+    list->closeForm();
+    EXPECT_EQ(rowsOfThisProgram(), "1");
+    EXPECT_FALSE(business::programRowLost());
 }
 
 TEST(ServerDatabaseNames, OnlyPlainNamesReachAStatement) {
