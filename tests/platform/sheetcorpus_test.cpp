@@ -363,8 +363,9 @@ TEST_F(SheetCorpusTest, ASheetOfMoreCellsThanTheImportTakesIsRefusedByTheirCount
     Cost cost;
     const QString message = refusalOf(write("manyrows.xlsx", package(sheetXml(rows))), &cost);
     EXPECT_TRUE(message.contains("单元格超过1000000个")) << message.toStdString();
-    // A million cells are read before the count stops them; far less than the sheet's whole.
-    EXPECT_LT(cost.milliseconds, 5000);
+    // A million cells are read before the count stops them, well inside the reader's own time
+    // limit (about 4 s on a quiet machine; a loaded test run takes longer).
+    EXPECT_LT(cost.milliseconds, sheet::limits::readSeconds * 1000);
     if (cost.peakBytes >= 0) {
         EXPECT_LT(cost.peakBytes, memoryAllowance);
     }
