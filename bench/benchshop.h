@@ -283,6 +283,28 @@ inline void fillTillHistory(const TillHistory& fill) {
     }
 }
 
+// One goods' stock as a year of history moves it: the n-th movement of a goods is a purchase
+// two times in three, at a price that steps through the year, costed at the running average.
+struct HistoryStock {
+    double stock = 0, value = 0, cost = 5;
+};
+struct HistoryMove {
+    bool purchase;
+    double quantity, price, stockBefore, valueBefore;
+};
+inline HistoryMove moveHistory(HistoryStock& r, int n) {
+    HistoryMove m{n % 3 != 2, 0, 5 + (n % 11) * 0.25, r.stock, r.value};
+    m.quantity = m.purchase ? 10 + n % 7 : 4 + n % 5;
+    if (m.purchase) {
+        r.stock += m.quantity;
+        r.cost = (r.value + m.quantity * m.price) / r.stock;
+    } else {
+        r.stock -= m.quantity;
+    }
+    r.value = r.stock * r.cost;
+    return m;
+}
+
 } // namespace shop
 
 } // namespace bench

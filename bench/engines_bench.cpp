@@ -102,28 +102,16 @@ void fill() {
             partners << QVariantList{text(supplierCode(s)), "供货商" + QString::number(s),
                                      "gh" + QString::number(s), 0};
     }
-    struct Running {
-        double stock = 0, value = 0, cost = 5;
-    };
-    std::vector<Running> running(goodsCount);
+    std::vector<shop::HistoryStock> running(goodsCount);
     {
         Rows ledger("jxc_goodslist",
                     {"gl_flag", "gl_djh", "gl_kdrq", "g_sn", "ck_sn", "gl_sl", "gl_dj", "gl_je", "gl_zje",
                      "gl_lr", "gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"});
         for (int i = 0; i < ledgerRows; ++i) {
             const int g = i % goodsCount, n = i / goodsCount;
-            Running& r = running[g];
-            const bool purchase = n % 3 != 2;
-            const double quantity = purchase ? 10 + n % 7 : 4 + n % 5;
-            const double price = 5 + (n % 11) * 0.25;
-            const double stockBefore = r.stock, valueBefore = r.value;
-            if (purchase) {
-                r.stock += quantity;
-                r.cost = (r.value + quantity * price) / r.stock;
-            } else {
-                r.stock -= quantity;
-            }
-            r.value = r.stock * r.cost;
+            const auto [purchase, quantity, price, stockBefore, valueBefore] =
+                shop::moveHistory(running[g], n);
+            const shop::HistoryStock& r = running[g];
             ledger << QVariantList{purchase ? "cj" : "xs",
                                    "OLD",
                                    text(historyDate(i)),

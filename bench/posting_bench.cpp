@@ -67,24 +67,11 @@ void fillDatabase(const Case& c) {
     goods.text(1, "00000000").text(2, "优惠商品").text(3, "").text(4, "").number(5, 0).number(6, 0).run();
     stock.text(1, "00000000").text(2, warehouse).number(3, 0).number(4, 0).number(5, 0).run();
     // The history is written in date order, goods after goods within a day, as it grows.
-    struct Running {
-        double stock = 0, value = 0, cost = 5;
-    };
-    std::vector<Running> running(c.goods);
+    std::vector<shop::HistoryStock> running(c.goods);
     for (int i = 0; i < c.ledgerRows; ++i) {
         const int g = i % c.goods, n = i / c.goods;
-        Running& r = running[g];
-        const bool purchase = n % 3 != 2;
-        const double quantity = purchase ? 10 + n % 7 : 4 + n % 5;
-        const double price = 5 + (n % 11) * 0.25;
-        const double stockBefore = r.stock, valueBefore = r.value;
-        if (purchase) {
-            r.stock += quantity;
-            r.cost = (r.value + quantity * price) / r.stock;
-        } else {
-            r.stock -= quantity;
-        }
-        r.value = r.stock * r.cost;
+        const auto [purchase, quantity, price, stockBefore, valueBefore] = shop::moveHistory(running[g], n);
+        const shop::HistoryStock& r = running[g];
         ledger.text(1, purchase ? "cj" : "xs")
             .text(2, historyDate(i, c.ledgerRows))
             .text(3, goodsCode(g))
