@@ -91,6 +91,11 @@ const QStringList& operatorTempTables() {
     return tables;
 }
 
+const QStringList& workKeyedTables() {
+    static const QStringList tables = {"jxc_tempspxf2"};
+    return tables;
+}
+
 // The clean-ups drop tables that other programs work in, so they wait for every other program
 // to end; the writer lock they hold keeps a program from starting its work meanwhile.
 const QString cleanUpAction = QString::fromUtf8("数据清理");
@@ -140,9 +145,12 @@ QString workRowsKey() {
 
 void releaseWorkRows(const QString& programKey) {
     db::Connection& db = accountConnection();
-    if (!db.tableExists("jxc_tempspxf2")) return;
-    db.exec(db::Statement("delete from jxc_tempspxf2 where a_name like ? escape '\\'",
-                          {db::likeStartsWith(workRowsPrefix(programKey))}));
+    const QString prefix = db::likeStartsWith(workRowsPrefix(programKey));
+    for (const QString& table : workKeyedTables()) {
+        if (!db.tableExists(table)) continue;
+        db.exec(
+            db::Statement(QString("delete from %1 where a_name like ? escape '\\'").arg(table), {prefix}));
+    }
 }
 
 void clearOperatorTemp() {
@@ -150,9 +158,13 @@ void clearOperatorTemp() {
     const QString operatorName = session().a_name;
     const QString workKey = workRowsKey();
     db::Transaction transaction(accountConnection());
-    for (const QString& table : operatorTempTables())
-        schema::execSQL(db::Statement(QString("delete from %1 where a_name = ?").arg(table),
-                                      {table == "jxc_tempspxf2" ? workKey : operatorName}));
+    for (const QString& table : operatorTempTables()) {
+        if (workKeyedTables().contains(table))
+            schema::execSQL(db::Statement(QString("delete from %1 where a_name = ?").arg(table), {workKey}));
+        else
+            schema::execSQL(db::Statement(QString("delete from %1 where a_name = ? or a_name = ?").arg(table),
+                                          {operatorName, workKey}));
+    }
     transaction.commit();
 }
 

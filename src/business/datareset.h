@@ -40,5 +40,7 @@ const QStringList& businessDataTables();
 const QStringList& partnerDataTables();
 // The working tables clearOperatorTemp empties, in order.
 const QStringList& operatorTempTables();
+// The working tables whose rows are keyed by workRowsKey() rather than the operator's name.
+const QStringList& workKeyedTables();
 
 } // namespace business
