@@ -2,12 +2,13 @@
 // marking, posting, in one transaction) against raw SQLite making the same reads and writes in
 // one transaction per document, on encrypted and unencrypted files opened as the program opens
 // them, with populated stock ledger, cash journal and partner ledger:
-//   - a 100-line purchase dated after all history, with 100,000 ledger rows and 200, 2,000 or
-//     20,000 goods;
+//   - a 100-line purchase dated after all history, with 100,000 ledger rows and 100, 2,000 or
+//     100,000 goods;
 //   - a 1-line purchase dated in the middle of the history, with 10,000, 100,000 or 1,000,000
 //     rows in each of the three ledgers, so every later running balance must move.
-// The two sides run interleaved; each figure is the median with the range of the runs.
-//   bench/posting_bench [--quick] [--trace]
+// The two sides run interleaved; each figure is the median with the range of the runs, and the
+// ratio is given both of the two medians and within each pair of runs.
+//   bench/posting_bench [--quick] [--trace [--wide] [--raw]] [--profile ours|raw [documents]]
 #include "benchshop.h"
 
 #include "business/checksequence.h"
@@ -338,11 +339,14 @@ void openFresh(const QString& path, bool encrypted) {
 
 struct Result {
     Spread ours, raw;
+    // Each run's two sides ran one after the other: the ratio within each pair, which a slow
+    // spell of the machine (a late disk flush) moves less than it moves either median.
+    Spread pairs;
 };
 
 Result measure(const Case& c) {
     fillDatabase(c);
-    std::vector<double> oursRuns, rawRuns;
+    std::vector<double> oursRuns, rawRuns, pairs;
     int serial = 10001;
     const QString prefix =
         "CJ" + QString(c.date).mid(2, 2) + QString(c.date).mid(5, 2) + QString(c.date).mid(8, 2);
@@ -360,8 +364,9 @@ Result measure(const Case& c) {
                 raw(c, number);
             (oursNow ? oursRuns : rawRuns).push_back(timer.nsecsElapsed() / 1e9);
         }
+        pairs.push_back(oursRuns.back() / rawRuns.back());
     }
-    return {spreadOf(oursRuns), spreadOf(rawRuns)};
+    return {spreadOf(oursRuns), spreadOf(rawRuns), spreadOf(pairs)};
 }
 
 } // namespace
@@ -377,22 +382,46 @@ int main(int argc, char** argv) {
     signIn("bench");
 
     if (arguments.contains("--trace")) {
-        const Case c{"trace", 200, 100000, 2, "2019-02-08", 1};
+        const bool wide = arguments.contains("--wide");
+        const Case c = wide ? Case{"trace", 100, 100000, 100, "2024-06-03", 1}
+                            : Case{"trace", 200, 100000, 2, "2019-02-08", 1};
         openFresh(folder.path() + "/trace.mdb", false);
         fillDatabase(c);
-        storeDocument(c, "CJ19020810001");
+        const QString number = wide ? "CJ24060310001" : "CJ19020810001";
+        storeDocument(c, number);
         Trace trace;
-        ours("CJ19020810001");
+        if (arguments.contains("--raw"))
+            raw(c, number);
+        else
+            ours(number);
+        return 0;
+    }
+
+    // Only one side, many times over, for a profiler: --profile ours|raw [documents].
+    if (const qsizetype at = arguments.indexOf("--profile"); at >= 0) {
+        const bool rawSide = arguments.value(at + 1) == "raw";
+        const int documents = arguments.value(at + 2, "200").toInt();
+        const Case c{"profile", 100, 100000, 100, "2024-06-03", 1};
+        openFresh(folder.path() + "/profile.mdb", true);
+        fillDatabase(c);
+        for (int i = 0; i < documents; ++i) {
+            const QString number = "CJ240603" + QString::number(10001 + i);
+            storeDocument(c, number);
+            if (rawSide)
+                raw(c, number);
+            else
+                ours(number);
+        }
         return 0;
     }
 
     // Each goods has a stock row: 100,000 goods are 100,000 stock rows.
     std::vector<Case> cases = {
-        {"100-line purchase, 100k ledger rows,     100 goods", 100, 100000, 100, "2024-06-03", 9},
-        {"100-line purchase, 100k ledger rows,   2,000 goods", 2000, 100000, 100, "2024-06-03", 9},
-        {"100-line purchase, 100k ledger rows, 100,000 goods", 100000, 100000, 100, "2024-06-03", 9},
-        {"1-line purchase back-dated,  10k rows per ledger", 200, 10000, 1, "2019-02-08", 9},
-        {"1-line purchase back-dated, 100k rows per ledger", 200, 100000, 1, "2019-02-08", 9},
+        {"100-line purchase, 100k ledger rows,     100 goods", 100, 100000, 100, "2024-06-03", 15},
+        {"100-line purchase, 100k ledger rows,   2,000 goods", 2000, 100000, 100, "2024-06-03", 15},
+        {"100-line purchase, 100k ledger rows, 100,000 goods", 100000, 100000, 100, "2024-06-03", 15},
+        {"1-line purchase back-dated,  10k rows per ledger", 200, 10000, 1, "2019-02-08", 15},
+        {"1-line purchase back-dated, 100k rows per ledger", 200, 100000, 1, "2019-02-08", 11},
         {"1-line purchase back-dated,   1M rows per ledger", 200, 1000000, 1, "2019-02-08", 7},
     };
     for (Case& c : cases) {
@@ -407,13 +436,15 @@ int main(int argc, char** argv) {
 
     std::printf("check of a purchase against raw SQLite doing the same reads and writes; median (range) of "
                 "interleaved runs\n");
-    std::printf("%-52s %-10s %-26s %-26s %6s\n", "case", "file", "ours", "raw", "ratio");
+    std::printf("%-52s %-10s %-26s %-26s %6s %s\n", "case", "file", "ours", "raw", "ratio",
+                "ratio within pairs, median (range)");
     for (const Case& c : cases)
         for (const bool encrypted : {true, false}) {
             openFresh(folder.path() + (encrypted ? "/encrypted.mdb" : "/plain.mdb"), encrypted);
             const Result r = measure(c);
-            std::printf("%-52s %-10s %-26s %-26s %6.2f\n", c.name, encrypted ? "encrypted" : "plain",
-                        msText(r.ours).c_str(), msText(r.raw).c_str(), r.ours.median / r.raw.median);
+            std::printf("%-52s %-10s %-26s %-26s %6.2f %.2f (%.2f-%.2f)\n", c.name,
+                        encrypted ? "encrypted" : "plain", msText(r.ours).c_str(), msText(r.raw).c_str(),
+                        r.ours.median / r.raw.median, r.pairs.median, r.pairs.low, r.pairs.high);
             std::fflush(stdout);
         }
     connection().close();
