@@ -8,7 +8,7 @@
 //     rows in each of the three ledgers, so every later running balance must move.
 // The two sides run interleaved; each figure is the median with the range of the runs, and the
 // ratio is given both of the two medians and within each pair of runs.
-//   bench/posting_bench [--quick] [--trace [--wide] [--raw]] [--profile ours|raw [documents]]
+//   bench/posting_bench [--quick] [--trace [--wide] [--raw]] [--profile ours|raw [documents] [case]]
 #include "benchshop.h"
 
 #include "business/checksequence.h"
@@ -356,6 +356,10 @@ Result measure(const Case& c) {
             const bool oursNow = (side == 0) == (i % 2 == 0);
             const QString number = prefix + QString::number(serial++);
             storeDocument(c, number);
+            // Each run starts with an empty write-ahead log, so the checkpoint that a commit
+            // crossing the log's limit runs (a few hundred pages written back and flushed) falls
+            // on neither side's time rather than on whichever side reached the limit.
+            rawExec("PRAGMA wal_checkpoint(TRUNCATE)");
             QElapsedTimer timer;
             timer.start();
             if (oursNow)
@@ -397,24 +401,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Only one side, many times over, for a profiler: --profile ours|raw [documents].
-    if (const qsizetype at = arguments.indexOf("--profile"); at >= 0) {
-        const bool rawSide = arguments.value(at + 1) == "raw";
-        const int documents = arguments.value(at + 2, "200").toInt();
-        const Case c{"profile", 100, 100000, 100, "2024-06-03", 1};
-        openFresh(folder.path() + "/profile.mdb", true);
-        fillDatabase(c);
-        for (int i = 0; i < documents; ++i) {
-            const QString number = "CJ240603" + QString::number(10001 + i);
-            storeDocument(c, number);
-            if (rawSide)
-                raw(c, number);
-            else
-                ours(number);
-        }
-        return 0;
-    }
-
     // Each goods has a stock row: 100,000 goods are 100,000 stock rows.
     std::vector<Case> cases = {
         {"100-line purchase, 100k ledger rows,     100 goods", 100, 100000, 100, "2024-06-03", 15},
@@ -429,6 +415,27 @@ int main(int argc, char** argv) {
         c.ledgerRows = scaled(c.ledgerRows, c.goods);
         c.runs = runsOf(c.runs);
     }
+    // Only one side of one case (1 to 6, as listed), many times over, for a profiler:
+    // --profile ours|raw [documents] [case].
+    if (const qsizetype at = arguments.indexOf("--profile"); at >= 0) {
+        const bool rawSide = arguments.value(at + 1) == "raw";
+        const int documents = arguments.value(at + 2, "200").toInt();
+        const Case& c = cases.at(std::clamp(arguments.value(at + 3, "1").toInt(), 1, int(cases.size())) - 1);
+        openFresh(folder.path() + "/profile.mdb", true);
+        fillDatabase(c);
+        const QString prefix =
+            "CJ" + QString(c.date).mid(2, 2) + QString(c.date).mid(5, 2) + QString(c.date).mid(8, 2);
+        for (int i = 0; i < documents; ++i) {
+            const QString number = prefix + QString::number(10001 + i);
+            storeDocument(c, number);
+            if (rawSide)
+                raw(c, number);
+            else
+                ours(number);
+        }
+        return 0;
+    }
+
     // Quick: three runs a case, every case still at its size.
     if (quick)
         for (Case& c : cases)
