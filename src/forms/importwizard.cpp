@@ -1,7 +1,7 @@
 #include "forms/importwizard.h"
 
 #include "business/combos.h"
-#include "business/session.h"
+#include "business/datareset.h"
 #include "platform/db/transaction.h"
 #include "platform/os/programfolder.h"
 #include "platform/sheet/workbook.h"
@@ -391,13 +391,14 @@ void ImportWizard::showCaptions() {
 void ImportWizard::storeMapping() {
     db::Connection& connection = schema::database();
     db::Transaction tx(connection);
-    const QString& operatorName = business::session().a_name;
-    connection.exec(db::Statement("delete from jxc_importchk where a_name = ?", {operatorName}));
+    // This program's rows only: the operator may be importing at another workstation too.
+    const QString workKey = business::workRowsKey();
+    connection.exec(db::Statement("delete from jxc_importchk where a_name = ?", {workKey}));
     for (const FieldMapping& m : mapping_)
         connection.exec(
             db::Statement("insert into jxc_importchk (i_fieldid, i_excelfield, i_sele, i_image, a_name) "
                           "values (?, ?, ?, 0, ?)",
-                          {m.fieldId, m.excelField, m.ticked ? 1 : 0, operatorName}));
+                          {m.fieldId, m.excelField, m.ticked ? 1 : 0, workKey}));
     tx.commit();
 }
 
@@ -405,14 +406,14 @@ void ImportWizard::storeMapping() {
 void ImportWizard::storeListing(const QVector<PreviewRow>& rows) {
     db::Connection& connection = schema::database();
     db::Transaction tx(connection);
-    const QString& operatorName = business::session().a_name;
-    connection.exec(db::Statement("delete from jxc_importdata where a_name = ?", {operatorName}));
+    const QString workKey = business::workRowsKey();
+    connection.exec(db::Statement("delete from jxc_importdata where a_name = ?", {workKey}));
     for (const PreviewRow& row : rows) {
         const int icon = row.status.isEmpty() ? 1 : row.check.mark == Mark::Imported ? 2 : 3;
         connection.exec(
             db::Statement("insert into jxc_importdata (id_exceldata, id_status, id_sele, id_image, "
                           "a_name) values (?, ?, ?, ?, ?)",
-                          {row.shown, row.status, row.ticked ? 1 : 0, icon, operatorName}));
+                          {row.shown, row.status, row.ticked ? 1 : 0, icon, workKey}));
     }
     tx.commit();
 }

@@ -31,9 +31,10 @@ namespace forms {
 // A kind that reads its columns by title through the field catalogue (jxc_import) matches the
 // sheet's columns to the fields of its table when the workbook is read, shows that mapping for
 // the operator to change, and lists the rows on "下一步" (setcxGrid4Value). Its mapping and listing
-// are kept for the operator in jxc_importchk and jxc_importdata. Every listed row is ticked as
-// "全选" says, whatever would refuse it, and stays ticked after the import, so that a run may be
-// repeated on the same listing.
+// are kept for the operator in jxc_importchk and jxc_importdata, under this program's working key
+// (business::workRowsKey), so the operator's wizard at another workstation keeps its own. Every
+// listed row is ticked as "全选" says, whatever would refuse it, and stays ticked after the
+// import, so that a run may be repeated on the same listing.
 //
 // The steps are pages shown one at a time, each with its 上一步/下一步: the introduction with
 // "准备开始" (catalogue kinds only), the kind's own steps (the goods' class), the workbook step

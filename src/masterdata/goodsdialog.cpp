@@ -7,6 +7,7 @@
 #include "masterdata/picklistforms.h"
 #include "masterdata/spxxgl_dw.h"
 
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
@@ -350,7 +351,7 @@ void GoodsDialog::showPicture(const QString& path) {
 void GoodsDialog::reloadUnitGrids() {
     db::Connection& db = schema::database();
     if (workingRows()) {
-        const QString& who = business::session().a_name;
+        const QString who = business::workRowsKey();
         cxGridDw->setResultSet(db.select(db::Statement(
             "select * from jxc_goodsdwtmp where a_name = ? and g_sn = '-1' order by id", {who})));
         cxGridTm->setResultSet(db.select(

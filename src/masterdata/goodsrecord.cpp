@@ -1,6 +1,7 @@
 #include "masterdata/goodsrecord.h"
 
 #include "business/combos.h"
+#include "business/datareset.h"
 #include "business/documentkind.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -157,13 +158,12 @@ void applyPictures(const QString& code, const PicturePlan& plan) {
     if (plan.takenPhoto) QFile::remove(temporary);
 }
 
-// Working rows of the operator that may not become rows of the new goods lose their "-1".
+// Working rows of this program that may not become rows of the new goods lose their "-1".
 void dropOffendingWorkingRows(const GoodsRecord& r) {
-    const QString& operatorName = business::session().a_name;
+    const QString workKey = business::workRowsKey();
     const QString ownBarcode = r.g_sptm;
-    const db::ResultSet barcodes = schema::database().select(
-        db::Statement("select id, g_sptm from jxc_goodstmp where a_name = ? and g_sn = '-1' order by id desc",
-                      {operatorName}));
+    const db::ResultSet barcodes = schema::database().select(db::Statement(
+        "select id, g_sptm from jxc_goodstmp where a_name = ? and g_sn = '-1' order by id desc", {workKey}));
     for (int i = 0; i < barcodes.recordCount(); ++i) {
         const QString barcode = barcodes.textAt(i, 1);
         const bool taken =
@@ -178,7 +178,7 @@ void dropOffendingWorkingRows(const GoodsRecord& r) {
     }
     const db::ResultSet units = schema::database().select(db::Statement(
         "select id, g_sptm, dw_name from jxc_goodsdwtmp where a_name = ? and g_sn = '-1' order by id desc",
-        {operatorName}));
+        {workKey}));
     for (int i = 0; i < units.recordCount(); ++i) {
         const QString barcode = units.textAt(i, 1).trimmed();
         bool drop;
@@ -196,7 +196,7 @@ void dropOffendingWorkingRows(const GoodsRecord& r) {
 }
 
 void copyWorkingRows(const QString& code) {
-    const QString& operatorName = business::session().a_name;
+    const QString workKey = business::workRowsKey();
     schema::database().exec(
         db::Statement("insert into jxc_goodsdw (g_sn, dw_name, g_sptm, g_zhxs, g_jj, g_sj, "
                       "g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, "
@@ -204,11 +204,11 @@ void copyWorkingRows(const QString& code) {
                       "g_sj, g_sj1, g_sj2, g_sj3, g_sj4, "
                       "g_sj5, g_lsj, g_scjj, g_cbj, g_pjjj from jxc_goodsdwtmp where a_name = "
                       "? and g_sn = '-1' order by id",
-                      {code, operatorName}));
+                      {code, workKey}));
     schema::database().exec(
         db::Statement("insert into jxc_goodstm (g_sn, g_sptm) select ?, g_sptm from jxc_goodstmp "
                       "where a_name = ? and g_sn = '-1' order by id",
-                      {code, operatorName}));
+                      {code, workKey}));
 }
 
 } // namespace

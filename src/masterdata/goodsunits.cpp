@@ -2,7 +2,7 @@
 
 #include "masterdata/goodsrecord.h"
 
-#include "business/session.h"
+#include "business/datareset.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
@@ -14,8 +14,9 @@ bool exists(const db::Statement& select) {
     return !schema::database().select(select).isEmpty();
 }
 
-const QString& operatorName() {
-    return business::session().a_name;
+// The working rows are this program's: the operator may enter goods at another workstation too.
+QString workKey() {
+    return business::workRowsKey();
 }
 
 const char* const barcodeTaken = "您添加的商品条码已经存在，不能重复添加！";
@@ -106,19 +107,19 @@ QString saveGoodsUnit(UnitDialogMode mode, const GoodsUnit& unit, qlonglong rowI
     switch (mode) {
     case UnitDialogMode::WorkingAdd:
     case UnitDialogMode::WorkingModify: {
-        // Only the operator's own working rows: the others belong to goods other operators enter.
+        // Only this program's working rows: the others belong to goods entered elsewhere.
         const qlonglong skip = mode == UnitDialogMode::WorkingModify ? rowId : 0;
         if (!barcode.isEmpty() &&
             exists(db::Statement(
                 "select id from jxc_goodsdwtmp where a_name = ? and g_sptm = ? and id <> ? limit 1",
-                {operatorName(), barcode, skip})))
+                {workKey(), barcode, skip})))
             return barcodeTaken;
         if (exists(db::Statement(
                 "select id from jxc_goodsdwtmp where a_name = ? and dw_name = ? and id <> ? limit 1",
-                {operatorName(), unit.dw_name, skip})))
+                {workKey(), unit.dw_name, skip})))
             return unitTaken;
         if (mode == UnitDialogMode::WorkingAdd) {
-            values << operatorName();
+            values << workKey();
             write(db::Statement(QString("insert into jxc_goodsdwtmp (g_sn, %1, a_name) values "
                                         "('-1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                                     .arg(unitColumns),
@@ -171,7 +172,7 @@ QString saveGoodsBarcode(UnitDialogMode mode, const QString& entered, qlonglong 
             return barcodeTaken;
         if (mode == UnitDialogMode::WorkingAdd)
             write(db::Statement("insert into jxc_goodstmp (g_sn, g_sptm, a_name) values ('-1', ?, ?)",
-                                {barcode, operatorName()}));
+                                {barcode, workKey()}));
         else
             write(db::Statement("update jxc_goodstmp set g_sptm = ? where id = ?", {barcode, rowId}));
         return QString();
@@ -204,8 +205,8 @@ void deleteGoodsBarcode(bool working, qlonglong id) {
 
 void clearWorkingRows() {
     db::Transaction tx(schema::database());
-    schema::database().exec(db::Statement("delete from jxc_goodsdwtmp where a_name = ?", {operatorName()}));
-    schema::database().exec(db::Statement("delete from jxc_goodstmp where a_name = ?", {operatorName()}));
+    schema::database().exec(db::Statement("delete from jxc_goodsdwtmp where a_name = ?", {workKey()}));
+    schema::database().exec(db::Statement("delete from jxc_goodstmp where a_name = ?", {workKey()}));
     tx.commit();
 }
 

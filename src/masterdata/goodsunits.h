@@ -7,8 +7,9 @@
 namespace masterdata {
 
 // Auxiliary units (jxc_goodsdw) and extra barcodes (jxc_goodstm) of a goods. The new-goods
-// dialog keeps them as the operator's working rows ("-1" in jxc_goodsdwtmp and jxc_goodstmp)
-// until the goods is saved; the modify dialog changes the goods' real rows at once.
+// dialog keeps them as this program's working rows of the operator ("-1" in jxc_goodsdwtmp and
+// jxc_goodstmp, under business::workRowsKey) until the goods is saved; the modify dialog changes
+// the goods' real rows at once.
 enum class UnitDialogMode {
     WorkingAdd,    // "spxxgl_add": a new working row of the operator
     WorkingModify, // "spxxgl_modi": the focused working row
@@ -56,7 +57,8 @@ QString saveGoodsBarcode(UnitDialogMode mode, const QString& barcode, qlonglong 
 // Deletes one row of the working or the real table (by the mode: working or goods).
 void deleteGoodsUnit(bool working, qlonglong id);
 void deleteGoodsBarcode(bool working, qlonglong id);
-// Empties the operator's working rows (on opening the new-goods dialog and after a save).
+// Empties this program's working rows of the operator (on opening the new-goods dialog and after
+// a save); the operator's rows at another workstation stay.
 void clearWorkingRows();
 
 } // namespace masterdata

@@ -7,6 +7,7 @@
 #include "masterdata/spxxgl_dw.h"
 #include "masterdata/spxxgl_pic.h"
 
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "masterdatatesting.h"
@@ -133,6 +134,72 @@ TEST_F(GoodsFormsTest, AUnitOfNewGoodsTakesTheGoodsPricesTimesTheFactor) {
     add->btnDwAdd->click();
     EXPECT_EQ(fields("select dw_name, g_zhxs, g_jj from jxc_goodsdwtmp where g_sn = '-1'"), "盒/6/12");
     EXPECT_EQ(add->cxGridDw->shownRowCount(), 1);
+}
+
+// The same operator entering goods at a second workstation has working units and barcodes
+// there: this program's new-goods dialog neither shows nor copies them, and its opening, saving
+// and cancelling leave them as they are.
+TEST_F(GoodsFormsTest, TheOperatorsWorkingUnitsInAnotherProgramStayApart) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_goodsdwtmp (g_sn, dw_name, g_sptm, g_zhxs, a_name) values ('-1', '盒', 'ELSE-DW', "
+         "12, ?)",
+         {elsewhere});
+    exec("insert into jxc_goodstmp (g_sn, g_sptm, a_name) values ('-1', 'ELSE-TM', ?)", {elsewhere});
+    auto theirs = [&] {
+        return fields("select dw_name, g_sptm, g_zhxs, g_sn from jxc_goodsdwtmp where a_name = ?",
+                      {elsewhere}) +
+               " " + fields("select g_sptm, g_sn from jxc_goodstmp where a_name = ?", {elsewhere}) + " " +
+               QString::number(count("jxc_goodsdwtmp") + count("jxc_goodstmp"));
+    };
+    const QString mine = business::workRowsKey();
+    auto addUnitAndBarcode = [&](TF_Spxxgl_Add* add, const QString& barcode) {
+        modals_.onShow("TF_Spxxgl_Dw", [&](QDialog& dialog) {
+            auto& unit = static_cast<TF_Spxxgl_Dw&>(dialog);
+            unit.ComDw->setCurrentIndex(unit.ComDw->findText("盒"));
+            unit.g_zhxs->setValue(6);
+            unit.btnOKClick();
+        });
+        add->btnDwAdd->click();
+        modals_.onShow("TF_Spxxgl_Tm", [&](QDialog& dialog) {
+            auto& extra = static_cast<TF_Spxxgl_Tm&>(dialog);
+            extra.g_sptm->setText(barcode);
+            extra.btnOKClick();
+        });
+        add->btnTmAdd->click();
+    };
+
+    TF_Spxxgl_Add* add = openAdd();
+    EXPECT_EQ(add->cxGridDw->shownRowCount(), 0);
+    EXPECT_EQ(add->cxGridTm->shownRowCount(), 0);
+    EXPECT_EQ(theirs(), "盒/ELSE-DW/12/-1 ELSE-TM/-1 2");
+    // The other program's unit of the same name does not refuse this one's.
+    addUnitAndBarcode(add, "MY-TM");
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+    EXPECT_EQ(add->cxGridDw->shownRowCount(), 1);
+    EXPECT_EQ(add->cxGridTm->shownRowCount(), 1);
+    EXPECT_EQ(fields("select dw_name, g_zhxs from jxc_goodsdwtmp where a_name = ?", {mine}), "盒/6");
+    EXPECT_EQ(fields("select g_sptm from jxc_goodstmp where a_name = ?", {mine}), "MY-TM");
+
+    ASSERT_TRUE(add->TreeView1->selectClass(2));
+    add->setGoodsSN();
+    add->g_sn->setText("N1");
+    fill(add, "螺栓", 2, 0);
+    add->btnSaveClick();
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+    EXPECT_EQ(joinedRows("select g_zhxs from jxc_goodsdw where g_sn = 'N1' order by id"), "6");
+    EXPECT_EQ(joinedRows("select g_sptm from jxc_goodstm where g_sn = 'N1' order by id"), "MY-TM");
+    EXPECT_EQ(add->cxGridDw->shownRowCount(), 0);
+    EXPECT_EQ(add->cxGridTm->shownRowCount(), 0);
+    EXPECT_EQ(theirs(), "盒/ELSE-DW/12/-1 ELSE-TM/-1 2");
+
+    // Rows entered and then cancelled stay this program's until its next opening empties them.
+    addUnitAndBarcode(add, "MY-TM2");
+    add->btnExitClick();
+    EXPECT_EQ(count("jxc_goodsdwtmp", "a_name = ?", {mine}) + count("jxc_goodstmp", "a_name = ?", {mine}), 2);
+    add = openAdd();
+    EXPECT_EQ(add->cxGridDw->shownRowCount(), 0);
+    EXPECT_EQ(add->cxGridTm->shownRowCount(), 0);
+    EXPECT_EQ(theirs(), "盒/ELSE-DW/12/-1 ELSE-TM/-1 2");
 }
 
 TEST_F(GoodsFormsTest, APickedColourIsWrittenBackIntoTheGoodsDialog) {

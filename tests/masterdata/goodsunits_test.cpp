@@ -1,5 +1,7 @@
 #include "masterdata/goodsunits.h"
 
+#include "business/datareset.h"
+
 #include "masterdatatesting.h"
 
 namespace {
@@ -89,7 +91,8 @@ TEST_F(GoodsUnitsTest, UnitRefusalsByMode) {
             << c.unit.dw_name.toStdString() << " " << c.unit.g_sptm.toStdString();
     EXPECT_EQ(readGoodsUnit(UnitDialogMode::WorkingModify, box).g_zhxs, 0.5);
     EXPECT_EQ(readGoodsUnit(UnitDialogMode::GoodsModify, dozen).g_zhxs, 24);
-    EXPECT_EQ(fields("select g_scjj, a_name, g_sn from jxc_goodsdwtmp where id = ?", {box}), "0/admin/-1");
+    EXPECT_EQ(fields("select g_scjj, a_name, g_sn from jxc_goodsdwtmp where id = ?", {box}),
+              "0/" + business::workRowsKey() + "/-1");
 }
 
 TEST_F(GoodsUnitsTest, BarcodeRefusalsByMode) {

@@ -104,8 +104,9 @@ TEST_F(ImportsTest, GoodsOfBothWorkbookFormatsAreNumberedInTheirClassWithUnitsCo
         TF_Spxxgl_Import& wizard = goodsWizard();
         EXPECT_EQ(wizard.leibie->text(), "水果类");
         ASSERT_TRUE(wizard.openWorkbook(fruitWorkbook(legacy)));
-        EXPECT_EQ(rowsOf("select i_excelfield, i_fieldid, i_sele from jxc_importchk where a_name = 'admin' "
-                         "order by id"),
+        EXPECT_EQ(rowsOf("select i_excelfield, i_fieldid, i_sele from jxc_importchk where a_name = ? "
+                         "order by id",
+                         {business::workRowsKey()}),
                   QStringList({"商品名称|g_name|True", "单位|dw_name|True", "商品类型|g_lx|True",
                                "预设进价|g_jj|True", "期初库存|g_kc|True", "颜色|color_name|True"}));
         wizard.setcxGrid4Value();
@@ -120,11 +121,11 @@ TEST_F(ImportsTest, GoodsOfBothWorkbookFormatsAreNumberedInTheirClassWithUnitsCo
                    "where gc_cid = 3 order by id"),
             QStringList({"30000001|苹果|成品|箱|2.5|2.5|10|1001|PG", "30000002|梨|其他|个|1.2|1.2|0|1001|L",
                          "30000003|桃|原材料|箱|4|4|5|1001|T"}));
-        EXPECT_EQ(
-            rowsOf("select id_exceldata, id_status, id_image from jxc_importdata where a_name = 'admin' "
-                   "order by id"),
-            QStringList({"[30000001]苹果|导入成功|2", "[30000003]香蕉|导入失败,单位不能为空!|3",
-                         "[30000004]梨|类型未定义,默认为其他|2", "[30000005]桃|导入成功|2"}));
+        EXPECT_EQ(rowsOf("select id_exceldata, id_status, id_image from jxc_importdata where a_name = ? "
+                         "order by id",
+                         {business::workRowsKey()}),
+                  QStringList({"[30000001]苹果|导入成功|2", "[30000003]香蕉|导入失败,单位不能为空!|3",
+                               "[30000004]梨|类型未定义,默认为其他|2", "[30000005]桃|导入成功|2"}));
         EXPECT_EQ(rowsOf("select dw_sn, dw_name from jxc_dw where dw_sn > '100002' order by id"),
                   QStringList({"100003|箱", "100004|个"}));
         EXPECT_EQ(rowsOf("select color_sn from jxc_color where color_name = '粉色'"), QStringList{"100003"});
@@ -246,13 +247,55 @@ TEST_F(ImportsTest, EachOperatorKeepsItsOwnMappingAndListing) {
     customers.runActivation();
     ASSERT_TRUE(customers.openWorkbook(workbook("customers", {"客户名称"}, {{"华联超市"}})));
     customers.setcxGrid4Value();
+    const QString admin = business::workRowsKey();
     logIn("100002", "李四", "100001");
     customers.runActivation();
-    EXPECT_EQ(rowsOf("select a_name, i_excelfield from jxc_importchk"), QStringList{"admin|客户名称"});
-    EXPECT_EQ(rowsOf("select a_name, id_exceldata from jxc_importdata"), QStringList{"admin|华联超市"});
+    EXPECT_EQ(rowsOf("select a_name, i_excelfield from jxc_importchk"), QStringList{admin + "|客户名称"});
+    EXPECT_EQ(rowsOf("select a_name, id_exceldata from jxc_importdata"), QStringList{admin + "|华联超市"});
     // Nothing listed: the import says so.
     customers.btnImportClick();
     EXPECT_EQ(messages_.texts().last(), "模板中没有数据，不能进行导入操作！");
+}
+
+// The same operator importing at a second workstation keeps its mapping and listing there: this
+// program's wizard keeps its own under its key and leaves the other's through its opening,
+// mapping, listing, import and restart.
+TEST_F(ImportsTest, TheOperatorsMappingAndListingInAnotherProgramStayApart) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_importchk (i_fieldid, i_excelfield, i_sele, i_image, a_name) values ('kh_name', "
+         "'客户', 1, 0, ?)",
+         {elsewhere});
+    exec("insert into jxc_importdata (id_exceldata, id_status, id_sele, id_image, a_name) values ('大润发', "
+         "'', 1, 1, ?)",
+         {elsewhere});
+    const QString mine = business::workRowsKey();
+    auto rows = [&](const char* table, const char* columns) {
+        return rowsOf(QString("select a_name, %1 from %2 order by id").arg(columns, table));
+    };
+    const QStringList theirMapping{elsewhere + "|客户|kh_name"};
+    const QStringList theirListing{elsewhere + "|大润发|"};
+
+    auto& customers = form<TF_Khgl_Import>("TF_Khgl_Import");
+    customers.runActivation();
+    ASSERT_TRUE(
+        customers.openWorkbook(workbook("customers", {"客户名称", "联系人"}, {{"华联超市", "王五"}})));
+    EXPECT_EQ(rows("jxc_importchk", "i_excelfield, i_fieldid"),
+              theirMapping + QStringList({mine + "|客户名称|kh_name", mine + "|联系人|kh_lxr"}));
+    customers.setMappedField(1, QString());
+    customers.setcxGrid4Value();
+    EXPECT_EQ(rows("jxc_importchk", "i_excelfield, i_fieldid"),
+              theirMapping + QStringList({mine + "|客户名称|kh_name", mine + "|联系人|"}));
+    EXPECT_EQ(rows("jxc_importdata", "id_exceldata, id_status"),
+              theirListing + QStringList{mine + "|华联超市|"});
+    customers.btnImportClick();
+    EXPECT_EQ(rows("jxc_importdata", "id_exceldata, id_status"),
+              theirListing + QStringList{mine + "|华联超市|导入成功"});
+    // Only this program's listing went in.
+    EXPECT_EQ(rowsOf("select kh_name, kh_lxr from jxc_khxx where kh_sn > '100001' order by id"),
+              QStringList{"华联超市|"});
+    customers.restart();
+    EXPECT_EQ(rows("jxc_importchk", "i_excelfield, i_fieldid"), theirMapping);
+    EXPECT_EQ(rows("jxc_importdata", "id_exceldata, id_status"), theirListing);
 }
 
 // A workbook that cannot be read, chosen after a listed one, leaves no mapping and no listing:
