@@ -92,7 +92,8 @@ const QStringList& operatorTempTables() {
 }
 
 const QStringList& workKeyedTables() {
-    static const QStringList tables = {"jxc_tempspxf2"};
+    static const QStringList tables = {"jxc_tempspxf2", "jxc_importchk", "jxc_importdata", "jxc_goodstmp",
+                                       "jxc_goodsdwtmp"};
     return tables;
 }
 
