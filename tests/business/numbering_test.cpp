@@ -396,22 +396,24 @@ TEST_F(NumberingTest, TheWorkingRowsOfAnEndedProgramAreReleasedWithItsHolds) {
     exec("insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) values "
          "('BS24030610009', 'ended window', 'admin', '2024-03-06 08:00:00', ?)",
          {endedKey});
-    for (const QString& program : {endedKey, runningKey, holdOwnerKey(), endedKey})
-        exec("insert into jxc_tempspxf2 (g_sn, ts_sl, a_name) values ('A', 1, ?)",
-             {workRowsKeyOf("admin", program)});
+    // Every table keyed by the program, and one row under the bare name as an older release wrote it.
+    for (const QString& table : workKeyedTables()) {
+        for (const QString& program : {endedKey, runningKey, holdOwnerKey(), endedKey})
+            exec(QString("insert into %1 (a_name) values (?)").arg(table), {workRowsKeyOf("admin", program)});
+        exec(QString("insert into %1 (a_name) values ('admin')").arg(table));
+    }
     {
         db::Transaction tx(connection());
         releaseOrphanedHolds();
         tx.commit();
     }
-    EXPECT_EQ(value("select count(*) from jxc_tempspxf2 where a_name=?", {workRowsKeyOf("admin", endedKey)}),
-              "0");
-    EXPECT_EQ(
-        value("select count(*) from jxc_tempspxf2 where a_name=?", {workRowsKeyOf("admin", runningKey)}),
-        "1");
-    EXPECT_EQ(
-        value("select count(*) from jxc_tempspxf2 where a_name=?", {workRowsKeyOf("admin", holdOwnerKey())}),
-        "1");
+    for (const QString& table : workKeyedTables()) {
+        const QString count = QString("select count(*) from %1 where a_name=?").arg(table);
+        EXPECT_EQ(value(count, {workRowsKeyOf("admin", endedKey)}), "0") << table.toStdString();
+        EXPECT_EQ(value(count, {workRowsKeyOf("admin", runningKey)}), "1") << table.toStdString();
+        EXPECT_EQ(value(count, {workRowsKeyOf("admin", holdOwnerKey())}), "1") << table.toStdString();
+        EXPECT_EQ(value(count, {QString("admin")}), "1") << table.toStdString();
+    }
     running.kill();
     running.waitForFinished();
 }
