@@ -79,8 +79,14 @@ struct StockSums {
     double quantity = 0;
     double value = 0;
 };
+// A noted row's sums when last taken, and whether it was noted again since: a writer notes the
+// row before every change, so a row not noted since it was taken has not changed.
+struct NotedRow {
+    StockSums sums;
+    bool changed = true;
+};
 struct NotedRows {
-    QHash<QString, QHash<QString, StockSums>> byWarehouse;
+    QHash<QString, QHash<QString, NotedRow>> byWarehouse;
 };
 NotedRows* noted = nullptr;
 
@@ -100,10 +106,11 @@ StockSums takeChange(const QString& warehouse) {
     const auto found = noted->byWarehouse.find(warehouse);
     if (found == noted->byWarehouse.end()) return change;
     for (auto row = found->begin(); row != found->end(); ++row) {
+        if (!row->changed) continue;
         const StockSums now = pairSums(row.key(), warehouse);
-        change.quantity += now.quantity - row->quantity;
-        change.value += now.value - row->value;
-        *row = now;
+        change.quantity += now.quantity - row->sums.quantity;
+        change.value += now.value - row->sums.value;
+        *row = {now, false};
     }
     return change;
 }
@@ -242,8 +249,12 @@ StockTotalsScope::~StockTotalsScope() noexcept(false) {
 
 void noteStockRowChange(const QString& goods, const QString& warehouse) {
     if (!noted) return;
-    QHash<QString, StockSums>& rows = noted->byWarehouse[warehouse];
-    if (!rows.contains(goods)) rows.insert(goods, pairSums(goods, warehouse));
+    QHash<QString, NotedRow>& rows = noted->byWarehouse[warehouse];
+    const auto row = rows.find(goods);
+    if (row == rows.end())
+        rows.insert(goods, {pairSums(goods, warehouse), true});
+    else
+        row->changed = true;
 }
 
 void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,
