@@ -6,6 +6,7 @@
 // medians of interleaved runs with their spread and the ratios.
 #include "benchshop.h"
 
+#include "business/datareset.h"
 #include "business/session.h"
 #include "finance/currentaccounts.h"
 #include "finance/statements.h"
@@ -147,15 +148,16 @@ int main(int argc, char** argv) {
         const db::Statement lost = finance::lostCustomers(60, lastDay);
         compare("lost customers (list)", lost);
         const std::string cutoff = lastDay.addDays(-60).toString("yyyy-MM-dd").toStdString();
+        const std::string workKey = business::workRowsKey().toStdString();
         const auto rawWorkRows = [&] {
             rawExec("BEGIN");
             Raw clear("delete from jxc_tempspxf where a_name = ? and t_ddh = ?");
-            clear.text(1, "张三").text(2, "TF_WlzwKh").run();
+            clear.text(1, workKey).text(2, "TF_WlzwKh").run();
             Raw latest("insert into jxc_tempspxf (ghs_sn, a_name, g_sn, t_ddh) select ghs_sn, ?, max(gl_kdrq), ? "
                        "from jxc_goodslist where gl_flag in ('xs', 'xt') group by ghs_sn");
-            latest.text(1, "张三").text(2, "TF_WlzwKh").run();
+            latest.text(1, workKey).text(2, "TF_WlzwKh").run();
             Raw recent("delete from jxc_tempspxf where a_name = ? and t_ddh = ? and substr(g_sn, 1, 10) >= ?");
-            recent.text(1, "张三").text(2, "TF_WlzwKh").text(3, cutoff).run();
+            recent.text(1, workKey).text(2, "TF_WlzwKh").text(3, cutoff).run();
             rawExec("COMMIT");
         };
         std::printf("lost customers: %d\n", oursRead(lost));

@@ -1,5 +1,6 @@
 #include "business/posting_loan.h"
 
+#include "business/datareset.h"
 #include "business/discountspread.h"
 #include "business/numbering.h"
 #include "business/oplog.h"
@@ -176,7 +177,8 @@ int stageLoanReturn(const QString& loanNumber, qlonglong loanLineId, const QStri
                     const QDate& today) {
     db::Connection& db = schema::database();
     db::Transaction tx(db);
-    db.exec(db::Statement("delete from jxc_khjhsptmp where a_name=?", {session().a_name}));
+    const QString workKey = workRowsKey();
+    db.exec(db::Statement("delete from jxc_khjhsptmp where a_name=?", {workKey}));
     const QDate loanDate = QDate::fromString(
         documentDate(schema::getValue(db::Statement(
             "select jh_rq from jxc_khjh where gl_djh=? order by jh_status desc, id limit 1", {loanNumber}))),
@@ -208,7 +210,7 @@ int stageLoanReturn(const QString& loanNumber, qlonglong loanLineId, const QStri
                                     {"jh_kmmc", lines.textAt(r, 6)},
                                     {"id2", lines.valueAt(r, 7)},
                                     {"jh_yj2", lines.valueAt(r, 8)},
-                                    {"a_name", session().a_name},
+                                    {"a_name", workKey},
                                     {"jh_flag", "还货"},
                                     {"jh_hhsl", open},
                                     {"jh_xssl", 0},
@@ -226,7 +228,7 @@ QString saveLoanReturn(const LoanReturnEntry& entry) {
     db::Connection& db = schema::database();
     db::Transaction tx(db);
     const db::ResultSet staged = db.select(db::Statement(
-        "select id, id2, jh_hhsl, g_sn from jxc_khjhsptmp where a_name=? order by id", {session().a_name}));
+        "select id, id2, jh_hhsl, g_sn from jxc_khjhsptmp where a_name=? order by id", {workRowsKey()}));
     if (staged.isEmpty()) throw Refusal("单据表中没有数据，不能保存！");
     // Another operator may have returned or sold goods of the same line since the form opened.
     for (int r = 0; r < staged.recordCount(); ++r) {
@@ -258,7 +260,7 @@ QString saveLoanReturn(const LoanReturnEntry& entry) {
                           "select ?, g_sn, jh_dj, jh_zje, jh_sl, jh_hhsl, 0, jh_sl2, jh_yj, jh_zzj, jh_zj, "
                           "jh_ts, jh_zzj, jh_thyj, "
                           "gl_djh2, jh_flag, jh_kmmc, id2, ? from jxc_khjhsptmp where a_name=? order by id",
-                          {number, session().a_name, session().a_name}));
+                          {number, session().a_name, workRowsKey()}));
     refuseWhenLocked(number, entry.date);
 
     const DocumentHeader h = loanHeader(number);

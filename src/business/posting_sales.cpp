@@ -96,7 +96,7 @@ void appendWorkingRow(const QString& product, const QString& material, double ne
                                {"ghs_sn", warehouse},
                                {"hy_sn", materialType(material)},
                                {"ts_dzl", stateToExpand},
-                               {"a_name", session().a_name},
+                               {"a_name", workRowsKey()},
                                {"ts_note", material},
                                {"ts_dj", salesLine},
                                {"ts_zje", perUnit},
@@ -107,7 +107,7 @@ void appendWorkingRow(const QString& product, const QString& material, double ne
 int rowsToExpand() {
     return schema::database()
         .select(db::Statement("select count(*) from jxc_tempspxf where a_name=? and ts_dzl=?",
-                              {session().a_name, stateToExpand}))
+                              {workRowsKey(), stateToExpand}))
         .valueAt(0, 0)
         .toInt();
 }
@@ -118,6 +118,7 @@ int rowsToExpand() {
 // that leads back to itself: that is refused instead of expanding for ever.
 void planMaterials(const DocumentHeader& h, const QString& number) {
     const QString operatorName = session().a_name;
+    const QString workKey = workRowsKey();
     clearOperatorTemp();
     const bool hasBill =
         !schema::database()
@@ -160,7 +161,7 @@ void planMaterials(const DocumentHeader& h, const QString& number) {
                 schema::database()
                     .select(db::Statement("select ts_note from jxc_tempspxf where a_name=? and ts_dzl=? "
                                           "order by id limit 1",
-                                          {operatorName, stateToExpand}))
+                                          {workKey, stateToExpand}))
                     .textAt(0, 0);
             throw Refusal("物料清单出现循环：商品“" + material +
                           "”的配料展开后又用到了它自己，请先修改物料清单，本单据不能审核！");
@@ -169,7 +170,7 @@ void planMaterials(const DocumentHeader& h, const QString& number) {
         const db::ResultSet parents = schema::database().select(
             db::Statement("select g_sn, ts_sl, ts_note, ts_dj, ts_je, ts_taxje from jxc_tempspxf "
                           "where a_name=? and ts_dzl=? order by id",
-                          {operatorName, stateToExpand}));
+                          {workKey, stateToExpand}));
         for (int i = 0; i < parents.recordCount(); ++i) {
             const db::ResultSet bill = schema::database().select(
                 db::Statement("select pl_gsn, pl_sl, ck_sn from jxc_plxx where g_sn=? order by id",
@@ -184,7 +185,7 @@ void planMaterials(const DocumentHeader& h, const QString& number) {
         }
         schema::database().exec(
             db::Statement("update jxc_tempspxf set ts_dzl=? where a_name=? and ts_dzl=? and id<=?",
-                          {stateExpanded, operatorName, stateToExpand, highest}));
+                          {stateExpanded, workKey, stateToExpand, highest}));
         explodeBomStep();
     }
 
@@ -192,7 +193,7 @@ void planMaterials(const DocumentHeader& h, const QString& number) {
         "select max(t.g_sn), t.t_ph, max(t.ts_zje), sum(t.ts_sl), t.ghs_sn, t.ts_dj, max(t.ts_taxje) "
         "from jxc_tempspxf t where t.a_name=? and t.ts_dzl=? and t.t_ph in (select g_sn from jxc_goods) "
         "group by t.ts_dj, t.t_ph, t.ghs_sn order by max(t.g_sn), t.ts_dj, t.t_ph, t.ghs_sn",
-        {operatorName, stateFinal}));
+        {workKey, stateFinal}));
     for (int i = 0; i < needs.recordCount(); ++i)
         appendRow("jxc_planpl", {{"gl_djh", number},
                                  {"g_sn", needs.valueAt(i, 0)},
@@ -209,13 +210,13 @@ void planMaterials(const DocumentHeader& h, const QString& number) {
 } // namespace
 
 void explodeBomStep() {
-    const QString operatorName = session().a_name;
+    const QString workKey = workRowsKey();
     schema::database().exec(
         db::Statement("update jxc_tempspxf set ts_dzl=? where a_name=? and ts_dzl=? and hy_sn=?",
-                      {stateFinal, operatorName, stateToExpand, rawMaterial}));
+                      {stateFinal, workKey, stateToExpand, rawMaterial}));
     const db::ResultSet rows = schema::database().select(db::Statement(
         "select id, ts_note, ghs_sn, ts_sl from jxc_tempspxf where a_name=? and ts_dzl=? order by id",
-        {operatorName, stateToExpand}));
+        {workKey, stateToExpand}));
     for (int i = 0; i < rows.recordCount(); ++i) {
         const QVariant id = rows.valueAt(i, 0);
         const QString material = rows.textAt(i, 1);

@@ -1,6 +1,6 @@
 #include "finance/currentaccounts.h"
 
-#include "business/session.h"
+#include "business/datareset.h"
 #include "business/texthelpers.h"
 #include "forms/conditions.h"
 #include "forms/warehouses.h"
@@ -346,17 +346,20 @@ db::Statement customersOfRegion(const QDate& begin, const QDate& end, const QStr
 
 db::Statement lostCustomers(int days, const QDate& today) {
     db::Connection& db = schema::database();
-    const QString operatorName = business::session().a_name;
+    const QString workKey = business::workRowsKey();
     // Exactly `days` days back is still a customer; the cut-off is compared as date text.
     const QString cutoff = today.addDays(-days).toString("yyyy-MM-dd");
     {
         db::Transaction tx(db);
-        db.exec(db::Statement("delete from jxc_tempspxf where a_name = ? and t_ddh = ?", {operatorName, lostMark}));
-        db.exec(db::Statement("insert into jxc_tempspxf (ghs_sn, a_name, g_sn, t_ddh) select ghs_sn, ?, "
-                              "max(gl_kdrq), ? from jxc_goodslist where gl_flag in ('xs', 'xt') group by ghs_sn",
-                              {operatorName, lostMark}));
-        db.exec(db::Statement("delete from jxc_tempspxf where a_name = ? and t_ddh = ? and substr(g_sn, 1, 10) >= ?",
-                              {operatorName, lostMark, cutoff}));
+        db.exec(
+            db::Statement("delete from jxc_tempspxf where a_name = ? and t_ddh = ?", {workKey, lostMark}));
+        db.exec(
+            db::Statement("insert into jxc_tempspxf (ghs_sn, a_name, g_sn, t_ddh) select ghs_sn, ?, "
+                          "max(gl_kdrq), ? from jxc_goodslist where gl_flag in ('xs', 'xt') group by ghs_sn",
+                          {workKey, lostMark}));
+        db.exec(db::Statement(
+            "delete from jxc_tempspxf where a_name = ? and t_ddh = ? and substr(g_sn, 1, 10) >= ?",
+            {workKey, lostMark, cutoff}));
         tx.commit();
     }
     // The ledger is summed per customer in one pass before the customers are joined, so that the
@@ -364,7 +367,7 @@ db::Statement lostCustomers(int days, const QDate& today) {
     Conditions where;
     where.add("g.gl_flag in ('xs', 'xt')");
     where.add("g.ghs_sn in (select w.ghs_sn from jxc_tempspxf w where w.a_name = ? and w.t_ddh = ?)",
-              {operatorName, lostMark});
+              {workKey, lostMark});
     forms::restrictToOperatorWarehouses(where, "g.ck_sn");
     db::Statement sums = where.statement("select g.ghs_sn, sum(g.gl_sl) as xssl, sum(g.gl_zje) as xsje, "
                                          "sum(g.gl_lr) as xslr from jxc_goodslist g",

@@ -824,6 +824,8 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : CurrentAccountForm(true, "TF_WlzwKh", "�
                       money("gl_taxje", "税额", PriceTag::SalesTax),
                       money("gl_zje", "总金额", PriceTag::SalesPrice)};
     l.templateName = "wlzwkhls";
+    // The lost customers are the operator's work rows, filled before the list reads them.
+    l.fillsWorkRows = true;
     l.statement = [this] { return lostCustomers(tDays->text().toInt(), today()); };
     l.detail = [this](int row) {
         View& v = view(lostView);

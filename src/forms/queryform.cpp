@@ -1,6 +1,7 @@
 #include "forms/queryform.h"
 
 #include "business/combos.h"
+#include "business/datareset.h"
 #include "business/documentkind.h"
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -870,11 +871,15 @@ QString QueryForm::operatorName() {
     return business::session().a_name;
 }
 
+QString QueryForm::workRowsKey() {
+    return business::workRowsKey();
+}
+
 void QueryForm::clearWorkRows(const QString& table) {
     static const QStringList workTables{"jxc_jxchz", "jxc_tempspxf"};
     if (!workTables.contains(table)) throw std::invalid_argument("not a work table: " + table.toStdString());
     schema::database().exec(
-        db::Statement(QString("delete from %1 where a_name=?").arg(table), {operatorName()}));
+        db::Statement(QString("delete from %1 where a_name=?").arg(table), {workRowsKey()}));
 }
 
 // ---- activation and the commands ----

@@ -77,9 +77,9 @@ public:
         QList<ColumnSpec> columns;
         QList<ColumnSpec> lowerColumns;
         std::function<db::Statement()> statement;
-        // The statement fills the operator's work rows before it reads them: both run in one
-        // write transaction, so that the operator's other program (another workstation) refills
-        // them only after this read.
+        // The statement fills the work rows (workRowsKey) before it reads them: both run in one
+        // write transaction, one action, so that a run that fails on the way leaves the rows as
+        // they were and no other writer comes between the fill and the read.
         bool fillsWorkRows = false;
         std::function<db::Statement(int row)> detail; // the lower grid's statement for a row
         QString templateName{};                       // "jxctjmxb": report/jxctjmxb.fr3
@@ -258,10 +258,13 @@ public:
     QCheckBox* allPartnersBox() const { return allPartners_; }
     QTreeWidget* classTree() const { return classTree_; }
 
-    // Operator work rows: deletes the operator's rows of the work table (jxc_jxchz or
-    // jxc_tempspxf) before a run; the screen then inserts its rows with a_name = operatorName()
-    // in the same transaction and reads back only the operator's rows.
+    // Operator work rows: deletes this program's rows of the operator in the work table
+    // (jxc_jxchz or jxc_tempspxf) before a run; the screen then inserts its rows with
+    // a_name = workRowsKey() in the same transaction and reads back only those. The key keeps
+    // them apart from the same operator's rows at another workstation.
     static void clearWorkRows(const QString& table);
+    static QString workRowsKey();
+    // The logged-in operator's name, as documents and printouts show it.
     static QString operatorName();
 
     // Commands of the bar, for the current view. "导出" does nothing on an empty grid unless the

@@ -88,7 +88,7 @@ void TF_Khjhgl_Add::openStaged() {
         "select t.id, t.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, t.ts_sl, t.ts_tax, t.ts_taxdj, "
         "t.t_zp "
         "from jxc_tempspxf t left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? order by t.id",
-        {business::session().a_name}));
+        {business::workRowsKey()}));
     Q_Staged.open();
     workingGrid()->refresh();
     using forms::ColumnFormat;

@@ -1,5 +1,6 @@
 #include "sales/khjhgl_hh.h"
 
+#include "business/datareset.h"
 #include "business/numbering.h"
 #include "business/posting_loan.h"
 #include "business/refusal.h"
@@ -119,7 +120,7 @@ void TF_Khjhgl_Hh::openStaged() {
     Q_Staged.setStatement(db::Statement("select t.*, g.g_name, g.dw_name, g.gg_name, g.color_name from "
                                         "jxc_khjhsptmp t left join jxc_goods g on "
                                         "g.g_sn=t.g_sn where t.a_name=? order by t.id",
-                                        {business::session().a_name}));
+                                        {business::workRowsKey()}));
     Q_Staged.open();
     gridStaged->refresh();
     using forms::ColumnFormat;

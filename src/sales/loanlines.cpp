@@ -25,7 +25,7 @@ qlonglong stageLoanPick(const QString& goods, const QString& warehouse, const QS
     db.exec(db::Statement(
         "insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, ts_tax, ts_taxdj, "
         "t_zp) values (?, ?, ?, ?, 1, ?, ?, ?, ?)",
-        {goods, line.price, business::roundQuantity(entry.quantity), line.amount, business::session().a_name,
+        {goods, line.price, business::roundQuantity(entry.quantity), line.amount, business::workRowsKey(),
          entry.rentPerDay, entry.deposit, entry.account}));
     const qlonglong id = db.lastInsertId();
     tx.commit();
@@ -44,8 +44,8 @@ void changeLoanPick(qlonglong id, const QString& warehouse, const QString& date,
 }
 
 int loanPickCount() {
-    return schema::getValue(db::Statement("select count(*) from jxc_tempspxf where a_name=?",
-                                          {business::session().a_name}))
+    return schema::getValue(
+               db::Statement("select count(*) from jxc_tempspxf where a_name=?", {business::workRowsKey()}))
         .toInt();
 }
 
@@ -59,7 +59,7 @@ int writeLoanPicks(const QString& number) {
                           "ts_sl, g_sn, ?, '借货', "
                           "ts_dj, ts_zje, 0, 0, 0, 0, 0, 0, '', ts_taxdj, ts_tax, t_zp from jxc_tempspxf "
                           "where a_name=? order by id",
-                          {number, business::session().a_name, business::session().a_name}));
+                          {number, business::session().a_name, business::workRowsKey()}));
     business::clearOperatorTemp();
     tx.commit();
     return count;

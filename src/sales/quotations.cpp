@@ -31,19 +31,24 @@ QString operatorName() {
     return business::session().a_name;
 }
 
+// The staged lines are this program's working rows: the same operator's entry at another
+// workstation stages its own.
+QString workKey() {
+    return business::workRowsKey();
+}
+
 } // namespace
 
 void stageQuotationLine(const QString& goodsCode, double price) {
     db::Transaction tx(schema::database());
     schema::database().exec(
         db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_zje, ts_dzl, a_name) values (?, ?, 0, 0, ?)",
-                      {goodsCode, price, operatorName()}));
+                      {goodsCode, price, workKey()}));
     tx.commit();
 }
 
 int stagedQuotationCount() {
-    return schema::getValue(
-               db::Statement("select count(*) from jxc_tempspxf where a_name=?", {operatorName()}))
+    return schema::getValue(db::Statement("select count(*) from jxc_tempspxf where a_name=?", {workKey()}))
         .toInt();
 }
 
@@ -51,13 +56,13 @@ db::Statement stagedQuotationLines() {
     return db::Statement("select t.id, t.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, t.ts_dj "
                          "from jxc_tempspxf t left join jxc_goods g on g.g_sn=t.g_sn "
                          "where t.a_name=? order by t.id",
-                         {operatorName()});
+                         {workKey()});
 }
 
 void deleteStagedLine(qint64 id) {
     db::Transaction tx(schema::database());
     schema::database().exec(
-        db::Statement("delete from jxc_tempspxf where id=? and a_name=?", {id, operatorName()}));
+        db::Statement("delete from jxc_tempspxf where id=? and a_name=?", {id, workKey()}));
     tx.commit();
 }
 
@@ -118,7 +123,7 @@ int saveQuotation(const QuotationSave& save) {
     db::Connection& connection = schema::database();
     db::Transaction tx(connection);
     const db::ResultSet staged = connection.select(
-        db::Statement("select g_sn, ts_dj from jxc_tempspxf where a_name=? order by id", {operatorName()}));
+        db::Statement("select g_sn, ts_dj from jxc_tempspxf where a_name=? order by id", {workKey()}));
     const db::Statement insert(QString("insert into %1 (g_sn, %2, %3, %4, u_sn, a_name, %5) "
                                        "values (?, ?, ?, ?, ?, ?, ?)")
                                    .arg(l.table, l.price, l.partner, l.date, l.note));

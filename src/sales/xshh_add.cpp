@@ -102,7 +102,7 @@ db::Statement TF_Xshh_Add::workingRowsStatement() const {
     return db::Statement("select t.*, g.g_name, g.dw_name, g.gg_name, g.color_name from jxc_tempspxf t "
                          "left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? and t.ts_dzl > 0 "
                          "order by t.id desc",
-                         {business::session().a_name});
+                         {workingKey()});
 }
 
 void TF_Xshh_Add::cxPageChange() {

@@ -128,7 +128,7 @@ void TF_Xshh_Sele::FormActivate() {
         const TF_Xshh_Add* picker = exchangePicker();
         row = schema::database().select(db::Statement(
             "select ts_dj, ts_taxdj, ts_sl, ts_lsj, ts_note from jxc_tempspxf where id=? and a_name=?",
-            {picker ? picker->rowUnderEdit() : 0, session.a_name}));
+            {picker ? picker->rowUnderEdit() : 0, picker ? picker->workingKey() : QString()}));
     } else {
         row = schema::database().select(
             db::Statement("select ls_dj, ls_dj2, ls_sl, ls_sl2, ls_bz from jxc_xshhsp where id=?",
@@ -230,11 +230,10 @@ void TF_Xshh_Sele::btnOKClick() {
     } else if (mode_ == "spxs_modi") {
         if (TF_Xshh_Add* picker = exchangePicker()) {
             db::Transaction tx(db);
-            db.exec(
-                db::Statement("update jxc_tempspxf set ts_dj=?, ts_taxdj=?, ts_sl=?, ts_lsj=?, ts_zje=?, "
-                              "ts_cbj=?, ts_zcb=?, ts_note=? where id=? and a_name=?",
-                              {line.priceOut, line.priceBack, out, back, line.total, line.unitCost,
-                               line.totalCost, note, picker->rowUnderEdit(), business::session().a_name}));
+            db.exec(db::Statement("update jxc_tempspxf set ts_dj=?, ts_taxdj=?, ts_sl=?, ts_lsj=?, ts_zje=?, "
+                                  "ts_cbj=?, ts_zcb=?, ts_note=? where id=? and a_name=?",
+                                  {line.priceOut, line.priceBack, out, back, line.total, line.unitCost,
+                                   line.totalCost, note, picker->rowUnderEdit(), picker->workingKey()}));
             tx.commit();
         }
     } else if ((mode_ == "spxs" || mode_ == "spxs_modish") && form) {

@@ -2,6 +2,7 @@
 
 #include "finance/listlayout.h"
 #include "forms/billprint.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/rankingchart.h"
@@ -164,15 +165,15 @@ TF_Cwbb::TF_Cwbb(QWidget* parent) : forms::QueryForm("财务报表管理", paren
     view(partnersView).detail = [this](int row) { return linesOf(row); };
     view(statementView).fillsWorkRows = true;
     view(statementView).statement = [this] {
-        buildOperatingStatement(periodBegin(statementView), periodEnd(statementView), operatorName());
-        return workRows(operatorName());
+        buildOperatingStatement(periodBegin(statementView), periodEnd(statementView), workRowsKey());
+        return workRows(workRowsKey());
     };
     view(statementView).detail = [this](int row) { return statementRowsOf(row); };
     view(sheetView).fillsWorkRows = true;
     view(sheetView).statement = [this] {
         zcfzr->setText(tdate31->date().toString("yyyy-MM-dd"));
-        buildBalanceSheet(tdate31->date(), operatorName());
-        return workRows(operatorName());
+        buildBalanceSheet(tdate31->date(), workRowsKey());
+        return workRows(workRowsKey());
     };
 
     // Opening a tab starts it afresh.
@@ -205,7 +206,7 @@ void TF_Cwbb::activated() {
 
 void TF_Cwbb::FormClose() {
     forms::QueryForm::FormClose();
-    clearStatementRows(operatorName());
+    clearStatementRows(workRowsKey());
 }
 
 db::Statement TF_Cwbb::partnerRows() const {
@@ -244,8 +245,14 @@ void TF_Cwbb::showChart(int entry) {
         drawMonthly();
         return;
     }
-    (entry == 0 ? buildIncomePie : buildExpensePie)(operatorName());
-    const db::ResultSet rows = schema::database().select(workRows(operatorName()));
+    // The pie's work rows are filled and read in one write transaction, as a view's are.
+    db::ResultSet rows;
+    {
+        db::Transaction transaction(schema::database());
+        (entry == 0 ? buildIncomePie : buildExpensePie)(workRowsKey());
+        rows = schema::database().select(workRows(workRowsKey()));
+        transaction.commit();
+    }
     QStringList labels;
     QList<double> values;
     for (int r = 0; r < rows.recordCount(); ++r) {

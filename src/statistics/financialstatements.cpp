@@ -11,7 +11,7 @@ namespace statistics {
 namespace {
 
 // The statements' work rows share jxc_tempspxf with the lines the document forms stage there
-// for the same operator; this mark keeps the two apart, so that a statement neither lists nor
+// under the same key; this mark keeps the two apart, so that a statement neither lists nor
 // deletes a document's unsaved lines.
 constexpr const char* statementMark = "TF_Cwbb";
 
@@ -24,16 +24,15 @@ double number(const db::Statement& statement) {
     return rows.isEmpty() ? 0.0 : rows.valueAt(0, 0).toDouble();
 }
 
-void clearRows(const QString& operatorName) {
-    conn().exec(db::Statement("delete from jxc_tempspxf where a_name = ? and t_ddh = ?",
-                              {operatorName, statementMark}));
+void clearRows(const QString& workKey) {
+    conn().exec(
+        db::Statement("delete from jxc_tempspxf where a_name = ? and t_ddh = ?", {workKey, statementMark}));
 }
 
-void addRow(const QString& code, const QString& label, double period, double total,
-            const QString& operatorName) {
+void addRow(const QString& code, const QString& label, double period, double total, const QString& workKey) {
     conn().exec(db::Statement(
         "insert into jxc_tempspxf (g_sn, ts_note, ts_dj, ts_zje, a_name, t_ddh) values (?, ?, ?, ?, ?, ?)",
-        {code, label, period, total, operatorName, statementMark}));
+        {code, label, period, total, workKey, statementMark}));
 }
 
 // A condition on a date text column for the period, or none for all dates.
@@ -134,11 +133,11 @@ db::Statement partnerLines(bool supplier, const QString& partner, const QDate& b
         " order by y.k_rq desc, y.id desc");
 }
 
-void buildOperatingStatement(const QDate& begin, const QDate& end, const QString& operatorName) {
+void buildOperatingStatement(const QDate& begin, const QDate& end, const QString& workKey) {
     const Period all;
     const Period period{false, forms::periodStart(begin), forms::periodEnd(end)};
     db::Transaction tx(conn());
-    clearRows(operatorName);
+    clearRows(workKey);
     const auto incomes = categories("收入", 1, all);
     const auto incomesNow = categories("收入", 1, period);
     const auto expenses = categories("费用", -1, all);
@@ -146,30 +145,28 @@ void buildOperatingStatement(const QDate& begin, const QDate& end, const QString
     double otherIncome = 0, otherIncomeNow = 0, otherCost = 0, otherCostNow = 0;
     for (int i = 0; i < incomes.size(); ++i) {
         const double now = periodAmountOf(incomesNow, incomes[i].first);
-        addRow(numbered("102", 101 + i, 3), "    " + incomes[i].first, now, incomes[i].second, operatorName);
+        addRow(numbered("102", 101 + i, 3), "    " + incomes[i].first, now, incomes[i].second, workKey);
         otherIncome += incomes[i].second;
         otherIncomeNow += now;
     }
     for (int i = 0; i < expenses.size(); ++i) {
         const double now = periodAmountOf(expensesNow, expenses[i].first);
-        addRow(numbered("202", 101 + i, 3), "    " + expenses[i].first, now, expenses[i].second,
-               operatorName);
+        addRow(numbered("202", 101 + i, 3), "    " + expenses[i].first, now, expenses[i].second, workKey);
         otherCost += expenses[i].second;
         otherCostNow += now;
     }
     const double sales = salesIncome(all), salesNow = salesIncome(period);
     const double cost = costOfSales(all), costNow = costOfSales(period);
     const double outsourced = outsourcingCost(all), outsourcedNow = outsourcingCost(period);
-    addRow("100", "[收入类]", salesNow + otherIncomeNow, sales + otherIncome, operatorName);
-    addRow("101", "  销售收入", salesNow, sales, operatorName);
-    addRow("102", "  其他收入", otherIncomeNow, otherIncome, operatorName);
-    addRow("200", "[支出类]", costNow + otherCostNow + outsourcedNow, cost + otherCost + outsourced,
-           operatorName);
-    addRow("201", "  销售成本", costNow, cost, operatorName);
-    addRow("202", "  其他费用", otherCostNow, otherCost, operatorName);
-    if (outsourced != 0) addRow("203", "  外发加工费用", outsourcedNow, outsourced, operatorName);
+    addRow("100", "[收入类]", salesNow + otherIncomeNow, sales + otherIncome, workKey);
+    addRow("101", "  销售收入", salesNow, sales, workKey);
+    addRow("102", "  其他收入", otherIncomeNow, otherIncome, workKey);
+    addRow("200", "[支出类]", costNow + otherCostNow + outsourcedNow, cost + otherCost + outsourced, workKey);
+    addRow("201", "  销售成本", costNow, cost, workKey);
+    addRow("202", "  其他费用", otherCostNow, otherCost, workKey);
+    if (outsourced != 0) addRow("203", "  外发加工费用", outsourcedNow, outsourced, workKey);
     addRow("300", "[总利润]", salesNow + otherIncomeNow - (costNow + otherCostNow + outsourcedNow),
-           sales + otherIncome - (cost + otherCost + outsourced), operatorName);
+           sales + otherIncome - (cost + otherCost + outsourced), workKey);
     tx.commit();
 }
 
@@ -205,10 +202,10 @@ db::Statement statementLines(const QString& label, const QString& code, const QD
     return db::Statement();
 }
 
-void buildBalanceSheet(const QDate& date, const QString& operatorName) {
+void buildBalanceSheet(const QDate& date, const QString& workKey) {
     const QString end = forms::periodEnd(date);
     db::Transaction tx(conn());
-    clearRows(operatorName);
+    clearRows(workKey);
     const double stock = number(db::Statement("select coalesce(sum(kc_sl * kc_cbj), 0) from jxc_kcsp"));
     const double assets =
         number(db::Statement("select coalesce(sum(zc_je), 0) from jxc_gdzc where zc_rq <= ?", {end}));
@@ -220,43 +217,43 @@ void buildBalanceSheet(const QDate& date, const QString& operatorName) {
     double banks = 0;
     for (int r = 0; r < accounts.recordCount(); ++r) {
         const double balance = accountBalance(accounts.textAt(r, 0), end);
-        addRow(numbered("104", r + 1, 3), "    " + accounts.textAt(r, 0), 0, balance, operatorName);
+        addRow(numbered("104", r + 1, 3), "    " + accounts.textAt(r, 0), 0, balance, workKey);
         banks += balance;
     }
     const double receivable = latestBalances("kh", end);
     const double payable = latestBalances("ghs", end);
-    addRow("100", "[资产合计]", 0, stock + assets + cash + banks + receivable, operatorName);
-    addRow("101", "  库存商品总值", 0, stock, operatorName);
-    addRow("102", "  固定资产总值", 0, assets, operatorName);
-    addRow("103", "  现金", 0, cash, operatorName);
-    addRow("104", "  全部银行合计", 0, banks, operatorName);
-    addRow("109", "  应收款合计", 0, receivable, operatorName);
-    addRow("200", "[负债合计]", 0, payable, operatorName);
-    addRow("201", "  应付款合计", 0, payable, operatorName);
+    addRow("100", "[资产合计]", 0, stock + assets + cash + banks + receivable, workKey);
+    addRow("101", "  库存商品总值", 0, stock, workKey);
+    addRow("102", "  固定资产总值", 0, assets, workKey);
+    addRow("103", "  现金", 0, cash, workKey);
+    addRow("104", "  全部银行合计", 0, banks, workKey);
+    addRow("109", "  应收款合计", 0, receivable, workKey);
+    addRow("200", "[负债合计]", 0, payable, workKey);
+    addRow("201", "  应付款合计", 0, payable, workKey);
     tx.commit();
 }
 
-void buildIncomePie(const QString& operatorName) {
+void buildIncomePie(const QString& workKey) {
     db::Transaction tx(conn());
-    clearRows(operatorName);
+    clearRows(workKey);
     const double sales = number("select (select coalesce(sum(ls_yfje), 0) from jxc_lsxsd) + "
                                 "(select coalesce(sum(th_yfje), 0) from jxc_xsthd)");
-    addRow("101", "销售收入", 0, sales, operatorName);
+    addRow("101", "销售收入", 0, sales, workKey);
     const auto incomes = categories("收入", 1, Period{});
     for (int i = 0; i < incomes.size(); ++i)
-        addRow(numbered("1021", i + 1, 3), incomes[i].first, 0, incomes[i].second, operatorName);
+        addRow(numbered("1021", i + 1, 3), incomes[i].first, 0, incomes[i].second, workKey);
     tx.commit();
 }
 
-void buildExpensePie(const QString& operatorName) {
+void buildExpensePie(const QString& workKey) {
     db::Transaction tx(conn());
-    clearRows(operatorName);
+    clearRows(workKey);
     const double cost =
         number("select coalesce(sum(gl_zje - gl_lr), 0) from jxc_goodslist where gl_flag in ('xs', 'xt')");
-    addRow("201", "销售成本", 0, cost, operatorName);
+    addRow("201", "销售成本", 0, cost, workKey);
     const auto expenses = categories("费用", -1, Period{});
     for (int i = 0; i < expenses.size(); ++i)
-        addRow(numbered("2021", i + 1, 3), expenses[i].first, 0, expenses[i].second, operatorName);
+        addRow(numbered("2021", i + 1, 3), expenses[i].first, 0, expenses[i].second, workKey);
     tx.commit();
 }
 
@@ -275,14 +272,14 @@ db::Statement monthlyExpenses(const QString& beginMonth, const QString& endMonth
         {beginMonth, endMonth});
 }
 
-db::Statement workRows(const QString& operatorName) {
+db::Statement workRows(const QString& workKey) {
     return db::Statement(
         "select g_sn, ts_note, ts_dj, ts_zje from jxc_tempspxf where a_name = ? and t_ddh = ? order by g_sn",
-        {operatorName, statementMark});
+        {workKey, statementMark});
 }
 
-void clearStatementRows(const QString& operatorName) {
-    clearRows(operatorName);
+void clearStatementRows(const QString& workKey) {
+    clearRows(workKey);
 }
 
 } // namespace statistics

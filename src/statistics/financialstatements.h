@@ -19,10 +19,13 @@ enum class OwedFilter { All, Owing, Settled };
 db::Statement partnerLines(bool supplier, const QString& partner, const QDate& begin, const QDate& end,
                            OwedFilter filter);
 
-// The operating statement of a period into the operator's work rows of jxc_tempspxf (one
-// transaction): per row its code (g_sn), label (ts_note), period amount (ts_dj) and amount over
-// all dates (ts_zje). Income and expense categories are numbered 102101…, 202101….
-void buildOperatingStatement(const QDate& begin, const QDate& end, const QString& operatorName);
+// The statements' work rows in jxc_tempspxf are keyed workKey: this program's key of the
+// operator (business::workRowsKey).
+//
+// The operating statement of a period into the work rows (one transaction): per row its code (g_sn), label
+// (ts_note), period amount (ts_dj) and amount over all dates (ts_zje). Income and expense categories are
+// numbered 102101…, 202101….
+void buildOperatingStatement(const QDate& begin, const QDate& end, const QString& workKey);
 // The lines behind a statement row (its trimmed label and its code), in the period: rq, lx, je,
 // gl_djh, u_name, dnote. A group row has no lines (an empty statement).
 db::Statement statementLines(const QString& label, const QString& code, const QDate& begin, const QDate& end);
@@ -30,20 +33,20 @@ db::Statement statementLines(const QString& label, const QString& code, const QD
 // The balance sheet at the end of a day into the operator's work rows (ts_zje): stock at today's
 // quantities and costs, fixed assets, cash, each bank account with checked journal rows
 // (1041001…, in name order), receivables, payables.
-void buildBalanceSheet(const QDate& date, const QString& operatorName);
+void buildBalanceSheet(const QDate& date, const QString& workKey);
 
 // The pies over all dates into the work rows: sales income and the income categories, or the
 // cost of sales and the expense categories.
-void buildIncomePie(const QString& operatorName);
-void buildExpensePie(const QString& operatorName);
+void buildIncomePie(const QString& workKey);
+void buildExpensePie(const QString& workKey);
 // Per month "yyyy-MM" between the two months: the profit of sales and returns (yf), or the
 // expenses (yf). Columns yf, je.
 db::Statement monthlyProfit(const QString& beginMonth, const QString& endMonth);
 db::Statement monthlyExpenses(const QString& beginMonth, const QString& endMonth);
 
-// The operator's work rows by code: g_sn, ts_note, ts_dj, ts_zje.
-db::Statement workRows(const QString& operatorName);
-// Deletes the operator's statement rows (as the form closes).
-void clearStatementRows(const QString& operatorName);
+// The work rows by code: g_sn, ts_note, ts_dj, ts_zje.
+db::Statement workRows(const QString& workKey);
+// Deletes the statement rows (as the form closes).
+void clearStatementRows(const QString& workKey);
 
 } // namespace statistics

@@ -109,8 +109,8 @@ TF_Jxctj::TF_Jxctj(QWidget* parent) : forms::QueryForm("进销存统计", parent
     view(summaryView).fillsWorkRows = true;
     view(summaryView).statement = [this] {
         const MovementFilter f = filter();
-        buildMovementSummary(f, operatorName());
-        return movementSummary(f, operatorName());
+        buildMovementSummary(f, workRowsKey());
+        return movementSummary(f, workRowsKey());
     };
 
     connect(rMxb, &QRadioButton::toggled, this, [this](bool on) {

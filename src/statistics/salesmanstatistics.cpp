@@ -46,7 +46,7 @@ const char* const columns = "insert into jxc_jxchz (g_sn, hz_txt1, hz_txt2, hz_f
                             "hz_rkzje, hz_cksl, hz_ckzje, hz_glkc, hz_glkczje, a_name) ";
 
 struct Commission {
-    const QString& operatorName;
+    const QString& workKey;
     const CommissionFilter& filter;
 
     Conditions common(const QString& date, const QString& warehouse) const {
@@ -60,7 +60,7 @@ struct Commission {
     void insert(const QString& text, const QString& flag, const QString& figures, const QString& from,
                 Conditions where) const {
         const QString head = QString(columns) + "select u.u_sn, max(u.u_name), ?, ?, " + figures + ", ? " + from;
-        schema::database().exec(where.statement(head, " group by u.u_sn", {text, flag, operatorName}));
+        schema::database().exec(where.statement(head, " group by u.u_sn", {text, flag, workKey}));
     }
     void salesAmount() const {
         const QString figures = "%1, %2, 0, 0, 0, %2 * max(u.u_tc) * 0.01, 0, max(u.u_tc)";
@@ -100,13 +100,13 @@ struct Commission {
                               "select g_sn, max(hz_txt1), ?, '1001', sum(hz_kc), sum(hz_kczje), 0, 0, 0, "
                               "sum(hz_ckzje), 0, max(hz_glkczje), a_name from jxc_jxchz where a_name = ? and "
                               "hz_flag = '101' group by g_sn, a_name",
-                          {text, operatorName}));
+                          {text, workKey}));
         db.exec(db::Statement(
             QString(columns) +
                 "select g_sn, max(hz_txt1), ?, '1002', 0, -(sum(hz_kc) - sum(hz_kczje)), 0, 0, 0, "
                 "-(sum(hz_kc) - sum(hz_kczje)) * max(hz_glkczje) * 0.01, 0, max(hz_glkczje), a_name "
                 "from jxc_jxchz where a_name = ? and hz_flag = '101' group by g_sn, a_name",
-            {"业务员按销售额提成欠款", operatorName}));
+            {"业务员按销售额提成欠款", workKey}));
     }
     // The rules over the ledger rows, in one pass over the period's rows: the salesman by profit
     // (goods without a commission of their own) and the goods' own rules, per piece, by amount
@@ -161,7 +161,7 @@ struct Commission {
         schema::database().exec(
             where.statement(QString(columns) + "select u.u_sn, max(u.u_name), " + figures +
                                 ", ? from jxc_goodslist l cross join jxc_goods g cross join jxc_user u",
-                            " group by u.u_sn, " + rule, {operatorName}));
+                            " group by u.u_sn, " + rule, {workKey}));
     }
 };
 
@@ -224,11 +224,11 @@ db::Statement salesmanGoodsDetail(const SalesmanFilter& f) {
                            " order by l.gl_kdrq desc, l.gl_djh");
 }
 
-void buildCommissionSummary(const CommissionFilter& filter, const QString& operatorName) {
+void buildCommissionSummary(const CommissionFilter& filter, const QString& workKey) {
     db::Connection& db = schema::database();
     db::Transaction tx(db);
-    db.exec(db::Statement("delete from jxc_jxchz where a_name = ?", {operatorName}));
-    const Commission run{operatorName, filter};
+    db.exec(db::Statement("delete from jxc_jxchz where a_name = ?", {workKey}));
+    const Commission run{workKey, filter};
     const int rule = filter.rule;
     if (rule == 0 || rule == 1) run.salesAmount();
     if (rule == 0)
@@ -237,16 +237,18 @@ void buildCommissionSummary(const CommissionFilter& filter, const QString& opera
         run.ledgerRules(true, {});
     else if (rule >= 3 && rule <= 5)
         run.ledgerRules(false, {rule - 2});
-    db.exec(db::Statement("delete from jxc_jxchz where a_name = ? and (hz_flag in ('101', '201') or (hz_flag = '1002' "
-                          "and hz_ckzje = 0))",
-                          {operatorName}));
+    db.exec(db::Statement(
+        "delete from jxc_jxchz where a_name = ? and (hz_flag in ('101', '201') or (hz_flag = '1002' "
+        "and hz_ckzje = 0))",
+        {workKey}));
     tx.commit();
 }
 
-db::Statement commissionSummary(const QString& operatorName) {
-    return db::Statement("select g_sn, hz_txt1, hz_txt2, hz_flag, hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, "
-                         "hz_ckzje, hz_glkc, hz_glkczje from jxc_jxchz where a_name = ? order by g_sn, hz_flag",
-                         {operatorName});
+db::Statement commissionSummary(const QString& workKey) {
+    return db::Statement(
+        "select g_sn, hz_txt1, hz_txt2, hz_flag, hz_kc, hz_kczje, hz_rksl, hz_rkzje, hz_cksl, "
+        "hz_ckzje, hz_glkc, hz_glkczje from jxc_jxchz where a_name = ? order by g_sn, hz_flag",
+        {workKey});
 }
 
 db::Statement commissionDetail(const CommissionFilter& filter) {

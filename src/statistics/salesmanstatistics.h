@@ -44,12 +44,12 @@ struct CommissionFilter {
     int rule = 0;
 };
 
-// Refills the operator's work rows of jxc_jxchz with the commission summary, in one
-// transaction: per salesman and rule "1001" (with "1002", the part customers still owe), "2001",
-// "3001", "4001", "5001".
-void buildCommissionSummary(const CommissionFilter& filter, const QString& operatorName);
-// The operator's summary rows by salesman code and rule code.
-db::Statement commissionSummary(const QString& operatorName);
+// Refills the work rows of jxc_jxchz keyed workKey (this program's key of the operator,
+// business::workRowsKey) with the commission summary, in one transaction: per salesman and rule "1001" (with
+// "1002", the part customers still owe), "2001", "3001", "4001", "5001".
+void buildCommissionSummary(const CommissionFilter& filter, const QString& workKey);
+// The summary rows keyed workKey by salesman code and rule code.
+db::Statement commissionSummary(const QString& workKey);
 // The detail: one row per source of the chosen rules (duplicates kept), by salesman, rule and
 // newest date.
 db::Statement commissionDetail(const CommissionFilter& filter);

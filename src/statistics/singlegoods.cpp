@@ -71,7 +71,7 @@ double singleGoodsCost(const QString& goodsCode) {
     return goods.isEmpty() ? 0 : goods.valueAt(0, 0).toDouble();
 }
 
-void buildSingleGoodsAnalysis(const QString& goodsCode, const QDate& today, const QString& operatorName) {
+void buildSingleGoodsAnalysis(const QString& goodsCode, const QDate& today, const QString& workKey) {
     db::Connection& db = schema::database();
     const db::ResultSet goods =
         db.select(db::Statement("select coalesce(gc_sn, '') from jxc_goods where g_sn = ?", {goodsCode}));
@@ -115,19 +115,20 @@ void buildSingleGoodsAnalysis(const QString& goodsCode, const QDate& today, cons
     };
 
     db::Transaction tx(db);
-    db.exec(db::Statement("delete from jxc_tempspxf where a_name = ?", {operatorName}));
+    db.exec(db::Statement("delete from jxc_tempspxf where a_name = ?", {workKey}));
     for (const Item& item : items)
-        db.exec(db::Statement(
-            "insert into jxc_tempspxf (a_name, g_sn, ts_dzl, ts_note, ts_dj, ts_sl, ts_zje) values (?, ?, ?, ?, ?, ?, ?)",
-            {operatorName, goodsCode, item.number, item.caption, item.figures[0], item.figures[1],
-             item.figures[2]}));
+        db.exec(db::Statement("insert into jxc_tempspxf (a_name, g_sn, ts_dzl, ts_note, ts_dj, ts_sl, "
+                              "ts_zje) values (?, ?, ?, ?, ?, ?, ?)",
+                              {workKey, goodsCode, item.number, item.caption, item.figures[0],
+                               item.figures[1], item.figures[2]}));
     tx.commit();
 }
 
-db::Statement singleGoodsAnalysis(const QString& operatorName) {
-    return db::Statement("select ts_dzl, ts_note, ts_dj, ts_sl, ts_zje from jxc_tempspxf where a_name = ? and "
-                         "ts_dzl >= 5 and ts_dzl <= 13 order by ts_dzl",
-                         {operatorName});
+db::Statement singleGoodsAnalysis(const QString& workKey) {
+    return db::Statement(
+        "select ts_dzl, ts_note, ts_dj, ts_sl, ts_zje from jxc_tempspxf where a_name = ? and "
+        "ts_dzl >= 5 and ts_dzl <= 13 order by ts_dzl",
+        {workKey});
 }
 
 db::Statement dailyGoodsSales(const QString& goodsCode, const QDate& begin, const QDate& end) {

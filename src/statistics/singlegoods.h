@@ -11,12 +11,13 @@ namespace statistics {
 // the day given) against all goods and against its class (sub-classes included), with its
 // cost, gross profit and margin. Sales and customer returns count whatever their state.
 //
-// Refills the operator's work rows of jxc_tempspxf in one transaction: one row per item
+// Refills the work rows of jxc_tempspxf keyed workKey (this program's key of the operator,
+// business::workRowsKey) in one transaction: one row per item
 // (ts_dzl 1 to 13, caption ts_note) with the year in ts_dj, the month in ts_sl and the day in
 // ts_zje. Items 1 to 4 are the totals of all goods and of the class the shares divide by.
-void buildSingleGoodsAnalysis(const QString& goodsCode, const QDate& today, const QString& operatorName);
-// The operator's items 5 to 13 in item order.
-db::Statement singleGoodsAnalysis(const QString& operatorName);
+void buildSingleGoodsAnalysis(const QString& goodsCode, const QDate& today, const QString& workKey);
+// The items 5 to 13 keyed workKey in item order.
+db::Statement singleGoodsAnalysis(const QString& workKey);
 // The cost a unit the analysis values the item's sales at: its first stock row's cost, else
 // the goods' average cost, else 0.
 double singleGoodsCost(const QString& goodsCode);

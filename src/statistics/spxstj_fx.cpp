@@ -44,7 +44,12 @@ TF_Spxstj_Fx::TF_Spxstj_Fx(QWidget* parent) : forms::QueryForm("单品分析", p
                                {"ts_dj", "全年合计", ColumnFormat::Money},
                                {"ts_sl", "当月合计", ColumnFormat::Money},
                                {"ts_zje", "当日合计", ColumnFormat::Money}};
-    view(tableView).statement = [] { return singleGoodsAnalysis(operatorName()); };
+    // The analysis is this program's work rows, filled and read in one write transaction.
+    view(tableView).fillsWorkRows = true;
+    view(tableView).statement = [this] {
+        buildSingleGoodsAnalysis(goodsCode_, today(), workRowsKey());
+        return singleGoodsAnalysis(workRowsKey());
+    };
 
     addView("图表显示", {.searchCaption = "查询"});
     View& charts = view(chartView);
@@ -113,7 +118,6 @@ void TF_Spxstj_Fx::activated() {
     business::Session& session = business::session();
     goodsCode_ = session.dialogKey;
     lblName->setText(session.dialogRef);
-    buildSingleGoodsAnalysis(goodsCode_, today(), operatorName());
     const QSignalBlocker quiet(rbDay);
     rbDay->setChecked(true);
 }

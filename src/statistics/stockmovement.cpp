@@ -119,7 +119,7 @@ struct Term {
 
 // The period's sums of every term per goods, in one pass over the period's rows. A row adds to
 // each term it matches; goods without a matching row get no work row.
-void insertSums(const MovementFilter& filter, const QString& operatorName, const QList<Term>& terms) {
+void insertSums(const MovementFilter& filter, const QString& workKey, const QList<Term>& terms) {
     QStringList sums(8, "0");
     QStringList any;
     for (Pair pair : {Pair::In, Pair::Out}) {
@@ -144,15 +144,15 @@ void insertSums(const MovementFilter& filter, const QString& operatorName, const
     where.keyword(ledgerKeywordColumns, filter.keyword, matchOf(filter));
     schema::database().exec(where.statement(QString(workColumns) + "select l.g_sn, " + sums.join(", ") +
                                                 ", ? from jxc_goodslist l not indexed",
-                                            " group by l.g_sn", {operatorName}));
+                                            " group by l.g_sn", {workKey}));
 }
 
 // The stock after the last ledger row of each goods and warehouse that the date condition
 // keeps, the greater id closing a date, into the opening or the closing pair. The pairs come
 // from the stock rows, and each takes its last row by a seek on the ledger's goods index.
-void insertLastRows(const MovementFilter& filter, const QString& operatorName, Pair pair,
+void insertLastRows(const MovementFilter& filter, const QString& workKey, Pair pair,
                     const QString& dateCondition, const QVariantList& dateValues, bool onlyMovedGoods) {
-    QVariantList values{operatorName};
+    QVariantList values{workKey};
     values += dateValues;
     // Every goods and warehouse that has a ledger has its stock row.
     QString pairs =
@@ -163,7 +163,7 @@ void insertLastRows(const MovementFilter& filter, const QString& operatorName, P
     }
     if (onlyMovedGoods) {
         pairs += " and g_sn in (select g_sn from jxc_jxchz where a_name = ?)";
-        values << operatorName;
+        values << workKey;
     }
     forms::Conditions where;
     where.keyword(ledgerKeywordColumns, filter.keyword, matchOf(filter));
@@ -212,10 +212,10 @@ db::Statement movementDetail(const MovementFilter& filter) {
     return where.statement(head, " order by c.ck_name, l.g_sn, l.gl_kdrq, l.id");
 }
 
-void buildMovementSummary(const MovementFilter& filter, const QString& operatorName) {
+void buildMovementSummary(const MovementFilter& filter, const QString& workKey) {
     db::Connection& conn = schema::database();
     db::Transaction tx(conn);
-    conn.exec(db::Statement("delete from jxc_jxchz where a_name = ?", {operatorName}));
+    conn.exec(db::Statement("delete from jxc_jxchz where a_name = ?", {workKey}));
 
     const QString reserved = QString("l.g_sn = '%1'").arg(reservedGoods);
     const QString ordinary = QString("l.g_sn <> '%1'").arg(reservedGoods);
@@ -249,22 +249,22 @@ void buildMovementSummary(const MovementFilter& filter, const QString& operatorN
                       absAmount}
               << Term{Pair::Out, "(" + movedOut + " or " + sales + ")", absQuantity, absAmount};
     }
-    insertSums(filter, operatorName, terms);
+    insertSums(filter, workKey, terms);
 
     const QString start = forms::periodStart(filter.begin);
     const QString end = forms::periodEnd(filter.end);
     if (filter.thisPeriodOnly)
-        insertLastRows(filter, operatorName, Pair::Closing, "l2.gl_kdrq >= ? and l2.gl_kdrq <= ?",
-                       {start, end}, false);
+        insertLastRows(filter, workKey, Pair::Closing, "l2.gl_kdrq >= ? and l2.gl_kdrq <= ?", {start, end},
+                       false);
     else
-        insertLastRows(filter, operatorName, Pair::Closing, "l2.gl_kdrq <= ?", {end}, false);
-    insertLastRows(filter, operatorName, Pair::Opening, "l2.gl_kdrq < ?", {start}, filter.thisPeriodOnly);
+        insertLastRows(filter, workKey, Pair::Closing, "l2.gl_kdrq <= ?", {end}, false);
+    insertLastRows(filter, workKey, Pair::Opening, "l2.gl_kdrq < ?", {start}, filter.thisPeriodOnly);
     tx.commit();
 }
 
-db::Statement movementSummary(const MovementFilter& filter, const QString& operatorName) {
+db::Statement movementSummary(const MovementFilter& filter, const QString& workKey) {
     forms::Conditions where;
-    where.add("h.a_name = ?", {operatorName});
+    where.add("h.a_name = ?", {workKey});
     where.keyword(goodsKeywordColumns, filter.keyword, matchOf(filter));
     where.code("g.gc_sn", filter.goodsClass);
     return where.statement(

@@ -32,11 +32,12 @@ struct MovementFilter {
 // that are not listed (a write-off "bf", an opening row of 0) are left out.
 db::Statement movementDetail(const MovementFilter& filter);
 
-// The summary: refills the operator's work rows of jxc_jxchz (in one transaction) with the
-// opening stock, the period's in and out, and the closing stock per goods and warehouse.
-void buildMovementSummary(const MovementFilter& filter, const QString& operatorName);
-// The operator's work rows summed per goods: gl_kc, gl_kczje opening; rksl, rkzje in; cksl,
+// The summary: refills the work rows of jxc_jxchz keyed workKey (this program's key of the
+// operator, business::workRowsKey) in one transaction with the opening stock, the period's in and out, and
+// the closing stock per goods and warehouse.
+void buildMovementSummary(const MovementFilter& filter, const QString& workKey);
+// The work rows keyed workKey summed per goods: gl_kc, gl_kczje opening; rksl, rkzje in; cksl,
 // ckzje out; glkc, glkczje closing; with the goods' texts, ordered by goods code.
-db::Statement movementSummary(const MovementFilter& filter, const QString& operatorName);
+db::Statement movementSummary(const MovementFilter& filter, const QString& workKey);
 
 } // namespace statistics

@@ -315,8 +315,8 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : forms::QueryForm("业务员销售统�
         }
         c.columns = summaryColumns;
         c.templateName = "ywyxstc";
-        buildCommissionSummary(commissionFilter(), operatorName());
-        return commissionSummary(operatorName());
+        buildCommissionSummary(commissionFilter(), workRowsKey());
+        return commissionSummary(workRowsKey());
     };
     for (QRadioButton* radio : {rbHzb, rbMxb})
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {

@@ -1,4 +1,5 @@
 #include "business/checksequence.h"
+#include "business/datareset.h"
 #include "business/posting_common.h"
 #include "business/posting_sales.h"
 #include "postingtesting.h"
@@ -152,12 +153,19 @@ TEST_F(MaterialPlanning, ASaleIsExplodedIntoItsMaterialNeeds) {
     addStock("S", "100002", 4, 4, 0);
     const QString no = sell("P", 5);
     const QString line = text("select id from jxc_lsxssp where gl_djh=?", {no});
+    // The same operator's planning at another workstation, a row still to expand.
+    const QString elsewhere = business::workRowsKeyOf(operatorName, "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_tempspxf (g_sn, t_ph, ts_sl, ts_dzl, ts_note, ghs_sn, a_name) "
+         "values ('P', 'S', 50, 1, 'S', '100002', ?)",
+         {elsewhere});
 
     business::checkSalesBill(no);
 
     EXPECT_EQ(rowsOf("select g_sn, t_ph, ts_sl, ts_dzl from jxc_tempspxf where a_name=? order by id",
-                     {operatorName}),
+                     {business::workRowsKey()}),
               QStringList({"P|S|6|9", "P|R2|5|0", "P|R|18|0"}));
+    EXPECT_EQ(rowsOf("select g_sn, t_ph, ts_sl, ts_dzl from jxc_tempspxf where a_name=?", {elsewhere}),
+              QStringList{"P|S|50|1"});
     EXPECT_EQ(
         rowsOf("select g_sn, pl_gsn, pl_sl, pl_zsl, ck_sn, pl_cb, pl_dj, pl_zcb, a_name from jxc_planpl "
                "where gl_djh=? order by id",

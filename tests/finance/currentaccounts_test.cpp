@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "business/ledgers.h"
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -186,7 +187,7 @@ TEST_F(CurrentAccountsTest, LostCustomersAreThoseWithoutBusinessForMoreThanTheDa
     ledger("xt", "XT1", today.addDays(-60).toString("yyyy-MM-dd"), "200001", "K", -1, -10, -10, -2);
     ledger("xs", "XS2", today.addDays(-61).toString("yyyy-MM-dd") + " 10:00:00", "200002", "L", 3, 30, 30, 6);
     // A staged line of the operator's pending document stays where it is.
-    exec("insert into jxc_tempspxf (g_sn, a_name, ts_sl) values ('A', ?, 4)", {business::session().a_name});
+    exec("insert into jxc_tempspxf (g_sn, a_name, ts_sl) values ('A', ?, 4)", {business::workRowsKey()});
     EXPECT_EQ(column(lostCustomers(60, today), {"kh_sn", "xssl", "xsje"}), QStringList{"200002 3.00 30.00"});
     EXPECT_EQ(column(lostCustomers(59, today), {"kh_sn"}), (QStringList{"200001", "200002"}));
     EXPECT_EQ(connection().select("select count(*) from jxc_tempspxf where ts_sl = 4").valueAt(0, 0).toInt(), 1);

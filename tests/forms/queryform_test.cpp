@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "forms/queryform.h"
 #include "formstesting.h"
 #include "platform/ui/combo.h"
@@ -208,10 +209,15 @@ TEST_F(QueryFormTest, PriceColumnsFollowTheRightsAndFootersTheirFormats) {
     EXPECT_EQ(form.view(0).lowerQuery->recordCount(), 2); // the focused row's document
 }
 
-TEST_F(QueryFormTest, WorkRowsOfOtherOperatorsStayUntouched) {
-    exec("insert into jxc_tempspxf (g_sn, a_name) values ('G1', 'admin'), ('G2', '李四')");
+// The work rows are this program's: another operator's and the same operator's at another
+// workstation stay.
+TEST_F(QueryFormTest, WorkRowsOfOtherOperatorsAndProgramsStayUntouched) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_tempspxf (g_sn, a_name) values ('G1', ?), ('G2', '李四'), ('G3', ?)",
+         {QueryForm::workRowsKey(), elsewhere});
     QueryForm::clearWorkRows("jxc_tempspxf");
-    EXPECT_EQ(rowsOf("select g_sn, a_name from jxc_tempspxf"), QStringList{"G2|李四"});
+    EXPECT_EQ(rowsOf("select g_sn, a_name from jxc_tempspxf order by g_sn"),
+              (QStringList{"G2|李四", "G3|" + elsewhere}));
     EXPECT_THROW(QueryForm::clearWorkRows("jxc_goods"), std::invalid_argument);
 }
 

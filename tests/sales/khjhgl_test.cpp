@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "business/stock.h"
 #include "forms/formstesting.h"
 #include "platform/ui/combo.h"
@@ -99,6 +100,59 @@ TEST_F(LoanForm, TheQueryTakesGoodsBackOnceAndThenRefusesTheFinishedLine) {
     EXPECT_EQ(f.cxTab->tabText(2), "还货查询");
     EXPECT_FALSE(f.btnReturn->isEnabled());
     EXPECT_EQ(f.gridBills->shownRowCount(), 1);
+}
+
+// The same operator logged in at a second workstation has loan picks and return lines staged
+// there: this program's picker and return form neither show, save nor empty them.
+TEST_F(LoanForm, TheOperatorsPicksAndReturnLinesInAnotherProgramStayApart) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_tempspxf (g_sn, ts_sl, ts_dj, ts_zje, ts_dzl, a_name) values ('G2', 7, 1, 7, 1, ?)",
+         {elsewhere});
+    exec("insert into jxc_khjhsptmp (gl_djh, g_sn, jh_sl, jh_hhsl, jh_dj, id2, a_name) "
+         "values ('HH0', 'G2', 3, 3, 1, 0, ?)",
+         {elsewhere});
+    TF_Khjhgl& f = form();
+    f.runActivation();
+    int picksShown = -1;
+    QString pickedUnder;
+    modals_.onShow("TF_Khjhgl_Sele", [](QDialog& dialog) {
+        auto& editor = static_cast<sales::TF_Khjhgl_Sele&>(dialog);
+        editor.tsl->setValue(2);
+        editor.btnOKClick();
+    });
+    modals_.onShow("TF_Khjhgl_Add", [&](QDialog& dialog) {
+        auto& picker = static_cast<sales::TF_Khjhgl_Add&>(dialog);
+        picksShown = picker.Q_Staged.recordCount();
+        picker.grid()->setFocusedRow(0);
+        picker.btnAddSelectedClick();
+        pickedUnder = text("select a_name from jxc_tempspxf where g_sn='G1'");
+        picker.btnOKClick();
+    });
+    f.btnAddClick();
+    messages_.answer(true);
+    f.btnOKClick();
+    EXPECT_EQ(picksShown, 0);
+    EXPECT_EQ(pickedUnder, business::workRowsKey());
+    EXPECT_EQ(rowsOf("select g_sn, jh_sl from jxc_khjhsp"), QStringList{"G1|2"});
+
+    f.cxTab->setCurrentIndex(2);
+    f.rbDetails->click();
+    ASSERT_EQ(f.gridDetails->shownRowCount(), 1);
+    f.gridDetails->setFocusedRow(0);
+    int returnLinesShown = -1;
+    modals_.onShow("TF_Khjhgl_Hh", [this, &returnLinesShown](QDialog& dialog) {
+        auto& entry = static_cast<sales::TF_Khjhgl_Hh&>(dialog);
+        returnLinesShown = entry.Q_Staged.recordCount();
+        messages_.answer(true);
+        entry.btnOKClick();
+    });
+    f.btnReturnClick();
+    EXPECT_EQ(returnLinesShown, 1);
+    EXPECT_EQ(text("select a_name from jxc_khjhsptmp where g_sn='G1'"), business::workRowsKey());
+    EXPECT_EQ(rowsOf("select g_sn, jh_hhsl from jxc_khjhsp where gl_djh like 'HH%'"), QStringList{"G1|2"});
+    EXPECT_EQ(rowsOf("select g_sn, ts_sl, a_name from jxc_tempspxf"), QStringList{"G2|7|" + elsewhere});
+    EXPECT_EQ(rowsOf("select g_sn, jh_hhsl, a_name from jxc_khjhsptmp where g_sn='G2'"),
+              QStringList{"G2|3|" + elsewhere});
 }
 
 TEST_F(LoanForm, AViewSwitchAndOpeningTheTabEmptyTheTextBoxAndQueryWithoutIt) {

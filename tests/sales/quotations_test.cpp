@@ -1,4 +1,5 @@
 #include "business/combos.h"
+#include "business/datareset.h"
 #include "forms/formstesting.h"
 #include "forms/partnerpanel.h"
 #include "platform/ui/combo.h"
@@ -111,6 +112,26 @@ TEST_F(Quotations, TheNewestQuotationIsTheProposedPriceEvenAfterTheOlderOneIsEdi
     EXPECT_EQ(first.textAt(0, first.columnIndex("kb_bj")), "11");
 }
 
+// The same operator logged in at a second workstation has lines staged there: this program's
+// entry form neither shows, saves nor empties them, opening, saving or closing.
+TEST_F(Quotations, TheOperatorsStagedLinesInAnotherProgramStayApart) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_tempspxf (g_sn, ts_dj, ts_zje, ts_dzl, a_name) values ('G2', 9, 0, 0, ?)",
+         {elsewhere});
+    TF_Bjgl_Add& entry = form<TF_Bjgl_Add>("TF_Bjgl_Add");
+    entry.runActivation();
+    EXPECT_EQ(entry.Q_Staged.recordCount(), 0);
+    choosePartner(entry, "K1");
+    stage(entry, "G1", 5);
+    EXPECT_EQ(entry.Q_Staged.recordCount(), 1);
+    EXPECT_EQ(text("select a_name from jxc_tempspxf where g_sn='G1'"), business::workRowsKey());
+    entry.btnOKClick();
+    EXPECT_EQ(rowsOf("select g_sn, kb_bj from jxc_khbj"), QStringList{"G1|5"});
+    entry.runActivation();
+    entry.closeForm();
+    EXPECT_EQ(rowsOf("select g_sn, ts_dj, a_name from jxc_tempspxf"), QStringList{"G2|9|" + elsewhere});
+}
+
 TEST_F(Quotations, APartnerTypedButNotChosenIsRefusedAndTheStagedLinesStay) {
     TF_Bjgl_Add& entry = form<TF_Bjgl_Add>("TF_Bjgl_Add");
     entry.runActivation();
@@ -128,7 +149,7 @@ TEST_F(Quotations, APartnerTypedButNotChosenIsRefusedAndTheStagedLinesStay) {
     entry.pressKey(Qt::Key_Escape);
     EXPECT_EQ(entry.result(), 42);
     EXPECT_EQ(messages_.texts(), QStringList({"所选商品还未保存，是否保存？", "客户名称不正确，重新填写！"}));
-    EXPECT_EQ(text("select count(*) from jxc_tempspxf where a_name='admin'"), "1");
+    EXPECT_EQ(text("select count(*) from jxc_tempspxf where a_name=?", {business::workRowsKey()}), "1");
 
     // Chosen, then edited: saved under the chosen customer, the note normalised.
     choosePartner(entry, "K2");

@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/rankingchart.h"
@@ -60,14 +61,15 @@ protected:
              {date, category, amount, side});
     }
     QStringList statement() {
-        buildOperatingStatement(QDate(2025, 3, 1), QDate(2025, 3, 31), "admin");
-        return listed(connection().select(workRows("admin")), {"ts_note", "ts_dj", "ts_zje"});
+        buildOperatingStatement(QDate(2025, 3, 1), QDate(2025, 3, 31), business::workRowsKey());
+        return listed(connection().select(workRows(business::workRowsKey())), {"ts_note", "ts_dj", "ts_zje"});
     }
 };
 
 TEST_F(StatementsTest, TheOperatingStatementOfAPeriodAndOverAllDates) {
     // A document form's staged line of the same operator is neither listed nor deleted.
-    exec("insert into jxc_tempspxf (g_sn, ts_note, a_name) values ('G', '暂存', 'admin')");
+    exec("insert into jxc_tempspxf (g_sn, ts_note, a_name) values ('G', '暂存', ?)",
+         {business::workRowsKey()});
     EXPECT_EQ(statement(),
               (QStringList{"[收入类]|1300|1310", "  销售收入|1280|1280", "  其他收入|20|30", "    利息|20|30",
                            "[支出类]|1200|1200", "  销售成本|800|800", "  其他费用|300|300",
@@ -98,8 +100,9 @@ TEST_F(StatementsTest, TheBalanceSheetTakesEachPartnersAndAccountsLastBalance) {
     exec("insert into jxc_xjyh (xj_kmmc, xj_rq, xj_chk, xj_ljje) values ('现金', '2025-03-01', '1', 70)");
     exec("insert into jxc_xjyh (xj_kmmc, xj_rq, xj_chk, xj_ljje) values ('未审', '2025-03-01', '0', 9)");
     ledger("kh", "K", "2025-04-02", 10, 0, 210, "XS", "XS25040210001"); // after the day
-    buildBalanceSheet(QDate(2025, 3, 31), "admin");
-    const QStringList rows = listed(connection().select(workRows("admin")), {"g_sn", "ts_note", "ts_zje"});
+    buildBalanceSheet(QDate(2025, 3, 31), business::workRowsKey());
+    const QStringList rows =
+        listed(connection().select(workRows(business::workRowsKey())), {"g_sn", "ts_note", "ts_zje"});
     EXPECT_EQ(rows.first(), "100|[资产合计]|5350");
     EXPECT_EQ(rows.mid(1, 4), (QStringList{"101|  库存商品总值|25", "102|  固定资产总值|5000",
                                            "103|  现金|70", "104|  全部银行合计|55"}));
@@ -120,6 +123,11 @@ TEST_F(StatementsTest, ThePartnerListTakesBalancesNotZeroByPrefixAndTheFormShows
               (QStringList{"10P|供货商", "210|客户", "K|客户"}));
     EXPECT_EQ(listed(connection().select(partnerBalances("10")), {"dwsn"}), QStringList{"10P"});
 
+    // The same operator's statement at another workstation is neither listed nor emptied here.
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_tempspxf (g_sn, ts_note, ts_zje, a_name, t_ddh) values ('101', '别处', 9, ?, "
+         "'TF_Cwbb')",
+         {elsewhere});
     auto* form = ui::FormRegistry::instance().formAs<TF_Cwbb>("TF_Cwbb");
     form->setToday(QDate(2025, 3, 31));
     form->runActivation();
@@ -145,7 +153,34 @@ TEST_F(StatementsTest, ThePartnerListTakesBalancesNotZeroByPrefixAndTheFormShows
     EXPECT_FALSE(form->chart->showsPie());
     EXPECT_EQ(form->chart->pointCount(), 1); // March's profit of this year's months
     form->closeForm();
-    EXPECT_EQ(connection().select(workRows("admin")).recordCount(), 0);
+    EXPECT_EQ(connection().select(workRows(business::workRowsKey())).recordCount(), 0);
+    EXPECT_EQ(listed(connection().select(workRows(elsewhere)), {"ts_note", "ts_zje"}), QStringList{"别处|9"});
+}
+
+// A pie is filled and read as one action: when its rows cannot be read, the work rows stay as
+// the run before left them, and the next run draws it.
+TEST_F(StatementsTest, APieThatCannotBeReadLeavesTheWorkRowsAsTheyWere) {
+    auto* form = ui::FormRegistry::instance().formAs<TF_Cwbb>("TF_Cwbb");
+    form->setToday(QDate(2025, 3, 31));
+    form->runActivation();
+    form->setCurrentView(TF_Cwbb::sheetView);
+    const auto sheetRows = [this] {
+        return listed(connection().select(workRows(business::workRowsKey())), {"g_sn", "ts_note", "ts_zje"});
+    };
+    const QStringList sheet = sheetRows();
+    ASSERT_FALSE(sheet.isEmpty());
+    ASSERT_EQ(sheet.first().section('|', 0, 1), "100|[资产合计]");
+    connection().observeStatements([](const db::Statement& statement) {
+        if (statement.sql.startsWith("select g_sn, ts_note") && statement.sql.contains("from jxc_tempspxf"))
+            throw std::runtime_error("the work rows cannot be read");
+    });
+    EXPECT_THROW(form->showChart(0), std::runtime_error);
+    connection().observeStatements({});
+    EXPECT_EQ(sheetRows(), sheet);
+    form->showChart(0);
+    EXPECT_EQ(form->chart->pointCount(), 2);
+    EXPECT_EQ(sheetRows().first().section('|', 0, 1), "101|销售收入");
+    form->closeForm();
 }
 
 } // namespace

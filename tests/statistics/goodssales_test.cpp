@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "forms/conditions.h"
 #include "forms/partnerpanel.h"
 #include "forms/warehouses.h"
@@ -458,8 +459,8 @@ protected:
              {number, goods, quantity, quantity * price, operatorName});
     }
     QStringList analysis(const QString& goods) {
-        buildSingleGoodsAnalysis(goods, QDate(2025, 3, 20), operatorName);
-        return rows(singleGoodsAnalysis(operatorName), {"ts_note", "ts_dj", "ts_sl", "ts_zje"});
+        buildSingleGoodsAnalysis(goods, QDate(2025, 3, 20), business::workRowsKey());
+        return rows(singleGoodsAnalysis(business::workRowsKey()), {"ts_note", "ts_dj", "ts_sl", "ts_zje"});
     }
 };
 
@@ -488,7 +489,8 @@ TEST_F(SingleGoodsTest, ARunRefillsOnlyTheOperatorsRowsAndTheFormShowsThem) {
     exec("insert into jxc_tempspxf (a_name, ts_dzl, ts_note) values ('李四', 5, '别人的')");
     analysis("I");
     analysis("I");
-    EXPECT_EQ(rowOf("select count(*) from jxc_tempspxf where a_name=?", {operatorName}).value(0), "13");
+    EXPECT_EQ(rowOf("select count(*) from jxc_tempspxf where a_name=?", {business::workRowsKey()}).value(0),
+              "13");
     EXPECT_EQ(rowOf("select count(*) from jxc_tempspxf where a_name='李四'").value(0), "1");
 
     business::DialogScope scope{{&business::Session::dialogKey, "I"},
@@ -499,7 +501,35 @@ TEST_F(SingleGoodsTest, ARunRefillsOnlyTheOperatorsRowsAndTheFormShowsThem) {
     EXPECT_EQ(form->lblName->text(), "商品I");
     EXPECT_EQ(listed(form->view(TF_Spxstj_Fx::tableView).query->data(), {"ts_sl"}).first(), "30");
     form->close();
-    EXPECT_EQ(rowOf("select count(*) from jxc_tempspxf where a_name=?", {operatorName}).value(0), "0");
+    EXPECT_EQ(rowOf("select count(*) from jxc_tempspxf where a_name=?", {business::workRowsKey()}).value(0),
+              "0");
+}
+
+// The analysis is filled and read as one action: opened for another item whose rows cannot be
+// read, the work rows stay those of the item shown before.
+TEST_F(SingleGoodsTest, AnAnalysisThatCannotBeReadLeavesTheWorkRowsAsTheyWere) {
+    auto* form = ui::FormRegistry::instance().formAs<TF_Spxstj_Fx>("TF_Spxstj_Fx");
+    form->setToday(QDate(2025, 3, 20));
+    const auto openFor = [form](const QString& goods) {
+        business::DialogScope scope{{&business::Session::dialogKey, goods}};
+        form->runActivation();
+    };
+    openFor("I");
+    const auto items = [this] {
+        return rowOf("select count(*), min(g_sn), max(g_sn) from jxc_tempspxf where a_name=?",
+                     {business::workRowsKey()});
+    };
+    EXPECT_EQ(items(), (QStringList{"13", "I", "I"}));
+    connection().observeStatements([](const db::Statement& statement) {
+        if (statement.sql.startsWith("select ts_dzl, ts_note") && statement.sql.contains("from jxc_tempspxf"))
+            throw std::runtime_error("the work rows cannot be read");
+    });
+    EXPECT_THROW(openFor("J"), std::runtime_error);
+    connection().observeStatements({});
+    EXPECT_EQ(items(), (QStringList{"13", "I", "I"}));
+    openFor("J");
+    EXPECT_EQ(items(), (QStringList{"13", "J", "J"}));
+    form->close();
 }
 
 } // namespace

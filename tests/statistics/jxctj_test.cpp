@@ -1,8 +1,7 @@
+#include "business/datareset.h"
 #include "business/posting_purchase.h"
 #include "business/posting_sales.h"
 #include "business/uncheckroundtrip.h"
-#include "platform/db/transaction.h"
-#include "platform/os/installsettings.h"
 #include "platform/report/report.h"
 #include "platform/sheet/workbook.h"
 #include "platform/ui/formregistry.h"
@@ -18,8 +17,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <future>
-#include <thread>
 
 namespace {
 
@@ -92,8 +89,8 @@ protected:
         return listed(connection().select(movementDetail(filter)), fields);
     }
     QStringList summary(MovementFilter filter) {
-        buildMovementSummary(filter, operatorName);
-        return listed(connection().select(movementSummary(filter, operatorName)),
+        buildMovementSummary(filter, business::workRowsKey());
+        return listed(connection().select(movementSummary(filter, business::workRowsKey())),
                       {"g_sn", "gl_kc", "gl_kczje", "rksl", "rkzje", "cksl", "ckzje", "glkc", "glkczje"});
     }
     TF_Jxctj* openForm() {
@@ -136,7 +133,7 @@ TEST_F(MovementTest, TheSummaryGivesOpeningInOutAndClosingAtPriceOrAtCost) {
     EXPECT_EQ(summary(march()), QStringList{"G1|10|40|26|188|12|120|24|148"});
     // Another operator's run leaves these rows alone.
     buildMovementSummary(march(), "李四");
-    EXPECT_EQ(connection().select(movementSummary(march(), operatorName)).recordCount(), 1);
+    EXPECT_EQ(connection().select(movementSummary(march(), business::workRowsKey())).recordCount(), 1);
 }
 
 // Ledger rows written directly, for the cases the postings do not make.
@@ -245,38 +242,22 @@ TEST_F(MovementTest, OpenedForOneGoodsItLooksForItsCodeWholeAndTheExportReadsBac
                            "CJ25032010001|4|28|0|0"}));
 }
 
-// The same operator at another workstation runs the summary while this one does: its refill of
-// the operator's work rows waits until this form has read its own.
-TEST_F(MovementTest, TheOperatorsOtherWorkstationRefillsTheSummaryOnlyAfterThisOneHasReadIt) {
+// The same operator at another workstation has summary rows of its own: this form's summary
+// neither shows, sums nor empties them, running twice or closing.
+TEST_F(MovementTest, TheOperatorsSummaryInAnotherProgramStaysApart) {
+    const QString elsewhere = business::workRowsKeyOf(operatorName, "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_jxchz (g_sn, hz_glkc, a_name) values ('G1', 1000, ?), ('OTHER', 1, ?)",
+         {elsewhere, elsewhere});
     TF_Jxctj* form = openForm();
-    std::future<void> other;
-    bool started = false;
-    connection().observeStatements([&](const db::Statement& statement) {
-        if (started || !statement.sql.startsWith("select") || !statement.sql.contains("from jxc_jxchz"))
-            return;
-        started = true;
-        other = std::async(std::launch::async, [this] {
-            db::Connection workstation;
-            if (testing_support::onServer())
-                workstation.openServer(os::InstallSettings::databaseServer(), QString());
-            else
-                workstation.open(path("data/jxc.mdb"), QString());
-            db::Transaction tx(workstation);
-            workstation.exec(db::Statement("delete from jxc_jxchz where a_name = ?", {operatorName}));
-            workstation.exec(db::Statement(
-                "insert into jxc_jxchz (g_sn, hz_glkc, a_name) values ('OTHER', 1, ?)", {operatorName}));
-            tx.commit();
-        });
-        // Time enough for the other workstation to write, were it let in now.
-        other.wait_for(std::chrono::milliseconds(700));
-    });
     form->rHzb->setChecked(true);
-    connection().observeStatements({});
-    ASSERT_TRUE(started);
-    other.get();
-    EXPECT_EQ(listed(form->view(TF_Jxctj::summaryView).query->data(), {"g_sn"}), QStringList{"G1"});
-    // The other workstation's refill went through once this read was done.
-    EXPECT_EQ(text("select g_sn from jxc_jxchz where a_name=?", {operatorName}), "OTHER");
+    form->search(TF_Jxctj::summaryView);
+    EXPECT_EQ(listed(form->view(TF_Jxctj::summaryView).query->data(), {"g_sn", "glkc"}),
+              QStringList{"G1|24"});
+    form->closeForm();
+    EXPECT_EQ(listed(connection().select(db::Statement(
+                         "select g_sn, hz_glkc from jxc_jxchz where a_name=? order by g_sn", {elsewhere})),
+                     {"g_sn", "hz_glkc"}),
+              (QStringList{"G1|1000", "OTHER|1"}));
 }
 
 TEST(MovementTemplates, TheShippedListingsLoad) {

@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "forms/columns.h"
 #include "goodstesting.h"
 #include "platform/ui/grid.h"
@@ -57,8 +58,8 @@ protected:
         return {.begin = QDate(2025, 3, 1), .end = QDate(2025, 3, 31), .rule = rule};
     }
     QStringList summary(const CommissionFilter& filter) {
-        buildCommissionSummary(filter, operatorName);
-        return rows(commissionSummary(operatorName),
+        buildCommissionSummary(filter, business::workRowsKey());
+        return rows(commissionSummary(business::workRowsKey()),
                     {"g_sn", "hz_flag", "hz_kc", "hz_kczje", "hz_rksl", "hz_rkzje", "hz_cksl", "hz_ckzje"});
     }
 };
