@@ -97,7 +97,7 @@ db::Statement TF_Bsby_Add::workingRowsStatement() const {
         "select t.id, t.g_sn, t.ts_sl, t.ts_note, g.g_name, g.dw_name, g.gg_name, g.color_name "
         "from jxc_tempspxf t left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? "
         "order by t.id",
-        {business::session().a_name});
+        {workingKey()});
 }
 
 void TF_Bsby_Add::openEditor(const QString& mode, const QString& key) {
@@ -161,11 +161,11 @@ void TF_Bsby_Add::copyPicks() {
         schema::database().exec(db::Statement(
             QString(
                 "insert into %1 (gl_djh, g_sn, %2_sl, %2_dj, %2_zje, %2_note, a_name) select ?, t.g_sn, "
-                "t.ts_sl, coalesce(%3, 0), round(coalesce(%3, 0)*t.ts_sl, 2), t.ts_note, t.a_name from "
+                "t.ts_sl, coalesce(%3, 0), round(coalesce(%3, 0)*t.ts_sl, 2), t.ts_note, ? from "
                 "jxc_tempspxf t where t.a_name=? and exists (select 1 from jxc_kcsp k where k.g_sn=t.g_sn "
                 "and k.ck_sn=?) order by t.id")
                 .arg(t.lines, t.column, cost),
-            {target_.number, target_.warehouse, target_.warehouse, business::session().a_name,
+            {target_.number, target_.warehouse, target_.warehouse, business::session().a_name, workingKey(),
              target_.warehouse}));
     }
     business::clearOperatorTemp();

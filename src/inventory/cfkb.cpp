@@ -1,5 +1,6 @@
 #include "inventory/cfkb.h"
 
+#include "business/datareset.h"
 #include "business/documentkind.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -742,7 +743,7 @@ void TF_Cfkb::btnNextClick() {
         {chosenGoods_, lblName->text(), quantity(), chosenCost_ * quantity(), lblStock->text().toDouble()});
     Q_Preview.setStatement(db::Statement("select g_sn, g_name, tmp_cksl, tmp_ckje, tmp_rksl, tmp_rkje, "
                                          "tmp_currkc, tmp_kc from jxc_cfsptmp where a_name=? order by id",
-                                         {business::session().a_name}));
+                                         {business::workRowsKey()}));
     Q_Preview.open();
     gridPreview->refresh();
     declareColumns();

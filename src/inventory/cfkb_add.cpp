@@ -167,7 +167,7 @@ void CompositionPicker::openStaged() {
         "select t.id, t.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, t.ts_dj, t.ts_sl, t.ts_zje, "
         "w.ck_name from jxc_tempspxf t left join jxc_goods g on g.g_sn=t.g_sn left join jxc_ckxx w on "
         "w.ck_sn=t.ghs_sn where t.a_name=? order by t.id desc",
-        {business::session().a_name}));
+        {business::workRowsKey()}));
     Q_Staged.open();
     workingGrid()->refresh();
     using forms::ColumnFormat;
@@ -202,7 +202,7 @@ void CompositionPicker::stageDirectly(int row) {
     schema::database().exec(
         db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, ghs_sn) values "
                       "(?, ?, 1, ?, 1, ?, ?)",
-                      {goods, cost, lineAmount(1, cost), business::session().a_name, warehouse}));
+                      {goods, cost, lineAmount(1, cost), business::workRowsKey(), warehouse}));
     tx.commit();
     openStaged();
 }
@@ -241,7 +241,7 @@ void CompositionPicker::deleteWorkingRow(int row) {
     db::Transaction tx(schema::database());
     schema::database().exec(db::Statement(
         "delete from jxc_tempspxf where id=? and a_name=?",
-        {Q_Staged.data().valueAt(row, Q_Staged.data().columnIndex("id")), business::session().a_name}));
+        {Q_Staged.data().valueAt(row, Q_Staged.data().columnIndex("id")), business::workRowsKey()}));
     tx.commit();
     openStaged();
 }

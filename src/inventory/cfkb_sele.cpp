@@ -1,6 +1,7 @@
 #include "inventory/cfkb_sele.h"
 
 #include "business/combos.h"
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -122,7 +123,7 @@ void CompositionLineEditor::FormActivate() {
     else if (mode_ == "cfkb_modi")
         row = schema::database().select(
             db::Statement("select g_sn, ts_dj, ts_sl, ghs_sn from jxc_tempspxf where id=? and a_name=?",
-                          {key_.toLongLong(), s.a_name}));
+                          {key_.toLongLong(), business::workRowsKey()}));
     goods_ = mode_ == "cfkb_add" ? key_ : (row.isEmpty() ? QString() : row.textAt(0, 0));
     if (!row.isEmpty())
         warehouse_ = row.textAt(0, 3);
@@ -200,6 +201,7 @@ void CompositionLineEditor::btnOKClick() {
     const double cost = tCost->text().trimmed().toDouble();
     const double amount = lineAmount(quantity, cost);
     const QString& operatorName = business::session().a_name;
+    const QString workKey = business::workRowsKey();
     const CompositionTables& t = tablesOf(kind_);
     const QString c = t.column;
     // A bundle component keeps the warehouse it was picked from.
@@ -208,7 +210,7 @@ void CompositionLineEditor::btnOKClick() {
     if (mode_ == "cfkb_add") {
         schema::database().exec(db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, "
                                               "a_name, ghs_sn) values (?, ?, ?, ?, 1, ?, ?)",
-                                              {goods_, cost, quantity, amount, operatorName, warehouse()}));
+                                              {goods_, cost, quantity, amount, workKey, warehouse()}));
     } else if (mode_ == "cfkb_modi") {
         QString sql = "update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=?";
         QVariantList values{cost, quantity, amount};
@@ -216,7 +218,7 @@ void CompositionLineEditor::btnOKClick() {
             sql += ", ghs_sn=?";
             values << warehouse();
         }
-        values << key_.toLongLong() << operatorName;
+        values << key_.toLongLong() << workKey;
         schema::database().exec(db::Statement(sql + " where id=? and a_name=?", values));
     } else {
         QString sql = QString("update %1 set %2_dj=?, %2_sl=?, %2_zje=?").arg(t.lines, c);

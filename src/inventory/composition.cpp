@@ -52,6 +52,7 @@ void rebuildPreview(Composition kind, const QString& number, const PreviewHeader
     const CompositionTables& t = tablesOf(kind);
     const QString c = t.column;
     const QString& operatorName = business::session().a_name;
+    const QString workKey = business::workRowsKey();
     const bool split = kind == Composition::Split;
     const db::ResultSet lines = schema::database().select(db::Statement(
         QString("select l.g_sn, g.g_name, l.ck_sn, l.%1_sl, l.%1_zje from %2 l left join jxc_goods g on "
@@ -61,7 +62,7 @@ void rebuildPreview(Composition kind, const QString& number, const PreviewHeader
         {number, operatorName}));
 
     db::Transaction tx(schema::database());
-    schema::database().exec(db::Statement("delete from jxc_cfsptmp where a_name=?", {operatorName}));
+    schema::database().exec(db::Statement("delete from jxc_cfsptmp where a_name=?", {workKey}));
     // Leaving: tmp_cksl / tmp_ckje; entering: tmp_rksl / tmp_rkje.
     auto insert = [&](const QString& goods, const QString& name, bool leaving, double quantity, double value,
                       double stock) {
@@ -70,7 +71,7 @@ void rebuildPreview(Composition kind, const QString& number, const PreviewHeader
             QString("insert into jxc_cfsptmp (g_sn, g_name, %1, %2, tmp_currkc, tmp_kc, a_name) "
                     "values (?, ?, ?, ?, ?, ?, ?)")
                 .arg(leaving ? "tmp_cksl" : "tmp_rksl", leaving ? "tmp_ckje" : "tmp_rkje"),
-            {goods, name, quantity, value, stock, after, operatorName}));
+            {goods, name, quantity, value, stock, after, workKey}));
     };
     insert(header.goods, header.name, split, header.quantity, header.total, header.stock);
     for (int i = 0; i < lines.recordCount(); ++i)
@@ -94,9 +95,9 @@ void writeStagedLines(Composition kind, const QString& number) {
     db::Transaction tx(schema::database());
     schema::database().exec(db::Statement(
         QString("insert into %1 (gl_djh, g_sn, %2_dj, %2_sl, %2_zje, ck_sn, a_name) select ?, g_sn, ts_dj, "
-                "ts_sl, ts_zje, ghs_sn, a_name from jxc_tempspxf where a_name=? order by id")
+                "ts_sl, ts_zje, ghs_sn, ? from jxc_tempspxf where a_name=? order by id")
             .arg(t.lines, c),
-        {number, business::session().a_name}));
+        {number, business::session().a_name, business::workRowsKey()}));
     business::clearOperatorTemp();
     tx.commit();
 }

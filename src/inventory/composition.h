@@ -44,9 +44,9 @@ struct PreviewHeader {
     double total = 0; // cost × quantity as step 1 shows it
     double stock = 0; // the stock step 1 shows
 };
-// Rebuilds the operator's rows of jxc_cfsptmp for the document under entry: the header goods
-// first, then the operator's lines of the number in the step-2 order, each with its stock now
-// and after. One transaction.
+// Rebuilds this program's rows of jxc_cfsptmp (business::workRowsKey) for the document under
+// entry: the header goods first, then the operator's lines of the number in the step-2 order,
+// each with its stock now and after. One transaction.
 void rebuildPreview(Composition kind, const QString& number, const PreviewHeader& header);
 // The step-2 lines of the number that the operator staged, in the order the grid shows them.
 QString ownLinesOrder();

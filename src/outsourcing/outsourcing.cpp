@@ -26,6 +26,11 @@ const QString& operatorName() {
     return business::session().a_name;
 }
 
+// The staging rows are this program's own: the same operator may stage at another workstation.
+QString workKey() {
+    return business::workRowsKey();
+}
+
 // Line totals are rounded only while the totals setting is on.
 double lineTotal(double value) {
     if (!business::isOn(business::systemParams().cs_zjews)) return value;
@@ -113,8 +118,9 @@ void setScjgdpl(const QString& number, double quantity, const QString& product, 
     const bool staging = target == MaterialsTarget::Staging;
     const QString table = staging ? "jxc_scjgdpltmp" : "jxc_wfjgdpl";
     db::Transaction tx(database());
+    const QString owner = staging ? workKey() : QString(operatorName());
     database().exec(db::Statement(QString("delete from %1 where gl_djh=? and g_sn=? and a_name=?").arg(table),
-                                  {number, product, operatorName()}));
+                                  {number, product, owner}));
     database().exec(db::Statement(
         QString("insert into %1 (gl_djh, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, pl_note, ck_sn, "
                 "a_name%2) select ?, p.g_sn, p.pl_gsn, p.pl_sl, coalesce(g.g_pjjj, 0), "
@@ -122,7 +128,7 @@ void setScjgdpl(const QString& number, double quantity, const QString& product, 
                 "p.ck_sn, ?%3 from jxc_plxx p left join jxc_goods g on g.id=(select min(id) from jxc_goods "
                 "where g_sn=p.pl_gsn) where p.g_sn=? order by p.id")
             .arg(table, staging ? ", pl_flag" : "", staging ? ", p.pl_flag" : ""),
-        {number, quantity, quantity, operatorName(), product}));
+        {number, quantity, quantity, owner, product}));
     tx.commit();
 }
 
@@ -144,11 +150,10 @@ void writeOrderLine(const LineWrite& line) {
         setScjgdpl(line.number, q, line.product, MaterialsTarget::Order);
         break;
     case LineMode::StagedAdd:
-        database().exec(
-            db::Statement("insert into jxc_tempspxf (g_sn, ts_sl, ts_dj, ts_zje, ts_dzl, ts_zhdj, "
-                          "t_ph, t_ddh, a_name) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                          {line.product, q, line.price, fee, unitCost, totalCost, line.completionDate, order,
-                           operatorName()}));
+        database().exec(db::Statement(
+            "insert into jxc_tempspxf (g_sn, ts_sl, ts_dj, ts_zje, ts_dzl, ts_zhdj, "
+            "t_ph, t_ddh, a_name) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {line.product, q, line.price, fee, unitCost, totalCost, line.completionDate, order, workKey()}));
         setScjgdpl(line.number, q, line.product, MaterialsTarget::Staging);
         break;
     case LineMode::StagedChange:
@@ -168,7 +173,7 @@ db::Statement pickerProductsCondition(const QString& number, const QString& type
             typeCondition(type) +
             " and not exists (select 1 from jxc_tempspxf t where t.g_sn=g.g_sn and t.a_name=?) "
             "and not exists (select 1 from jxc_wfjgd w where w.g_sn=g.g_sn and w.gl_djh=?)",
-        {business::reservedGoodsCode, operatorName(), number});
+        {business::reservedGoodsCode, workKey(), number});
 }
 
 db::Statement stagedProductsStatement() {
@@ -177,7 +182,7 @@ db::Statement stagedProductsStatement() {
         "t.ts_zhdj, "
         "t.t_ph, t.t_ddh from jxc_tempspxf t left join jxc_goods g on g.id=(select min(id) from jxc_goods "
         "where g_sn=t.g_sn) where t.a_name=? order by t.id desc",
-        {operatorName()});
+        {workKey()});
 }
 
 void deleteStagedProduct(qlonglong stagingId) {
@@ -186,7 +191,7 @@ void deleteStagedProduct(qlonglong stagingId) {
         schema::getValue(db::Statement("select g_sn from jxc_tempspxf where id=?", {stagingId}));
     database().exec(db::Statement("delete from jxc_tempspxf where id=?", {stagingId}));
     database().exec(
-        db::Statement("delete from jxc_scjgdpltmp where g_sn=? and a_name=?", {product, operatorName()}));
+        db::Statement("delete from jxc_scjgdpltmp where g_sn=? and a_name=?", {product, workKey()}));
     tx.commit();
 }
 
@@ -198,14 +203,14 @@ QString confirmStaging(const QString& number, const QString& date) {
     database().exec(db::Statement("insert into jxc_wfjgd (gl_djh, g_sn, wf_sl, wf_cb, wf_zcb, wf_dj, "
                                   "wf_yfje, wf_wcrq, wf_zzdh, wf_shsl, "
                                   "wf_sfje, a_name) select ?, g_sn, ts_sl, ts_dzl, ts_zhdj, ts_dj, ts_zje, "
-                                  "t_ph, t_ddh, 0, 0, a_name from "
+                                  "t_ph, t_ddh, 0, 0, ? from "
                                   "jxc_tempspxf where a_name=? order by id",
-                                  {target, operatorName()}));
+                                  {target, operatorName(), workKey()}));
     database().exec(db::Statement(
         "insert into jxc_wfjgdpl (gl_djh, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, pl_note, ck_sn, "
-        "a_name) select ?, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, pl_note, ck_sn, a_name from "
+        "a_name) select ?, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, pl_note, ck_sn, ? from "
         "jxc_scjgdpltmp where a_name=? order by id",
-        {target, operatorName()}));
+        {target, operatorName(), workKey()}));
     business::clearOperatorTemp();
     tx.commit();
     return target;
@@ -354,7 +359,7 @@ void stageAdjustment(qlonglong orderMaterialId, double quantity) {
         "insert into jxc_scjgdpltmp (gl_djh, g_sn, pl_gsn, pl_sl, pl_cb, pl_zsl, pl_zcb, pl_note, a_name) "
         "select gl_djh, g_sn, pl_gsn, pl_sl, coalesce(pl_dj, 0), ?, ?*coalesce(pl_dj, 0), pl_note, ? from "
         "jxc_wfjgdpl where id=?",
-        {quantity, quantity, operatorName(), orderMaterialId}));
+        {quantity, quantity, workKey(), orderMaterialId}));
     tx.commit();
 }
 
@@ -363,7 +368,7 @@ db::Statement stagedAdjustmentsStatement() {
         "select t.id, t.gl_djh, t.g_sn, t.pl_gsn, g.g_name, t.pl_sl, t.pl_cb, t.pl_zsl, t.pl_zcb "
         "from jxc_scjgdpltmp t left join jxc_goods g on g.id=(select min(id) from jxc_goods "
         "where g_sn=t.pl_gsn) where t.a_name=? order by t.id",
-        {operatorName()});
+        {workKey()});
 }
 
 void changeAdjustment(AdjustmentRow row, qlonglong id, double quantity) {
@@ -386,9 +391,9 @@ void confirmAdjustments(const QString& number, const QString& warehouse) {
     database().exec(db::Statement("insert into jxc_wftzdpl (gl_djh, gl_djh2, g_sn, pl_gsn, pl_sl, pl_dj, "
                                   "pl_cb, pl_zsl, pl_zcb, pl_note, "
                                   "a_name, ck_sn) select ?, gl_djh, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, "
-                                  "pl_zsl, pl_zcb, pl_note, a_name, ? "
+                                  "pl_zsl, pl_zcb, pl_note, ?, ? "
                                   "from jxc_scjgdpltmp where a_name=? order by id",
-                                  {number, warehouse, operatorName()}));
+                                  {number, operatorName(), warehouse, workKey()}));
     business::clearOperatorTemp();
     tx.commit();
 }

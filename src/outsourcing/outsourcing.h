@@ -9,7 +9,9 @@ namespace outsourcing {
 
 // The rules of outsourced processing orders (WF) and their material adjustments (WT) below the
 // forms. An order is the set of its jxc_wfjgd rows, one per product, each with the materials its
-// bill of materials gave it in jxc_wfjgdpl. Every write here is one transaction.
+// bill of materials gave it in jxc_wfjgdpl. The operator's staged products and materials
+// (jxc_tempspxf, jxc_scjgdpltmp) are keyed by this program's business::workRowsKey, and the rows
+// they become take the operator's name. Every write here is one transaction.
 
 // ---- products of an order ----
 

@@ -21,6 +21,11 @@ const QString& operatorName() {
     return business::session().a_name;
 }
 
+// The staging rows are this program's own: the same operator may stage at another workstation.
+QString workKey() {
+    return business::workRowsKey();
+}
+
 // One rule for every line amount: the totals' places while the totals setting is on.
 double lineTotal(double value) {
     if (!business::isOn(business::systemParams().cs_zjews)) return value;
@@ -42,7 +47,7 @@ db::Statement receivableRowsCondition(const QString& number, const QString& proc
         "null "
         "and not exists (select 1 from jxc_tempspxf t where t.g_sn=w.g_sn and t.a_name=?) and not exists "
         "(select 1 from jxc_wfshd s where s.gl_djh=? and s.g_sn=w.g_sn)",
-        {processor, department, operatorName(), number});
+        {processor, department, workKey(), number});
 }
 
 OrderRow orderRow(const QString& orderNumber, const QString& product) {
@@ -76,7 +81,7 @@ void writeReceiptLine(const ReceiptLineWrite& line) {
     case ReceiptLineMode::StagedAdd:
         database().exec(db::Statement(
             "insert into jxc_tempspxf (g_sn, ts_sl, ts_dj, ts_zje, t_ph, a_name) values (?, ?, ?, ?, ?, ?)",
-            {line.product, q, line.price, paid, line.orderNumber, operatorName()}));
+            {line.product, q, line.price, paid, line.orderNumber, workKey()}));
         break;
     case ReceiptLineMode::StagedChange:
         database().exec(db::Statement("update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=? where id=?",
@@ -92,7 +97,7 @@ db::Statement stagedReceiptLinesStatement() {
         "jxc_tempspxf t left join jxc_goods g on g.id=(select min(id) from jxc_goods where g_sn=t.g_sn) "
         "where "
         "t.a_name=? order by t.id desc",
-        {operatorName()});
+        {workKey()});
 }
 
 void deleteStagedReceiptLine(qlonglong stagingId) {
@@ -109,7 +114,7 @@ QString confirmReceiptStaging(const QString& number, const QString& date) {
     const db::ResultSet staged = database().select(db::Statement(
         "select g_sn, coalesce(ts_sl, 0), coalesce(ts_dj, 0), coalesce(ts_zje, 0), t_ph from jxc_tempspxf "
         "where a_name=? order by id",
-        {operatorName()}));
+        {workKey()}));
     for (int r = 0; r < staged.recordCount(); ++r) {
         const double quantity = staged.valueAt(r, 1).toDouble();
         const double price = staged.valueAt(r, 2).toDouble();

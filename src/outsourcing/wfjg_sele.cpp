@@ -1,5 +1,6 @@
 #include "outsourcing/wfjg_sele.h"
 
+#include "business/datareset.h"
 #include "business/refusal.h"
 #include "business/rights.h"
 #include "business/session.h"
@@ -130,7 +131,7 @@ void TF_Wfjg_Sele::FormActivate() {
             schema::database().select(db::Statement("select id, ts_sl, ts_dj, t_ph, t_ddh from jxc_tempspxf "
                                                     "where g_sn=? and a_name=? order by id desc "
                                                     "limit 1",
-                                                    {product_, session.a_name}));
+                                                    {product_, business::workRowsKey()}));
     else if (mode_ == "cpjg")
         row = schema::database().select(db::Statement(
             "select id, wf_sl, wf_dj, wf_wcrq, wf_zzdh from jxc_wfjgd where gl_djh=? and g_sn=? and "

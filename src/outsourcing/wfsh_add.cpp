@@ -1,5 +1,6 @@
 #include "outsourcing/wfsh_add.h"
 
+#include "business/datareset.h"
 #include "business/refusal.h"
 #include "business/rights.h"
 #include "business/session.h"
@@ -182,7 +183,7 @@ void TF_Wfsh_Sele::FormActivate() {
         row = schema::database().select(
             db::Statement("select id, ts_dj, ts_sl, ts_zje from jxc_tempspxf where g_sn=? and t_ph=? and "
                           "a_name=? order by id desc limit 1",
-                          {product_, orderNumber_, session.a_name}));
+                          {product_, orderNumber_, business::workRowsKey()}));
     else if (mode_ == "cpjg")
         row = schema::database().select(
             db::Statement("select id, ws_dj, ws_sl, ws_sfje from jxc_wfshd where g_sn=? and gl_djh2=? and "

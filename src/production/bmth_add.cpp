@@ -95,7 +95,7 @@ void TF_Bmth_Add::FormActivate() {
 db::Statement TF_Bmth_Add::workingRowsStatement() const {
     return db::Statement("select t.*, g.g_name, g.dw_name, g.gg_name, g.color_name from jxc_tempspxf t left "
                          "join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? order by t.id desc",
-                         {business::session().a_name});
+                         {workingKey()});
 }
 
 void TF_Bmth_Add::stageLine(qlonglong requisitionLine) {
@@ -189,7 +189,7 @@ void TF_Bmth_Add::copyPicks() {
         db.exec(
             db::Statement("delete from jxc_tempspxf where a_name=? and g_sn in (select g_sn from jxc_bmlysp "
                           "where gl_djh=?)",
-                          {business::session().a_name, number}));
+                          {workingKey(), number}));
         copyWorkingRows("jxc_bmlysp", "gl_djh", number,
                         {{"ly_sl", "ts_sl"},
                          {"ly_dj", "ts_dj"},

@@ -90,7 +90,7 @@ void TF_Cprk_Add::FormActivate() {
 db::Statement TF_Cprk_Add::workingRowsStatement() const {
     return db::Statement("select t.*, g.g_name, g.dw_name, g.gg_name, g.color_name from jxc_tempspxf t left "
                          "join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? order by t.id desc",
-                         {business::session().a_name});
+                         {workingKey()});
 }
 
 void TF_Cprk_Add::showWholeOrder() {
@@ -105,7 +105,7 @@ ReceiptSource TF_Cprk_Add::sourceOfRow(int row) const {
 
 bool TF_Cprk_Add::mayAdd(const ReceiptSource& source) {
     if (!source.found()) return false;
-    if (stagingHasSource(source.id, source.order) ||
+    if (stagingHasSource(source.id, source.order, workingKey()) ||
         (!target_.number.isEmpty() &&
          receiptHasSource(target_.number, source.id, source.kind, target_.entry))) {
         ui::showRefusal(alreadyAdded);
@@ -145,7 +145,7 @@ void TF_Cprk_Add::AutoSelect() {
     const ReceiptSource source = sourceOfRow(row);
     if (!mayAdd(source)) return;
     db::Transaction tx(schema::database());
-    stageSource(source, source.made - source.received);
+    stageSource(source, source.made - source.received, workingKey());
     tx.commit();
     openWorkingRows();
     showWholeOrder();

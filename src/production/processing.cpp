@@ -23,6 +23,11 @@ const QString& operatorName() {
     return business::session().a_name;
 }
 
+// The staging rows are this program's own: the same operator may stage at another workstation.
+QString workKey() {
+    return business::workRowsKey();
+}
+
 // Line totals are rounded only while the totals setting is on.
 double lineTotal(double value) {
     const business::SystemParams& params = business::systemParams();
@@ -55,8 +60,12 @@ void expandBillOfMaterials(const QString& number, double quantity, const QString
     const bool document = target == ExpansionTarget::Document;
     const QString table = document ? "jxc_scjgdpl" : "jxc_scjgdpltmp";
     db::Transaction tx(database());
-    database().exec(
-        db::Statement(QString("delete from %1 where gl_djh=? and g_sn=?").arg(table), {number, product}));
+    db::Statement replaced(QString("delete from %1 where gl_djh=? and g_sn=?").arg(table), {number, product});
+    if (!document) {
+        replaced.sql += " and a_name=?";
+        replaced.bind(workKey());
+    }
+    database().exec(replaced);
     const db::ResultSet rows = database().select(db::Statement(
         "select p.pl_gsn, p.pl_sl, p.pl_note, p.ck_sn, p.pl_flag, k.id, k.kc_cbj, coalesce(g.g_pjjj, 0) from "
         "jxc_plxx p left join jxc_kcsp k on k.id=(select min(id) from jxc_kcsp where g_sn=p.pl_gsn and "
@@ -83,7 +92,7 @@ void expandBillOfMaterials(const QString& number, double quantity, const QString
                             rows.textAt(r, 2),
                             rows.textAt(r, 3),
                             rows.textAt(r, 4),
-                            operatorName()};
+                            document ? QString(operatorName()) : workKey()};
         if (document) {
             // The received quantity follows the same rule as the picker's confirmation, so that
             // cancelling the check finds what the check put into stock.
@@ -114,7 +123,7 @@ db::Statement pickerProductsCondition(const QString& number, ProductTypes types)
             typesCondition(types) +
             " and not exists (select 1 from jxc_tempspxf t where t.g_sn=g.g_sn and t.a_name=?) "
             "and not exists (select 1 from jxc_scjgdlb l where l.g_sn=g.g_sn and l.gl_djh=?)",
-        {business::reservedGoodsCode, operatorName(), number});
+        {business::reservedGoodsCode, workKey(), number});
 }
 
 db::Statement pickerProductsStatement(const QString& number, ProductTypes types, const QString& classCode) {
@@ -136,7 +145,7 @@ db::Statement stagedProductsStatement() {
     return db::Statement(
         "select t.id, t.g_sn, g.g_name, g.dw_name, g.gg_name, t.ts_sl, t.ts_dj, t.ts_zje, t.ghs_sn, t.t_ddh "
         "from jxc_tempspxf t left join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? order by t.id desc",
-        {operatorName()});
+        {workKey()});
 }
 
 LineTest testProcessingLine(const QString& product, double quantity, const QString& orderNumber) {
@@ -218,8 +227,8 @@ void writeProcessingLine(const LineWrite& line) {
             db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, a_name, ghs_sn, t_ddh) "
                           "values (?, ?, ?, ?, ?, "
                           "?, ?)",
-                          {line.product, cost, q, lineTotal(q * cost), operatorName(),
-                           billFlagOf(line.product), business::cleanInput(line.orderNumber.trimmed())}));
+                          {line.product, cost, q, lineTotal(q * cost), workKey(), billFlagOf(line.product),
+                           business::cleanInput(line.orderNumber.trimmed())}));
         expandBillOfMaterials(line.number, q, line.product, ExpansionTarget::Staging);
         break;
     }
@@ -244,7 +253,7 @@ void deleteStagedProduct(qlonglong stagingId) {
         schema::getValue(db::Statement("select g_sn from jxc_tempspxf where id=?", {stagingId}));
     database().exec(db::Statement("delete from jxc_tempspxf where id=?", {stagingId}));
     database().exec(
-        db::Statement("delete from jxc_scjgdpltmp where g_sn=? and a_name=?", {product, operatorName()}));
+        db::Statement("delete from jxc_scjgdpltmp where g_sn=? and a_name=?", {product, workKey()}));
     tx.commit();
 }
 
@@ -257,17 +266,17 @@ QString confirmStaging(const QString& number, const QString& date, bool newDocum
     database().exec(db::Statement(
         QString(
             "insert into jxc_scjgdlb (gl_djh, g_sn, jg_sl, jg_cb, jg_zcb, a_name, jg_bfsl, pl_flag, jg_rksl, "
-            "jg_zzdh) select ?, g_sn, ts_sl, ts_dj, ts_zje, a_name, 0, ghs_sn, %1, t_ddh from jxc_tempspxf "
+            "jg_zzdh) select ?, g_sn, ts_sl, ts_dj, ts_zje, ?, 0, ghs_sn, %1, t_ddh from jxc_tempspxf "
             "where a_name=? order by id")
             .arg(separate ? "0" : "ts_sl"),
-        {target, operatorName()}));
+        {target, operatorName(), workKey()}));
     database().exec(db::Statement(
         QString(
             "insert into jxc_scjgdpl (gl_djh, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, pl_note, "
             "ck_sn, pl_flag, a_name, jg_rksl) select ?, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, "
-            "pl_note, ck_sn, pl_flag, a_name, %1 from jxc_scjgdpltmp where a_name=? order by id")
+            "pl_note, ck_sn, pl_flag, ?, %1 from jxc_scjgdpltmp where a_name=? order by id")
             .arg(separate ? "0" : "pl_zsl"),
-        {target, operatorName()}));
+        {target, operatorName(), workKey()}));
     business::clearOperatorTemp();
     tx.commit();
     return target;

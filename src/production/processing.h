@@ -11,7 +11,9 @@ namespace production {
 // The lines of a processing order (JG): product lines in jxc_scjgdlb, and for each the material
 // rows its bill of materials expands to in jxc_scjgdpl. While the product picker is open the
 // chosen products and their materials wait in the operator's staging (jxc_tempspxf,
-// jxc_scjgdpltmp). Every write here is one transaction.
+// jxc_scjgdpltmp), keyed by this program's business::workRowsKey: the same operator may stage at
+// another workstation. The lines they become take the operator's name. Every write here is one
+// transaction.
 
 // The materials of a product line: one row per bill row of the product in the order's number,
 // replacing the rows of the same number and product. A material consumed is costed at its

@@ -129,12 +129,12 @@ void writeReceiptLine(const ReceiptLineWrite& line) {
         db.exec(
             db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_note, ts_dzl, a_name) "
                           "values (?, ?, ?, ?, ?, 1, ?)",
-                          {line.goods, costed.cost, line.quantity, costed.total, note, operatorName}));
+                          {line.goods, costed.cost, line.quantity, costed.total, note, line.workKey}));
         break;
     case ReceiptLineTarget::StagingRow:
         db.exec(db::Statement(
             "update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=?, ts_note=? where id=? and a_name=?",
-            {costed.cost, line.quantity, costed.total, note, line.id, operatorName}));
+            {costed.cost, line.quantity, costed.total, note, line.id, line.workKey}));
         break;
     case ReceiptLineTarget::PendingLine: {
         const QString number =

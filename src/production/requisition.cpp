@@ -148,12 +148,12 @@ void writeRequisitionLine(const RequisitionLineWrite& line) {
     case RequisitionLineTarget::NewStagingRow:
         db.exec(db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, t_ph, ts_sl, ts_zje, ts_dzl, a_name) "
                               "values (?, ?, ?, ?, ?, 0, ?)",
-                              {line.goods, costed.cost, note, line.quantity, costed.total, operatorName}));
+                              {line.goods, costed.cost, note, line.quantity, costed.total, line.workKey}));
         break;
     case RequisitionLineTarget::StagingRow:
         db.exec(db::Statement(
             "update jxc_tempspxf set t_ph=?, ts_sl=?, ts_dj=?, ts_zje=? where id=? and a_name=?",
-            {note, line.quantity, costed.cost, costed.total, line.id, operatorName}));
+            {note, line.quantity, costed.cost, costed.total, line.id, line.workKey}));
         break;
     case RequisitionLineTarget::PendingLine: {
         const QString number = numberOfLine(line.id);
@@ -205,13 +205,13 @@ void writeReturnLine(const RequisitionLineWrite& line) {
         db.exec(db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_ph, "
                               "ghs_sn, t_zp) values "
                               "(?, ?, ?, ?, 0, ?, ?, ?, ?)",
-                              {source.goods, costed.cost, line.quantity, costed.total, operatorName, note,
+                              {source.goods, costed.cost, line.quantity, costed.total, line.workKey, note,
                                QString::number(source.id), source.requisition}));
         break;
     case RequisitionLineTarget::StagingRow:
         db.exec(db::Statement(
             "update jxc_tempspxf set ts_sl=?, ts_dj=?, ts_zje=?, t_ph=? where id=? and a_name=?",
-            {line.quantity, costed.cost, costed.total, note, line.id, operatorName}));
+            {line.quantity, costed.cost, costed.total, note, line.id, line.workKey}));
         break;
     case RequisitionLineTarget::PendingLine: {
         const QString number = numberOfLine(line.id);

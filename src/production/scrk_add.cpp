@@ -90,7 +90,7 @@ void TF_Scrk_Add::FormActivate() {
 db::Statement TF_Scrk_Add::workingRowsStatement() const {
     return db::Statement("select t.*, g.g_name, g.dw_name, g.gg_name, g.color_name from jxc_tempspxf t left "
                          "join jxc_goods g on g.g_sn=t.g_sn where t.a_name=? order by t.id desc",
-                         {business::session().a_name});
+                         {workingKey()});
 }
 
 void TF_Scrk_Add::stageGoods(const QString& goods) {

@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "business/stock.h"
 #include "forms/formstesting.h"
 #include "inventory/adjustments.h"
@@ -96,6 +97,47 @@ protected:
              {number, quantity, quantity, goods, W1});
     }
 };
+
+// The same operator at a second workstation has B staged there: this program's picker and its
+// line editor neither show, change, copy nor empty that row; its own rows carry the picker's
+// key and the document's lines the operator's name.
+TEST_F(AdjustmentForm, TheOperatorsStagingInAnotherProgramStaysApart) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, ts_note, a_name) "
+         "values ('B', 0, 4, 0, 0, '', ?)",
+         {elsewhere});
+    TF_Bsby& f = openOnEntry();
+    int shown = -1;
+    QStringList staged;
+    QString key;
+    modals_.onShow("TF_Bsby_Add", [&, this](QDialog& dialog) {
+        auto& picker = static_cast<TF_Bsby_Add&>(dialog);
+        key = picker.workingKey();
+        shown = picker.workingRowCount();
+        for (const char* quantity : {"1", "2"})
+            modals_.onShow("TF_Bsby_Sele", [quantity](QDialog& editor) {
+                static_cast<TF_Bsby_Sele&>(editor).tQty->setText(quantity);
+                static_cast<TF_Bsby_Sele&>(editor).btnOKClick();
+            });
+        for (int row = 0; row < picker.grid()->shownRowCount(); ++row)
+            if (picker.grid()->value(row, "g_sn").toString() == "A") picker.grid()->setFocusedRow(row);
+        picker.btnSeleClick();
+        picker.workingGrid()->setFocusedRow(0);
+        picker.changeWorking();
+        staged = rowsOf("select g_sn, ts_sl, a_name from jxc_tempspxf where a_name<>?", {elsewhere});
+        picker.btnOKClick();
+    });
+    f.btnAddClick();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(staged, QStringList{"A|2|" + key});
+    const QString lines = inventory::adjustmentTables(f.entryPrefix()).lines;
+    EXPECT_EQ(rowsOf(QString("select g_sn, a_name from %1").arg(lines)), QStringList{"A|admin"});
+    messages_.answer(true);
+    f.btnOKClick();
+    EXPECT_EQ(text("select count(*) from jxc_goodslist where g_sn='A'"), "1");
+    f.closeForm();
+    EXPECT_EQ(rowsOf("select g_sn, ts_sl, a_name from jxc_tempspxf"), QStringList{"B|4|" + elsewhere});
+}
 
 TEST_F(AdjustmentForm, ALossAndAnOverflowArePickedSavedCheckedAndTheLossCancelled) {
     TF_Bsby& f = openOnEntry();

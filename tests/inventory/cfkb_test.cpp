@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "business/stock.h"
 #include "business/stockledger.h"
 #include "forms/formstesting.h"
@@ -133,9 +134,11 @@ TEST_F(CompositionForm, ASplitIsEnteredInThreeStepsAndCheckedOnSave) {
     f.btnNextClick();
     ASSERT_TRUE(f.stepThreeShown());
     EXPECT_FALSE(f.comCk->isEnabled());
+    // The preview rows are this program's working rows of the operator.
+    const QString key = business::workRowsKey();
     EXPECT_EQ(rowsOf("select g_sn, tmp_cksl, tmp_ckje, tmp_rksl, tmp_rkje, tmp_currkc, tmp_kc, a_name from "
                      "jxc_cfsptmp order by id"),
-              QStringList({"P|10|50|||20|10|admin", "R1|||3|30|2|5|admin", "R2|||5|25|0|5|admin"}));
+              QStringList({"P|10|50|||20|10|" + key, "R1|||3|30|2|5|" + key, "R2|||5|25|0|5|" + key}));
 
     f.tnote->setText("拆箱");
     messages_.answer(true);
@@ -156,6 +159,49 @@ TEST_F(CompositionForm, ASplitIsEnteredInThreeStepsAndCheckedOnSave) {
     EXPECT_EQ(f.billNo(), numberOnToday("CF", 2));
     EXPECT_FALSE(f.stepThreeShown());
     EXPECT_TRUE(f.chosenGoods().isEmpty());
+}
+
+// The same operator splits at a second workstation: this program's picker neither shows nor
+// copies the goods staged there, and its preview neither shows nor empties that one's rows.
+TEST_F(CompositionForm, TheOperatorsRowsOfAnotherProgramStayApart) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, ghs_sn) "
+         "values ('R2', 5, 7, 35, 1, ?, ?)",
+         {elsewhere, W2});
+    exec("insert into jxc_cfsptmp (g_sn, g_name, tmp_cksl, a_name) values ('K', '套装', 4, ?)", {elsewhere});
+    TF_Cfkb& f = opened();
+    const QString number = f.billNo();
+    chooseGoods(f, W1, "P", "10");
+    int shown = -1;
+    modals_.onShow("TF_Cfkb_Sele", [](QDialog& dialog) {
+        auto& editor = static_cast<inventory::CompositionLineEditor&>(dialog);
+        ui::selectComboCode(editor.comCk, W1);
+        editor.tCost->setText("10");
+        editor.tQty->setText("3");
+        editor.btnOKClick();
+    });
+    modals_.onShow("TF_Cfkb_Add", [this, &shown](QDialog& dialog) {
+        auto& picker = static_cast<inventory::CompositionPicker&>(dialog);
+        shown = picker.stagedCount();
+        focusGoods(picker.grid(), "R1");
+        picker.btnAddSelectedClick();
+        picker.btnOKClick();
+    });
+    f.btnAddClick();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(rowsOf("select g_sn, cf_sl, a_name from jxc_cfsp where gl_djh=? order by id", {number}),
+              QStringList{"R1|3|admin"});
+    f.btnNextClick();
+    ASSERT_TRUE(f.stepThreeShown());
+    EXPECT_EQ(f.gridPreview->shownRowCount(), 2);
+    messages_.answer(true);
+    f.btnOkCf3Click();
+    EXPECT_EQ(text("select count(*) from jxc_cfd where gl_djh=?", {number}), "1");
+    f.closeForm();
+    EXPECT_EQ(rowsOf("select g_sn, ts_sl, a_name from jxc_tempspxf"), QStringList{"R2|7|" + elsewhere});
+    EXPECT_EQ(
+        rowsOf("select g_sn, tmp_cksl, a_name from jxc_cfsptmp where a_name<>?", {business::workRowsKey()}),
+        QStringList{"K|4|" + elsewhere});
 }
 
 TEST_F(CompositionForm, StepTwoRefusesInItsOrderAndKeepsTheEntry) {

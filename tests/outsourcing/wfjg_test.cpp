@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "business/ledgers.h"
 #include "business/session.h"
 #include "business/uncheck_outsourcing.h"
@@ -33,6 +34,83 @@ TEST_F(OutsourcingTest, AnOrderCheckedOnSaveSendsEachMaterialOnceAtItsPrice) {
     EXPECT_EQ(text("select count(*) from jxc_xjyh") + text("select count(*) from jxc_ysyfk"), money);
     EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"),
               "增加已审核外发加工单" + number + "，共2种配料");
+}
+
+// The same operator at a second workstation has P and an adjustment of M1 staged under this
+// order's number: neither the order's picker nor the adjustment's shows, copies or empties them,
+// and this program's own staging carries its key.
+TEST_F(OutsourcingTest, TheOperatorsStagingInAnotherProgramStaysApart) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    const QString key = business::workRowsKey();
+    const auto ownKeys = [&] {
+        return rowsOf("select a_name from jxc_tempspxf where a_name<>? union all select a_name from "
+                      "jxc_scjgdpltmp where a_name<>?",
+                      {elsewhere, elsewhere});
+    };
+    outsourcing::TF_Wfjg& f = order();
+    f.runActivation();
+    const QString number = f.billNo();
+    exec("insert into jxc_tempspxf (g_sn, ts_sl, ts_dj, ts_zje, a_name) values ('P', 7, 1.5, 10.5, ?)",
+         {elsewhere});
+    exec("insert into jxc_scjgdpltmp (gl_djh, g_sn, pl_gsn, pl_sl, pl_zsl, a_name) values (?, 'P', 'M1', 2, "
+         "14, ?)",
+         {number, elsewhere});
+    QStringList staged;
+    int shown = -1;
+    modals_.onShow("TF_Wfjg_Add", [&, this](QDialog& dialog) {
+        auto& picker = static_cast<outsourcing::TF_Wfjg_Add&>(dialog);
+        shown = picker.stagedCount();
+        modals_.onShow("TF_Wfjg_Sele", [](QDialog& line) {
+            static_cast<outsourcing::TF_Wfjg_Sele&>(line).tsl->setText("4");
+            static_cast<outsourcing::TF_Wfjg_Sele&>(line).btnOKClick();
+        });
+        picker.grid()->setFocusedRow(0);
+        picker.btnSeleClick();
+        staged = ownKeys();
+        picker.btnOKClick();
+    });
+    f.btnAddClick();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(staged, QStringList({key, key, key}));
+    f.supplierChosen("S", "加工厂");
+    ui::selectComboCode(f.comDept, "D");
+    messages_.answer(true);
+    f.btnOKClick();
+    EXPECT_EQ(rowsOf("select gl_djh, g_sn, wf_sl, a_name from jxc_wfjgd"),
+              QStringList{number + "|P|4|admin"});
+    EXPECT_EQ(rowsOf("select pl_gsn, pl_zsl, a_name from jxc_wfjgdpl order by id"),
+              QStringList({"M1|8|admin", "M2|4|admin"}));
+
+    outsourcing::TF_Wftz& a = adjustment();
+    a.runActivation();
+    a.supplierChosen("S", "加工厂");
+    ui::selectComboCode(a.comCk, W1);
+    modals_.onShow("TF_Wftz_Add", [&, this](QDialog& dialog) {
+        auto& picker = static_cast<outsourcing::TF_Wftz_Add&>(dialog);
+        shown = picker.stagedCount();
+        modals_.onShow("TF_Wftz_Sele", [](QDialog& line) {
+            static_cast<outsourcing::TF_Wftz_Sele&>(line).tsl->setText("2");
+            static_cast<outsourcing::TF_Wftz_Sele&>(line).btnOKClick();
+        });
+        for (int row = 0; row < picker.grid()->shownRowCount(); ++row)
+            if (picker.grid()->value(row, "pl_gsn").toString() == "M1") picker.grid()->setFocusedRow(row);
+        picker.btnSeleClick();
+        staged = ownKeys();
+        picker.btnOKClick();
+    });
+    a.btnAddClick();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(staged, QStringList{key});
+    const QString adjustmentNumber = a.billNo();
+    messages_.answer(true);
+    a.btnOKClick();
+    EXPECT_EQ(rowsOf("select gl_djh, pl_gsn, pl_zsl, a_name from jxc_wftzdpl"),
+              QStringList{adjustmentNumber + "|M1|2|admin"});
+    a.closeForm();
+    f.closeForm();
+    EXPECT_EQ(rowsOf("select g_sn, ts_sl, a_name from jxc_tempspxf"), QStringList{"P|7|" + elsewhere});
+    EXPECT_EQ(rowsOf("select gl_djh, pl_gsn, pl_zsl, a_name from jxc_scjgdpltmp"),
+              QStringList{number + "|M1|14|" + elsewhere});
 }
 
 TEST_F(OutsourcingTest, TheLineEditorListsTheMaterialsColumnsAndDrawsShortOnesRed) {

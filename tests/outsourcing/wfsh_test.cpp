@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/uncheck_outsourcing.h"
 #include "masterdata/masterdataforms.h"
@@ -103,6 +104,44 @@ TEST_F(ReceiptFormTest, AReceiptSavedAndCheckedThroughTheFormThenCancelledLeaves
     business::uncheckOutsourceBill(order_);
     EXPECT_EQ(rowsOf("select g_sn, kc_sl from jxc_kcsp where g_sn in ('M1', 'M2') order by g_sn"),
               (QStringList{"M1|50", "M2|20"}));
+}
+
+// The same operator at a second workstation has P of the order staged for a receipt: this
+// program still offers the order's row, neither shows, copies nor empties that staging, and its
+// own staging carries its key.
+TEST_F(ReceiptFormTest, TheOperatorsStagingInAnotherProgramStaysApart) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_tempspxf (g_sn, ts_sl, ts_dj, ts_zje, t_ph, a_name) values ('P', 3, 10, 30, ?, ?)",
+         {order_, elsewhere});
+    startReceipt();
+    const QString number = receipt().billNo();
+    int offered = -1;
+    int shown = -1;
+    QStringList staged;
+    modals_.onShow("TF_Wfsh_Add", [&, this](QDialog& dialog) {
+        auto& picker = static_cast<outsourcing::TF_Wfsh_Add&>(dialog);
+        offered = picker.grid()->shownRowCount();
+        shown = picker.stagedCount();
+        modals_.onShow("TF_Wfsh_Sele", [](QDialog& line) {
+            auto& editor = static_cast<outsourcing::TF_Wfsh_Sele&>(line);
+            editor.tsl->setText("4");
+            editor.setYfje();
+            editor.btnOKClick();
+        });
+        picker.grid()->setFocusedRow(0);
+        picker.btnSeleClick();
+        staged = rowsOf("select a_name from jxc_tempspxf where a_name<>?", {elsewhere});
+        picker.btnOKClick();
+    });
+    receipt().btnAddClick();
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(staged, QStringList{business::workRowsKey()});
+    messages_.answer(true);
+    receipt().btnOKClick();
+    EXPECT_EQ(rowsOf("select gl_djh, ws_sl, a_name from jxc_wfshd"), QStringList{number + "|4|admin"});
+    receipt().closeForm();
+    EXPECT_EQ(rowsOf("select g_sn, ts_sl, a_name from jxc_tempspxf"), QStringList{"P|3|" + elsewhere});
 }
 
 TEST_F(ReceiptFormTest, EntryEdges) {

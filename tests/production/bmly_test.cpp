@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "business/stock.h"
 #include "forms/formstesting.h"
 #include "masterdata/masterdataforms.h"
@@ -168,6 +169,49 @@ TEST_F(RequisitionForms, OneStockQuestionCoversAWholeSelectionOfThePicker) {
         EXPECT_EQ(text("select count(*) from jxc_tempspxf"), "0");
         exec("delete from jxc_bmlysp");
     }
+}
+
+// The same operator at a second workstation has G staged there: this program's picker and its
+// line editor neither show, change, copy nor empty that row; its own rows carry the picker's
+// key and the document's lines the operator's name.
+TEST_F(RequisitionForms, TheOperatorsStagingInAnotherProgramStaysApart) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    exec("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, t_ph, a_name) "
+         "values ('G', 2.5, 7, 17.5, 0, '', ?)",
+         {elsewhere});
+    TF_Bmly& f = requisitions();
+    f.runActivation();
+    const QString number = f.billNo();
+    int shown = -1;
+    QStringList staged;
+    QString key;
+    modals_.onShow("TF_Bmly_Add", [&, this](QDialog& dialog) {
+        auto& picker = static_cast<TF_Bmly_Add&>(dialog);
+        key = picker.workingKey();
+        shown = picker.workingRowCount();
+        for (const double quantity : {1.0, 2.0})
+            modals_.onShow("TF_Bmly_Sele", [quantity](QDialog& editor) {
+                static_cast<TF_Bmly_Sele&>(editor).tsl->setValue(quantity);
+                static_cast<TF_Bmly_Sele&>(editor).btnOKClick();
+            });
+        for (int row = 0; row < picker.grid()->shownRowCount(); ++row)
+            if (picker.grid()->value(row, "g_sn").toString() == "G") picker.grid()->setFocusedRow(row);
+        picker.btnSeleClick();
+        picker.workingGrid()->setFocusedRow(0);
+        picker.changeWorking();
+        staged = rowsOf("select g_sn, ts_sl, a_name from jxc_tempspxf where a_name<>?", {elsewhere});
+        picker.btnOK->click();
+    });
+    f.btnAddClick();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(staged, QStringList{"G|2|" + key});
+    EXPECT_EQ(rowsOf("select g_sn, ly_sl, a_name from jxc_bmlysp where gl_djh=?", {number}),
+              QStringList{"G|2|admin"});
+    messages_.answer(true);
+    f.btnOKClick();
+    EXPECT_EQ(text("select count(*) from jxc_bmlyd where gl_djh=?", {number}), "1");
+    f.closeForm();
+    EXPECT_EQ(rowsOf("select g_sn, ts_sl, a_name from jxc_tempspxf"), QStringList{"G|7|" + elsewhere});
 }
 
 TEST_F(RequisitionForms, AReturnIsEnteredAgainstTheRequisitionAndTheRestIsReturnedOrWrittenOff) {

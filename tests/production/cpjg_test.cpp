@@ -1,3 +1,4 @@
+#include "business/datareset.h"
 #include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/stock.h"
@@ -155,6 +156,54 @@ TEST_F(ProcessingForm, StagedProductsAreChangedDeletedAndEmptiedWhenNotSaved) {
     EXPECT_EQ(text("select count(*) from jxc_tempspxf"), "0");
     EXPECT_EQ(text("select count(*) from jxc_scjgdlb"), "0");
     EXPECT_EQ(form().lineCount(), 0);
+}
+
+// The same operator processing at a second workstation stages P under the same number: this
+// program's picker neither shows, copies nor empties that staging, and its own carries its key.
+TEST_F(ProcessingForm, TheOperatorsStagingInAnotherProgramStaysApart) {
+    const QString elsewhere = business::workRowsKeyOf("admin", "3c3c3c3c-1111-4222-8333-444455556666");
+    TF_Cpjg& f = form();
+    f.runActivation();
+    const QString number = f.billNo();
+    exec("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, a_name, ghs_sn) values ('P', 14, 7, 98, ?, "
+         "'1')",
+         {elsewhere});
+    exec("insert into jxc_scjgdpltmp (gl_djh, g_sn, pl_gsn, pl_sl, pl_zsl, a_name) values (?, 'P', 'M1', 2, "
+         "14, ?)",
+         {number, elsewhere});
+    QStringList ownKeys;
+    int shown = -1;
+    modals_.onShow("TF_Cpjg_Add", [&, this](QDialog& dialog) {
+        auto& picker = static_cast<TF_Cpjg_Add&>(dialog);
+        shown = picker.stagedCount();
+        modals_.onShow("TF_Cpjg_Sele", [](QDialog& line) {
+            auto& editor = static_cast<TF_Cpjg_Sele&>(line);
+            editor.tQty->setText("3");
+            editor.setPlxx();
+            editor.btnOKClick();
+        });
+        picker.grid()->setFocusedRow(0);
+        picker.btnAddSelectedClick();
+        ownKeys = rowsOf("select a_name from jxc_tempspxf where a_name<>? union all select a_name from "
+                         "jxc_scjgdpltmp where a_name<>?",
+                         {elsewhere, elsewhere});
+        picker.btnOKClick();
+    });
+    f.btnAddClick();
+    EXPECT_EQ(shown, 0);
+    const QString key = business::workRowsKey();
+    EXPECT_EQ(ownKeys, QStringList({key, key, key}));
+    EXPECT_EQ(rowsOf("select g_sn, jg_sl, a_name from jxc_scjgdlb"), QStringList{"P|3|admin"});
+    EXPECT_EQ(rowsOf("select pl_gsn, pl_zsl, a_name from jxc_scjgdpl order by id"),
+              QStringList({"M1|6|admin", "M2|3|admin"}));
+    ui::selectComboCode(f.comCk, W1);
+    messages_.answer(true);
+    f.btnOKClick();
+    EXPECT_EQ(text("select count(*) from jxc_scjgd where gl_djh=?", {number}), "1");
+    f.closeForm();
+    EXPECT_EQ(rowsOf("select g_sn, ts_sl, a_name from jxc_tempspxf"), QStringList{"P|7|" + elsewhere});
+    EXPECT_EQ(rowsOf("select gl_djh, pl_gsn, pl_zsl, a_name from jxc_scjgdpltmp"),
+              QStringList{number + "|M1|14|" + elsewhere});
 }
 
 TEST_F(ProcessingForm, WithCheckOnSaveTheSavePostsAndLogsOnlyTheCheck) {
