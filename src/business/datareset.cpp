@@ -92,8 +92,9 @@ const QStringList& operatorTempTables() {
 }
 
 const QStringList& workKeyedTables() {
-    static const QStringList tables = {"jxc_tempspxf2", "jxc_importchk", "jxc_importdata", "jxc_goodstmp",
-                                       "jxc_goodsdwtmp"};
+    static const QStringList tables = {"jxc_tempspxf",   "jxc_scjgdpltmp", "jxc_tempspxf2",  "jxc_importchk",
+                                       "jxc_importdata", "jxc_goodstmp",   "jxc_goodsdwtmp", "jxc_cfsptmp",
+                                       "jxc_khjhsptmp",  "jxc_jxchz"};
     return tables;
 }
 
@@ -156,16 +157,10 @@ void releaseWorkRows(const QString& programKey) {
 
 void clearOperatorTemp() {
     requireDataModule();
-    const QString operatorName = session().a_name;
     const QString workKey = workRowsKey();
     db::Transaction transaction(accountConnection());
-    for (const QString& table : operatorTempTables()) {
-        if (workKeyedTables().contains(table))
-            schema::execSQL(db::Statement(QString("delete from %1 where a_name = ?").arg(table), {workKey}));
-        else
-            schema::execSQL(db::Statement(QString("delete from %1 where a_name = ? or a_name = ?").arg(table),
-                                          {operatorName, workKey}));
-    }
+    for (const QString& table : operatorTempTables())
+        schema::execSQL(db::Statement(QString("delete from %1 where a_name = ?").arg(table), {workKey}));
     transaction.commit();
 }
 

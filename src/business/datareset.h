@@ -23,16 +23,17 @@ void resetAllData();
 // in; other operators' rows stay, and so do the picked rows of the operator's other programs.
 void clearOperatorTemp();
 
-// The a_name of this program's working rows of the logged-in operator in jxc_tempspxf2: one
-// operator may work at two workstations at once, and neither may see or empty the other's
-// picks. It is this program's prefix (workRowsPrefix) and a digest of the operator's name, which
+// The a_name of this program's working rows of the logged-in operator (every table of
+// workKeyedTables): one operator may work at two workstations at once, and neither may see,
+// copy, refill or empty the other's rows; a business row never carries it. It is this program's prefix (workRowsPrefix) and a digest of the operator's name, which
 // keeps it within the column's 32 characters whatever the name.
 QString workRowsKey();
 // The key of the operator's working rows in the program (its key in jxc_numberowner).
 QString workRowsKeyOf(const QString& operatorName, const QString& programKey);
 // The start of every working-row key of the program (its key in jxc_numberowner).
 QString workRowsPrefix(const QString& programKey);
-// Deletes the working rows of the program (it has ended); inside the caller's transaction.
+// Deletes the working rows of the program (it has ended) from every table of workKeyedTables;
+// inside the caller's transaction.
 void releaseWorkRows(const QString& programKey);
 
 // The tables each routine re-creates, in the order it does so.

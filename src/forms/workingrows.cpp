@@ -60,7 +60,7 @@ db::Statement WorkingRowsPicker::workingRowsStatement() const {
 }
 
 QString WorkingRowsPicker::workingKey() const {
-    return workingTable_ == "jxc_tempspxf2" ? business::workRowsKey() : business::session().a_name;
+    return business::workRowsKey();
 }
 
 void WorkingRowsPicker::openWorkingRows() {

@@ -38,8 +38,7 @@ public:
 
     // The table of the working rows; a constant of the code.
     const QString& workingTable() const { return workingTable_; }
-    // The a_name of the working rows: this program's key of the operator (business::workRowsKey)
-    // in jxc_tempspxf2, the operator's name in the other working tables.
+    // The a_name of the working rows: this program's key of the operator (business::workRowsKey).
     QString workingKey() const;
 
     // The working rows shown, as the list reads them.

@@ -215,15 +215,15 @@ TEST_F(DataResetTest, ARoutineThatFailsPartWayLeavesTheDatabaseAsItWas) {
 }
 
 TEST_F(DataResetTest, ClearOperatorTempDeletesOnlyTheOperatorsStagedRows) {
-    // jxc_tempspxf2 holds each program's picks apart: alice works at a second workstation too.
+    // Each program's rows stay apart: alice works at a second workstation too.
     const QString here = holdOwnerKey();
     const QString there = "6f1c2a9e-0b7d-4c55-9e21-3d8f0a1b2c3d";
-    const QStringList picks = {workRowsKeyOf("alice", here), workRowsKeyOf("bob", here),
-                               workRowsKeyOf("alice", there), workRowsKeyOf("alice", here)};
+    const QStringList keys = {workRowsKeyOf("alice", here), workRowsKeyOf("bob", here),
+                              workRowsKeyOf("alice", there), workRowsKeyOf("alice", here)};
     for (const QString& table : operatorTempTables())
-        for (const QString& name : table == "jxc_tempspxf2" ? picks : QStringList{"alice", "bob", "alice"})
-            execSQL(db::Statement(QString("insert into %1 (a_name) values (?)").arg(table), {name}));
-    execSQL("insert into jxc_jxchz (a_name) values ('alice')");
+        for (const QString& key : keys)
+            execSQL(db::Statement(QString("insert into %1 (a_name) values (?)").arg(table), {key}));
+    execSQL(db::Statement("insert into jxc_jxchz (a_name) values (?)", {keys[0]}));
 
     session().a_name = "alice";
     EXPECT_EQ(workRowsKey(), workRowsKeyOf("alice", here));
@@ -231,16 +231,13 @@ TEST_F(DataResetTest, ClearOperatorTempDeletesOnlyTheOperatorsStagedRows) {
     resetSession();
 
     EXPECT_EQ(operatorTempTables().join(","), "jxc_tempspxf,jxc_scjgdpltmp,jxc_tempspxf2");
-    for (const char* table : {"jxc_tempspxf", "jxc_scjgdpltmp"})
-        EXPECT_EQ(getValue(QString("select group_concat(a_name) from %1").arg(table)), "bob") << table;
-    EXPECT_EQ(getValue(db::Statement("select count(*) from jxc_tempspxf2 where a_name=?",
-                                     {workRowsKeyOf("bob", here)})),
-              "1");
-    EXPECT_EQ(getValue(db::Statement("select count(*) from jxc_tempspxf2 where a_name=?",
-                                     {workRowsKeyOf("alice", there)})),
-              "1")
-        << "the operator's other program keeps its picks";
-    EXPECT_EQ(rows("jxc_tempspxf2"), 2);
+    for (const QString& table : operatorTempTables()) {
+        const QString count = QString("select count(*) from %1 where a_name=?").arg(table);
+        EXPECT_EQ(getValue(db::Statement(count, {workRowsKeyOf("bob", here)})), "1") << table.toStdString();
+        EXPECT_EQ(getValue(db::Statement(count, {workRowsKeyOf("alice", there)})), "1")
+            << table.toStdString() << ": the operator's other program keeps its rows";
+        EXPECT_EQ(rows(table), 2) << table.toStdString();
+    }
     EXPECT_EQ(rows("jxc_jxchz"), 1) << "other working tables are the forms' own business";
     EXPECT_TRUE(messages_.shown().isEmpty());
 }
