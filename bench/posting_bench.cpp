@@ -406,9 +406,9 @@ int main(int argc, char** argv) {
         {"100-line purchase, 100k ledger rows,     100 goods", 100, 100000, 100, "2024-06-03", 15},
         {"100-line purchase, 100k ledger rows,   2,000 goods", 2000, 100000, 100, "2024-06-03", 15},
         {"100-line purchase, 100k ledger rows, 100,000 goods", 100000, 100000, 100, "2024-06-03", 15},
-        {"1-line purchase back-dated,  10k rows per ledger", 200, 10000, 1, "2019-02-08", 15},
-        {"1-line purchase back-dated, 100k rows per ledger", 200, 100000, 1, "2019-02-08", 11},
-        {"1-line purchase back-dated,   1M rows per ledger", 200, 1000000, 1, "2019-02-08", 7},
+        {"1-line purchase back-dated,  10k rows per ledger", 200, 10000, 1, "2019-02-08", 21},
+        {"1-line purchase back-dated, 100k rows per ledger", 200, 100000, 1, "2019-02-08", 21},
+        {"1-line purchase back-dated,   1M rows per ledger", 200, 1000000, 1, "2019-02-08", 9},
     };
     for (Case& c : cases) {
         c.goods = scaled(c.goods, c.lines);
