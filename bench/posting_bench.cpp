@@ -6,8 +6,9 @@
 //     100,000 goods;
 //   - a 1-line purchase dated in the middle of the history, with 10,000, 100,000 or 1,000,000
 //     rows in each of the three ledgers, so every later running balance must move.
-// The two sides run interleaved; each figure is the median with the range of the runs, and the
-// ratio is given both of the two medians and within each pair of runs.
+// The two sides run interleaved, each first in every other run; each figure is the median with
+// the range of the runs, and the ratio is given both of the two medians and within each couple
+// of runs (one with each side first).
 //   bench/posting_bench [--quick] [--trace [--wide] [--raw]] [--profile ours|raw [documents] [case]]
 #include "benchshop.h"
 
@@ -339,8 +340,9 @@ void openFresh(const QString& path, bool encrypted) {
 
 struct Result {
     Spread ours, raw;
-    // Each run's two sides ran one after the other: the ratio within each pair, which a slow
-    // spell of the machine (a late disk flush) moves less than it moves either median.
+    // The ratio within each couple of runs, one with each side first (the geometric mean of
+    // their two ratios): going first or second moves a side's time on its own, and a slow spell
+    // of the machine (a late disk flush) moves this less than it moves either median.
     Spread pairs;
 };
 
@@ -350,7 +352,9 @@ Result measure(const Case& c) {
     int serial = 10001;
     const QString prefix =
         "CJ" + QString(c.date).mid(2, 2) + QString(c.date).mid(5, 2) + QString(c.date).mid(8, 2);
-    for (int i = 0; i < c.runs; ++i) {
+    // An even number of runs, so that each side goes first equally often.
+    const int runs = c.runs + c.runs % 2;
+    for (int i = 0; i < runs; ++i) {
         // Interleaved, and alternating which side goes first.
         for (int side = 0; side < 2; ++side) {
             const bool oursNow = (side == 0) == (i % 2 == 0);
@@ -368,7 +372,8 @@ Result measure(const Case& c) {
                 raw(c, number);
             (oursNow ? oursRuns : rawRuns).push_back(timer.nsecsElapsed() / 1e9);
         }
-        pairs.push_back(oursRuns.back() / rawRuns.back());
+        if (i % 2 == 1)
+            pairs.push_back(std::sqrt(oursRuns[i] / rawRuns[i] * (oursRuns[i - 1] / rawRuns[i - 1])));
     }
     return {spreadOf(oursRuns), spreadOf(rawRuns), spreadOf(pairs)};
 }
@@ -444,7 +449,7 @@ int main(int argc, char** argv) {
     std::printf("check of a purchase against raw SQLite doing the same reads and writes; median (range) of "
                 "interleaved runs\n");
     std::printf("%-52s %-10s %-26s %-26s %6s %s\n", "case", "file", "ours", "raw", "ratio",
-                "ratio within pairs, median (range)");
+                "ratio within couples of runs, median (range)");
     for (const Case& c : cases)
         for (const bool encrypted : {true, false}) {
             openFresh(folder.path() + (encrypted ? "/encrypted.mdb" : "/plain.mdb"), encrypted);
