@@ -360,14 +360,24 @@ int main(int argc, char** argv) {
         [&] {
             number = prefix + std::to_string(serial++);
             storeLines(number, 10, goods.count);
+            // Each checkout starts with an empty write-ahead log, so the checkpoint that a commit
+            // crossing the log's limit runs falls on neither side's time.
+            rawExec("PRAGMA wal_checkpoint(TRUNCATE)");
         },
         [&] { oursCheckout(number); }, [&] { rawCheckout(number); });
     print("10-line checkout", checkout);
     if (trace) {
         number = prefix + std::to_string(serial++);
         storeLines(number, 10, goods.count);
+        {
+            Trace t;
+            oursCheckout(number);
+        }
+        std::fprintf(stderr, "-- raw checkout\n");
+        number = prefix + std::to_string(serial++);
+        storeLines(number, 10, goods.count);
         Trace t;
-        oursCheckout(number);
+        rawCheckout(number);
     }
 
     const std::string day = QDate::currentDate().addDays(-30).toString("yyyy-MM-dd").toStdString();
