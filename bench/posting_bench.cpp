@@ -360,10 +360,11 @@ Result measure(const Case& c) {
             const bool oursNow = (side == 0) == (i % 2 == 0);
             const QString number = prefix + QString::number(serial++);
             storeDocument(c, number);
-            // Each run starts with an empty write-ahead log, so the checkpoint that a commit
-            // crossing the log's limit runs (a few hundred pages written back and flushed) falls
-            // on neither side's time rather than on whichever side reached the limit.
-            rawExec("PRAGMA wal_checkpoint(TRUNCATE)");
+            // Each run starts at the head of a written-back log (the file kept, so no commit pays
+            // for growing it), so the checkpoint that a commit crossing the log's limit runs (a
+            // few hundred pages written back and flushed) falls on neither side's time rather
+            // than on whichever side reached the limit.
+            rawExec("PRAGMA wal_checkpoint(RESTART)");
             QElapsedTimer timer;
             timer.start();
             if (oursNow)

@@ -360,9 +360,10 @@ int main(int argc, char** argv) {
         [&] {
             number = prefix + std::to_string(serial++);
             storeLines(number, 10, goods.count);
-            // Each checkout starts with an empty write-ahead log, so the checkpoint that a commit
-            // crossing the log's limit runs falls on neither side's time.
-            rawExec("PRAGMA wal_checkpoint(TRUNCATE)");
+            // Each checkout starts at the head of a written-back log (the file kept, so no commit
+            // pays for growing it), so the checkpoint that a commit crossing the log's limit runs
+            // falls on neither side's time.
+            rawExec("PRAGMA wal_checkpoint(RESTART)");
         },
         [&] { oursCheckout(number); }, [&] { rawCheckout(number); });
     print("10-line checkout", checkout);
