@@ -10,9 +10,11 @@ tests=$1
 work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
+# The server is waited for: one that is still going away when the next test's server has taken
+# its display number unlinks that server's socket, and the next test cannot connect.
 cleanup() {
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,6 +35,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
 unset SESSION_MANAGER
+# The window manager starts once the server takes connections.
+for _ in $(seq 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.05; done
 openbox --config-file "$work/config/openbox/rc.xml" >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 # The window manager is up once it has told the work area.

@@ -8,9 +8,11 @@ program=$2
 work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
+# The server is waited for: one that is still going away when the next test's server has taken
+# its display number unlinks that server's socket, and the next test cannot connect.
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
