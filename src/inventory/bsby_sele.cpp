@@ -1,10 +1,10 @@
 #include "inventory/bsby_sele.h"
 
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
-#include "forms/workingrows.h"
 #include "inventory/adjustments.h"
 #include "inventory/bsby.h"
 #include "platform/db/transaction.h"
@@ -22,15 +22,6 @@
 namespace inventory {
 
 namespace {
-
-// The staging rows belong to the picker that opened the editor, under its key; no picker is
-// made for an editor of the document's lines.
-QString stagingKey() {
-    ui::FormRegistry& registry = ui::FormRegistry::instance();
-    auto* picker =
-        registry.isMade("TF_Bsby_Add") ? registry.formAs<forms::WorkingRowsPicker>("TF_Bsby_Add") : nullptr;
-    return picker ? picker->workingKey() : QString();
-}
 
 QLabel* valueLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -97,7 +88,7 @@ void TF_Bsby_Sele::FormActivate() {
             mode_ == "bsby_modi"
                 ? schema::database().select(
                       db::Statement("select g_sn, ts_sl, ts_note from jxc_tempspxf where id=? and a_name=?",
-                                    {id_, stagingKey()}))
+                                    {id_, business::workRowsKey()}))
                 : schema::database().select(db::Statement(
                       QString("select g_sn, %1_sl, %1_note from %2 where id=?").arg(column_, lines_), {id_}));
         goods_ = row.isEmpty() ? QString() : row.textAt(0, 0);
@@ -136,10 +127,10 @@ void TF_Bsby_Sele::btnOKClick() {
         db.exec(
             db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, ts_note, a_name) "
                           "values (?, 0, ?, 0, 0, ?, ?)",
-                          {goods_, quantity, note, stagingKey()}));
+                          {goods_, quantity, note, business::workRowsKey()}));
     } else if (mode_ == "bsby_modi") {
         db.exec(db::Statement("update jxc_tempspxf set ts_sl=?, ts_note=? where id=? and a_name=?",
-                              {quantity, note, id_, stagingKey()}));
+                              {quantity, note, id_, business::workRowsKey()}));
     } else {
         // The amount follows from the cost the line carries; a pending line edited by another
         // operator is theirs from now on.

@@ -1,10 +1,10 @@
 #include "production/bmly_sele.h"
 
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
-#include "forms/workingrows.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messages.h"
@@ -18,19 +18,6 @@
 #include <QVBoxLayout>
 
 namespace production {
-
-namespace {
-
-// The staging rows belong to the picker that opened the editor, under its key; no picker is
-// made for an editor of the document's lines.
-QString stagingKey() {
-    ui::FormRegistry& registry = ui::FormRegistry::instance();
-    auto* picker =
-        registry.isMade("TF_Bmly_Add") ? registry.formAs<forms::WorkingRowsPicker>("TF_Bmly_Add") : nullptr;
-    return picker ? picker->workingKey() : QString();
-}
-
-} // namespace
 
 TF_Bmly_Sele::TF_Bmly_Sele() : LineEditorForm("TF_Bmly_Sele", "领用商品设置") {
     auto* outer = new QVBoxLayout(this);
@@ -69,7 +56,7 @@ void TF_Bmly_Sele::FormActivate() {
         const db::ResultSet row = schema::database().select(
             mode_ == "bmly_modi"
                 ? db::Statement("select g_sn, ts_dj, ts_sl, t_ph from jxc_tempspxf where id=? and a_name=?",
-                                {id_, stagingKey()})
+                                {id_, business::workRowsKey()})
                 : db::Statement("select g_sn, ly_dj, ly_sl, t_ph from jxc_bmlysp where id=?", {id_}));
         if (!row.isEmpty()) {
             fromRow = true;
@@ -118,7 +105,6 @@ void TF_Bmly_Sele::btnOKClick() {
     line.quantity = quantity;
     line.typedCost = tcbj->value();
     line.note = tnote->text();
-    line.workKey = stagingKey();
     acceptAfter([&line] { writeRequisitionLine(line); }, tsl);
 }
 

@@ -1,9 +1,9 @@
 #include "production/bmth_sele.h"
 
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
-#include "forms/workingrows.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "production/bmly.h"
@@ -18,15 +18,6 @@
 namespace production {
 
 namespace {
-
-// The staging rows belong to the picker that opened the editor, under its key; no picker is
-// made for an editor of the document's lines.
-QString stagingKey() {
-    ui::FormRegistry& registry = ui::FormRegistry::instance();
-    auto* picker =
-        registry.isMade("TF_Bmth_Add") ? registry.formAs<forms::WorkingRowsPicker>("TF_Bmth_Add") : nullptr;
-    return picker ? picker->workingKey() : QString();
-}
 
 QString plain(double value) {
     return QString::number(value, 'g', 15);
@@ -79,7 +70,7 @@ void TF_Bmth_Sele::FormActivate() {
         const db::ResultSet row = schema::database().select(
             mode_ == "bmly_modi"
                 ? db::Statement("select ts_sl, ts_dj, t_ph from jxc_tempspxf where id=? and a_name=?",
-                                {id_, stagingKey()})
+                                {id_, business::workRowsKey()})
                 : db::Statement("select ly_sl, ly_dj, t_ph from jxc_bmlysp where id=?", {id_}));
         if (!row.isEmpty()) {
             quantity = row.valueAt(0, 0).toDouble();
@@ -107,7 +98,6 @@ void TF_Bmth_Sele::btnOKClick() {
     line.quantity = tsl->value();
     line.typedCost = tcbj->value();
     line.note = tnote->text();
-    line.workKey = stagingKey();
     acceptAfter([&line] { writeReturnLine(line); }, tsl);
 }
 

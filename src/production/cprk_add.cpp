@@ -105,7 +105,7 @@ ReceiptSource TF_Cprk_Add::sourceOfRow(int row) const {
 
 bool TF_Cprk_Add::mayAdd(const ReceiptSource& source) {
     if (!source.found()) return false;
-    if (stagingHasSource(source.id, source.order, workingKey()) ||
+    if (stagingHasSource(source.id, source.order) ||
         (!target_.number.isEmpty() &&
          receiptHasSource(target_.number, source.id, source.kind, target_.entry))) {
         ui::showRefusal(alreadyAdded);
@@ -145,7 +145,7 @@ void TF_Cprk_Add::AutoSelect() {
     const ReceiptSource source = sourceOfRow(row);
     if (!mayAdd(source)) return;
     db::Transaction tx(schema::database());
-    stageSource(source, source.made - source.received, workingKey());
+    stageSource(source, source.made - source.received);
     tx.commit();
     openWorkingRows();
     showWholeOrder();

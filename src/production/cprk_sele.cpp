@@ -1,9 +1,9 @@
 #include "production/cprk_sele.h"
 
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
-#include "forms/workingrows.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
@@ -21,15 +21,6 @@ namespace {
 
 QString quantityText(double value) {
     return QString::number(value, 'f', business::systemParams().cs_cbjs);
-}
-
-// The staging rows belong to the picker that opened the editor, under its key; no picker is
-// made for an editor of the document's lines.
-QString stagingKey() {
-    ui::FormRegistry& registry = ui::FormRegistry::instance();
-    auto* picker =
-        registry.isMade("TF_Cprk_Add") ? registry.formAs<forms::WorkingRowsPicker>("TF_Cprk_Add") : nullptr;
-    return picker ? picker->workingKey() : QString();
 }
 
 } // namespace
@@ -80,7 +71,7 @@ void TF_Cprk_Sele::FormActivate() {
     else if (mode_ == "scrk_modi")
         held = schema::database().select(db::Statement(
             "select ts_sl from jxc_tempspxf where a_name=? and ghs_sn=? and coalesce(ts_dzl, 1)=?",
-            {stagingKey(), QString::number(source_.id), kindValue}));
+            {business::workRowsKey(), QString::number(source_.id), kindValue}));
     else if (mode_ == "scrk_modi2")
         held = schema::database().select(
             db::Statement("select sc_sl from jxc_jgrksp where gl_djh=? and id2=? and coalesce(sc_flag, 1)=?",
@@ -96,7 +87,7 @@ void TF_Cprk_Sele::btnOKClick() {
     acceptAfter(
         [this] {
             db::Transaction tx(schema::database());
-            writeReceiptLineChange({mode_, number_, source_, tsl->value(), stagingKey()});
+            writeReceiptLineChange({mode_, number_, source_, tsl->value()});
             tx.commit();
         },
         tsl);

@@ -1,5 +1,6 @@
 #include "production/cprklines.h"
 
+#include "business/datareset.h"
 #include "business/refusal.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -101,11 +102,11 @@ bool receiptHasSource(const QString& number, qlonglong source, SourceKind kind, 
     return !database().select(select).isEmpty();
 }
 
-bool stagingHasSource(qlonglong source, const QString& order, const QString& workKey) {
+bool stagingHasSource(qlonglong source, const QString& order) {
     return !database()
                 .select(db::Statement("select id from jxc_tempspxf where a_name=? and ghs_sn=? and t_zp=? "
                                       "limit 1",
-                                      {workKey, QString::number(source), order}))
+                                      {business::workRowsKey(), QString::number(source), order}))
                 .isEmpty();
 }
 
@@ -127,10 +128,10 @@ ui::PagedFetch::Source receivableLinesSource(const QString& warehouse) {
     return source;
 }
 
-void stageSource(const ReceiptSource& source, double quantity, const QString& workKey) {
+void stageSource(const ReceiptSource& source, double quantity) {
     database().exec(db::Statement(
         "insert into jxc_tempspxf (g_sn, ts_sl, a_name, ghs_sn, t_zp, ts_dzl) values (?, ?, ?, ?, ?, ?)",
-        {source.goods, quantity, workKey, QString::number(source.id), source.order,
+        {source.goods, quantity, business::workRowsKey(), QString::number(source.id), source.order,
          static_cast<int>(source.kind)}));
 }
 
@@ -161,12 +162,12 @@ void writeReceiptLineChange(const ReceiptLineChange& change) {
     const QVariant id = change.source.id;
     const int kind = static_cast<int>(change.source.kind);
     if (change.mode == "scrk_add") {
-        stageSource(change.source, change.quantity, change.workKey);
+        stageSource(change.source, change.quantity);
     } else if (change.mode == "scrk_modi") {
-        database().exec(
-            db::Statement("update jxc_tempspxf set ts_sl=? where a_name=? and ghs_sn=? and "
-                          "coalesce(ts_dzl, 1)=?",
-                          {change.quantity, change.workKey, QString::number(change.source.id), kind}));
+        database().exec(db::Statement(
+            "update jxc_tempspxf set ts_sl=? where a_name=? and ghs_sn=? and "
+            "coalesce(ts_dzl, 1)=?",
+            {change.quantity, business::workRowsKey(), QString::number(change.source.id), kind}));
     } else if (change.mode == "scrk_modi2") {
         requirePendingDocument(change.number);
         database().exec(db::Statement("update jxc_jgrksp set a_name=?, sc_sl=? where gl_djh=? and id2=? and "

@@ -36,16 +36,16 @@ ReceiptSource receivableSourceOfBarcode(const QString& code, const QString& ware
 
 // Whether the receipt has a line of the source (only the operator's lines: a receipt under entry).
 bool receiptHasSource(const QString& number, qlonglong source, SourceKind kind, bool ownLinesOnly);
-// Whether the staging rows under the key (the picker's) hold the source of the order.
-bool stagingHasSource(qlonglong source, const QString& order, const QString& workKey);
+// Whether this program's staging rows of the operator hold the source of the order.
+bool stagingHasSource(qlonglong source, const QString& order);
 
 // The picker's list: product lines of checked orders of the warehouse with more made than
 // received, goods active and not the reserved one, over jxc_scjgdlb l and jxc_goods g; by order
 // number and goods code.
 ui::PagedFetch::Source receivableLinesSource(const QString& warehouse);
 
-// Stages a source row in jxc_tempspxf under the key (the picker's).
-void stageSource(const ReceiptSource& source, double quantity, const QString& workKey);
+// Stages a source row in this program's jxc_tempspxf rows of the operator.
+void stageSource(const ReceiptSource& source, double quantity);
 
 // One line of the receipt under the number for the operator; returns its id.
 qlonglong insertReceiptLine(const QString& number, const ReceiptSource& source, double quantity);
@@ -63,7 +63,6 @@ struct ReceiptLineChange {
     QString number; // the receipt, for "scrk" and "scrk_modi2"
     ReceiptSource source;
     double quantity = 0;
-    QString workKey; // staging rows: the a_name of the picker's working rows
 };
 void writeReceiptLineChange(const ReceiptLineChange& change);
 

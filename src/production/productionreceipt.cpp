@@ -1,5 +1,6 @@
 #include "production/productionreceipt.h"
 
+#include "business/datareset.h"
 #include "business/documentkind.h"
 
 #include "business/refusal.h"
@@ -126,15 +127,15 @@ void writeReceiptLine(const ReceiptLineWrite& line) {
                           {costed.cost, line.quantity, costed.total, note, line.id, operatorName}));
         break;
     case ReceiptLineTarget::NewStagingRow:
-        db.exec(
-            db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_note, ts_dzl, a_name) "
-                          "values (?, ?, ?, ?, ?, 1, ?)",
-                          {line.goods, costed.cost, line.quantity, costed.total, note, line.workKey}));
+        db.exec(db::Statement(
+            "insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_note, ts_dzl, a_name) "
+            "values (?, ?, ?, ?, ?, 1, ?)",
+            {line.goods, costed.cost, line.quantity, costed.total, note, business::workRowsKey()}));
         break;
     case ReceiptLineTarget::StagingRow:
         db.exec(db::Statement(
             "update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=?, ts_note=? where id=? and a_name=?",
-            {costed.cost, line.quantity, costed.total, note, line.id, line.workKey}));
+            {costed.cost, line.quantity, costed.total, note, line.id, business::workRowsKey()}));
         break;
     case ReceiptLineTarget::PendingLine: {
         const QString number =

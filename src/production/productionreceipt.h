@@ -67,7 +67,6 @@ struct ReceiptLineWrite {
     double typedCost = 0;
     QString note; // as typed
     int flag = 1;
-    QString workKey; // staging rows: the a_name of the picker's working rows
 };
 // Refuses a quantity of 0 with "数量不能为0！" and a pending line whose document is no longer
 // pending; writes nothing then.

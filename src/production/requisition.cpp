@@ -1,5 +1,6 @@
 #include "production/requisition.h"
 
+#include "business/datareset.h"
 #include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -146,14 +147,15 @@ void writeRequisitionLine(const RequisitionLineWrite& line) {
                           {note, line.quantity, costed.cost, costed.total, line.id, operatorName}));
         break;
     case RequisitionLineTarget::NewStagingRow:
-        db.exec(db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, t_ph, ts_sl, ts_zje, ts_dzl, a_name) "
-                              "values (?, ?, ?, ?, ?, 0, ?)",
-                              {line.goods, costed.cost, note, line.quantity, costed.total, line.workKey}));
+        db.exec(db::Statement(
+            "insert into jxc_tempspxf (g_sn, ts_dj, t_ph, ts_sl, ts_zje, ts_dzl, a_name) "
+            "values (?, ?, ?, ?, ?, 0, ?)",
+            {line.goods, costed.cost, note, line.quantity, costed.total, business::workRowsKey()}));
         break;
     case RequisitionLineTarget::StagingRow:
         db.exec(db::Statement(
             "update jxc_tempspxf set t_ph=?, ts_sl=?, ts_dj=?, ts_zje=? where id=? and a_name=?",
-            {note, line.quantity, costed.cost, costed.total, line.id, line.workKey}));
+            {note, line.quantity, costed.cost, costed.total, line.id, business::workRowsKey()}));
         break;
     case RequisitionLineTarget::PendingLine: {
         const QString number = numberOfLine(line.id);
@@ -202,16 +204,17 @@ void writeReturnLine(const RequisitionLineWrite& line) {
                           {line.quantity, costed.cost, costed.total, note, line.id, operatorName}));
         break;
     case RequisitionLineTarget::NewStagingRow:
-        db.exec(db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_ph, "
-                              "ghs_sn, t_zp) values "
-                              "(?, ?, ?, ?, 0, ?, ?, ?, ?)",
-                              {source.goods, costed.cost, line.quantity, costed.total, line.workKey, note,
-                               QString::number(source.id), source.requisition}));
+        db.exec(
+            db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_ph, "
+                          "ghs_sn, t_zp) values "
+                          "(?, ?, ?, ?, 0, ?, ?, ?, ?)",
+                          {source.goods, costed.cost, line.quantity, costed.total, business::workRowsKey(),
+                           note, QString::number(source.id), source.requisition}));
         break;
     case RequisitionLineTarget::StagingRow:
         db.exec(db::Statement(
             "update jxc_tempspxf set ts_sl=?, ts_dj=?, ts_zje=?, t_ph=? where id=? and a_name=?",
-            {line.quantity, costed.cost, costed.total, note, line.id, line.workKey}));
+            {line.quantity, costed.cost, costed.total, note, line.id, business::workRowsKey()}));
         break;
     case RequisitionLineTarget::PendingLine: {
         const QString number = numberOfLine(line.id);

@@ -68,7 +68,6 @@ struct RequisitionLineWrite {
     double quantity = 0;
     double typedCost = 0;
     QString note;
-    QString workKey; // staging rows: the a_name of the picker's working rows
 };
 // A requisition line: refuses a quantity of 0 ("数量不能为0，重新输入！") and writes nothing then.
 // The stock question is the editor's, asked before.

@@ -1,10 +1,10 @@
 #include "production/scrk_sele.h"
 
+#include "business/datareset.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
-#include "forms/workingrows.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "production/productionreceipt.h"
@@ -17,19 +17,6 @@
 #include <QVBoxLayout>
 
 namespace production {
-
-namespace {
-
-// The staging rows belong to the picker that opened the editor, under its key; no picker is
-// made for an editor of the document's lines.
-QString stagingKey() {
-    ui::FormRegistry& registry = ui::FormRegistry::instance();
-    auto* picker =
-        registry.isMade("TF_Scrk_Add") ? registry.formAs<forms::WorkingRowsPicker>("TF_Scrk_Add") : nullptr;
-    return picker ? picker->workingKey() : QString();
-}
-
-} // namespace
 
 TF_Scrk_Sele::TF_Scrk_Sele() : LineEditorForm("TF_Scrk_Sele", "生产入库商品设置") {
     auto* outer = new QVBoxLayout(this);
@@ -72,7 +59,7 @@ void TF_Scrk_Sele::FormActivate() {
             mode_ == "scrk_modi"
                 ? db::Statement(
                       "select g_sn, ts_dj, ts_sl, ts_note from jxc_tempspxf where id=? and a_name=?",
-                      {id_, stagingKey()})
+                      {id_, business::workRowsKey()})
                 : db::Statement("select g_sn, sc_dj, sc_sl, sc_bz from jxc_scrksp where id=?", {id_}));
         if (!row.isEmpty()) {
             fromRow = true;
@@ -114,7 +101,6 @@ void TF_Scrk_Sele::btnOKClick() {
     line.typedCost = tcbj->value();
     line.note = tnote->text();
     line.flag = productionTwinOfTag(business::session().goodsCaller).flag;
-    line.workKey = stagingKey();
     acceptAfter([&line] { writeReceiptLine(line); }, tsl);
 }
 

@@ -1,4 +1,5 @@
 #include "business/checksequence.h"
+#include "business/datareset.h"
 #include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/posting_common.h"
@@ -267,12 +268,13 @@ TEST_F(Requisition, ThePickersOfferStockedGoodsAndOpenLinesOfTheWarehouseAndDepa
     const QString lt = business::getNextBillNoByDate("jxc_bmlysp", "gl_djh", "LT", date);
     using production::RequisitionLineTarget;
     EXPECT_THROW(
-        production::writeReturnLine({RequisitionLineTarget::NewStagingRow, 0, {}, drawn, 3.5, 2.5, {}, "K"}),
+        production::writeReturnLine({RequisitionLineTarget::NewStagingRow, 0, {}, drawn, 3.5, 2.5, {}}),
         business::Refusal);
-    // The staging row goes under the picker's key.
-    production::writeReturnLine({RequisitionLineTarget::NewStagingRow, 0, {}, drawn, 3, 2.5, " 备 ", "K"});
-    EXPECT_EQ(rowsOf("select g_sn, ts_sl, ts_dj, ts_zje, t_ph, ghs_sn, t_zp, a_name from jxc_tempspxf"),
-              QStringList{"G|3|2.5|7.5|备|" + QString::number(drawn) + "|" + ly + "|K"});
+    // The staging row goes under this program's key of the operator.
+    production::writeReturnLine({RequisitionLineTarget::NewStagingRow, 0, {}, drawn, 3, 2.5, " 备 "});
+    EXPECT_EQ(
+        rowsOf("select g_sn, ts_sl, ts_dj, ts_zje, t_ph, ghs_sn, t_zp, a_name from jxc_tempspxf"),
+        QStringList{"G|3|2.5|7.5|备|" + QString::number(drawn) + "|" + ly + "|" + business::workRowsKey()});
     exec("insert into jxc_bmlysp (gl_djh, g_sn, ly_sl, ly_flag, a_name) values (?, 'G2', 1, -1, ?)",
          {lt, QString(operatorName)});
     EXPECT_EQ(production::returnWholeRequisition(ly, lt, false), 1);
@@ -298,7 +300,7 @@ TEST_F(Requisition, RequisitionCostsAreInAmountPlacesAndTotalsRoundOnlyWhenTheSe
     }
     using production::RequisitionLineTarget;
     EXPECT_THROW(
-        production::writeRequisitionLine({RequisitionLineTarget::NewStagingRow, 0, "G", 0, 0, 1, {}, "K"}),
+        production::writeRequisitionLine({RequisitionLineTarget::NewStagingRow, 0, "G", 0, 0, 1, {}}),
         business::Refusal);
     EXPECT_EQ(text("select count(*) from jxc_tempspxf"), "0");
 }
