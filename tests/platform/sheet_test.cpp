@@ -1,9 +1,12 @@
 #include "platform/db/connection.h"
+#include "platform/os/replacingfile.h"
 #include "platform/sheet/workbook.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,6 +129,101 @@ TEST_F(SheetTest, SheetsLoadAsTablesThatReadWithBracketedNames) {
     const db::ResultSet second = target.select("select * from [" + tables.at(1) + "]");
     EXPECT_EQ(second.columns().at(1).name, "名称1");
     EXPECT_EQ(second.text("x\"y"), "3");
+}
+
+// What the format cannot hold is changed and said, never a failed export nor a silent loss.
+TEST_F(SheetTest, AnExportWritesWhatTheFormatHoldsAndSaysWhatItChanged) {
+    const QString withNul = QString("前") + QChar(0) + "后";
+    const QString longText = QString(40000, QChar(0x957F));
+    sheet::SheetToWrite odd;
+    odd.name = "'报表'";
+    odd.header = {"文字", QString("数") + QChar(0xFFFE)};
+    odd.rows = {
+        {QString("a") + QChar(0xFFFE) + "b" + QChar(0xFFFF), 1.5},
+        {withNul, std::numeric_limits<double>::quiet_NaN()},
+        {longText, std::numeric_limits<double>::infinity()},
+        {QString("孤") + QChar(0xD800) + "单", -std::numeric_limits<double>::infinity()},
+        {"_x0041_ stays", 2.0},
+        {QString("ctl") + QChar(1) + "\t" + QChar(0x1F), QVariant()},
+        {QString("笑") + QChar(0xD83D) + QChar(0xDE00), 3.0},
+    };
+    const QString file = path("odd.xlsx");
+    const QStringList notes = sheet::writeWorkbook(file, {odd});
+    ASSERT_EQ(notes.size(), 4) << notes.join('\n').toStdString();
+    EXPECT_TRUE(notes.at(0).contains("3个单元格") && notes.at(0).contains("U+FFFE") &&
+                notes.at(0).contains("工作表“_报表_”的B1"))
+        << notes.at(0).toStdString();
+    EXPECT_TRUE(notes.at(1).contains("1个单元格") && notes.at(1).contains("空字符") &&
+                notes.at(1).contains("A3"))
+        << notes.at(1).toStdString();
+    EXPECT_TRUE(notes.at(2).contains("32767") && notes.at(2).contains("A4")) << notes.at(2).toStdString();
+    EXPECT_TRUE(notes.at(3).contains("3个单元格") && notes.at(3).contains("空单元格") &&
+                notes.at(3).contains("B3"))
+        << notes.at(3).toStdString();
+
+    ASSERT_EQ(sheet::sheetNames(file), QStringList{"_报表_"});
+    const sheet::SheetCells cells = sheet::readSheetCells(file, 0);
+    EXPECT_EQ(cells.value(0, 1), QVariant("数"));
+    EXPECT_EQ(cells.value(1, 0), QVariant("ab"));
+    EXPECT_EQ(cells.value(2, 0), QVariant("前后"));
+    EXPECT_TRUE(cells.value(2, 1).isNull());
+    EXPECT_TRUE(cells.value(3, 0).toString() == longText.left(32767));
+    EXPECT_TRUE(cells.value(3, 1).isNull());
+    EXPECT_EQ(cells.value(4, 0), QVariant("孤单"));
+    EXPECT_TRUE(cells.value(4, 1).isNull());
+    EXPECT_EQ(cells.value(5, 0), QVariant("_x0041_ stays"));
+    EXPECT_EQ(cells.value(6, 0), QVariant(QString("ctl") + QChar(1) + "\t" + QChar(0x1F)));
+    EXPECT_EQ(cells.value(7, 0), QVariant(QString("笑") + QChar(0xD83D) + QChar(0xDE00)));
+    EXPECT_EQ(cells.value(7, 1), QVariant(3.0));
+
+    // Nothing to change, nothing said.
+    EXPECT_TRUE(sheet::writeWorkbook(path("plain.xlsx"), {goodsSheet()}).isEmpty());
+    // A name that is an apostrophe alone, or one cut at 31 characters to end in one.
+    sheet::SheetToWrite quote{"'", {"x"}, {{1.0}}, {}};
+    sheet::SheetToWrite cut{QString(30, 'n') + "'x", {"x"}, {{1.0}}, {}};
+    sheet::writeWorkbook(path("quote.xlsx"), {quote, cut});
+    EXPECT_EQ(sheet::sheetNames(path("quote.xlsx")), QStringList({"_", QString(30, 'n') + "_"}));
+}
+
+TEST_F(SheetTest, MoreRowsThanASheetHoldsFailTheExportAndKeepTheOlderFile) {
+    const QString file = path("rows.xlsx");
+    sheet::writeWorkbook(file, {goodsSheet()});
+    sheet::SheetToWrite many{"多", {}, {}, {}};
+    many.rows.resize(1048577);
+    many.rows.last() = {1.0};
+    try {
+        sheet::writeWorkbook(file, {many});
+        ADD_FAILURE() << "written";
+    } catch (const sheet::SheetError& error) {
+        EXPECT_TRUE(error.message().contains("1048576行")) << error.message().toStdString();
+    }
+    EXPECT_EQ(sheet::sheetNames(file), QStringList{"商品"});
+}
+
+// A workbook or PDF written over an older file keeps that file's permissions; a new one gets
+// those the user's mask gives, not the private ones of the temporary name.
+TEST_F(SheetTest, AFileWrittenOverAnOlderOneKeepsItsPermissions) {
+    const auto modeOf = [](const QString& file) {
+        struct stat status {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+        return status.st_mode & 07777;
+    };
+    const mode_t mask = ::umask(022);
+    const QString book = path("book.xlsx");
+    const QString pdf = path("report.pdf");
+    sheet::writeWorkbook(book, {goodsSheet()});
+    os::writeFileReplacing(pdf, "%PDF-1.4\n");
+    EXPECT_EQ(modeOf(book), 0644u);
+    EXPECT_EQ(modeOf(pdf), 0644u);
+    for (const mode_t mode : {mode_t(0664), mode_t(0640), mode_t(0600)}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(book).constData(), mode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), mode), 0);
+        sheet::writeWorkbook(book, {goodsSheet()});
+        os::writeFileReplacing(pdf, "%PDF-1.4\n");
+        EXPECT_EQ(modeOf(book), mode);
+        EXPECT_EQ(modeOf(pdf), mode);
+    }
+    ::umask(mask);
 }
 
 } // namespace

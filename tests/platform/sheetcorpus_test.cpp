@@ -4,7 +4,9 @@
 
 #include "platform/db/connection.h"
 #include "platform/sheet/workbook.h"
+#include "support/readcost.h"
 #include "support/xlsfixture.h"
+#include "support/xlsxfixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,213 +14,16 @@
 #include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <time.h>
-#include <zlib.h>
 
 namespace {
 
-// ---- zip packages written by hand, so that sizes can be forged ----
-
-struct ZipEntry {
-    QByteArray name;
-    QByteArray compressed; // raw deflate
-    quint32 crc = 0;
-    quint32 size = 0; // what the directory claims
-};
-
-QByteArray deflated(const QByteArray& data) {
-    z_stream stream{};
-    // Large parts at the fastest level: the test's time is the reader's, not zlib's.
-    deflateInit2(&stream, data.size() > (1 << 20) ? 1 : 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-ZipEntry entry(const QByteArray& name, const QByteArray& data) {
-    return {name, deflated(data),
-            quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()))),
-            quint32(data.size())};
-}
-
-// A part of `head`, `repeats` mebibytes of spaces and `tail`, deflated without ever holding the
-// spaces: each mebibyte after a full flush compresses to the same bytes, which are repeated.
-ZipEntry bombEntry(const QByteArray& name, const QByteArray& head, int repeats, const QByteArray& tail) {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    auto run = [&stream](const QByteArray& data, int flush) {
-        QByteArray out(int(deflateBound(&stream, uLong(data.size()))) + 64, Qt::Uninitialized);
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-        stream.avail_in = uInt(data.size());
-        stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        stream.avail_out = uInt(out.size());
-        deflate(&stream, flush);
-        out.resize(out.size() - int(stream.avail_out));
-        return out;
-    };
-    const QByteArray spaces(1 << 20, ' ');
-    ZipEntry result{name, run(head, Z_FULL_FLUSH), 0, 0};
-    const QByteArray block = run(spaces, Z_FULL_FLUSH);
-    for (int i = 0; i < repeats; ++i)
-        result.compressed += block;
-    result.compressed += run(tail, Z_FINISH);
-    deflateEnd(&stream);
-    auto crcOf = [](const QByteArray& data) {
-        return crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
-    };
-    uLong crc = crcOf(head);
-    const uLong spacesCrc = crcOf(spaces);
-    for (int i = 0; i < repeats; ++i)
-        crc = crc32_combine(crc, spacesCrc, spaces.size());
-    crc = crc32_combine(crc, crcOf(tail), tail.size());
-    result.crc = quint32(crc);
-    result.size = quint32(quint64(head.size()) + quint64(repeats) * spaces.size() + tail.size());
-    return result;
-}
-
-struct Le {
-    QByteArray data;
-    Le& u16(quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        data.append(b, 2);
-        return *this;
-    }
-    Le& u32(quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        data.append(b, 4);
-        return *this;
-    }
-};
-
-QByteArray zipPackage(const QList<ZipEntry>& entries) {
-    QByteArray file;
-    QByteArray directory;
-    for (const ZipEntry& e : entries) {
-        const quint32 offset = quint32(file.size());
-        Le local;
-        local.u32(0x04034b50).u16(20).u16(0).u16(8).u16(0).u16(0x21).u32(e.crc);
-        local.u32(quint32(e.compressed.size())).u32(e.size).u16(quint16(e.name.size())).u16(0);
-        file += local.data + e.name + e.compressed;
-        Le central;
-        central.u32(0x02014b50).u16(20).u16(20).u16(0).u16(8).u16(0).u16(0x21).u32(e.crc);
-        central.u32(quint32(e.compressed.size())).u32(e.size).u16(quint16(e.name.size()));
-        central.u16(0).u16(0).u16(0).u16(0).u32(0).u32(offset);
-        directory += central.data + e.name;
-    }
-    Le end;
-    end.u32(0x06054b50).u16(0).u16(0).u16(quint16(entries.size())).u16(quint16(entries.size()));
-    end.u32(quint32(directory.size())).u32(quint32(file.size())).u16(0);
-    return file + directory + end.data;
-}
-
-const QByteArray mainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-
-QByteArray workbookXml(const QStringList& sheetNames) {
-    QByteArray xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + mainNamespace +
-        "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
-    for (int i = 0; i < sheetNames.size(); ++i)
-        xml += "<sheet name=\"" + sheetNames.at(i).toUtf8() + "\" sheetId=\"" + QByteArray::number(i + 1) +
-               "\" r:id=\"rId1\"/>";
-    return xml + "</sheets></workbook>";
-}
-
-const QByteArray relationships =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-    "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-    "Target=\"worksheets/sheet1.xml\"/></Relationships>";
-
-QByteArray sheetXml(const QByteArray& rows) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" + mainNamespace +
-           "\"><sheetData>" + rows + "</sheetData></worksheet>";
-}
-
-QByteArray textCell(const QByteArray& reference, const QByteArray& text) {
-    return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
-}
-
-// A package whose sheets all show the one sheet part.
-QByteArray package(const QByteArray& sheet, const QStringList& sheetNames = {"商品"},
-                   const QList<ZipEntry>& more = {}) {
-    QList<ZipEntry> entries = {entry("xl/workbook.xml", workbookXml(sheetNames)),
-                               entry("xl/_rels/workbook.xml.rels", relationships),
-                               entry("xl/worksheets/sheet1.xml", sheet)};
-    return zipPackage(entries + more);
-}
-
-// The bijective base-26 letters of a column number (1 is "A").
-QByteArray columnLetters(quint64 number) {
-    QByteArray letters;
-    while (number > 0) {
-        const quint64 digit = (number - 1) % 26;
-        letters.prepend(char('A' + digit));
-        number = (number - 1) / 26;
-    }
-    return letters;
-}
-
-// ---- what a read costs ----
-
-qint64 statusBytes(const char* field) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
+using namespace xlsx_fixture;
+using read_cost::Cost;
 
 constexpr qint64 memoryAllowance = qint64(100) << 20;
 
-struct Cost {
-    qint64 milliseconds = 0; // processor time
-    qint64 peakBytes = -1;   // the rise of the resident peak; -1 where it cannot be measured
-};
-
-// Runs `read` with the address space capped at 100 MB above what the process has mapped, so that
-// a read that asks for more fails at once instead of taking the machine's memory.
 Cost costOf(const std::function<void()>& read) {
-    // Writing 5 resets the resident peak to the resident size, so the peak after is the read's.
-    QFile reset("/proc/self/clear_refs");
-    const bool peakReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-    reset.close();
-    const qint64 residentBefore = statusBytes("VmRSS:");
-    rlimit previous{};
-    getrlimit(RLIMIT_AS, &previous);
-    rlimit capped = previous;
-    const qint64 mapped = statusBytes("VmSize:");
-    if (mapped > 0) capped.rlim_cur = rlim_t(mapped + memoryAllowance);
-    if (previous.rlim_max != RLIM_INFINITY && capped.rlim_cur > previous.rlim_max)
-        capped.rlim_cur = previous.rlim_max;
-    setrlimit(RLIMIT_AS, &capped);
-    // The processor time the read takes, not the wall clock: a loaded machine must not fail it.
-    const auto cpuMilliseconds = [] {
-        timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    };
-    const qint64 started = cpuMilliseconds();
-    Cost cost;
-    try {
-        read();
-    } catch (...) {
-        setrlimit(RLIMIT_AS, &previous);
-        throw;
-    }
-    cost.milliseconds = cpuMilliseconds() - started;
-    setrlimit(RLIMIT_AS, &previous);
-    if (peakReset && residentBefore > 0) cost.peakBytes = statusBytes("VmHWM:") - residentBefore;
-    return cost;
+    return read_cost::costOf(read, memoryAllowance);
 }
 
 class SheetCorpusTest : public ::testing::Test {
@@ -293,13 +98,15 @@ TEST_F(SheetCorpusTest, DamagedWorkbooksAreRefusedQuicklyWithAMessageNamingTheFi
         // One cell at A1 and one at XFD1048576: a sheet of the format's full size.
         {"sparse.xlsx",
          package(sheetXml(heading + "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")), "16384列"},
-        // 200 MiB of spaces in a few hundred KB, with honest sizes.
+        // 200 MiB of spaces in a few hundred KB, with honest sizes: refused by the run of text, as
+        // soon as it is past what a cell could hold.
         {"bomb.xlsx",
-         zipPackage({entry("xl/workbook.xml", workbookXml({"商品"})),
-                     entry("xl/_rels/workbook.xml.rels", relationships),
-                     bombEntry("xl/worksheets/sheet1.xml", sheetXml(heading).replace("</sheetData>", ""), 200,
-                               "</sheetData></worksheet>")}),
-         "压缩大小"},
+         zipPackage(
+             {entry("xl/workbook.xml", workbookXml({"商品"})),
+              entry("xl/_rels/workbook.xml.rels", relationships),
+              bombEntry("xl/worksheets/sheet1.xml", sheetXml(heading).replace("</sheetData></worksheet>", ""),
+                        200, "</sheetData></worksheet>")}),
+         "文字超过32767个字符"},
         // A directory that claims 4 GiB for a part of a few bytes.
         {"forged.xlsx",
          zipPackage({entry("xl/workbook.xml", workbookXml({"商品"})),
@@ -363,9 +170,9 @@ TEST_F(SheetCorpusTest, ASheetOfMoreCellsThanTheImportTakesIsRefusedByTheirCount
     Cost cost;
     const QString message = refusalOf(write("manyrows.xlsx", package(sheetXml(rows))), &cost);
     EXPECT_TRUE(message.contains("单元格超过1000000个")) << message.toStdString();
-    // A million cells are read before the count stops them, well inside the reader's own time
-    // limit (about 4 s on a quiet machine; a loaded test run takes longer).
-    EXPECT_LT(cost.milliseconds, sheet::limits::readSeconds * 1000);
+    // A million cells are read before the count stops them: what that costs is bounded by the
+    // count, not by a clock (about 2 s of processor time).
+    EXPECT_LT(cost.milliseconds, 8000);
     if (cost.peakBytes >= 0) {
         EXPECT_LT(cost.peakBytes, memoryAllowance);
     }
@@ -525,6 +332,235 @@ TEST_F(SheetCorpusTest, ALegacyWorkbookWhoseHeaderLiesIsRefusedBeforeItIsRead) {
         const QString message = refusalOf(write(file, bytes), &cost);
         EXPECT_TRUE(message.contains(file)) << file.toStdString() << ": " << message.toStdString();
         expectCheap(cost, file);
+    }
+}
+
+// ---- what each part may hold, of any length ----
+
+const QByteArray xmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+QByteArray stylesXml(const QByteArray& inside) {
+    return xmlDeclaration + "<styleSheet xmlns=\"" + mainNamespace + "\">" + inside + "</styleSheet>";
+}
+
+// A package with a part of `head`, `megabytes` MiB of `filler` and `tail` among the good parts
+// of a one-sheet workbook (in place of the good part of that name).
+QByteArray packageWithBomb(const QByteArray& part, const QByteArray& head, int megabytes,
+                           const QByteArray& tail, const QByteArray& filler = "x") {
+    const QByteArray heading = "<row r=\"1\">" + textCell("A1", "商品编号") + "</row>";
+    QList<ZipEntry> entries;
+    for (const ZipEntry& good :
+         {entry("xl/workbook.xml", workbookXml({"商品"})), entry("xl/_rels/workbook.xml.rels", relationships),
+          entry("xl/worksheets/sheet1.xml", sheetXml(heading)),
+          entry("xl/styles.xml", stylesXml("<cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs>"))})
+        if (good.name != part) entries << good;
+    entries << bombEntry(part, head, megabytes, tail, filler);
+    return zipPackage(entries);
+}
+
+// A comment, a processing instruction, an attribute's value or a tag of 240 MB is one piece for
+// the XML reader: each is refused as soon as it is past its bound, whatever part holds it, at
+// the cost of that bound's bytes.
+TEST_F(SheetCorpusTest, MarkupOfAnyLengthIsRefusedAtItsBound) {
+    const QByteArray sheetHead = xmlDeclaration + "<worksheet xmlns=\"" + mainNamespace + "\"><sheetData>";
+    const QByteArray sheetTail = "</sheetData></worksheet>";
+    const QByteArray sheetPart = "xl/worksheets/sheet1.xml";
+    const QByteArray workbookHead = workbookXml({"商品"}).replace("</workbook>", "");
+    const QByteArray relsHead = QByteArray(relationships).replace("</Relationships>", "");
+    struct Case {
+        QString file;
+        QByteArray bytes;
+        QString says;
+    };
+    const QList<Case> cases = {
+        {"comment.xlsx", packageWithBomb(sheetPart, sheetHead + "<!--", 240, "-->" + sheetTail),
+         "注释超过64 KB"},
+        {"instruction.xlsx", packageWithBomb(sheetPart, sheetHead + "<?pi ", 240, "?>" + sheetTail),
+         "处理指令超过64 KB"},
+        {"attribute.xlsx",
+         packageWithBomb(sheetPart, sheetHead + "<row r=\"1\" spans=\"", 240, "\"/>" + sheetTail),
+         "属性的值超过1024 KB"},
+        // The XML reader itself takes no name that long.
+        {"name.xlsx", packageWithBomb(sheetPart, sheetHead + "<row", 240, "/>" + sheetTail), "已损坏"},
+        {"spacedtag.xlsx", packageWithBomb(sheetPart, sheetHead + "<row", 240, "/>" + sheetTail, " "),
+         "标记超过4 MB"},
+        {"endtag.xlsx", packageWithBomb(sheetPart, sheetHead + "<row></row", 240, ">" + sheetTail, " "),
+         "标记超过4 MB"},
+        // A long comment in a part that lists, inside the part's own bound.
+        {"workbookcomment.xlsx",
+         packageWithBomb("xl/workbook.xml", workbookHead + "<!--", 10, "--></workbook>"), "注释超过64 KB"},
+        {"stylescomment.xlsx",
+         packageWithBomb("xl/styles.xml", xmlDeclaration + "<styleSheet xmlns=\"" + mainNamespace + "\"><!--",
+                         10, "--></styleSheet>"),
+         "注释超过64 KB"},
+        {"relscomment.xlsx",
+         packageWithBomb("xl/_rels/workbook.xml.rels", relsHead + "<!--", 10, "--></Relationships>"),
+         "注释超过64 KB"},
+        // Parts that list the sheets, relations and styles keep to 16 MB, however they compress.
+        {"largestyles.xlsx",
+         packageWithBomb("xl/styles.xml", xmlDeclaration + "<styleSheet xmlns=\"" + mainNamespace + "\">", 20,
+                         "</styleSheet>", "<fonts/>"),
+         "“xl/styles.xml”解压后超过16 MB"},
+        {"manyformats.xlsx",
+         packageWithBomb("xl/styles.xml",
+                         xmlDeclaration + "<styleSheet xmlns=\"" + mainNamespace + "\"><numFmts>", 1,
+                         "</numFmts></styleSheet>", "<numFmt numFmtId=\"200\" formatCode=\"0.00\"/>"),
+         "数字格式超过4096个"},
+        // Shared strings: more than a sheet could use, or more text than the bound, in a few KB.
+        {"manystrings.xlsx",
+         packageWithBomb("xl/sharedStrings.xml", xmlDeclaration + "<sst xmlns=\"" + mainNamespace + "\">", 6,
+                         "</sst>", "<si/>"),
+         "共享字符串超过1048576个"},
+        {"longstrings.xlsx",
+         packageWithBomb("xl/sharedStrings.xml", xmlDeclaration + "<sst xmlns=\"" + mainNamespace + "\">", 18,
+                         "</sst>", "<si><t>" + QByteArray(30000, 'x') + "</t></si>"),
+         "共享字符串共超过16777216个字符"},
+    };
+    for (const Case& c : cases) {
+        Cost cost;
+        const QString message = refusalOf(write(c.file, c.bytes), &cost);
+        EXPECT_TRUE(message.contains(c.file)) << c.file.toStdString() << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(c.says)) << c.file.toStdString() << ": " << message.toStdString();
+        expectCheap(cost, c.file);
+        RecordProperty(c.file.toStdString(), QString("%1 bytes, %2 ms, peak +%3 KB")
+                                                 .arg(c.bytes.size())
+                                                 .arg(cost.milliseconds)
+                                                 .arg(cost.peakBytes / 1024)
+                                                 .toStdString());
+    }
+}
+
+// Long comments and values inside the bounds read; so do texts of one repeated character, which
+// compress a thousand times over; and the format's escapes read as the characters they stand for.
+TEST_F(SheetCorpusTest, GoodPartsReadWhateverTheyCompressTo) {
+    QByteArray strings = xmlDeclaration + "<sst xmlns=\"" + mainNamespace + "\"><!--" +
+                         QByteArray(60000, '-').replace("--", "-.") + "--><?note " + QByteArray(60000, 'n') +
+                         "?>";
+    for (int i = 0; i < 300; ++i)
+        strings += "<si><t>" + QByteArray(32767, char('a' + i % 26)) + "</t></si>";
+    strings += "<si><t>a_x000D_b_x005F_x0041_c_x4e2d_</t></si></sst>";
+    QByteArray rows =
+        "<row r=\"1\" spans=\"" + QByteArray(500000, '1') + "\">" + textCell("A1", "备注") + "</row>";
+    for (int r = 0; r <= 300; ++r)
+        rows += "<row r=\"" + QByteArray::number(r + 2) + "\"><c r=\"A" + QByteArray::number(r + 2) +
+                "\" t=\"s\"><v>" + QByteArray::number(r) + "</v></c></row>";
+    rows += "<row r=\"303\">" + textCell("A303", "tab_x0009_end") + "</row>";
+    const QByteArray bytes = package(sheetXml(rows), {"商品"}, {entry("xl/sharedStrings.xml", strings)});
+    // What the check of the compression ratio refused: 10 MB in a few tens of KB.
+    EXPECT_LT(bytes.size(), 200000);
+    const QString path = write("repeated.xlsx", bytes);
+    sheet::SheetCells cells;
+    const Cost cost = costOf([&] { cells = sheet::readSheetCells(path, 0); });
+    ASSERT_EQ(cells.cells().size(), 303);
+    EXPECT_TRUE(cells.value(1, 0).toString() == QString(32767, 'a'));
+    EXPECT_TRUE(cells.value(300, 0).toString() == QString(32767, QChar('a' + 299 % 26)));
+    EXPECT_EQ(cells.value(301, 0), QVariant(QString("a\rb_x0041_c") + QChar(0x4E2D)));
+    EXPECT_EQ(cells.value(302, 0), QVariant("tab\tend"));
+    expectCheap(cost, "repeated.xlsx");
+}
+
+// The bounds of the shared strings and the number formats hold in the legacy format too.
+TEST_F(SheetCorpusTest, LegacyGlobalsPastTheirBoundsAreRefusedCheaply) {
+    using namespace xls_fixture;
+    const QList<Cell> cells = {{0, 0, "商品编号"}, {1, 0, "K001"}};
+    QByteArray formats;
+    for (int i = 0; i < 5000; ++i)
+        formats += formatRecord(164 + i % 200, "0.00");
+    struct Case {
+        QString file;
+        QByteArray globals;
+        QString says;
+    };
+    const QList<Case> cases = {
+        // Empty strings take three bytes each.
+        {"manystrings.xls", sharedStringRecords(1200000, ""), "共享字符串超过1048576个"},
+        {"longstrings.xls", sharedStringRecords(17000, QByteArray(1000, 'x')),
+         "共享字符串共超过16777216个字符"},
+        {"manyformats.xls", formats, "数字格式超过4096个"},
+        {"longformat.xls", formatRecord(164, QString(2000, '0')), "代码超过1024个字符"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes = compoundFile(workbookStream("商品", cells, c.globals));
+        Cost cost;
+        const QString message = refusalOf(write(c.file, bytes), &cost);
+        EXPECT_TRUE(message.contains(c.file)) << c.file.toStdString() << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(c.says)) << c.file.toStdString() << ": " << message.toStdString();
+        expectCheap(cost, c.file);
+        RecordProperty(c.file.toStdString(), QString("%1 bytes, %2 ms, peak +%3 KB")
+                                                 .arg(bytes.size())
+                                                 .arg(cost.milliseconds)
+                                                 .arg(cost.peakBytes / 1024)
+                                                 .toStdString());
+    }
+    // Inside the bounds they read: a few hundred formats and long strings.
+    QByteArray good;
+    for (int i = 0; i < 200; ++i)
+        good += formatRecord(164 + i, i % 2 ? "yyyy-mm-dd" : "0.00");
+    good += sharedStringRecords(1000, QByteArray(4000, 'y'));
+    const QString path = write("goodglobals.xls", compoundFile(workbookStream("商品", cells, good)));
+    sheet::SheetCells read;
+    expectCheap(costOf([&] { read = sheet::readSheetCells(path, 0); }), "goodglobals.xls");
+    EXPECT_EQ(read.value(1, 0), QVariant("K001"));
+}
+
+// Good workbooks of 100,000 cells, in both formats, with long texts each of its own: each reads
+// and loads within a second of processor time and 100 MB.
+TEST_F(SheetCorpusTest, AHundredThousandCellsOfLongTextReadWithinASecondAnd100MB) {
+    constexpr int rowCount = 10000, columnCount = 10;
+    const auto text = [](int r, int c) {
+        return QString("商品%1号的说明，").arg(r * columnCount + c).repeated(8).left(100);
+    };
+    QStringList unique;
+    unique.reserve(rowCount * columnCount);
+    QByteArray strings = xmlDeclaration + "<sst xmlns=\"" + mainNamespace + "\">";
+    QByteArray rows;
+    for (int r = 0; r < rowCount; ++r) {
+        rows += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+        for (int c = 0; c < columnCount; ++c) {
+            const int index = r * columnCount + c;
+            unique << (r == 0 ? QString("列%1").arg(c + 1) : text(r, c));
+            strings += "<si><t>" + unique.constLast().toUtf8() + "</t></si>";
+            rows += "<c r=\"" + columnLetters(quint64(c) + 1) + QByteArray::number(r + 1) + "\" t=\"s\"><v>" +
+                    QByteArray::number(index) + "</v></c>";
+        }
+        rows += "</row>";
+    }
+    strings += "</sst>";
+    const QString xlsx =
+        write("longtexts.xlsx", package(sheetXml(rows), {"商品"}, {entry("xl/sharedStrings.xml", strings)}));
+    strings.clear();
+    rows.clear();
+    QList<xls_fixture::Cell> legacyCells;
+    for (int r = 0; r < rowCount; ++r)
+        for (int c = 0; c < columnCount; ++c)
+            legacyCells.append({r, c, unique.at(r * columnCount + c)});
+    const QString xls =
+        write("longtexts.xls", xls_fixture::compoundFile(xls_fixture::workbookStream("商品", legacyCells)));
+    legacyCells.clear();
+    for (const QString& path : {xlsx, xls}) {
+        const QString file = QFileInfo(path).fileName();
+        db::Connection loaded;
+        loaded.open(":memory:", QString(), db::Connection::OpenMode::CreateIfMissing);
+        sheet::SheetCells cells;
+        const Cost read = costOf([&] { cells = sheet::readSheetCells(path, 0); });
+        ASSERT_EQ(cells.cells().size(), rowCount * columnCount) << file.toStdString();
+        EXPECT_TRUE(cells.value(rowCount - 1, columnCount - 1).toString() ==
+                    text(rowCount - 1, columnCount - 1));
+        cells = sheet::SheetCells();
+        QStringList tables;
+        const Cost load = costOf([&] { tables = sheet::loadIntoDatabase(path, loaded); });
+        ASSERT_EQ(tables, QStringList{"商品"});
+        EXPECT_EQ(loaded.select("select count(*) from [商品]").text(0), QString::number(rowCount - 1));
+        expectCheap(read, file);
+        expectCheap(load, file);
+        RecordProperty(file.toStdString(),
+                       QString("%1 bytes; read %2 ms, peak +%3 KB; loaded %4 ms, peak +%5 KB")
+                           .arg(QFileInfo(path).size())
+                           .arg(read.milliseconds)
+                           .arg(read.peakBytes / 1024)
+                           .arg(load.milliseconds)
+                           .arg(load.peakBytes / 1024)
+                           .toStdString());
     }
 }
 

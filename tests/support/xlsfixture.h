@@ -4,6 +4,7 @@
 // reader of the old format is tested without a sample file from elsewhere.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,12 +59,84 @@ struct Cell {
     QVariant value;
 };
 
-// The BIFF8 stream of a workbook with one sheet.
-inline QByteArray workbookStream(const QString& sheetName, const QList<Cell>& cells) {
+// A shared-string table of `count` copies of `text` (one byte a character, so Latin-1 only):
+// the SST record and as many CONTINUE records as it needs, each string whole in one record.
+inline QByteArray sharedStringRecords(quint32 count, const QByteArray& text) {
+    Bytes item;
+    item.u16(int(text.size()));
+    item.u8(0);
+    item.data.append(text);
+    Bytes out;
+    Bytes body;
+    body.u32(count);
+    body.u32(count);
+    int type = 0x00FC;
+    for (quint32 i = 0; i < count; ++i) {
+        if (body.data.size() + item.data.size() > 8224) {
+            record(out, type, body.data);
+            body.data.clear();
+            type = 0x003C;
+        }
+        body.data.append(item.data);
+    }
+    record(out, type, body.data);
+    return out.data;
+}
+
+// The shared-string table of the strings (two bytes a character), in an SST record and the
+// CONTINUE records it runs on into: a string cut at a record's end goes on in the next one after
+// an option byte of its own, as Excel writes it.
+inline QByteArray sharedStringTable(const QStringList& strings) {
+    constexpr int most = 8224;
+    Bytes out;
+    Bytes body;
+    body.u32(quint32(strings.size()));
+    body.u32(quint32(strings.size()));
+    int type = 0x00FC;
+    const auto flush = [&] {
+        record(out, type, body.data);
+        body.data.clear();
+        type = 0x003C;
+    };
+    for (const QString& text : strings) {
+        if (body.data.size() + 3 + 2 > most) flush(); // the header and a character stay together
+        body.u16(int(text.size()));
+        body.u8(1);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (body.data.size() + 2 > most) {
+                flush();
+                body.u8(1);
+            }
+            body.u16(text.at(i).unicode());
+        }
+    }
+    flush();
+    return out.data;
+}
+
+// A FORMAT record: number format `id` with its code.
+inline QByteArray formatRecord(int id, const QString& code) {
+    Bytes body;
+    body.u16(id);
+    body.u16(int(code.size()));
+    body.u8(1);
+    body.utf16(code);
+    Bytes out;
+    record(out, 0x041E, body.data);
+    return out.data;
+}
+
+// The BIFF8 stream of a workbook with one sheet; `moreGlobals` (whole records) goes among the
+// workbook's own records, before their end.
+inline QByteArray workbookStream(const QString& sheetName, const QList<Cell>& cells,
+                                 const QByteArray& moreGlobals = QByteArray()) {
     QStringList strings;
+    QHash<QString, int> indexes;
     for (const Cell& cell : cells)
-        if (cell.value.typeId() == QMetaType::QString && !strings.contains(cell.value.toString()))
+        if (cell.value.typeId() == QMetaType::QString && !indexes.contains(cell.value.toString())) {
+            indexes.insert(cell.value.toString(), int(strings.size()));
             strings << cell.value.toString();
+        }
     Bytes globals;
     record(globals, 0x0809, bof(0x0005));
     record(globals, 0x0042, QByteArray::fromHex("b004")); // code page: UTF-16
@@ -80,15 +153,8 @@ inline QByteArray workbookStream(const QString& sheetName, const QList<Cell>& ce
     sheet.u8(1);
     sheet.utf16(sheetName);
     record(globals, 0x0085, sheet.data);
-    Bytes sst;
-    sst.u32(quint32(strings.size()));
-    sst.u32(quint32(strings.size()));
-    for (const QString& s : strings) {
-        sst.u16(int(s.size()));
-        sst.u8(1);
-        sst.utf16(s);
-    }
-    record(globals, 0x00FC, sst.data);
+    globals.data.append(sharedStringTable(strings));
+    globals.data.append(moreGlobals);
     // Padding so the stream is too big for the mini stream of the container.
     record(globals, 0x00E2, QByteArray(4200, ' '));
     record(globals, 0x000A, QByteArray());
@@ -115,7 +181,7 @@ inline QByteArray workbookStream(const QString& sheetName, const QList<Cell>& ce
         c.u16(cell.column);
         c.u16(15);
         if (cell.value.typeId() == QMetaType::QString) {
-            c.u32(quint32(strings.indexOf(cell.value.toString())));
+            c.u32(quint32(indexes.value(cell.value.toString())));
             record(body, 0x00FD, c.data);
         } else {
             c.f64(cell.value.toDouble());
@@ -126,13 +192,17 @@ inline QByteArray workbookStream(const QString& sheetName, const QList<Cell>& ce
     return globals.data + body.data;
 }
 
-// A compound file of 512-byte sectors: the allocation table (as many sectors as the stream
-// needs), the directory, the stream.
+// A compound file: the allocation table (as many sectors as the stream needs), the directory,
+// the stream; of 512-byte sectors (version 3), or of 4,096-byte ones (version 4) for a stream
+// past what 109 tables of small sectors can map.
 inline QByteArray compoundFile(const QByteArray& stream) {
     constexpr quint32 endOfChain = 0xFFFFFFFE, freeSector = 0xFFFFFFFF, fatSector = 0xFFFFFFFD;
-    const int streamSectors = int((stream.size() + 511) / 512);
+    const bool large = stream.size() > 6 * 1024 * 1024;
+    const int sectorSize = large ? 4096 : 512;
+    const int perFatSector = sectorSize / 4;
+    const int streamSectors = int((stream.size() + sectorSize - 1) / sectorSize);
     int fatSectors = 1;
-    while (fatSectors * 128 < fatSectors + 1 + streamSectors)
+    while (fatSectors * perFatSector < fatSectors + 1 + streamSectors)
         ++fatSectors;
     const quint32 directorySector = quint32(fatSectors);
     const quint32 firstStreamSector = directorySector + 1;
@@ -140,12 +210,12 @@ inline QByteArray compoundFile(const QByteArray& stream) {
     header.data.append(QByteArray::fromHex("d0cf11e0a1b11ae1"));
     header.data.append(QByteArray(16, '\0'));
     header.u16(0x003E);
-    header.u16(0x0003);
+    header.u16(large ? 4 : 3);
     header.u16(0xFFFE);
-    header.u16(9);
+    header.u16(large ? 12 : 9);
     header.u16(6);
     header.data.append(QByteArray(6, '\0'));
-    header.u32(0); // directory sectors (version 3)
+    header.u32(large ? 1 : 0); // directory sectors (none counted in version 3)
     header.u32(quint32(fatSectors));
     header.u32(directorySector);
     header.u32(0);
@@ -156,6 +226,7 @@ inline QByteArray compoundFile(const QByteArray& stream) {
     header.u32(0);
     for (int i = 0; i < 109; ++i) // the allocation table's sectors come first
         header.u32(i < fatSectors ? quint32(i) : freeSector);
+    header.data.append(QByteArray(sectorSize - header.data.size(), '\0'));
 
     Bytes fat;
     for (int i = 0; i < fatSectors; ++i)
@@ -163,7 +234,7 @@ inline QByteArray compoundFile(const QByteArray& stream) {
     fat.u32(endOfChain);
     for (int i = 0; i < streamSectors; ++i)
         fat.u32(i + 1 < streamSectors ? firstStreamSector + quint32(i) + 1 : endOfChain);
-    while (fat.data.size() < fatSectors * 512)
+    while (fat.data.size() < fatSectors * sectorSize)
         fat.u32(freeSector);
 
     auto entry = [](const QString& name, int type, quint32 child, quint32 start, quint32 size) {
@@ -184,10 +255,11 @@ inline QByteArray compoundFile(const QByteArray& stream) {
         return e.data;
     };
     QByteArray directory = entry("Root Entry", 5, 1, endOfChain, 0) +
-                           entry("Workbook", 2, 0xFFFFFFFF, firstStreamSector, quint32(stream.size())) +
-                           entry("", 0, 0xFFFFFFFF, 0, 0) + entry("", 0, 0xFFFFFFFF, 0, 0);
+                           entry("Workbook", 2, 0xFFFFFFFF, firstStreamSector, quint32(stream.size()));
+    while (directory.size() < sectorSize)
+        directory += entry("", 0, 0xFFFFFFFF, 0, 0);
     QByteArray body = stream;
-    body.append(QByteArray(streamSectors * 512 - stream.size(), '\0'));
+    body.append(QByteArray(streamSectors * sectorSize - stream.size(), '\0'));
     return header.data + fat.data + directory + body;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace os {
@@ -40,6 +41,20 @@ int roomFor(const QString& folder, qint64 bytes) {
         written += done;
     }
     return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// The permissions a new file of the target's name gets: those of the file it replaces, else the
+// ones the user's mask gives a new file. (The temporary name is made private to the user.)
+mode_t modeFor(const QByteArray& target) {
+    struct stat older {};
+    if (::stat(target.constData(), &older) == 0) return older.st_mode & 07777;
+    // Read rather than set and set back: umask() would change it for every thread meanwhile.
+    mode_t mask = 022;
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) mask = mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+    return 0666 & ~mask;
 }
 
 } // namespace
@@ -112,9 +127,11 @@ void ReplacingFile::write(const QByteArray& contents) {
 }
 
 void ReplacingFile::commit() {
+    const QByteArray temporary = QFile::encodeName(temporary_);
+    const QByteArray target = QFile::encodeName(target_);
+    if (::chmod(temporary.constData(), modeFor(target)) != 0) fail(errno);
     // rename() replaces a file of the target's name in one step.
-    if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
-        fail(errno);
+    if (std::rename(temporary.constData(), target.constData()) != 0) fail(errno);
     done_ = true;
 }
 

@@ -34,7 +34,8 @@ public:
 
     // Writes the whole contents to the temporary file and flushes them to the disk.
     void write(const QByteArray& contents);
-    // Puts the finished file in the target's place; raises FileWriteError.
+    // Puts the finished file in the target's place, with the permissions of the file it replaces
+    // (a new one gets those the user's mask gives); raises FileWriteError.
     void commit();
     // Removes the temporary file and raises FileWriteError for `error` (an errno, or 0 with
     // the writer's own reason).

@@ -30,12 +30,12 @@ namespace limits {
 // The format's own bounds of a sheet (a reference past XFD1048576 is refused).
 constexpr int rows = 1048576;
 constexpr int columns = 16384;
-// The inflated bytes of all the parts read from one .xlsx package together.
+// The inflated bytes of all the parts read from one .xlsx package together, and of each of its
+// parts that list the sheets, the relations and the styles (real ones hold a few hundred KB).
+// A part is bounded by what it inflates to, not by its compression: a column of one repeated
+// character compresses a thousand times over and is still a good workbook.
 constexpr qint64 inflatedBytes = qint64(256) << 20;
-// A part may inflate to at most this many times its compressed size (plus a small allowance,
-// below), as a real workbook's XML does by far; a zip bomb does not.
-constexpr int compressionRatio = 100;
-constexpr qint64 ratioAllowance = qint64(1) << 20;
+constexpr qint64 listPartBytes = qint64(16) << 20;
 // A sheet loaded as a table: its columns and the cells of its area (rows times columns).
 constexpr int tableColumns = 2000;
 constexpr qint64 tableCells = qint64(16) << 20;
@@ -43,14 +43,28 @@ constexpr qint64 tableCells = qint64(16) << 20;
 // format's own bound).
 constexpr int cells = 1000000;
 constexpr int cellText = 32767;
-// An XML part's attributes on one element and the depth of its elements; real workbooks stay
-// far inside both.
+// An XML part's attributes on one element and the depth of its elements, and the bytes of one
+// piece of markup: an attribute's value, a tag with its attributes, a comment or a processing
+// instruction. Real workbooks stay far inside all of them.
 constexpr int xmlAttributes = 256;
 constexpr int xmlDepth = 64;
+// The elements of one part: eight for each cell of the largest sheet read. With the bytes of the
+// parts bounded, this bounds the work of reading a part (the XML reader takes about a second for
+// this many on a current machine).
+constexpr qint64 xmlElements = qint64(8) << 20;
+constexpr qint64 xmlAttributeBytes = qint64(1) << 20;
+constexpr qint64 xmlTagBytes = qint64(4) << 20;
+constexpr qint64 xmlMarkupBytes = qint64(64) << 10;
+// The shared strings of a workbook: how many (a sheet holds at most `cells` values), and their
+// characters together (32 MB of text in memory).
+constexpr qint64 sharedStrings = qint64(1) << 20;
+constexpr qint64 sharedStringCharacters = qint64(16) << 20;
+// The number formats a workbook defines (Excel keeps to about 250) and the characters of the
+// code of one (Excel keeps to 255).
+constexpr int numberFormats = 4096;
+constexpr int formatCode = 1024;
 // A legacy workbook file is read whole.
 constexpr qint64 legacyFileBytes = qint64(64) << 20;
-// However a file is made, reading one sheet stops after this many seconds.
-constexpr int readSeconds = 10;
 } // namespace limits
 
 // The cells of one sheet that hold a value, as the file holds them; empty cells take no room,
@@ -140,8 +154,12 @@ struct SheetToWrite {
 };
 
 // Writes an .xlsx workbook with the sheets in order, replacing an existing file only once the
-// new one is complete; a failure (a full disk, a folder that cannot be written) leaves the older
-// file as it was and raises SheetError saying so, naming the file.
-void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets);
+// new one is complete (it keeps the older file's permissions); a failure (a full disk, a folder
+// that cannot be written, more rows than a sheet holds) leaves the older file as it was and
+// raises SheetError saying so, naming the file. What the format cannot hold is changed, not
+// refused: characters no workbook can store and NULs are left out, a text is cut at 32,767
+// characters and a number that is not finite is written as an empty cell. Returns a note for the
+// user on each kind of change made (empty: every value was written as it is).
+QStringList writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets);
 
 } // namespace sheet

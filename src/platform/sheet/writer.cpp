@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <cerrno>
+#include <cmath>
 #include <memory>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -16,24 +18,119 @@ namespace sheet {
 
 namespace {
 
-// Sheet names may not hold []:*?/\ and are at most 31 characters, unique in any letter case.
+bool isNumber(const QVariant& value) {
+    const int type = value.typeId();
+    return type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
+           type == QMetaType::UInt || type == QMetaType::ULongLong;
+}
+
+// Column 0 is "A".
+QString columnLetters(int column) {
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar('A' + (n - 1) % 26));
+    return letters;
+}
+
+// Characters that no XML part can hold, not even escaped as a character reference: the
+// noncharacters U+FFFE and U+FFFF and halves of a surrogate pair that stand alone. (The
+// control characters below U+0020 the library writes as "_xHHHH_", which readers decode.)
+bool isUnwritable(const QString& text, qsizetype at) {
+    const char16_t c = text.at(at).unicode();
+    if (c == 0xFFFE || c == 0xFFFF) return true;
+    if (QChar::isHighSurrogate(c)) return at + 1 >= text.size() || !text.at(at + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(c)) return at == 0 || !text.at(at - 1).isHighSurrogate();
+    return false;
+}
+
+// What the writer had to change in the values to write them, told to the user after the export:
+// each kind once, with how many cells and where the first is.
+class Changes {
+public:
+    enum Kind { Unwritable, Nul, TooLong, NotFinite, KindCount };
+
+    void at(const QString& sheet, lxw_row_t row, int column) {
+        sheet_ = sheet;
+        row_ = row;
+        column_ = column;
+    }
+    void count(Kind kind) {
+        if (counts_[kind]++ == 0)
+            first_[kind] = QString("工作表“%1”的%2%3").arg(sheet_, columnLetters(column_)).arg(row_ + 1);
+    }
+
+    QStringList notes() const {
+        static const char* const what[KindCount] = {
+            "%1个单元格的文字含有工作簿不能保存的字符（如U+FFFE），这些字符已去掉",
+            "%1个单元格的文字含有空字符（U+0000），这些字符已去掉",
+            "%1个单元格的文字超过工作簿每格32767个字符的上限，已截断为32767个字符",
+            "%1个单元格的数值不是有限的数（NaN或无穷大），已写成空单元格",
+        };
+        QStringList notes;
+        for (int kind = 0; kind < KindCount; ++kind)
+            if (counts_[kind] > 0)
+                notes << QString::fromUtf8(what[kind]).arg(counts_[kind]) + "（第一处在" + first_[kind] +
+                             "）";
+        return notes;
+    }
+
+private:
+    QString sheet_;
+    lxw_row_t row_ = 0;
+    int column_ = 0;
+    int counts_[KindCount] = {};
+    QString first_[KindCount];
+};
+
+// A text as the format can hold it: without NULs (which would end the text the library is
+// given) and unwritable characters, "_xHHHH_" written as itself (the format's own escape would
+// read it as one character otherwise), and at most the format's 32,767 characters.
+QByteArray writableText(QString text, Changes& changes) {
+    bool unwritable = false, nul = false;
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).unicode() == 0) {
+            nul = true;
+        } else if (isUnwritable(text, i)) {
+            unwritable = true;
+        } else {
+            kept += text.at(i);
+        }
+    }
+    if (nul) changes.count(Changes::Nul);
+    if (unwritable) changes.count(Changes::Unwritable);
+    constexpr qsizetype longest = 32767;
+    if (kept.size() > longest) {
+        // A surrogate pair is not split.
+        kept.truncate(kept.at(longest - 1).isHighSurrogate() ? longest - 1 : longest);
+        changes.count(Changes::TooLong);
+    }
+    static const QRegularExpression escape("_(x[0-9A-Fa-f]{4}_)");
+    if (kept.contains(escape)) kept.replace(escape, "_x005F_\\1");
+    return kept.toUtf8();
+}
+
+// Sheet names may not hold []:*?/\, nor begin or end with an apostrophe, and are at most 31
+// characters, unique in any letter case.
 QString sheetNameFor(const QString& wanted, int index, QSet<QString>& taken) {
-    QString name = wanted;
-    for (QChar& c : name)
-        if (QString("[]:*?/\\").contains(c)) c = '_';
-    name = name.left(31);
+    QString name;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const QChar c = wanted.at(i);
+        if (c.unicode() < 0x20 || isUnwritable(wanted, i) || QString("[]:*?/\\").contains(c))
+            name += '_';
+        else
+            name += c;
+    }
+    name = name.left(name.size() > 31 && name.at(30).isHighSurrogate() ? 30 : 31);
+    if (name.startsWith('\'')) name[0] = '_';
+    if (name.endsWith('\'')) name[name.size() - 1] = '_';
     if (name.trimmed().isEmpty()) name = QString("Sheet%1").arg(index + 1);
     const QString base = name.left(28);
     for (int n = 2; taken.contains(name.toLower()); ++n)
         name = base + QString("(%1)").arg(n);
     taken.insert(name.toLower());
     return name;
-}
-
-bool isNumber(const QVariant& value) {
-    const int type = value.typeId();
-    return type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
-           type == QMetaType::UInt || type == QMetaType::ULongLong;
 }
 
 // Whether a written package opens and each of its XML parts reads to its end: the library
@@ -71,7 +168,7 @@ bool isWholePackage(const QByteArray& file) {
 
 } // namespace
 
-void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets) {
+QStringList writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets) {
     // Written beside the target and put in its place only when whole: a full disk or a failure
     // half way leaves an older file of that name as it was.
     std::unique_ptr<os::ReplacingFile> replacing;
@@ -87,10 +184,21 @@ void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets) {
     QHash<QString, lxw_format*> formats;
     lxw_format* heading = workbook_add_format(workbook);
     format_set_bold(heading);
-    for (int s = 0; s < sheets.size(); ++s) {
+    Changes changes;
+    // A value the library refuses ends the export, so that nothing is left out without a word.
+    lxw_error refused = LXW_NO_ERROR;
+    const auto check = [&refused](lxw_error outcome) {
+        if (outcome != LXW_NO_ERROR && refused == LXW_NO_ERROR) refused = outcome;
+    };
+    for (int s = 0; s < sheets.size() && refused == LXW_NO_ERROR; ++s) {
         const SheetToWrite& sheet = sheets.at(s);
-        const QByteArray name = sheetNameFor(sheet.name, s, taken).toUtf8();
+        const QString sheetName = sheetNameFor(sheet.name, s, taken);
+        const QByteArray name = sheetName.toUtf8();
         lxw_worksheet* worksheet = workbook_add_worksheet(workbook, name.constData());
+        if (!worksheet) {
+            check(LXW_ERROR_SHEETNAME_ALREADY_USED);
+            break;
+        }
         QVector<lxw_format*> columnFormats;
         for (const QString& code : sheet.numberFormats) {
             if (code.isEmpty()) {
@@ -106,26 +214,38 @@ void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets) {
         }
         lxw_row_t row = 0;
         if (!sheet.header.isEmpty()) {
-            for (int c = 0; c < sheet.header.size(); ++c)
-                worksheet_write_string(worksheet, row, lxw_col_t(c), sheet.header.at(c).toUtf8().constData(),
-                                       heading);
+            for (int c = 0; c < sheet.header.size(); ++c) {
+                changes.at(sheetName, row, c);
+                check(worksheet_write_string(worksheet, row, lxw_col_t(c),
+                                             writableText(sheet.header.at(c), changes).constData(), heading));
+            }
             ++row;
         }
         for (const QVector<QVariant>& values : sheet.rows) {
             for (int c = 0; c < values.size(); ++c) {
                 const QVariant& value = values.at(c);
                 if (value.isNull()) continue;
+                changes.at(sheetName, row, c);
                 if (isNumber(value)) {
-                    worksheet_write_number(worksheet, row, lxw_col_t(c), value.toDouble(),
-                                           columnFormats.value(c));
+                    const double number = value.toDouble();
+                    // The library would write "NAN" or "INF", which no program reads as a number.
+                    if (!std::isfinite(number)) {
+                        changes.count(Changes::NotFinite);
+                        continue;
+                    }
+                    check(
+                        worksheet_write_number(worksheet, row, lxw_col_t(c), number, columnFormats.value(c)));
                 } else {
                     const QString text = value.toString();
-                    if (!text.isEmpty())
-                        worksheet_write_string(worksheet, row, lxw_col_t(c), text.toUtf8().constData(),
-                                               nullptr);
+                    if (text.isEmpty()) continue;
+                    const QByteArray written = writableText(text, changes);
+                    if (!written.isEmpty())
+                        check(worksheet_write_string(worksheet, row, lxw_col_t(c), written.constData(),
+                                                     nullptr));
                 }
             }
             ++row;
+            if (refused != LXW_NO_ERROR) break;
         }
     }
     errno = 0;
@@ -135,6 +255,9 @@ void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets) {
     int error = errno;
     if (error != ENOSPC && error != EDQUOT && error != EFBIG) error = 0;
     try {
+        if (refused == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
+            replacing->fail(0, QString("数据超过工作表的%1行或%2列").arg(LXW_ROW_MAX).arg(LXW_COL_MAX));
+        if (refused != LXW_NO_ERROR) replacing->fail(0, QString::fromUtf8(lxw_strerror(refused)));
         if (result != LXW_NO_ERROR) replacing->fail(error, QString::fromUtf8(lxw_strerror(result)));
         // The library does not see every failed write (a full disk half way leaves a cut file
         // and no error): the package must open whole before it takes the target's place.
@@ -143,6 +266,7 @@ void writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets) {
     } catch (const os::FileWriteError& failure) {
         throw SheetError(failure.message());
     }
+    return changes.notes();
 }
 
 } // namespace sheet

@@ -1,6 +1,5 @@
 #include "platform/sheet/readers.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -26,16 +25,18 @@ quint32 u32At(const char* at) {
 
 // ---- the compound file ----
 
-// The one stream of the compound file that holds the workbook.
+// The one stream of the compound file that holds the workbook. The file is read sector by
+// sector as its tables lead, not held whole, so that the workbook stream is the one copy of it
+// in memory.
 class CompoundFile {
 public:
-    CompoundFile(const QString& path, const QByteArray& bytes) : path_(path), bytes_(bytes) {
+    CompoundFile(const QString& path, QFile& file) : path_(path), file_(file), fileSize_(file.size()) {
         readHeader();
         readAllocationTable();
         readDirectory();
     }
 
-    QByteArray workbookStream() const { return workbook_; }
+    QByteArray takeWorkbookStream() { return std::move(workbook_); }
 
 private:
     static constexpr quint32 endOfChain = 0xFFFFFFFE;
@@ -46,20 +47,34 @@ private:
 
     [[noreturn]] void fail(const char* what) const { failUnreadable(path_, QString::fromUtf8(what)); }
 
-    quint32 header32(int at) const { return u32At(bytes_.constData() + at); }
-    quint16 header16(int at) const { return u16At(bytes_.constData() + at); }
+    quint32 header32(int at) const { return u32At(header_.constData() + at); }
+    quint16 header16(int at) const { return u16At(header_.constData() + at); }
 
     bool isSector(quint32 index) const { return index < sectorCount_; }
 
-    // A sector's bytes; the last sector of the file may be cut short.
-    QByteArrayView sector(quint32 index, const char* what) const {
-        if (!isSector(index)) fail(what);
+    // `count` bytes of the file from `offset` into `out`; a read that falls short is damage.
+    void readAt(qint64 offset, char* out, qint64 count) const {
+        if (!file_.seek(offset) || file_.read(out, count) != count) failUnreadable(path_);
+    }
+
+    // The bytes the file holds of a sector: the last one may be cut short.
+    qint64 sectorBytes(quint32 index) const {
         const qint64 start = qint64(index + 1) * sectorSize_;
-        return QByteArrayView(bytes_).sliced(start, std::min<qint64>(sectorSize_, bytes_.size() - start));
+        return std::min<qint64>(sectorSize_, fileSize_ - start);
+    }
+
+    // A sector's bytes.
+    QByteArray sector(quint32 index, const char* what) const {
+        if (!isSector(index)) fail(what);
+        QByteArray bytes(sectorBytes(index), Qt::Uninitialized);
+        readAt(qint64(index + 1) * sectorSize_, bytes.data(), bytes.size());
+        return bytes;
     }
 
     void readHeader() {
-        if (bytes_.size() < 512) fail("文件头不完整");
+        if (fileSize_ < 512) fail("文件头不完整");
+        header_.resize(512);
+        readAt(0, header_.data(), 512);
         const quint16 major = header16(0x1A);
         const quint16 sectorShift = header16(0x1E);
         if (header16(0x1C) != 0xFFFE) fail("文件头的字节序标记不对");
@@ -67,8 +82,8 @@ private:
             fail("文件头的版本或扇区大小不对");
         if (header16(0x20) != 6 || header32(0x38) != miniCutoff) fail("文件头的小扇区设置不对");
         sectorSize_ = 1 << sectorShift;
-        if (bytes_.size() < 2 * qint64(sectorSize_)) fail("文件太短");
-        sectorCount_ = quint32((bytes_.size() - 1) / sectorSize_); // the header is sector -1
+        if (fileSize_ < 2 * qint64(sectorSize_)) fail("文件太短");
+        sectorCount_ = quint32((fileSize_ - 1) / sectorSize_); // the header is sector -1
         fatSectors_ = header32(0x2C);
         const quint32 difatSectors = header32(0x48);
         const quint32 perDifatSector = quint32(sectorSize_ / 4 - 1);
@@ -85,18 +100,19 @@ private:
         quint32 difat = header32(0x44);
         for (quint32 hops = 0; quint32(fatSectorList.size()) < fatSectors_; ++hops) {
             if (hops >= sectorCount_) fail("分配表的扇区链不对");
-            const QByteArrayView bytes = sector(difat, "分配表的扇区链不对");
+            const QByteArray bytes = sector(difat, "分配表的扇区链不对");
             if (bytes.size() < sectorSize_) fail("分配表的扇区链不对");
             for (int at = 0; at + 4 < sectorSize_ && quint32(fatSectorList.size()) < fatSectors_; at += 4)
-                fatSectorList.append(u32At(bytes.data() + at));
-            difat = u32At(bytes.data() + sectorSize_ - 4);
+                fatSectorList.append(u32At(bytes.constData() + at));
+            difat = u32At(bytes.constData() + sectorSize_ - 4);
         }
         // Entries past the file's last sector could name nothing that is there.
         fat_.reserve(std::min<qsizetype>(qsizetype(fatSectors_) * (sectorSize_ / 4), sectorCount_));
         for (const quint32 index : fatSectorList) {
-            const QByteArrayView bytes = sector(index, "分配表的扇区位置超出文件");
+            if (quint32(fat_.size()) >= sectorCount_) break;
+            const QByteArray bytes = sector(index, "分配表的扇区位置超出文件");
             for (qsizetype at = 0; at + 4 <= bytes.size() && quint32(fat_.size()) < sectorCount_; at += 4)
-                fat_.append(u32At(bytes.data() + at));
+                fat_.append(u32At(bytes.constData() + at));
         }
     }
 
@@ -116,26 +132,35 @@ private:
         return sectors;
     }
 
-    // The bytes of a stream of `size` bytes along a chain of sectors.
+    // The bytes of a stream of `size` bytes along a chain of sectors, read straight into the
+    // stream's buffer a run of neighbouring sectors at a time.
     QByteArray streamOf(quint32 start, quint64 size) const {
-        if (size > quint64(bytes_.size())) fail("数据流的大小超出文件");
+        if (size > quint64(fileSize_)) fail("数据流的大小超出文件");
         bool ok = false;
         const QVector<quint32> sectors = chainOf(fat_, start, sectorCount_, ok);
         if (!ok) fail("数据流的扇区链不对");
         if (quint64(sectors.size()) * quint64(sectorSize_) < size) fail("数据流比它的扇区链长");
-        QByteArray stream;
-        stream.reserve(qsizetype(size));
-        for (const quint32 index : sectors) {
-            if (quint64(stream.size()) >= size) break;
-            const QByteArrayView bytes = sector(index, "数据流的扇区位置超出文件");
-            stream.append(bytes.first(std::min<qsizetype>(bytes.size(), qsizetype(size) - stream.size())));
+        QByteArray stream(qsizetype(size), Qt::Uninitialized);
+        qsizetype filled = 0;
+        for (qsizetype i = 0; i < sectors.size() && filled < stream.size();) {
+            qsizetype run = 1;
+            while (i + run < sectors.size() && sectors.at(i + run) == sectors.at(i) + run)
+                ++run;
+            const qint64 available = qint64(run - 1) * sectorSize_ + sectorBytes(sectors.at(i + run - 1));
+            const qint64 wanted = std::min<qint64>(available, stream.size() - filled);
+            readAt(qint64(sectors.at(i) + 1) * sectorSize_, stream.data() + filled, wanted);
+            filled += wanted;
+            if (available < qint64(run) * sectorSize_ && filled < stream.size())
+                fail("数据流在文件末尾被截断");
+            i += run;
         }
-        if (quint64(stream.size()) < size) fail("数据流在文件末尾被截断");
+        if (filled < stream.size()) fail("数据流在文件末尾被截断");
         return stream;
     }
 
-    // A stream below the cut-off lies in 64-byte sectors of the mini stream (the root's).
-    QByteArray miniStreamOf(quint32 start, quint64 size) const {
+    // A stream below the cut-off lies in 64-byte sectors of the mini stream (the root's); only
+    // the mini sectors it takes are read.
+    QByteArray miniStreamOf(const char* root, quint32 start, quint64 size) const {
         const quint32 miniFatStart = header32(0x3C);
         const quint32 miniFatSectors = header32(0x40);
         if (miniFatSectors > sectorCount_) fail("小分配表的扇区数不对");
@@ -143,68 +168,81 @@ private:
         QVector<quint32> miniFat;
         for (qsizetype at = 0; at + 4 <= miniFatBytes.size(); at += 4)
             miniFat.append(u32At(miniFatBytes.constData() + at));
-        const quint32 miniSectors =
-            quint32(std::min<qint64>(rootStream_.size() / miniSectorSize, 0x7FFFFFFF));
+        const quint64 rootSize = std::min<quint64>(u32At(root + 0x78), quint64(fileSize_));
         bool ok = false;
+        const QVector<quint32> rootSectors = chainOf(fat_, u32At(root + 0x74), sectorCount_, ok);
+        if (!ok) fail("数据流的扇区链不对");
+        if (quint64(rootSectors.size()) * quint64(sectorSize_) < rootSize) fail("数据流比它的扇区链长");
+        const quint32 miniSectors = quint32(std::min<quint64>(rootSize / miniSectorSize, 0x7FFFFFFF));
         const QVector<quint32> sectors = chainOf(miniFat, start, miniSectors, ok);
         if (!ok) fail("小数据流的扇区链不对");
         if (quint64(sectors.size()) * miniSectorSize < size) fail("数据流比它的扇区链长");
         QByteArray stream;
         stream.reserve(qsizetype(size));
+        const int perSector = sectorSize_ / miniSectorSize;
+        char bytes[miniSectorSize];
         for (const quint32 index : sectors) {
             if (quint64(stream.size()) >= size) break;
-            stream.append(rootStream_.constData() + qsizetype(index) * miniSectorSize,
-                          std::min<qsizetype>(miniSectorSize, qsizetype(size) - stream.size()));
+            const quint32 host = rootSectors.at(index / perSector);
+            if (!isSector(host)) fail("小数据流的扇区位置超出文件");
+            const qint64 offset = qint64(host + 1) * sectorSize_ + qint64(index % perSector) * miniSectorSize;
+            const qint64 here = std::min<qint64>(miniSectorSize, qint64(size) - stream.size());
+            if (offset + here > fileSize_) fail("数据流在文件末尾被截断");
+            readAt(offset, bytes, here);
+            stream.append(bytes, qsizetype(here));
         }
         return stream;
     }
 
+    // The directory is walked a sector at a time, keeping only the root's entry and the
+    // workbook's.
     void readDirectory() {
         bool ok = false;
         const QVector<quint32> sectors = chainOf(fat_, header32(0x30), sectorCount_, ok);
         if (!ok) fail("目录的扇区链不对");
-        QByteArray directory;
+        QByteArray root;
+        QByteArray workbook;
+        bool book = false;
+        qint64 e = 0;
         for (const quint32 index : sectors) {
-            const QByteArrayView bytes = sector(index, "目录的扇区位置超出文件");
-            directory.append(bytes);
-            directory.append(QByteArray(sectorSize_ - bytes.size(), '\0'));
+            QByteArray bytes = sector(index, "目录的扇区位置超出文件");
+            bytes.append(QByteArray(sectorSize_ - bytes.size(), '\0'));
+            for (int at = 0; at + 128 <= bytes.size(); at += 128, ++e) {
+                const char* entry = bytes.constData() + at;
+                if (e == 0) {
+                    if (quint8(entry[0x42]) != 5) fail("目录的第一项不是根");
+                    root = QByteArray(entry, 128);
+                    continue;
+                }
+                const quint16 nameBytes = u16At(entry + 0x40);
+                if (quint8(entry[0x42]) != 2 || nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0)
+                    continue;
+                QString name;
+                for (int c = 0; c + 1 < nameBytes / 2; ++c)
+                    name += QChar(u16At(entry + 2 * c));
+                if (workbook.isEmpty() && name.compare("Workbook", Qt::CaseInsensitive) == 0)
+                    workbook = QByteArray(entry, 128);
+                if (name.compare("Book", Qt::CaseInsensitive) == 0) book = true;
+            }
+            if (!workbook.isEmpty()) break;
         }
-        const int entries = int(directory.size() / 128);
-        if (entries == 0 || quint8(directory.at(0x42)) != 5) fail("目录的第一项不是根");
-        int workbook = -1;
-        int book = -1;
-        for (int e = 1; e < entries; ++e) {
-            const char* entry = directory.constData() + e * 128;
-            const quint16 nameBytes = u16At(entry + 0x40);
-            if (quint8(entry[0x42]) != 2 || nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0) continue;
-            QString name;
-            for (int c = 0; c + 1 < nameBytes / 2; ++c)
-                name += QChar(u16At(entry + 2 * c));
-            if (workbook < 0 && name.compare("Workbook", Qt::CaseInsensitive) == 0) workbook = e;
-            if (book < 0 && name.compare("Book", Qt::CaseInsensitive) == 0) book = e;
-        }
-        if (workbook < 0 && book >= 0)
+        if (root.isEmpty()) fail("目录的第一项不是根");
+        if (workbook.isEmpty() && book)
             failUnreadable(path_, "这是Excel 5.0/95或更早的工作簿，请在Excel中另存为97-2003或更新的格式");
-        if (workbook < 0) fail("没有工作簿数据流");
-        const char* entry = directory.constData() + workbook * 128;
-        const quint32 start = u32At(entry + 0x74);
-        const quint64 size = u32At(entry + 0x78);
-        if (size >= miniCutoff) {
-            workbook_ = streamOf(start, size);
-        } else {
-            const char* root = directory.constData();
-            rootStream_ = streamOf(u32At(root + 0x74), u32At(root + 0x78));
-            workbook_ = miniStreamOf(start, size);
-        }
+        if (workbook.isEmpty()) fail("没有工作簿数据流");
+        const quint32 start = u32At(workbook.constData() + 0x74);
+        const quint64 size = u32At(workbook.constData() + 0x78);
+        workbook_ = size >= miniCutoff ? streamOf(start, size) : miniStreamOf(root.constData(), start, size);
     }
 
     QString path_;
-    const QByteArray& bytes_;
+    QFile& file_;
+    qint64 fileSize_ = 0;
+    QByteArray header_;
     int sectorSize_ = 512;
     quint32 sectorCount_ = 0;
     quint32 fatSectors_ = 0;
     QVector<quint32> fat_;
-    QByteArray rootStream_;
     QByteArray workbook_;
 };
 
@@ -353,9 +391,7 @@ public:
         if (!file.open(QIODevice::ReadOnly)) failUnreadable(path);
         if (file.size() > limits::legacyFileBytes)
             failTooLarge(path, QString("文件大小超过%1 MB").arg(limits::legacyFileBytes >> 20));
-        const QByteArray bytes = file.readAll();
-        if (bytes.size() != file.size()) failUnreadable(path);
-        stream_ = CompoundFile(path, bytes).workbookStream();
+        stream_ = CompoundFile(path, file).takeWorkbookStream();
         readGlobals();
     }
 
@@ -416,7 +452,9 @@ void XlsFormat::readGlobals() {
         fail("工作簿数据流不是以BOF开头");
     if (u16At(rec.body.data()) != 0x0600)
         fail("这是Excel 5.0/95或更早的工作簿，请在Excel中另存为97-2003或更新的格式");
-    QHash<int, QString> formats;
+    // Whether each number format shows a date is all that is kept of it.
+    QHash<int, bool> formats;
+    int formatCount = 0;
     QVector<quint16> styleFormats;
     int depth = 0;
     for (qsizetype at = rec.next; recordAt(at, rec); at = rec.next) {
@@ -435,7 +473,8 @@ void XlsFormat::readGlobals() {
             if (length >= 2) date1904_ = u16At(body) == 1;
             break;
         case record::xf:
-            if (length >= 4) styleFormats.append(u16At(body + 2));
+            // A cell names its style in 16 bits: styles past those cannot be used.
+            if (length >= 4 && styleFormats.size() <= 0xFFFF) styleFormats.append(u16At(body + 2));
             break;
         case record::format: {
             if (length < 2) fail("数字格式记录不完整");
@@ -443,7 +482,11 @@ void XlsFormat::readGlobals() {
             Segments segments = withContinues(rec);
             QString code;
             if (!segments.skip(2) || !segments.unicodeString(code)) fail("数字格式记录不完整");
-            formats.insert(id, code);
+            if (++formatCount > limits::numberFormats)
+                failTooLarge(path_, QString("数字格式超过%1个").arg(limits::numberFormats));
+            if (code.size() > limits::formatCode)
+                failTooLarge(path_, QString("一个数字格式的代码超过%1个字符").arg(limits::formatCode));
+            formats.insert(id, isDateFormatCode(code));
             break;
         }
         case record::boundsheet: {
@@ -463,10 +506,18 @@ void XlsFormat::readGlobals() {
             segments.skip(8);
             // Each string takes three bytes at least, so the count cannot ask for more room than
             // the records have.
-            strings_.reserve(qsizetype(std::min<quint64>(unique, quint64(stream_.size() / 3))));
+            strings_.reserve(qsizetype(
+                std::min<quint64>({unique, quint64(stream_.size() / 3), quint64(limits::sharedStrings)})));
+            qint64 characters = 0;
             for (quint32 i = 0; i < unique && !segments.atEnd(); ++i) {
+                if (i >= limits::sharedStrings)
+                    failTooLarge(path_, QString("共享字符串超过%1个").arg(limits::sharedStrings));
                 QString text;
                 if (!segments.unicodeString(text)) fail(QString("第%1个共享字符串不完整").arg(i + 1));
+                characters += text.size();
+                if (characters > limits::sharedStringCharacters)
+                    failTooLarge(path_,
+                                 QString("共享字符串共超过%1个字符").arg(limits::sharedStringCharacters));
                 strings_.append(text);
             }
             break;
@@ -478,9 +529,10 @@ void XlsFormat::readGlobals() {
     }
     if (depth >= 0) fail("工作簿数据流没有结束记录");
     dateStyles_.reserve(styleFormats.size());
-    for (const quint16 id : std::as_const(styleFormats))
-        dateStyles_.append(formats.contains(id) ? isDateFormatCode(formats.value(id))
-                                                : isBuiltinDateFormat(id));
+    for (const quint16 id : std::as_const(styleFormats)) {
+        const auto custom = formats.constFind(id);
+        dateStyles_.append(custom != formats.cend() ? *custom : isBuiltinDateFormat(id));
+    }
 }
 
 double rkNumber(quint32 rk) {
@@ -505,8 +557,6 @@ SheetCells XlsFormat::sheetCells(int sheetIndex) {
         u16At(rec.body.data() + 2) != 0x0010)
         fail(where + "的位置不对");
 
-    QElapsedTimer clock;
-    clock.start();
     int count = 0;
     const auto put = [&](quint16 row, quint16 column, const QVariant& value) {
         if (++count > limits::cells)
@@ -517,8 +567,6 @@ SheetCells XlsFormat::sheetCells(int sheetIndex) {
     int pendingRow = -1, pendingColumn = -1;
     int depth = 0;
     for (qsizetype at = rec.next; recordAt(at, rec); at = rec.next) {
-        if ((count & 0xFFF) == 0 && clock.elapsed() > limits::readSeconds * 1000)
-            failTooLarge(path_, where + "读取超时");
         const char* body = rec.body.data();
         const qsizetype length = rec.body.size();
         if (rec.type == record::bof) {

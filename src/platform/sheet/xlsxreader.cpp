@@ -1,7 +1,6 @@
 #include "platform/sheet/readers.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -11,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <zip.h>
 
@@ -24,9 +24,11 @@ QString megabytes(qint64 bytes) {
 
 class Package;
 
-// What an XML part may hold, checked on its bytes before the XML reader sees them: the
-// attributes of one element, the depth of the elements, the length of one run of text, and no
-// document type (a workbook's parts have none; its entities could expand without end).
+// What an XML part may hold, checked on its bytes before the XML reader sees them: its
+// elements, the attributes of one element, the depth of the elements, the length of one run of text, of a
+// tag, an attribute's value, a comment and a processing instruction, and no document type (a
+// workbook's parts have none; its entities could expand without end). The XML reader takes
+// each of these as one piece, so a bound on each keeps what one piece costs in proportion.
 class XmlGuard {
 public:
     // Empty while the bytes keep inside the limits; else the reason.
@@ -41,88 +43,123 @@ private:
     enum class State { Text, Open, Tag, Quoted, EndTag, Bang, Skip };
     static constexpr qint64 textBytes = qint64(limits::cellText) * 8; // "&#x4E2D;" is eight bytes
 
+    void refuse(const QString& reason) { refusal_ = reason; }
+
     void step(char c) {
         switch (state_) {
         case State::Text:
             if (c == '<') {
                 state_ = State::Open;
                 text_ = 0;
+                markup_ = 1;
             } else if (++text_ > textBytes) {
-                refusal_ = QString("一段文字超过%1个字符").arg(limits::cellText);
+                refuse(QString("一段文字超过%1个字符").arg(limits::cellText));
             }
             break;
         case State::Open:
+            ++markup_;
             if (c == '/') {
                 state_ = State::EndTag;
             } else if (c == '?') {
-                skipUntil("?>");
+                skipUntil("?>", limits::xmlMarkupBytes, markupRefusal("处理指令"));
             } else if (c == '!') {
                 state_ = State::Bang;
                 bang_.clear();
             } else {
                 state_ = State::Tag;
                 attributes_ = 0;
-                if (++depth_ > limits::xmlDepth) refusal_ = QString("元素嵌套超过%1层").arg(limits::xmlDepth);
+                if (++depth_ > limits::xmlDepth) refuse(QString("元素嵌套超过%1层").arg(limits::xmlDepth));
+                if (++elements_ > limits::xmlElements)
+                    refuse(QString("元素超过%1个").arg(limits::xmlElements));
             }
             break;
         case State::Tag:
-            if (c == '"' || c == '\'') {
+            if (++markup_ > limits::xmlTagBytes) {
+                refuse(QString("一个元素的标记超过%1 MB").arg(limits::xmlTagBytes >> 20));
+            } else if (c == '"' || c == '\'') {
                 state_ = State::Quoted;
                 quote_ = c;
+                value_ = 0;
             } else if (c == '=') {
                 if (++attributes_ > limits::xmlAttributes)
-                    refusal_ = QString("一个元素的属性超过%1个").arg(limits::xmlAttributes);
+                    refuse(QString("一个元素的属性超过%1个").arg(limits::xmlAttributes));
             } else if (c == '>') {
                 if (previous_ == '/') --depth_;
                 state_ = State::Text;
             }
             break;
         case State::Quoted:
-            if (c == quote_) state_ = State::Tag;
+            if (c == quote_) {
+                state_ = State::Tag;
+            } else if (++value_ > limits::xmlAttributeBytes) {
+                refuse(QString("一个属性的值超过%1 KB").arg(limits::xmlAttributeBytes >> 10));
+            }
+            ++markup_;
             break;
         case State::EndTag:
             if (c == '>') {
                 --depth_;
                 state_ = State::Text;
+            } else if (++markup_ > limits::xmlTagBytes) {
+                refuse(QString("一个元素的标记超过%1 MB").arg(limits::xmlTagBytes >> 20));
             }
             break;
         case State::Bang:
             bang_ += c;
             if (bang_ == "--") {
-                skipUntil("-->");
+                skipUntil("-->", limits::xmlMarkupBytes, markupRefusal("注释"));
             } else if (bang_ == "[CDATA[") {
-                skipUntil("]]>");
+                skipUntil("]]>", textBytes, QString("一段文字超过%1个字符").arg(limits::cellText));
             } else if (!QByteArray("--").startsWith(bang_) && !QByteArray("[CDATA[").startsWith(bang_)) {
-                refusal_ = "含有文档类型定义";
+                refuse("含有文档类型定义");
             }
             break;
         case State::Skip:
-            seen_ = (seen_ + c).right(end_.size());
-            if (seen_ == end_) {
+            seen_[0] = seen_[1];
+            seen_[1] = seen_[2];
+            seen_[2] = c;
+            if (std::memcmp(seen_ + 3 - endLength_, end_, size_t(endLength_)) == 0) {
                 state_ = State::Text;
-            } else if (end_ == "]]>" && ++text_ > textBytes) {
-                refusal_ = QString("一段文字超过%1个字符").arg(limits::cellText); // text in a CDATA section
+            } else if (++skipped_ > skipLimit_) {
+                refuse(skipRefusal_);
             }
             break;
         }
         previous_ = c;
     }
 
-    void skipUntil(const char* end) {
+    static QString markupRefusal(const char* what) {
+        return QString("一段%1超过%2 KB").arg(QString::fromUtf8(what)).arg(limits::xmlMarkupBytes >> 10);
+    }
+
+    // Passes over a comment, a processing instruction or a CDATA section up to `end`, which
+    // may be at most `limit` bytes long (else refused with `refusal`).
+    void skipUntil(const char* end, qint64 limit, const QString& refusal) {
         state_ = State::Skip;
         end_ = end;
-        seen_.clear();
+        endLength_ = int(std::strlen(end));
+        std::memset(seen_, 0, sizeof seen_);
+        skipped_ = 0;
+        skipLimit_ = limit;
+        skipRefusal_ = refusal;
     }
 
     State state_ = State::Text;
     int depth_ = 0;
     int attributes_ = 0;
+    qint64 elements_ = 0;
     qint64 text_ = 0;
+    qint64 markup_ = 0;
+    qint64 value_ = 0;
     char quote_ = 0;
     char previous_ = 0;
     QByteArray bang_;
-    QByteArray end_;
-    QByteArray seen_;
+    const char* end_ = "";
+    int endLength_ = 0;
+    char seen_[3] = {};
+    qint64 skipped_ = 0;
+    qint64 skipLimit_ = 0;
+    QString skipRefusal_;
     QString refusal_;
 };
 
@@ -176,7 +213,7 @@ private:
 // An open .xlsx package.
 class Package {
 public:
-    explicit Package(const QString& path) : path_(path), fileSize_(QFileInfo(path).size()) {
+    explicit Package(const QString& path) : path_(path) {
         int error = 0;
         archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
         if (!archive_) failUnreadable(path);
@@ -191,7 +228,9 @@ public:
         return zip_name_locate(archive_, part.toUtf8().constData(), 0) >= 0;
     }
 
-    std::unique_ptr<PartStream> open(const QString& part) {
+    // The part, which may inflate to `partLimit` bytes at most (and to what is left of the
+    // package's own limit).
+    std::unique_ptr<PartStream> open(const QString& part, qint64 partLimit) {
         const QByteArray name = part.toUtf8();
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -199,16 +238,12 @@ public:
             failUnreadable(path_, part);
         const qint64 claimed =
             stat.size > zip_uint64_t(limits::inflatedBytes) ? limits::inflatedBytes + 1 : qint64(stat.size);
+        if (claimed > partLimit)
+            failTooLarge(path_, QString("“%1”解压后超过%2 MB").arg(part, megabytes(partLimit)));
         if (claimed > limits::inflatedBytes - inflated_)
             failTooLarge(
                 path_,
                 QString("工作簿的内容解压后超过%1 MB（“%2”）").arg(megabytes(limits::inflatedBytes), part));
-        qint64 compressed = fileSize_;
-        if (stat.valid & ZIP_STAT_COMP_SIZE) compressed = std::min(compressed, qint64(stat.comp_size));
-        if (claimed > compressed * limits::compressionRatio + limits::ratioAllowance)
-            failTooLarge(path_, QString("“%1”解压后是压缩大小的%2倍以上")
-                                    .arg(part)
-                                    .arg(compressed > 0 ? claimed / compressed : claimed));
         zip_file_t* file = zip_fopen(archive_, name.constData(), 0);
         if (!file) failUnreadable(path_, part);
         return std::make_unique<PartStream>(file, part, claimed, inflated_);
@@ -218,25 +253,19 @@ public:
 
 private:
     QString path_;
-    qint64 fileSize_ = 0;
     zip_t* archive_ = nullptr;
     qint64 inflated_ = 0;
 };
 
 // A part parsed as it inflates; done() raises a read that stopped early or XML that is not
-// well formed.
+// well formed. What a part costs is bounded by its bytes (limited above) and the size of each
+// piece the XML reader takes (the guard's limits), not by the time it takes, so that a good
+// workbook reads however busy the machine is.
 class PartReader {
 public:
-    PartReader(Package& package, const QString& part)
-        : package_(package), part_(part), stream_(package.open(part)), xml(stream_.get()) {
-        clock_.start();
-    }
-    // The next token; a part that takes too long to read is refused.
-    void next() {
-        xml.readNext();
-        if ((++tokens_ & 0xFFF) == 0 && clock_.elapsed() > limits::readSeconds * 1000)
-            failTooLarge(package_.path(), QString("“%1”读取超时").arg(part_));
-    }
+    PartReader(Package& package, const QString& part, qint64 partLimit = limits::inflatedBytes)
+        : package_(package), part_(part), stream_(package.open(part, partLimit)), xml(stream_.get()) {}
+    void next() { xml.readNext(); }
     // Raises what stopped a read early (a limit of the part, damage); a read stopped by a limit
     // says so even where the code that read it found the XML cut short first.
     void done() const {
@@ -251,8 +280,6 @@ public:
     }
 
 private:
-    QElapsedTimer clock_;
-    qint64 tokens_ = 0;
     Package& package_;
     QString part_;
     std::unique_ptr<PartStream> stream_;
@@ -279,7 +306,7 @@ QVector<SheetEntry> sheetEntries(Package& package, bool& date1904) {
     QHash<QString, QString> targets;
     const QString relsPart = "xl/_rels/workbook.xml.rels";
     if (package.has(relsPart)) {
-        PartReader reader(package, relsPart);
+        PartReader reader(package, relsPart, limits::listPartBytes);
         QXmlStreamReader& xml = reader.xml;
         while (!xml.atEnd()) {
             reader.next();
@@ -290,7 +317,7 @@ QVector<SheetEntry> sheetEntries(Package& package, bool& date1904) {
         reader.done();
     }
     QVector<SheetEntry> entries;
-    PartReader reader(package, workbookPart);
+    PartReader reader(package, workbookPart, limits::listPartBytes);
     QXmlStreamReader& xml = reader.xml;
     while (!xml.atEnd()) {
         reader.next();
@@ -309,13 +336,49 @@ QVector<SheetEntry> sheetEntries(Package& package, bool& date1904) {
     return entries;
 }
 
-// The text of the element the reader stands on, with the runs of rich text joined and the
-// phonetic guides left out.
+int hexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    return -1;
+}
+
+// The format writes a character that XML cannot hold (a control character) as "_xHHHH_", the
+// hex of its UTF-16 code unit, and an underscore that would begin such a text as "_x005F_".
+QString decodedEscapes(const QString& text) {
+    if (!text.contains(u"_x")) return text;
+    QString decoded;
+    decoded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_') {
+            int unit = 0;
+            for (int d = 2; d < 6 && unit >= 0; ++d) {
+                const int digit = hexDigit(text.at(i + d));
+                unit = digit < 0 ? -1 : unit * 16 + digit;
+            }
+            if (unit >= 0) {
+                decoded += QChar(char16_t(unit));
+                i += 7;
+                continue;
+            }
+        }
+        decoded += text.at(i++);
+    }
+    return decoded;
+}
+
+// The text of the element the reader stands on, with the runs of rich text joined, the
+// phonetic guides left out and the format's escapes decoded.
 QString stringItem(PartReader& reader) {
     QXmlStreamReader& xml = reader.xml;
     QString text;
     int depth = 1;
     bool phonetic = false;
+    const auto tooLong = [&reader] {
+        failTooLarge(reader.path(),
+                     QString("“%1”的一个单元格的文字超过%2个字符").arg(reader.part()).arg(limits::cellText));
+    };
     while (depth > 0 && !xml.atEnd()) {
         reader.next();
         if (xml.isStartElement()) {
@@ -326,12 +389,12 @@ QString stringItem(PartReader& reader) {
             if (xml.name() == u"rPh") phonetic = false;
         } else if (xml.isCharacters() && !phonetic) {
             text += xml.text();
-            if (text.size() > limits::cellText)
-                failTooLarge(
-                    reader.path(),
-                    QString("“%1”的一个单元格的文字超过%2个字符").arg(reader.part()).arg(limits::cellText));
+            // Seven characters of an escape are one of the cell's.
+            if (text.size() > qsizetype(limits::cellText) * 7) tooLong();
         }
     }
+    text = decodedEscapes(text);
+    if (text.size() > limits::cellText) tooLong();
     return text;
 }
 
@@ -341,9 +404,18 @@ QStringList sharedStrings(Package& package) {
     if (!package.has(part)) return strings;
     PartReader reader(package, part);
     QXmlStreamReader& xml = reader.xml;
+    qint64 characters = 0;
     while (!xml.atEnd()) {
         reader.next();
-        if (xml.isStartElement() && xml.name() == u"si") strings << stringItem(reader);
+        if (xml.isStartElement() && xml.name() == u"si") {
+            if (strings.size() >= limits::sharedStrings)
+                failTooLarge(package.path(), QString("共享字符串超过%1个").arg(limits::sharedStrings));
+            strings << stringItem(reader);
+            characters += strings.constLast().size();
+            if (characters > limits::sharedStringCharacters)
+                failTooLarge(package.path(),
+                             QString("共享字符串共超过%1个字符").arg(limits::sharedStringCharacters));
+        }
     }
     reader.done();
     return strings;
@@ -354,22 +426,26 @@ QVector<bool> dateStyles(Package& package) {
     const QString part = "xl/styles.xml";
     QVector<bool> styles;
     if (!package.has(part)) return styles;
-    QHash<int, QString> customFormats;
-    PartReader reader(package, part);
+    // Only whether each format shows a date is kept, not its code.
+    QHash<int, bool> customFormats;
+    int formatCount = 0;
+    PartReader reader(package, part, limits::listPartBytes);
     QXmlStreamReader& xml = reader.xml;
     bool inCellFormats = false;
     while (!xml.atEnd()) {
         reader.next();
         if (xml.isStartElement()) {
-            if (xml.name() == u"numFmt")
+            if (xml.name() == u"numFmt") {
+                if (++formatCount > limits::numberFormats)
+                    failTooLarge(package.path(), QString("数字格式超过%1个").arg(limits::numberFormats));
                 customFormats.insert(xml.attributes().value("numFmtId").toInt(),
-                                     xml.attributes().value("formatCode").toString());
-            else if (xml.name() == u"cellXfs")
+                                     isDateFormatCode(xml.attributes().value("formatCode").toString()));
+            } else if (xml.name() == u"cellXfs") {
                 inCellFormats = true;
-            else if (xml.name() == u"xf" && inCellFormats) {
+            } else if (xml.name() == u"xf" && inCellFormats) {
                 const int id = xml.attributes().value("numFmtId").toInt();
-                styles.append(customFormats.contains(id) ? isDateFormatCode(customFormats.value(id))
-                                                         : isBuiltinDateFormat(id));
+                const auto custom = customFormats.constFind(id);
+                styles.append(custom != customFormats.cend() ? *custom : isBuiltinDateFormat(id));
             }
         } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
             inCellFormats = false;

@@ -793,7 +793,7 @@ void Grid::loadLayout(const QString& path) {
     footer_->update();
 }
 
-void Grid::exportToWorkbook(const QString& path, const QString& sheetName) const {
+QStringList Grid::exportToWorkbook(const QString& path, const QString& sheetName) const {
     const QList<GridColumn*> shown = shownColumns();
     sheet::SheetToWrite sheet;
     sheet.name = sheetName.isEmpty() ? QString("Sheet1") : sheetName;
@@ -826,7 +826,7 @@ void Grid::exportToWorkbook(const QString& path, const QString& sheetName) const
         sheet.rows << values;
     }
     // The footer's sums and counts are no data: a workbook sums its own rows.
-    sheet::writeWorkbook(path, {sheet});
+    return sheet::writeWorkbook(path, {sheet});
 }
 
 bool Grid::exportWithDialog(const QString& suggestedName) {
@@ -837,9 +837,12 @@ bool Grid::exportWithDialog(const QString& suggestedName) {
                                   "Excel 工作簿 (*.xlsx)");
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().toLower() != "xlsx") path += ".xlsx";
-    exportToWorkbook(path);
+    const QStringList changes = exportToWorkbook(path);
     rememberFolder(form, QFileInfo(path).absolutePath());
-    showInfo("已导出到文件：\n" + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    QString message = "已导出到文件：\n" + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    // What the workbook could not hold as it stood is said, not dropped silently.
+    if (!changes.isEmpty()) message += "\n\n注意：\n" + changes.join("；\n") + "。";
+    showInfo(message);
     return true;
 }
 

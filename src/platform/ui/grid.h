@@ -165,10 +165,12 @@ public:
     void loadLayout(const QString& path);
 
     // Writes what the grid shows (the captions of the visible columns in order, then the shown
-    // rows) to an .xlsx file.
-    void exportToWorkbook(const QString& path, const QString& sheetName = QString()) const;
+    // rows) to an .xlsx file; returns the writer's notes on what it had to change (see
+    // sheet::writeWorkbook).
+    QStringList exportToWorkbook(const QString& path, const QString& sheetName = QString()) const;
     // Asks for the file, starting in the folder this form exported to last (at first the user's
-    // documents), writes it and says where it went; returns false when the user cancelled.
+    // documents), writes it and says where it went, and what the workbook could not hold as it
+    // stood; returns false when the user cancelled.
     // An empty name suggests the form's title.
     bool exportWithDialog(const QString& suggestedName);
 

@@ -1,15 +1,19 @@
-// Mutated copies of good workbooks, read as the import reads them. Each must read or be refused
-// with a SheetError, within its time, and read the same twice; the sanitizers this program is
-// built with stop the run at the first read outside a buffer. A failing case is kept in the
-// temporary folder (its path is printed) to be read again.
+// Mutated copies of good workbooks, and workbooks made to ask the most of the readers (markup of
+// any length, huge tables of shared strings and number formats, records whose lengths lie inside
+// a whole compound file), read as the import reads them. Each must read or be refused with a
+// SheetError, within its processor time and peak memory, and read the same twice; the
+// sanitizers this program is built with stop the run at the first read outside a buffer. A
+// failing case is kept in the temporary folder (its path is printed) to be read again.
 
 #include "platform/sheet/workbook.h"
+#include "support/readcost.h"
 #include "support/xlsfixture.h"
+#include "support/xlsxfixture.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <random>
@@ -154,13 +158,18 @@ protected:
         if (!HasFailure()) folder_.remove();
     }
 
-    // Reads the case twice; both reads must end the same way, each within the time.
+    // Reads the case twice; both reads must end the same way, the first within its processor
+    // time and peak memory. (Sanitized code runs several times slower than the shipped build and
+    // keeps freed memory aside for a while, so the bounds are wider than the shipped build's.)
     void check(const QString& path, int round, quint32 seed) {
-        QElapsedTimer clock;
-        clock.start();
-        const QString first = readAll(path);
-        // Sanitized code runs several times slower than the shipped build.
-        EXPECT_LT(clock.elapsed(), 5000) << path.toStdString() << " round " << round << " seed " << seed;
+        QString first;
+        const read_cost::Cost cost = read_cost::costOf([&] { first = readAll(path); });
+        EXPECT_LT(cost.milliseconds, cpuBound)
+            << path.toStdString() << " round " << round << " seed " << seed;
+        EXPECT_LT(cost.peakBytes, memoryBound) << path.toStdString() << " round " << round << " seed " << seed
+                                               << ": " << first.left(200).toStdString();
+        worstMilliseconds_ = std::max(worstMilliseconds_, cost.milliseconds);
+        worstPeak_ = std::max(worstPeak_, cost.peakBytes);
         const QString second = readAll(path);
         EXPECT_TRUE(first == second) << path.toStdString() << " round " << round << " seed " << seed;
         if (first.startsWith("refused"))
@@ -169,9 +178,21 @@ protected:
             ++read_;
     }
 
+    QString worst() const {
+        return QString("%1 read, %2 refused; worst %3 ms, peak +%4 KB")
+            .arg(read_)
+            .arg(refused_)
+            .arg(worstMilliseconds_)
+            .arg(worstPeak_ / 1024);
+    }
+
+    static constexpr qint64 cpuBound = 5000;
+    static constexpr qint64 memoryBound = qint64(200) << 20;
     QTemporaryDir folder_{QDir::temp().filePath("sheet_fuzz_XXXXXX")};
     int refused_ = 0;
     int read_ = 0;
+    qint64 worstMilliseconds_ = 0;
+    qint64 worstPeak_ = 0;
 };
 
 TEST_F(SheetFuzz, MutatedLegacyWorkbooksReadOrAreRefused) {
@@ -192,7 +213,7 @@ TEST_F(SheetFuzz, MutatedLegacyWorkbooksReadOrAreRefused) {
         check(path, round, seed);
         if (HasFailure()) break;
     }
-    RecordProperty("legacy", QString("%1 read, %2 refused").arg(read_).arg(refused_).toStdString());
+    RecordProperty("legacy", worst().toStdString());
     EXPECT_GT(read_ + refused_, 0);
 }
 
@@ -226,8 +247,197 @@ TEST_F(SheetFuzz, MutatedXmlWorkbooksReadOrAreRefused) {
         check(path, round, seed);
         if (HasFailure()) break;
     }
-    RecordProperty("xml", QString("%1 read, %2 refused").arg(read_).arg(refused_).toStdString());
+    RecordProperty("xml", worst().toStdString());
     EXPECT_GT(read_ + refused_, 0);
+}
+
+// ---- workbooks made to ask the most of the readers ----
+
+using namespace xlsx_fixture;
+
+const QByteArray xmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// The parts of a good one-sheet workbook, each as a head and a tail, between which a case puts
+// what it tries; and the head and tail of the markup tried.
+struct Frame {
+    QByteArray part, head, tail;
+};
+
+QList<Frame> frames() {
+    const QByteArray sheet = sheetXml("<row r=\"1\">" + textCell("A1", "商品编号") + "</row>");
+    const QByteArray strings =
+        xmlDeclaration + "<sst xmlns=\"" + mainNamespace + "\"><si><t>名称</t></si></sst>";
+    const QByteArray styles = xmlDeclaration + "<styleSheet xmlns=\"" + mainNamespace +
+                              "\"><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
+    const auto split = [](const QByteArray& part, const QByteArray& xml, const QByteArray& at) {
+        const qsizetype cut = xml.indexOf(at);
+        return Frame{part, xml.left(cut), xml.mid(cut)};
+    };
+    return {split("xl/worksheets/sheet1.xml", sheet, "</sheetData>"),
+            split("xl/workbook.xml", workbookXml({"商品"}), "</workbook>"),
+            split("xl/_rels/workbook.xml.rels", relationships, "</Relationships>"),
+            split("xl/styles.xml", styles, "</styleSheet>"),
+            split("xl/sharedStrings.xml", strings, "</sst>")};
+}
+
+QByteArray packageWith(const Frame& frame, const QByteArray& open, qint64 length, const QByteArray& close,
+                       const QByteArray& filler) {
+    QList<ZipEntry> entries;
+    for (const Frame& other : frames())
+        if (other.part != frame.part) entries << entry(other.part, other.head + other.tail);
+    const int megabytes = int(length >> 20);
+    const QByteArray rest = filler.repeated((length & 0xFFFFF) / std::max<qsizetype>(1, filler.size()));
+    if (megabytes == 0)
+        entries << entry(frame.part, frame.head + open + rest + close + frame.tail);
+    else
+        entries << bombEntry(frame.part, frame.head + open, megabytes, rest + close + frame.tail, filler);
+    return zipPackage(entries);
+}
+
+TEST_F(SheetFuzz, MarkupOfAnyLengthInAnyPartReadsOrIsRefusedWithinItsBounds) {
+    struct Markup {
+        const char* what;
+        QByteArray open, close, filler;
+    };
+    const QList<Markup> kinds = {
+        {"comment", "<!--", "-->", "x"},
+        {"instruction", "<?pi ", "?>", "x"},
+        {"attribute value", "<e a=\"", "\"/>", "x"},
+        {"many attributes", "<e", "/>", " a=\"1\""},
+        {"tag", "<e", "/>", " "},
+        {"element name", "<e", "/>", "e"},
+        {"end tag", "<e></e", ">", " "},
+        {"text", "<e>", "</e>", "x"},
+        {"cdata", "<e><![CDATA[", "]]></e>", "x"},
+        {"empty elements", "", "", "<e/>"},
+        {"nested elements", "", "", "<e>"},
+    };
+    const qint64 lengths[] = {
+        0, 1, 4095, (64 << 10) - 1, (64 << 10) + 1, (1 << 20) + 1, 5 << 20, qint64(240) << 20};
+    const QString path = folder_.filePath("markup.xlsx");
+    int round = 0;
+    for (const Frame& frame : frames())
+        for (const Markup& kind : kinds)
+            for (const qint64 length : lengths) {
+                // The biggest only in the sheet and the strings, where a workbook holds its bulk.
+                if (length > (5 << 20) && !frame.part.contains("sheet") &&
+                    !frame.part.contains("sharedStrings"))
+                    continue;
+                writeFile(path, packageWith(frame, kind.open, length, kind.close, kind.filler));
+                SCOPED_TRACE(
+                    QString("%1 of %2 bytes in %3").arg(kind.what).arg(length).arg(frame.part).toStdString());
+                check(path, round++, 0);
+                if (HasFailure()) return;
+            }
+    RecordProperty("markup", worst().toStdString());
+}
+
+TEST_F(SheetFuzz, HugeTablesOfSharedStringsAndFormatsReadOrAreRefusedWithinTheirBounds) {
+    const QString xlsx = folder_.filePath("tables.xlsx");
+    const QList<Frame> all = frames();
+    const Frame& strings = all.at(4);
+    const Frame& styles = all.at(3);
+    int round = 0;
+    struct Table {
+        const Frame& frame;
+        QByteArray open, item, close;
+    };
+    const QList<Table> tables = {
+        {strings, "", "<si/>", ""},
+        {strings, "", "<si><t>x</t></si>", ""},
+        {strings, "", "<si><r><t>" + QByteArray(1000, 'y') + "</t></r><rPh><t>z</t></rPh></si>", ""},
+        {styles, "<numFmts>", "<numFmt numFmtId=\"200\" formatCode=\"yyyy-mm-dd\"/>", "</numFmts>"},
+        {styles, "<cellXfs>", "<xf numFmtId=\"14\"/>", "</cellXfs>"},
+    };
+    for (const Table& table : tables)
+        for (const qint64 items :
+             {qint64(1000), qint64(4097), qint64(1) << 20, (qint64(1) << 20) + 1, qint64(3) << 20}) {
+            writeFile(xlsx, packageWith(table.frame, table.open, items * table.item.size(), table.close,
+                                        table.item));
+            SCOPED_TRACE(QString("%1 of %2 in %3")
+                             .arg(table.item.left(30))
+                             .arg(items)
+                             .arg(table.frame.part)
+                             .toStdString());
+            check(xlsx, round++, 0);
+            if (HasFailure()) return;
+        }
+
+    using namespace xls_fixture;
+    const QString xls = folder_.filePath("tables.xls");
+    const QList<Cell> cells = {{0, 0, "商品编号"}, {1, 0, "K001"}, {1, 1, 2.5}};
+    QList<QByteArray> globals;
+    for (const quint32 count : {1000u, (1u << 20) - 10, (1u << 20) + 1, 2000000u})
+        globals << sharedStringRecords(count, "");
+    globals << sharedStringRecords(16000, QByteArray(1024, 'x'))
+            << sharedStringRecords(17000, QByteArray(1000, 'x'));
+    // An SST that claims more strings than it holds, and one whose first string claims more
+    // characters than the records have.
+    QByteArray claiming = sharedStringRecords(3, "abc");
+    qToLittleEndian<quint32>(0xFFFFFFFFu, claiming.data() + 8);
+    globals << claiming;
+    QByteArray longClaim = sharedStringRecords(1, "abc");
+    qToLittleEndian<quint16>(0xFFFF, longClaim.data() + 12);
+    globals << longClaim;
+    for (const int count : {200, 4096, 4097, 20000}) {
+        QByteArray formats;
+        for (int i = 0; i < count; ++i)
+            formats += formatRecord(164 + i % 65000, "yyyy-mm-dd hh:mm");
+        globals << formats;
+    }
+    globals << formatRecord(164, QString(1024, '0')) << formatRecord(164, QString(1025, '0'))
+            << formatRecord(164, QString(30000, '0'));
+    for (const QByteArray& more : globals) {
+        writeFile(xls, compoundFile(workbookStream("客户", cells, more)));
+        SCOPED_TRACE(QString("legacy globals of %1 bytes").arg(more.size()).toStdString());
+        check(xls, round++, 0);
+        if (HasFailure()) return;
+    }
+    RecordProperty("tables", worst().toStdString());
+}
+
+// Where each record of a BIFF stream starts, its type and its length field.
+QList<qsizetype> recordStarts(const QByteArray& stream) {
+    QList<qsizetype> starts;
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        starts << at;
+        at += 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2);
+    }
+    return starts;
+}
+
+// The compound file stays whole; one or two records of the stream inside it say lengths that
+// are not theirs.
+TEST_F(SheetFuzz, RecordLengthsThatLieInsideAWholeCompoundFileAreRefusedOrRead) {
+    using namespace xls_fixture;
+    QList<Cell> cells = {
+        {0, 0, "商品编号"}, {0, 1, "名称"}, {1, 0, "K001"}, {1, 1, QString(9000, QChar(0x957F))}};
+    for (int r = 2; r < 40; ++r)
+        cells.append({r, r % 3, r % 2 ? QVariant(r * 1.5) : QVariant(QString("值%1").arg(r))});
+    const QList<QByteArray> streams = {
+        workbookStream("客户", cells),
+        workbookStream("商品", cells, formatRecord(164, "yyyy-mm-dd") + sharedStringRecords(500, "abc")),
+    };
+    const QString path = folder_.filePath("records.xls");
+    const int rounds = iterations(300);
+    for (int round = 0; round < rounds; ++round) {
+        const quint32 seed = quint32(round) * 2654435761u + 3;
+        std::mt19937 random(seed);
+        QByteArray stream = streams.at(round % streams.size());
+        const QList<qsizetype> starts = recordStarts(stream);
+        for (int change = 0; change < 1 + int(random() % 2); ++change) {
+            const qsizetype at = starts.at(qsizetype(random() % quint32(starts.size())));
+            const quint16 length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+            static const int lies[] = {0, 1, 2, 3, 4, 7, 8, 0xFFFF, 8224, 8225};
+            quint16 lie = quint16(lies[random() % 10]);
+            if (random() % 2) lie = quint16(length + int(random() % 17) - 8);
+            qToLittleEndian<quint16>(lie, stream.data() + at + 2);
+        }
+        writeFile(path, compoundFile(stream));
+        check(path, round, seed);
+        if (HasFailure()) break;
+    }
+    RecordProperty("records", worst().toStdString());
 }
 
 } // namespace
