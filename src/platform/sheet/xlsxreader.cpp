@@ -35,8 +35,29 @@ public:
     const QString& refusal() const { return refusal_; }
 
     void scan(const char* data, qint64 size) {
-        for (qint64 i = 0; i < size && refusal_.isEmpty(); ++i)
-            step(data[i]);
+        for (qint64 i = 0; i < size && refusal_.isEmpty();) {
+            // Runs of text and of an attribute's value are passed over whole: most of a part's
+            // bytes are in them.
+            if (state_ == State::Text || state_ == State::Quoted) {
+                const char end = state_ == State::Text ? '<' : quote_;
+                const void* found = std::memchr(data + i, end, size_t(size - i));
+                const qint64 run = found ? static_cast<const char*>(found) - (data + i) : size - i;
+                if (run > 0) {
+                    if (state_ == State::Text) {
+                        if ((text_ += run) > textBytes)
+                            refuse(QString("一段文字超过%1个字符").arg(limits::cellText));
+                    } else {
+                        markup_ += run;
+                        if ((value_ += run) > limits::xmlAttributeBytes)
+                            refuse(QString("一个属性的值超过%1 KB").arg(limits::xmlAttributeBytes >> 10));
+                    }
+                    previous_ = data[i + run - 1];
+                    i += run;
+                    continue;
+                }
+            }
+            step(data[i++]);
+        }
     }
 
 private:
