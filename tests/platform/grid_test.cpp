@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -246,6 +247,28 @@ TEST_F(GridTest, ExportStartsInTheDocumentsThenWhereTheFormsLastFileWentAndSaysW
     EXPECT_EQ(files.suggestions().last(), QDir(dir.path()).filePath("商品清单.xlsx"));
     EXPECT_EQ(messages.texts().size(), 1);
     EXPECT_EQ(ui::startFolder("TF_Other"), documents) << "remembered per form";
+}
+
+// What the workbook could not hold as it stood is said with the export, not dropped silently.
+TEST_F(GridTest, AnExportSaysWhatTheWorkbookCouldNotHoldAsItStood) {
+    db::ResultSet rows = sampleRows();
+    rows.setValueAt(0, 1, QString("苹") + QChar(0xFFFE) + "果");
+    rows.setValueAt(0, 2, std::numeric_limits<double>::quiet_NaN());
+    grid.setResultSet(rows);
+    testing_support::ScriptedMessages messages;
+    testing_support::ScriptedFiles files;
+    const QString file = dir.path() + "/odd.xlsx";
+    files.answer(file);
+    ASSERT_TRUE(grid.exportWithDialog("商品清单"));
+    ASSERT_EQ(messages.texts().size(), 1);
+    const QString said = messages.texts().first();
+    EXPECT_TRUE(said.startsWith("已导出到文件：\n" + QDir::toNativeSeparators(file) + "\n\n注意："))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("U+FFFE") && said.contains("B2")) << said.toStdString();
+    EXPECT_TRUE(said.contains("NaN") && said.contains("C2")) << said.toStdString();
+    const sheet::SheetCells cells = sheet::readSheetCells(file, 0);
+    EXPECT_EQ(cells.value(1, 1), QVariant("苹果"));
+    EXPECT_TRUE(cells.value(1, 2).isNull());
 }
 
 TEST(GridQueryTest, TheFocusedRowMovesTheQueryCursorAndRefreshFollowsAReopenedQuery) {

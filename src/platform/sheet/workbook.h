@@ -25,7 +25,8 @@ public:
 
 // What a workbook may ask of the reader. A file past one of these is refused with a
 // SheetError rather than read: the bounds keep a damaged or hostile file from taking the
-// memory or the time of the program.
+// memory or the time of the program. They count what the file holds, never the time a read
+// takes, so that a workbook reads or is refused alike however busy the machine is.
 namespace limits {
 // The format's own bounds of a sheet (a reference past XFD1048576 is refused).
 constexpr int rows = 1048576;
@@ -43,15 +44,15 @@ constexpr qint64 tableCells = qint64(16) << 20;
 // format's own bound).
 constexpr int cells = 1000000;
 constexpr int cellText = 32767;
+// The elements of one part: eight for each cell of the largest sheet read. With the bytes of the
+// parts bounded, this bounds the work of reading a part (the XML reader takes about a second and
+// a half for this many on a current machine).
+constexpr qint64 xmlElements = qint64(8) << 20;
 // An XML part's attributes on one element and the depth of its elements, and the bytes of one
-// piece of markup: an attribute's value, a tag with its attributes, a comment or a processing
-// instruction. Real workbooks stay far inside all of them.
+// piece of markup, which the XML reader takes whole: an attribute's value, a tag with its
+// attributes, a comment or a processing instruction. Real workbooks stay far inside all of them.
 constexpr int xmlAttributes = 256;
 constexpr int xmlDepth = 64;
-// The elements of one part: eight for each cell of the largest sheet read. With the bytes of the
-// parts bounded, this bounds the work of reading a part (the XML reader takes about a second for
-// this many on a current machine).
-constexpr qint64 xmlElements = qint64(8) << 20;
 constexpr qint64 xmlAttributeBytes = qint64(1) << 20;
 constexpr qint64 xmlTagBytes = qint64(4) << 20;
 constexpr qint64 xmlMarkupBytes = qint64(64) << 10;
@@ -63,7 +64,7 @@ constexpr qint64 sharedStringCharacters = qint64(16) << 20;
 // code of one (Excel keeps to 255).
 constexpr int numberFormats = 4096;
 constexpr int formatCode = 1024;
-// A legacy workbook file is read whole.
+// A legacy workbook file may be this large (its workbook stream is the one copy of it held).
 constexpr qint64 legacyFileBytes = qint64(64) << 20;
 } // namespace limits
 
