@@ -365,9 +365,10 @@ TEST_F(SheetFuzz, HugeTablesOfSharedStringsAndFormatsReadOrAreRefusedWithinTheir
     for (const Table& table : tables)
         for (const qint64 items :
              {qint64(1000), qint64(4097), qint64(1) << 20, (qint64(1) << 20) + 1, qint64(3) << 20}) {
-            // A million strings of text read for seconds under the sanitizers: in a full run only.
-            if (items >= (qint64(1) << 20) && table.item != "<si/>" && &table.frame == &strings && !fullRun())
-                continue;
+            // A million strings read for seconds under the sanitizers: the default run tries the
+            // one just past the bound, of the emptiest strings.
+            const bool million = items >= (qint64(1) << 20) && &table.frame == &strings;
+            if (million && !fullRun() && (table.item != "<si/>" || items != (qint64(1) << 20) + 1)) continue;
             writeFile(xlsx, packageWith(table.frame, table.open, items * table.item.size(), table.close,
                                         table.item));
             SCOPED_TRACE(QString("%1 of %2 in %3")
@@ -384,7 +385,8 @@ TEST_F(SheetFuzz, HugeTablesOfSharedStringsAndFormatsReadOrAreRefusedWithinTheir
     const QList<Cell> cells = {{0, 0, "商品编号"}, {1, 0, "K001"}, {1, 1, 2.5}};
     QList<QByteArray> globals;
     for (const quint32 count : {1000u, (1u << 20) - 10, (1u << 20) + 1, 2000000u})
-        globals << sharedStringRecords(count, "");
+        if (fullRun() || count < (1u << 20) || count == (1u << 20) + 1)
+            globals << sharedStringRecords(count, "");
     globals << sharedStringRecords(16000, QByteArray(1024, 'x'))
             << sharedStringRecords(17000, QByteArray(1000, 'x'));
     // An SST that claims more strings than it holds, and one whose first string claims more
