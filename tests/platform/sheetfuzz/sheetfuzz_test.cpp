@@ -209,6 +209,10 @@ TEST_F(SheetFuzz, MutatedLegacyWorkbooksReadOrAreRefused) {
         dataFile("good_libreoffice.xls"),
         dataFile("g04_dates.xls"),
         dataFile("g13_longnotes.xls"),
+        // Damaged files that broke a reader before.
+        dataFile("crash1_freexl_labelsst_retyped_dimensions.xls"),
+        dataFile("asan_freexl_heap_overflow_read.xls"),
+        dataFile("wrong1_longcell_32767_chars.xls"),
         xls_fixture::compoundFile(
             xls_fixture::workbookStream("客户", {{0, 0, "客户编号"}, {1, 0, "K001"}, {1, 1, 2.5}})),
     };
