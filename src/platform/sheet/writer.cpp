@@ -85,7 +85,15 @@ private:
 // A text as the format can hold it: without NULs (which would end the text the library is
 // given) and unwritable characters, "_xHHHH_" written as itself (the format's own escape would
 // read it as one character otherwise), and at most the format's 32,767 characters.
-QByteArray writableText(QString text, Changes& changes) {
+QByteArray writableText(const QString& text, Changes& changes) {
+    static const QRegularExpression escape("_(x[0-9A-Fa-f]{4}_)");
+    constexpr qsizetype longest = 32767;
+    bool plain = text.size() <= longest;
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        plain = c != 0 && c != u'_' && (c < 0xD800 || (c > 0xDFFF && c < 0xFFFE));
+    }
+    if (plain) return text.toUtf8(); // nearly every text: nothing to change
     bool unwritable = false, nul = false;
     QString kept;
     kept.reserve(text.size());
@@ -100,13 +108,11 @@ QByteArray writableText(QString text, Changes& changes) {
     }
     if (nul) changes.count(Changes::Nul);
     if (unwritable) changes.count(Changes::Unwritable);
-    constexpr qsizetype longest = 32767;
     if (kept.size() > longest) {
         // A surrogate pair is not split.
         kept.truncate(kept.at(longest - 1).isHighSurrogate() ? longest - 1 : longest);
         changes.count(Changes::TooLong);
     }
-    static const QRegularExpression escape("_(x[0-9A-Fa-f]{4}_)");
     if (kept.contains(escape)) kept.replace(escape, "_x005F_\\1");
     return kept.toUtf8();
 }
