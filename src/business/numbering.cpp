@@ -144,7 +144,19 @@ QString getNextCodeZT(const QString& table, const QString& column) {
     if (table.compare(QString::fromLatin1(layout.name), Qt::CaseInsensitive) != 0)
         throw db::DbError(db::DbError::Kind::Usage, "not a table of the account-set catalogue: " + table);
     requireColumn(layout, column);
-    return nextMasterCode(schema::getValueZT(highestCodeSql(table, column)));
+    // A code that is not a number (a catalogue changed by hand) takes no part: it cannot stop
+    // every later set from being added, and a number never equals it.
+    const db::ResultSet codes = schema::F_DataModule->ADOConnZT.select(
+        db::Statement(QString("select %2 from %1 where %2 is not null").arg(table, column)));
+    QString highest;
+    for (int row = 0; row < codes.recordCount(); ++row) {
+        const QString code = codes.textAt(row, 0).trimmed();
+        const bool digits =
+            !code.isEmpty() && code.size() <= 18 &&
+            std::all_of(code.begin(), code.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+        if (digits && (highest.isEmpty() || code.toLongLong() > highest.toLongLong())) highest = code;
+    }
+    return nextMasterCode(highest);
 }
 
 QString getNextBillNo(const QString& table, const QString& column, const QString& prefix) {

@@ -135,10 +135,15 @@ void DocumentEntryPage::build() {
     btnImportExport->hide();
     btnOK = ui::makeButton(cxTab1, "保存(F5)", "btnOK");
     btnExit = ui::makeButton(cxTab1, "退出(Esc)", "btnExit");
+    lblRecovered = new QLabel(cxTab1);
+    lblRecovered->setObjectName("lblRecovered");
+    lblRecovered->setStyleSheet("color: red;");
+    lblRecovered->hide();
     auto* commands = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnModi, btnDel, btnPrint, btnImportExport})
         commands->addWidget(w);
     commands->addStretch();
+    commands->addWidget(lblRecovered);
     commands->addWidget(btnOK);
     commands->addWidget(btnExit);
     entry->addLayout(commands);
@@ -289,6 +294,9 @@ void DocumentEntryPage::prepareNew() {
     // An entry that no window holds any more (its window closed, or its program ended without
     // closing it) comes back with its number and date before a new number is given.
     const QString leftover = takeOverLeftoverEntry();
+    // The clerk sees which entry came back, so that it is not taken for a new one.
+    lblRecovered->setText(leftover.isEmpty() ? QString() : "已恢复上次未保存的单据 " + leftover);
+    lblRecovered->setVisible(!leftover.isEmpty());
     if (!leftover.isEmpty()) {
         const QDate day = QDate::fromString("20" + leftover.mid(kind.prefix.size(), 6), "yyyyMMdd");
         filling_ = true;
@@ -364,6 +372,16 @@ bool DocumentEntryPage::ownsLinesOf(const QString& number) const {
            (number == heldNumber_ || business::numberIsFree(numberTables(), number, holder()));
 }
 
+bool DocumentEntryPage::linesStoredUnder(const QString& number) const {
+    const business::NumberTables tables = numberTables();
+    if (number.isEmpty() || tables.lines.isEmpty()) return false;
+    return !schema::database()
+                .select(db::Statement(
+                    QString("select 1 from %1 where %2=? limit 1").arg(tables.lines, tables.lineNumber),
+                    {number}))
+                .isEmpty();
+}
+
 void DocumentEntryPage::giveUpNumber() {
     if (heldNumber_.isEmpty()) return;
     db::Transaction tx(schema::database());
@@ -399,8 +417,12 @@ QString DocumentEntryPage::numberForNewLines() {
     // A number this window took stays its own until it saves or drops the lines.
     if (!billNo_.isEmpty() && billNo_ == heldNumber_) return billNo_;
     db::Transaction tx(schema::database());
+    // This window's lines always come with its hold: lines stored under the shown number without
+    // it are another entry's (one an ended program left, which a next window takes over whole),
+    // and the first line of this one goes under a number of its own.
+    const QString wanted = linesStoredUnder(billNo_) ? QString() : billNo_;
     const QString number =
-        business::takeNumber(numberTables(), billNo_, documentDateText(billDate()), holder());
+        business::takeNumber(numberTables(), wanted, documentDateText(billDate()), holder());
     tx.commit();
     heldNumber_ = number;
     showNumber(number);

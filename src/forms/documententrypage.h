@@ -110,6 +110,8 @@ public:
     // the warehouse, the handler and the note there.
     QWidget* headerArea = nullptr;
     QLabel* lblBillNo = nullptr;
+    // "已恢复上次未保存的单据 …" while the entry is one a window or program left unsaved.
+    QLabel* lblRecovered = nullptr;
     // The captions of the header fields.
     QLabel* dateCaption = nullptr;
     QLabel* warehouseCaption = nullptr;
@@ -212,6 +214,8 @@ private:
     // Whether the operator's lines under the number are this window's: it holds the number, or
     // nobody else does (lines left by an earlier entry).
     bool ownsLinesOf(const QString& number) const;
+    // Whether any lines are stored under the number, whoever wrote them.
+    bool linesStoredUnder(const QString& number) const;
     void giveUpNumber();
     // Holds the operator's entry that no window holds any more (or, for a form that keeps no
     // lines, removes such entries); returns its number, empty when there is none.

@@ -187,6 +187,7 @@ public:
     QWidget*& cxTab3 = queryPage_->cxTab3;
     // The entry tab's controls (DocumentEntryPage).
     QLabel*& lblBillNo = entryPage_->lblBillNo;
+    QLabel*& lblRecovered = entryPage_->lblRecovered;
     QDateEdit*& dateCg = entryPage_->dateCg;
     QComboBox*& comCk = entryPage_->comCk;
     QComboBox*& comUser = entryPage_->comUser;

@@ -136,7 +136,8 @@ int QueryForm::addView(const QString& caption, const ViewOptions& options) {
                 menu->addSeparator();
         }
         view->dateMenu->setMenu(menu);
-        row->addWidget(new QLabel("查询日期："));
+        view->periodCaption = new QLabel(options.periodCaption, view->page);
+        row->addWidget(view->periodCaption);
         row->addWidget(view->begin);
         row->addWidget(new QLabel("至"));
         row->addWidget(view->end);

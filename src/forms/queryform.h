@@ -68,7 +68,8 @@ public:
         QSpinBox* endYear = nullptr;
         QComboBox* endMonth = nullptr;
         QToolButton* dateMenu = nullptr;
-        QPushButton* search = nullptr; // "查询(F2)" or "统计(F2)"
+        QLabel* periodCaption = nullptr; // before the dates
+        QPushButton* search = nullptr;   // "查询(F2)" or "统计(F2)"
         ui::Grid* grid = nullptr;
         std::unique_ptr<db::Query> query;
         QLabel* lowerCaption = nullptr;
@@ -109,6 +110,7 @@ public:
         bool period = true;
         bool lowerGrid = false;
         QString searchCaption = "查询(F2)";
+        QString periodCaption = "查询日期：";
         bool monthly = false; // year and month fields in place of the dates
         // A view that shows its rows only as this chart, in the grid's place (the grid stays
         // hidden and holds the rows the chart is drawn from).

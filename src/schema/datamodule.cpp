@@ -1,4 +1,5 @@
 #include "schema/datamodule.h"
+#include "schema/textlimits.h"
 
 #include "platform/db/error.h"
 #include "platform/db/serverdatabases.h"
@@ -68,6 +69,7 @@ TF_DataModule::TF_DataModule()
     for (const QString& name : sharedQueryNames())
         sharedQueries_.insert(name, std::make_shared<db::Query>(name, &ADOConn));
     cxStyleRed = {"Tahoma", 11, QColor(Qt::red)};
+    installTextLimits();
     F_DataModule = this;
 }
 

@@ -35,7 +35,9 @@ TF_ViewLog::TF_ViewLog(QWidget* parent) : forms::QueryForm("查看日志", paren
     // The log is neither printed nor exported.
     btn_Prin->hide();
     btn_Export->hide();
-    const int index = addView("查看日志");
+    ViewOptions options;
+    options.periodCaption = "日志记录的时间段：";
+    const int index = addView("查看日志", options);
     View& log = view(index);
     tdate11 = log.begin;
     tdate12 = log.end;

@@ -257,6 +257,7 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
     addView("按商品分类统计");
     classChart = new ui::RankingChart("分类销售额", {"销售额(元)"}, this);
     classChart->setObjectName("classChart");
+    classChart->setPieMarks(false, true);
     addView("分类销售额图表显示", {.chart = classChart});
     // The first tab: its four lists as pages, each with the tab's filters, which a change of page
     // carries along.
@@ -390,6 +391,7 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : forms::QueryForm("商品销售统计", p
     customerChart =
         new ui::RankingChart("客户销售商品", {"销售金额", "销售数量", "销售利润"}, customers.page);
     customerChart->setObjectName("customerChart");
+    customerChart->setPieMarks(true, true);
     customerChart->offerShapes({ui::RankingChart::Shape::Pie});
     customerChart->hide();
     page->addWidget(customerChart, 1);

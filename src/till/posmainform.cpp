@@ -437,6 +437,16 @@ void TF_PosMainForm::FormActivate() {
     customerRows_ = schema::F_DataModule->query("Q_Khxx").data();
     filterCustomers(QString());
     setInitValue(QString());
+    // A sale this till's operator left when the program ended comes back, and the cashier is told.
+    if (!noWarehouse_) {
+        const QString recovered = takeOverLeftoverSale(sale_);
+        if (!recovered.isEmpty()) {
+            gldjh->setText(recovered);
+            openGridViewData(recovered);
+            updateBottomHjje();
+            ui::showInfo("已恢复上次未保存的单据 " + recovered);
+        }
+    }
 
     goodsPicture->hide();
     if (QScreen* shown = screen()) {

@@ -89,6 +89,28 @@ void keepOwnNumber(SaleContext& sale) {
     sale.number = number;
 }
 
+QString takeOverLeftoverSale(SaleContext& sale) {
+    const business::NumberTables tables = business::numberTablesOf(*business::documentKind("XS"));
+    const business::NumberHolder holder{sale.holdKey, sale.operatorName};
+    db::Transaction tx(database());
+    business::releaseOrphanedHolds();
+    const QString left = business::leftoverEntry(tables, holder);
+    if (left.isEmpty()) {
+        tx.commit();
+        return QString();
+    }
+    const QDate today = QDate::currentDate();
+    const QString number = business::takeNumber(
+        tables, left.startsWith(tables.prefix + today.toString("yyMMdd")) ? left : QString(),
+        today.toString("yyyy-MM-dd"), holder);
+    if (number != left)
+        database().exec(db::Statement("update jxc_lsxssp set gl_djh = ? where gl_djh = ? and a_name = ?",
+                                      {number, left, sale.operatorName}));
+    sale.number = number;
+    tx.commit();
+    return number;
+}
+
 void clearExpiredSpecials(const QDate& today) {
     db::Transaction tx(database());
     database().exec(db::Statement("update jxc_goods set g_tjsp = 0, g_tjqx = 0, g_ks = null, g_js = null "
@@ -114,7 +136,13 @@ void deleteOldHungSales(const QDate& today) {
 }
 
 QString nextSaleNumber() {
-    return business::getNextBillNo("jxc_lsxsd", "gl_djh", "XS");
+    // Past the lines an ended till left under a number as well: a sale shown under their number
+    // would take them in at its first scan.
+    const QString byDocuments = business::getNextBillNo("jxc_lsxsd", "gl_djh", "XS");
+    const QString byLines = business::getNextBillNo("jxc_lsxssp", "gl_djh", "XS");
+    const bool linesFurther =
+        byLines.size() != byDocuments.size() ? byLines.size() > byDocuments.size() : byLines > byDocuments;
+    return linesFurther ? byLines : byDocuments;
 }
 
 namespace {

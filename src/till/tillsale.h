@@ -25,6 +25,12 @@ struct SaleContext {
 // took it since the sale's last line, the sale moves to a free number of today with its lines.
 void keepOwnNumber(SaleContext& sale);
 
+// At the till's start: the sale a till of the operator left when its program ended (its lines
+// with no document and no hold) becomes the sale in progress, under the till's hold. A sale is
+// booked on its checkout's day, so lines of an earlier day move to a number of today. Returns the
+// sale's number, empty when nothing was left.
+QString takeOverLeftoverSale(SaleContext& sale);
+
 // Daily clean-ups of the till's start.
 // Special offers whose end date lies before today lose their offer.
 void clearExpiredSpecials(const QDate& today = QDate::currentDate());

@@ -541,6 +541,73 @@ TEST_F(DocumentFormTest, EntriesOfAnEndedProgramAreTakenOverOrRemoved) {
     EXPECT_EQ(text("select count(*) from jxc_numberhold"), "0");
 }
 
+// Two entries of the clerk, each with its own goods, left by windows of programs that ended:
+// each next window takes over one of them whole and says which, never both at once.
+TEST_F(DocumentFormTest, EachNewWindowTakesOverOneEndedEntryAndSaysSo) {
+    const QString first = numberOn(QDate::currentDate(), 1);
+    const QString second = numberOn(QDate::currentDate(), 2);
+    for (const auto& [number, goods] : {std::pair{first, "G1"}, std::pair{second, "G2"}}) {
+        exec("insert into jxc_bssp (gl_djh, g_sn, bs_sl, a_name) values (?, ?, 2, 'admin')", {number, goods});
+        exec("insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) values (?, ?, "
+             "'admin', '2024-03-06 08:00:00', 'an ended program')",
+             {number, "window of " + number});
+    }
+    TF_SampleLoss one;
+    one.runActivation();
+    one.cxTab->setCurrentIndex(0);
+    TF_SampleLoss other;
+    other.runActivation();
+    other.cxTab->setCurrentIndex(0);
+
+    EXPECT_EQ(one.billNo(), first);
+    EXPECT_EQ(one.Q_Lines.data().textAt(0, one.Q_Lines.data().columnIndex("g_sn")), "G1");
+    EXPECT_EQ(one.lineCount(), 1);
+    EXPECT_FALSE(one.lblRecovered->isHidden());
+    EXPECT_EQ(one.lblRecovered->text(), "已恢复上次未保存的单据 " + first);
+    EXPECT_EQ(other.billNo(), second);
+    EXPECT_EQ(other.lineCount(), 1);
+    EXPECT_EQ(other.Q_Lines.data().textAt(0, other.Q_Lines.data().columnIndex("g_sn")), "G2");
+    EXPECT_EQ(other.lblRecovered->text(), "已恢复上次未保存的单据 " + second);
+
+    messages_.answer(true);
+    one.btnOKClick();
+    EXPECT_EQ(rowsOf("select gl_djh, g_sn from jxc_bssp order by id"),
+              QStringList({first + "|G1", second + "|G2"}));
+    EXPECT_EQ(text("select gl_djh from jxc_bsd"), first);
+    // The next document of the window is a new one again.
+    EXPECT_EQ(one.billNo(), numberOn(QDate::currentDate(), 3));
+    EXPECT_TRUE(one.lblRecovered->isHidden());
+}
+
+// One clerk in two programs, both offered the same number: the first writes a line and its
+// program ends. The second program's first line does not join the entry left behind; the next
+// window takes that one over.
+TEST_F(DocumentFormTest, AWindowOpenWhenAnotherProgramEndedKeepsItsLinesApart) {
+    TF_SampleLoss ended;
+    TF_SampleLoss open;
+    for (TF_SampleLoss* window : {&ended, &open}) {
+        window->runActivation();
+        window->cxTab->setCurrentIndex(0);
+    }
+    const QString shown = ended.billNo();
+    ASSERT_EQ(open.billNo(), shown);
+    scan(ended, "6901");
+    exec("update jxc_numberhold set hold_owner='an ended program' where gl_djh=?", {shown});
+
+    scan(open, "G2");
+
+    EXPECT_EQ(open.billNo(), numberOn(QDate::currentDate(), 2));
+    EXPECT_EQ(open.lineCount(), 1);
+    EXPECT_EQ(rowsOf("select gl_djh, g_sn from jxc_bssp order by id"),
+              QStringList({shown + "|G1", open.billNo() + "|G2"}));
+    TF_SampleLoss next;
+    next.runActivation();
+    next.cxTab->setCurrentIndex(0);
+    EXPECT_EQ(next.billNo(), shown);
+    EXPECT_EQ(next.lineCount(), 1);
+    EXPECT_EQ(next.lblRecovered->text(), "已恢复上次未保存的单据 " + shown);
+}
+
 TEST_F(DocumentFormTest, AnActivationThatThePrinterDialogBringsKeepsTheDocument) {
     report::Template layout;
     report::Band band;

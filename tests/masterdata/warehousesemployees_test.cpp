@@ -10,6 +10,7 @@
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
+#include "schema/textlimits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,6 +79,29 @@ TEST_F(WarehousesEmployeesTest, ANewWarehouseGetsItsOperatorsQuickCodeAndMonthRo
     list->search2Value();
     EXPECT_EQ(list->cxGridView->shownRowCount(), 1);
     EXPECT_EQ(list->focusedValue("ck_name").toString(), "主仓库");
+}
+
+// The operators' numbers of a warehouse hold at most 200 characters: 28 six-digit numbers with
+// their commas. A 29th is refused, naming the field, and nothing of the warehouse is written.
+TEST_F(WarehousesEmployeesTest, AnOperatorListLongerThanItsColumnIsRefused) {
+    WarehouseRecord record = warehouse("北仓");
+    for (int i = 2; i <= 29; ++i) {
+        exec("insert into jxc_admin (a_sn, a_name, r_sn) values (?, ?, '100001')",
+             {QString::number(100000 + i), "甲" + QString::number(i)});
+        record.operatorNames << "甲" + QString::number(i);
+    }
+    const int before = count("jxc_ckxx");
+    try {
+        saveWarehouse(record);
+        ADD_FAILURE() << "29 operators were written";
+    } catch (const schema::TextTooLong& error) {
+        EXPECT_EQ(error.message(), "“操作员”的内容不能超过200个字符（现有203个字符），不能保存！");
+    }
+    EXPECT_EQ(count("jxc_ckxx"), before);
+    EXPECT_EQ(count("jxc_kcjs", "ck_sn not in (select ck_sn from jxc_ckxx)"), 0);
+    record.operatorNames.removeLast();
+    const QString code = saveWarehouse(record);
+    EXPECT_EQ(value("select length(ck_asn) from jxc_ckxx where ck_sn = ?", {code}).toInt(), 196);
 }
 
 TEST_F(WarehousesEmployeesTest, AWarehouseRenameReachesItsLedgerAndJournalRows) {

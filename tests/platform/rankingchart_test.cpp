@@ -27,4 +27,33 @@ TEST(RankingChartTest, EveryBarIsNamedOnTheAxisUnderIt) {
     EXPECT_EQ(chart.pointValues(), QList<double>({30, 12.5, 8}));
 }
 
+// A pie drawn after the bars keeps none of their axes (and so none of their grid); the class
+// chart's pie has no legend and marks each slice with its share, a chart left as it is shows a
+// legend and the values.
+TEST(RankingChartTest, APieAfterTheBarsHasNoAxesAndTheMarksItIsGiven) {
+    ui::RankingChart chart("分类销售额", {"销售额(元)"});
+    chart.setPieMarks(false, true);
+    chart.setRows({"饮料", "文具", "日用品"}, {{30, 12.5, 7.5}});
+    chart.build();
+    EXPECT_EQ(chart.axisCount(), 2);
+    EXPECT_FALSE(chart.showsLegend());
+    chart.rbPie->setChecked(true);
+    chart.build();
+    EXPECT_TRUE(chart.showsPie());
+    EXPECT_EQ(chart.axisCount(), 0);
+    EXPECT_FALSE(chart.showsLegend());
+    EXPECT_EQ(chart.pieLabels(), QStringList({"饮料 60.00%", "文具 25.00%", "日用品 15.00%"}));
+    chart.rbBar->setChecked(true);
+    chart.build();
+    EXPECT_FALSE(chart.showsPie());
+    EXPECT_EQ(chart.axisCount(), 2);
+
+    ui::RankingChart plain("排行", {"销售额"});
+    plain.setRows({"a", "b"}, {{3, 1}});
+    plain.rbPie->setChecked(true);
+    plain.build();
+    EXPECT_TRUE(plain.showsLegend());
+    EXPECT_EQ(plain.pieLabels(), QStringList({"a 3.00", "b 1.00"}));
+}
+
 } // namespace

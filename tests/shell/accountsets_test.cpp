@@ -169,6 +169,24 @@ TEST_F(AccountSetTest, ARowNeverLeadsToDeletingOutsideDataOrTheDatabaseInUse) {
     list->closeForm();
 }
 
+// A catalogue row whose code is not a number (written by hand, longer than every code) takes no
+// part in the next code: adding sets goes on from the numbered ones.
+TEST_F(AccountSetTest, ACodeThatIsNotANumberIsPassedOverByTheNextCode) {
+    list->runActivation();
+    schema::F_DataModule->ADOConnZT.exec("insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_dbname) "
+                                         "values ('分店ABCDEFG', 'hand', 0, 'jxc_hand.mdb')");
+    schema::F_DataModule->ADOConnZT.exec("insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_dbname) "
+                                         "values ('100007x', 'hand2', 0, 'jxc_hand2.mdb')");
+    list->openList();
+    addSet("一店", false);
+    addSet("二店", false);
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+    EXPECT_EQ(catalog("select zt_dbname from jxc_xtzt where zt_name = '一店'"), "jxc_100002.mdb");
+    EXPECT_EQ(catalog("select zt_dbname from jxc_xtzt where zt_name = '二店'"), "jxc_100003.mdb");
+    EXPECT_TRUE(QFile::exists(path("data/jxc_100003.mdb")));
+    list->closeForm();
+}
+
 TEST_F(AccountSetTest, ASetIsBackedUpUnderItsNameAndRestoredFromTheBackup) {
     EXPECT_EQ(shell::accountSetBackupName("分店", QDateTime(QDate(2026, 12, 14), QTime(14, 40, 42))),
               "分店26_12_14_14_40_42.DAT");

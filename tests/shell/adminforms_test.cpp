@@ -91,6 +91,11 @@ TEST_F(ViewLogTest, TheFormOpensOnThisMonthAndShortcutsSearch) {
     EXPECT_EQ(form->cxGrid->shownRowCount(), 3);
     EXPECT_EQ(form->cxGrid->footerText("log_time"), "记录数：3");
     EXPECT_FALSE(form->cxGrid->column("id")->isVisible());
+    QStringList captions;
+    for (const QLabel* label : form->findChildren<QLabel*>())
+        captions << label->text();
+    EXPECT_TRUE(captions.contains("日志记录的时间段："));
+    EXPECT_FALSE(captions.contains("查询日期："));
     form->applyShortcut(ui::DateShortcut::PreviousMonth);
     EXPECT_EQ(form->cxGrid->shownRowCount(), 1);
     form->applyShortcut(ui::DateShortcut::AllTime);

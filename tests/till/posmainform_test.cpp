@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
 
 namespace {
 
@@ -116,6 +118,72 @@ TEST_F(PosMainForm, ASaleRungUpThroughTheEntryBoxAndTheKeys) {
     EXPECT_TRUE(screen->FormKeyDown(Qt::Key_F6));
     EXPECT_EQ(fileBytes("lpt1").toHex(' '), QByteArray("1b 70 00 80 80"));
     EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+}
+
+// A till killed during a sale: its program's row names a process that has ended. The till's
+// next start takes the scanned lines over as the sale in progress and says so; the sale goes on
+// and is checked out whole. Lines left on an earlier day come back under a number of today.
+TEST_F(PosMainForm, TheNextStartTakesOverTheSaleAnEndedTillLeft) {
+    type("6901234567892");
+    type("6901234567892");
+    const QString left = screen->billNo();
+    QProcess ended;
+    ended.start("true", QStringList());
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 pid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString id = QString::fromLatin1(QSysInfo::machineUniqueId());
+    const QString host = (QSysInfo::machineHostName() + (id.isEmpty() ? QString() : "/" + id)).left(200);
+    exec("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, ow_beat) values "
+         "('ended till', ?, ?, '', '2026-01-01 08:00:00', '2026-01-01 08:00:00')",
+         {host, pid});
+    exec("update jxc_numberhold set hold_owner = 'ended till' where gl_djh = ?", {left});
+
+    ui::FormRegistry::instance().clear();
+    till::registerTillForms();
+    screen = ui::FormRegistry::instance().formAs<TF_PosMainForm>("TF_PosMainForm");
+    screen->runActivation();
+
+    EXPECT_EQ(screen->billNo(), left);
+    EXPECT_EQ(screen->gldjh->text(), left);
+    EXPECT_EQ(screen->cxGrid->shownRowCount(), 1);
+    EXPECT_EQ(screen->totalText(), "25.00");
+    EXPECT_EQ(messages_.texts(), QStringList{"已恢复上次未保存的单据 " + left});
+    EXPECT_EQ(value("select count(*) from jxc_numberowner where ow_key = 'ended till'"), "0");
+    EXPECT_EQ(
+        value("select count(*) from jxc_numberhold where gl_djh = ? and hold_owner <> 'ended till'", {left}),
+        "1");
+    type("6901234567892");
+    EXPECT_EQ(lineValue("ls_sl"), "3");
+
+    // Yesterday's lines, whose hold went long ago.
+    exec("delete from jxc_lsxssp");
+    exec("delete from jxc_numberhold");
+    const QString yesterday = "XS" + QDate::currentDate().addDays(-1).toString("yyMMdd") + "10001";
+    exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_je, ls_dzl, a_name) values "
+         "(?, 'A001', 12.5, 1, 12.5, 12.5, 1, 'admin')",
+         {yesterday});
+    ui::FormRegistry::instance().clear();
+    till::registerTillForms();
+    screen = ui::FormRegistry::instance().formAs<TF_PosMainForm>("TF_PosMainForm");
+    screen->runActivation();
+    EXPECT_TRUE(screen->billNo().startsWith("XS" + QDate::currentDate().toString("yyMMdd")));
+    EXPECT_EQ(rows("select gl_djh, g_sn from jxc_lsxssp"), screen->billNo() + "/A001");
+    EXPECT_EQ(messages_.texts().last(), "已恢复上次未保存的单据 " + screen->billNo());
+}
+
+// A till of the same operator that shows the number an ended till's lines stand under does not
+// take those lines in: its sale starts past them.
+TEST_F(PosMainForm, ANewSaleIsNumberedPastTheLinesAnEndedTillLeft) {
+    const QString shown = screen->billNo();
+    exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_je, ls_dzl, a_name) values "
+         "(?, 'A001', 12.5, 1, 12.5, 12.5, 1, 'admin')",
+         {shown});
+    screen->setInitValue(QString());
+    EXPECT_NE(screen->billNo(), shown);
+    type("6901234567892");
+    EXPECT_EQ(lineCount(), 1);
+    EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh = ?", {shown}), "1");
 }
 
 TEST_F(PosMainForm, TheDisplayShowsEachTotal) {

@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/writtentexts.h"
 
 #include "platform/db/columnstore.h"
 #include "platform/db/error.h"
@@ -194,7 +195,10 @@ void Connection::bindValues(sqlite3_stmt* stmt, const Statement& statement) {
     }
 }
 
-void Connection::exec(const Statement& statement) {
+void Connection::exec(const Statement& given) {
+    Statement cleaned;
+    const Statement& statement = withoutNul(given, cleaned);
+    checkWrittenTexts(statement);
     if (observer_) observer_(statement);
     if (server_) return server_->exec(statement);
     sqlite3_stmt* stmt = prepare(statement);
@@ -238,7 +242,9 @@ QString columnText(sqlite3_stmt* stmt, int i) {
 
 } // namespace
 
-ResultSet Connection::select(const Statement& statement) {
+ResultSet Connection::select(const Statement& given) {
+    Statement cleaned;
+    const Statement& statement = withoutNul(given, cleaned);
     if (observer_) observer_(statement);
     if (server_) return server_->select(statement);
     sqlite3_stmt* stmt = prepare(statement);
@@ -278,7 +284,9 @@ ResultSet Connection::select(const Statement& statement) {
     return ResultSet(std::move(columns), std::move(rows));
 }
 
-ColumnStore Connection::selectColumns(const Statement& statement) {
+ColumnStore Connection::selectColumns(const Statement& given) {
+    Statement cleaned;
+    const Statement& statement = withoutNul(given, cleaned);
     if (observer_) observer_(statement);
     if (server_) return server_->selectColumns(statement);
     sqlite3_stmt* stmt = prepare(statement);
@@ -507,7 +515,8 @@ void Prepared::bind(int index, qint64 value) {
     }
 }
 
-void Prepared::bind(int index, const QVariant& value) {
+void Prepared::bind(int index, const QVariant& given) {
+    const QVariant value = withoutNul(given);
     if (!stmt_ || connection_.observer_) keep(index, value);
     if (stmt_) {
         const int rc = bindValue(stmt_, index + 1, value);
@@ -528,8 +537,9 @@ void Prepared::step() {
     if (rc != SQLITE_DONE) connection_.fail(statement_.sql, rc);
 }
 
-Cursor::Cursor(Connection& connection, const Statement& statement)
-    : connection_(connection), sql_(statement.sql) {
+Cursor::Cursor(Connection& connection, const Statement& given) : connection_(connection), sql_(given.sql) {
+    Statement cleaned;
+    const Statement& statement = withoutNul(given, cleaned);
     if (connection_.server_) {
         rows_ = std::make_unique<ColumnStore>(connection_.selectColumns(statement));
         return;

@@ -70,6 +70,28 @@ void RankingChart::offerShapes(const QList<Shape>& shapes, const QStringList& ca
     if (!shapes.isEmpty()) buttons[int(shapes.first())]->setChecked(true);
 }
 
+void RankingChart::setPieMarks(bool legend, bool percentages) {
+    pieLegend_ = legend;
+    piePercentages_ = percentages;
+}
+
+bool RankingChart::showsLegend() const {
+    return chartView->chart()->legend()->isVisible();
+}
+
+int RankingChart::axisCount() const {
+    return int(chartView->chart()->axes().size());
+}
+
+QStringList RankingChart::pieLabels() const {
+    QStringList texts;
+    const QList<QAbstractSeries*> series = chartView->chart()->series();
+    if (auto* pie = series.isEmpty() ? nullptr : qobject_cast<QPieSeries*>(series.first()))
+        for (QPieSlice* slice : pie->slices())
+            texts << slice->label();
+    return texts;
+}
+
 void RankingChart::setTitle(const QString& title) {
     chartView->chart()->setTitle(title);
 }
@@ -91,19 +113,29 @@ void RankingChart::build() {
     if (labels_.isEmpty()) return;
     QChart* chart = chartView->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // The axes of the bars or the line go with them: a pie drawn after them has none.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     chart->legend()->hide();
     const int content = std::max(0, comContent->currentIndex());
     const QList<double> values = content < values_.size() ? values_.at(content) : QList<double>();
     axisTitle_ = comContent->currentText();
     if (rbPie->isChecked()) {
         auto* pie = new QPieSeries;
+        double total = 0;
         for (int i = 0; i < labels_.size() && i < values.size(); ++i)
-            pie->append(labels_.at(i) + " " + QString::number(values.at(i), 'f', 2), values.at(i));
+            total += values.at(i);
+        for (int i = 0; i < labels_.size() && i < values.size(); ++i) {
+            const QString mark =
+                piePercentages_ ? QString::number(total != 0 ? values.at(i) * 100 / total : 0.0, 'f', 2) + "%"
+                                : QString::number(values.at(i), 'f', 2);
+            pie->append(labels_.at(i) + " " + mark, values.at(i));
+        }
         pie->setLabelsVisible(true);
         chart->addSeries(pie);
-        chart->legend()->show();
+        chart->legend()->setVisible(pieLegend_);
         return;
     }
     if (rbLine->isChecked()) {

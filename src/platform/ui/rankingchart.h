@@ -31,6 +31,9 @@ public:
     enum class Shape { Bar, Pie, Line };
     void offerShapes(const QList<Shape>& shapes, const QStringList& captions = {});
     void setTitle(const QString& title);
+    // What a pie shows beside its slices: a legend, and each slice's share in per cent after its
+    // label (else its value). A legend and the values unless set.
+    void setPieMarks(bool legend, bool percentages);
 
     // The rows: a label each and one list of values per content, in the order of the contents.
     void setRows(const QStringList& labels, const QList<QList<double>>& values);
@@ -47,12 +50,17 @@ public:
     QList<double> pointValues() const;
     QStringList pointLabels() const { return labels_; }
     QString axisTitle() const { return axisTitle_; }
+    bool showsLegend() const;
+    int axisCount() const;
+    QStringList pieLabels() const;
 
 private:
     QStringList labels_;
     QList<QList<double>> values_;
     QString axisTitle_;
     bool quiet_ = false;
+    bool pieLegend_ = true;
+    bool piePercentages_ = false;
     QList<Shape> shapes_{Shape::Bar, Shape::Pie};
     QLabel* contentLabel_ = nullptr;
 };
