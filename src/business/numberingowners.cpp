@@ -10,6 +10,7 @@
 #include "platform/db/like.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/os/installsettings.h"
 #include "schema/datamodule.h"
 #include "schema/tablelayouts.h"
 
@@ -35,6 +36,8 @@ namespace business {
 namespace {
 
 constexpr int beatIntervalMs = 60 * 1000;
+// The size of jxc_numberowner.ow_host.
+constexpr int hostColumnSize = 200;
 // Another workstation's program counts as gone once its beat has stood still this long: far
 // longer than any pause of a running program, and read on this program's own clock.
 qint64 silenceLimitMs = 20 * 60 * 1000;
@@ -86,17 +89,30 @@ struct Program {
     QString start;
 };
 
+// Host name and machine id are shared by workstations cloned from one image; the installation's
+// own id is not, so it is kept whole and the host name shortened.
+QString thisHost() {
+    const QString station =
+        "/" + QString::fromLatin1(QSysInfo::machineUniqueId()) + "/" + os::InstallSettings::workstationId();
+    return QSysInfo::machineHostName().left(qMax(0, hostColumnSize - int(station.size()))) + station;
+}
+
 const Program& thisProgram() {
-    static const Program program = [] {
+    static Program program = [] {
         Program p;
         p.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString id = QString::fromLatin1(QSysInfo::machineUniqueId());
-        p.host = (QSysInfo::machineHostName() + (id.isEmpty() ? QString() : "/" + id)).left(200);
         p.pid = QCoreApplication::applicationPid();
         p.pidStart = processMark(p.pid).start;
         p.start = utcNow();
         return p;
     }();
+    // The installation's id is read from its settings (a test moves from folder to folder).
+    static QString hostOf;
+    const QString settings = os::InstallSettings::filePath();
+    if (hostOf != settings) {
+        program.host = thisHost();
+        hostOf = settings;
+    }
     return program;
 }
 
@@ -376,8 +392,7 @@ int releaseEndedPrograms(bool everyProgram) {
                                  "limit 1",
                                  {self.key}))
              .isEmpty();
-    if (!everyProgram && !othersHold && lastSweep.isValid() && lastSweep.elapsed() < beatIntervalMs)
-        return 0;
+    if (!everyProgram && !othersHold && lastSweep.isValid() && lastSweep.elapsed() < beatIntervalMs) return 0;
     lastSweep.start();
     int released = 0;
     const auto release = [&db, &released](const db::Statement& statement) {

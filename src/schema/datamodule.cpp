@@ -3,12 +3,14 @@
 
 #include "platform/db/error.h"
 #include "platform/db/serverdatabases.h"
+#include "platform/db/transaction.h"
 #include "platform/os/installsettings.h"
 #include "platform/os/programfolder.h"
 #include "platform/os/usermessage.h"
 #include "platform/sheet/workbook.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace schema {
@@ -19,6 +21,8 @@ const char* const databaseFormatMessage = "数据库格式不可识别！\r\n\r\
 const char* const programEndsMessage = "\r\n\r\n系统将退出！";
 const char* const busyMessage = "其他工作站正在保存或整理数据库，本次操作没有保存！\r\n\r\n请稍后再试。";
 const char* const restoreQuestion = "是否现在从备份恢复数据库？";
+const char* const settingsRestrictedNote =
+    "设置文件 settings.ini 中有密码，而其他用户可以读取它：已改为只有本机的所有者可以读写";
 
 const QStringList& accountTables() {
     static const QStringList tables = {"jxc_admin", "jxc_role", "jxc_xtcs", "jxc_company",
@@ -89,7 +93,20 @@ bool TF_DataModule::hasQuery(const QString& name) const {
 }
 
 void TF_DataModule::DataModuleCreate() {
+    // A settings file made by hand keeps the mode it was made with: one that holds a password
+    // and that others can read becomes the owner's only before its password is used.
+    const bool restricted = os::InstallSettings::restrictIfSecretsExposed();
     connectDatabase("jxc.mdb");
+    if (!restricted) return;
+    try {
+        db::Transaction transaction(ADOConn);
+        ADOConn.exec(db::Statement("insert into jxc_log (log_time, a_name, log_note) values (?, ?, ?)",
+                                   {QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"), QString(),
+                                    settingsRestrictedNote}));
+        transaction.commit();
+    } catch (const db::DbError& error) {
+        qWarning("%s", qPrintable(QString(settingsRestrictedNote) + " (" + error.message() + ")"));
+    }
 }
 
 void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
@@ -111,7 +128,8 @@ void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
             endProgram(message + programEndsMessage);
             return;
         case db::DbError::Kind::Corrupt:
-            // The connection writes no more; what can still be done is the restore.
+        case db::DbError::Kind::FileGone:
+            // The connection writes no more; what can still be done is the restore (or the exit).
             showError(message);
             if (restoreOffer) restoreOffer();
             return;

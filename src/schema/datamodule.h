@@ -96,6 +96,8 @@ extern const char* const programEndsMessage;
 extern const char* const busyMessage;
 // The question after the message of a damaged database, when the program has the restore form.
 extern const char* const restoreQuestion;
+// The operation log's line for a settings file made the owner's only at start.
+extern const char* const settingsRestrictedNote;
 
 // The tables a file must hold to be taken for the account database or a backup of it.
 const QStringList& accountTables();

@@ -164,10 +164,10 @@ void deleteServerAccountSet(qint64 id) {
     setDefaultAccountSet();
 }
 
-// Whether a file opens with the database password and holds the account tables.
-void checkAccountFile(const QString& path) {
+// Whether a file opens with the key and holds the account tables.
+void checkAccountFile(const QString& path, const QString& key) {
     db::Connection file;
-    file.open(path, os::InstallSettings::databasePassword());
+    file.open(path, key);
     for (const QString& table : accountTables())
         if (!file.tableExists(table))
             throw AccountSetError("所选文件不是帐套备份文件：" + QFileInfo(path).fileName());
@@ -192,7 +192,7 @@ void backupServerSet(const QString& fileName, const QString& target) {
     db::Connection set;
     openServerSet(set, fileName);
     try {
-        db::copyDatabaseTo(set, target, os::InstallSettings::databasePassword(), accountTables(),
+        db::copyDatabaseTo(set, target, os::InstallSettings::backupKey(), accountTables(),
                            schema::indexStatementsOf);
     } catch (const db::DbError& error) {
         throw AccountSetError("数据库复制失败：" + error.message());
@@ -202,7 +202,7 @@ void backupServerSet(const QString& fileName, const QString& target) {
 // The backup's rows replace the set's in one transaction of the set's database: a failure
 // leaves it as it was. Only a database that this installation made for the set that names it is
 // ever written over.
-void restoreServerSet(const QString& fileName, const QString& backupPath) {
+void restoreServerSet(const QString& fileName, const QString& backupPath, const QString& key) {
     const QString database = fileName.trimmed();
     const db::ResultSet row =
         catalog().select(db::Statement("select zt_sn from jxc_xtzt where zt_dbname = ?", {database}));
@@ -213,7 +213,7 @@ void restoreServerSet(const QString& fileName, const QString& backupPath) {
     db::Connection set;
     openServerSet(set, database);
     try {
-        db::copyDatabaseFrom(set, backupPath, os::InstallSettings::databasePassword(), accountTables());
+        db::copyDatabaseFrom(set, backupPath, key, accountTables());
     } catch (const db::DbError& error) {
         throw AccountSetError("数据库复制失败：" + error.message());
     }
@@ -378,11 +378,26 @@ QString backupAccountSet(const QString& fileName, const QString& setName, const 
 void restoreAccountSet(const QString& fileName, const QString& backupPath) {
     const QString target = onServer() ? QString() : accountSetPath(fileName);
     if (isDatabaseInUse(fileName)) throw AccountSetError("不能覆盖正在使用的数据库：" + fileName);
-    checkAccountFile(backupPath);
-    if (onServer())
-        restoreServerSet(fileName, backupPath);
-    else
-        copyDatabase(backupPath, target);
+    QString key;
+    try {
+        key = restoreFileKey(backupPath);
+    } catch (const BackupError& error) {
+        throw AccountSetError(error.message());
+    }
+    checkAccountFile(backupPath, key);
+    if (onServer()) {
+        restoreServerSet(fileName, backupPath, key);
+        return;
+    }
+    // Written whole under the installation's password beside the set's file, then put in its place.
+    const QString building = target + ".new";
+    try {
+        db::writeDatabaseFile(backupPath, key, building, os::InstallSettings::databasePassword(),
+                              accountTables());
+    } catch (const db::DbError& error) {
+        throw AccountSetError("数据库复制失败：" + error.message());
+    }
+    replaceFile(building, target);
 }
 
 } // namespace shell

@@ -1,9 +1,11 @@
 #include "shell/backup.h"
 
+#include "business/numbering.h"
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "platform/db/error.h"
 #include "platform/db/onlinebackup.h"
+#include "platform/db/transaction.h"
 #include "platform/os/installsettings.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/messages.h"
@@ -43,6 +45,26 @@ QString reasonOf(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
+// The reason of a failed restore, for the operator: the data layer's own message where it
+// speaks of the file, never the engine's words (those go to the log of the program's output).
+QString restoreReason(const std::exception& error) {
+    if (const auto* backupError = dynamic_cast<const BackupError*>(&error)) return backupError->message();
+    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+    if (dbError) {
+        switch (dbError->kind()) {
+        case db::DbError::Kind::Statement:
+        case db::DbError::Kind::Usage:
+            break;
+        case db::DbError::Kind::Busy:
+            return "其他程序正在保存数据，数据库暂时不能恢复。请稍后再试。";
+        default:
+            return dbError->message();
+        }
+    }
+    qWarning("restore failed: %s", dbError ? qPrintable(dbError->message()) : error.what());
+    return "读写数据库文件时出错。请检查所选文件和数据库所在的文件夹后再试。";
+}
+
 QString backupFolderSetting() {
     return schema::getValue("select back_path from jxc_backup order by id limit 1").trimmed();
 }
@@ -75,8 +97,8 @@ QString backupCurrentDatabase(const QString& folder, const QDateTime& moment) {
     const QString target = withTrailingSeparator(folder) + backupFileName(editionTitle(), moment);
     if (!QFileInfo(folder).isDir()) throw BackupError("备份失败，文件夹不存在！");
     try {
-        db::copyDatabaseTo(accountConnection(), target, os::InstallSettings::databasePassword(),
-                           accountTables(), schema::indexStatementsOf);
+        db::copyDatabaseTo(accountConnection(), target, os::InstallSettings::backupKey(), accountTables(),
+                           schema::indexStatementsOf);
     } catch (const BackupError&) {
         throw;
     } catch (const std::exception& error) {
@@ -155,61 +177,137 @@ const QStringList& accountTables() {
     return schema::accountTables();
 }
 
-void checkRestoreFile(const QString& path) {
+QString restoreFileKey(const QString& path) {
+    QStringList keys{os::InstallSettings::backupKey()};
+    if (!keys.contains(os::InstallSettings::databasePassword()))
+        keys << os::InstallSettings::databasePassword();
+    for (const QString& key : std::as_const(keys)) {
+        try {
+            db::checkDatabaseFile(path, key);
+            return key;
+        } catch (const db::DbError& error) {
+            if (error.kind() != db::DbError::Kind::NotADatabase || !db::looksEncrypted(path))
+                throw BackupError("恢复失败，所选文件不能用数据库密码打开，或不是完好的数据库文件！\r\n\r\n" +
+                                  restoreReason(error));
+        }
+    }
+    // A backup made under another installation's key: the operator types it.
+    QString question = "所选备份文件是用另一个密钥加密的（在另一台电脑或另一个安装上备份的）。\r\n\r\n"
+                       "请输入备份时使用的密钥：";
+    for (int tries = 0; tries < 3; ++tries) {
+        const std::optional<QString> typed = ui::askSecret(question);
+        if (!typed || typed->isEmpty()) throw BackupError("恢复已取消：没有输入备份时使用的密钥。");
+        try {
+            db::checkDatabaseFile(path, *typed);
+            return *typed;
+        } catch (const db::DbError& error) {
+            if (error.kind() != db::DbError::Kind::NotADatabase)
+                throw BackupError("恢复失败，所选文件不是完好的数据库文件！\r\n\r\n" + restoreReason(error));
+        }
+        question = "密钥不正确，所选备份文件不能打开。\r\n\r\n请重新输入备份时使用的密钥：";
+    }
+    throw BackupError("恢复失败，输入的密钥不正确，所选备份文件不能打开！");
+}
+
+void checkRestoreFile(const QString& path, const QString& key) {
     QStringList tables;
     try {
-        tables = db::checkDatabaseFile(path, os::InstallSettings::databasePassword());
+        tables = db::checkDatabaseFile(path, key);
     } catch (const std::exception& error) {
         throw BackupError("恢复失败，所选文件不能用数据库密码打开，或不是完好的数据库文件！\r\n\r\n" +
-                          reasonOf(error));
+                          restoreReason(error));
     }
     for (const QString& table : accountTables())
         if (!tables.contains(table, Qt::CaseInsensitive))
             throw BackupError("恢复失败，所选文件不是本系统的数据库备份（缺少数据表 " + table + "）！");
 }
 
-QString restoreDatabase(const QString& path, const QDateTime& moment) {
-    checkRestoreFile(path);
+QString checkRestoreFile(const QString& path) {
+    const QString key = restoreFileKey(path);
+    checkRestoreFile(path, key);
+    return key;
+}
+
+QString restoreDatabase(const QString& path, const QDateTime& moment, const std::optional<QString>& key) {
+    const QString backupKey = key ? *key : restoreFileKey(path);
+    checkRestoreFile(path, backupKey);
     db::Connection& connection = accountConnection();
     const QString fileInUse = QFileInfo(connection.path()).fileName();
+    const bool onServer = !connection.handle();
+    // A damaged file, or one whose folder was removed, is not written into: the backup becomes
+    // a new file in its place.
+    bool intoNewFile =
+        !onServer && (connection.isDamaged() || connection.filePlace() != db::Connection::FilePlace::InPlace);
 
     // The backup made before the restore; it never takes the chosen file's name.
-    const QString stored = backupFolderSetting();
+    QString stored;
+    try {
+        stored = backupFolderSetting();
+    } catch (const db::DbError&) {
+        // A damaged database may not read its settings: the program folder takes the backup.
+    }
     const QString folder = !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : os::programFolder();
     QDateTime at = moment;
     while (QFileInfo(withTrailingSeparator(folder) + backupFileName(editionTitle(), at)).absoluteFilePath() ==
            QFileInfo(path).absoluteFilePath())
         at = at.addSecs(1);
     QString before;
-    try {
-        if (!connection.isDamaged()) {
-            try {
-                before = backupCurrentDatabase(folder, at);
-            } catch (const BackupError&) {
-                if (!connection.isDamaged()) throw;
-            }
+    if (!intoNewFile) {
+        try {
+            before = backupCurrentDatabase(folder, at);
+        } catch (const BackupError& error) {
+            if (!connection.isDamaged())
+                throw BackupError("恢复前备份当前数据库失败，未恢复！\r\n\r\n" + error.message());
+            // Found damaged by its backup: the damaged file itself is kept.
+            intoNewFile = true;
         }
-        // A damaged database cannot be backed up through its pages; its file is kept as it lies.
-        if (connection.isDamaged()) {
-            before = withTrailingSeparator(folder) + backupFileName(editionTitle(), at);
-            db::copyDamagedFileTo(connection, before);
+    } else if (connection.filePlace() == db::Connection::FilePlace::Gone) {
+        // The open file still reads, though its folder is gone: its rows are kept first.
+        try {
+            before = backupCurrentDatabase(folder, at);
+        } catch (const BackupError& error) {
+            qWarning("no backup of the removed database before the restore: %s", qPrintable(error.message()));
         }
-    } catch (const db::DbError& error) {
-        throw BackupError("恢复前备份当前数据库失败，未恢复！\r\n\r\n" + error.message());
-    } catch (const BackupError& error) {
-        throw BackupError("恢复前备份当前数据库失败，未恢复！\r\n\r\n" + error.message());
     }
 
-    const bool onServer = !connection.handle();
     schema::closeAccountQueries();
-    try {
-        db::copyDatabaseFrom(connection, path, os::InstallSettings::databasePassword(), accountTables());
-    } catch (const std::exception& error) {
-        throw BackupError("恢复失败！\r\n\r\n" + reasonOf(error));
+    const QString password = os::InstallSettings::databasePassword();
+    if (!intoNewFile) {
+        try {
+            db::copyDatabaseFrom(connection, path, backupKey, accountTables(),
+                                 onServer ? std::nullopt : std::optional<QString>(password));
+        } catch (const db::DbError& error) {
+            // Onto a server the restore rolled back; a file whose own pages fail to take the
+            // backup's is replaced by a new one.
+            if (onServer || error.kind() == db::DbError::Kind::Busy)
+                throw BackupError("恢复失败！\r\n\r\n" + restoreReason(error));
+            qWarning("restore into the database failed (%s); the backup becomes a new file",
+                     qPrintable(error.detail().isEmpty() ? error.message() : error.detail()));
+            intoNewFile = true;
+        } catch (const std::exception& error) {
+            throw BackupError("恢复失败！\r\n\r\n" + restoreReason(error));
+        }
+    }
+    if (intoNewFile) {
+        try {
+            const QString kept =
+                db::replaceDatabaseFile(connection, path, backupKey, password, accountTables(), moment);
+            if (!kept.isEmpty()) before = kept;
+        } catch (const std::exception& error) {
+            throw BackupError("恢复失败！\r\n\r\n" + restoreReason(error));
+        }
     }
     // The file is opened again as restored; the server's connection reads the restored rows as
     // it stands.
     if (!onServer) schema::connectDatabase(fileInUse.isEmpty() ? QString("jxc.mdb") : fileInUse);
+    // The restored rows may predate this program's own row among the running programs.
+    try {
+        db::Transaction transaction(schema::database());
+        business::keepThisProgramRegistered();
+        transaction.commit();
+    } catch (const std::exception& error) {
+        qWarning("the program's row was not written after the restore: %s", error.what());
+    }
     return before;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace shell {
@@ -71,16 +72,28 @@ void setBackupTimer(bool on, int hours);
 // The tables a file must hold to be taken for a backup of the account database.
 const QStringList& accountTables();
 
-// Checks that the chosen file opens with the database password and holds the account tables;
-// raises BackupError with the reason, changing nothing.
-void checkRestoreFile(const QString& path);
+// The key that opens the chosen backup: the installation's backup key, then its database
+// password; a file that opens with neither and reads as encrypted asks the operator for the key
+// it was made under (masked, a few tries). Raises BackupError with the reason (also when the
+// operator gives up), changing nothing.
+QString restoreFileKey(const QString& path);
 
-// Restores the database in use from the chosen file: checks it, writes a backup of the current
-// database first (into the backup folder when one is stored and exists, else the program
-// folder), then copies the file into the database through the online backup, so that other
-// connections to it see the restored rows, and connects the account connection again.
-// Returns the path of the backup made before. Raises BackupError, having changed nothing,
-// when the file is refused or the first backup fails.
-QString restoreDatabase(const QString& path, const QDateTime& moment = QDateTime::currentDateTime());
+// Checks that the chosen file opens with the key and holds the account tables; raises
+// BackupError with the reason, changing nothing. Without a key, the key is found as above and
+// returned.
+void checkRestoreFile(const QString& path, const QString& key);
+QString checkRestoreFile(const QString& path);
+
+// Restores the database in use from the chosen file (opened with the key given, else the one
+// found as above): checks it, writes a backup of the current database first (into the backup
+// folder when one is stored and exists, else the program folder), then copies the file into the
+// database through the online backup, so that other connections to it see the restored rows,
+// and connects the account connection again. A file found damaged, or whose folder was removed,
+// is not written into: the backup becomes a new file in its place, the damaged one kept beside it
+// (see db::replaceDatabaseFile), and the other programs go over to the new file. Returns the
+// path of the backup made before (or of the damaged file kept). Raises BackupError, having
+// changed nothing, when the file is refused or the first backup fails.
+QString restoreDatabase(const QString& path, const QDateTime& moment = QDateTime::currentDateTime(),
+                        const std::optional<QString>& key = std::nullopt);
 
 } // namespace shell

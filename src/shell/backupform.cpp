@@ -3,6 +3,7 @@
 #include "shell/backup.h"
 
 #include "business/systemparams.h"
+#include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/filedialogs.h"
@@ -206,8 +207,13 @@ void TF_Backup::FormActivate() {
     Timer1->stop();
     Timer1->setInterval(100);
     ProgressBar1->setValue(0);
-    db::ResultSet row = schema::database().select(
-        "select back_auto, back_sj, back_days, back_path, back_exit from jxc_backup order by id limit 1");
+    db::ResultSet row;
+    try {
+        row = schema::database().select(
+            "select back_auto, back_sj, back_days, back_path, back_exit from jxc_backup order by id limit 1");
+    } catch (const db::DbError&) {
+        // A damaged database may not read its settings: the form still restores it.
+    }
     if (!row.isEmpty()) {
         row.first();
         tPath->setText(row.text("back_path"));
@@ -296,8 +302,9 @@ void TF_Backup::restoreClick() {
         ui::showRefusal("恢复路径必须填写！");
         return;
     }
+    QString key;
     try {
-        checkRestoreFile(path);
+        key = checkRestoreFile(path);
     } catch (const BackupError& error) {
         ui::showRefusal(error.message());
         return;
@@ -309,7 +316,7 @@ void TF_Backup::restoreClick() {
     Timer1->start();
     QString kept;
     try {
-        kept = restoreDatabase(path);
+        kept = restoreDatabase(path, QDateTime::currentDateTime(), key);
     } catch (const BackupError& error) {
         Timer1->stop();
         ui::showRefusal(error.message());

@@ -6,6 +6,7 @@
 #include "platform/db/onlinebackup.h"
 #include "platform/db/transaction.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -366,5 +367,106 @@ TEST(DatabaseFileTest, AReadOnlyFileAndAFolderThatCannotBeWrittenAreToldApart) {
         << file.toStdString();
     EXPECT_TRUE(QString::fromUtf8(file).contains("“readonly.mdb”是只读的")) << file.toStdString();
 }
+
+// The data folder removed under an open connection: the file still reads, but nothing is written
+// into a file no program will find again, and the refusal names the folder.
+TEST(DatabaseFileTest, AFolderRemovedUnderTheConnectionRefusesWritesNamingTheFolder) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("data");
+    const QString path = dir.filePath("data/jxc.mdb");
+    Connection conn;
+    conn.open(path, QString(), Connection::OpenMode::CreateIfMissing);
+    conn.exec("create table jxc_log (id integer primary key autoincrement, log_note text)");
+    conn.exec({"insert into jxc_log (log_note) values (?)", {"before"}});
+    ASSERT_TRUE(QDir(dir.filePath("data")).removeRecursively());
+    EXPECT_EQ(conn.filePlace(), Connection::FilePlace::Gone);
+
+    EXPECT_EQ(rowsOf(conn, "jxc_log"), 1);
+    const auto refusal = [&](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const DbError& error) {
+            return error;
+        }
+        return DbError(DbError::Kind::Usage, "no refusal");
+    };
+    for (const DbError& error : {refusal([&] {
+                                     conn.exec({"insert into jxc_log (log_note) values (?)", {"x"}});
+                                 }),
+                                 refusal([&] { db::Transaction tx(conn); })}) {
+        EXPECT_EQ(error.kind(), DbError::Kind::FileGone) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(dir.filePath("data"))))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("data"))) << "nothing made the folder again";
+    EXPECT_EQ(rowsOf(conn, "jxc_log"), 1);
+}
+
+// A restore into a new file beside the database, under the database's password from a backup
+// under the same key or another one (or none): the file that was there is kept aside with its
+// rows, and another program's connection goes over to the new file at its next statement.
+class NewFileRestoreTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(NewFileRestoreTest, TheBackupTakesTheNameTheOldFileIsKeptAndEveryConnectionFollows) {
+    const QString password = GetParam().first, key = GetParam().second;
+    const QString path = dir.filePath("jxc.mdb");
+    Connection conn;
+    conn.open(path, password, Connection::OpenMode::CreateIfMissing);
+    conn.exec("create table jxc_t (id integer primary key autoincrement, t_name text)");
+    for (int i = 0; i < 20; ++i)
+        conn.exec({"insert into jxc_t (t_name) values (?)", {QString("行%1").arg(i)}});
+    // The backup under the database's key, then written anew under the key of the case.
+    const QString backup = dir.filePath("good.DAT");
+    db::copyDatabaseTo(conn, dir.filePath("same.DAT"), password);
+    db::writeDatabaseFile(dir.filePath("same.DAT"), password, backup, key);
+    for (int i = 0; i < 5; ++i)
+        conn.exec({"insert into jxc_t (t_name) values (?)", {"after"}});
+    Connection other;
+    other.open(path, password);
+    ASSERT_EQ(rowsOf(other, "jxc_t"), 25);
+
+    const QDateTime moment(QDate(2026, 12, 17), QTime(15, 30, 0));
+    const QString kept = db::replaceDatabaseFile(conn, backup, key, password, {"jxc_t"}, moment);
+    EXPECT_EQ(kept, dir.filePath("jxc.mdb.damaged-20261217-153000"));
+    EXPECT_FALSE(conn.isOpen());
+    conn.open(path, password);
+    EXPECT_EQ(rowsOf(conn, "jxc_t"), 20);
+    EXPECT_EQ(rowsOf(other, "jxc_t"), 20) << "the other connection reads the restored file";
+    other.exec({"insert into jxc_t (t_name) values (?)", {"其他程序"}});
+    EXPECT_EQ(rowsOf(conn, "jxc_t"), 21);
+    // The new id goes on after the backup's.
+    EXPECT_EQ(conn.select("select max(id) from jxc_t").value(0).toInt(), 21);
+    Connection aside;
+    aside.open(kept, password);
+    EXPECT_EQ(rowsOf(aside, "jxc_t"), 25);
+    other.close();
+    aside.close();
+    conn.close();
+    // No log of the old file is left under the database's name.
+    conn.open(path, password);
+    EXPECT_EQ(rowsOf(conn, "jxc_t"), 21);
+
+    // A backup that does not open leaves the database as it is.
+    QFile::copy(backup, dir.filePath("cut.DAT"));
+    QFile::resize(dir.filePath("cut.DAT"), QFileInfo(backup).size() / 2);
+    EXPECT_THROW(db::replaceDatabaseFile(conn, dir.filePath("cut.DAT"), key, password, {"jxc_t"}, moment),
+                 DbError);
+    EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(rowsOf(conn, "jxc_t"), 21);
+    EXPECT_FALSE(QFileInfo::exists(path + ".restoring"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NewFileRestoreTest,
+                         ::testing::Values(std::pair{"", ""}, std::pair{"pw-例子", "pw-例子"},
+                                           std::pair{"", "其他密钥"}, std::pair{"pw-例子", "其他密钥"}),
+                         [](const auto& info) {
+                             const std::string password = *info.param.first ? "Encrypted" : "Plain";
+                             return password + (std::string(info.param.first) == info.param.second
+                                                    ? "SameKey"
+                                                    : "OtherKey");
+                         });
 
 } // namespace

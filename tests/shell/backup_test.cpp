@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSettings>
 #include <unistd.h>
 
 namespace {
@@ -492,6 +493,69 @@ TEST_F(BackupTest, TheTimedBackupRunsWhileAnotherWorkstationWritesAndHoldsOneMom
     EXPECT_EQ(
         copy.select("select count(*) from jxc_goods where g_sn in ('30000002', '30000003')").value(0).toInt(),
         0);
+}
+
+// An installation on a server that names no database password (as the set-up script makes it):
+// its backups are under a key of its own, made at random and kept in its settings, never under
+// the built-in default; they restore with it onto the server and onto a file.
+TEST_F(BackupTest, AServerBackupIsUnderTheInstallationsOwnKeyAndRestoresWithIt) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "about the backups of a server";
+    {
+        QSettings settings(os::InstallSettings::filePath(), QSettings::IniFormat);
+        settings.remove("database/password");
+    }
+    const QString key = os::InstallSettings::backupKey();
+    EXPECT_GE(key.size(), 32);
+    EXPECT_EQ(os::InstallSettings::backupKey(), key) << "kept in the settings";
+    EXPECT_EQ(QFile::permissions(os::InstallSettings::filePath()),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    addGoods("81000001");
+    const QString made = shell::backupCurrentDatabase(folder, QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
+    for (const QString& other : {QString(os::InstallSettings::defaultDatabasePassword), QString()})
+        EXPECT_THROW(db::checkDatabaseFile(made, other), db::DbError);
+    EXPECT_NO_THROW(db::checkDatabaseFile(made, key));
+
+    addGoods("81000002");
+    shell::restoreDatabase(made, QDateTime(QDate(2026, 4, 1), QTime(9, 1)));
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_goods where g_sn = '81000001'"), "1");
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_goods where g_sn = '81000002'"), "0");
+
+    db::Connection file;
+    openFileDatabase(file, path("other.mdb"));
+    db::copyDatabaseFrom(file, made, key, shell::accountTables(), QString());
+    EXPECT_EQ(file.select("select count(*) from jxc_goods where g_sn = '81000001'").value(0).toInt(), 1);
+}
+
+// A backup made under another installation's key: the restore asks for the key (the text typed
+// is never shown back), a wrong key asks again, giving up changes nothing, the right one restores.
+TEST_F(BackupTest, ABackupUnderAnotherKeyAsksForItAndRestoresWithIt) {
+    addGoods("82000001");
+    const QString plain = shell::backupCurrentDatabase(folder, QDateTime(QDate(2026, 4, 2), QTime(9, 0)));
+    const QString otherKey = "另一个安装的密钥-7";
+    const QString made = folder + "/other-installation.DAT";
+    db::writeDatabaseFile(plain, os::InstallSettings::backupKey(), made, otherKey, shell::accountTables());
+    addGoods("82000002");
+
+    messages_.answerSecret(QString("not the key"));
+    messages_.answerSecret(std::nullopt);
+    EXPECT_THROW(shell::restoreDatabase(made, QDateTime(QDate(2026, 4, 2), QTime(9, 1))), shell::BackupError);
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_goods where g_sn = '82000002'"), "1");
+    ASSERT_EQ(messages_.texts().size(), 2);
+    EXPECT_TRUE(messages_.texts().first().startsWith("所选备份文件是用另一个密钥加密的"));
+    EXPECT_TRUE(messages_.texts().last().startsWith("密钥不正确"));
+
+    messages_.clear();
+    messages_.answerSecret(otherKey);
+    shell::restoreDatabase(made, QDateTime(QDate(2026, 4, 2), QTime(9, 2)));
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_goods where g_sn = '82000001'"), "1");
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_goods where g_sn = '82000002'"), "0");
+    ASSERT_EQ(messages_.texts().size(), 1);
+    for (const QString& text : messages_.texts())
+        EXPECT_FALSE(text.contains(otherKey));
+    // The restored database takes writes again, under its own password.
+    addGoods("82000003");
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_goods where g_sn = '82000003'"), "1");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "business/secrets.h"
 #include "business/session.h"
 #include "business/systemparams.h"
+#include "platform/os/installsettings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/formregistry.h"
 #include "schema/datamodule.h"
@@ -213,6 +214,54 @@ TEST_F(SecretsTest, SealedValuesOpenOnlyWithTheKeyKeptBesideTheData) {
     // Another installation's key does not open it.
     ASSERT_TRUE(QFile::remove(path("data/secret.key")));
     EXPECT_THROW(business::revealSecret(sealed), std::runtime_error);
+}
+
+// A settings file made by hand with a password, readable by the others of the machine: the first
+// start makes it its owner's only and says so in the operation log; the next start finds nothing
+// to do.
+class SettingsFileTest : public testing_support::DatabaseTest {};
+
+TEST_F(SettingsFileTest, AHandMadeSettingsFileWithAPasswordIsTheOwnersOnlyAfterTheFirstStart) {
+    const QString settings = path("settings.ini");
+    QByteArray text;
+    {
+        QFile in(settings);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        text = in.readAll();
+    }
+    ASSERT_TRUE(QFile::remove(settings));
+    {
+        QFile out(settings);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        out.write("\n[payment]\ngateway=https://pay.example/pay/gateway\n");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(settings).constData(), 0644), 0);
+    const auto logged = [] {
+        return schema::getValue(
+            {"select count(*) from jxc_log where log_note = ?", {QString(schema::settingsRestrictedNote)}});
+    };
+    ASSERT_EQ(logged(), "0");
+
+    dataModule_->DataModuleCreate();
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(settings).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(logged(), "1");
+
+    dataModule_->DataModuleCreate();
+    EXPECT_EQ(logged(), "1");
+    // A file that holds no password keeps its mode.
+    ASSERT_TRUE(QFile::remove(settings));
+    {
+        QFile out(settings);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("[payment]\ngateway=https://pay.example/pay/gateway\n");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(settings).constData(), 0644), 0);
+    EXPECT_FALSE(os::InstallSettings::restrictIfSecretsExposed());
+    ASSERT_EQ(stat(QFile::encodeName(settings).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
 }
 
 } // namespace

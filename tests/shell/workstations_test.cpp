@@ -8,6 +8,7 @@
 #include "business/refusal.h"
 #include "business/session.h"
 #include "platform/db/transaction.h"
+#include "platform/os/installsettings.h"
 #include "platform/ui/formregistry.h"
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
@@ -295,6 +296,40 @@ TEST_F(WorkstationsTest, ARowGoneUnderTheProgramRefusesItsNumberedSavesUntilItLe
     EXPECT_EQ(schema::getValue(
                   {"select ow_aname from jxc_numberowner where ow_key = ?", {business::holdOwnerKey()}}),
               "admin");
+}
+
+// Workstations cloned from one image share host name and machine id, and a process number of one
+// says nothing on the other: a program of another installation is never taken for ended by its
+// process, only a program of this installation is.
+TEST_F(WorkstationsTest, ProgramsOfTwoInstallationsOnOneHostNameDoNotTakeEachOtherForEnded) {
+    QProcess ended;
+    ended.start("true", QStringList());
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString host = schema::getValue(
+        {"select ow_host from jxc_numberowner where ow_key = ?", {business::holdOwnerKey()}});
+    ASSERT_TRUE(host.endsWith("/" + os::InstallSettings::workstationId())) << host.toStdString();
+    const QString clone = host.section('/', 0, -2) + "/0123456789abcdef0123456789abcdef";
+    for (const auto& [key, owner] : {std::pair{"clone", clone}, std::pair{"mine", host}}) {
+        schema::execSQL(
+            {"insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, ow_beat) "
+             "values (?, ?, ?, '', ?, ?)",
+             {key, owner, endedPid, today() + " 08:00:00", today() + " 08:00:00"}});
+        schema::execSQL(
+            {"insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) values "
+             "(?, 'window', 'admin', ?, ?)",
+             {QString("CJ-") + key, today() + " 08:00:00", key}});
+    }
+    {
+        db::Transaction tx(connection());
+        business::releaseOrphanedHolds();
+        tx.commit();
+    }
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_numberowner where ow_key = 'clone'"), "1");
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_numberhold where hold_owner = 'clone'"), "1");
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_numberowner where ow_key = 'mine'"), "0");
+    EXPECT_EQ(schema::getValue("select count(*) from jxc_numberhold where hold_owner = 'mine'"), "0");
 }
 
 } // namespace

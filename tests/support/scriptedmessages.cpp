@@ -26,6 +26,15 @@ ui::Answer ScriptedMessages::showYesNoCancel(const QString& title, const QString
     return next(text);
 }
 
+std::optional<QString> ScriptedMessages::askSecret(const QString& title, const QString& text) {
+    shown_.append({ui::MessageKind::Question, title, text});
+    if (secrets_.isEmpty()) {
+        ADD_FAILURE() << "unexpected request for a secret: " << text.toStdString();
+        return std::nullopt;
+    }
+    return secrets_.takeFirst();
+}
+
 ui::Answer ScriptedMessages::next(const QString& text) {
     if (answers_.isEmpty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();

@@ -31,6 +31,10 @@ public:
     void answer(ui::Answer answer) { answers_.append(answer); }
     bool show(ui::MessageKind kind, const QString& title, const QString& text) override;
     ui::Answer showYesNoCancel(const QString& title, const QString& text) override;
+    // The secrets typed at the next askSecret, in order; an empty optional cancels. The texts
+    // record the question only.
+    void answerSecret(const std::optional<QString>& typed) { secrets_.append(typed); }
+    std::optional<QString> askSecret(const QString& title, const QString& text) override;
 
     const QList<Shown>& shown() const { return shown_; }
     QStringList texts() const;
@@ -42,6 +46,7 @@ private:
     ui::Answer next(const QString& text);
 
     QList<ui::Answer> answers_;
+    QList<std::optional<QString>> secrets_;
     QList<Shown> shown_;
 };
 

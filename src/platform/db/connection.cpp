@@ -97,6 +97,10 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     }
     handle_ = handle;
     path_ = path;
+    password_ = password;
+    const detail::FileIdentity identity = detail::identityOf(path);
+    fileDevice_ = identity.device;
+    fileInode_ = identity.inode;
     traffic_ = {};
     transactionDepth_ = 0;
     damaged_ = false;
@@ -127,6 +131,12 @@ void Connection::close() {
     if (!handle_) return;
     finalizeCache();
     if (transactionDepth_ > 0) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The log and shared memory beside the path may be another file's now: the engine must not
+    // delete them as this one's.
+    if (filePlace() != FilePlace::InPlace) {
+        int persist = 1;
+        sqlite3_file_control(handle_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    }
     sqlite3_close(handle_);
     handle_ = nullptr;
     transactionDepth_ = 0;
@@ -141,6 +151,35 @@ void Connection::fail(const QString& statement, int code) {
                         error.detail());
     if (error.kind() == DbError::Kind::Corrupt) damaged_ = true;
     throw error;
+}
+
+Connection::FilePlace Connection::filePlace() const {
+    // An in-memory or temporary database has no file to follow.
+    if (!handle_ || fileInode_ == 0) return FilePlace::InPlace;
+    const detail::FileIdentity now = detail::identityOf(path_);
+    if (!now.exists) return FilePlace::Gone;
+    return now.device == fileDevice_ && now.inode == fileInode_ ? FilePlace::InPlace : FilePlace::Replaced;
+}
+
+bool Connection::followFile(const QString& statement) {
+    const FilePlace place = filePlace();
+    if (place != FilePlace::Replaced) return place == FilePlace::Gone;
+    // Another program restored the database into a new file: this connection goes over to it,
+    // unless a statement of its own still runs on the old one.
+    finalizeCache();
+    if (sqlite3_next_stmt(handle_, nullptr))
+        throw DbError(
+            DbError::Kind::FileGone,
+            QString("数据库文件“%1”已被替换（已从备份恢复），本次操作没有保存。请退出系统后重新启动。")
+                .arg(QFileInfo(path_).fileName()),
+            statement);
+    const QString path = path_, password = password_;
+    open(path, password);
+    return false;
+}
+
+void Connection::failGone(const QString& statement) const {
+    throw DbError(DbError::Kind::FileGone, fileMessage(DbError::Kind::FileGone, path_), statement);
 }
 
 void Connection::requireUndamaged(const QString& statement) const {
@@ -201,8 +240,12 @@ void Connection::exec(const Statement& given) {
     checkWrittenTexts(statement);
     if (observer_) observer_(statement);
     if (server_) return server_->exec(statement);
+    const bool gone = transactionDepth_ == 0 && handle_ && followFile(statement.sql);
     sqlite3_stmt* stmt = prepare(statement);
-    if (!sqlite3_stmt_readonly(stmt)) requireUndamaged(statement.sql);
+    if (!sqlite3_stmt_readonly(stmt)) {
+        if (gone) failGone(statement.sql);
+        requireUndamaged(statement.sql);
+    }
     bindValues(stmt, statement);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -247,6 +290,7 @@ ResultSet Connection::select(const Statement& given) {
     const Statement& statement = withoutNul(given, cleaned);
     if (observer_) observer_(statement);
     if (server_) return server_->select(statement);
+    if (transactionDepth_ == 0 && handle_) followFile(statement.sql);
     sqlite3_stmt* stmt = prepare(statement);
     bindValues(stmt, statement);
     QVector<ResultSet::Column> columns = resultColumns(stmt);
@@ -289,6 +333,7 @@ ColumnStore Connection::selectColumns(const Statement& given) {
     const Statement& statement = withoutNul(given, cleaned);
     if (observer_) observer_(statement);
     if (server_) return server_->selectColumns(statement);
+    if (transactionDepth_ == 0 && handle_) followFile(statement.sql);
     sqlite3_stmt* stmt = prepare(statement);
     bindValues(stmt, statement);
     ColumnStore store(resultColumns(stmt));
@@ -328,6 +373,7 @@ ColumnStore Connection::selectColumns(const Statement& given) {
 void Connection::execScript(const QString& sql) {
     if (server_) return server_->execScript(sql);
     requireOpen(sql);
+    if (transactionDepth_ == 0 && followFile(sql)) failGone(sql);
     requireUndamaged(sql);
     ++traffic_.statements;
     char* error = nullptr;
@@ -448,7 +494,16 @@ void Connection::beginTransaction(int level) {
     }
     // IMMEDIATE takes the write lock at once, so two programs never deadlock on an upgrade of a
     // read lock; the busy timeout waits for the other one.
-    execControl(level == 0 ? QString("BEGIN IMMEDIATE") : QString("SAVEPOINT level%1").arg(level));
+    if (level > 0) return execControl(QString("SAVEPOINT level%1").arg(level));
+    const QString begin("BEGIN IMMEDIATE");
+    if (handle_ && followFile(begin)) failGone(begin);
+    execControl(begin);
+    // A restore may have put a new file in place while this waited for the writer lock.
+    if (filePlace() != FilePlace::InPlace) {
+        sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (followFile(begin)) failGone(begin);
+        execControl(begin);
+    }
 }
 
 void Connection::commitTransaction(int level) {
@@ -528,6 +583,9 @@ void Prepared::step() {
     if (!stmt_) return connection_.exec(statement_);
     if (connection_.observer_) connection_.observer_(statement_);
     connection_.requireOpen(statement_.sql);
+    if (writes_ && connection_.transactionDepth_ == 0 &&
+        connection_.filePlace() != Connection::FilePlace::InPlace)
+        connection_.failGone(statement_.sql);
     if (writes_) connection_.requireUndamaged(statement_.sql);
     ++connection_.traffic_.statements;
     int rc;
@@ -546,6 +604,7 @@ Cursor::Cursor(Connection& connection, const Statement& given) : connection_(con
     }
     if (connection_.observer_) connection_.observer_(statement);
     connection_.requireOpen(statement.sql);
+    if (connection_.transactionDepth_ == 0) connection_.followFile(statement.sql);
     ++connection_.traffic_.statements;
     stmt_ = connection_.prepareOwn(statement.sql);
     try {

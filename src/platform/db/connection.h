@@ -84,6 +84,12 @@ public:
     // a restore).
     bool isDamaged() const { return damaged_; }
     void noteDamage() { damaged_ = true; }
+    // Whether the path still names the file that was opened: a folder removed under the program
+    // leaves it Gone, a restore that put a new file in its place Replaced. On a server InPlace.
+    // Outside a transaction each statement first opens a file that replaced the open one; a
+    // write (and every transaction) on a file that is Gone raises DbError::Kind::FileGone.
+    enum class FilePlace { InPlace, Gone, Replaced };
+    FilePlace filePlace() const;
     // The embedded engine's handle; none on a server.
     sqlite3* handle() const { return handle_; }
 
@@ -103,6 +109,9 @@ private:
     void requireUndamaged(const QString& statement) const;
     void finalizeCache();
     void execControl(const QString& sql);
+    // Opens a file that replaced the open one; returns whether the path names no file.
+    bool followFile(const QString& statement);
+    [[noreturn]] void failGone(const QString& statement) const;
 
     sqlite3* handle_ = nullptr;
     std::unique_ptr<ServerSession> server_;
@@ -112,6 +121,10 @@ private:
     int transactionDepth_ = 0;
     bool damaged_ = false;
     Traffic traffic_;
+    // The open file's device and inode, and its password, to follow a file put in its place.
+    unsigned long long fileDevice_ = 0;
+    unsigned long long fileInode_ = 0;
+    QString password_;
 };
 
 // A statement prepared once and run many times, its values set one by one in their types and kept

@@ -44,6 +44,10 @@ QString fileMessage(DbError::Kind kind, const QString& path) {
         return QString("与数据库“%1”的连接已断开，数据没有保存。").arg(file);
     case DbError::Kind::FileUnreadable:
         return QString("数据库文件“%1”无法打开。").arg(file);
+    case DbError::Kind::FileGone:
+        return QString("数据库文件“%1”已不在文件夹“%2”中（该文件夹或文件已被删除或移走），本次操作没有保存。"
+                       "\r\n\r\n请恢复该文件夹，或从备份恢复数据库，或退出系统。")
+            .arg(file, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     default:
         return QString();
     }
@@ -84,7 +88,8 @@ DbError engineError(int code, int systemError, const QString& engineMessage, con
         break;
     case SQLITE_IOERR:
         // A file past the size the system allows it is full as surely as a full disk.
-        if (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG) kind = DbError::Kind::DiskFull;
+        if (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG)
+            kind = DbError::Kind::DiskFull;
         if (systemError == EROFS) kind = DbError::Kind::ReadOnly;
         break;
     default:

@@ -21,6 +21,7 @@ public:
         Corrupt,           // the database file is damaged
         Busy,              // another program held the database for longer than the busy timeout
         ConnectionLost,    // the connection to the database server was lost: nothing was saved
+        FileGone,          // the path no longer names the open file (its folder removed): nothing was saved
         Usage              // the data layer was used in a way it does not allow
     };
 

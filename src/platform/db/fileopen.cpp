@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QVector>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace db::detail {
 
@@ -76,6 +77,16 @@ int pageSizeOf(sqlite3* handle) {
         size = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
     return size;
+}
+
+FileIdentity identityOf(const QString& path) {
+    struct stat status {};
+    FileIdentity identity;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return identity;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    identity.exists = true;
+    return identity;
 }
 
 } // namespace db::detail

@@ -30,4 +30,15 @@ OpenedFile openFile(const QString& path, int flags, const QString& password, int
 // The page size of an open database.
 int pageSizeOf(sqlite3* handle);
 
+// Which file a path names, by device and inode; none when the path names no file.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool exists = false;
+    bool operator==(const FileIdentity& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode;
+    }
+};
+FileIdentity identityOf(const QString& path);
+
 } // namespace db::detail

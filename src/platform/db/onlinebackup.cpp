@@ -326,7 +326,7 @@ QStringList checkDatabaseFile(const QString& path, const QString& password) {
 }
 
 void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QString& password,
-                      const QStringList& requiredTables) {
+                      const QStringList& requiredTables, const std::optional<QString>& targetPassword) {
     requireIdle(target, "restore");
     QTemporaryDir folder;
     const QString copy = privateCopy(folder, sourcePath);
@@ -342,22 +342,141 @@ void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QStri
         return;
     }
     const int pageSize = detail::pageSizeOf(target.handle());
-    if (detail::pageSizeOf(source.handle()) == pageSize) {
+    const QString targetKey = targetPassword.value_or(password);
+    if (detail::pageSizeOf(source.handle()) == pageSize && targetKey == password) {
         runBackup(target.handle(), target.path(), source.handle(), sourcePath, "restore from " + sourcePath);
         return;
     }
     // The restore copies pages as they are: a file of another page size (one made with the
-    // former 1 KiB pages) is first copied row by row into a private file of the target's.
+    // former 1 KiB pages) or under another key is first copied row by row into a private file
+    // of the target's.
     const QString resizedPath = folder.filePath("resized.db");
-    source.exportTo(resizedPath, password, pageSize, sourcePath);
+    source.exportTo(resizedPath, targetKey, pageSize, sourcePath);
     FileHandle resized;
-    resized.open(resizedPath, password, false);
+    resized.open(resizedPath, targetKey, false);
     runBackup(target.handle(), target.path(), resized.handle(), sourcePath, "restore from " + sourcePath);
+}
+
+void writeDatabaseFile(const QString& sourcePath, const QString& sourceKey, const QString& targetPath,
+                       const QString& password, const QStringList& requiredTables) {
+    QTemporaryDir folder;
+    const QString copy = privateCopy(folder, sourcePath);
+    FileHandle source;
+    openChecked(source, copy, sourcePath, sourceKey);
+    requireTables(source.tableNames(copy), requiredTables, sourcePath);
+    removeWithCompanions(targetPath);
+    try {
+        if (sourceKey == password && detail::pageSizeOf(source.handle()) == detail::filePageSize) {
+            // Pages as they are; the handle closes before the file is checked.
+            FileHandle made;
+            made.open(targetPath, password, true, detail::filePageSize);
+            runBackup(made.handle(), targetPath, source.handle(), sourcePath, "restore from " + sourcePath);
+            made.close();
+        } else {
+            source.exportTo(targetPath, password, detail::filePageSize, sourcePath);
+        }
+        FileHandle check;
+        check.open(targetPath, password, false);
+        check.requireReadable(targetPath);
+        check.requireIntact(targetPath);
+        requireTables(check.tableNames(targetPath), requiredTables, targetPath);
+        if (check.column("PRAGMA journal_mode=DELETE", targetPath) != QStringList{"delete"})
+            throw DbError(DbError::Kind::Statement,
+                          "restored file " + targetPath + " keeps a write-ahead log");
+    } catch (...) {
+        removeWithCompanions(targetPath);
+        throw;
+    }
+    removeWithCompanions(targetPath + "-journal");
+}
+
+namespace {
+
+bool renameFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+QString replaceDatabaseFile(Connection& target, const QString& sourcePath, const QString& sourceKey,
+                            const QString& password, const QStringList& requiredTables,
+                            const QDateTime& moment) {
+    requireIdle(target, "restore");
+    if (!target.handle())
+        throw DbError(DbError::Kind::Usage, "restore into a new file: the database is on a server");
+    const QFileInfo database(target.path());
+    const QString path = database.absoluteFilePath();
+    // A data folder removed under the program is made again for the restored file.
+    QDir().mkpath(database.absolutePath());
+    if (!folderTakesFiles(database.absolutePath()))
+        throw DbError(DbError::Kind::FolderNotWritable,
+                      copyNotWrittenMessage(DbError::Kind::FolderNotWritable, path));
+    const QString restoring = path + ".restoring";
+    writeDatabaseFile(sourcePath, sourceKey, restoring, password, requiredTables);
+
+    // Other programs write nothing into the old file while the names change, where its writer
+    // lock can still be taken (a damaged first page refuses it).
+    sqlite3* old = target.handle();
+    const bool locked = target.filePlace() == Connection::FilePlace::InPlace &&
+                        sqlite3_exec(old, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const auto unlock = [&] {
+        if (locked) sqlite3_exec(old, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    QString aside = path + ".damaged-" + moment.toString("yyyyMMdd-hhmmss");
+    for (int n = 1; QFileInfo::exists(aside) || QFileInfo::exists(aside + "-wal"); ++n)
+        aside = path + ".damaged-" + moment.toString("yyyyMMdd-hhmmss") + "-" + QString::number(n);
+    const bool keptFile = QFileInfo::exists(path);
+    QStringList moved;
+    const auto putBack = [&] {
+        for (const QString& suffix : std::as_const(moved))
+            renameFile(aside + suffix, path + suffix);
+    };
+    // The log and shared memory go with the file, so that the new file never reads the old log.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (!QFileInfo::exists(path + suffix)) continue;
+        if (!renameFile(path + suffix, aside + suffix)) {
+            putBack();
+            unlock();
+            removeWithCompanions(restoring);
+            throw DbError(DbError::Kind::FolderNotWritable,
+                          copyNotWrittenMessage(DbError::Kind::FolderNotWritable, path), QString(),
+                          QString("cannot rename '%1'").arg(path + suffix));
+        }
+        moved << suffix;
+    }
+    if (!renameFile(restoring, path)) {
+        putBack();
+        unlock();
+        removeWithCompanions(restoring);
+        throw DbError(DbError::Kind::FolderNotWritable,
+                      copyNotWrittenMessage(DbError::Kind::FolderNotWritable, path), QString(),
+                      QString("cannot rename '%1'").arg(restoring));
+    }
+    // Closing gives up the lock; the old file's log stays beside it under its new name.
+    target.close();
+    return keptFile ? aside : QString();
+}
+
+bool looksEncrypted(const QString& path) {
+    QFile file(path);
+    if (file.size() < 1024 || file.size() % 512 != 0 || !file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(1024);
+    if (head.startsWith("SQLite format 3")) return false;
+    // 1,024 random bytes take about 250 of the 256 values; text or a repeated byte far fewer.
+    bool seen[256] = {};
+    int distinct = 0;
+    for (const char c : head)
+        if (!seen[static_cast<unsigned char>(c)]) {
+            seen[static_cast<unsigned char>(c)] = true;
+            ++distinct;
+        }
+    return distinct >= 200;
 }
 
 void copyDamagedFileTo(Connection& source, const QString& targetPath) {
     if (!source.isOpen()) throw DbError(DbError::Kind::Usage, "copy of a damaged file: database is not open");
-    if (!source.handle()) throw DbError(DbError::Kind::Usage, "copy of a damaged file: the database is on a server");
+    if (!source.handle())
+        throw DbError(DbError::Kind::Usage, "copy of a damaged file: the database is on a server");
     if (!folderTakesFiles(QFileInfo(targetPath).absolutePath()))
         throw DbError(DbError::Kind::FolderNotWritable,
                       copyNotWrittenMessage(DbError::Kind::FolderNotWritable, targetPath));

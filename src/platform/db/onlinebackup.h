@@ -2,8 +2,10 @@
 
 #include "platform/db/serverbackup.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace db {
 
@@ -36,8 +38,35 @@ QStringList checkDatabaseFile(const QString& path, const QString& password);
 // password, pass the quick check and hold every table of `requiredTables`; otherwise nothing
 // is changed. The chosen file itself is not changed. Onto a server, the file's rows replace the
 // server's in one transaction (see serverbackup.h): all of them, or none on a failure.
+// A backup under another key than the target's (`targetPassword`, when given) is first
+// written row by row into a private file of the target's key.
 void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QString& password,
-                      const QStringList& requiredTables = QStringList());
+                      const QStringList& requiredTables = QStringList(),
+                      const std::optional<QString>& targetPassword = std::nullopt);
+
+// Writes the database of the backup file at `sourcePath` (opened with `sourceKey`) into a new
+// file at `targetPath` protected with `password`, of the program's page size, checked to open,
+// to pass the quick check and to hold the required tables; a failure leaves no file there. The
+// chosen file is not changed.
+void writeDatabaseFile(const QString& sourcePath, const QString& sourceKey, const QString& targetPath,
+                       const QString& password, const QStringList& requiredTables = QStringList());
+
+// Restores the file database open on `target` from the backup without reading a page of the
+// database itself, which may be damaged or gone: the backup is written into a new file beside
+// it, which then takes the database's name; the file that was there is kept beside it, with its
+// log, as "<name>.damaged-yyyyMMdd-hhmmss" (the moment), and a folder that was removed is made
+// again. Other programs' writes wait while the files change names; each goes over to the new file
+// at its next statement outside a transaction. The connection is closed: the caller opens it
+// again. Returns the kept file's path (empty when there was none). A failure before the new
+// file takes the name changes nothing.
+QString replaceDatabaseFile(Connection& target, const QString& sourcePath, const QString& sourceKey,
+                            const QString& password, const QStringList& requiredTables,
+                            const QDateTime& moment);
+
+// Whether a file that does not open as a database reads as an encrypted one would: whole pages
+// of bytes that look random. A backup under another key looks so; a file of text or of one
+// repeated byte does not.
+bool looksEncrypted(const QString& path);
 
 // Copies the file of a damaged database as it lies, with its write-ahead log beside the copy
 // (targetPath + "-wal"), so that whoever tries to save what it holds has it: the online backup

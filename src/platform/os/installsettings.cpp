@@ -3,6 +3,7 @@
 #include "platform/os/programfolder.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
 
 namespace os {
@@ -12,6 +13,19 @@ constexpr const char* passwordKey = "database/password";
 constexpr const char* gatewayKey = "payment/gateway";
 constexpr const char* serverKey = "database/server";
 constexpr const char* serverPasswordKey = "database/serverpassword";
+constexpr const char* backupKeyKey = "database/backupkey";
+constexpr const char* workstationKey = "workstation/id";
+
+// Random text of the bytes given, from the system's own generator.
+QString randomText(int bytes) {
+    QByteArray random;
+    while (random.size() < bytes) {
+        const quint32 word = QRandomGenerator::system()->generate();
+        random.append(reinterpret_cast<const char*>(&word), sizeof word);
+    }
+    random.truncate(bytes);
+    return QString::fromLatin1(random.toHex());
+}
 
 void restrictToOwner(const QString& path) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -51,6 +65,53 @@ QString InstallSettings::databaseServerPassword() {
 
 void InstallSettings::setDatabaseServerPassword(const QString& password) {
     setValue(serverPasswordKey, password);
+}
+
+QString InstallSettings::backupKey() {
+    if (databaseServer().isEmpty()) return databasePassword();
+    QString key;
+    {
+        QSettings settings(filePath(), QSettings::IniFormat);
+        key = settings.value(backupKeyKey).toString();
+        if (key.isEmpty() && settings.contains(passwordKey)) return settings.value(passwordKey).toString();
+    }
+    if (key.isEmpty()) {
+        key = randomText(24);
+        setBackupKey(key);
+    }
+    return key;
+}
+
+void InstallSettings::setBackupKey(const QString& key) {
+    setValue(backupKeyKey, key);
+}
+
+QString InstallSettings::workstationId() {
+    QString id = QFile::exists(filePath())
+                     ? QSettings(filePath(), QSettings::IniFormat).value(workstationKey).toString()
+                     : QString();
+    if (id.isEmpty()) {
+        id = randomText(16);
+        setValue(workstationKey, id);
+    }
+    return id;
+}
+
+bool InstallSettings::restrictIfSecretsExposed() {
+    const QString path = filePath();
+    if (!QFile::exists(path)) return false;
+    const QFileDevice::Permissions exposed =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (!(QFile::permissions(path) & exposed)) return false;
+    const QSettings settings(path, QSettings::IniFormat);
+    bool secret = false;
+    for (const char* key : {passwordKey, serverPasswordKey, backupKeyKey})
+        secret = secret || settings.contains(key);
+    // A password may also sit inside the server's connection string.
+    secret = secret || settings.value(serverKey).toString().contains("password", Qt::CaseInsensitive);
+    if (!secret) return false;
+    restrictToOwner(path);
+    return !(QFile::permissions(path) & exposed);
 }
 
 QString InstallSettings::paymentGateway() {

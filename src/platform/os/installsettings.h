@@ -24,6 +24,21 @@ public:
     static QString databaseServerPassword();
     static void setDatabaseServerPassword(const QString& password);
 
+    // The key that protects this installation's backups. On a server it is the `backupkey`
+    // entry, made at random on first use where the installation got none when it was made,
+    // or the `password` entry where the settings name one and no `backupkey`; a backup of the
+    // embedded file is its pages, under the database password.
+    static QString backupKey();
+    static void setBackupKey(const QString& key);
+
+    // A random id of this installation, made on first use: programs on workstations cloned from
+    // one image share host name and machine id, never this.
+    static QString workstationId();
+
+    // A settings file that holds a password and that others may read or write is made readable
+    // by its owner only. Returns whether its mode was changed.
+    static bool restrictIfSecretsExposed();
+
     // The payment gateway's https address (its path "/pay/gateway"); empty until the installer
     // sets it, and scan-to-pay refuses while it is.
     static QString paymentGateway();

@@ -1,10 +1,15 @@
 #include "platform/ui/messages.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -99,6 +104,33 @@ Answer askYesNoCancel(const QString& text) {
     return pressed == QMessageBox::Yes  ? Answer::Yes
            : pressed == QMessageBox::No ? Answer::No
                                         : Answer::Cancel;
+}
+
+std::optional<QString> askSecret(const QString& text) {
+    const QString title = titleOf(MessageKind::Question);
+    if (sink) return sink->askSecret(title, text);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qWarning("%s: %s", qPrintable(title), qPrintable(text));
+        return std::nullopt;
+    }
+    QDialog box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    auto* label = new QLabel(text, &box);
+    label->setWordWrap(true);
+    auto* line = new QLineEdit(&box);
+    line->setEchoMode(QLineEdit::Password);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    buttons->button(QDialogButtonBox::Ok)->setText("确定");
+    buttons->button(QDialogButtonBox::Cancel)->setText("取消");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(label);
+    layout->addWidget(line);
+    layout->addWidget(buttons);
+    box.setMinimumWidth(box.fontMetrics().horizontalAdvance(title) + titleBarAllowance);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return line->text();
 }
 
 bool mayCloseUnsaved(const QString& question, const std::function<bool()>& save,

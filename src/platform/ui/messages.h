@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace ui {
 
@@ -25,6 +26,10 @@ Answer askYesNoCancel(const QString& text);
 bool mayCloseUnsaved(const QString& question, const std::function<bool()>& save,
                      const std::function<void()>& discard);
 
+// A masked line for a secret (a key), titled "信息提醒" with OK and Cancel: what was typed, or
+// nothing when cancelled. What is typed is never shown, logged or kept.
+std::optional<QString> askSecret(const QString& text);
+
 QString titleOf(MessageKind kind);
 
 // The width a box keeps beside its title's text for the title bar's icon and buttons.
@@ -39,6 +44,11 @@ public:
     // A question that can also be cancelled; a sink that knows only Yes and No answers those.
     virtual Answer showYesNoCancel(const QString& title, const QString& text) {
         return show(MessageKind::Question, title, text) ? Answer::Yes : Answer::No;
+    }
+    // A secret asked for; a sink that knows no secrets cancels.
+    virtual std::optional<QString> askSecret(const QString& title, const QString& text) {
+        show(MessageKind::Question, title, text);
+        return std::nullopt;
     }
 };
 void installMessageSink(MessageSink* sink);
