@@ -313,7 +313,7 @@ std::vector<Action> actions() {
              connection().requireTables(schema::accountTables());
              business::loadSystemParams();
              schema::upgradeDatabase({business::session().a_name, {}});
-             return double(business::systemParams().cs_cbjs.toInt());
+             return double(business::systemParams().cs_cbjs);
          },
          true},
         {"till: goods by its 8-digit code", [](int) {},
