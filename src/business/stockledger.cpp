@@ -69,10 +69,10 @@ struct Rewrite {
 };
 
 // Writes the rows a walk changed in a few statements, however many they are: each takes a block
-// of rows as a list of values, the blocks of a few fixed sizes so that their texts are prepared
-// once. A lone row takes the plain update.
+// of rows as a list of values, the blocks of a few fixed sizes (at most three of each below the
+// largest) so that their texts are prepared once. A lone row takes the plain update.
 void rewriteRows(const std::vector<Rewrite>& rewrites) {
-    static constexpr int blockSizes[] = {4096, 256, 16, 1};
+    static constexpr int blockSizes[] = {4096, 1024, 256, 64, 16, 4, 1};
     db::Connection& db = schema::database();
     size_t next = 0;
     while (next < rewrites.size()) {

@@ -116,8 +116,9 @@ public:
     }
 
     QStringList tableNames(const QString& path) {
-        return column("select name from sqlite_master where type='table' and name not like 'sqlite%' "
-                      "order by name",
+        // The tables that hold rows of their own, as Connection::tableNames gives them.
+        return column("select name from pragma_table_list where schema='main' and type='table' and name not "
+                      "like 'sqlite%' order by name",
                       path);
     }
 
