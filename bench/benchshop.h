@@ -1,8 +1,9 @@
 // The shop every bench fills: goods as a shop has them after a year (names of 10-30 characters
-// with brands, model numbers and sizes, pinyin codes of 4-12 letters, 13-digit EAN bar codes with
-// their check digit, 8-digit goods codes), their stock rows in the warehouses, and a year of till
-// sales with their checked sales documents, stock-ledger rows and cash journal. Every value is a
-// function of the goods' or the sale's index, so a bench can name the row it looks up.
+// with brands, model numbers and sizes, a third of them with a model number of 8 to 12 digits, pinyin codes
+// of 4-12 letters, 13-digit EAN bar codes with their check digit, 8-digit goods codes), their stock rows in
+// the warehouses, and a year of till sales with their checked sales documents, stock-ledger rows and cash
+// journal. Every value is a function of the goods' or the sale's index, so a bench can name the row it looks
+// up.
 #pragma once
 
 #include "benchsupport.h"
@@ -116,11 +117,22 @@ inline std::string modelOf(int g) {
     }
 }
 
-// A name of 10 to 30 characters: brand, product, model or size, and every 500th a batch number.
+// A maker's model number of 8 to 12 digits, as parts and appliances carry them.
+inline std::string longModelOf(int g) {
+    const int digits = 8 + g % 5;
+    long long first = 1;
+    for (int i = 1; i < digits; ++i)
+        first *= 10;
+    return std::to_string(first + (spreadItem(g) * 104729LL) % (9 * first));
+}
+
+// A name of 10 to 30 characters: brand, product, model or size (a third of them a model number
+// of 8 to 12 digits), and every 500th a batch number.
 inline std::string goodsName(int g) {
     const Part& brand = brands()[g % brands().size()];
     const Part& product = products()[(g / int(brands().size())) % products().size()];
-    std::string name = std::string(brand.text) + product.text + " " + modelOf(g);
+    std::string name =
+        std::string(brand.text) + product.text + " " + (g % 3 == 2 ? longModelOf(g) : modelOf(g));
     if (g % 500 == 7) name += " 批" + std::to_string(202400 + g % 100);
     QString text = QString::fromStdString(name);
     while (text.size() < 10)

@@ -2,6 +2,10 @@
 // every statement is a round trip, and one not prepared yet takes more):
 //   - the check of a 100-line purchase (the whole check sequence in one transaction) with 100,000
 //     rows in each of the stock ledger, the cash journal and the partner ledger;
+//   - the check of a back-dated 1-line purchase with 1,000 and 10,000 rows of each ledger after it;
+//   - a program's opening on its data side: a new connection, the check of its tables, the
+//     parameters and the upgrade's check of the layout;
+//   - the till's goods look-up by an 8-digit goods code and by a model number inside a name;
 //   - the slow sellers and the sales by supplier of one year of that ledger, each as its form
 //     opens it (the statement through the data layer into a query's rows).
 // The file is encrypted, opened as the program opens it. The server is the one BENCH_SERVER names
@@ -17,8 +21,11 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "schema/datamodule.h"
+#include "schema/upgrade.h"
 #include "statistics/goodsstatistics.h"
 #include "statistics/salesranking.h"
+#include "till/tillsale.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -189,23 +196,29 @@ void fill() {
     connection().execScript("analyze");
 }
 
-// One pending purchase with a line for each of the first goods.
-void storeDocument(const QString& number) {
+// One pending purchase of the date with a line for each of the first goods, numbered after its date.
+QString storeDocument(const QString& date, int lineCount, int serial) {
+    const QString number = "CJ" + date.mid(2, 2) + date.mid(5, 2) + date.mid(8, 2) + QString::number(serial);
     db::Transaction tx(connection());
     const QString operatorName = business::session().a_name;
     connection().exec(db::Statement(
         "insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, "
         "j_note, a_name, j_status, j_jsfs, j_kmmc, j_yf, j_bzf, j_yffs) values "
         "(?, ?, ?, ?, ?, ?, '100001', '', ?, 0, 1, ?, 0, 0, '')",
-        {number, supplier, warehouse, documentDate, 24.0 * lines, 24.0 * lines, operatorName, account}));
+        {number, supplier, warehouse, date, 24.0 * lineCount, 24.0 * lineCount, operatorName, account}));
     Rows documentLines("jxc_jhsp", {"j_sn", "g_sn", "jh_sl", "jh_zsl", "jh_dj", "jh_zje", "jh_je", "jh_tax",
                                     "jh_taxdj", "jh_taxje", "jh_dzl", "jh_rksl", "a_name"});
-    for (int g = 0; g < lines; ++g)
-        documentLines << QVariantList{
-            number,      text(shop::goodsCode(g * (goodsCount / lines))), 2, 24, 12, 24, 24, 0, 12, 0, 1, 2,
-            operatorName};
+    for (int g = 0; g < lineCount; ++g)
+        documentLines << QVariantList{number,      text(shop::goodsCode(g * (goodsCount / lineCount))),
+                                      2,           24,
+                                      12,          24,
+                                      24,          0,
+                                      12,          0,
+                                      1,           2,
+                                      operatorName};
     documentLines.flush();
     tx.commit();
+    return number;
 }
 
 void prepareSettings() {
@@ -222,12 +235,17 @@ struct Measured {
     double figure = 0; // rows and sums, to set the engines' answers side by side
 };
 
-Measured measure(const std::function<void(int run)>& prepare, const std::function<double()>& action) {
+// Opens the database again as a program opens it (set by main for each engine).
+std::function<void()> openAgain;
+
+Measured measure(const std::function<void(int run)>& prepare, const std::function<double()>& action,
+                 bool opens) {
     std::vector<double> times;
     Measured m;
     for (int run = 0; run < runs; ++run) {
         prepare(run);
-        const db::Traffic before = connection().traffic();
+        // An opening counts from its new connection's first statement.
+        const db::Traffic before = opens ? db::Traffic() : connection().traffic();
         QElapsedTimer timer;
         timer.start();
         m.figure = action();
@@ -259,24 +277,53 @@ struct Action {
     const char* name;
     std::function<void(int run)> prepare;
     std::function<double()> run;
+    bool opens = false;
 };
+
+double checkUnderCheck() {
+    if (business::checkBill("CJ", documentUnderCheck).outcome != business::CheckOutcome::Posted)
+        throw std::runtime_error("the purchase was not posted");
+    return connection()
+        .select(db::Statement("select sum(gl_sl) from jxc_goodslist where gl_djh=?", {documentUnderCheck}))
+        .value(0)
+        .toDouble();
+}
+
+// A 1-line purchase dated so that about `later` rows of each ledger's history come after it (the
+// cash journal's one account all of them).
+Action backDated(const char* name, int later) {
+    return {name,
+            [later](int run) {
+                documentUnderCheck = storeDocument(text(historyDate(ledgerRows - later)), 1, 10001 + run);
+            },
+            checkUnderCheck};
+}
 
 std::vector<Action> actions() {
     const QDate begin(2019, 1, 1), end(2019, 12, 31);
     return {
         {"check of a 100-line purchase",
-         [](int run) {
-             documentUnderCheck = QString("CJ240603%1").arg(10001 + run);
-             storeDocument(documentUnderCheck);
-         },
+         [](int run) { documentUnderCheck = storeDocument(documentDate, lines, 10001 + run); },
+         checkUnderCheck},
+        backDated("check of a back-dated 1-line purchase, 1k later", 1000),
+        backDated("check of a back-dated 1-line purchase, 10k later", 10000),
+        {"opening: tables, parameters, upgrade check", [](int) {},
          [] {
-             if (business::checkBill("CJ", documentUnderCheck).outcome != business::CheckOutcome::Posted)
-                 throw std::runtime_error("the purchase was not posted");
-             return connection()
-                 .select(db::Statement("select sum(gl_sl) from jxc_goodslist where gl_djh=?",
-                                       {documentUnderCheck}))
-                 .value(0)
-                 .toDouble();
+             openAgain();
+             connection().requireTables(schema::accountTables());
+             business::loadSystemParams();
+             schema::upgradeDatabase({business::session().a_name, {}});
+             return double(business::systemParams().cs_cbjs);
+         },
+         true},
+        {"till: goods by its 8-digit code", [](int) {},
+         [] {
+             return double(till::findGoods(warehouse, text(shop::goodsCode(goodsCount / 2))).recordCount());
+         }},
+        {"till: goods by a model number in its name", [](int) {},
+         [] {
+             // Goods 2 carries a model number of 10 digits; its last eight are typed.
+             return double(till::findGoods(warehouse, text(shop::longModelOf(2)).right(8)).recordCount());
          }},
         {"slow sellers of a year", [](int) {},
          [begin, end] {
@@ -297,7 +344,7 @@ std::vector<Measured> runAll() {
     fill();
     std::vector<Measured> results;
     for (const Action& a : actions())
-        results.push_back(measure(a.prepare, a.run));
+        results.push_back(measure(a.prepare, a.run, a.opens));
     return results;
 }
 
@@ -379,8 +426,9 @@ int main(int argc, char** argv) {
     signIn("bench");
 
     QTemporaryDir folder;
-    connection().open(folder.path() + "/bench.mdb", benchPassword(true),
-                      db::Connection::OpenMode::CreateIfMissing);
+    const QString file = folder.path() + "/bench.mdb";
+    openAgain = [file] { connection().open(file, benchPassword(true)); };
+    connection().open(file, benchPassword(true), db::Connection::OpenMode::CreateIfMissing);
     const std::vector<Measured> onFile = runAll();
     connection().close();
 
@@ -396,6 +444,7 @@ int main(int argc, char** argv) {
     if (server) {
         try {
             ServerDatabase database(*server);
+            openAgain = [&database] { connection().openServer(database.conninfo(), QString()); };
             connection().openServer(database.conninfo(), QString());
             onServer = runAll();
             connection().close();

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-charts-dev libqt6opengl6-dev qt6-serialport-dev
-  libsqlcipher-dev sqlcipher libsodium-dev libcurl4-openssl-dev postgresql libpq-dev
+  libssl-dev sqlcipher libsodium-dev libcurl4-openssl-dev postgresql libpq-dev
   libxlsxwriter-dev libzip-dev libzint-dev zlib1g-dev libjpeg-dev
   qt6-multimedia-dev
   libgtest-dev xvfb xauth xdotool socat fonts-noto-cjk python3 python3-pyftpdlib openssl qt6-translations-l10n poppler-utils openbox x11-utils

@@ -82,87 +82,45 @@ double fromMicros(qint64 value) {
     return double(value) / 1e6;
 }
 
-// A row whose stored balance is not the chained one: its id (a whole number; any other id as
-// read) and the balance it takes.
-struct Rewrite {
-    qint64 id;
-    QVariant otherId;
-    double balance;
-};
-
-// Chains the rows as they are read from the balance, term by term in the order of the ledger's
-// columns, and notes the rows whose stored balance differs. The rows hold id, balance, then the
-// movement columns. Returns the last balance.
-qint64 chainRows(const LedgerTable& ledger, db::Cursor& rows, qint64 balance,
-                 std::vector<Rewrite>& rewrites) {
-    const int parts = int(ledger.movement.size());
-    while (rows.next()) {
-        double movement = 0;
-        for (int part = 0; part < parts; ++part)
-            movement += ledger.movement[part].sign * rows.number(2 + part);
-        balance += micros(movement);
-        const double value = fromMicros(balance);
-        if (rows.isNull(1) || rows.number(1) != value) {
-            if (rows.isInteger(0))
-                rewrites.push_back({rows.integer(0), QVariant(), value});
-            else
-                rewrites.push_back({0, rows.value(0), value});
-        }
-    }
-    return balance;
-}
-
-// Writes the noted balances through one statement prepared once, its two values set a row at a
-// time: a long walk builds and looks up no statement per row.
-void rewriteRows(const LedgerTable& ledger, const std::vector<Rewrite>& rewrites) {
-    if (rewrites.empty()) return;
-    db::Prepared update(schema::database(),
-                        QString("update %1 set %2=? where id=?").arg(ledger.table, ledger.balance));
-    for (const Rewrite& row : rewrites) {
-        update.bind(0, row.balance);
-        if (row.otherId.isValid())
-            update.bind(1, row.otherId);
-        else
-            update.bind(1, row.id);
-        update.step();
-    }
+// A row's movement in whole millionths, as SQL: the sum of its signed columns, a NULL counting 0.
+QString movementMicros(const LedgerTable& ledger) {
+    QStringList terms;
+    for (const SignedColumn& part : ledger.movement)
+        terms << QString("%1coalesce(%2, 0)").arg(part.sign < 0 ? "-" : "+", part.column);
+    return QString("cast(round((%1) * 1000000) as bigint)").arg(terms.join(" "));
 }
 
 // Recomputes the balances of the key from the date on: the rows of the date itself in id order,
-// then the later ones by date and id, in one streaming walk that then rewrites only the rows
-// whose stored balance is not the chained one. A walk leaves every row right whatever was stored
-// before (a balance never computed, a row changed by hand), so it needs no pass beforehand to
-// learn whether the later rows still form a chain. The writes wait for the end of the reads: a
-// row changed under a running read may be read again. Returns the last balance.
+// then the later ones by date and id, each the balance before the date plus the running sum of the
+// movements. One statement rewrites every row whose stored balance is not the chained one, however
+// many rows follow, so a row changed by hand or a balance never computed is mended too. Returns the
+// last balance.
 qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date) {
     db::Connection& db = schema::database();
     QVariantList values = key;
     values << date;
     const QString where =
         QString(" from %1 where %2 and %3").arg(ledger.table, ledger.keyCondition, ledger.date);
+    const QString movement = movementMicros(ledger);
+    // The balance before the date (a balance never computed counts 0) and the movement from it on.
     const db::ResultSet start =
-        db.select(db::Statement(QString("select %1%2<?%3 order by %4 desc, id desc limit 1")
-                                    .arg(ledger.balance, where, ledger.takenCondition, ledger.date),
-                                values));
-    qint64 balance = start.isEmpty() ? 0 : micros(start.valueAt(0, 0).toDouble());
-
-    QStringList columns{"id", ledger.balance};
-    for (const SignedColumn& part : ledger.movement)
-        columns << part.column;
-    const QString rowsOf = QString("select %1%2").arg(columns.join(", "), where);
-    std::vector<Rewrite> rewrites;
-    {
-        db::Cursor sameDay(db, db::Statement(rowsOf + "=?" + ledger.takenCondition + " order by id", values));
-        balance = chainRows(ledger, sameDay, balance, rewrites);
-    }
-    {
-        const QString walkLater =
-            rowsOf + ">?" + ledger.takenCondition + QString(" order by %1, id").arg(ledger.date);
-        db::Cursor later(db, db::Statement(walkLater, values));
-        balance = chainRows(ledger, later, balance, rewrites);
-    }
-    rewriteRows(ledger, rewrites);
-    return balance;
+        db.select(db::Statement(QString("select (select %1%2<?%3 order by %4 desc, id desc limit 1), "
+                                        "(select cast(sum(%5) as bigint)%2>=?%3)")
+                                    .arg(ledger.balance, where, ledger.takenCondition, ledger.date, movement),
+                                values + values));
+    const qint64 before = start.isEmpty() ? 0 : micros(start.valueAt(0, 0).toDouble());
+    const qint64 after = before + (start.isEmpty() ? 0 : start.valueAt(0, 1).toLongLong());
+    // Integers summed in the window stay exact on both engines; one division makes the stored real.
+    // No two rows share date and id, so the window's default frame ends at the row itself.
+    const QString chained = QString("select id, (? + sum(%1) over (order by %2, id)) / 1000000.0 "
+                                    "as chained%3>=?%4")
+                                .arg(movement, ledger.date, where, ledger.takenCondition);
+    db.exec(
+        db::Statement(QString("update %1 set %2 = walked.chained from (%3) walked where %1.id = walked.id "
+                              "and (%1.%2 is null or %1.%2 <> walked.chained)")
+                          .arg(ledger.table, ledger.balance, chained),
+                      QVariantList{before} + values));
+    return after;
 }
 
 } // namespace

@@ -61,6 +61,52 @@ QString exactText(double value) {
 const char* const walkedColumns =
     "id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje";
 
+// The running fields a walk gives one row, and the row (a whole-number id; any other id as read).
+struct Rewrite {
+    double fields[5];
+    qint64 id;
+    QVariant otherId;
+};
+
+// Writes the rows a walk changed in a few statements, however many they are: each takes a block
+// of rows as a list of values, the blocks of a few fixed sizes (at most three of each below the
+// largest) so that their texts are prepared once. A lone row takes the plain update.
+void rewriteRows(const std::vector<Rewrite>& rewrites) {
+    static constexpr int blockSizes[] = {4096, 1024, 256, 64, 16, 4, 1};
+    db::Connection& db = schema::database();
+    size_t next = 0;
+    while (next < rewrites.size()) {
+        const size_t left = rewrites.size() - next;
+        int block = 1;
+        for (const int size : blockSizes)
+            if (size_t(size) <= left) {
+                block = size;
+                break;
+            }
+        QString sql;
+        if (block == 1) {
+            sql = "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?";
+        } else {
+            // The server gives a list's values no type of their own: each is cast.
+            const QString row = "(cast(? as real), cast(? as real), cast(? as real), cast(? as real), "
+                                "cast(? as real), cast(? as bigint))";
+            sql = "update jxc_goodslist set gl_sqsl=walked.column1, gl_sqje=walked.column2, "
+                  "gl_pjjj=walked.column3, gl_kc=walked.column4, gl_kczje=walked.column5 from (values " +
+                  QStringList(block, row).join(", ") + ") walked where jxc_goodslist.id=walked.column6";
+        }
+        QVariantList values;
+        values.reserve(block * 6);
+        for (int i = 0; i < block; ++i) {
+            const Rewrite& rewritten = rewrites[next + size_t(i)];
+            for (const double field : rewritten.fields)
+                values << field;
+            values << (rewritten.otherId.isValid() ? rewritten.otherId : QVariant(qlonglong(rewritten.id)));
+        }
+        db.exec(db::Statement(sql, values));
+        next += size_t(block);
+    }
+}
+
 } // namespace
 
 LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state) {
@@ -68,11 +114,6 @@ LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state) {
     double stock = state.stock, cost = state.cost, value = state.value;
     // The rows whose stored fields differ, written once the read is over (a row changed under a
     // running read may be read again).
-    struct Rewrite {
-        double fields[5];
-        qint64 id;
-        QVariant otherId;
-    };
     std::vector<Rewrite> rewrites;
     // Most rows of a ledger share a few flags: the last one's kind is kept.
     QString lastFlag;
@@ -123,21 +164,7 @@ LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state) {
                 rewrites.push_back({{stockBefore, valueBefore, cost, stock, value}, 0, rows.value(Id)});
         }
     }
-    if (!rewrites.empty()) {
-        // One statement prepared once, its values set a row at a time.
-        db::Prepared update(
-            schema::database(),
-            "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?");
-        for (const Rewrite& row : rewrites) {
-            for (int field = 0; field < 5; ++field)
-                update.bind(field, row.fields[field]);
-            if (row.otherId.isValid())
-                update.bind(5, row.otherId);
-            else
-                update.bind(5, row.id);
-            update.step();
-        }
-    }
+    rewriteRows(rewrites);
     return {stock, cost, value};
 }
 

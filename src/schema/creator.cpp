@@ -101,6 +101,8 @@ void createTable(const QString& table) {
     execSQL(creationStatement(layout.name));
     for (const QString& index : indexStatementsOf(layout.name))
         execSQL(index);
+    for (const QString& index : substringIndexStatementsOf(database(), layout.name))
+        execSQL(index);
     if (QString(layout.name) == "jxc_xtcs") {
         appendThroughSelect(layout, rows);
     } else {

@@ -1,9 +1,12 @@
 #include "schema/indexes.h"
 
+#include "platform/db/catalogue.h"
 #include "platform/db/connection.h"
 #include "platform/db/resultset.h"
+#include "platform/db/substringindex.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace schema {
 
@@ -140,17 +143,22 @@ const char* const retiredIndexes[] = {"ix_goods_namelength", "ix_goods_mnemonicl
 } // namespace
 
 QStringList missingIndexStatements(db::Connection& connection) {
+    // The catalogue is read once for all the indexes.
+    const QHash<QString, QStringList> tables = db::columnNamesByTable(connection);
+    QSet<QString> present;
+    for (const QString& index : connection.indexNames())
+        present.insert(index.toLower());
     QStringList statements;
     for (const char* retired : retiredIndexes) {
-        if (connection.indexExists(retired)) statements << QString("drop index %1").arg(retired);
+        if (present.contains(retired)) statements << QString("drop index %1").arg(retired);
     }
     for (const TableIndex& index : indexes) {
-        if (!connection.tableExists(index.table)) continue;
-        if (connection.indexExists(index.name)) continue;
+        if (!tables.contains(index.table)) continue;
+        if (present.contains(index.name)) continue;
         // A table still short of a column (a step that adds it has not run) is left for later.
         QStringList stored;
-        for (const auto& column : connection.tableColumns(index.table))
-            stored << column.name.toLower();
+        for (const QString& column : tables.value(index.table))
+            stored << column.toLower();
         bool complete = true;
         const QString reads = *index.reads ? QString(index.reads) : QString(index.columns);
         for (const QString& column : reads.split(',', Qt::SkipEmptyParts))
@@ -158,7 +166,20 @@ QStringList missingIndexStatements(db::Connection& connection) {
         if (complete)
             statements << QString("create index %1 on %2 (%3)").arg(index.name, index.table, index.columns);
     }
+    const db::SubstringIndex& text = goodsTextIndex();
+    if (tables.contains(text.table) && !db::substringIndexComplete(connection, text))
+        statements << db::substringIndexStatements(connection, text);
     return statements;
+}
+
+const db::SubstringIndex& goodsTextIndex() {
+    static const db::SubstringIndex index{"ix_goods_text", "jxc_goods", {"g_name", "g_jm"}};
+    return index;
+}
+
+QStringList substringIndexStatementsOf(const db::Connection& connection, const QString& table) {
+    if (table.compare(goodsTextIndex().table, Qt::CaseInsensitive) != 0) return {};
+    return db::substringIndexStatements(connection, goodsTextIndex());
 }
 
 QStringList indexStatementsOf(const QString& table) {

@@ -5,7 +5,8 @@
 
 namespace db {
 class Connection;
-}
+struct SubstringIndex;
+} // namespace db
 
 namespace schema {
 
@@ -13,13 +14,20 @@ namespace schema {
 // an index can hold (null for null).
 QString digitCountExpression(const QString& column);
 
+// The goods' names and pinyin codes, in which the till's goods search looks for a typed code.
+const db::SubstringIndex& goodsTextIndex();
+
+// The statements of a table's substring index on the connection's engine (none for most tables),
+// made with the table.
+QStringList substringIndexStatementsOf(const db::Connection& connection, const QString& table);
+
 // The index statements created with a table (empty for most tables). Indexes change no column
 // and no result, only the speed of the look-ups that walk one key in order.
 QStringList indexStatementsOf(const QString& table);
 
 // The index statements of the tables that exist but lack one of their indexes: what a database
 // made before an index was listed needs, after the drops of the indexes a later one replaced.
-// Only the index's own columns are checked.
+// Only the index's own columns are checked. A substring index that is not complete is made afresh.
 QStringList missingIndexStatements(db::Connection& connection);
 
 } // namespace schema

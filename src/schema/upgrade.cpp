@@ -1,5 +1,6 @@
 #include "schema/upgrade.h"
 
+#include "platform/db/catalogue.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "platform/os/usermessage.h"
@@ -1221,13 +1222,16 @@ namespace {
 
 const char* const laterTables[] = {"jxc_numberhold", "jxc_numberowner"};
 
+// Read at every login: the catalogue's columns and indexes once each, not a statement a table.
 bool laterLayoutMissing() {
+    const QHash<QString, QStringList> stored = db::columnNamesByTable(database());
     for (const char* table : laterTables) {
-        if (!database().tableExists(table)) return true;
+        if (!stored.contains(table)) return true;
         for (const ColumnDef& column : requireCatalogueTable(table).columns)
-            if (!database().columnExists(table, column.name)) return true;
+            if (!stored.value(table).contains(column.name, Qt::CaseInsensitive)) return true;
     }
-    return !database().columnExists("jxc_crk", "jb_id") || !missingIndexStatements(database()).isEmpty();
+    return !stored.value("jxc_crk").contains("jb_id", Qt::CaseInsensitive) ||
+           !missingIndexStatements(database()).isEmpty();
 }
 
 // Everything after the dated steps, inside the upgrade's transaction.

@@ -9,6 +9,7 @@
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
 #include "platform/db/like.h"
+#include "platform/db/substringindex.h"
 #include "platform/db/transaction.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
@@ -161,8 +162,9 @@ bool searchableByIndex(const QString& code) {
 // Every goods whose code, name, pinyin code or bar code contains the code, through the indexes:
 // a code or bar code holds it at its start, or a bar code at one of its next five characters (the
 // tails' indexes), or it is long enough to hold it further in and is read from the length
-// indexes; a name or pinyin code holds it only when it has at least the code's digits (the digit
-// indexes). No other text can hold it, so these are exactly the goods the contains-search finds.
+// indexes; a name or pinyin code is read through the index of its three-character pieces, or,
+// for a code too short for it, only when it has at least the code's digits (the digit indexes).
+// No other text can hold it, so these are exactly the goods the contains-search finds.
 db::Statement containingGoods(const QString& code) {
     QString next = code;
     next[next.size() - 1] = QChar(char16_t(next.back().unicode() + 1));
@@ -177,15 +179,23 @@ db::Statement containingGoods(const QString& code) {
     }
     const QString pattern = db::likeContains(code);
     any << "select id from jxc_goods where length(g_sn) > ? and g_sn like ? escape '\\'"
-        << "select id from jxc_goods where length(g_sptm) > ? and g_sptm like ? escape '\\'"
-        << "select id from jxc_goods where " + schema::digitCountExpression("g_name") +
-               " >= ? and g_name like ? escape '\\'"
-        << "select id from jxc_goods where " + schema::digitCountExpression("g_jm") +
-               " >= ? and g_jm like ? escape '\\'";
-    qlonglong digits = 0;
-    for (const QChar c : code)
-        digits += c.unicode() >= '0' && c.unicode() <= '9' ? 1 : 0;
-    values << length << pattern << length + 5 << pattern << digits << pattern << digits << pattern;
+        << "select id from jxc_goods where length(g_sptm) > ? and g_sptm like ? escape '\\'";
+    values << length << pattern << length + 5 << pattern;
+    if (const std::optional<db::Statement> named =
+            db::rowsContaining(database(), schema::goodsTextIndex(), code)) {
+        // Only the names and pinyin codes that hold the code's pieces are read.
+        any << named->sql;
+        values << named->values;
+    } else {
+        any << "select id from jxc_goods where " + schema::digitCountExpression("g_name") +
+                   " >= ? and g_name like ? escape '\\'"
+            << "select id from jxc_goods where " + schema::digitCountExpression("g_jm") +
+                   " >= ? and g_jm like ? escape '\\'";
+        qlonglong digits = 0;
+        for (const QChar c : code)
+            digits += c.unicode() >= '0' && c.unicode() <= '9' ? 1 : 0;
+        values << digits << pattern << digits << pattern;
+    }
     return db::Statement(any.join(" union "), values);
 }
 

@@ -24,6 +24,23 @@ protected:
         return QString(sql).replace(literals, "?");
     }
 
+    // Whether a plan step reads the table whole: the engine names it "SCAN t" by the statement's
+    // alias for it since 3.36, "SCAN TABLE t AS a" before.
+    static bool scansTable(const QString& detail, const QString& sql, const QString& table) {
+        static const QStringList keywords{"where", "join",  "on",  "left",   "inner", "cross", "order",
+                                          "group", "limit", "set", "values", "union", "using", "natural"};
+        QStringList names{table};
+        const QRegularExpression aliased("\\b" + table + "\\s+(?:as\\s+)?([A-Za-z_]\\w*)",
+                                         QRegularExpression::CaseInsensitiveOption);
+        for (auto match = aliased.globalMatch(sql); match.hasNext();) {
+            const QString alias = match.next().captured(1);
+            if (!keywords.contains(alias.toLower())) names << alias;
+        }
+        for (const QString& name : names)
+            if (QRegularExpression("^SCAN (TABLE )?" + name + "( |$)").match(detail).hasMatch()) return true;
+        return false;
+    }
+
     // The plan steps that read a master table whole, with the statement they belong to, of the
     // statements run at least once per line.
     QStringList perLineMasterScans(const QStringList& statements) {
@@ -39,8 +56,7 @@ protected:
             for (int row = 0; row < plan.recordCount(); ++row) {
                 const QString detail = plan.textAt(row, plan.columnCount() - 1);
                 for (const QString& table : masterTables)
-                    if (detail.startsWith("SCAN TABLE " + table + " ") || detail == "SCAN TABLE " + table)
-                        scans << detail + " in: " + shapeOf(sql);
+                    if (scansTable(detail, sql, table)) scans << detail + " in: " + shapeOf(sql);
             }
         }
         scans.removeDuplicates();

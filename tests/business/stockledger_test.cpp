@@ -2,6 +2,7 @@
 #include "ledgertesting.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -152,6 +153,38 @@ TEST_F(StockLedger, BackDatedRowRecomputesEveryLaterRowAndWritesOnlyChangedRows)
     resetUpdateCount();
     recalc(first);
     EXPECT_EQ(updatesCounted(), 0);
+}
+
+// Many later rows are written in blocks of rows per statement; every row gets its own state, and
+// the stock before it too.
+TEST_F(StockLedger, ABackDatedRowMovesManyLaterRowsInAFewStatements) {
+    std::vector<qlonglong> later;
+    for (int i = 0; i < 45; ++i)
+        later.push_back(row("cj", QString("2024-02-%1").arg(1 + i % 28, 2, 10, QChar('0')), 1 + i % 3, 2,
+                            2.0 * (1 + i % 3)));
+    recalc(later.front());
+    countUpdates("jxc_goodslist");
+    const qlonglong backDated = row("cj", "2024-01-15", 10, 2, 20);
+    ledger_testing::StatementLog log(connection());
+    recalc(backDated);
+    // 46 rows, the back-dated one and the 45 later, each once, as 16 + 16 + 4 + 4 + 4 + 1 + 1.
+    EXPECT_EQ(log.statements.filter("update jxc_goodslist").size(), 7);
+    EXPECT_EQ(updatesCounted(), 46);
+    EXPECT_STATE(backDated, 10, 2, 20);
+    // The later rows in date then id order, each 10 more than before.
+    const db::ResultSet walked = connection().select("select gl_sl, gl_sqsl, gl_kc, gl_pjjj, gl_kczje from "
+                                                     "jxc_goodslist where gl_kdrq > '2024-01-15' order "
+                                                     "by gl_kdrq, id");
+    ASSERT_EQ(walked.recordCount(), 45);
+    double stock = 10;
+    for (int r = 0; r < walked.recordCount(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_DOUBLE_EQ(walked.valueAt(r, 1).toDouble(), stock);
+        stock += walked.valueAt(r, 0).toDouble();
+        EXPECT_DOUBLE_EQ(walked.valueAt(r, 2).toDouble(), stock);
+        EXPECT_DOUBLE_EQ(walked.valueAt(r, 3).toDouble(), 2);
+        EXPECT_DOUBLE_EQ(walked.valueAt(r, 4).toDouble(), 2 * stock);
+    }
 }
 
 TEST_F(StockLedger, RowsOfTheAnchorsDateAreAllRecomputedFromTheLastEarlierDate) {

@@ -163,7 +163,10 @@ QString formerFile(const QTemporaryDir& dir, const QString& name, const QString&
         EXPECT_EQ(sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
             << sql.toStdString();
     };
-    if (!password.isEmpty()) exec(QString("PRAGMA key = '%1'").arg(password));
+    if (!password.isEmpty()) {
+        exec(QString("PRAGMA key = '%1'").arg(password));
+        exec("PRAGMA cipher_compatibility = 3"); // the engine of the time made no other
+    }
     exec(password.isEmpty() ? "PRAGMA page_size = 1024" : "PRAGMA cipher_page_size = 1024");
     exec("create table jxc_goods (id integer primary key autoincrement, g_name text)");
     exec("create table jxc_admin (id integer primary key autoincrement, a_name text)");

@@ -5,6 +5,7 @@
 #include "tillfixture.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace {
 
@@ -216,8 +217,9 @@ TEST_F(TillSale, ACodeFoundThroughTheIndexesGivesTheRowsOfTheContainsSearch) {
         const db::ResultSet plan =
             connection().select(db::Statement("explain query plan " + search.sql, search.values));
         // Every goods row, or every stock row of the warehouse.
+        // The engine names a table by its alias ("SCAN g") since 3.36, "SCAN TABLE jxc_goods AS g" before.
         for (int row = 0; row < plan.recordCount(); ++row)
-            if (plan.textAt(row, 3).startsWith("SCAN TABLE jxc_goods") ||
+            if (QRegularExpression("^SCAN (TABLE jxc_goods|g( |$))").match(plan.textAt(row, 3)).hasMatch() ||
                 plan.textAt(row, 3).contains("ix_kcsp_warehouse"))
                 return true;
         return false;

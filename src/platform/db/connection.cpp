@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <sqlite3.h>
 
 namespace db {
@@ -267,13 +268,21 @@ void Connection::exec(const Statement& given) {
 
 namespace {
 
+// The engine gives the type names it knows (integer, real, text, blob, int, any) in capitals,
+// whatever the table wrote: they read as the creators write them.
+QString declaredType(const QString& stored) {
+    static const QStringList known{"integer", "real", "text", "blob", "int", "any"};
+    const QString lower = stored.toLower();
+    return known.contains(lower) ? lower : stored;
+}
+
 QVector<ResultSet::Column> resultColumns(sqlite3_stmt* stmt) {
     const int count = sqlite3_column_count(stmt);
     QVector<ResultSet::Column> columns(count);
     for (int i = 0; i < count; ++i) {
         columns[i].name = QString::fromUtf8(sqlite3_column_name(stmt, i));
         const char* declared = sqlite3_column_decltype(stmt, i);
-        columns[i].declaredType = declared ? QString::fromUtf8(declared) : QString();
+        columns[i].declaredType = declared ? declaredType(QString::fromUtf8(declared)) : QString();
     }
     return columns;
 }
@@ -431,7 +440,7 @@ QVector<ResultSet::Column> Connection::tableColumns(const QString& table) {
             throw DbError(DbError::Kind::Usage, "unexpected table name " + name);
     ResultSet info = select(Statement(QString("PRAGMA table_info(%1)").arg(name)));
     for (info.first(); !info.eof(); info.next())
-        columns.append({info.text("name"), info.text("type")});
+        columns.append({info.text("name"), declaredType(info.text("type"))});
     return columns;
 }
 
@@ -442,8 +451,12 @@ bool Connection::columnExists(const QString& table, const QString& column) {
 }
 
 void Connection::requireTables(const QStringList& tables) {
+    // One read of the catalogue, however many tables are asked for.
+    QSet<QString> present;
+    for (const QString& name : tableNames())
+        present.insert(name.toLower());
     for (const QString& table : tables)
-        if (!tableExists(table))
+        if (!present.contains(table.toLower()))
             throw DbError(DbError::Kind::NotADatabase, missingTableMessage(path_, table));
 }
 
@@ -451,10 +464,25 @@ QStringList Connection::tableNames() {
     requireOpen("tableNames");
     if (server_) return server_->tableNames();
     QStringList names;
-    ResultSet all = select(Statement(
-        "select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
+    // The tables that hold rows of their own: not a substring index's virtual table nor the
+    // tables the engine keeps for it.
+    ResultSet all =
+        select(Statement("select name from pragma_table_list where schema='main' and type='table' "
+                         "and name not like 'sqlite%' order by name"));
     for (all.first(); !all.eof(); all.next())
         names << all.text(0);
+    return names;
+}
+
+QStringList Connection::indexNames() {
+    requireOpen("indexNames");
+    const Statement all =
+        server_ ? Statement("select indexname from pg_catalog.pg_indexes where schemaname = current_schema()")
+                : Statement("select name from sqlite_master where type='index'");
+    QStringList names;
+    ResultSet found = select(all);
+    for (found.first(); !found.eof(); found.next())
+        names << found.text(0);
     return names;
 }
 

@@ -58,8 +58,11 @@ public:
     bool tableExists(const QString& table);
     QVector<ResultSet::Column> tableColumns(const QString& table);
     bool columnExists(const QString& table, const QString& column);
+    // The tables that hold rows, in name order.
     QStringList tableNames();
     bool indexExists(const QString& index);
+    // Every index's name, in one read (names as the catalogue keeps them).
+    QStringList indexNames();
     // The last id a table's numbering gave (none before its first), and moving it on to at least
     // `value`: a table rebuilt from a copy goes on numbering where the old one stopped.
     std::optional<qint64> idSequence(const QString& table);

@@ -50,8 +50,13 @@ OpenedFile openFile(const QString& path, int flags, const QString& password, int
                 opened.step = "key";
                 return opened;
             }
+            opened.rc = execText(opened.handle, cipherCompatibilityPragma);
+            if (opened.rc != SQLITE_OK) {
+                opened.step = "cipher compatibility";
+                return opened;
+            }
         }
-        // Set before the first read: the cipher's page size right after the key, a new plain
+        // Set before the first read: the cipher's page size right after the key and format, a new plain
         // file's before its first page is written.
         if (sizes[i] > 0) {
             const QByteArray pragma = encrypted ? "PRAGMA cipher_page_size = " : "PRAGMA page_size = ";

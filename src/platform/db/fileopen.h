@@ -11,6 +11,12 @@ namespace db::detail {
 // read and decrypted once, where the engine's former 1 KiB pages took four times as many.
 constexpr int filePageSize = 4096;
 
+// The format of every encrypted file, old and new: SQLCipher 3's (PBKDF2-HMAC-SHA1 of 64,000
+// rounds, HMAC-SHA1 per page). The files made before this engine are of it, a release that
+// still runs on another workstation of the same company opens only it, and so does the
+// system's `sqlcipher` shell. Set right after the key, before the page size (it resets it).
+constexpr const char* cipherCompatibilityPragma = "PRAGMA cipher_compatibility = 3";
+
 // A handle opened, keyed and read once; on failure rc and step say what failed, and handle (when
 // set) still holds the engine's message: the caller closes it either way.
 struct OpenedFile {

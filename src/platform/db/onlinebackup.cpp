@@ -60,11 +60,23 @@ public:
         return values;
     }
 
+    // A page that fails the cipher's check stops the engine's own check with an error once its
+    // rows have said so, or before any: either way the file is damaged.
     void requireIntact(const QString& path) {
-        const QStringList check = column("PRAGMA quick_check", path);
-        if (check != QStringList{"ok"})
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(handle_, "PRAGMA quick_check", -1, &stmt, nullptr);
+        QStringList check;
+        while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            check << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+        const int kind = rc & 0xff;
+        if (kind == SQLITE_BUSY || kind == SQLITE_LOCKED || kind == SQLITE_IOERR || kind == SQLITE_NOMEM)
+            fail(rc, path, "PRAGMA quick_check");
+        if (rc != SQLITE_DONE || check != QStringList{"ok"})
             throw DbError(DbError::Kind::Corrupt, fileMessage(DbError::Kind::Corrupt, path), QString(),
-                          check.join("; "));
+                          check.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(handle_)) : check.join("; "));
     }
 
     // Copies the whole database into a new file of the page size given (the engine's export).
@@ -87,7 +99,12 @@ public:
         const QByteArray size = QByteArray(password.isEmpty() ? "PRAGMA resized.page_size = "
                                                               : "PRAGMA resized.cipher_page_size = ") +
                                 QByteArray::number(pageSize);
-        for (const QByteArray& sql : {size, QByteArray("select sqlcipher_export('resized')")}) {
+        // The copy takes the format of every file the program makes, before its page size.
+        QList<QByteArray> steps;
+        if (!password.isEmpty())
+            steps << QByteArray(detail::cipherCompatibilityPragma).replace("PRAGMA ", "PRAGMA resized.");
+        steps << size << QByteArray("select sqlcipher_export('resized')");
+        for (const QByteArray& sql : std::as_const(steps)) {
             rc = sqlite3_exec(handle_, sql.constData(), nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
                 const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
@@ -99,8 +116,9 @@ public:
     }
 
     QStringList tableNames(const QString& path) {
-        return column("select name from sqlite_master where type='table' and name not like 'sqlite%' "
-                      "order by name",
+        // The tables that hold rows of their own, as Connection::tableNames gives them.
+        return column("select name from pragma_table_list where schema='main' and type='table' and name not "
+                      "like 'sqlite%' order by name",
                       path);
     }
 
