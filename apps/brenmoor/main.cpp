@@ -15,6 +15,7 @@
 #include "schema/productinfo.h"
 #include "shell/loading.h"
 #include "shell/mainform.h"
+#include "shell/servernotice.h"
 #include "shell/shellforms.h"
 #include "shell/termination.h"
 #include "statistics/statisticsforms.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
 
     ui::Application app(argc, argv);
     forms::installMessagePrompts();
+    shell::installServerNotice();
     schema::setProductInfo();
     shell::registerShellForms();
     masterdata::registerMasterDataForms();

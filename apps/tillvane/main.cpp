@@ -6,9 +6,10 @@
 #include "sales/scanpay/wxfk.h"
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
+#include "shell/coreforms.h"
 #include "shell/loading.h"
 #include "shell/login.h"
-#include "shell/coreforms.h"
+#include "shell/servernotice.h"
 #include "shell/termination.h"
 #include "till/posmainform.h"
 #include "till/tillforms.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
 
     ui::Application app(argc, argv);
     forms::installMessagePrompts();
+    shell::installServerNotice();
     schema::setProductInfo();
     shell::registerCoreShellForms();
     sales::registerScanPayForms();

@@ -255,6 +255,8 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
         for (int guard = 0; !numberIsFree(tables, taken, holder) && guard < 1000; ++guard)
             taken = stem + QString::number(toWholeNumber(taken.mid(stem.size())) + 1);
     }
+    // Named in the message of a save whose COMMIT reply is lost.
+    db.setTransactionSubject(QString("单据 %1").arg(taken));
     if (!holder.key.isEmpty()) {
         db.exec(db::Statement("delete from jxc_numberhold where hold_key = ? and gl_djh <> ?",
                               {holder.key, taken}));

@@ -219,8 +219,9 @@ bool programGone(const db::ResultSet& rows, int r) {
 void beatNow() {
     try {
         db::Connection& db = schema::database();
-        // A beat waits for no transaction of this program's own.
-        if (!db.isOpen() || db.transactionDepth() > 0) return;
+        // A beat waits for no transaction of this program's own, nor for a server coming back:
+        // the user's next action connects again.
+        if (!db.isOpen() || db.connectionLost() || db.transactionDepth() > 0) return;
         db::Transaction tx(db);
         db.exec(db::Statement("update jxc_numberowner set ow_beat=? where ow_key=?",
                               {utcNow(), thisProgram().key}));
@@ -235,13 +236,27 @@ void beatNow() {
 void leaveNow() {
     try {
         db::Connection& db = schema::database();
-        if (!db.isOpen() || db.transactionDepth() > 0) return;
+        if (!db.isOpen() || db.connectionLost() || db.transactionDepth() > 0) return;
         db::Transaction tx(db);
         db.exec(db::Statement("delete from jxc_numberhold where hold_owner=?", {thisProgram().key}));
         db.exec(db::Statement("delete from jxc_numberowner where ow_key=?", {thisProgram().key}));
         tx.commit();
     } catch (const std::exception&) {
         // Left behind, the row and its holds are released as a program that ended.
+    }
+}
+
+// Once a lost connection to the server is made again: the program's row and its holds are rows
+// of the database, which a restart keeps; the program beats at once, so that no other program
+// takes it for ended after the silence, and a row gone meanwhile is noted as a beat notes it.
+void confirmAfterReconnect(db::Connection& db) {
+    try {
+        if (!registeredOn(db) || registration().lost || db.transactionDepth() > 0) return;
+        db::Transaction tx(db);
+        if (!beatThisProgram(db, session().a_name)) registration().lost = true;
+        tx.commit();
+    } catch (const std::exception&) {
+        // The next beat, a minute later, or the next numbered save writes it.
     }
 }
 
@@ -287,6 +302,7 @@ void registerHoldOwner() {
         }
     } else {
         writeThisProgram(db, session().a_name);
+        db.setReconnectedHook(confirmAfterReconnect);
     }
     startBeating();
 }
@@ -304,6 +320,7 @@ void registerProgram(const QString& operatorName) {
         registration().lost = registeredOn(db) && registration().lost;
         registration().database = db.path();
     }
+    db.setReconnectedHook(confirmAfterReconnect);
     startBeating();
 }
 

@@ -120,12 +120,17 @@ void TF_DataModule::ApplicationEvents1Exception(const std::exception& error) {
     if (dbError) {
         switch (dbError->kind()) {
         case db::DbError::Kind::FileUnreadable:
-            endProgram(databaseFormatMessage);
+            // A server names itself and why it cannot be reached; a file is the format message.
+            endProgram(dbError->onServer() ? message + programEndsMessage : QString(databaseFormatMessage));
             return;
         case db::DbError::Kind::NotADatabase:
         case db::DbError::Kind::FolderNotWritable:
-        case db::DbError::Kind::ConnectionLost:
             endProgram(message + programEndsMessage);
+            return;
+        case db::DbError::Kind::ConnectionLost:
+            // The server rolled the action back (or the message says what became of its save);
+            // the next action connects again.
+            showError(message);
             return;
         case db::DbError::Kind::Corrupt:
         case db::DbError::Kind::FileGone:
@@ -237,7 +242,8 @@ void connectDatabase(const QString& fileName) {
                               os::InstallSettings::databaseServerPassword());
     else
         throw db::DbError(db::DbError::Kind::FileUnreadable,
-                          QString("数据库服务器上没有账套数据库 %1。").arg(fileName));
+                          QString("数据库服务器上没有账套数据库 %1。").arg(fileName))
+            .setOnServer();
     try {
         dm.ADOConn.requireTables(accountTables());
     } catch (...) {

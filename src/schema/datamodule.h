@@ -46,8 +46,9 @@ public:
     void DataModuleCreate();
 
     // The handler of every unhandled error. A database file that cannot be used ends the
-    // program after its message (the database-format message when nothing more is known); a
-    // damaged one is shown with the offer of the restore, a read-only file or a full disk with
+    // program after its message (the database-format message when nothing more is known; a
+    // server that cannot be reached names itself and the reason); a damaged one is shown with the
+    // offer of the restore, a read-only file, a full disk or a lost connection to the server with
     // their message, and the program goes on; any other message is shown in lower case.
     void ApplicationEvents1Exception(const std::exception& error);
     bool fatalErrorShown() const { return fatalErrorShown_; }

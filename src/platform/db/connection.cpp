@@ -97,6 +97,7 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
         if (done != SQLITE_OK) failOpen(done, step);
     }
     handle_ = handle;
+    if (lockTimeoutMs_ != busyTimeoutMs) sqlite3_busy_timeout(handle_, lockTimeoutMs_);
     path_ = path;
     password_ = password;
     const detail::FileIdentity identity = detail::identityOf(path);
@@ -111,6 +112,11 @@ void Connection::openServer(const QString& server, const QString& password) {
     close();
     auto session = std::make_unique<ServerSession>();
     session->open(server, password);
+    if (lockTimeoutMs_ != busyTimeoutMs) session->setLockTimeout(lockTimeoutMs_);
+    session->setReconnected([this] {
+        if (reconnectedHook_) reconnectedHook_(*this);
+    });
+
     path_ = session->description();
     server_ = std::move(session);
     transactionDepth_ = 0;
@@ -524,22 +530,63 @@ void Connection::beginTransaction(int level) {
     // read lock; the busy timeout waits for the other one.
     if (level > 0) return execControl(QString("SAVEPOINT level%1").arg(level));
     const QString begin("BEGIN IMMEDIATE");
+    const auto start = [&] {
+        try {
+            execControl(begin);
+        } catch (...) {
+            // A start that failed leaves nothing open.
+            if (handle_ && !sqlite3_get_autocommit(handle_))
+                sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    };
     if (handle_ && followFile(begin)) failGone(begin);
-    execControl(begin);
+    start();
     // A restore may have put a new file in place while this waited for the writer lock.
     if (filePlace() != FilePlace::InPlace) {
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
         if (followFile(begin)) failGone(begin);
-        execControl(begin);
+        start();
     }
 }
 
 void Connection::commitTransaction(int level) {
+    if (level == 0 && commitHook_) commitHook_();
     if (server_) {
         server_->commit(level);
         return;
     }
     execControl(level == 0 ? QString("COMMIT") : QString("RELEASE level%1").arg(level));
+}
+
+void Connection::setReconnectedHook(std::function<void(Connection& connection)> hook) {
+    reconnectedHook_ = std::move(hook);
+}
+
+void Connection::pinSession(bool pinned) {
+    if (server_) server_->pin(pinned);
+}
+
+void Connection::setTransactionSubject(const QString& subject) {
+    if (server_ && transactionDepth_ > 0) server_->setSubject(subject);
+}
+
+void Connection::setLockTimeout(int milliseconds) {
+    lockTimeoutMs_ = milliseconds;
+    if (server_) server_->setLockTimeout(milliseconds);
+    if (handle_) sqlite3_busy_timeout(handle_, milliseconds);
+}
+
+void Connection::setCommitHook(std::function<void()> hook) {
+    commitHook_ = std::move(hook);
+}
+
+int Connection::serverProcess() const {
+    return server_ ? server_->backendPid() : 0;
+}
+
+bool Connection::connectionLost() const {
+    return server_ && server_->connectionLost();
 }
 
 void Connection::rollbackTransaction(int level) {

@@ -18,6 +18,16 @@ namespace db {
 class ColumnStore;
 class ServerSession;
 
+// What a program waiting for its database server says to the user: Waiting while it tries to
+// connect again (the text says how long), WaitOver once it stops trying, Saved when a COMMIT whose
+// reply was lost turns out to have been saved (the text says what). Without one nothing is shown;
+// the data layer never asks a question.
+enum class ServerNotice { Waiting, WaitOver, Saved };
+void setServerNotice(std::function<void(ServerNotice kind, const QString& text)> notice);
+// How long the first statement after a lost connection waits for the server to come back (a
+// restart takes half a minute); 60 s unless set.
+void setReconnectWait(int milliseconds);
+
 // One connection to the account database: a file over SQLCipher, or a database on a PostgreSQL
 // server. Callers write their statements once for both; the engine is chosen by open().
 class Connection {
@@ -72,6 +82,25 @@ public:
 
     int transactionDepth() const { return transactionDepth_; }
 
+    // A lost connection to a server is made again by the first statement outside a transaction
+    // (see ServerSession); then the hook runs first, outside any transaction, so that the program
+    // writes again what it keeps of itself in the database. The file never loses its connection.
+    void setReconnectedHook(std::function<void(Connection& connection)> hook);
+    // While pinned the connection is not made again (the session holds a lock of its own).
+    void pinSession(bool pinned);
+    // What the open write transaction saves ("单据 XS2612170001"), for the message of a COMMIT
+    // whose reply was lost.
+    void setTransactionSubject(const QString& subject);
+    // How long a statement or a transaction's start waits for what another program holds.
+    void setLockTimeout(int milliseconds);
+    // Runs just before the outermost COMMIT goes to the engine (tests hold or fail it there).
+    void setCommitHook(std::function<void()> hook);
+    // The server process of this connection; 0 on the file.
+    int serverProcess() const;
+    // True once a connection to a server is known lost and not yet made again (work in the
+    // background waits for the user's next action to connect again).
+    bool connectionLost() const;
+
     // The statements sent so far (see Traffic); a bench or test takes the difference around an
     // action.
     Traffic traffic() const;
@@ -119,6 +148,9 @@ private:
     sqlite3* handle_ = nullptr;
     std::unique_ptr<ServerSession> server_;
     StatementObserver observer_;
+    std::function<void(Connection&)> reconnectedHook_;
+    std::function<void()> commitHook_;
+    int lockTimeoutMs_ = 8000;
     QString path_;
     QHash<QString, sqlite3_stmt*> cache_;
     int transactionDepth_ = 0;

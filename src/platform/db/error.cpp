@@ -40,8 +40,6 @@ QString fileMessage(DbError::Kind kind, const QString& path) {
         return QString("数据库文件“%1”是只读的，数据没有保存。请取消该文件的只读属性后再试。").arg(file);
     case DbError::Kind::DiskFull:
         return QString("磁盘空间已满，数据没有保存（数据库文件“%1”）。请清理磁盘空间后再试。").arg(file);
-    case DbError::Kind::ConnectionLost:
-        return QString("与数据库“%1”的连接已断开，数据没有保存。").arg(file);
     case DbError::Kind::FileUnreadable:
         return QString("数据库文件“%1”无法打开。").arg(file);
     case DbError::Kind::FileGone:
@@ -56,6 +54,84 @@ QString fileMessage(DbError::Kind kind, const QString& path) {
 QString missingTableMessage(const QString& path, const QString& table) {
     return QString("数据库文件“%1”是空的，或不是本系统的数据库（缺少数据表 %2）。")
         .arg(QFileInfo(path).fileName(), table);
+}
+
+QString serverMessage(DbError::Kind kind, const QString& database, const QString& server,
+                      const QString& reason) {
+    switch (kind) {
+    case DbError::Kind::FileUnreadable:
+        return QString("无法连接数据库服务器 %1\r\n\r\n%2（数据库“%3”）。")
+            .arg(server, reason.isEmpty() ? QString("服务器没有接受连接") : reason, database);
+    case DbError::Kind::NotADatabase:
+        return QString("数据库“%1”拒绝登录：用户名或密码不正确（数据库服务器 %2）。").arg(database, server);
+    case DbError::Kind::DiskFull:
+        return QString(
+                   "数据库服务器的磁盘空间已满，数据没有保存（数据库“%1”）。请清理服务器的磁盘空间后再试。")
+            .arg(database);
+    case DbError::Kind::ReadOnly:
+        return QString("数据库“%1”目前只能读取（数据库服务器处于只读状态），数据没有保存。").arg(database);
+    case DbError::Kind::ConnectionLost:
+        return QString("与数据库“%1”的连接已断开（数据库服务器 %2），本次操作没有保存。\r\n\r\n"
+                       "下一次操作时将自动重新连接。")
+            .arg(database, server);
+    default:
+        return QString();
+    }
+}
+
+namespace {
+
+struct KnownReason {
+    QStringList marks; // any of them, in the library's lower-cased text
+    const char* reason;
+    bool mayComeBack;
+};
+
+const QVector<KnownReason>& knownReasons() {
+    static const QVector<KnownReason> reasons = {
+        {{"password authentication failed", "no password supplied", "authentication failed"},
+         "用户名或密码不正确",
+         false},
+        {{"starting up", "not yet accepting connections"}, "数据库服务正在启动，请稍候", true},
+        {{"recovery mode", "in recovery"}, "数据库服务正在恢复，请稍候", true},
+        {{"shutting down"}, "数据库服务正在关闭", true},
+        {{"too many clients", "remaining connection slots"}, "数据库服务器的连接数已满", true},
+        {{"connection refused"}, "服务器拒绝连接：数据库服务没有运行，或地址、端口不对", true},
+        {{"no such file or directory"}, "数据库服务没有运行（找不到服务器的连接端点）", true},
+        {{"could not translate host name", "name or service not known", "name resolution", "unknown host"},
+         "找不到这台服务器（主机名无法解析）",
+         false},
+        {{"timeout expired", "timed out"}, "服务器在规定的时间内没有回应", true},
+        {{"network is unreachable", "no route to host"}, "网络不通，无法到达服务器", true},
+        {{"server closed the connection", "terminating connection", "connection reset", "broken pipe"},
+         "服务器中断了连接",
+         true},
+        {{"no pg_hba.conf entry"}, "服务器不允许本机连接", false},
+    };
+    return reasons;
+}
+
+} // namespace
+
+QString connectionReason(const QString& libraryMessage) {
+    const QString lower = libraryMessage.toLower();
+    for (const KnownReason& known : knownReasons())
+        for (const QString& mark : known.marks)
+            if (lower.contains(mark)) return QString::fromUtf8(known.reason);
+    // These two name what is missing, and the name is the user's own.
+    if (lower.contains("does not exist")) {
+        if (lower.contains("database")) return QString("服务器上没有这个数据库");
+        if (lower.contains("role")) return QString("服务器上没有这个用户");
+    }
+    return QString("服务器没有接受连接（其他原因）");
+}
+
+bool connectionMayComeBack(const QString& libraryMessage) {
+    const QString lower = libraryMessage.toLower();
+    for (const KnownReason& known : knownReasons())
+        for (const QString& mark : known.marks)
+            if (lower.contains(mark)) return known.mayComeBack;
+    return false;
 }
 
 DbError engineError(int code, int systemError, const QString& engineMessage, const QString& path,

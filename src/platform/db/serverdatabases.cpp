@@ -54,7 +54,7 @@ QString serverForDatabase(const QString& server, const QString& database) {
     if (!options) {
         // libpq's text may quote the string, which may hold a password.
         PQfreemem(error);
-        throw DbError(DbError::Kind::FileUnreadable, "数据库服务器的连接设置无法读取。");
+        throw DbError(DbError::Kind::FileUnreadable, "数据库服务器的连接设置无法读取。").setOnServer();
     }
     QStringList parts;
     for (PQconninfoOption* option = options; option->keyword; ++option)
@@ -131,9 +131,12 @@ void dropDatabase(Connection& server, const QString& name) {
 
 AdministrationLock::AdministrationLock(Connection& server) : server_(server) {
     server_.select(QString("select pg_advisory_lock(%1)").arg(administrationKey));
+    // The lock lives with the session: a session made again would go on without it.
+    server_.pinSession(true);
 }
 
 AdministrationLock::~AdministrationLock() {
+    server_.pinSession(false);
     try {
         if (server_.isOpen()) server_.select(QString("select pg_advisory_unlock(%1)").arg(administrationKey));
     } catch (const DbError&) {

@@ -1,10 +1,13 @@
 #include "platform/db/serversession.h"
 
 #include "platform/db/columnstore.h"
+#include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/valuetext.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <cmath>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -17,6 +20,18 @@ namespace {
 constexpr int statementCacheLimit = 256;
 // The key of the writer lock: every program's outermost transaction takes it first.
 constexpr const char* beginWriting = "BEGIN; SELECT pg_advisory_xact_lock(1112689229)";
+// Asked with the BEGIN, so that a COMMIT whose reply is lost can be looked up afterwards.
+constexpr const char* transactionId = "SELECT txid_current()";
+// A connection that does not answer in this many seconds is taken for one that failed.
+constexpr const char* connectTimeoutSeconds = "10";
+constexpr int reconnectPauseMs = 500;
+
+int reconnectWaitMs = 60 * 1000;
+std::function<void(ServerNotice, const QString&)> serverNotice;
+
+void notify(ServerNotice kind, const QString& text) {
+    if (serverNotice) serverNotice(kind, text);
+}
 
 // Type oids of the server's built-in types (they are fixed in its catalogue).
 constexpr Oid boolOid = 16;
@@ -387,23 +402,67 @@ ServerSession::~ServerSession() {
     close();
 }
 
-void ServerSession::requireOpen(const QString& statement) const {
-    if (!conn_) throw DbError(DbError::Kind::Statement, "database is not open", statement);
+void setServerNotice(std::function<void(ServerNotice kind, const QString& text)> notice) {
+    serverNotice = std::move(notice);
 }
 
-void ServerSession::open(const QString& server, const QString& password) {
-    close();
-    const QString trimmed = server.trimmed();
+void setReconnectWait(int milliseconds) {
+    reconnectWaitMs = milliseconds;
+}
+
+DbError ServerSession::lostError(const QString& statement) const {
+    return DbError(DbError::Kind::ConnectionLost,
+                   serverMessage(DbError::Kind::ConnectionLost, description_, address_), statement,
+                   conn_ ? connectionMessage(conn_) : QString("connection lost"))
+        .setOnServer();
+}
+
+void ServerSession::requireOpen(const QString& statement) {
+    if (!opened_) throw DbError(DbError::Kind::Statement, "database is not open", statement);
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) {
+        if (hookPending_ && !inTransaction_ && !runningHook_ && !reconnecting_) {
+            // Once the connection is back: the program's own rows are written again first.
+            runningHook_ = true;
+            hookPending_ = false;
+            try {
+                if (reconnected_) reconnected_();
+            } catch (...) {
+                runningHook_ = false;
+                throw;
+            }
+            runningHook_ = false;
+        }
+        return;
+    }
+    // The server rolled the transaction back with the connection: the rest of the action must not
+    // run on a new one, nor anything while a lock of the session itself is held. A transaction
+    // begun by a statement of its own ends with its own ROLLBACK or COMMIT, which then fails.
+    if (insideBlock_) {
+        const QString head = statement.trimmed().left(8).toLower();
+        if (head.startsWith("rollback") || head.startsWith("commit") || head.startsWith("end"))
+            insideBlock_ = false;
+        throw lostError(statement);
+    }
+    if (inTransaction_ || pins_ > 0 || reconnecting_) throw lostError(statement);
+    reconnect(statement);
+    requireOpen(statement);
+}
+
+PGconn* ServerSession::connectOnce(QString* failure) {
+    const QString trimmed = server_.trimmed();
     // A connection string names its parts with '='; a URI starts with its scheme; anything
     // else is the name of a service in the service file.
     const bool named =
         trimmed.contains('=') || trimmed.startsWith("postgres://") || trimmed.startsWith("postgresql://");
     const QByteArray target = trimmed.toUtf8();
-    const QByteArray secret = password.toUtf8();
+    const QByteArray secret = password_.toUtf8();
     std::vector<const char*> keys, values;
+    // First, so that the connection string may name its own.
+    keys.push_back("connect_timeout");
+    values.push_back(connectTimeoutSeconds);
     keys.push_back(named ? "dbname" : "service");
     values.push_back(target.constData());
-    if (!password.isEmpty()) {
+    if (!password_.isEmpty()) {
         keys.push_back("password");
         values.push_back(secret.constData());
     }
@@ -419,30 +478,122 @@ void ServerSession::open(const QString& server, const QString& password) {
     description_ = conn && PQdb(conn) ? QString::fromUtf8(PQdb(conn))
                    : named            ? QString("数据库服务器")
                                       : trimmed;
-    if (!conn || PQstatus(conn) != CONNECTION_OK) {
-        // libpq quotes a string it cannot read, password and all: then only that is said.
-        const QString message = !conn                  ? QString("out of memory")
-                                : PQdb(conn) || !named ? connectionMessage(conn)
-                                                       : QString("the connection string cannot be read");
-        const bool refused = conn && (PQconnectionNeedsPassword(conn) || PQconnectionUsedPassword(conn) ||
-                                      message.contains("password", Qt::CaseInsensitive));
-        PQfinish(conn);
+    if (conn && PQhost(conn) && *PQhost(conn))
+        address_ = QString::fromUtf8(PQhost(conn)) + ':' + QString::fromUtf8(PQport(conn));
+    else if (address_.isEmpty())
+        address_ = named ? QString("（连接设置）") : trimmed;
+    if (conn && PQstatus(conn) == CONNECTION_OK) return conn;
+    // libpq quotes a string it cannot read, password and all: then only that is said.
+    *failure = !conn                  ? QString("out of memory")
+               : PQdb(conn) || !named ? connectionMessage(conn)
+                                      : QString("the connection string cannot be read");
+    PQfinish(conn);
+    return nullptr;
+}
+
+void ServerSession::applySettings() {
+    // The embedded engine waits this long for another writer before it gives up.
+    simple(QString("SET lock_timeout = %1; SET client_min_messages = warning").arg(lockTimeoutMs_));
+}
+
+void ServerSession::setLockTimeout(int milliseconds) {
+    lockTimeoutMs_ = milliseconds;
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) simple(QString("SET lock_timeout = %1").arg(milliseconds));
+}
+
+int ServerSession::backendPid() const {
+    return conn_ ? PQbackendPID(conn_) : 0;
+}
+
+bool ServerSession::connectionLost() const {
+    return opened_ && (!conn_ || PQstatus(conn_) != CONNECTION_OK);
+}
+
+void ServerSession::open(const QString& server, const QString& password) {
+    close();
+    server_ = server;
+    password_ = password;
+    address_.clear();
+    QString failure;
+    PGconn* conn = connectOnce(&failure);
+    if (!conn) {
+        const bool refused = failure.contains("password", Qt::CaseInsensitive);
+        server_.clear();
+        password_.clear();
         const DbError::Kind kind = refused ? DbError::Kind::NotADatabase : DbError::Kind::FileUnreadable;
-        throw DbError(kind, fileMessage(kind, description_), QString(), message);
+        throw DbError(kind, serverMessage(kind, description_, address_, connectionReason(failure)), QString(),
+                      failure)
+            .setOnServer();
     }
     conn_ = conn;
+    opened_ = true;
     traffic_ = {};
-    // The embedded engine waits this long for another writer before it gives up.
-    simple("SET lock_timeout = 8000; SET client_min_messages = warning");
+    applySettings();
 }
 
 void ServerSession::close() {
+    opened_ = false;
+    inTransaction_ = false;
+    insideBlock_ = false;
+    hookPending_ = false;
+    transactionId_.clear();
+    subject_.clear();
+    server_.clear();
+    password_.clear();
     if (!conn_) return;
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        PQclear(PQexec(conn_, "ROLLBACK"));
     PQfinish(conn_);
     conn_ = nullptr;
     prepared_.clear();
     nextName_ = 0;
+}
+
+void ServerSession::reconnect(const QString& statement) {
+    reconnecting_ = true;
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    prepared_.clear();
+    nextName_ = 0;
+    QElapsedTimer waited;
+    waited.start();
+    QString failure;
+    for (;;) {
+        PGconn* conn = connectOnce(&failure);
+        if (conn) {
+            conn_ = conn;
+            try {
+                applySettings();
+            } catch (...) {
+                reconnecting_ = false;
+                throw;
+            }
+            reconnecting_ = false;
+            hookPending_ = true;
+            if (waited.elapsed() >= reconnectPauseMs) notify(ServerNotice::WaitOver, QString());
+            return;
+        }
+        const qint64 elapsed = waited.elapsed();
+        if (!connectionMayComeBack(failure) || elapsed >= reconnectWaitMs) {
+            reconnecting_ = false;
+            notify(ServerNotice::WaitOver, QString());
+            throw DbError(DbError::Kind::ConnectionLost,
+                          QString("与数据库“%1”的连接已断开，无法重新连接数据库服务器 %2：%3。\r\n\r\n"
+                                  "本次操作没有完成，请稍后再试。")
+                              .arg(description_, address_, connectionReason(failure)),
+                          statement, failure)
+                .setOnServer();
+        }
+        notify(
+            ServerNotice::Waiting,
+            QString(
+                "与数据库服务器 %1 的连接已断开，正在重新连接……\r\n\r\n%2。已等待 %3 秒（最多等待 %4 秒）。")
+                .arg(address_, connectionReason(failure))
+                .arg(elapsed / 1000)
+                .arg(reconnectWaitMs / 1000));
+        QThread::msleep(
+            ulong(std::min<qint64>(reconnectPauseMs, std::max<qint64>(1, reconnectWaitMs - elapsed))));
+    }
 }
 
 void ServerSession::fail(PGresult* result, const QString& statement) {
@@ -453,18 +604,20 @@ void ServerSession::fail(PGresult* result, const QString& statement) {
     PQclear(result);
     if (PQstatus(conn_) != CONNECTION_OK || code.startsWith("08") || code.startsWith("57P")) {
         prepared_.clear();
-        throw DbError(DbError::Kind::ConnectionLost, fileMessage(DbError::Kind::ConnectionLost, description_),
-                      statement, message);
+        DbError lost = lostError(statement);
+        throw DbError(lost.kind(), lost.message(), statement, message).setOnServer();
     }
     if (code == "40P01" || code == "55P03" || code == "40001")
-        throw DbError(DbError::Kind::Busy, message, statement);
+        throw DbError(DbError::Kind::Busy, message, statement).setOnServer();
     if (code == "53100")
-        throw DbError(DbError::Kind::DiskFull, fileMessage(DbError::Kind::DiskFull, description_), statement,
-                      message);
+        throw DbError(DbError::Kind::DiskFull, serverMessage(DbError::Kind::DiskFull, description_, address_),
+                      statement, message)
+            .setOnServer();
     if (code == "25006")
-        throw DbError(DbError::Kind::ReadOnly, fileMessage(DbError::Kind::ReadOnly, description_), statement,
-                      message);
-    throw DbError(DbError::Kind::Statement, message, statement);
+        throw DbError(DbError::Kind::ReadOnly, serverMessage(DbError::Kind::ReadOnly, description_, address_),
+                      statement, message)
+            .setOnServer();
+    throw DbError(DbError::Kind::Statement, message, statement).setOnServer();
 }
 
 void ServerSession::simple(const QString& sql) {
@@ -473,10 +626,18 @@ void ServerSession::simple(const QString& sql) {
     ++traffic_.statements;
     ++traffic_.roundTrips;
     PGresult* result = PQexec(conn_, text.constData());
+    noteBlock();
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
         fail(result, sql);
     PQclear(result);
+}
+
+void ServerSession::noteBlock() {
+    // Whether a statement of the caller's own has opened a transaction (a lost connection then
+    // must not be made again under it); the guards' transactions are known without asking.
+    if (PQstatus(conn_) == CONNECTION_OK)
+        insideBlock_ = !inTransaction_ && PQtransactionStatus(conn_) != PQTRANS_IDLE;
 }
 
 void ServerSession::forgetPrepared() {
@@ -601,6 +762,7 @@ PGresult* ServerSession::run(const Statement& statement) {
     ++traffic_.roundTrips;
     PGresult* result = PQexecPrepared(conn_, prepared.name.constData(), count, values.data(), lengths.data(),
                                       formats.data(), 0);
+    noteBlock();
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result, statement.sql);
     if (!prepared.insertTable.isEmpty()) {
@@ -955,15 +1117,124 @@ void ServerSession::raiseIdSequence(const QString& table, qint64 value) {
 }
 
 void ServerSession::begin(int level) {
-    simple(level == 0 ? QString(beginWriting) : QString("SAVEPOINT level%1").arg(level));
+    if (level > 0) {
+        simple(QString("SAVEPOINT level%1").arg(level));
+        return;
+    }
+    const QString sql = QString(beginWriting) + "; " + transactionId;
+    requireOpen(sql);
+    // Nothing of an earlier action that failed stays open under a new one.
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR && !insideBlock_) PQclear(PQexec(conn_, "ROLLBACK"));
+    const QByteArray text = sql.toUtf8();
+    ++traffic_.statements;
+    ++traffic_.roundTrips;
+    PGresult* result = PQexec(conn_, text.constData());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        // A lock that timed out leaves the transaction begun and aborted: it is ended here, so
+        // that the next action starts afresh.
+        if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+            PQclear(PQexec(conn_, "ROLLBACK"));
+        fail(result, sql);
+    }
+    transactionId_ = PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 0)) : QByteArray();
+    PQclear(result);
+    inTransaction_ = true;
+    subject_.clear();
 }
 
 void ServerSession::commit(int level) {
-    simple(level == 0 ? QString("COMMIT") : QString("RELEASE level%1").arg(level));
+    if (level > 0) {
+        simple(QString("RELEASE level%1").arg(level));
+        return;
+    }
+    requireOpen("COMMIT");
+    ++traffic_.statements;
+    ++traffic_.roundTrips;
+    PGresult* result = PQexec(conn_, "COMMIT");
+    const bool sent = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const QByteArray command = sent ? QByteArray(PQcmdStatus(result)) : QByteArray();
+    if (PQstatus(conn_) == CONNECTION_OK || sent) {
+        // The server has ended the transaction either way.
+        inTransaction_ = false;
+        transactionId_.clear();
+        subject_.clear();
+        if (!sent) fail(result, "COMMIT");
+        PQclear(result);
+        // A transaction in which a statement failed is rolled back by its COMMIT.
+        if (command == "ROLLBACK")
+            throw DbError(DbError::Kind::Statement,
+                          "本次操作没有保存：其中一条语句失败，数据库撤销了整个操作。", "COMMIT")
+                .setOnServer();
+        return;
+    }
+    PQclear(result);
+    inTransaction_ = false;
+    resolveCutOffCommit();
+}
+
+void ServerSession::resolveCutOffCommit() {
+    const QByteArray id = transactionId_;
+    // "单据 XS2612170001 没有保存": a number is set off from the words after it.
+    const QString subject = subject_.isEmpty() ? QString("本次操作的数据") : subject_ + ' ';
+    transactionId_.clear();
+    subject_.clear();
+    const QString lostMessage = connectionMessage(conn_);
+    auto unknown = [&](const QString& why) {
+        return DbError(DbError::Kind::ConnectionLost,
+                       QString("与数据库“%1”的连接在保存时断开，无法查明%2是否已保存（%3）。\r\n\r\n"
+                               "请先查看%2是否已在数据库中，再决定是否重新录入。")
+                           .arg(description_, subject, why),
+                       "COMMIT", lostMessage)
+            .setOnServer()
+            .setOutcome(DbError::Outcome::Unknown);
+    };
+    if (id.isEmpty()) throw unknown(QString("没有事务号"));
+    try {
+        reconnect("COMMIT");
+    } catch (const DbError&) {
+        throw unknown(QString("无法重新连接数据库服务器 %1").arg(address_));
+    }
+    // The old server process may still be finishing the COMMIT: it is asked again for a while.
+    // Asked directly, so that nothing of the program runs before the answer.
+    for (int look = 0; look < 40; ++look) {
+        const char* values[] = {id.constData()};
+        ++traffic_.statements;
+        ++traffic_.roundTrips;
+        PGresult* result = PQexecParams(conn_, "select txid_status(cast($1 as bigint))", 1, nullptr, values,
+                                        nullptr, nullptr, 0);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) == 0) {
+            PQclear(result);
+            throw unknown(QString("数据库服务器没有回答"));
+        }
+        const QByteArray status =
+            PQgetisnull(result, 0, 0) ? QByteArray() : QByteArray(PQgetvalue(result, 0, 0));
+        PQclear(result);
+        if (status == "committed") {
+            notify(ServerNotice::Saved,
+                   QString("与数据库服务器的连接在保存时断开，已重新连接并查明：%1已保存。").arg(subject));
+            return;
+        }
+        if (status == "aborted")
+            throw DbError(DbError::Kind::ConnectionLost,
+                          QString("与数据库“%1”的连接在保存时断开，已重新连接并查明：%2没有保存。\r\n\r\n"
+                                  "请重新保存。")
+                              .arg(description_, subject),
+                          "COMMIT", lostMessage)
+                .setOnServer();
+        if (status != "in progress") break;
+        QThread::msleep(250);
+    }
+    throw unknown(QString("数据库服务器没有回答"));
 }
 
 void ServerSession::rollback(int level) {
-    if (!conn_) return;
+    if (level == 0) {
+        inTransaction_ = false;
+        transactionId_.clear();
+        subject_.clear();
+    }
+    // A lost connection has taken the transaction with it.
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
     const QByteArray undo = level == 0 ? QByteArray("ROLLBACK")
                                        : QString("ROLLBACK TO level%1; RELEASE level%1").arg(level).toUtf8();
     ++traffic_.statements;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 struct pg_conn;
@@ -15,6 +17,7 @@ struct pg_result;
 namespace db {
 
 class ColumnStore;
+class DbError;
 
 // One session with a PostgreSQL server over libpq, behind Connection. Statements are written
 // once for both engines: the session turns '?' into numbered parameters, the table types into
@@ -30,7 +33,8 @@ public:
     // is used when the string names none (empty: the server's password file, if any).
     void open(const QString& server, const QString& password);
     void close();
-    bool isOpen() const { return conn_ != nullptr; }
+    // Open from open() to close(), also while its connection is lost and not yet made again.
+    bool isOpen() const { return opened_; }
     // The database and where it is, for messages: never the password.
     const QString& description() const { return description_; }
 
@@ -57,6 +61,24 @@ public:
     void commit(int level);
     void rollback(int level);
 
+    // A lost connection: a statement inside a transaction raises ConnectionLost (the server has
+    // rolled the transaction back) until the transaction's guard ends it; the first statement
+    // after connects again, waiting for a server that is coming back. Once connected again the
+    // hook runs before that statement, outside any transaction.
+    void setReconnected(std::function<void()> hook) { reconnected_ = std::move(hook); }
+    // While pinned (a lock held by the session itself), a lost connection is not made again.
+    void pin(bool pinned) { pins_ = pinned ? pins_ + 1 : std::max(0, pins_ - 1); }
+    // What the open transaction saves ("单据 XS2612170001"), named in the messages of a COMMIT
+    // whose reply was lost; forgotten when the transaction ends.
+    void setSubject(const QString& subject) { subject_ = subject; }
+    // How long a statement waits for a lock another program holds.
+    void setLockTimeout(int milliseconds);
+    // The server process of this session (for messages and tests).
+    int backendPid() const;
+    bool connectionLost() const;
+    // Where the server is, "host:port", for messages.
+    const QString& serverAddress() const { return address_; }
+
     // The engine's form of a statement written for both engines (exposed for its tests).
     static QString translate(const QString& sql, int* parameterCount = nullptr);
 
@@ -72,12 +94,34 @@ private:
     pg_result* run(const Statement& statement);
     void simple(const QString& sql);
     [[noreturn]] void fail(pg_result* result, const QString& statement);
-    void requireOpen(const QString& statement) const;
+    void requireOpen(const QString& statement);
+    pg_conn* connectOnce(QString* failure);
+    void applySettings();
+    void reconnect(const QString& statement);
+    void resolveCutOffCommit();
+    void noteBlock();
+    DbError lostError(const QString& statement) const;
     void forgetPrepared();
     void keepDeclaredTypes(const QString& sql);
 
     pg_conn* conn_ = nullptr;
+    bool opened_ = false;
+    // What open() was given, to connect again with (never shown).
+    QString server_;
+    QString password_;
     QString description_;
+    QString address_;
+    bool inTransaction_ = false;
+    bool insideBlock_ = false;
+    QByteArray transactionId_;
+    QString subject_;
+    bool reconnecting_ = false;
+    bool hookPending_ = false;
+    bool runningHook_ = false;
+    int pins_ = 0;
+    int lockTimeoutMs_ = 8000;
+    std::function<void()> reconnected_;
+
     QHash<QString, Prepared> prepared_;
     int nextName_ = 0;
     int changes_ = 0;

@@ -1,0 +1,429 @@
+// What a failed or cut-off write leaves behind: every failure ends its transaction and the next
+// action works, on both engines; on a server a lost connection is made again by the next action,
+// a restart is waited for, a COMMIT whose reply was lost is looked up and told as it is, and the
+// server's messages name it in the user's language.
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/transaction.h"
+#include "support/fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using db::Connection;
+using db::DbError;
+using db::Statement;
+
+namespace {
+
+QString text(Connection& connection, const Statement& select) {
+    return connection.select(select).text(0);
+}
+
+// The engine's own English never reaches the user: no run of Latin words in the message.
+bool speaksEnglish(const QString& message) {
+    static const QRegularExpression words(R"([A-Za-z]{3,}\s+[A-Za-z]{3,})");
+    return words.match(message).hasMatch();
+}
+
+class Recovery : public testing_support::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        connection().exec(
+            "create table jxc_wedge (id integer primary key autoincrement, w_name varchar(20) null)");
+        connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"shared"}));
+    }
+    void TearDown() override {
+        db::setServerNotice(nullptr);
+        db::setReconnectWait(60 * 1000);
+        DatabaseTest::TearDown();
+    }
+    // Another program on the same database.
+    void openOther(Connection& other) {
+        if (testing_support::onServer())
+            other.openServer(testing_support::serverDatabase(serverDatabase_), QString());
+        else
+            other.open(path("data/jxc.mdb"), QString());
+    }
+    QString rows() { return joinedRows("select w_name from jxc_wedge order by id"); }
+    void write(const QString& name) {
+        db::Transaction tx(connection());
+        connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {name}));
+        tx.commit();
+    }
+    // Ends this connection's server process from another connection, and waits until it is gone.
+    void cutOff(Connection& other) {
+        const int pid = connection().serverProcess();
+        ASSERT_GT(pid, 0);
+        other.select(Statement("select pg_terminate_backend(?)", {pid}));
+        for (int look = 0; look < 100; ++look) {
+            if (text(other, Statement("select count(*) from pg_stat_activity where pid = ?", {pid})) == "0")
+                return;
+            QThread::msleep(20);
+        }
+        FAIL() << "the server process did not end";
+    }
+};
+
+TEST_F(Recovery, AWriteThatTimesOutLeavesTheProgramWorking) {
+    Connection other;
+    openOther(other);
+    connection().setLockTimeout(300);
+    {
+        // The other program holds the row (and whatever a writer takes first) past the timeout.
+        db::Transaction holding(other);
+        other.exec("update jxc_wedge set w_name = 'other' where id = 1");
+        try {
+            db::Transaction mine(connection());
+            connection().exec("update jxc_wedge set w_name = 'mine' where id = 1");
+            mine.commit();
+            FAIL() << "the write did not wait for the other program";
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.kind(), DbError::Kind::Busy) << error.message().toStdString();
+        }
+        EXPECT_EQ(connection().transactionDepth(), 0);
+        EXPECT_EQ(rows(), "shared") << "a read while the other still holds it";
+        holding.commit();
+    }
+    write("next");
+    EXPECT_EQ(rows(), "other,next");
+}
+
+TEST_F(Recovery, EveryFailureInsideAWriteEndsItAndTheNextActionWorks) {
+    struct Case {
+        const char* what;
+        std::function<void(db::Transaction&)> fail;
+    };
+    const Case cases[] = {
+        {"a statement",
+         [&](db::Transaction&) { connection().exec("insert into jxc_missing (w_name) values ('x')"); }},
+        {"the COMMIT",
+         [&](db::Transaction& tx) {
+             connection().setCommitHook(
+                 [] { throw DbError(DbError::Kind::Busy, "database is locked", "COMMIT"); });
+             tx.commit();
+         }},
+        {"a savepoint's statement, carried out",
+         [&](db::Transaction&) {
+             db::Transaction inner(connection());
+             connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"inner"}));
+             connection().exec("update jxc_missing set w_name = 'x'");
+             inner.commit();
+         }},
+    };
+    int written = 0;
+    for (const Case& c : cases) {
+        try {
+            db::Transaction tx(connection());
+            connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"lost"}));
+            c.fail(tx);
+            tx.commit();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const DbError&) {
+        }
+        connection().setCommitHook(nullptr);
+        EXPECT_EQ(connection().transactionDepth(), 0) << c.what;
+        write(QString("after %1").arg(++written));
+    }
+    EXPECT_EQ(rows(), "shared,after 1,after 2,after 3") << "nothing of a failed write, every later one";
+    // A failed statement the action let pass: what the COMMIT then says is true either way (the
+    // file keeps the rest, the server undoes it all).
+    bool saved = false;
+    try {
+        db::Transaction tx(connection());
+        connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"kept?"}));
+        try {
+            connection().exec("insert into jxc_missing (w_name) values ('x')");
+        } catch (const DbError&) {
+        }
+        tx.commit();
+        saved = true;
+    } catch (const DbError& error) {
+        EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
+    }
+    EXPECT_EQ(fields("select count(*) from jxc_wedge where w_name = 'kept?'"), saved ? "1" : "0");
+    write("last");
+    EXPECT_EQ(fields("select count(*) from jxc_wedge where w_name = 'last'"), "1");
+}
+
+class ServerRecovery : public Recovery {
+protected:
+    void SetUp() override {
+        if (!testing_support::onServer()) GTEST_SKIP() << "a connection to a server";
+        Recovery::SetUp();
+    }
+};
+
+TEST_F(ServerRecovery, ALostConnectionEndsOnlyTheActionThatMetItAndTheNextOneConnectsAgain) {
+    Connection other;
+    openOther(other);
+    int reconnected = 0;
+    connection().setReconnectedHook([&](Connection& again) {
+        EXPECT_EQ(again.transactionDepth(), 0) << "the hook runs outside any transaction";
+        ++reconnected;
+    });
+    connection().setLockTimeout(1500);
+    // Inside a write: the action is rolled back and told; its later statements do not run on a
+    // new connection.
+    try {
+        db::Transaction tx(connection());
+        connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"cut"}));
+        cutOff(other);
+        try {
+            connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"cut 2"}));
+            FAIL() << "no error";
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+            EXPECT_TRUE(error.message().contains("数据库“" + serverDatabase_ + "”"))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains("没有保存"));
+            EXPECT_FALSE(error.message().contains("数据库文件"));
+            EXPECT_FALSE(speaksEnglish(error.message()));
+        }
+        connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"cut 3"}));
+        tx.commit();
+        FAIL() << "the rest of the action ran on a new connection";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+    }
+    EXPECT_EQ(reconnected, 0);
+    EXPECT_EQ(connection().transactionDepth(), 0);
+    write("next");
+    EXPECT_EQ(reconnected, 1);
+    EXPECT_EQ(rows(), "shared,next");
+    EXPECT_EQ(text(connection(), Statement("select current_setting('lock_timeout')")), "1500ms")
+        << "the session's settings are made again";
+    // Outside a write: the statement that meets it is told, the next one connects again.
+    cutOff(other);
+    EXPECT_THROW(connection().select("select count(*) from jxc_wedge"), DbError);
+    EXPECT_EQ(fields("select count(*) from jxc_wedge"), "2");
+    EXPECT_EQ(reconnected, 2);
+}
+
+TEST_F(ServerRecovery, ACommitCutOffBeforeTheServerSavedItIsToldNotSaved) {
+    Connection other;
+    openOther(other);
+    try {
+        db::Transaction tx(connection());
+        connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"cut"}));
+        connection().setTransactionSubject("单据 XS2612170001");
+        connection().setCommitHook([&] { cutOff(other); });
+        tx.commit();
+        FAIL() << "told saved";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+        EXPECT_EQ(error.outcome(), DbError::Outcome::NotSaved);
+        EXPECT_TRUE(error.message().contains("单据 XS2612170001 没有保存")) << error.message().toStdString();
+        EXPECT_FALSE(speaksEnglish(error.message()));
+    }
+    connection().setCommitHook(nullptr);
+    EXPECT_EQ(rows(), "shared");
+    write("again");
+    EXPECT_EQ(rows(), "shared,again");
+}
+
+// A PostgreSQL cluster of the test's own, which it may stop, start and configure.
+class OwnCluster {
+public:
+    OwnCluster() {
+        // The server runs as the postgres user when the tests run as root: it must reach the folder.
+        QDir().mkpath(folder_.path());
+        QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup);
+        run({"start", folder_.path(), "--throwaway"});
+        conninfo_ = run({"conninfo", folder_.path()}).trimmed() + " dbname=postgres";
+        QFile secret(folder_.path() + "/password");
+        if (secret.open(QIODevice::ReadOnly)) password_ = QString::fromUtf8(secret.readAll()).trimmed();
+    }
+    ~OwnCluster() { run({"stop", folder_.path()}); }
+    void stop() { run({"stop", folder_.path()}); }
+    void start() { run({"start", folder_.path(), "--throwaway"}); }
+    bool ready() const { return !password_.isEmpty(); }
+    void open(Connection& connection) const { connection.openServer(conninfo_, password_); }
+
+private:
+    static QString run(const QStringList& arguments) {
+        QProcess script;
+        script.start("bash",
+                     QStringList{QStringLiteral(BRENMOOR_SOURCE_DIR) + "/scripts/pgcluster.sh"} + arguments);
+        script.waitForFinished(120 * 1000);
+        return QString::fromUtf8(script.readAllStandardOutput());
+    }
+
+    QTemporaryDir folder_{QDir::tempPath() + "/brenmoor-own-XXXXXX"};
+    QString conninfo_;
+    QString password_;
+};
+
+TEST(OwnServer, ARestartIsWaitedForAndACommitCutOffAfterTheServerSavedItIsToldSaved) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "runs when the tests run on a server";
+    OwnCluster cluster;
+    ASSERT_TRUE(cluster.ready());
+    QStringList waiting, over, saved;
+    db::setServerNotice([&](db::ServerNotice kind, const QString& text) {
+        (kind == db::ServerNotice::Waiting    ? waiting
+         : kind == db::ServerNotice::WaitOver ? over
+                                              : saved)
+            << text;
+    });
+    Connection conn;
+    cluster.open(conn);
+    conn.exec("create table jxc_t (id integer primary key autoincrement, t_name varchar(20) null)");
+
+    // The server restarts: the statement that met it is told, the next one waits and goes on.
+    db::setReconnectWait(30 * 1000);
+    cluster.stop();
+    EXPECT_THROW(conn.select("select count(*) from jxc_t"), DbError);
+    std::thread restart([&] {
+        QThread::msleep(1500);
+        cluster.start();
+    });
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(conn.select("select count(*) from jxc_t").text(0), "0");
+    restart.join();
+    EXPECT_GE(waited.elapsed(), 1000);
+    ASSERT_FALSE(waiting.isEmpty()) << "the wait is told";
+    EXPECT_TRUE(waiting.first().contains("正在重新连接")) << waiting.first().toStdString();
+    EXPECT_FALSE(speaksEnglish(waiting.first())) << waiting.first().toStdString();
+    EXPECT_FALSE(over.isEmpty());
+
+    // A server that does not come back within the wait: the action is told, the program goes on.
+    db::setReconnectWait(1000);
+    cluster.stop();
+    EXPECT_THROW(conn.select("select 1"), DbError);
+    try {
+        conn.select("select 1");
+        FAIL() << "connected to a stopped server";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+        EXPECT_TRUE(error.message().contains("无法重新连接数据库服务器")) << error.message().toStdString();
+        EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
+    }
+    cluster.start();
+    EXPECT_EQ(conn.select("select count(*) from jxc_t").text(0), "0");
+
+    // A COMMIT the server has made durable but whose reply never came: it waits for a standby
+    // that does not exist, and the server process is ended there.
+    conn.exec("alter system set synchronous_standby_names = 'nobody'");
+    conn.select("select pg_reload_conf()");
+    Connection watcher;
+    cluster.open(watcher);
+    conn.exec("set synchronous_commit = on");
+    const int pid = conn.serverProcess();
+    std::atomic<bool> cut{false};
+    std::thread terminator([&] {
+        for (int look = 0; look < 500 && !cut; ++look) {
+            if (watcher
+                    .select(Statement("select count(*) from pg_stat_activity where pid = ? and wait_event = "
+                                      "'SyncRep'",
+                                      {pid}))
+                    .text(0) == "1") {
+                watcher.select(Statement("select pg_terminate_backend(?)", {pid}));
+                cut = true;
+            }
+            QThread::msleep(20);
+        }
+    });
+    {
+        db::Transaction tx(conn);
+        conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"durable"}));
+        conn.setTransactionSubject("单据 XS2612170002");
+        tx.commit();
+    }
+    terminator.join();
+    EXPECT_TRUE(cut) << "the COMMIT never waited";
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved.first().contains("单据 XS2612170002 已保存")) << saved.first().toStdString();
+    watcher.exec("alter system reset synchronous_standby_names");
+    watcher.select("select pg_reload_conf()");
+    EXPECT_EQ(watcher.select("select count(*) from jxc_t where t_name = 'durable'").text(0), "1");
+    EXPECT_EQ(conn.select("select count(*) from jxc_t").text(0), "1") << "the program goes on";
+    db::setServerNotice(nullptr);
+    db::setReconnectWait(60 * 1000);
+}
+
+TEST(ServerTexts, ReasonsOfAFailedConnectionInChinese) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"connection to server at \"127.0.0.1\", port 5 failed: Connection refused\n\tIs the server running "
+         "on "
+         "that host and accepting TCP/IP connections?",
+         "服务器拒绝连接"},
+        {"connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: No such file or directory",
+         "数据库服务没有运行"},
+        {"could not translate host name \"nohost\" to address: Name or service not known",
+         "找不到这台服务器"},
+        {"timeout expired", "没有回应"},
+        {"connection to server at \"x\" failed: FATAL:  password authentication failed for user \"u\"",
+         "用户名或密码不正确"},
+        {"connection to server at \"x\" failed: FATAL:  database \"jxc\" does not exist",
+         "服务器上没有这个数据库"},
+        {"connection to server at \"x\" failed: FATAL:  the database system is starting up", "正在启动"},
+        {"connection to server at \"x\" failed: FATAL:  the database system is in recovery mode", "正在恢复"},
+        {"connection to server at \"x\" failed: FATAL:  sorry, too many clients already", "连接数已满"},
+        {"something nobody has seen", "其他原因"},
+    };
+    for (const auto& [library, expected] : cases) {
+        const QString reason = db::connectionReason(library);
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(expected)))
+            << library << " -> " << reason.toStdString();
+        EXPECT_FALSE(speaksEnglish(reason)) << library;
+    }
+    EXPECT_TRUE(db::connectionMayComeBack("FATAL:  the database system is starting up"));
+    EXPECT_FALSE(db::connectionMayComeBack("FATAL:  password authentication failed for user \"u\""));
+
+    // A port where no server listens, at start: the server and the reason, no file, no English.
+    const int port = 1;
+    Connection conn;
+    try {
+        conn.openServer(QString("host=127.0.0.1 port=%1 dbname=jxc user=nobody").arg(port), QString());
+        FAIL() << "connected";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::FileUnreadable);
+        EXPECT_TRUE(error.onServer());
+        EXPECT_TRUE(error.message().startsWith(QString("无法连接数据库服务器 127.0.0.1:%1").arg(port)))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("服务器拒绝连接"));
+        EXPECT_FALSE(error.message().contains("数据库文件"));
+        EXPECT_FALSE(speaksEnglish(error.message()));
+    }
+}
+
+TEST(ServerTexts, ARefusedPasswordAndAMissingDatabaseNameTheDatabase) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "runs when the tests run on a server";
+    testing_support::ScratchServerDatabase database;
+    Connection conn;
+    try {
+        conn.openServer(database.conninfo(), "not-the-password");
+        FAIL() << "connected";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::NotADatabase);
+        EXPECT_TRUE(error.message().contains("数据库“" + database.name() + "”"))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("密码不正确"));
+        EXPECT_FALSE(error.message().contains("数据库文件"));
+        EXPECT_FALSE(speaksEnglish(error.message()));
+    }
+    try {
+        conn.openServer(testing_support::serverDatabase("no_such_database_here"), QString());
+        FAIL() << "connected";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::FileUnreadable);
+        EXPECT_TRUE(error.message().startsWith("无法连接数据库服务器 ")) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("服务器上没有这个数据库"));
+        EXPECT_FALSE(speaksEnglish(error.message()));
+    }
+}
+
+} // namespace
