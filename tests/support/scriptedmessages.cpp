@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace testing_support {
 
@@ -27,6 +28,7 @@ ui::Answer ScriptedMessages::showYesNoCancel(const QString& title, const QString
 }
 
 ui::Answer ScriptedMessages::next(const QString& text) {
+    if (whenAsked_) std::exchange(whenAsked_, {})(text);
     if (answers_.isEmpty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return ui::Answer::No;
