@@ -173,6 +173,8 @@ void uncheckFor(NoteSide side, const QString& number) {
     const NoteRules& r = rulesOf(side);
     session().uncheckResult.clear();
     if (!uncheck::rightHeld(r.module, r.cancelRight, r.note.title)) return;
+    // A number without a checked note is left alone.
+    if (!checkedHeader(r, number).found) return;
     const QString refusal = noteUncheckRefusal(side, number);
     if (!refusal.isEmpty()) {
         prompts().refuse(refusal);
@@ -436,7 +438,11 @@ void writeUncheck(const NoteRules& r, const QString& number, const NoteHeader& h
 bool uncheckNote(NoteSide side, const QString& number) {
     const NoteRules& r = rulesOf(side);
     const NoteHeader header = checkedHeader(r, number);
-    if (!header.found) return false;
+    // Asked about as checked: another program cancelled it while the question was open.
+    if (!header.found) {
+        prompts().refuse(uncheck::cancelledMeanwhileText(number));
+        return false;
+    }
     const auto stocktakingLock = [&] {
         QString lock = checkStocktakingAfter(number);
         if (lock == "ok") lock = checkStocktakingAfter(number, header.warehouse, header.date);

@@ -111,6 +111,7 @@ void cancelStocktakingBill(const QString& number) {
     if (!grounds.allows([&] {
             const QString countDate = schema::getValue(
                 {"select pd_rq from jxc_kcpd where gl_djh=? and pd_status=1 order by id limit 1", {number}});
+            if (countDate.isEmpty()) return cancelledMeanwhileText(number);
             const QString laterDocument =
                 schema::getValue({"select gl_djh from jxc_goodslist where g_sn in (select g_sn from "
                                   "jxc_kcpdsp where gl_djh=?) "

@@ -220,6 +220,10 @@ struct Meanwhile {
     QString shownStart; // the start of the text this check showed; empty for none
 };
 
+void PrintTo(const Meanwhile& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CheckWhileAnotherProgramActs : public CheckSequence, public testing::WithParamInterface<Meanwhile> {};
 
 TEST_P(CheckWhileAnotherProgramActs, FindsWhatTheOtherDidInsideItsTransaction) {

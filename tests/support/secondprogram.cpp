@@ -1,9 +1,12 @@
 #include "support/secondprogram.h"
 
+#include "business/checksequence.h"
+#include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/prompts.h"
 #include "business/session.h"
 #include "business/systemparams.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
 
@@ -52,6 +55,40 @@ private:
     business::Prompts* previousPrompts_;
     ui::MessageSink* previousSink_;
 };
+
+// What every second program can do.
+const SecondProgramActions& sharedActions() {
+    static const SecondProgramActions table{
+        // Cancels the check of the document, as its query page does: "ok" once it went through.
+        {"cancel",
+         [](const QStringList& arguments) {
+             const QString& number = arguments.at(0);
+             business::session().uncheckResult.clear();
+             business::documentKind(number)->cancel(number);
+             return business::session().uncheckResult;
+         }},
+        // Checks the pending document through the check sequence: "posted" once it posted.
+        {"check",
+         [](const QStringList& arguments) {
+             const QString& number = arguments.at(0);
+             const business::CheckResult result =
+                 business::checkBill(*business::documentKind(number), number);
+             return result.outcome == business::CheckOutcome::Posted ? QString("posted")
+                                                                     : QString::number(int(result.outcome));
+         }},
+        // Writes the rows given (statements without values, the test's own) in one transaction, as
+        // the save or deletion of another program's document does.
+        {"write",
+         [](const QStringList& statements) {
+             db::Transaction tx(schema::database());
+             for (const QString& sql : statements)
+                 schema::database().exec(db::Statement(sql));
+             tx.commit();
+             return QString("ok");
+         }},
+    };
+    return table;
+}
 
 } // namespace
 
@@ -103,11 +140,12 @@ bool serveSecondProgram(const SecondProgramActions& actions) {
     business::registerProgram("李四");
     AnswersYes operatorOfIt;
     QString answer;
-    if (!actions.contains(action)) {
+    const SecondProgramAction run = actions.value(action, sharedActions().value(action));
+    if (!run) {
         answer = "error: no second-program action " + action;
     } else {
         try {
-            answer = actions.value(action)(arguments);
+            answer = run(arguments);
         } catch (const std::exception& error) {
             answer = "error: " + QString::fromUtf8(error.what());
         }

@@ -29,8 +29,10 @@ struct SecondProgramRun {
 // program that does not end well fails the test.
 SecondProgramRun runInSecondProgram(const QString& action, const QStringList& arguments = {});
 
-// In the second program: runs the action it was started for. False when this process is not a
-// second program (the test that calls it then has nothing to do).
+// In the second program: runs the action it was started for, one of the test program's or of
+// those every second program has: "cancel" (a document's check, answering "ok"), "check" (a
+// pending document, answering "posted") and "write" (the statements given, in one transaction).
+// False when this process is not a second program (the test that calls it has nothing to do).
 bool serveSecondProgram(const SecondProgramActions& actions);
 
 } // namespace testing_support
