@@ -199,6 +199,13 @@ QString missingText(const QString& number) {
     return "单据" + number + "已不存在，不能审核！";
 }
 
+// The stocktaking lock found inside the check's transaction: shown as the lock before the
+// questions is, in "系统提示" as information.
+class StocktakingLocked : public Refusal {
+public:
+    using Refusal::Refusal;
+};
+
 } // namespace
 
 namespace {
@@ -275,6 +282,10 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
             return {CheckOutcome::AlreadyChecked, header.number};
         }
         if (header.sharesNumber) throw Refusal(sharedNumberText(header.number));
+        // A stocktaking of the warehouse and goods saved by another program while the questions
+        // were open locks the document as it would have before them.
+        const QString lockNow = checkLaterStocktaking(header.number, header.date);
+        if (lockNow != "ok") throw StocktakingLocked(lockNow);
         // The copies are told by the values saved, before the check writes its own.
         const QList<qlonglong> copies = pendingCopies(k, header.id);
         // Another program may have taken the stock while the questions were open; a shortage
@@ -290,6 +301,9 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         if (k.post) k.post(header.number);
         tx.commit();
         return {CheckOutcome::Posted, header.number};
+    } catch (const StocktakingLocked& locked) {
+        prompts().inform(locked.message());
+        return {CheckOutcome::Refused, header.number};
     } catch (const Refusal& refused) {
         prompts().refuse(refused.message());
         return {CheckOutcome::Refused, header.number};
@@ -325,6 +339,10 @@ CheckOutcome checkMoneyBill(const QString& kind, const QString& number, bool atS
 
     try {
         db::Transaction tx(schema::database());
+        // Locks the pending row first: another program's check or deletion either came first and
+        // shows in the read below, or waits for this one.
+        schema::database().exec(db::Statement(
+            "update jxc_ysyfk_dj set k_check=k_check where gl_djh=? and coalesce(k_check, 0)=0", {number}));
         const db::ResultSet row = schema::database().select(
             db::Statement("select k_check from jxc_ysyfk_dj where gl_djh=? order by id limit 1", {number}));
         if (row.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");

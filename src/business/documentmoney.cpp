@@ -1,7 +1,9 @@
 #include "business/documentmoney.h"
 
+#include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/oplog.h"
+#include "business/refusal.h"
 #include "business/session.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
@@ -96,6 +98,15 @@ QString recordDocumentMoney(const DocumentMoney& money) {
     const SideTexts& t = textsOf(money.side);
     const DocumentMoneyHeader document = readDocumentMoneyHeader(money.side, money.number);
     if (!document.found) return QString();
+    // Money is booked against a checked document, whose cancel takes it back with it: a cancel by
+    // another program while the dialog was open leaves the document pending, and nothing is booked.
+    if (const DocumentKind* kind = documentKind(money.number)) {
+        db.exec(db::Statement(
+            QString("update %1 set %2=%2 where %3=? and %2=1").arg(kind->header, kind->status, kind->number),
+            {money.number}));
+        if (db.changes() == 0)
+            throw Refusal("单据" + money.number + "已被其他操作员取消审核，不能登记收付款！");
+    }
     const QString amount = db::plainNumber(money.amount);
     const QString date = money.date.toString("yyyy-MM-dd");
     QString entryNumber;

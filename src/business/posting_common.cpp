@@ -1,5 +1,6 @@
 #include "business/posting_common.h"
 
+#include "business/documentkind.h"
 #include "business/ledgers.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -252,6 +253,34 @@ QVector<ColumnValue> ledgerColumns(const char* flag, const QString& number, cons
             {"gl_sqsl", 0},
             {"gl_sqje", 0},
             {"gl_note", h.note}};
+}
+
+void requirePendingDocument(const DocumentKind& kind, const QString& number) {
+    db::Connection& db = schema::database();
+    // The update locks the pending rows, so a check of another program that marks them waits for
+    // this change or comes first and leaves none.
+    db.exec(db::Statement(QString("update %1 set %2=%2 where %3=? and coalesce(%2, 0)=0")
+                              .arg(kind.header, kind.status, kind.number),
+                          {number}));
+    const bool pending = db.changes() > 0;
+    if (!pending || !db.select(db::Statement(QString("select id from %1 where %2=? and %3=1 limit 1")
+                                                 .arg(kind.header, kind.number, kind.status),
+                                             {number}))
+                         .isEmpty())
+        throw Refusal(pendingGoneText(number));
+}
+
+void requirePendingIfSaved(const DocumentKind& kind, const QString& number) {
+    if (schema::database()
+            .select(db::Statement(
+                QString("select id from %1 where %2=? limit 1").arg(kind.header, kind.number), {number}))
+            .isEmpty())
+        return;
+    requirePendingDocument(kind, number);
+}
+
+QString pendingGoneText(const QString& number) {
+    return "单据" + number + "已被其他操作员审核或删除，" + "\r\n\r\n" + "本次操作没有做任何改动！";
 }
 
 } // namespace business

@@ -13,6 +13,8 @@ struct Statement;
 
 namespace business {
 
+struct DocumentKind;
+
 // Rows and rules shared by the posting routines of purchases, sales, returns, receipts and
 // payments (and mirrored by the cancelling of their checks). Everything runs inside the caller's
 // transaction.
@@ -174,5 +176,15 @@ void postCompanyCharges(const DocumentHeader& h, const QString& documentName, co
 QVector<ColumnValue> ledgerColumns(const char* flag, const QString& number, const DocumentHeader& h,
                                    const QString& goods, const QString& goodsName, const GoodsInfo& info,
                                    const QString& today);
+
+// Inside the write transaction of a change to a pending document (its lines, header, date or
+// number, or its deletion): takes the lock of its pending header and refuses (pendingGoneText)
+// when none is left or the number is checked, as another program checked or deleted it while
+// this one asked its question or showed the document.
+void requirePendingDocument(const DocumentKind& kind, const QString& number);
+QString pendingGoneText(const QString& number);
+// The same for a change that may also be the entry of a new document: only when the number has
+// a header already (the entry's number has none until it is saved).
+void requirePendingIfSaved(const DocumentKind& kind, const QString& number);
 
 } // namespace business

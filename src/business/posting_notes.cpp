@@ -173,6 +173,8 @@ void uncheckFor(NoteSide side, const QString& number) {
     const NoteRules& r = rulesOf(side);
     session().uncheckResult.clear();
     if (!uncheck::rightHeld(r.module, r.cancelRight, r.note.title)) return;
+    // A number without a checked note is left alone.
+    if (!checkedHeader(r, number).found) return;
     const QString refusal = noteUncheckRefusal(side, number);
     if (!refusal.isEmpty()) {
         prompts().refuse(refusal);
@@ -428,19 +430,55 @@ QString noteUncheckRefusal(NoteSide side, const QString& number) {
     return {};
 }
 
+namespace {
+// Every write of a note's cancel, inside its transaction.
+void writeUncheck(const NoteRules& r, const QString& number, const NoteHeader& header);
+} // namespace
+
 bool uncheckNote(NoteSide side, const QString& number) {
     const NoteRules& r = rulesOf(side);
     const NoteHeader header = checkedHeader(r, number);
-    if (!header.found) return false;
-    QString lock = checkStocktakingAfter(number);
-    if (lock == "ok") lock = checkStocktakingAfter(number, header.warehouse, header.date);
-    if (lock != "ok") {
+    // Asked about as checked: another program cancelled it while the question was open.
+    if (!header.found) {
+        prompts().refuse(uncheck::cancelledMeanwhileText(number));
+        return false;
+    }
+    const auto stocktakingLock = [&] {
+        QString lock = checkStocktakingAfter(number);
+        if (lock == "ok") lock = checkStocktakingAfter(number, header.warehouse, header.date);
+        return lock == "ok" ? QString() : lock;
+    };
+    if (const QString lock = stocktakingLock(); !lock.isEmpty()) {
         prompts().refuse(lock);
         return false;
     }
 
     db::Connection& db = schema::database();
-    db::Transaction tx(db);
+    QString refused;
+    {
+        db::Transaction tx(db);
+        // Another program may have cancelled it (or closed a source line) since the question:
+        // the checked header is locked and read again, and nothing changes when it is gone.
+        db.exec(db::Statement(QString("update %1 set %2=1 where %3=? and %2=1 and coalesce(%4, '')=?")
+                                  .arg(r.note.header, r.note.status, r.note.number, r.note.checker),
+                              {number, header.checker}));
+        refused =
+            db.changes() == 0 ? uncheck::cancelledMeanwhileText(number) : noteUncheckRefusal(side, number);
+        if (refused.isEmpty()) refused = stocktakingLock();
+        if (refused.isEmpty()) {
+            writeUncheck(r, number, header);
+            tx.commit();
+            return true;
+        }
+    }
+    prompts().refuse(refused);
+    return false;
+}
+
+namespace {
+
+void writeUncheck(const NoteRules& r, const QString& number, const NoteHeader& header) {
+    db::Connection& db = schema::database();
     uncheck::deletePendingCopies(r.note.header, r.note.number, r.note.status, number);
     const db::ResultSet lines = linesWithSources(r, number);
     for (int i = 0; i < lines.recordCount(); ++i) {
@@ -464,9 +502,9 @@ bool uncheckNote(NoteSide side, const QString& number) {
                       {number}));
     writeLog(r.note.logCancel + number);
     refreshMonth(header.warehouse, header.date);
-    tx.commit();
-    return true;
 }
+
+} // namespace
 
 void uncheckReceiptNote(const QString& number) {
     uncheckFor(NoteSide::Receipt, number);

@@ -119,6 +119,11 @@ bool uncheckMoneyBill(const QString& number) {
     const QString refused = cancelRightRefusal(kind);
     if (!refused.isEmpty()) throw Refusal(refused);
     db::Connection& db = schema::database();
+    // Locks the checked row first: a cancel of another program that came first leaves it
+    // unchecked, and this one then finds nothing to cancel.
+    db.exec(db::Statement(
+        "update jxc_ysyfk_dj set k_check=k_check where gl_djh=? and coalesce(k_check, 0)<>0", {number}));
+    if (db.changes() == 0) return false;
     // The partner's name is left-joined: a cancel still removes the rows of a partner gone since.
     const db::ResultSet found = db.select(db::Statement(
         QString("select d.k_check, d.k_ghskh, d.k_rq, d.k_fkfs, d.k_sfje, d.k_yfje, p.%1 from jxc_ysyfk_dj d "

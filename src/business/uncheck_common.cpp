@@ -1,8 +1,10 @@
 #include "business/uncheck_common.h"
 
+#include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/posting_common.h"
 #include "business/prompts.h"
+#include "business/refusal.h"
 #include "business/rights.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -111,10 +113,105 @@ bool refusedWhen(bool condition, const QString& text) {
     return condition;
 }
 
-void commitCancel(const std::function<void()>& work) {
-    db::Transaction transaction(schema::database());
-    work();
-    transaction.commit();
+CancelGrounds::CancelGrounds(const QString& number) : number_(number) {
+    const DocumentKind* kind = documentKind(number);
+    if (!kind || kind->header.isEmpty() || kind->status.isEmpty()) return;
+    table_ = kind->header;
+    numberColumn_ = kind->number;
+    statusColumn_ = kind->status;
+    checkerColumn_ = kind->checker;
+    checkDateColumn_ = kind->checkDate;
+    const QString checker =
+        checkerColumn_.isEmpty() ? QString("''") : "max(coalesce(" + checkerColumn_ + ", ''))";
+    const QString checkDate =
+        checkDateColumn_.isEmpty() ? QString("''") : "max(coalesce(" + checkDateColumn_ + ", ''))";
+    const db::ResultSet row =
+        schema::database().select({QString("select min(id), count(*), %1, %2 from %3 where %4=? and %5=1")
+                                       .arg(checker, checkDate, table_, numberColumn_, statusColumn_),
+                                   {number}});
+    if (row.isEmpty() || row.valueAt(0, 1).toInt() == 0) return;
+    firstId_ = row.valueAt(0, 0).toLongLong();
+    checkedRows_ = row.valueAt(0, 1).toInt();
+    checker_ = row.textAt(0, 2);
+    checkDate_ = row.textAt(0, 3);
+}
+
+bool CancelGrounds::allows(const std::function<QString()>& refusal) {
+    const QString refused = refusal();
+    if (!refused.isEmpty()) {
+        prompts().refuse(refused);
+        return false;
+    }
+    retests_.push_back(refusal);
+    return true;
+}
+
+bool CancelGrounds::stocktakingAllows() {
+    const QString number = number_;
+    return allows([number] {
+        const QString answer = checkStocktakingAfter(number);
+        return answer == "ok" ? QString() : answer;
+    });
+}
+
+bool CancelGrounds::negativeStockAllows(const QString& warehouse, const QString& kind) {
+    if (!uncheck::negativeStockAllows(number_, warehouse, kind)) return false;
+    const QString number = number_;
+    retests_.push_back([number, warehouse, kind] {
+        if (isOn(systemParams().cs_kc)) return QString();
+        return checkNegativeStock(number, warehouse, kind);
+    });
+    return true;
+}
+
+QString CancelGrounds::refusalNow() const {
+    if (!table_.isEmpty()) {
+        // The update takes the header's row lock, so a second cancel of the same document waits
+        // here for the first and then finds it pending.
+        QString sql =
+            QString("update %1 set %2=1 where %3=? and %2=1").arg(table_, statusColumn_, numberColumn_);
+        QVariantList values{number_};
+        if (!checkerColumn_.isEmpty()) {
+            sql += QString(" and coalesce(%1, '')=?").arg(checkerColumn_);
+            values << checker_;
+        }
+        if (!checkDateColumn_.isEmpty()) {
+            sql += QString(" and coalesce(%1, '')=?").arg(checkDateColumn_);
+            values << checkDate_;
+        }
+        db::Connection& db = schema::database();
+        db.exec({sql, values});
+        if (!checked() || db.changes() != checkedRows_) return cancelledMeanwhileText(number_);
+        const QString first = schema::getValue(
+            {QString("select min(id) from %1 where %2=? and %3=1").arg(table_, numberColumn_, statusColumn_),
+             {number_}});
+        if (first.toLongLong() != firstId_) return cancelledMeanwhileText(number_);
+    }
+    for (const auto& retest : retests_) {
+        const QString refused = retest();
+        if (!refused.isEmpty()) return refused;
+    }
+    return {};
+}
+
+QString cancelledMeanwhileText(const QString& number) {
+    return "单据" + number + "已被其他操作员取消审核（或已改动），" + "\r\n\r\n" +
+           "本次取消审核没有做任何改动！";
+}
+
+void commitCancel(const CancelGrounds& grounds, const std::function<void()>& work) {
+    try {
+        db::Transaction transaction(schema::database());
+        const QString refused = grounds.refusalNow();
+        if (!refused.isEmpty()) throw Refusal(refused);
+        work();
+        transaction.commit();
+    } catch (const Refusal& refused) {
+        // The transaction has rolled back: nothing of the cancel stays, and no box is shown while
+        // it is open.
+        prompts().refuse(refused.message());
+        return;
+    }
     session().uncheckResult = "ok";
 }
 

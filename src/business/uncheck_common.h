@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 namespace business::uncheck {
 
@@ -57,9 +58,56 @@ bool negativeStockAllows(const QString& number, const QString& warehouse, const 
 // Refuses with the text when the condition holds; answers whether to go on.
 bool refusedWhen(bool condition, const QString& text);
 
-// Runs every write of the cancel in one transaction and sets uncheckResult to "ok" once it has
-// committed. A failure rolls the whole cancel back and travels to the caller.
-void commitCancel(const std::function<void()>& work);
+// What a cancel decided on before its questions: the document's checked header as it stood
+// (its first checked row, the checker and check date), and the tests it passed. Another program
+// may cancel, check again or change the document while a question is open; the cancel's
+// transaction reads all of it again before it writes.
+class CancelGrounds {
+public:
+    // Reads the checked header of the number's kind.
+    explicit CancelGrounds(const QString& number);
+
+    const QString& number() const { return number_; }
+    // A checked header of the number was found.
+    bool checked() const { return firstId_ != 0; }
+
+    // A refusal of the kind's own (empty when none): refused now, and tested again inside the
+    // transaction.
+    bool allows(const std::function<QString()>& refusal);
+    // The stocktaking lock, now and inside the transaction.
+    bool stocktakingAllows();
+    // The negative-stock test of taking the document's goods out (a question when negative
+    // stock is allowed). Inside the transaction a shortage nobody was asked about refuses while
+    // negative stock is not allowed.
+    bool negativeStockAllows(const QString& warehouse, const QString& kind);
+
+    // Inside the transaction: locks the checked header and answers the refusal when it is no
+    // longer the one the questions were about, or when a test no longer holds; empty when the
+    // cancel may write.
+    QString refusalNow() const;
+
+private:
+    QString number_;
+    QString table_;
+    QString numberColumn_;
+    QString statusColumn_;
+    QString checkerColumn_;
+    QString checkDateColumn_;
+    qlonglong firstId_ = 0;
+    int checkedRows_ = 0;
+    QString checker_;
+    QString checkDate_;
+    std::vector<std::function<QString()>> retests_;
+};
+
+// The refusal of a cancel whose document another program cancelled (or changed) meanwhile.
+QString cancelledMeanwhileText(const QString& number);
+
+// Runs every write of the cancel in one transaction, after the grounds were read again there,
+// and sets uncheckResult to "ok" once it has committed. A refusal (grounds gone, or one raised by
+// the work) rolls everything back and is shown once the transaction has ended; another failure
+// rolls the whole cancel back and travels to the caller.
+void commitCancel(const CancelGrounds& grounds, const std::function<void()>& work);
 
 // Step 8: the pending copies of a checked header with the same number.
 void deletePendingCopies(const QString& table, const QString& numberColumn, const QString& statusColumn,

@@ -16,15 +16,10 @@ using namespace uncheck;
 
 // Loans and loan returns share their tables and are told apart by the number. `refusal` gives
 // the kind's own refusal (empty when none), asked before the lock and the question.
-bool mayStart(const QString& kindName, const QString& number, const std::function<QString()>& refusal) {
+bool mayStart(const QString& kindName, CancelGrounds& grounds, const std::function<QString()>& refusal) {
     if (!rightHeld("rcgl", 4, kindName)) return false;
-    if (!!schema::database()
-              .select({"select id from jxc_khjh where gl_djh=? and jh_status=1 limit 1", {number}})
-              .isEmpty())
-        return false;
-    const QString refused = refusal();
-    if (refusedWhen(!refused.isEmpty(), refused)) return false;
-    return stocktakingAllows(number) && confirmed(number);
+    if (!grounds.checked()) return false;
+    return grounds.allows(refusal) && grounds.stocktakingAllows() && confirmed(grounds.number());
 }
 
 // Goods already returned or sold against the loan would be put back into stock a second time.
@@ -53,8 +48,9 @@ QString returnRefusal(const QString& number) {
 } // namespace
 
 void uncheckLendBill(const QString& number) {
-    if (!mayStart("客户借货单", number, [&] { return loanRefusal(number); })) return;
-    commitCancel([&] {
+    CancelGrounds grounds(number);
+    if (!mayStart("客户借货单", grounds, [number] { return loanRefusal(number); })) return;
+    commitCancel(grounds, [&] {
         deletePendingCopies("jxc_khjh", "gl_djh", "jh_status", number);
         writeLog("取消审核客户借货单" + number);
         // A loan row (stored positive) comes back into stock.
@@ -69,8 +65,9 @@ void uncheckLendBill(const QString& number) {
 }
 
 void uncheckLendReturnBill(const QString& number) {
-    if (!mayStart("客户还货单", number, [&] { return returnRefusal(number); })) return;
-    commitCancel([&] {
+    CancelGrounds grounds(number);
+    if (!mayStart("客户还货单", grounds, [number] { return returnRefusal(number); })) return;
+    commitCancel(grounds, [&] {
         deletePendingCopies("jxc_khjh", "gl_djh", "jh_status", number);
         writeLog("取消审核客户还货单" + number);
         for (const StockRow& row : documentRows(number)) {

@@ -43,30 +43,40 @@ void uncheckOutsourceBill(const QString& number) {
         {"select ghs_sn, wf_fdrq from jxc_wfjgd where gl_djh=? and wf_status=1 order by id limit 1",
          {number}});
     if (header.isEmpty()) return;
+    CancelGrounds grounds(number);
     // A receipt against any product row, not only the first, keeps the order checked: its ledger,
-    // stock, journal and payable rows stand on the order's materials.
-    const bool received =
-        !schema::getValue({"select id from jxc_wfjgd where gl_djh=? and wf_flag='1' limit 1", {number}})
-             .isEmpty() ||
-        !schema::getValue({"select id from jxc_wfshd where gl_djh2=? and ws_status=1 limit 1", {number}})
-             .isEmpty();
-    if (refusedWhen(received, "该单据已经收货，不能取消审核！")) return;
+    // stock, journal and payable rows stand on the order's materials. Tested again inside the
+    // transaction, as another program may check a receipt meanwhile.
+    if (!grounds.allows([number] {
+            const bool received =
+                !schema::getValue(
+                     {"select id from jxc_wfjgd where gl_djh=? and wf_flag='1' limit 1", {number}})
+                     .isEmpty() ||
+                !schema::getValue(
+                     {"select id from jxc_wfshd where gl_djh2=? and ws_status=1 limit 1", {number}})
+                     .isEmpty();
+            return received ? QString("该单据已经收货，不能取消审核！") : QString();
+        }))
+        return;
     // So does a checked material adjustment: it keeps its own number, ledger and payable rows and
     // is cancelled by its own routine first, so that checking the order again posts only the order.
-    const QString adjustment = schema::getValue(
-        {"select h.gl_djh from jxc_wftzd h where h.wt_status=1 and exists (select 1 from jxc_wftzdpl l "
-         "where l.gl_djh=h.gl_djh and l.gl_djh2=?) order by h.id limit 1",
-         {number}});
-    if (refusedWhen(!adjustment.isEmpty(), "该单据已有审核的物料调整单【" + adjustment +
-                                               "】，不能取消审核！\r\n\r\n请先取消审核物料调整单，"
-                                               "然后再取消审核！"))
+    if (!grounds.allows([number] {
+            const QString adjustment =
+                schema::getValue({"select h.gl_djh from jxc_wftzd h where h.wt_status=1 and exists (select 1 "
+                                  "from jxc_wftzdpl l "
+                                  "where l.gl_djh=h.gl_djh and l.gl_djh2=?) order by h.id limit 1",
+                                  {number}});
+            if (adjustment.isEmpty()) return QString();
+            return "该单据已有审核的物料调整单【" + adjustment +
+                   "】，不能取消审核！\r\n\r\n请先取消审核物料调整单，然后再取消审核！";
+        }))
         return;
-    if (!stocktakingAllows(number)) return;
+    if (!grounds.stocktakingAllows()) return;
     if (!confirmedWith(
             "您的操作将取消该单据及\r\n\r\n物料调整信息与本单据有关的信息，\r\n\r\n确定取消审核吗？"))
         return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         deletePendingCopies("jxc_wfjgd", "gl_djh", "wf_status", number);
         writeLog("取消审核外发加工单" + number);
         // Only the order's own material rows: rows that carry the order in gl_fdmc belong to
@@ -91,10 +101,11 @@ void uncheckOutsourceReceiptBill(const QString& number) {
          "from jxc_wfshd h where h.gl_djh=? and h.ws_status=1 order by h.id limit 1",
          {number}});
     if (header.isEmpty()) return;
-    if (!stocktakingAllows(number)) return;
+    CancelGrounds grounds(number);
+    if (!grounds.stocktakingAllows()) return;
     if (!confirmed(number)) return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         deletePendingCopies("jxc_wfshd", "gl_djh", "ws_status", number);
         writeLog("取消审核外发收货单" + number);
         const QVector<StockRow> rows = documentRows(number);
@@ -132,10 +143,11 @@ void uncheckOutsourceAdjustBill(const QString& number) {
     const db::ResultSet header = schema::database().select(
         {"select ghs_sn, wt_rq from jxc_wftzd where gl_djh=? and wt_status=1 order by id limit 1", {number}});
     if (header.isEmpty()) return;
-    if (!stocktakingAllows(number)) return;
+    CancelGrounds grounds(number);
+    if (!grounds.stocktakingAllows()) return;
     if (!confirmed(number)) return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         deletePendingCopies("jxc_wftzd", "gl_djh", "wt_status", number);
         writeLog("取消审核外发调整单" + number);
         const QVector<StockRow> rows = documentRows(number);

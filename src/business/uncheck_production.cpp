@@ -105,23 +105,32 @@ void restoreGoodsLeftByTheCheck(const QVector<StockRow>& rows) {
 
 void uncheckProcessingBill(const QString& number) {
     if (!rightHeld("scjg", 26, "产品加工单")) return;
-    if (checkedHeader("jxc_scjgd", "jg_status", "id", number).isEmpty()) return;
-    if (refusedWhen(
-            !schema::database()
-                 .select({"select id from jxc_scjgdlb where gl_djh=? and jg_bfsl>0 limit 1", {number}})
-                 .isEmpty(),
-            "该单据已经出现报废信息，不能取消审核！"))
+    CancelGrounds grounds(number);
+    if (!grounds.checked()) return;
+    // Both tested again inside the transaction: another program may scrap or receive meanwhile.
+    if (!grounds.allows([number] {
+            return schema::database()
+                           .select(
+                               {"select id from jxc_scjgdlb where gl_djh=? and jg_bfsl>0 limit 1", {number}})
+                           .isEmpty()
+                       ? QString()
+                       : QString("该单据已经出现报废信息，不能取消审核！");
+        }))
         return;
-    if (refusedWhen(!schema::database()
-                         .select({"select id from jxc_jgrksp where gl_djh2=? limit 1", {number}})
-                         .isEmpty(),
-                    "该单据已有入库信息，不能取消审核！请在生产入库单\r\n\r\n中删除该单据的所有信息，然后再取"
-                    "消审核！"))
+    if (!grounds.allows([number] {
+            return schema::database()
+                           .select({"select id from jxc_jgrksp where gl_djh2=? limit 1", {number}})
+                           .isEmpty()
+                       ? QString()
+                       : QString("该单据已有入库信息，不能取消审核！请在生产入库单\r\n\r\n中删除该单据的所有"
+                                 "信息，"
+                                 "然后再取消审核！");
+        }))
         return;
-    if (!stocktakingAllows(number)) return;
+    if (!grounds.stocktakingAllows()) return;
     if (!confirmed(number)) return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         deletePendingCopies("jxc_scjgd", "gl_djh", "jg_status", number);
         writeLog("取消审核生产加工单" + number);
         ReceivedLines products =
@@ -157,15 +166,16 @@ void uncheckProcessingBill(const QString& number) {
 
 void uncheckProductionInBill(const QString& number) {
     if (!rightHeld("scjg", 30, "生产入库单")) return;
+    CancelGrounds grounds(number);
     const db::ResultSet header = checkedHeader(productionHeader, "sc_status", "sc_rq, ck_sn", number);
     if (header.isEmpty()) return;
-    if (!stocktakingAllows(number)) return;
+    if (!grounds.stocktakingAllows()) return;
     const QString date = documentDate(header.textAt(0, 0));
     const QString warehouse = header.textAt(0, 1);
-    if (!negativeStockAllows(number, warehouse, "SC")) return;
+    if (!grounds.negativeStockAllows(warehouse, "SC")) return;
     if (!confirmed(number)) return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         deletePendingCopies(productionHeader, "gl_djh", "sc_status", number);
         writeLog("取消审核生产入库单" + number);
         const QVector<StockRow> rows = documentRows(number);
@@ -186,11 +196,12 @@ void uncheckProductionInBill(const QString& number) {
 
 void uncheckProductionReturnBill(const QString& number) {
     if (!rightHeld("scjg", 32, "生产退库单")) return;
-    if (checkedHeader(productionHeader, "sc_status", "id", number).isEmpty()) return;
-    if (!stocktakingAllows(number)) return;
+    CancelGrounds grounds(number);
+    if (!grounds.checked()) return;
+    if (!grounds.stocktakingAllows()) return;
     if (!confirmed(number)) return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         deletePendingCopies(productionHeader, "gl_djh", "sc_status", number);
         writeLog("取消审核生产退库单" + number);
         const QVector<StockRow> rows = documentRows(number);
@@ -210,11 +221,12 @@ void uncheckProductionReturnBill(const QString& number) {
 
 void uncheckRequisitionBill(const QString& number) {
     if (!rightHeld("scjg", 31, "部门领用单")) return;
-    if (checkedHeader(requisitionHeader, "ly_status", "id", number).isEmpty()) return;
-    if (!stocktakingAllows(number)) return;
+    CancelGrounds grounds(number);
+    if (!grounds.checked()) return;
+    if (!grounds.stocktakingAllows()) return;
     if (!confirmed(number)) return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         deletePendingCopies(requisitionHeader, "gl_djh", "ly_status", number);
         writeLog("取消审核部门领用单" + number);
         const QVector<StockRow> rows = documentRows(number);
@@ -229,15 +241,16 @@ void uncheckRequisitionBill(const QString& number) {
 
 void uncheckDeptReturnBill(const QString& number) {
     if (!rightHeld("scjg", 33, "部门退回单")) return;
+    CancelGrounds grounds(number);
     const db::ResultSet header = checkedHeader(requisitionHeader, "ly_status", "ly_rq, ck_sn", number);
     if (header.isEmpty()) return;
-    if (!stocktakingAllows(number)) return;
+    if (!grounds.stocktakingAllows()) return;
     const QString date = documentDate(header.textAt(0, 0));
     const QString warehouse = header.textAt(0, 1);
-    if (!negativeStockAllows(number, warehouse, "LT")) return;
+    if (!grounds.negativeStockAllows(warehouse, "LT")) return;
     if (!confirmed(number)) return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         deletePendingCopies(requisitionHeader, "gl_djh", "ly_status", number);
         writeLog("取消审核部门退回单" + number);
         // A scrap (LF) shares this cancel but returns nothing to a requisition.
@@ -258,14 +271,15 @@ void uncheckDeptReturnBill(const QString& number) {
 void uncheckProcessedReceiptBill(const QString& number) {
     const DocumentKind* receipt = documentKind("JR");
     if (!rightHeld(receipt->rightModule, receipt->cancelRight, receipt->title)) return;
-    if (!stocktakingAllows(number)) return;
+    CancelGrounds grounds(number);
+    if (!grounds.stocktakingAllows()) return;
     // Warehouse and date come from the stored header, whatever list the number was chosen in.
     const db::ResultSet header = checkedHeader("jxc_jgrkd", "sc_status", "sc_rq, ck_sn", number);
     if (header.isEmpty()) return;
     const QString month = documentDate(header.textAt(0, 0)).left(7);
     const QString warehouse = header.textAt(0, 1);
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         db::Connection& db = schema::database();
         const db::ResultSet lines = db.select(
             {"select g_sn, coalesce(sc_sl, 0), coalesce(sc_flag, 1), id2 from jxc_jgrksp where gl_djh=? and "

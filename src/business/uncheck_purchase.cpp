@@ -59,10 +59,16 @@ void finishWithTotals(const QString& account, const PurchaseHeader& header) {
 
 void uncheckPurchaseBill(const QString& number) {
     if (!rightHeld("cggl", 10, "采购进货单")) return;
-    if (refusedWhen(
-            !schema::database().select({"select id from jxc_rksp where j_sn=? limit 1", {number}}).isEmpty(),
-            "该单据" + number + "已有入库信息，不能取消审核！" + "\r\n\r\n" +
-                "请在商品入库单中删除该单据的所有信息，" + "\r\n\r\n" + "然后再取消审核！"))
+    CancelGrounds grounds(number);
+    // A receipt note saved by another program meanwhile would be left without its purchase.
+    if (!grounds.allows([&] {
+            if (schema::database()
+                    .select({"select id from jxc_rksp where j_sn=? limit 1", {number}})
+                    .isEmpty())
+                return QString();
+            return "该单据" + number + "已有入库信息，不能取消审核！" + "\r\n\r\n" +
+                   "请在商品入库单中删除该单据的所有信息，" + "\r\n\r\n" + "然后再取消审核！";
+        }))
         return;
     PurchaseHeader header;
     if (!readHeader("select j_jhrq, ck_sn, ghs_sn, j_checker from jxc_jhd where j_sn=? and j_status=1 "
@@ -70,11 +76,11 @@ void uncheckPurchaseBill(const QString& number) {
                     number, header))
         return;
     if (!checkerAllows(number, header.checker, "cggl", 10)) return;
-    if (!stocktakingAllows(number)) return;
+    if (!grounds.stocktakingAllows()) return;
     if (!confirmed(number)) return;
-    if (!negativeStockAllows(number, header.warehouse, "CJ")) return;
+    if (!grounds.negativeStockAllows(header.warehouse, "CJ")) return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         StockTotalsScope totals;
         deletePendingCopies("jxc_jhd", "j_sn", "j_status", number);
         writeLog("取消审核采购进货单" + number);
@@ -107,16 +113,17 @@ void uncheckPurchaseBill(const QString& number) {
 
 void uncheckPurchaseReturnBill(const QString& number) {
     if (!rightHeld("cggl", 11, "采购退货单")) return;
+    CancelGrounds grounds(number);
     PurchaseHeader header;
     if (!readHeader("select th_thrq, ck_sn, ghs_sn, th_checker from jxc_thd where gl_djh=? and th_status=1 "
                     "order by id limit 1",
                     number, header))
         return;
     if (!checkerAllows(number, header.checker, "cggl", 10)) return;
-    if (!stocktakingAllows(number)) return;
+    if (!grounds.stocktakingAllows()) return;
     if (!confirmed(number)) return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         StockTotalsScope totals;
         deletePendingCopies("jxc_thd", "gl_djh", "th_status", number);
         writeLog("取消审核采购退货单" + number);

@@ -35,9 +35,10 @@ bool readHeader(const QString& sql, const QString& number, SalesHeader& header) 
 
 // Reads the checked header and asks what every cancel of a sales document asks, in this order:
 // the checker's right, a running stocktaking, the user's confirmation.
-bool cancelAllowed(const QString& sql, const QString& number, SalesHeader& header) {
+bool cancelAllowed(const QString& sql, CancelGrounds& grounds, SalesHeader& header) {
+    const QString& number = grounds.number();
     return readHeader(sql, number, header) && checkerAllows(number, header.checker, "xsgl", 11) &&
-           stocktakingAllows(number) && confirmed(number);
+           grounds.stocktakingAllows() && confirmed(number);
 }
 
 // The first steps inside the cancel's transaction: the pending copies go and the log line is
@@ -77,19 +78,24 @@ QVector<StockRow> rowsWithLines(const QString& number, const char* lines, const 
 
 void uncheckSalesBill(const QString& number) {
     if (!rightHeld("xsgl", 11, "商品销售单")) return;
-    if (refusedWhen(!schema::database()
-                         .select({"select id from jxc_cksp where gl_djh2=? limit 1", {number}})
-                         .isEmpty(),
-                    "该单据" + number + "已有出库信息，不能取消审核！" + "\r\n\r\n" +
-                        "请在商品出库单中删除该单据的所有信息，" + "\r\n\r\n" + "然后再取消审核！"))
+    CancelGrounds grounds(number);
+    // An issue note saved by another program meanwhile would be left without its sale.
+    if (!grounds.allows([&] {
+            if (schema::database()
+                    .select({"select id from jxc_cksp where gl_djh2=? limit 1", {number}})
+                    .isEmpty())
+                return QString();
+            return "该单据" + number + "已有出库信息，不能取消审核！" + "\r\n\r\n" +
+                   "请在商品出库单中删除该单据的所有信息，" + "\r\n\r\n" + "然后再取消审核！";
+        }))
         return;
     SalesHeader header;
     if (!cancelAllowed("select ls_xsrq, ck_sn, kh_sn, ls_checker, ls_dhbz from jxc_lsxsd "
                        "where gl_djh=? and ls_status=1 order by id limit 1",
-                       number, header))
+                       grounds, header))
         return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         StockTotalsScope totals;
         const QString account = beginCancel("jxc_lsxsd", "ls_status", number, "取消审核商品销售单" + number);
         takeBackHandlerCount("u_xspl", "jxc_lsxsd", "gl_djh", number);
@@ -114,14 +120,15 @@ void uncheckSalesBill(const QString& number) {
 
 void uncheckSalesReturnBill(const QString& number) {
     if (!rightHeld("xsgl", 12, "顾客退货单")) return;
+    CancelGrounds grounds(number);
     SalesHeader header;
     if (!cancelAllowed("select th_xsrq, ck_sn, kh_sn, th_checker, th_qk from jxc_xsthd "
                        "where gl_djh=? and th_status=1 order by id limit 1",
-                       number, header))
+                       grounds, header))
         return;
-    if (!negativeStockAllows(number, header.warehouse, "XT")) return;
+    if (!grounds.negativeStockAllows(header.warehouse, "XT")) return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         StockTotalsScope totals;
         const QString account = beginCancel("jxc_xsthd", "th_status", number, "取消审核顾客退货单" + number);
         takeBackHandlerCount("u_xspl", "jxc_xsthd", "gl_djh", number);
@@ -163,13 +170,14 @@ void uncheckSalesReturnBill(const QString& number) {
 
 void uncheckExchangeBill(const QString& number) {
     if (!rightHeld("xsgl", 16, "商品换货单")) return;
+    CancelGrounds grounds(number);
     SalesHeader header;
     if (!cancelAllowed("select ls_xsrq, ck_sn, kh_sn, ls_checker, '' from jxc_xshhd "
                        "where gl_djh=? and ls_status=1 order by id limit 1",
-                       number, header))
+                       grounds, header))
         return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         StockTotalsScope totals;
         const QString account = beginCancel("jxc_xshhd", "ls_status", number, "取消审核商品换货单" + number);
         QStringList warehouses;

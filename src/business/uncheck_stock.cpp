@@ -24,13 +24,9 @@ QString columnPrefix(const DocumentKind& kind) {
 }
 
 // The right, then the checked header; a number without one is left alone.
-bool mayStart(const DocumentKind& kind, const QString& number) {
+bool mayStart(const DocumentKind& kind, const CancelGrounds& grounds) {
     if (!rightHeld(kind.rightModule, kind.cancelRight, kind.title)) return false;
-    return !schema::database()
-                .select({QString("select id from %1 where gl_djh=? and %2=1 limit 1")
-                             .arg(kind.header, kind.status),
-                         {number}})
-                .isEmpty();
+    return grounds.checked();
 }
 
 void deleteStockRows(const QString& number) {
@@ -41,10 +37,11 @@ void deleteStockRows(const QString& number) {
 // again without its ledger and cost-difference rows.
 void cancelSimpleKind(const DocumentKind& kind, const QString& number,
                       const std::function<void(const StockRow&)>& reverseRow) {
-    if (!mayStart(kind, number)) return;
-    if (!stocktakingAllows(number)) return;
+    CancelGrounds grounds(number);
+    if (!mayStart(kind, grounds)) return;
+    if (!grounds.stocktakingAllows()) return;
     if (!confirmed(number)) return;
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         deletePendingCopies(kind.header, "gl_djh", kind.status, number);
         writeLog(kind.logCancel + number);
         for (const StockRow& row : documentRows(number)) {
@@ -67,14 +64,15 @@ CostReversal costReversalOf(const StockRow& row, bool ledgerAlreadyRecomputed = 
 } // namespace
 
 void uncheckTransferBill(const QString& number) {
-    if (!mayStart(kindOf("DB"), number)) return;
-    if (!stocktakingAllows(number)) return;
+    CancelGrounds grounds(number);
+    if (!mayStart(kindOf("DB"), grounds)) return;
+    if (!grounds.stocktakingAllows()) return;
     if (!confirmed(number)) return;
     const QString receiving = schema::getValue(
         {"select ck_in from jxc_kcdbd where gl_djh=? and db_status=1 order by id limit 1", {number}});
-    if (!negativeStockAllows(number, receiving, "DB")) return;
+    if (!grounds.negativeStockAllows(receiving, "DB")) return;
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         deletePendingCopies(kindOf("DB").header, "gl_djh", kindOf("DB").status, number);
         writeLog(kindOf("DB").logCancel + number);
         for (const StockRow& row : documentRows(number)) {
@@ -101,26 +99,31 @@ void uncheckTransferBill(const QString& number) {
 }
 
 void cancelStocktakingBill(const QString& number) {
-    if (!mayStart(kindOf("PD"), number)) return;
+    CancelGrounds grounds(number);
+    if (!mayStart(kindOf("PD"), grounds)) return;
     if (!confirmedWith("您的操作将取消当前的单据，确认吗？")) return;
 
     // Only the last business of its goods can be cancelled: a later document of any of them, in
     // any warehouse, would otherwise be left standing on a count that no longer holds. Later
     // means from the count's day on and written after the count's last ledger row, so a document
     // of the count's own day that followed the count blocks it too.
-    const QString countDate = schema::getValue(
-        {"select pd_rq from jxc_kcpd where gl_djh=? and pd_status=1 order by id limit 1", {number}});
-    const QString laterDocument = schema::getValue(
-        {"select gl_djh from jxc_goodslist where g_sn in (select g_sn from jxc_kcpdsp where gl_djh=?) "
-         "and gl_kdrq>=? and id>? order by id limit 1",
-         {number, countDate.left(10), lastLedgerRowOf(number)}});
-    if (!laterDocument.isEmpty()) {
-        refusedWhen(true, "在【" + countDate + "】日期之后盘点商品已发生业务，" + "\r\n\r\n" + "单号为：【" +
-                              laterDocument + "】，" + "\r\n\r\n" + "该盘点单 " + number + " 不能撤销！");
+    // Tested again inside the transaction: another program may check such a document meanwhile.
+    if (!grounds.allows([&] {
+            const QString countDate = schema::getValue(
+                {"select pd_rq from jxc_kcpd where gl_djh=? and pd_status=1 order by id limit 1", {number}});
+            if (countDate.isEmpty()) return cancelledMeanwhileText(number);
+            const QString laterDocument =
+                schema::getValue({"select gl_djh from jxc_goodslist where g_sn in (select g_sn from "
+                                  "jxc_kcpdsp where gl_djh=?) "
+                                  "and gl_kdrq>=? and id>? order by id limit 1",
+                                  {number, countDate.left(10), lastLedgerRowOf(number)}});
+            if (laterDocument.isEmpty()) return QString();
+            return "在【" + countDate + "】日期之后盘点商品已发生业务，" + "\r\n\r\n" + "单号为：【" +
+                   laterDocument + "】，" + "\r\n\r\n" + "该盘点单 " + number + " 不能撤销！";
+        }))
         return;
-    }
 
-    commitCancel([&] {
+    commitCancel(grounds, [&] {
         deletePendingCopies(kindOf("PD").header, "gl_djh", kindOf("PD").status, number);
         const QVector<StockRow> rows = readStockRows(
             "from jxc_goodslist g join jxc_kcpdsp s on s.id=(select min(l.id) from jxc_kcpdsp l "

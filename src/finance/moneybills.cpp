@@ -193,6 +193,10 @@ QString partnerNameOf(const MoneyBillKind& kind, const QString& code) {
 
 // A pending row only: a number checked (or deleted) meanwhile is refused.
 StoredBill pendingBill(const MoneyBillKind& kind, const QString& number, const QString& checkedRefusal) {
+    // Locks the pending row before it is read, so a check of another program either comes first
+    // (and this refuses) or waits for this change.
+    schema::database().exec(db::Statement(
+        "update jxc_ysyfk_dj set k_check = k_check where gl_djh = ? and coalesce(k_check, 0) = 0", {number}));
     const StoredBill bill = readBill(kind, number);
     if (!bill.found) throw business::Refusal("单据" + number + "已不存在！");
     if (bill.checked) throw business::Refusal(checkedRefusal);

@@ -2,6 +2,7 @@
 
 #include "business/checksequence.h"
 #include "business/ledgers.h"
+#include "business/refusal.h"
 #include "business/rights.h"
 #include "business/session.h"
 #include "business/systemparams.h"
@@ -148,13 +149,16 @@ void DocumentMoneyDialog::save() {
     money.account = comYhzh->currentIndex() < 0 ? QString() : comYhzh->currentText();
     money.note = business::cleanInput(tnote->text().trimmed());
     money.settleOnly = chkQk->isChecked();
-    {
+    try {
         // The entry, the document's record and the check at once are one action.
         db::Transaction tx(schema::database());
         const QString entry = business::recordDocumentMoney(money);
         if (!entry.isEmpty() && forms::DocumentForm::checkOnSave())
             business::checkMoneyBill(business::moneyKindOf(side_), entry, true);
         tx.commit();
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        return;
     }
     business::session().dialogResult = db::plainNumber(amount);
     closeForm(QDialog::Accepted);

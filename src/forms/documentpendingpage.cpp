@@ -3,6 +3,7 @@
 #include "business/contracts.h"
 #include "business/numbering.h"
 #include "business/oplog.h"
+#include "business/posting_common.h"
 #include "business/rights.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -220,9 +221,15 @@ void DocumentPendingPage::btnDelete2Click() {
     const QString number = pendingNumber();
     if (number.isEmpty()) return;
     if (!ui::askYesNo(frame_.texts().deleteBillQuestion)) return;
-    db::Transaction tx(schema::database());
-    deletePendingRows(number);
-    tx.commit();
+    try {
+        db::Transaction tx(schema::database());
+        // Another program may have checked or deleted it while the question was open.
+        business::requirePendingDocument(frame_.kindOfNumber(number), number);
+        deletePendingRows(number);
+        tx.commit();
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+    }
     btnSearch2Click();
 }
 
@@ -288,27 +295,40 @@ void DocumentPendingPage::btnDel2Click() {
         return;
     const qlonglong id = Q_Shsp.data().valueAt(row, Q_Shsp.data().columnIndex("id")).toLongLong();
     const business::DocumentKind& k = frame_.kindOfNumber(number);
-    db::Transaction tx(schema::database());
+    try {
+        db::Transaction tx(schema::database());
+        // A line of a document another program checked meanwhile belongs to its posting.
+        business::requirePendingDocument(k, number);
+        deletePendingLine(k, number, id);
+        tx.commit();
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        btnSearch2Click();
+        return;
+    }
+    if (pendingHeaderGone_)
+        btnSearch2Click();
+    else
+        setShspList();
+}
+
+void DocumentPendingPage::deletePendingLine(const business::DocumentKind& k, const QString& number,
+                                            qlonglong id) {
     frame_.deleteFollowingRowsOfLine(id);
     schema::database().exec(db::Statement(QString("delete from %1 where id=?").arg(k.lines), {id}));
     const db::ResultSet left = schema::database().select(
         db::Statement(QString("select count(*) from %1 where %2=?").arg(k.lines, k.lineNumber), {number}));
-    bool headerGone = false;
+    pendingHeaderGone_ = false;
     if (left.valueAt(0, 0).toInt() == 0) {
         if (frame_.behaviour().lastLineDeletesDocument)
             deletePendingRows(number);
         else
             schema::database().exec(db::Statement(
                 QString("delete from %1 where %2=? and %3=0").arg(k.header, k.number, k.status), {number}));
-        headerGone = true;
+        pendingHeaderGone_ = true;
     } else {
         hooks_.pendingLinesChanged(number);
     }
-    tx.commit();
-    if (headerGone)
-        btnSearch2Click();
-    else
-        setShspList();
 }
 
 void DocumentPendingPage::setHeaderDialog(const QString& form, const QString& caller, bool keyed) {
@@ -393,17 +413,23 @@ void DocumentPendingPage::btnModiDateClick() {
         ui::showRefusal(refusedNow);
         return;
     }
-    db::Transaction tx(schema::database());
-    // The document moves: its new number must hold nothing at all, a window's lines included.
-    if (newNumber != number)
-        newNumber = business::takeNumber(business::numberTablesOf(k), newNumber, newDate, {});
-    schema::database().exec(db::Statement(
-        QString("update %1 set %2=?, %3=? where %2=? and %4=0").arg(k.header, k.number, k.date, k.status),
-        {newNumber, newDate, number}));
-    schema::database().exec(db::Statement(QString("update %1 set %2=? where %2=?").arg(k.lines, k.lineNumber),
-                                          {newNumber, number}));
-    frame_.moveFollowingRows(number, newNumber, false);
-    tx.commit();
+    try {
+        db::Transaction tx(schema::database());
+        // Checked or deleted by another program while the dialog was open: its lines stay put.
+        business::requirePendingDocument(k, number);
+        // The document moves: its new number must hold nothing at all, a window's lines included.
+        if (newNumber != number)
+            newNumber = business::takeNumber(business::numberTablesOf(k), newNumber, newDate, {});
+        schema::database().exec(db::Statement(
+            QString("update %1 set %2=?, %3=? where %2=? and %4=0").arg(k.header, k.number, k.date, k.status),
+            {newNumber, newDate, number}));
+        schema::database().exec(db::Statement(
+            QString("update %1 set %2=? where %2=?").arg(k.lines, k.lineNumber), {newNumber, number}));
+        frame_.moveFollowingRows(number, newNumber, false);
+        tx.commit();
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+    }
     btnSearch2Click();
 }
 

@@ -139,6 +139,8 @@ public:
 private:
     void build();
     void deletePendingRows(const QString& number);
+    // Inside its transaction: the line, and the document with its last line.
+    void deletePendingLine(const business::DocumentKind& kind, const QString& number, qlonglong id);
     void deletePendingContracts(const QString& number);
     const QList<ColumnSpec>& lineColumns() const;
 
@@ -149,6 +151,8 @@ private:
     QString headerDialog_{};
     QString headerDialogCaller_{};
     bool headerDialogKeyed_ = false;
+    // The last line deleted took its document with it.
+    bool pendingHeaderGone_ = false;
 };
 
 } // namespace forms

@@ -1,6 +1,8 @@
 #include "forms/workingrows.h"
 
 #include "business/datareset.h"
+#include "business/documentkind.h"
+#include "business/posting_common.h"
 #include "business/session.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/grid.h"
@@ -103,6 +105,11 @@ bool WorkingRowsPicker::mayAddDuplicate() {
 void WorkingRowsPicker::copyWorkingRows(const QString& lineTable, const QString& numberColumn,
                                         const QString& number, const QList<LineColumn>& columns) {
     db::Connection& db = schema::database();
+    // Lines for a document that has its header already (a pending document, not the entry):
+    // another program may have checked or deleted it while the picker was open.
+    if (const business::DocumentKind* kind = business::documentKind(number))
+        if (kind->lines == lineTable && !kind->header.isEmpty())
+            business::requirePendingIfSaved(*kind, number);
     const QString& name = business::session().a_name;
     const QString key = workingKey();
     db.exec(db::Statement(

@@ -1,8 +1,10 @@
 #include "outsourcing/outsourcing.h"
 
 #include "business/datareset.h"
+#include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/oplog.h"
+#include "business/posting_common.h"
 #include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -292,6 +294,9 @@ bool deleteMaterial(qlonglong materialId) {
     // The product row goes with its last material, so a received row keeps that one.
     if (last) refuseReceived(number, product, "删除");
     db::Transaction tx(database());
+    // Checked by another program since the question, or received meanwhile: nothing changes.
+    business::requirePendingIfSaved(*business::documentKind("WF"), number);
+    if (last) refuseReceived(number, product, "删除");
     database().exec(db::Statement("delete from jxc_wfjgdpl where id=?", {materialId}));
     if (last)
         database().exec(db::Statement("delete from jxc_wfjgd where gl_djh=? and g_sn=? and wf_status=0",
@@ -310,7 +315,10 @@ void deletePendingRow(qlonglong rowId) {
     const QString product = row.textAt(0, 1);
     refuseReceived(number, product, "删除");
     db::Transaction tx(database());
-    database().exec(db::Statement("delete from jxc_wfjgd where id=?", {rowId}));
+    // Checked by another program since the question, or received meanwhile: nothing changes.
+    business::requirePendingDocument(*business::documentKind("WF"), number);
+    refuseReceived(number, product, "删除");
+    database().exec(db::Statement("delete from jxc_wfjgd where id=? and wf_status=0", {rowId}));
     // Materials belong to the product of the number; another row of that product keeps them.
     if (database()
             .select(db::Statement("select id from jxc_wfjgd where gl_djh=? and g_sn=? limit 1",

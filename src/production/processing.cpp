@@ -1,7 +1,9 @@
 #include "production/processing.h"
 
 #include "business/datareset.h"
+#include "business/documentkind.h"
 #include "business/numbering.h"
+#include "business/posting_common.h"
 #include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -288,6 +290,8 @@ void deleteProductLine(qlonglong lineId) {
         database().select(db::Statement("select gl_djh, g_sn from jxc_scjgdlb where id=?", {lineId}));
     if (line.isEmpty()) return;
     const QString number = line.textAt(0, 0);
+    // A line of an order that another program checked meanwhile belongs to its posting.
+    business::requirePendingIfSaved(*business::documentKind("JG"), number);
     database().exec(db::Statement("delete from jxc_scjgdlb where id=?", {lineId}));
     database().exec(
         db::Statement("delete from jxc_scjgdpl where gl_djh=? and g_sn=?", {number, line.textAt(0, 1)}));

@@ -1,5 +1,7 @@
 #include "purchasing/headeredit.h"
 
+#include "business/documentkind.h"
+#include "business/posting_common.h"
 #include "business/refusal.h"
 #include "business/rights.h"
 
@@ -30,6 +32,8 @@ QString saveHeaderEdit(const HeaderEdit& edit) {
     const QString refused = business::billDateChangeRefusal();
     if (!refused.isEmpty()) throw business::Refusal(refused);
     db::Connection& db = schema::database();
+    // Checked or deleted by another program while the dialog was open: its lines stay put.
+    business::requirePendingDocument(*business::documentKind(edit.isReturn ? "CT" : "CJ"), edit.number);
     const QString lines = edit.isReturn ? "jxc_thsp" : "jxc_jhsp";
     const QString lineNumber = edit.isReturn ? "gl_djh" : "j_sn";
     QString number = edit.shown.isEmpty() ? edit.number : edit.shown;

@@ -1,5 +1,7 @@
 #include "purchasing/purchaserules.h"
 
+#include "business/documentkind.h"
+#include "business/posting_common.h"
 #include "business/rounding.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -86,6 +88,9 @@ double goodsTotal(const QString& number) {
 
 void updatePendingAmounts(const QString& number) {
     db::Connection& db = schema::database();
+    // The lines were changed for a pending document: checked or deleted by another program
+    // meanwhile, the change is refused whole.
+    business::requirePendingDocument(*business::documentKind("CJ"), number);
     const double due = goodsTotal(number);
     const double all =
         db.select(db::Statement("select coalesce(sum(jh_zje), 0) from jxc_jhsp where j_sn=?", {number}))

@@ -2,8 +2,11 @@
 
 #include "business/combos.h"
 #include "business/contracts.h"
+#include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/numbering.h"
+#include "business/posting_common.h"
+#include "business/refusal.h"
 #include "business/rights.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -216,36 +219,43 @@ void TF_ModiDateXs::btnSaveClick() {
         }
     }
     if (date == date_) number = number_;
-    db::Transaction tx(db);
-    // The document moves: its new number must hold nothing at all, another window's lines included.
-    if (number != number_) {
-        number = business::takeNumber({kind_.prefix, kind_.header, "gl_djh", kind_.lines, "gl_djh"}, number,
-                                      date, {});
-        gldjh->setText(number);
+    try {
+        db::Transaction tx(db);
+        // Checked or deleted by another program while the dialog was open: nothing of it changes.
+        business::requirePendingDocument(*business::documentKind(kind_.prefix), number_);
+        // The document moves: its new number must hold nothing at all, another window's lines included.
+        if (number != number_) {
+            number = business::takeNumber({kind_.prefix, kind_.header, "gl_djh", kind_.lines, "gl_djh"},
+                                          number, date, {});
+            gldjh->setText(number);
+        }
+        db.exec(db::Statement(QString("update %1 set gl_djh=?, kh_sn=?, ck_sn=?, u_sn=?, %2=? where gl_djh=?")
+                                  .arg(kind_.header, kind_.date),
+                              {number, customer, warehouse, handler, date, number_}));
+        if (kind_.prefix == "XS") {
+            const double freight = tyf->value();
+            const double packing = tbzf->value();
+            QString payer;
+            if (freight > 0 || packing > 0) payer = chkYf->isChecked() ? "我方付运费" : "对方付运费";
+            db.exec(db::Statement(
+                "update jxc_lsxsd set ls_fpno=?, ls_fpje=?, ls_yf=?, ls_bzf=?, ls_yffs=? where gl_djh=?",
+                {tfpno->text().trimmed(), tfpje->value(), freight, packing, payer, number}));
+            if (!contract_.isEmpty()) business::bindContract(contract_, customer, number);
+        } else if (kind_.prefix == "XT") {
+            db.exec(db::Statement("update jxc_xsthd set th_fpno=?, th_fpje=? where gl_djh=?",
+                                  {tfpno->text().trimmed(), tfpje->value(), number}));
+            // The sales document this return took back whole follows its new number.
+            if (number != number_)
+                db.exec(db::Statement("update jxc_lsxsd set ls_fdmc=? where ls_th=1 and ls_fdmc=?",
+                                      {number, number_}));
+        }
+        db.exec(db::Statement(QString("update %1 set gl_djh=? where gl_djh=?").arg(kind_.lines),
+                              {number, number_}));
+        tx.commit();
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        return;
     }
-    db.exec(db::Statement(QString("update %1 set gl_djh=?, kh_sn=?, ck_sn=?, u_sn=?, %2=? where gl_djh=?")
-                              .arg(kind_.header, kind_.date),
-                          {number, customer, warehouse, handler, date, number_}));
-    if (kind_.prefix == "XS") {
-        const double freight = tyf->value();
-        const double packing = tbzf->value();
-        QString payer;
-        if (freight > 0 || packing > 0) payer = chkYf->isChecked() ? "我方付运费" : "对方付运费";
-        db.exec(db::Statement(
-            "update jxc_lsxsd set ls_fpno=?, ls_fpje=?, ls_yf=?, ls_bzf=?, ls_yffs=? where gl_djh=?",
-            {tfpno->text().trimmed(), tfpje->value(), freight, packing, payer, number}));
-        if (!contract_.isEmpty()) business::bindContract(contract_, customer, number);
-    } else if (kind_.prefix == "XT") {
-        db.exec(db::Statement("update jxc_xsthd set th_fpno=?, th_fpje=? where gl_djh=?",
-                              {tfpno->text().trimmed(), tfpje->value(), number}));
-        // The sales document this return took back whole follows its new number.
-        if (number != number_)
-            db.exec(db::Statement("update jxc_lsxsd set ls_fdmc=? where ls_th=1 and ls_fdmc=?",
-                                  {number, number_}));
-    }
-    db.exec(
-        db::Statement(QString("update %1 set gl_djh=? where gl_djh=?").arg(kind_.lines), {number, number_}));
-    tx.commit();
     business::session().dateDialogCaller = "1";
     closeForm(QDialog::Accepted);
 }

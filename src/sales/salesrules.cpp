@@ -1,7 +1,9 @@
 #include "sales/salesrules.h"
 
 #include "business/combos.h"
+#include "business/documentkind.h"
 #include "business/ledgers.h"
+#include "business/posting_common.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -58,9 +60,10 @@ namespace {
 struct AmountTables {
     const char* header;
     const char* lines;
+    const char* kind;
 };
-constexpr AmountTables saleTables{"jxc_lsxsd", "jxc_lsxssp"};
-constexpr AmountTables exchangeTables{"jxc_xshhd", "jxc_xshhsp"};
+constexpr AmountTables saleTables{"jxc_lsxsd", "jxc_lsxssp", "XS"};
+constexpr AmountTables exchangeTables{"jxc_xshhd", "jxc_xshhsp", "XH"};
 
 double goodsTotal(const AmountTables& t, const QString& number) {
     return sumOf(QString("select coalesce(sum(ls_zje), 0) from %1 where gl_djh=? and g_sn<>?").arg(t.lines),
@@ -69,6 +72,9 @@ double goodsTotal(const AmountTables& t, const QString& number) {
 
 void updatePendingAmounts(const AmountTables& t, const QString& number) {
     db::Connection& db = schema::database();
+    // The lines were changed for a pending document: checked or deleted by another program
+    // meanwhile, the change is refused whole.
+    business::requirePendingDocument(*business::documentKind(t.kind), number);
     const double due = goodsTotal(t, number);
     const double all =
         sumOf(QString("select coalesce(sum(ls_zje), 0) from %1 where gl_djh=?").arg(t.lines), {number});

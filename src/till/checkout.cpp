@@ -97,11 +97,14 @@ QString commitTillSale(const TillSale& sale, const Payment& payment) {
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
     QString number = sale.number;
+    const auto stocktakingLock = [&](const QString& of) {
+        return business::checkLaterStocktaking(
+            of, today, sale.warehouse,
+            db::Statement("select g_sn from jxc_lsxssp where gl_djh = ? and a_name = ?",
+                          {of, sale.operatorName}));
+    };
 
-    const QString lock = business::checkLaterStocktaking(
-        number, today, sale.warehouse,
-        db::Statement("select g_sn from jxc_lsxssp where gl_djh = ? and a_name = ?",
-                      {number, sale.operatorName}));
+    const QString lock = stocktakingLock(number);
     if (lock != "ok") throw business::Refusal(lock);
     {
         db::Transaction repair(database);
@@ -116,6 +119,8 @@ QString commitTillSale(const TillSale& sale, const Payment& payment) {
     if (!sale.holdKey.isEmpty()) context.holdKey = sale.holdKey;
     keepOwnNumber(context);
     number = context.number;
+    // A stocktaking saved by another program while the customer paid locks the sale as well.
+    if (const QString lockNow = stocktakingLock(number); lockNow != "ok") throw business::Refusal(lockNow);
     business::releaseHolds(context.holdKey);
     database.exec(db::Statement("update jxc_lsxssp set ls_cksl = ls_sl, ls_zcb = ls_cbj * ls_sl, "
                                 "ls_zsl = ls_sl * g_zhxs, ls_je = ls_zje, ls_taxdj = ls_dj where gl_djh = ?",

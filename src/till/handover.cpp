@@ -1,5 +1,6 @@
 #include "till/handover.h"
 
+#include "business/refusal.h"
 #include "business/rounding.h"
 #include "forms/conditions.h"
 #include "platform/db/transaction.h"
@@ -60,6 +61,11 @@ HandOverCount countHandOver(const QString& cashier, const QString& start, const 
 qlonglong recordHandOver(const HandOverCount& c, const QString& cashier, const QString& start,
                          const QString& end, double counted, const QString& note) {
     db::Transaction tx(schema::database());
+    // The cashier confirmed the count as shown: a sale, return or cash record of the period that
+    // another program booked meanwhile, or a hand-over that counted the same cash records, makes
+    // it another count.
+    if (!(countHandOver(cashier, start, end) == c))
+        throw business::Refusal("交班期间的数据已被其他程序改动，本次交班没有保存，请重新交班！");
     schema::database().exec(
         db::Statement("insert into jxc_poshb (jb_begintime, jb_endtime, a_name, jb_xjje, jb_czkje, jb_yhkje, "
                       "jb_djqje, jb_wxje, "

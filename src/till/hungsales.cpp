@@ -1,6 +1,7 @@
 #include "till/hungsales.h"
 
 #include "business/numbering.h"
+#include "business/refusal.h"
 #include "forms/conditions.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
@@ -64,6 +65,10 @@ HungCustomer recallHungSale(const QString& number, const QString& operatorName) 
                       "left join jxc_khxx k on k.kh_sn=h.kh_sn where h.gl_djh=? and h.pos_note='gd' "
                       "order by h.id limit 1",
                       {number}));
+    // Taken or deleted by another till since the list showed it: by now its number may carry the
+    // rows of a finished sale, which stay as they are.
+    database().exec(db::Statement("delete from jxc_posxsd where gl_djh=? and pos_note='gd'", {number}));
+    if (database().changes() == 0) throw business::Refusal(hungSaleGoneText(number));
     database().exec(db::Statement(
         "insert into jxc_lsxssp (gl_djh, ls_dj, ls_sl, ls_zje, g_sn, a_name, ls_dzl, ls_zhje, t_zp, ls_je, "
         "ls_tax, "
@@ -75,7 +80,6 @@ HungCustomer recallHungSale(const QString& number, const QString& operatorName) 
         "order by id",
         {operatorName, number}));
     database().exec(db::Statement("delete from jxc_posxssp where gl_djh=?", {number}));
-    database().exec(db::Statement("delete from jxc_posxsd where gl_djh=? and pos_note='gd'", {number}));
     tx.commit();
     if (header.isEmpty()) return {};
     return {header.textAt(0, 0), header.textAt(0, 1), header.textAt(0, 2)};
@@ -84,8 +88,13 @@ HungCustomer recallHungSale(const QString& number, const QString& operatorName) 
 void deleteHungSale(const QString& number) {
     db::Transaction tx(database());
     database().exec(db::Statement("delete from jxc_posxsd where gl_djh=? and pos_note='gd'", {number}));
+    if (database().changes() == 0) throw business::Refusal(hungSaleGoneText(number));
     database().exec(db::Statement("delete from jxc_posxssp where gl_djh=?", {number}));
     tx.commit();
+}
+
+QString hungSaleGoneText(const QString& number) {
+    return "挂单" + number + "已被其他收银台取出或删除！";
 }
 
 } // namespace till

@@ -35,5 +35,8 @@ struct HungCustomer {
 HungCustomer recallHungSale(const QString& number, const QString& operatorName);
 // Deletes a hung sale with its lines.
 void deleteHungSale(const QString& number);
+// Both refuse with this text (Refusal), changing nothing, when the hung sale is no longer there:
+// another till took it back or deleted it since the list was shown.
+QString hungSaleGoneText(const QString& number);
 
 } // namespace till

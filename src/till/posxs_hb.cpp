@@ -1,5 +1,6 @@
 #include "till/posxs_hb.h"
 
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
@@ -270,8 +271,15 @@ void TF_Posxs_Hb::btnOKClick() {
         counting_ = false;
         if (!ui::askYesNo("交班期间的款项已有变化，已重新统计，您确认要换班吗？")) return;
     }
-    const qlonglong id = recordHandOver(count_, business::session().a_name, periodStart(), periodEnd(),
-                                        tsjje->value(), tnote->text());
+    qlonglong id = 0;
+    try {
+        id = recordHandOver(count_, business::session().a_name, periodStart(), periodEnd(), tsjje->value(),
+                            tnote->text());
+    } catch (const business::Refusal& refused) {
+        // Booked while the question was open: the next 确定 counts again and shows it.
+        ui::showRefusal(refused.message());
+        return;
+    }
     if (chkPrint->isChecked()) prinJbxp(id);
     business::session().dialogResult = "1";
     closeForm(QDialog::Accepted);

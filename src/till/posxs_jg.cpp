@@ -1,5 +1,6 @@
 #include "till/posxs_jg.h"
 
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/texthelpers.h"
 #include "forms/columns.h"
@@ -175,7 +176,14 @@ void TF_Posxs_Jg::btnSaveClick() {
     const QString number = selectedNumber();
     if (number.isEmpty()) return;
     auto* screen = ui::FormRegistry::instance().formAs<TF_PosMainForm>("TF_PosMainForm");
-    const HungCustomer customer = recallHungSale(number, business::session().a_name);
+    HungCustomer customer;
+    try {
+        customer = recallHungSale(number, business::session().a_name);
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        btnSearch2Click();
+        return;
+    }
     if (screen) screen->resumeSale(number, customer.code, customer.name, customer.warehouse);
     closeForm(QDialog::Accepted);
 }
@@ -184,7 +192,11 @@ void TF_Posxs_Jg::btnDelClick() {
     const QString number = selectedNumber();
     if (number.isEmpty()) return;
     if (!ui::askYesNo("您确定要删除单据信息吗！")) return;
-    deleteHungSale(number);
+    try {
+        deleteHungSale(number);
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+    }
     btnSearch2Click();
 }
 

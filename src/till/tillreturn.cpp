@@ -3,6 +3,7 @@
 #include "business/numbering.h"
 #include "business/oplog.h"
 #include "business/posting_sales.h"
+#include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/stock.h"
 #include "platform/db/transaction.h"
@@ -204,6 +205,33 @@ double refundChange(const Refund& refund, double total) {
                              2);
 }
 
+namespace {
+
+// The lines were loaded from the sale as it stood: while the refund was entered, the back office
+// may have cancelled the sale, or another till taken the same goods back.
+void refuseWhatChangedSinceLoading(const QString& number, const ReturnSource& sale) {
+    db::Connection& database = schema::database();
+    if (database
+            .select(db::Statement("select id from jxc_lsxsd where gl_djh = ? and ls_status = 1 limit 1",
+                                  {sale.number}))
+            .isEmpty())
+        throw business::Refusal("原销售单" + sale.number + "已被其他操作员取消审核或删除，不能退货！");
+    const db::ResultSet over = database.select(db::Statement(
+        "select t.g_sn from (select g_sn, coalesce(dw_name, '') as unit, sum(th_sl) as quantity from "
+        "jxc_xsthsp "
+        "where gl_djh = ? group by g_sn, coalesce(dw_name, '')) t where t.quantity > "
+        "(select coalesce(sum(s.ls_sl), 0) from jxc_lsxssp s where s.gl_djh = ? and s.g_sn = t.g_sn and "
+        "coalesce(s.dw_name, '') = t.unit) - (select coalesce(sum(r.th_sl), 0) from jxc_xsthsp r join "
+        "jxc_xsthd h on h.gl_djh = r.gl_djh where h.th_fdmc = ? and h.th_status = 1 and r.g_sn = t.g_sn and "
+        "coalesce(r.dw_name, '') = t.unit) + ? order by t.g_sn limit 1",
+        // Half of the last place a quantity keeps.
+        {number, sale.number, sale.number, 0.0000005}));
+    if (!over.isEmpty())
+        throw business::Refusal("商品" + over.textAt(0, 0) + "已在其他收银台退货，可退数量不足，不能退货！");
+}
+
+} // namespace
+
 QString commitTillReturn(const QString& proposed, const ReturnSource& sale, const Refund& refund,
                          double total, const QString& operatorName, const QString& supervisor) {
     db::Connection& database = schema::database();
@@ -218,6 +246,7 @@ QString commitTillReturn(const QString& proposed, const ReturnSource& sale, cons
                                     {fresh, number, operatorName}));
         number = fresh;
     }
+    refuseWhatChangedSinceLoading(number, sale);
     database.exec(db::Statement(
         "insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, pos_cbj, "
         "pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, g_zhxs, t_zp) "

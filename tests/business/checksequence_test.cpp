@@ -1,6 +1,7 @@
 #include "business/checksequence.h"
 #include "platform/db/error.h"
 #include "postingtesting.h"
+#include "support/secondprogram.h"
 
 #include <QDate>
 
@@ -202,5 +203,82 @@ TEST_F(CheckSequence, AMissingSupplierRefusesWithoutWriting) {
     EXPECT_EQ(prompts_.shown()[0].text,
               "单据" + QString(number) + "的经办人、供货商或仓库已不存在，不能审核！");
 }
+
+} // namespace
+
+namespace {
+
+// Another program acts on the same document, its goods or its warehouse while this program's
+// confirmation is open; this check then answers Yes. It must find what the other did inside its
+// transaction: the tables hold afterwards what the other program left, and this check's effect
+// only where it may still post.
+struct Meanwhile {
+    const char* name;
+    QString action;
+    QStringList arguments;
+    CheckOutcome outcome;
+    QString shownStart; // the start of the text this check showed; empty for none
+};
+
+void PrintTo(const Meanwhile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CheckWhileAnotherProgramActs : public CheckSequence, public testing::WithParamInterface<Meanwhile> {};
+
+TEST_P(CheckWhileAnotherProgramActs, FindsWhatTheOtherDidInsideItsTransaction) {
+    const Meanwhile& c = GetParam();
+    purchase();
+    QString afterTheOther;
+    testing_support::SecondProgramRun other;
+    prompts_.whenAsked([&](const QString&) {
+        other = testing_support::runInSecondProgram(c.action, c.arguments);
+        afterTheOther = snapshot();
+    });
+    prompts_.answer(true);
+    business::CheckSteps steps;
+    steps.confirm = [] { return business::prompts().ask("确认审核吗？"); };
+
+    const business::CheckResult result = business::checkBill("CJ", number, steps);
+
+    EXPECT_NE(other.answer.left(6), "error:") << other.answer.toStdString();
+    EXPECT_EQ(result.outcome, c.outcome) << prompts_.texts().join(" | ").toStdString();
+    EXPECT_EQ(snapshot(), afterTheOther);
+    if (c.shownStart.isEmpty()) {
+        EXPECT_EQ(prompts_.shown().size(), 1) << prompts_.texts().join(" | ").toStdString();
+    } else {
+        ASSERT_EQ(prompts_.shown().size(), 2) << prompts_.texts().join(" | ").toStdString();
+        EXPECT_TRUE(prompts_.shown()[1].text.startsWith(c.shownStart))
+            << qPrintable(prompts_.shown()[1].text);
+    }
+    // The document is posted once at most, by whichever program checked it.
+    EXPECT_LE(postedRows(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckWhileAnotherProgramActs,
+    testing::Values(
+        Meanwhile{"APendingStocktakingOfItsGoods",
+                  "write",
+                  {"insert into jxc_kcpd (gl_djh, ck_sn, pd_rq, pd_status) values ('PD24030110001', "
+                   "'100001', '2024-03-01', 0)",
+                   "insert into jxc_kcpdsp (gl_djh, g_sn) values ('PD24030110001', 'G1')"},
+                  CheckOutcome::Refused,
+                  "还有未审核的库存盘点单"},
+        Meanwhile{"ALaterCheckedStocktakingOfItsGoods",
+                  "write",
+                  {"insert into jxc_kcpd (gl_djh, ck_sn, pd_rq, pd_status) values ('PD24030910001', "
+                   "'100001', '2024-03-09', 1)",
+                   "insert into jxc_kcpdsp (gl_djh, g_sn) values ('PD24030910001', 'G1')"},
+                  CheckOutcome::Refused,
+                  "在单据‘CJ24030510001’之后已做过盘点"},
+        Meanwhile{"TheSameDocumentChecked", "check", {"CJ24030510001"}, CheckOutcome::AlreadyChecked, ""},
+        Meanwhile{"TheDocumentDeleted",
+                  "write",
+                  {"delete from jxc_jhsp where j_sn='CJ24030510001'",
+                   "delete from jxc_jhd where j_sn='CJ24030510001'"},
+                  CheckOutcome::Refused,
+                  "单据CJ24030510001已不存在"}),
+    [](const testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
 
 } // namespace

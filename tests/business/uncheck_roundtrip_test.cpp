@@ -1,6 +1,8 @@
 #include "business/checksequence.h"
 #include "business/documentkind.h"
 #include "business/session.h"
+#include "business/uncheck_common.h"
+#include "support/secondprogram.h"
 #include "uncheckroundtrip.h"
 
 #include <QMap>
@@ -741,6 +743,51 @@ TEST_P(CatalogueRoundTrip, CheckCancelAndCheckAgain) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(differences(firstCheck, databaseRows(true, fixture.ownState)), QStringList())
         << "after the second check";
+}
+
+// Another operator cancels the same document in a second program while this program's question
+// is open: this cancel then finds the document pending, refuses and changes nothing. Each table
+// holds what the one cancel left (the document pending with its lines), and the log one cancel.
+TEST_P(CatalogueRoundTrip, ACancelWhileAnotherProgramCancelsTheSameDocumentChangesNothing) {
+    const QString prefix = GetParam();
+    // These cancel without a question: there is no moment for another program to come between.
+    if (prefix == "JR") GTEST_SKIP() << "the cancel of a processed receipt asks no question";
+    const business::DocumentKind& kind = *business::documentKind(prefix);
+    const KindFixture& fixture = fixtures()[prefix];
+    earlier(prefix);
+    const QString number = (this->*fixture.write)(prefix + "24030510001");
+    later(prefix, fixture.laterGoods);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList pending = databaseRows(false, fixture.ownState + fixture.refreshed);
+    if (fixture.postedByItsForm)
+        postedByItsForm(number);
+    else
+        checked(number);
+    ASSERT_FALSE(HasFatalFailure());
+
+    QStringList afterTheOther;
+    testing_support::SecondProgramRun other;
+    prompts_.whenAsked([&](const QString&) {
+        other = testing_support::runInSecondProgram("cancel", {number});
+        afterTheOther = databaseRows();
+    });
+    for (int i = 0; i < 3; ++i)
+        prompts_.answer(true);
+    business::session().uncheckResult.clear();
+    kind.cancel(number);
+
+    EXPECT_EQ(other.answer, "ok") << other.shown.join(" | ").toStdString();
+    EXPECT_NE(business::session().uncheckResult, "ok");
+    EXPECT_TRUE(prompts_.texts().contains(business::uncheck::cancelledMeanwhileText(number)))
+        << prompts_.texts().join(" | ").toStdString();
+    ASSERT_FALSE(afterTheOther.isEmpty());
+    EXPECT_EQ(differences(afterTheOther, databaseRows()), QStringList()) << "after this program's cancel";
+    EXPECT_EQ(differences(pending, databaseRows(false, fixture.ownState + fixture.refreshed)), QStringList())
+        << "against the pending document";
+    int cancelLogs = 0;
+    for (const QString& note : logNotes().split('\n'))
+        if (note.contains(number) && note.contains("取消")) ++cancelLogs;
+    EXPECT_EQ(cancelLogs, 1) << logNotes().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CatalogueRoundTrip, testing::ValuesIn(kindsWithCheckAndCancel()),

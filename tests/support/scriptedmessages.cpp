@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace testing_support {
 
@@ -36,6 +37,7 @@ std::optional<QString> ScriptedMessages::askSecret(const QString& title, const Q
 }
 
 ui::Answer ScriptedMessages::next(const QString& text) {
+    if (whenAsked_) std::exchange(whenAsked_, {})(text);
     if (answers_.isEmpty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return ui::Answer::No;

@@ -29,6 +29,9 @@ public:
     void answer(bool yes) { answers_.append(yes ? ui::Answer::Yes : ui::Answer::No); }
     // For a question that offers Cancel as well; a Yes/No question takes Cancel as No.
     void answer(ui::Answer answer) { answers_.append(answer); }
+    // Runs once, when the next question is shown and before it is answered: a second program's
+    // action that happens while the operator reads the question.
+    void whenAsked(std::function<void(const QString& question)> action) { whenAsked_ = std::move(action); }
     bool show(ui::MessageKind kind, const QString& title, const QString& text) override;
     ui::Answer showYesNoCancel(const QString& title, const QString& text) override;
     // The secrets typed at the next askSecret, in order; an empty optional cancels. The texts
@@ -48,6 +51,7 @@ private:
     QList<ui::Answer> answers_;
     QList<std::optional<QString>> secrets_;
     QList<Shown> shown_;
+    std::function<void(const QString&)> whenAsked_;
 };
 
 // Stands in for the modal loop: records the class name of every form shown (without its

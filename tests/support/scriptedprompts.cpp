@@ -1,6 +1,7 @@
 #include "support/scriptedprompts.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace testing_support {
 
@@ -20,6 +21,7 @@ void ScriptedPrompts::refuse(const QString& text) {
 
 bool ScriptedPrompts::ask(const QString& text) {
     shown_.append({ui::MessageKind::Question, text});
+    if (whenAsked_) std::exchange(whenAsked_, {})(text);
     if (answers_.isEmpty()) {
         ADD_FAILURE() << "unanswered question: " << text.toStdString();
         return false;

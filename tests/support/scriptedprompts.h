@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace testing_support {
 
@@ -23,6 +24,9 @@ public:
     ~ScriptedPrompts() override;
 
     void answer(bool yes) { answers_.append(yes); }
+    // Runs once, when the next question is shown and before it is answered: a second program's
+    // action that happens while the operator reads the question.
+    void whenAsked(std::function<void(const QString& question)> action) { whenAsked_ = std::move(action); }
     void inform(const QString& text) override;
     void refuse(const QString& text) override;
     bool ask(const QString& text) override;
@@ -35,6 +39,7 @@ public:
 private:
     business::Prompts* previous_;
     QList<bool> answers_;
+    std::function<void(const QString&)> whenAsked_;
     QList<Shown> shown_;
 };
 
