@@ -142,6 +142,7 @@ void refreshMonth(const QString& warehouse, const QString& date) {
 }
 
 void checkNote(const NoteRules& r, const QString& number) {
+    StockTotalsScope totals;
     db::Connection& db = schema::database();
     const db::ResultSet over = db.select(db::Statement(
         QString("select s.%1, n.g_sn from %2 n join %3 s on s.id2=n.id2 and s.g_sn=n.g_sn where n.gl_djh=? "
@@ -441,6 +442,7 @@ bool uncheckNote(NoteSide side, const QString& number) {
 
     db::Connection& db = schema::database();
     db::Transaction tx(db);
+    StockTotalsScope totals;
     uncheck::deletePendingCopies(r.note.header, r.note.number, r.note.status, number);
     const db::ResultSet lines = linesWithSources(r, number);
     for (int i = 0; i < lines.recordCount(); ++i) {
@@ -464,6 +466,7 @@ bool uncheckNote(NoteSide side, const QString& number) {
                       {number}));
     writeLog(r.note.logCancel + number);
     refreshMonth(header.warehouse, header.date);
+    totals.finish();
     tx.commit();
     return true;
 }
@@ -501,7 +504,9 @@ QString cancelOpenRemainder(NoteSide side, const QString& number) {
     }
     try {
         db::Transaction tx(schema::database());
+        StockTotalsScope totals;
         const QString returnNumber = writeRemainderReturn(side, number, source);
+        totals.finish();
         tx.commit();
         return returnNumber;
     } catch (const Refusal& refused) {

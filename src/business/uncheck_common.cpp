@@ -113,7 +113,10 @@ bool refusedWhen(bool condition, const QString& text) {
 
 void commitCancel(const std::function<void()>& work) {
     db::Transaction transaction(schema::database());
+    // Every cancel moves the month totals by the change it makes to the stock.
+    StockTotalsScope totals;
     work();
+    totals.finish();
     transaction.commit();
     session().uncheckResult = "ok";
 }
