@@ -682,9 +682,7 @@ inline const QMap<QString, KindFixture>& CatalogueRoundTrip::fixtures() {
         {"JH", {&T::loan, {"jxc_khjhsp.id2"}}},
         // With separate product receipts off the check receives the products at once.
         {"JG", {&T::processing, {"jxc_scjgdlb.id2", "jxc_scjgdpl.id2", "jxc_scjgdlb.jg_rksl"}}},
-        // Its check and its cancel both set the month's totals to the warehouse's physical stock at
-        // its cost, while the order before it booked the products' value by its own rows.
-        {"JR", {&T::processedReceipt, {}, {"G1", "G2", "P", "Q"}, false, {"jxc_kcjs.js_zje"}}},
+        {"JR", {&T::processedReceipt, {}, {"G1", "G2", "P", "Q"}}},
         {"SC", {&T::productionIn}},
         {"ST", {&T::productionReturn}},
         {"LY", {&T::requisition, {"jxc_bmlysp.id2"}}},
