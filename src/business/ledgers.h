@@ -8,14 +8,6 @@ namespace business {
 // partner) and the cash and bank journal (per account). Rows of a key are ordered by their date
 // text, then by id. The recomputes run inside the caller's transaction.
 
-// The marks of the opening rows the year-end close writes, one per key dated the first day after
-// the closed year, holding the balance at the year's end (and in the stock ledger, flag "qc"):
-// the text in ghs_name of the stock ledger, xj_dlx of the cash journal and k_djtxt / fp_djtxt,
-// and the kind in k_djlx / fp_djlx. A recompute from their date starts from them, as they are the
-// first rows of their day.
-inline constexpr const char* openingRowMark = "年终结转";
-inline constexpr const char* openingRowKind = "QC";
-
 // Who asks for a recompute: a posting, or a repair (the recompute dialogs, which exist for
 // balances gone astray). Both walk the rows from the date on once and rewrite only the rows whose
 // stored balance is not the chained one, so a posting mends a chain gone astray as a repair does.

@@ -221,11 +221,15 @@ void takeMonthEnds(NotedRow& row, const QString& goods, const QString& warehouse
 // noted stock rows, each earlier one by the change of the noted pairs' ledger at its end; a row
 // the scope inserted is set whole.
 void settle() {
-    QSet<QString> warehouses;
+    QSet<QString> found;
     for (auto w = noted->byWarehouse.keyBegin(); w != noted->byWarehouse.keyEnd(); ++w)
-        warehouses.insert(*w);
+        found.insert(*w);
     for (auto w = noted->fresh.keyBegin(); w != noted->fresh.keyEnd(); ++w)
-        warehouses.insert(*w);
+        found.insert(*w);
+    // Month rows are written in one sorted order (warehouse, then month), so that two postings on
+    // a server take their row locks alike.
+    QStringList warehouses(found.begin(), found.end());
+    warehouses.sort();
     for (const QString& warehouse : warehouses) {
         const QSet<QString> fresh = noted->fresh.value(warehouse);
         const QString latest = latestMonth(warehouse);
@@ -241,14 +245,20 @@ void settle() {
                     change.quantity += now.quantity - month->quantity;
                     change.value += now.value - month->value;
                 }
-        for (auto month = earlier.constBegin(); month != earlier.constEnd(); ++month)
-            moveMonthRow(warehouse, month.key(), *month);
-        if (fresh.contains(latest))
-            takeChange(warehouse);
-        else
-            moveMonthRow(warehouse, latest, takeChange(warehouse));
+        QStringList months = earlier.keys();
         for (const QString& month : fresh)
-            setWholeMonthRow(warehouse, month);
+            if (!months.contains(month)) months << month;
+        if (!months.contains(latest)) months << latest;
+        months.sort();
+        const StockSums latestChange = takeChange(warehouse);
+        for (const QString& month : months) {
+            if (fresh.contains(month))
+                setWholeMonthRow(warehouse, month);
+            else if (month == latest)
+                moveMonthRow(warehouse, month, latestChange);
+            else
+                moveMonthRow(warehouse, month, earlier.value(month));
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #include "shell/yearendclose.h"
 
-#include "business/ledgers.h"
 #include "business/numbering.h"
+#include "business/openingrows.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
@@ -216,7 +216,8 @@ double balanceOf(const db::ResultSet& found, int column = 0) {
 // the first day after it, so that the balances go on and a later recompute starts from them.
 // Each opening row is the key's closed row of the lowest id, rewritten: it then comes first among
 // the rows of its day, as ids order rows of one date, and it stays where the rows it stands for
-// were. The deletion that follows leaves it, as it is dated after the closed year.
+// were. The deletion that follows leaves it, as it is dated after the closed year. A row that
+// names no goods, warehouse, partner or account is no key's balance.
 void keepOpeningRows(int year, const QDate& today) {
     db::Connection& db = schema::database();
     const QString yearText = QString::number(year).rightJustified(4, '0');
@@ -226,8 +227,8 @@ void keepOpeningRows(int year, const QDate& today) {
 
     // Stock: the stock, cost and value after each goods item's last row in each warehouse.
     const db::ResultSet pairs = db.select(
-        db::Statement("select g_sn, ck_sn, min(id) from jxc_goodslist where substr(gl_kdrq, 1, 4) <= ? "
-                      "group by g_sn, ck_sn order by 3",
+        db::Statement("select g_sn, ck_sn, min(id) from jxc_goodslist where substr(gl_kdrq, 1, 4) <= ? and "
+                      "coalesce(g_sn, '')<>'' and coalesce(ck_sn, '')<>'' group by g_sn, ck_sn order by 3",
                       {yearText}));
     for (int r = 0; r < pairs.recordCount(); ++r) {
         const db::ResultSet last = db.select(db::Statement(
@@ -251,8 +252,8 @@ void keepOpeningRows(int year, const QDate& today) {
 
     // Receivables and payables: the balance after each partner's last row.
     const db::ResultSet partners = db.select(
-        db::Statement("select k_type, k_ghskh, min(id) from jxc_ysyfk where substr(k_rq, 1, 4) <= ? "
-                      "group by k_type, k_ghskh order by 3",
+        db::Statement("select k_type, k_ghskh, min(id) from jxc_ysyfk where substr(k_rq, 1, 4) <= ? and "
+                      "coalesce(k_ghskh, '')<>'' group by k_type, k_ghskh order by 3",
                       {yearText}));
     for (int r = 0; r < partners.recordCount(); ++r) {
         const double balance =
@@ -269,8 +270,8 @@ void keepOpeningRows(int year, const QDate& today) {
 
     // Invoices: the balance after each partner's last taken row.
     const db::ResultSet invoiced = db.select(
-        db::Statement("select fp_type, fp_ghskh, min(id) from jxc_fpdjb where substr(fp_rq, 1, 4) <= ? "
-                      "group by fp_type, fp_ghskh order by 3",
+        db::Statement("select fp_type, fp_ghskh, min(id) from jxc_fpdjb where substr(fp_rq, 1, 4) <= ? and "
+                      "coalesce(fp_ghskh, '')<>'' group by fp_type, fp_ghskh order by 3",
                       {yearText}));
     for (int r = 0; r < invoiced.recordCount(); ++r) {
         const double balance = balanceOf(db.select(
@@ -286,10 +287,10 @@ void keepOpeningRows(int year, const QDate& today) {
     }
 
     // Cash and bank: the balance after each account's last taken row.
-    const db::ResultSet accounts = db.select(
-        db::Statement("select xj_kmmc, min(id) from jxc_xjyh where substr(xj_rq, 1, 4) <= ? group by xj_kmmc "
-                      "order by 2",
-                      {yearText}));
+    const db::ResultSet accounts =
+        db.select(db::Statement("select xj_kmmc, min(id) from jxc_xjyh where substr(xj_rq, 1, 4) <= ? and "
+                                "coalesce(xj_kmmc, '')<>'' group by xj_kmmc order by 2",
+                                {yearText}));
     for (int r = 0; r < accounts.recordCount(); ++r) {
         const double balance = balanceOf(db.select(
             db::Statement("select coalesce(xj_ljje, 0) from jxc_xjyh where xj_kmmc=? and xj_chk='1' and "

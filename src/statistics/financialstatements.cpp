@@ -1,6 +1,6 @@
 #include "statistics/financialstatements.h"
 
-#include "business/ledgers.h"
+#include "business/openingrows.h"
 #include "forms/conditions.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
