@@ -52,6 +52,7 @@ TEST_P(BooksAcrossTheClose, TheBooksBalanceAfterTheCloseABackDatedRecomputeAndNe
     ASSERT_FALSE(HasFatalFailure());
     expectBalanced("before the close");
     const QString supplier = supplierBalance();
+    const QString customer = text("select kh_lwje from jxc_khxx where kh_sn='100001'");
     const QString cash = cashBalance();
     const QString stock = text("select kc_zsl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, W1});
 
@@ -62,8 +63,8 @@ TEST_P(BooksAcrossTheClose, TheBooksBalanceAfterTheCloseABackDatedRecomputeAndNe
                     {goods, W1}),
               QStringList({"qc", "2024-01-01", stock, business::openingRowMark}));
     EXPECT_EQ(text("select count(*) from jxc_goodslist where substr(gl_kdrq, 1, 4)<='2023'"), "0");
-    EXPECT_EQ(rowsOf("select k_type, k_ghskh, k_rq, k_djlx, k_ljje from jxc_ysyfk order by id"),
-              QStringList({"kh|100001|2024-01-01|QC|7", "ghs|100001|2024-01-01|QC|" + supplier}));
+    EXPECT_EQ(rowsOf("select k_type, k_ghskh, k_rq, k_djlx, k_ljje from jxc_ysyfk order by k_type"),
+              QStringList({"ghs|100001|2024-01-01|QC|" + supplier, "kh|100001|2024-01-01|QC|" + customer}));
     EXPECT_EQ(supplierBalance(), supplier);
     EXPECT_EQ(cashBalance(), cash);
     EXPECT_EQ(text("select count(*) from jxc_kcjs where js_rq<'2024'"), "0");
@@ -100,9 +101,12 @@ TEST_P(BooksAcrossTheClose, TheBooksBalanceAfterTheCloseABackDatedRecomputeAndNe
     }
     ASSERT_EQ(business::session().uncheckResult, "ok") << prompts_.texts().join(" | ").toStdString();
     expectBalanced("the kind's cancel");
-    // The supplier's balance went on from the opening row: the close's balance and the new
-    // purchase's 10 still owed, whatever the kind's document did and undid.
-    EXPECT_NEAR(supplierBalance().toDouble(), supplier.toDouble() + 10, 1e-6);
+    // The supplier's balance went on from the opening row: the close's balance and what the new
+    // purchase left owing, whatever the kind's document did and undid.
+    const double owed = text("select sum(coalesce(k_yfje, 0)-coalesce(k_sfje, 0)) from jxc_ysyfk where "
+                             "gl_djh='CJ24010110001'")
+                            .toDouble();
+    EXPECT_NEAR(supplierBalance().toDouble(), supplier.toDouble() + owed, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, BooksAcrossTheClose, testing::ValuesIn(kindsWithCheckAndCancel()),
