@@ -104,6 +104,16 @@ qlonglong appendRow(const char* table, std::initializer_list<ColumnValue> values
 }
 
 qlonglong appendRow(const char* table, const QVector<ColumnValue>& values) {
+    if (qstrcmp(table, "jxc_goodslist") == 0) {
+        // A new stock-ledger row changes the pair's ledger from its date on.
+        QString goods, warehouse, date;
+        for (const ColumnValue& item : values) {
+            if (qstrcmp(item.column, "g_sn") == 0) goods = item.value.toString();
+            if (qstrcmp(item.column, "ck_sn") == 0) warehouse = item.value.toString();
+            if (qstrcmp(item.column, "gl_kdrq") == 0) date = item.value.toString();
+        }
+        noteStockRowChange(goods, warehouse, date);
+    }
     QStringList columns;
     QStringList marks;
     QVariantList bound;

@@ -74,7 +74,6 @@ void moveStock(qlonglong rowId, const DocumentHeader& h, const LedgerLine& line,
     applyStockMovement({line.goods, h.warehouseCode, quantity, quantity, 0, false, 0, line.price});
     schema::database().exec(
         db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {quantity, line.goods}));
-    adjustMonthTotals(h.warehouseCode, h.date.left(7), sign, line.quantity, line.total);
     recalcStockLedger(rowId, false);
 }
 
@@ -141,6 +140,7 @@ OpenLine openLine(qlonglong id) {
 } // namespace
 
 void postLendBill(const QString& number) {
+    StockTotalsScope totals;
     db::Connection& db = schema::database();
     const DocumentHeader h = loanHeader(number);
     db.exec(db::Statement("update jxc_khjhsp set id2=id where gl_djh=?", {number}));
@@ -227,6 +227,7 @@ int stageLoanReturn(const QString& loanNumber, qlonglong loanLineId, const QStri
 QString saveLoanReturn(const LoanReturnEntry& entry) {
     db::Connection& db = schema::database();
     db::Transaction tx(db);
+    StockTotalsScope totals;
     const db::ResultSet staged = db.select(db::Statement(
         "select id, id2, jh_hhsl, g_sn from jxc_khjhsptmp where a_name=? order by id", {workRowsKey()}));
     if (staged.isEmpty()) throw Refusal("单据表中没有数据，不能保存！");
@@ -287,6 +288,7 @@ QString saveLoanReturn(const LoanReturnEntry& entry) {
     }
     appendRentIncome(number, h);
     writeLog("增加还货单" + number + "，共" + QString::number(lines.recordCount()) + "种商品");
+    totals.finish();
     tx.commit();
     return number;
 }
@@ -294,6 +296,7 @@ QString saveLoanReturn(const LoanReturnEntry& entry) {
 LoanSaleNumbers saveLoanSale(const LoanSaleEntry& entry) {
     db::Connection& db = schema::database();
     db::Transaction tx(db);
+    StockTotalsScope totals;
     const OpenLine line = openLine(entry.loanLineId);
     if (!line.found) throw Refusal("该借货记录已不存在，不能销售！");
     if (line.open <= 0) throw Refusal("该商品已经还货结束，不能销售！");
@@ -407,6 +410,7 @@ LoanSaleNumbers saveLoanSale(const LoanSaleEntry& entry) {
     if (settledAtPaid && roundAmount(entry.due) != roundAmount(entry.paid))
         spreadSalesDiscount(salesNumber, entry.paid, entry.due);
     checkSalesBill(salesNumber);
+    totals.finish();
     tx.commit();
     return {returnNumber, salesNumber};
 }

@@ -142,6 +142,7 @@ void refreshMonth(const QString& warehouse, const QString& date) {
 }
 
 void checkNote(const NoteRules& r, const QString& number) {
+    StockTotalsScope totals;
     db::Connection& db = schema::database();
     const db::ResultSet over = db.select(db::Statement(
         QString("select s.%1, n.g_sn from %2 n join %3 s on s.id2=n.id2 and s.g_sn=n.g_sn where n.gl_djh=? "
@@ -466,7 +467,9 @@ bool uncheckNote(NoteSide side, const QString& number) {
             db.changes() == 0 ? uncheck::cancelledMeanwhileText(number) : noteUncheckRefusal(side, number);
         if (refused.isEmpty()) refused = stocktakingLock();
         if (refused.isEmpty()) {
+            StockTotalsScope totals;
             writeUncheck(r, number, header);
+            totals.finish();
             tx.commit();
             return true;
         }
@@ -539,7 +542,9 @@ QString cancelOpenRemainder(NoteSide side, const QString& number) {
     }
     try {
         db::Transaction tx(schema::database());
+        StockTotalsScope totals;
         const QString returnNumber = writeRemainderReturn(side, number, source);
+        totals.finish();
         tx.commit();
         return returnNumber;
     } catch (const Refusal& refused) {

@@ -82,7 +82,7 @@ void appendMovement(const QString& number, const Parties& p, const MaterialMovem
 }
 
 // Each ledger row of the number moves its warehouse's physical and book stock (a missing stock
-// row is made at the row's price), the goods' stock and the month totals; the cost stays.
+// row is made at the row's price) and the goods' stock; the cost stays.
 // Returns the number of rows.
 int postMaterialStock(const QString& number, const QString& month) {
     ensureStockRows(month);
@@ -94,12 +94,10 @@ int postMaterialStock(const QString& number, const QString& month) {
         const QString goods = rows.textAt(r, 1);
         const QString warehouse = rows.textAt(r, 2);
         const double quantity = rows.valueAt(r, 3).toDouble();
-        const double amount = rows.valueAt(r, 4).toDouble();
         const double price = rows.valueAt(r, 5).toDouble();
         applyStockMovement({goods, warehouse, quantity, quantity, 0, false, price, price});
         schema::database().exec(
             db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {quantity, goods}));
-        adjustMonthTotals(warehouse, month, 1, quantity, amount);
         recalcStockLedger(rows.valueAt(r, 0).toLongLong(), false);
     }
     return rows.recordCount();
@@ -108,6 +106,7 @@ int postMaterialStock(const QString& number, const QString& month) {
 } // namespace
 
 void postOutsourceBill(const QString& number) {
+    StockTotalsScope totals;
     const db::ResultSet first = schema::database().select(db::Statement(
         "select w.wf_fdrq, w.wf_note, u.u_name, w.ghs_sn, s.ghs_name from jxc_wfjgd w left join jxc_user u "
         "on "
@@ -140,6 +139,7 @@ void postOutsourceBill(const QString& number) {
 }
 
 void postOutsourceAdjustBill(const QString& number) {
+    StockTotalsScope totals;
     const db::ResultSet header = schema::database().select(db::Statement(
         "select h.wt_rq, h.wt_note, u.u_name, h.ghs_sn, s.ghs_name, h.ck_sn, c.ck_name, h.u_sn from "
         "jxc_wftzd h left join jxc_user u on u.u_sn=h.u_sn left join jxc_ghsxx s on s.ghs_sn=h.ghs_sn left "
@@ -196,6 +196,7 @@ void postOutsourceAdjustBill(const QString& number) {
 }
 
 void postOutsourceReceiptBill(const QString& number) {
+    StockTotalsScope totals;
     db::Connection& db = schema::database();
     // The header fields stand on every line; the newest line speaks for the receipt.
     const db::ResultSet header = db.select(db::Statement(

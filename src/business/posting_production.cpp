@@ -197,10 +197,10 @@ void appendLedgerRows(const QString& number, const ProcessingHeader& h) {
     }
 }
 
-// Each ledger row moves its warehouse's stock, cost and month totals and the goods record. With
+// Each ledger row moves its warehouse's stock and cost and the goods record. With
 // separate product receipts, what is made reaches the book stock now and the physical stock only
 // when it is received.
-void postStock(const QString& number, const QString& month) {
+void postStock(const QString& number) {
     const bool separateReceipts = isOn(systemParams().cs_scrk);
     const db::ResultSet rows = schema::database().select(
         db::Statement("select id, g_sn, ck_sn, gl_flag, coalesce(gl_sl, 0), coalesce(gl_dj, 0), "
@@ -212,7 +212,6 @@ void postStock(const QString& number, const QString& month) {
         const QString warehouse = rows.textAt(r, 2);
         const double quantity = rows.valueAt(r, 4).toDouble();
         const double price = rows.valueAt(r, 5).toDouble();
-        const double amount = rows.valueAt(r, 6).toDouble();
         const double physical = separateReceipts && rows.textAt(r, 3) != "pl" ? 0.0 : quantity;
 
         applyStockMovement({goods, warehouse, physical, quantity, 0, true, price, price});
@@ -222,10 +221,6 @@ void postStock(const QString& number, const QString& month) {
             "update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_cgpl=coalesce(g_cgpl, 0)+1, g_scjj=?, "
             "g_pjjj=? where g_sn=?",
             {physical, price, average < 0 ? price : average, goods}));
-        schema::database().exec(db::Statement(
-            "update jxc_kcjs set js_sl=coalesce(js_sl, 0)+?, js_zje=coalesce(js_zje, 0)+? where js_rq=? and "
-            "ck_sn=?",
-            {physical, amount, month, warehouse}));
     }
 }
 
@@ -262,6 +257,7 @@ void advanceReceivedPlans(const QString& number, double sign) {
 }
 
 void postProcessingBill(const QString& number) {
+    StockTotalsScope totals;
     const ProcessingHeader h = readHeader(number);
     refuseMissingGoods(number);
     const QString month = h.date.left(7);
@@ -274,7 +270,7 @@ void postProcessingBill(const QString& number) {
     if (!isOn(systemParams().cs_scrk))
         schema::database().exec(
             db::Statement("update jxc_scjgdlb set jg_rksl=jg_sl where gl_djh=? and pl_flag='1'", {number}));
-    postStock(number, month);
+    postStock(number);
     if (isOn(systemParams().cs_scjh) && !isOn(systemParams().cs_scrk)) advancePlans(number);
     writeLog("增加已审核生产加工单" + number);
 }
@@ -285,8 +281,8 @@ namespace {
 // takes them back at the line's cost; a requisition (LY) or department return (LT) takes them
 // out or brings them back with no cost moving. What tells one kind from another in its posting:
 struct DepartmentKind {
-    const char* header;            // header table; its columns are <prefix>_rq and <prefix>_status
-    const char* lines;             // line table; its columns are <prefix>_dj, <prefix>_sl and <prefix>_zje
+    const char* header; // header table; its columns are <prefix>_rq and <prefix>_status
+    const char* lines;  // line table; its columns are <prefix>_dj, <prefix>_sl and <prefix>_zje
     const char* prefix;
     const char* note;              // the line column that becomes gl_note
     const char* extraColumns = ""; // further ledger columns the kind fills ...
@@ -300,7 +296,7 @@ struct DepartmentKind {
     bool setsLastCost = false;     // g_scjj, with the cost
     bool returns = false;          // the lines give back to the requisition lines they name
     void (*beforeRows)(const QString& number) = nullptr; // checks or marks the lines first
-    const char* logText;           // followed by the number and the count of ledger rows
+    const char* logText; // followed by the number and the count of ledger rows
 };
 
 struct DepartmentHeader {
@@ -343,6 +339,10 @@ DepartmentHeader readDepartmentHeader(const QString& number, const DepartmentKin
 
 // Every line of the document becomes one ledger row, all in one statement, in line order.
 void appendDepartmentRows(const QString& number, const DepartmentHeader& h, const DepartmentKind& k) {
+    const db::ResultSet goods = schema::database().select(
+        db::Statement(QString("select distinct g_sn from %1 where gl_djh=?").arg(k.lines), {number}));
+    for (int r = 0; r < goods.recordCount(); ++r)
+        noteStockRowChange(goods.textAt(r, 0), h.warehouse, h.date);
     const QString p = QString("l.") + k.prefix;
     schema::database().exec(db::Statement(
         QString("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, "
@@ -374,12 +374,13 @@ int postDepartmentStock(const QString& number, const DepartmentHeader& h, const 
         const double quantity = rows.valueAt(r, 2).toDouble();
         const double price = rows.valueAt(r, 3).toDouble();
         const double movement = k.direction * quantity;
-        applyStockMovement({goods, h.warehouse, movement, movement, 0, k.movesCost, k.movesCost ? price : 0,
-                            price});
+        applyStockMovement(
+            {goods, h.warehouse, movement, movement, 0, k.movesCost, k.movesCost ? price : 0, price});
         recalcStockLedger(rows.valueAt(r, 0).toLongLong(), false);
         if (k.movesCost) {
             const double average = weightedGoodsCost(goods, price);
-            QString sql = "update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_cgpl=coalesce(g_cgpl, 0)+?, g_pjjj=?";
+            QString sql =
+                "update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_cgpl=coalesce(g_cgpl, 0)+?, g_pjjj=?";
             QVariantList values{movement, k.counterStep, average};
             if (k.setsLastCost) {
                 sql += ", g_scjj=?";
@@ -400,6 +401,7 @@ int postDepartmentStock(const QString& number, const DepartmentHeader& h, const 
 }
 
 void postDepartmentBill(const QString& number, const DepartmentKind& k) {
+    StockTotalsScope totals;
     const DepartmentHeader h = readDepartmentHeader(number, k);
     if (k.beforeRows) k.beforeRows(number);
     appendDepartmentRows(number, h, k);
@@ -526,6 +528,7 @@ void refuseOverReceipt(const QString& number) {
 } // namespace
 
 void postProcessedReceiptBill(const QString& number) {
+    StockTotalsScope totals;
     db::Connection& db = schema::database();
     const db::ResultSet header = db.select(db::Statement(
         "select ck_sn, sc_rq from jxc_jgrkd where gl_djh=? and sc_status=1 order by id desc limit 1",
@@ -542,6 +545,7 @@ void postProcessedReceiptBill(const QString& number) {
         const bool output = lines.valueAt(r, 3).toInt() == 2;
         // Book stock and cost were booked by the order; a row it never made starts at the
         // source's cost.
+        noteStockRowChange(goods, warehouse);
         const db::ResultSet stock = db.select(db::Statement(
             "select id from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1", {goods, warehouse}));
         if (stock.isEmpty())
@@ -614,6 +618,7 @@ void scrapProduct(const QString& number, const QString& goods, double quantity, 
     const double cost = info.averageCost;
 
     db::Transaction tx(db);
+    StockTotalsScope totals;
     db.exec(db::Statement("update jxc_scjgdlb set jg_bfsl=? where id=?", {quantity, line.valueAt(0, 0)}));
     const qlonglong row = appendRow("jxc_goodslist", {{"gl_flag", "bf"},
                                                       {"gl_djh", number},
@@ -656,6 +661,7 @@ void scrapProduct(const QString& number, const QString& goods, double quantity, 
     writeLog("增加报废产品" + number + "(" + goods + ")");
     ensureStockRows(currentMonth());
     updateMonthStockSnapshot(warehouse, currentMonth());
+    totals.finish();
     tx.commit();
 }
 
@@ -672,6 +678,7 @@ bool removeScrap(const QString& number, const QString& goods) {
     if (lock != "ok") throw Refusal(lock);
 
     db::Transaction tx(db);
+    StockTotalsScope totals;
     ensureStockRows(currentMonth());
     const db::ResultSet rows =
         db.select(db::Statement("select id, ck_sn, gl_kdrq, coalesce(gl_sl, 0), coalesce(gl_zje, 0) from "
@@ -683,8 +690,6 @@ bool removeScrap(const QString& number, const QString& goods) {
         applyStockMovement({goods, warehouse, scrapped, scrapped, 0, false, 0, 0});
         db.exec(
             db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {scrapped, goods}));
-        adjustMonthTotals(warehouse, currentMonth(), -1, rows.valueAt(r, 3).toDouble(),
-                          rows.valueAt(r, 4).toDouble());
     }
     writeLog("删除报废产品" + number + "(" + goods + ")");
     db.exec(
@@ -692,10 +697,11 @@ bool removeScrap(const QString& number, const QString& goods) {
                       "0)-?)<0.0000005",
                       {number, goods, scrapped}));
     for (int r = 0; r < rows.recordCount(); ++r) {
-        db.exec(db::Statement("delete from jxc_goodslist where id=?", {rows.valueAt(r, 0)}));
+        deleteLedgerRow(rows.valueAt(r, 0).toLongLong());
         // The other rows of the order stay: the ledger is recomputed without this one alone.
         recomputeFrom(goods, rows.textAt(r, 1), rows.textAt(r, 2));
     }
+    totals.finish();
     tx.commit();
     return true;
 }

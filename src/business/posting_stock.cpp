@@ -45,12 +45,11 @@ QVector<PostedRow> postedRows(const QString& number) {
 }
 
 // How the rows of a stock document move the stock: whether incoming rows re-average the
-// warehouse cost, whether the goods' total stock moves too, and which amount the month totals take.
+// warehouse cost and whether the goods' total stock moves too.
 struct WalkRules {
     bool reaverageIncoming = false;
     bool reaverageOutgoing = false;
     bool movesGoodsStock = false;
-    bool totalsTakeTotal = false; // gl_zje, else gl_je
     // A re-averaged row also sets the goods' average over its warehouses.
     bool averagesGoods = false;
 };
@@ -78,8 +77,6 @@ QVector<PostedRow> walkPostedRows(const QString& number, const QString& date, co
         if (movement.reaverage && rules.averagesGoods)
             schema::database().exec(db::Statement("update jxc_goods set g_pjjj=? where g_sn=?",
                                                   {weightedGoodsCost(row.goods, row.price), row.goods}));
-        adjustMonthTotals(row.warehouse, row.date.left(7), 1, row.quantity,
-                          rules.totalsTakeTotal ? row.total : row.amount);
         recalcStockLedger(row.id, false);
     }
     return rows;
@@ -130,6 +127,7 @@ TransferHeader readTransferHeader(const QString& number) {
 } // namespace
 
 void postTransferBill(const QString& number) {
+    StockTotalsScope totals;
     const TransferHeader h = readTransferHeader(number);
     const QString today = todayText();
     // Lines whose goods record is gone have nothing to post.
@@ -218,6 +216,7 @@ const AdjustmentKind overflowKind{
 // warehouse and the goods moved without a cost change, and the document's value booked as an
 // expense or an income.
 void postAdjustment(const AdjustmentKind& k, const QString& number) {
+    StockTotalsScope totals;
     const QString c = k.column;
     const db::ResultSet header = schema::database().select(db::Statement(
         QString("select h.%1_%2, h.%1_note, h.u_sn, u.u_name, h.ck_sn, w.ck_name, u.u_sn is null, "
@@ -294,8 +293,7 @@ void postAdjustment(const AdjustmentKind& k, const QString& number) {
                                     {"gl_note", note}});
     }
 
-    const QVector<PostedRow> rows =
-        walkPostedRows(number, date, {.movesGoodsStock = true, .totalsTakeTotal = true});
+    const QVector<PostedRow> rows = walkPostedRows(number, date, {.movesGoodsStock = true});
     double total = 0;
     for (const PostedRow& row : rows)
         total += row.total;
@@ -328,6 +326,7 @@ void postOverflowBill(const QString& number) {
 }
 
 void postStocktakingBill(const QString& number) {
+    StockTotalsScope totals;
     db::Connection& db = schema::database();
     const db::ResultSet header = db.select(db::Statement(
         "select h.id, h.pd_status, h.pd_rq, h.pd_note, h.u_sn, u.u_name, h.ck_sn, w.ck_name, u.u_sn is null, "
@@ -440,7 +439,6 @@ void postStocktakingBill(const QString& number) {
                                   {goods, warehouse, counted, counted, lines.valueAt(i, Cost).toDouble()}));
         db.exec(
             db::Statement("update jxc_goods set g_kc=coalesce(g_kc, 0)+? where g_sn=?", {difference, goods}));
-        adjustMonthTotals(warehouse, date.left(7), 1, difference, amount);
         recalcStockLedger(ledgerRows[i], false);
         total += amount;
     }
@@ -486,6 +484,7 @@ const CompositionKind bundleKind{"jxc_kbd", "jxc_kbsp", "kb",         "kb_kbrq",
                                  1,         "捆绑入库", "被捆绑出库", "捆绑单",  "增加已审核商品捆绑单"};
 
 void postComposition(const CompositionKind& k, const QString& number) {
+    StockTotalsScope totals;
     const QString c = k.column;
     const db::ResultSet header = schema::database().select(db::Statement(
         QString("select h.%1, h.%2_note, h.u_sn, u.u_name, h.ck_sn, w.ck_name, h.g_sn, h.%2_cbj, h.%2_sl, "
@@ -585,7 +584,6 @@ void postComposition(const CompositionKind& k, const QString& number) {
                                                    {.reaverageIncoming = split,
                                                     .reaverageOutgoing = !split,
                                                     .movesGoodsStock = true,
-                                                    .totalsTakeTotal = true,
                                                     .averagesGoods = true});
     double difference = 0;
     for (const PostedRow& row : rows)

@@ -8,9 +8,9 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <exception>
-#include <optional>
 
 namespace business {
 
@@ -73,20 +73,27 @@ bool stocktakingFound(const char* dateCondition, int status, const QString& bill
     return !schema::database().select(db::Statement(sql, values)).isEmpty();
 }
 
-// The stock quantity and value of the rows noted in the open scope, before their changes (or
-// as at the warehouse's last month totals move), per warehouse and goods.
+// The stock quantity and value of a goods item in a warehouse: of its stock rows, or of its stock
+// ledger at a month's end.
 struct StockSums {
     double quantity = 0;
     double value = 0;
 };
 // A noted row's sums when last taken, and whether it was noted again since: a writer notes the
-// row before every change, so a row not noted since it was taken has not changed.
+// row before every change, so a row not noted since it was taken has not changed. monthEnds holds
+// the ledger's state at the end of each earlier month (before this scope's changes) that a dated
+// note reached.
 struct NotedRow {
     StockSums sums;
     bool changed = true;
+    QHash<QString, StockSums> monthEnds;
 };
 struct NotedRows {
     QHash<QString, QHash<QString, NotedRow>> byWarehouse;
+    // Each warehouse's latest month as the scope found it.
+    QHash<QString, QString> latestAtStart;
+    // Month rows inserted in the scope, per warehouse: set whole when the scope ends.
+    QHash<QString, QSet<QString>> fresh;
 };
 NotedRows* noted = nullptr;
 
@@ -96,6 +103,44 @@ StockSums pairSums(const QString& goods, const QString& warehouse) {
         db::Statement("select coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from jxc_kcsp "
                       "where g_sn=? and ck_sn=?",
                       {goods, warehouse}));
+    return {sums.valueAt(0, 0).toDouble(), sums.valueAt(0, 1).toDouble()};
+}
+
+// The text every date of a month sorts before: "yyyy-MM" of the month after.
+QString monthAfter(const QString& month) {
+    const QDate first = QDate::fromString(month + "-01", "yyyy-MM-dd");
+    return first.isValid() ? first.addMonths(1).toString("yyyy-MM") : month + "~";
+}
+
+// The pair's stock and value after its last ledger row of the month or before.
+StockSums ledgerAtMonthEnd(const QString& goods, const QString& warehouse, const QString& month) {
+    const db::ResultSet last = schema::database().select(
+        db::Statement("select coalesce(gl_kc, 0), coalesce(gl_kczje, 0) from jxc_goodslist where g_sn=? and "
+                      "ck_sn=? and gl_kdrq<? order by gl_kdrq desc, id desc limit 1",
+                      {goods, warehouse, monthAfter(month)}));
+    if (last.isEmpty()) return {};
+    return {last.valueAt(0, 0).toDouble(), last.valueAt(0, 1).toDouble()};
+}
+
+// The warehouse's stock and value at the month's end by its ledger: every goods item's last row
+// of the month or before, one look-up per goods item of the warehouse: only a month row made in
+// a scope, and the month before a new latest one, take it.
+StockSums warehouseLedgerAtMonthEnd(const QString& warehouse, const QString& month) {
+    const QString after = monthAfter(month);
+    const QString last = "(select %1 from jxc_goodslist l where l.g_sn=k.g_sn and l.ck_sn=? and l.gl_kdrq<? "
+                         "order by l.gl_kdrq desc, l.id desc limit 1)";
+    const db::ResultSet sums = schema::database().select(db::Statement(
+        QString("select coalesce(sum(%1), 0), coalesce(sum(%2), 0) from (select distinct g_sn from jxc_kcsp "
+                "where ck_sn=?) k")
+            .arg(last.arg("l.gl_kc"), last.arg("l.gl_kczje")),
+        {warehouse, after, warehouse, after, warehouse}));
+    return {sums.valueAt(0, 0).toDouble(), sums.valueAt(0, 1).toDouble()};
+}
+
+StockSums warehouseStock(const QString& warehouse) {
+    const db::ResultSet sums = schema::database().select(db::Statement(
+        "select coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from jxc_kcsp where ck_sn=?",
+        {warehouse}));
     return {sums.valueAt(0, 0).toDouble(), sums.valueAt(0, 1).toDouble()};
 }
 
@@ -110,7 +155,8 @@ StockSums takeChange(const QString& warehouse) {
         const StockSums now = pairSums(row.key(), warehouse);
         change.quantity += now.quantity - row->sums.quantity;
         change.value += now.value - row->sums.value;
-        *row = {now, false};
+        row->sums = now;
+        row->changed = false;
     }
     return change;
 }
@@ -129,43 +175,91 @@ void moveMonthRow(const QString& warehouse, const QString& month, const StockSum
                                row.valueAt(r, 2).toDouble() + change.value, row.valueAt(r, 0)}));
 }
 
+void setMonthRow(const QString& warehouse, const QString& month, const StockSums& sums) {
+    schema::database().exec(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?",
+                                          {sums.quantity, sums.value, warehouse, month}));
+}
+
 // The warehouse's latest month with a totals row; empty when it has none.
 QString latestMonth(const QString& warehouse) {
     return schema::getValue(db::Statement("select max(js_rq) from jxc_kcjs where ck_sn=?", {warehouse}));
 }
 
-// Writes the current stock quantity and value to the month's totals row of every warehouse
-// with stock rows, or of the one warehouse given (0 when it has none). The rows noted so far
-// count as taken: the re-sum holds their changes.
-void writeMonthTotals(const QString& month, const std::optional<QString>& onlyWarehouse) {
-    db::Connection& db = schema::database();
-    QString sql = "select ck_sn, coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from jxc_kcsp";
-    QVariantList values;
-    if (onlyWarehouse) {
-        sql += " where ck_sn=?";
-        values << *onlyWarehouse;
+// A month row set whole: the latest from the stock rows, an earlier one from the ledger.
+void setWholeMonthRow(const QString& warehouse, const QString& month) {
+    setMonthRow(warehouse, month,
+                month >= latestMonth(warehouse) ? warehouseStock(warehouse)
+                                                : warehouseLedgerAtMonthEnd(warehouse, month));
+}
+
+QString latestAtStart(const QString& warehouse) {
+    const auto found = noted->latestAtStart.constFind(warehouse);
+    if (found != noted->latestAtStart.constEnd()) return *found;
+    const QString latest = latestMonth(warehouse);
+    noted->latestAtStart.insert(warehouse, latest);
+    return latest;
+}
+
+// The ledger's state at the end of each of the warehouse's months from the date's on, before the
+// latest, that the row has not taken yet: no ledger row of the pair from the date on has changed
+// yet (every writer notes the pair with its date first), so these are the states before the scope.
+void takeMonthEnds(NotedRow& row, const QString& goods, const QString& warehouse, const QString& date) {
+    const QString latest = latestAtStart(warehouse);
+    const QString from = date.left(7);
+    if (latest.isEmpty() || from >= latest) return;
+    const db::ResultSet months = schema::database().select(
+        db::Statement("select distinct js_rq from jxc_kcjs where ck_sn=? and js_rq>=? and js_rq<?",
+                      {warehouse, from, latest}));
+    for (int r = 0; r < months.recordCount(); ++r) {
+        const QString month = months.textAt(r, 0);
+        if (!row.monthEnds.contains(month))
+            row.monthEnds.insert(month, ledgerAtMonthEnd(goods, warehouse, month));
     }
-    sql += " group by ck_sn";
-    const db::ResultSet sums = db.select(db::Statement(sql, values));
-    if (noted) {
-        // The re-sum holds the changes so far; a later month's row still needs them.
-        const QStringList warehouses =
-            onlyWarehouse ? QStringList{*onlyWarehouse} : noted->byWarehouse.keys();
-        for (const QString& warehouse : warehouses) {
-            const StockSums change = takeChange(warehouse);
-            const QString latest = latestMonth(warehouse);
-            if (month < latest) moveMonthRow(warehouse, latest, change);
+}
+
+// Moves every month row of the scope by the change the scope made: the latest by the change of the
+// noted stock rows, each earlier one by the change of the noted pairs' ledger at its end; a row
+// the scope inserted is set whole.
+void settle() {
+    QSet<QString> found;
+    for (auto w = noted->byWarehouse.keyBegin(); w != noted->byWarehouse.keyEnd(); ++w)
+        found.insert(*w);
+    for (auto w = noted->fresh.keyBegin(); w != noted->fresh.keyEnd(); ++w)
+        found.insert(*w);
+    // Month rows are written in one sorted order (warehouse, then month), so that two postings on
+    // a server take their row locks alike.
+    QStringList warehouses(found.begin(), found.end());
+    warehouses.sort();
+    for (const QString& warehouse : warehouses) {
+        const QSet<QString> fresh = noted->fresh.value(warehouse);
+        const QString latest = latestMonth(warehouse);
+        if (latest.isEmpty()) continue;
+        QHash<QString, StockSums> earlier;
+        const auto rows = noted->byWarehouse.constFind(warehouse);
+        if (rows != noted->byWarehouse.constEnd())
+            for (auto row = rows->constBegin(); row != rows->constEnd(); ++row)
+                for (auto month = row->monthEnds.constBegin(); month != row->monthEnds.constEnd(); ++month) {
+                    if (month.key() >= latest || fresh.contains(month.key())) continue;
+                    const StockSums now = ledgerAtMonthEnd(row.key(), warehouse, month.key());
+                    StockSums& change = earlier[month.key()];
+                    change.quantity += now.quantity - month->quantity;
+                    change.value += now.value - month->value;
+                }
+        QStringList months = earlier.keys();
+        for (const QString& month : fresh)
+            if (!months.contains(month)) months << month;
+        if (!months.contains(latest)) months << latest;
+        months.sort();
+        const StockSums latestChange = takeChange(warehouse);
+        for (const QString& month : months) {
+            if (fresh.contains(month))
+                setWholeMonthRow(warehouse, month);
+            else if (month == latest)
+                moveMonthRow(warehouse, month, latestChange);
+            else
+                moveMonthRow(warehouse, month, earlier.value(month));
         }
     }
-    if (onlyWarehouse && sums.isEmpty()) {
-        db.exec(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?",
-                              {0.0, 0.0, *onlyWarehouse, month}));
-        return;
-    }
-    for (int row = 0; row < sums.recordCount(); ++row)
-        db.exec(db::Statement(
-            "update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?",
-            {sums.valueAt(row, 1).toDouble(), sums.valueAt(row, 2).toDouble(), sums.valueAt(row, 0), month}));
 }
 
 } // namespace
@@ -213,17 +307,45 @@ void ensureStockRows(const QString& month) {
                           "select distinct ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.ck_sn from jxc_ckxx c "
                           "where not exists (select 1 from jxc_kcjs j where j.ck_sn=c.ck_sn and j.js_rq=?)",
                           {month, month}));
-    if (db.changes() > 0) writeMonthTotals(month, std::nullopt);
+    if (db.changes() > 0) {
+        // Every warehouse's row of the month is taken again, as the stock stands at the month's
+        // end, and so is the month before a new latest one, which its ledger holds from now on:
+        // inside a scope once the scope's changes are all made.
+        const db::ResultSet warehouses =
+            db.select(db::Statement("select ck_sn, max(js_rq) from jxc_kcjs where ck_sn in (select ck_sn "
+                                    "from jxc_kcjs where js_rq=?) "
+                                    "and js_rq<? group by ck_sn",
+                                    {month, month}));
+        QHash<QString, QString> before;
+        for (int r = 0; r < warehouses.recordCount(); ++r)
+            before.insert(warehouses.textAt(r, 0), warehouses.textAt(r, 1));
+        const db::ResultSet all =
+            db.select(db::Statement("select distinct ck_sn from jxc_kcjs where js_rq=?", {month}));
+        for (int r = 0; r < all.recordCount(); ++r) {
+            const QString warehouse = all.textAt(r, 0);
+            QStringList months{month};
+            const QString previous = before.value(warehouse);
+            if (!previous.isEmpty() && month == latestMonth(warehouse)) months << previous;
+            for (const QString& taken : months) {
+                if (noted) {
+                    latestAtStart(warehouse);
+                    noted->fresh[warehouse].insert(taken);
+                } else {
+                    setWholeMonthRow(warehouse, taken);
+                }
+            }
+        }
+    }
     transaction.commit();
 }
 
 void updateMonthStockSnapshot(const QString& warehouse, const QString& month) {
-    const QString latest = noted ? latestMonth(warehouse) : QString();
-    if (!noted || month < latest) {
-        writeMonthTotals(month, warehouse);
-        return;
-    }
-    moveMonthRow(warehouse, latest, takeChange(warehouse));
+    // Inside a scope the scope's end moves the rows by what its writers noted.
+    if (noted) return;
+    const db::ResultSet months = schema::database().select(db::Statement(
+        "select distinct js_rq from jxc_kcjs where ck_sn=? and js_rq>=? order by js_rq", {warehouse, month}));
+    for (int r = 0; r < months.recordCount(); ++r)
+        setWholeMonthRow(warehouse, months.textAt(r, 0));
 }
 
 StockTotalsScope::StockTotalsScope() : exceptions_(std::uncaught_exceptions()) {
@@ -240,29 +362,31 @@ StockTotalsScope::~StockTotalsScope() noexcept(false) {
             noted = nullptr;
         }
     } release;
-    // The changes no month totals took yet go to each warehouse's latest row; when the scope is
-    // left by an error, the transaction rolls everything back anyway.
-    if (std::uncaught_exceptions() == exceptions_)
-        for (const QString& warehouse : noted->byWarehouse.keys())
-            moveMonthRow(warehouse, latestMonth(warehouse), takeChange(warehouse));
+    // Left by an error, the transaction rolls everything back anyway.
+    if (std::uncaught_exceptions() == exceptions_) settle();
 }
 
-void noteStockRowChange(const QString& goods, const QString& warehouse) {
+void StockTotalsScope::finish() {
+    if (!owner_) return;
+    owner_ = false;
+    struct Release {
+        ~Release() {
+            delete noted;
+            noted = nullptr;
+        }
+    } release;
+    settle();
+}
+
+void noteStockRowChange(const QString& goods, const QString& warehouse, const QString& date) {
     if (!noted) return;
     QHash<QString, NotedRow>& rows = noted->byWarehouse[warehouse];
-    const auto row = rows.find(goods);
+    auto row = rows.find(goods);
     if (row == rows.end())
-        rows.insert(goods, {pairSums(goods, warehouse), true});
+        row = rows.insert(goods, {pairSums(goods, warehouse), true, {}});
     else
         row->changed = true;
-}
-
-void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,
-                       double amount) {
-    schema::database().exec(db::Statement(
-        "update jxc_kcjs set js_sl=coalesce(js_sl, 0)+?, js_zje=coalesce(js_zje, 0)+? where js_rq=? and "
-        "ck_sn=?",
-        {sign * quantity, sign * amount, month, warehouse}));
+    if (!date.isEmpty()) takeMonthEnds(*row, goods, warehouse, date);
 }
 
 QString checkLaterStocktaking(const QString& billNo, const QString& billDate) {

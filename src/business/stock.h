@@ -19,44 +19,50 @@ double getStockCost(const QString& goods, const QString& warehouse);
 // The cost that held at the date (yyyy-MM-dd), from the stock ledger unless the date is today.
 double getCostAtDate(const QString& goods, const QString& warehouse, const QString& date);
 
+// Monthly stock totals (jxc_kcjs): a warehouse's row for a month holds its stock quantity and
+// value at that month's end. The latest month's row is what a re-sum of the warehouse's stock rows
+// gives (sum(kc_sl), sum(kc_sl*kc_cbj)); an earlier month's row is what the stock ledger's
+// balances at that month's end give (each goods item's last row of the month or before: gl_kc,
+// gl_kczje).
+
 // Gives every warehouse its reserved-goods stock row and a monthly totals row for the month
-// ("yyyy-MM"); refreshes the month's totals when month rows had to be added. A whole action:
-// it runs in a transaction of its own (a savepoint inside the caller's).
+// ("yyyy-MM"); when month rows had to be added, every warehouse's row of the month is taken whole
+// (inside a StockTotalsScope when the scope ends). A whole action: it runs in a transaction of its
+// own (a savepoint inside the caller's).
 void ensureStockRows(const QString& month);
-// Sets the warehouse's monthly stock quantity and value from its current stock. Inside a
-// StockTotalsScope the latest month row moves by the stock rows' own changes instead.
+// Outside a StockTotalsScope: takes the warehouse's rows of the month and every later month whole
+// (a re-sum of the warehouse). Inside one it leaves them to the scope's end.
 void updateMonthStockSnapshot(const QString& warehouse, const QString& month);
 
-// A check or cancel of a kind whose month totals are a snapshot of the stock (purchases, sales,
-// their returns and exchanges, the till's sales) moves them by its own stock changes instead of
-// a re-sum of the warehouse's whole stock: it costs what its lines cost, whatever the number of
-// goods. Every writer of a stock row notes the row (noteStockRowChange) before it changes it;
-// the warehouse's latest month row takes the change of sum(kc_sl) and sum(kc_sl*kc_cbj) over
-// the rows noted, by the time the scope ends at the latest. That row holds the warehouse's
-// current stock as a re-sum would, so moving it by the change keeps it so. A document of an
-// earlier month still sets that month's row from a re-sum. The kinds that move the totals by
-// their own amounts (transfers, stocktaking, losses, loans, ...) keep doing so, in or out of a
-// scope. Scopes nest: an inner one joins the outer. Without a scope every snapshot is a re-sum.
-// The scope ends before its transaction commits.
+// Every check or cancel that moves stock runs in a scope, and the month totals move by the real
+// change it makes to the stock, whatever the kind: a transfer at its price, a loss at a price
+// other than the cost, a back-dated document and the moving-average recompute it causes move the
+// rows by the change of the stock, never by a document's amounts, so the rows stay what the stock
+// was. It costs what the goods it changes cost, whatever the number of goods: every writer of a
+// stock row notes the pair (noteStockRowChange) before it changes the row, and every writer of a
+// stock-ledger row notes the pair with the row's date before it inserts, rewrites or deletes it.
+// When the scope ends, the warehouse's latest month row takes the change of sum(kc_sl) and
+// sum(kc_sl*kc_cbj) over the rows noted, and each earlier month row from the earliest date noted
+// on takes the change of the noted pairs' ledger balances at its end. A month row the scope
+// inserted is taken whole. Scopes nest: an inner one joins the outer. The scope ends before its
+// transaction commits.
 class StockTotalsScope {
 public:
     StockTotalsScope();
     ~StockTotalsScope() noexcept(false);
     StockTotalsScope(const StockTotalsScope&) = delete;
     StockTotalsScope& operator=(const StockTotalsScope&) = delete;
+    // Moves the month rows now, before the caller commits its own transaction; the scope ends.
+    void finish();
 
 private:
     int exceptions_ = 0;
     bool owner_ = false;
 };
-// Notes the stock row of the goods and warehouse before it is changed, inserted or deleted;
-// outside a StockTotalsScope it does nothing.
-void noteStockRowChange(const QString& goods, const QString& warehouse);
-
-// The direct movement of a warehouse's monthly totals row: js_sl += sign × quantity and
-// js_zje += sign × amount. In the caller's transaction.
-void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,
-                       double amount);
+// Notes the stock row of the goods and warehouse before it is changed, inserted or deleted; with
+// a date ("yyyy-MM-dd"), notes too that the pair's ledger changes from that date on (call it
+// before the change). Outside a StockTotalsScope it does nothing.
+void noteStockRowChange(const QString& goods, const QString& warehouse, const QString& date = QString());
 
 // The stocktaking lock: "ok", or the refusal message to show.
 // Before a document is checked; the kind is the number's first two letters.

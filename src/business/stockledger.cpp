@@ -170,6 +170,8 @@ LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state) {
 
 void updateglist(const QString& goods, const QString& warehouse, const QString& start) {
     db::Connection& db = schema::database();
+    // The month totals take the pair's ledger as it stands before the walk.
+    noteStockRowChange(goods, warehouse, start);
     LedgerState state;
     const db::ResultSet before = db.select(db::Statement(
         "select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<? "
@@ -227,6 +229,8 @@ void recalcStockLedger(qlonglong anchorId, bool leaveOutDocument) {
     const QString date = anchor.textAt(0, 2);
     const MovementKind& anchorKind = movementKindOf(anchor.textAt(0, 3));
     const QString document = anchor.textAt(0, 4);
+    // The month totals take the pair's ledger as it stands before the walk.
+    noteStockRowChange(goods, warehouse, date);
 
     // A row left out is about to go with every row of its document: the other lines of the same
     // goods must not count either, or the later rows keep the stock of a document that is gone.
@@ -271,6 +275,24 @@ void recalcStockLedger(qlonglong anchorId, bool leaveOutDocument) {
         db.exec(
             db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?", {cost, goods, warehouse}));
     }
+}
+
+void deleteLedgerRows(const QString& billNo) {
+    db::Connection& db = schema::database();
+    const db::ResultSet pairs = db.select(db::Statement(
+        "select g_sn, ck_sn, min(gl_kdrq) from jxc_goodslist where gl_djh=? group by g_sn, ck_sn", {billNo}));
+    for (int r = 0; r < pairs.recordCount(); ++r)
+        noteStockRowChange(pairs.textAt(r, 0), pairs.textAt(r, 1), pairs.textAt(r, 2));
+    db.exec(db::Statement("delete from jxc_goodslist where gl_djh=?", {billNo}));
+}
+
+void deleteLedgerRow(qlonglong rowId) {
+    db::Connection& db = schema::database();
+    const db::ResultSet row =
+        db.select(db::Statement("select g_sn, ck_sn, gl_kdrq from jxc_goodslist where id=?", {rowId}));
+    if (row.isEmpty()) return;
+    noteStockRowChange(row.textAt(0, 0), row.textAt(0, 1), row.textAt(0, 2));
+    db.exec(db::Statement("delete from jxc_goodslist where id=?", {rowId}));
 }
 
 QString computeMovingCost(const QString& goods, const QString& warehouse, double quantity, double unitPrice) {

@@ -53,6 +53,11 @@ LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state);
 // (kept when its book stock sums to 0). Runs inside the caller's transaction.
 void updateglist(const QString& goods, const QString& warehouse, const QString& start);
 
+// Deletes every stock-ledger row of the document, or the one row, noting each pair with its date
+// for the month totals first. In the caller's transaction.
+void deleteLedgerRows(const QString& billNo);
+void deleteLedgerRow(qlonglong rowId);
+
 // The moving-average cost the warehouse stock row of the goods takes when the quantity
 // (negative to remove) at the unit price is added to its book stock. Reads only.
 QString computeMovingCost(const QString& goods, const QString& warehouse, double quantity, double unitPrice);

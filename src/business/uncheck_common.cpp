@@ -204,7 +204,10 @@ void commitCancel(const CancelGrounds& grounds, const std::function<void()>& wor
         db::Transaction transaction(schema::database());
         const QString refused = grounds.refusalNow();
         if (!refused.isEmpty()) throw Refusal(refused);
+        // Every cancel moves the month totals by the change it makes to the stock.
+        StockTotalsScope totals;
         work();
+        totals.finish();
         transaction.commit();
     } catch (const Refusal& refused) {
         // The transaction has rolled back: nothing of the cancel stays, and no box is shown while

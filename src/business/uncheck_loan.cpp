@@ -56,11 +56,10 @@ void uncheckLendBill(const QString& number) {
         // A loan row (stored positive) comes back into stock.
         for (const StockRow& row : documentRows(number)) {
             reverseStock(row, row.warehouse, 1, false);
-            adjustMonthTotals(row.warehouse, row.month(), 1, row.quantity, row.total);
             recalcStockLedger(row.id, true);
         }
         resetHeader("jxc_khjh", "gl_djh", "jh", number);
-        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        deleteLedgerRows(number);
     });
 }
 
@@ -72,7 +71,6 @@ void uncheckLendReturnBill(const QString& number) {
         writeLog("取消审核客户还货单" + number);
         for (const StockRow& row : documentRows(number)) {
             reverseStock(row, row.warehouse, -1, false);
-            adjustMonthTotals(row.warehouse, row.month(), -1, row.quantity, row.total);
             recalcStockLedger(row.id, true);
             // The loan line the goods came back (hh) or were sold (xs) against is open again.
             const char* column = row.fdmc == "xs" ? "jh_xssl" : row.fdmc == "hh" ? "jh_hhsl" : nullptr;
@@ -92,7 +90,7 @@ void uncheckLendReturnBill(const QString& number) {
              "gl_djh=?)",
              {number, number}});
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
-        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        deleteLedgerRows(number);
         schema::database().exec({"delete from jxc_khjh where gl_djh=?", {number}});
         schema::database().exec({"delete from jxc_khjhsp where gl_djh=?", {number}});
     });

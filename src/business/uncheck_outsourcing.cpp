@@ -21,7 +21,6 @@ void reverseMaterialRows(const QVector<StockRow>& rows) {
     const QString month = rows.first().month();
     for (const StockRow& row : rows) {
         reverseStock(row, row.warehouse, -1, false);
-        adjustMonthTotals(row.warehouse, month, -1, row.quantity, row.total);
         recalcStockLedger(row.id, true);
     }
 }
@@ -84,7 +83,7 @@ void uncheckOutsourceBill(const QString& number) {
         const QVector<StockRow> rows = documentRows(number);
         reverseMaterialRows(rows);
         const QString account = cashAccountOf(number);
-        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        deleteLedgerRows(number);
         schema::database().exec(
             {"update jxc_wfjgd set wf_status=0, wf_chkrq='', wf_checker='' where gl_djh=?", {number}});
         const QString supplier = rows.isEmpty() ? header.textAt(0, 0) : rows.first().supplier;
@@ -131,7 +130,7 @@ void uncheckOutsourceReceiptBill(const QString& number) {
         if (!rows.isEmpty()) updateMonthStockSnapshot(rows.last().warehouse, rows.first().month());
         schema::database().exec(
             {"update jxc_wfshd set ws_status=0, ws_chkrq='', ws_checker='' where gl_djh=?", {number}});
-        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        deleteLedgerRows(number);
         const QString supplier = rows.isEmpty() ? header.textAt(0, 1) : rows.first().supplier;
         const QString date = rows.isEmpty() ? header.textAt(0, 0).left(10) : rows.first().date;
         deleteMoneyRows(number, supplier, date, account);
@@ -154,7 +153,7 @@ void uncheckOutsourceAdjustBill(const QString& number) {
         reverseMaterialRows(rows);
         const QString account = cashAccountOf(number);
         if (!rows.isEmpty()) updateMonthStockSnapshot(rows.last().warehouse, rows.first().month());
-        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        deleteLedgerRows(number);
         schema::database().exec(
             {"update jxc_wftzd set wt_status=0, wt_chkrq='', wt_checker='' where gl_djh=?", {number}});
         const QString supplier = rows.isEmpty() ? header.textAt(0, 0) : rows.first().supplier;

@@ -28,7 +28,7 @@ db::ResultSet checkedHeader(const QString& table, const QString& status, const Q
 }
 
 void deleteStockRows(const QString& number) {
-    schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+    deleteLedgerRows(number);
 }
 
 // Production receipts and returns share their header table; so do requisitions and returns.
@@ -154,7 +154,6 @@ void uncheckProcessingBill(const QString& number) {
             how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)-1";
             reverseWithCost(row, row.warehouse, how);
             // The check raised the month's quantity by what reached physical stock only.
-            adjustMonthTotals(row.warehouse, row.month(), -1, how.physical, row.total);
         }
         deleteStockRows(number);
         restoreGoodsLeftByTheCheck(rows);

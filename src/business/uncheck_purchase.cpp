@@ -5,6 +5,7 @@
 #include "business/posting_common.h"
 #include "business/rights.h"
 #include "business/stock.h"
+#include "business/stockledger.h"
 #include "business/systemparams.h"
 #include "business/uncheck_common.h"
 #include "schema/datamodule.h"
@@ -100,7 +101,7 @@ void uncheckPurchaseBill(const QString& number) {
         }
         schema::database().exec(
             {"update jxc_jhd set j_status=0, j_chkrq='', j_checker='', j_hkje=0 where j_sn=?", {number}});
-        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        deleteLedgerRows(number);
         for (const StockRow& row : rows)
             restoreLastCost(row.goods, true);
         deleteMoneyRows(number, header);
@@ -152,7 +153,7 @@ void uncheckPurchaseReturnBill(const QString& number) {
             schema::database().exec({"update jxc_thsp set id2=0 where gl_djh=?", {number}});
             schema::database().exec({"update jxc_thd set th_note='' where gl_djh=?", {number}});
         }
-        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        deleteLedgerRows(number);
         deleteMoneyRows(number, header);
         finishWithTotals(account, header);
     });

@@ -108,7 +108,7 @@ void uncheckSalesBill(const QString& number) {
              "where gl_djh=?",
              {number}});
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
-        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        deleteLedgerRows(number);
         deleteMoneyRows(number, header);
         if (isOn(systemParams().cs_scjh))
             for (const char* table : {"jxc_planpd", "jxc_plan", "jxc_planlb", "jxc_planpl"})
@@ -161,7 +161,7 @@ void uncheckSalesReturnBill(const QString& number) {
         schema::database().exec({"update jxc_xsthd set th_qk=0, th_status=0, th_chkrq='', th_checker='', "
                                  "th_hkje=0 where gl_djh=?",
                                  {number}});
-        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        deleteLedgerRows(number);
         deleteMoneyRows(number, header);
         refreshMonthTotals(header.warehouse, header.date);
         recalcAccountLedger(account, header.date);
@@ -189,7 +189,7 @@ void uncheckExchangeBill(const QString& number) {
         }
         schema::database().exec(
             {"update jxc_xshhd set ls_status=0, ls_chkrq='', ls_checker='' where gl_djh=?", {number}});
-        schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+        deleteLedgerRows(number);
         schema::database().exec({"delete from jxc_lsxsd where gl_djh=?", {number}});
         schema::database().exec({"delete from jxc_lsxssp where gl_djh=?", {number}});
         schema::database().exec({"delete from jxc_ysyfk where gl_djh=?", {number}});

@@ -30,7 +30,7 @@ bool mayStart(const DocumentKind& kind, const CancelGrounds& grounds) {
 }
 
 void deleteStockRows(const QString& number) {
-    schema::database().exec({"delete from jxc_goodslist where gl_djh=?", {number}});
+    deleteLedgerRows(number);
 }
 
 // Splits, bundles, losses and overflows: every row by its own rule, then the document pending
@@ -46,7 +46,6 @@ void cancelSimpleKind(const DocumentKind& kind, const QString& number,
         writeLog(kind.logCancel + number);
         for (const StockRow& row : documentRows(number)) {
             reverseRow(row);
-            adjustMonthTotals(row.warehouse, row.month(), -1, row.quantity, row.total);
         }
         resetHeader(kind.header, "gl_djh", columnPrefix(kind), number);
         deleteStockRows(number);
@@ -91,7 +90,6 @@ void uncheckTransferBill(const QString& number) {
             values << row.goods << row.warehouse;
             schema::database().exec({sql + " where g_sn=? and ck_sn=?", values});
             recalcStockLedger(row.id, true);
-            adjustMonthTotals(row.warehouse, row.month(), -1, row.quantity, row.amount);
         }
         resetHeader(kindOf("DB").header, "gl_djh", columnPrefix(kindOf("DB")), number);
         deleteStockRows(number);
@@ -138,7 +136,6 @@ void cancelStocktakingBill(const QString& number) {
                  {row.extra[0].toDouble(), row.extra[1].toDouble(), row.goods, row.warehouse}});
             schema::database().exec(
                 {"update jxc_goods set g_kc=coalesce(g_kc, 0)-? where g_sn=?", {row.quantity, row.goods}});
-            adjustMonthTotals(row.warehouse, row.month(), -1, row.quantity, row.total);
             recalcStockLedger(row.id, true);
         }
         resetHeader(kindOf("PD").header, "gl_djh", columnPrefix(kindOf("PD")), number);

@@ -1,6 +1,7 @@
 #include "shell/yearendclose.h"
 
 #include "business/numbering.h"
+#include "business/openingrows.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
@@ -206,6 +207,102 @@ void writeSummaries(int year, const QDate& today) {
     nj.updateNj("赠品兑换单", countOf(exchanges), 0, sumOfHeaders(exchanges, "dh_sl"));
 }
 
+// The first value read, 0 for none.
+double balanceOf(const db::ResultSet& found, int column = 0) {
+    return found.isEmpty() ? 0.0 : found.valueAt(0, column).toDouble();
+}
+
+// What each running balance of the closed year stood at, kept as one opening row per key dated
+// the first day after it, so that the balances go on and a later recompute starts from them.
+// Each opening row is the key's closed row of the lowest id, rewritten: it then comes first among
+// the rows of its day, as ids order rows of one date, and it stays where the rows it stands for
+// were. The deletion that follows leaves it, as it is dated after the closed year. A row that
+// names no goods, warehouse, partner or account is no key's balance.
+void keepOpeningRows(int year, const QDate& today) {
+    db::Connection& db = schema::database();
+    const QString yearText = QString::number(year).rightJustified(4, '0');
+    const QString opening = QString::number(year + 1).rightJustified(4, '0') + "-01-01";
+    const QString mark = QString::fromUtf8(business::openingRowMark);
+    const QString todayText = today.toString("yyyy-MM-dd");
+
+    // Stock: the stock, cost and value after each goods item's last row in each warehouse.
+    const db::ResultSet pairs = db.select(
+        db::Statement("select g_sn, ck_sn, min(id) from jxc_goodslist where substr(gl_kdrq, 1, 4) <= ? and "
+                      "coalesce(g_sn, '')<>'' and coalesce(ck_sn, '')<>'' group by g_sn, ck_sn order by 3",
+                      {yearText}));
+    for (int r = 0; r < pairs.recordCount(); ++r) {
+        const db::ResultSet last = db.select(db::Statement(
+            "select coalesce(gl_kc, 0), coalesce(gl_pjjj, 0), coalesce(gl_kczje, 0) from jxc_goodslist where "
+            "g_sn=? and ck_sn=? and substr(gl_kdrq, 1, 4) <= ? order by gl_kdrq desc, id desc limit 1",
+            {pairs.valueAt(r, 0), pairs.valueAt(r, 1), yearText}));
+        const double stock = balanceOf(last, 0);
+        const double cost = balanceOf(last, 1);
+        const double value = balanceOf(last, 2);
+        // The row's amount is the stock at its cost unrounded, so that a recompute from it gives the
+        // cost again.
+        db.exec(db::Statement(
+            "update jxc_goodslist set gl_flag='qc', gl_djh='', gl_kdrq=?, gl_dj=?, gl_cbj=?, gl_zcb=0, "
+            "gl_sl=?, "
+            "gl_dzl=1, gl_zje=?, gl_je=?, gl_tax=0, gl_taxdj=?, gl_taxje=0, gl_lsj=0, gl_lr=0, gl_qxsl=0, "
+            "gl_sqsl=0, gl_sqje=0, gl_pjjj=?, gl_kc=?, gl_kczje=?, gl_note=?, gl_chkrq=?, gl_fdmc='', "
+            "ghs_sn='', ghs_name=?, u_name='', gl_sysl=?, gl_dqkc=0, id2=0, gl_djh2='' where id=?",
+            {opening, cost, cost, stock, cost * stock, cost * stock, cost, cost, stock, value, mark,
+             todayText, mark, stock, pairs.valueAt(r, 2)}));
+    }
+
+    // Receivables and payables: the balance after each partner's last row.
+    const db::ResultSet partners = db.select(
+        db::Statement("select k_type, k_ghskh, min(id) from jxc_ysyfk where substr(k_rq, 1, 4) <= ? and "
+                      "coalesce(k_ghskh, '')<>'' group by k_type, k_ghskh order by 3",
+                      {yearText}));
+    for (int r = 0; r < partners.recordCount(); ++r) {
+        const double balance =
+            balanceOf(db.select(db::Statement("select coalesce(k_ljje, 0) from jxc_ysyfk where k_type=? and "
+                                              "k_ghskh=? and substr(k_rq, 1, 4) <= ? "
+                                              "order by k_rq desc, id desc limit 1",
+                                              {partners.valueAt(r, 0), partners.valueAt(r, 1), yearText})));
+        db.exec(db::Statement("update jxc_ysyfk set gl_djh='', gl_djh2='', k_rq=?, k_fkfs='', k_yfje=0, "
+                              "k_sfje=0, k_qcje=?, k_yhje=0, "
+                              "k_ljje=?, k_flag=1, k_djlx=?, k_djtxt=?, k_note=?, u_sn='' where id=?",
+                              {opening, balance, balance, QString(business::openingRowKind), mark, mark,
+                               partners.valueAt(r, 2)}));
+    }
+
+    // Invoices: the balance after each partner's last taken row.
+    const db::ResultSet invoiced = db.select(
+        db::Statement("select fp_type, fp_ghskh, min(id) from jxc_fpdjb where substr(fp_rq, 1, 4) <= ? and "
+                      "coalesce(fp_ghskh, '')<>'' group by fp_type, fp_ghskh order by 3",
+                      {yearText}));
+    for (int r = 0; r < invoiced.recordCount(); ++r) {
+        const double balance = balanceOf(db.select(
+            db::Statement("select coalesce(fp_ljje, 0) from jxc_fpdjb where fp_type=? and fp_ghskh=? and "
+                          "fp_check<>0 and substr(fp_rq, 1, 4) <= ? order by fp_rq desc, id desc limit 1",
+                          {invoiced.valueAt(r, 0), invoiced.valueAt(r, 1), yearText})));
+        db.exec(db::Statement(
+            "update jxc_fpdjb set gl_djh='', fp_rq=?, fp_no='', fp_yfje=0, fp_sfje=0, fp_kpje=0, fp_qcje=?, "
+            "fp_ljje=?, fp_flag=1, fp_djlx=?, fp_djtxt=?, fp_note=?, fp_check=1, fp_chkrq=?, fp_kprq='', "
+            "u_sn='' where id=?",
+            {opening, balance, balance, QString(business::openingRowKind), mark, mark, todayText,
+             invoiced.valueAt(r, 2)}));
+    }
+
+    // Cash and bank: the balance after each account's last taken row.
+    const db::ResultSet accounts =
+        db.select(db::Statement("select xj_kmmc, min(id) from jxc_xjyh where substr(xj_rq, 1, 4) <= ? and "
+                                "coalesce(xj_kmmc, '')<>'' group by xj_kmmc order by 2",
+                                {yearText}));
+    for (int r = 0; r < accounts.recordCount(); ++r) {
+        const double balance = balanceOf(db.select(
+            db::Statement("select coalesce(xj_ljje, 0) from jxc_xjyh where xj_kmmc=? and xj_chk='1' and "
+                          "substr(xj_rq, 1, 4) <= ? order by xj_rq desc, id desc limit 1",
+                          {accounts.valueAt(r, 0), yearText})));
+        db.exec(
+            db::Statement("update jxc_xjyh set xj_rq=?, gl_djh='', xj_dlx=?, xj_je=?, xj_ljje=?, xj_chk='1', "
+                          "u_name='', ghs_name='', ghs_sn='', ck_name='', xj_note=? where id=?",
+                          {opening, mark, balance, balance, mark, accounts.valueAt(r, 1)}));
+    }
+}
+
 void deleteClosedRows(int year) {
     for (const DeletedGroup& group : deletedGroups()) {
         // Pending documents go as well: only the date decides.
@@ -233,6 +330,7 @@ void closeYear(int year, const QDate& today) {
     // Documents under entry elsewhere would be deleted under their programs.
     business::refuseWhileOtherProgramsWork(QString::fromUtf8("年终结算"));
     writeSummaries(year, today);
+    keepOpeningRows(year, today);
     deleteClosedRows(year);
     transaction.commit();
 }

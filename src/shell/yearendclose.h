@@ -10,6 +10,14 @@ namespace shell {
 // and before are deleted. A row belongs to the close when the first four characters of its
 // date are a year text not after the closed year.
 
+// The close keeps, per goods and warehouse in the stock ledger, per partner in the receivable and
+// payable ledger and the invoice ledger, and per cash or bank account, one opening row dated the
+// first day after the closed year that holds the balance at the year's end, so the running
+// balances go on and a later recompute starts from it. Opening rows are marked: the stock
+// ledger's by gl_flag "qc" and ghs_name openingRowMark, the partner and invoice ledgers' by
+// k_djlx / fp_djlx openingRowKind, the cash journal's by xj_dlx openingRowMark (business/ledgers.h).
+// They carry no purchase, sale or payment: the statistics leave them out.
+
 // True when jxc_nj holds rows of the year.
 bool yearIsClosed(int year);
 

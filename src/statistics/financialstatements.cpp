@@ -1,5 +1,6 @@
 #include "statistics/financialstatements.h"
 
+#include "business/openingrows.h"
 #include "forms/conditions.h"
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
@@ -123,6 +124,8 @@ db::Statement partnerLines(bool supplier, const QString& partner, const QDate& b
                            OwedFilter filter) {
     forms::Conditions where;
     where.add("y.k_type = ? and y.k_ghskh = ?", {supplier ? "ghs" : "kh", partner});
+    // The year-end close's opening row carries a balance, nothing owed or paid in the period.
+    where.add("coalesce(y.k_djlx, '') <> ?", {QString(business::openingRowKind)});
     where.period("y.k_rq", begin, end);
     if (filter == OwedFilter::Owing) where.add("y.k_yfje - y.k_sfje <> 0");
     if (filter == OwedFilter::Settled) where.add("y.k_yfje - y.k_sfje = 0");

@@ -7,6 +7,7 @@
 #include "business/uncheck_sales.h"
 #include "uncheckroundtrip.h"
 
+#include <QDate>
 #include <cmath>
 
 namespace {
@@ -54,6 +55,25 @@ protected:
         const Sums row = month(warehouse, monthText);
         EXPECT_NEAR(row.quantity, stock.quantity, 1e-6);
         EXPECT_NEAR(row.value, stock.value, 1e-6);
+    }
+    // The warehouse's ledger balances at the month's end: each goods item's last row up to then.
+    Sums ledger(const QString& warehouse, const QString& monthText) {
+        const QString after =
+            QDate::fromString(monthText + "-01", "yyyy-MM-dd").addMonths(1).toString("yyyy-MM");
+        const QStringList found = rowOf("select coalesce(sum(l.gl_kc), 0), coalesce(sum(l.gl_kczje), 0) from "
+                                        "jxc_goodslist l where l.ck_sn=? "
+                                        "and l.id=(select m.id from jxc_goodslist m where m.g_sn=l.g_sn and "
+                                        "m.ck_sn=l.ck_sn and m.gl_kdrq<? "
+                                        "order by m.gl_kdrq desc, m.id desc limit 1)",
+                                        {warehouse, after});
+        return {found.at(0).toDouble(), found.at(1).toDouble()};
+    }
+    void expectLedger(const QString& step, const QString& warehouse, const QString& monthText) {
+        SCOPED_TRACE((step + " " + warehouse + " " + monthText).toStdString());
+        const Sums expected = ledger(warehouse, monthText);
+        const Sums row = month(warehouse, monthText);
+        EXPECT_NEAR(row.quantity, expected.quantity, 1e-6);
+        EXPECT_NEAR(row.value, expected.value, 0.01);
     }
     void expectBoth(const QString& step) {
         expectResum(step, W1);
@@ -104,11 +124,11 @@ TEST_F(MonthTotals, EveryCheckAndCancelLeavesTheLatestMonthAtTheStocksResum) {
     expectBoth("back-dated purchase");
     sale("XS24031610001", "2024-03-16", "G2", 5, W2);
     expectBoth("sale in the other warehouse");
-    // A document of an earlier month: that month's row takes a re-sum, as before; the latest row
-    // moves by the document's change.
+    // A document of an earlier month: that month's row moves by the change of the ledger's
+    // balances at its end, the latest row by the document's change.
     purchase("CJ24022010001", "2024-02-20", "G2", 6, 1.3);
     expectBoth("purchase of the month before");
-    expectResum("purchase of the month before", W1, "2024-02");
+    expectLedger("purchase of the month before", W1, "2024-02");
     cancelled(business::uncheckSalesBill, "XS24030610001");
     expectBoth("sale cancelled");
     cancelled(business::uncheckPurchaseBill, "CJ24030110001");
@@ -117,18 +137,17 @@ TEST_F(MonthTotals, EveryCheckAndCancelLeavesTheLatestMonthAtTheStocksResum) {
     expectBoth("sale of goods bought the month before");
 }
 
-// A transfer moves the totals by its own amounts (at its price, not at the stock's cost), as it
-// always did; a later check moves them by that check's own stock change and, unlike the re-sum
-// before, leaves the transfer's difference standing.
-TEST_F(MonthTotals, ATransferMovesTheTotalsByItsAmountsAndALaterCheckByItsOwnChange) {
-    const Sums before = month(W1, "2024-03");
+// A transfer at a price other than the stock's cost, then a sale and a return in the target
+// warehouse: the rows stay what a re-sum of the stock gives (the transfer once moved them by its
+// own amounts, and nothing brought them back).
+TEST_F(MonthTotals, ATransferAndTheChecksAfterItLeaveTheRowsAtTheStocksResum) {
     transfer("DB24031510001", "G1", 4);
-    EXPECT_NEAR(month(W1, "2024-03").quantity, before.quantity - 4, 1e-6);
-    const double gap = month(W1, "2024-03").value - resum(W1).value;
-    EXPECT_GT(std::fabs(gap), 0.01);
-    sale("XS24031610001", "2024-03-16", "G1", 5);
-    EXPECT_NEAR(month(W1, "2024-03").value - resum(W1).value, gap, 1e-6);
-    EXPECT_NEAR(month(W1, "2024-03").quantity, resum(W1).quantity, 1e-6);
+    expectBoth("transfer");
+    EXPECT_NEAR(month(W2, "2024-03").quantity, resum(W2).quantity, 1e-6);
+    sale("XS24031610001", "2024-03-16", "G1", 3, W2);
+    expectBoth("sale in the target warehouse");
+    cancelled(business::uncheckSalesBill, "XS24031610001");
+    expectBoth("its cancel");
 }
 
 TEST_F(MonthTotals, ACheckAndItsCancelLeaveTheMonthRowAsItWas) {

@@ -102,7 +102,8 @@ TEST_F(TransferPosting, PostsAnInAndAnOutRowPerLineAndMovesBothWarehouses) {
     EXPECT_DOUBLE_EQ(stockOf("kc_sl", "B", W1), 7);
     EXPECT_DOUBLE_EQ(stockOf("kc_cbj", "B", W1), 5);
     EXPECT_EQ(totals(W1), "33 / 87");
-    EXPECT_EQ(totals(W2), "37 / 88");
+    // The month totals move by the stock's change: W2 took A at its re-averaged cost.
+    EXPECT_EQ(totals(W2), "37 / 88.1");
     EXPECT_EQ(rowsOf("select g_sn, g_kc, g_pjjj from jxc_goods where g_sn in ('A', 'B') order by g_sn"),
               QStringList({"A|60|2.1", "B|10|5"}));
     // The running columns of the ledger follow the rows.
@@ -246,7 +247,8 @@ TEST_F(AdjustmentPosting, ALossAndAnOverflowMoveStockAtTheirCostAndBookTheirValu
     EXPECT_DOUBLE_EQ(stockOf("kc_zsl", "A"), 7);
     EXPECT_DOUBLE_EQ(stockOf("kc_cbj", "A"), 12.3456);
     EXPECT_EQ(text("select g_kc from jxc_goods where g_sn='A'"), "7");
-    EXPECT_EQ(totals(), "12 / 106.42");
+    // The month totals move by the stock's change: 3 at the cost 12.3456, not the rounded amount.
+    EXPECT_EQ(totals(), "12 / 106.4232");
     EXPECT_EQ(rowsOf("select fy_lx, fy_sc, fy_je, fy_flag, fy_note, u_sn, fy_kmmc, fy_chk from jxc_yyfy"),
               QStringList({"费用|费用|-37.04|1|报损单BS24032010001成本差额|100001|现金|1"}));
     EXPECT_TRUE(logNotes().endsWith("增加已审核商品报损单BS24032010001，共1种商品"));
@@ -254,7 +256,7 @@ TEST_F(AdjustmentPosting, ALossAndAnOverflowMoveStockAtTheirCostAndBookTheirValu
     ASSERT_EQ(business::checkBill("BY", "BY24032010001").outcome, business::CheckOutcome::Posted);
     EXPECT_DOUBLE_EQ(stockOf("kc_sl", "B"), 7);
     EXPECT_EQ(text("select g_kc from jxc_goods where g_sn='B'"), "7");
-    EXPECT_EQ(totals(), "14 / 114.42");
+    EXPECT_EQ(totals(), "14 / 114.4232");
     EXPECT_EQ(text("select fy_je from jxc_yyfy where fy_flag='2' and fy_lx='收入'"), "8");
 
     prompts_.answer(true);

@@ -60,11 +60,12 @@ TEST_F(Processing, PutsTheMaterialsBackAtAReaveragedCostAndTakesOutOnlyWhatWasRe
     EXPECT_DOUBLE_EQ(goodsColumn("P", "g_kc"), 0);
     EXPECT_DOUBLE_EQ(goodsColumn("P", "g_pjjj"), 0);
     EXPECT_DOUBLE_EQ(goodsColumn("P", "g_cgpl"), 2);
-    // The month loses the quantity that reached physical stock (3 of the 5) and the whole amount.
+    // The month moves by the stock's change: P's row (3 in physical stock at 10) goes, M goes
+    // from 12 at 3.50 to 16 at 3.13.
     EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs where ck_sn=?", {W1}), 2);
-    EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs where ck_sn=?", {W1}), 0);
+    EXPECT_NEAR(number("select js_zje from jxc_kcjs where ck_sn=?", {W1}), 20, 1e-9);
     EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs where ck_sn=?", {W2}), 16);
-    EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs where ck_sn=?", {W2}), 50);
+    EXPECT_NEAR(number("select js_zje from jxc_kcjs where ck_sn=?", {W2}), 50.08, 1e-9);
     EXPECT_EQ(count("jxc_goodslist", "gl_djh=?", {billNo}), 0);
     EXPECT_EQ(count("jxc_yyfy"), 0);
     EXPECT_EQ(value("select jg_status from jxc_scjgd"), "0");

@@ -59,7 +59,8 @@ TEST_F(Transfer, GivesTheGoodsBackToTheSenderAndTakesTheReceivingCostBack) {
     EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs where ck_sn=?", {W1}), 10);
     EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs where ck_sn=?", {W1}), 40);
     EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs where ck_sn=?", {W2}), 8);
-    EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs where ck_sn=?", {W2}), 66.32);
+    // The receiving warehouse's row is its stock again, 8 at 8 (not less the transfer's amount).
+    EXPECT_NEAR(number("select js_zje from jxc_kcjs where ck_sn=?", {W2}), 64, 1e-9);
     EXPECT_EQ(count("jxc_goodslist", "gl_djh=?", {billNo}), 0);
     EXPECT_EQ(value("select db_status || '/' || db_checker || '/' || db_chkrq from jxc_kcdbd"), "0//");
     EXPECT_EQ(logNotes(), "取消审核库存调拨单" + billNo);
@@ -131,8 +132,10 @@ TEST_F(Stocktaking, PutsBackTheStockRecordedAtCountingTime) {
     EXPECT_DOUBLE_EQ(book("G1", W1), 10);
     EXPECT_DOUBLE_EQ(cost("G1", W1), 4);
     EXPECT_DOUBLE_EQ(goodsColumn("G1", "g_kc"), 10);
-    EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs"), 10);
-    EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs"), 40);
+    // The month row moves by the stock's change, 7 to 10 at the cost 4 (the hand-made change
+    // before never reached it).
+    EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs"), 11);
+    EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs"), 44);
     EXPECT_EQ(value("select group_concat(gl_djh) from jxc_yyfy"), "FY1");
     EXPECT_EQ(count("jxc_goodslist", "gl_djh=?", {billNo}), 0);
     EXPECT_EQ(value("select pd_status from jxc_kcpd"), "0");

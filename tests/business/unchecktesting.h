@@ -119,9 +119,7 @@ protected:
     }
 
     // Makes the next change of the table fail, as a full disk or a broken row would.
-    void failOn(const QString& event, const QString& table) {
-        failChanges(event, table);
-    }
+    void failOn(const QString& event, const QString& table) { failChanges(event, table); }
 
     bool cancelled() const { return business::session().uncheckResult == "ok"; }
     QStringList shownTexts() const { return prompts_.texts(); }

@@ -22,6 +22,7 @@
 #include "sales/spxs_check.h"
 #include "schema/productinfo.h"
 #include "soak/soaktesting.h"
+#include "support/bookscheck.h"
 #include "support/fixture.h"
 #include "till/posmainform.h"
 #include "till/posxs_fk.h"
@@ -440,6 +441,8 @@ TEST_F(ServerSoak, TwoBackOfficesAndATillOverTcpKeepNumbersStockAndLedgerWhole) 
     const int checksRefused = outcomes[0][pending] + outcomes[1][pending];
     const int tillRefusals = outcomes[tillProgram][notSaved] + outcomes[tillProgram][refusedAtKey] +
                              outcomes[tillProgram][refusedAtCommit];
+    // The books balance at the end of the soak.
+    EXPECT_EQ(testing_support::booksFaults(connection()), QStringList());
     std::printf(
         "server soak over TCP: %d documents each by 2 back offices and a till in %.1f s (%d samples); "
         "%d purchases, back-office sales posted %d (%d+%d), refused for shortage %d (%d+%d) at the entry "

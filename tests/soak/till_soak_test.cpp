@@ -16,6 +16,7 @@
 #include "sales/spxs.h"
 #include "schema/productinfo.h"
 #include "soak/soaktesting.h"
+#include "support/bookscheck.h"
 #include "support/fixture.h"
 #include "till/posmainform.h"
 #include "till/posxs_fk.h"
@@ -315,6 +316,8 @@ TEST_F(TillSoak, TwoClerksAndATillSellLimitedStockWithoutMergingOrGoingNegative)
               "0");
     EXPECT_EQ(text("select count(*) from jxc_numberhold"), "0");
 
+    // The books balance at the end of the soak.
+    EXPECT_EQ(testing_support::booksFaults(connection()), QStringList());
     std::printf("till soak: %d sales each in %.1f s, %d samples, %d units delivered; clerks posted %d+%d, "
                 "left pending %d+%d, "
                 "refused %d+%d; till booked %d, refused at the key %d, at the commit %d, no stock %d; "

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+namespace testing_support {
+
+// What every posting, cancel and soak must leave: the books that balance. Gives one line per
+// fault found (empty when the books balance):
+// - every stock row's book stock (kc_zsl) equals its ledger's movements, and the ledger's running
+//   stock and value chain from row to row;
+// - every month row (jxc_kcjs) holds the warehouse's stock at the month's end: the latest the
+//   re-sum of its stock rows, an earlier one its ledger's balances at that month's end;
+// - every partner, invoice, cash and bank running balance equals the movements up to its row, and
+//   the partner's stored balance its last row;
+// - one header per document number;
+// - nothing half-posted: no checked header of a kind that writes stock-ledger rows without them,
+//   no ledger rows without a checked header;
+// - no number hold and no working row whose program is gone;
+// - no stock below zero unless negative stock is allowed;
+// - every till sale's takings are in the cash records.
+QStringList booksFaults(db::Connection& connection);
+
+} // namespace testing_support
