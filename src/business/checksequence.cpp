@@ -3,12 +3,14 @@
 #include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/posting_common.h"
+#include "business/postinglocks.h"
 #include "business/prompts.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
 namespace business {
@@ -275,6 +277,8 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
             return {CheckOutcome::AlreadyChecked, header.number};
         }
         if (header.sharesNumber) throw Refusal(sharedNumberText(header.number));
+        // What the posting moves stays as the stock test finds it until the commit.
+        lockDocumentForPosting(k.catalogue, header.number);
         // The copies are told by the values saved, before the check writes its own.
         const QList<qlonglong> copies = pendingCopies(k, header.id);
         // Another program may have taken the stock while the questions were open; a shortage
@@ -303,12 +307,18 @@ bool checksOnSave() {
     return value != "0" && value.compare("False", Qt::CaseInsensitive) != 0;
 }
 
+// A check that met another program's write (a deadlock, a lock past the timeout) was rolled back
+// whole: it runs again.
 CheckResult checkBill(const QString& kind, const QString& number, const CheckSteps& steps) {
-    return runCheck(checkedKind(kind), number, steps);
+    const CheckedKind checked = checkedKind(kind);
+    return db::retryWritesFor<CheckResult>(schema::database(),
+                                           [&] { return runCheck(checked, number, steps); });
 }
 
 CheckResult checkBill(const DocumentKind& kind, const QString& number, const CheckSteps& steps) {
-    return runCheck(checkedKind(kind), number, steps);
+    const CheckedKind checked = checkedKind(kind);
+    return db::retryWritesFor<CheckResult>(schema::database(),
+                                           [&] { return runCheck(checked, number, steps); });
 }
 
 CheckOutcome checkMoneyBill(const QString& kind, const QString& number, bool atSave) {

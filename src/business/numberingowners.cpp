@@ -10,6 +10,7 @@
 #include "platform/db/like.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 #include "schema/tablelayouts.h"
 
@@ -306,6 +307,8 @@ void refuseWhileOtherProgramsWork(const QString& action) {
     if (db.transactionDepth() == 0)
         throw db::DbError(db::DbError::Kind::Usage,
                           "other programs are looked for inside a write transaction");
+    // Alone on a server: the writes under way end first, and no other starts until this one ends.
+    db::takeAdministrationLock(db);
     // A database being made holds no program yet.
     if (!db.tableExists("jxc_numberowner")) return;
     releaseEndedPrograms(true);
@@ -376,8 +379,7 @@ int releaseEndedPrograms(bool everyProgram) {
                                  "limit 1",
                                  {self.key}))
              .isEmpty();
-    if (!everyProgram && !othersHold && lastSweep.isValid() && lastSweep.elapsed() < beatIntervalMs)
-        return 0;
+    if (!everyProgram && !othersHold && lastSweep.isValid() && lastSweep.elapsed() < beatIntervalMs) return 0;
     lastSweep.start();
     int released = 0;
     const auto release = [&db, &released](const db::Statement& statement) {

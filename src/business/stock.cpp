@@ -4,6 +4,7 @@
 #include "business/rounding.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
 #include <QDate>
@@ -15,6 +16,15 @@
 namespace business {
 
 namespace {
+
+// A warehouse's month totals rows are read and moved under its lock; "*" stands for adding the
+// rows of a new month.
+void lockMonthTotals(const QStringList& warehouses) {
+    QVector<db::WriteLock> locks;
+    for (const QString& warehouse : warehouses)
+        locks.append({db::LockClass::MonthTotals, warehouse});
+    db::takeWriteLocks(schema::database(), locks);
+}
 
 double roundedCost(double cost) {
     return roundAmount(cost);
@@ -119,6 +129,7 @@ StockSums takeChange(const QString& warehouse) {
 // and a change and its reversal leave it as it was.
 void moveMonthRow(const QString& warehouse, const QString& month, const StockSums& change) {
     if (change.quantity == 0 && change.value == 0) return;
+    lockMonthTotals({warehouse});
     db::Connection& db = schema::database();
     const db::ResultSet row = db.select(db::Statement(
         "select id, coalesce(js_sl, 0), coalesce(js_zje, 0) from jxc_kcjs where ck_sn=? and js_rq=?",
@@ -134,11 +145,23 @@ QString latestMonth(const QString& warehouse) {
     return schema::getValue(db::Statement("select max(js_rq) from jxc_kcjs where ck_sn=?", {warehouse}));
 }
 
+QStringList warehousesWithStock() {
+    const db::ResultSet found = schema::database().select("select distinct ck_sn from jxc_kcsp");
+    QStringList warehouses;
+    for (int i = 0; i < found.recordCount(); ++i)
+        warehouses << found.textAt(i, 0);
+    return warehouses;
+}
+
 // Writes the current stock quantity and value to the month's totals row of every warehouse
 // with stock rows, or of the one warehouse given (0 when it has none). The rows noted so far
 // count as taken: the re-sum holds their changes.
 void writeMonthTotals(const QString& month, const std::optional<QString>& onlyWarehouse) {
     db::Connection& db = schema::database();
+    if (onlyWarehouse)
+        lockMonthTotals({*onlyWarehouse});
+    else
+        lockMonthTotals(warehousesWithStock());
     QString sql = "select ck_sn, coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from jxc_kcsp";
     QVariantList values;
     if (onlyWarehouse) {
@@ -204,6 +227,22 @@ double getCostAtDate(const QString& goods, const QString& warehouse, const QStri
 void ensureStockRows(const QString& month) {
     db::Connection& db = schema::database();
     db::Transaction transaction(db);
+    // Rows are added only under the lock of adding them, so that two writers at a new month do not
+    // both add one; when every row is there (every write but the month's first) nothing is locked.
+    {
+        const bool complete =
+            db.select(
+                  db::Statement("select 1 from jxc_ckxx c where not exists (select 1 from jxc_kcsp k where "
+                                "k.ck_sn=c.ck_sn and k.g_sn=?) or not exists (select 1 from jxc_kcjs j where "
+                                "j.ck_sn=c.ck_sn and j.js_rq=?) limit 1",
+                                {reservedGoodsCode, month}))
+                .isEmpty();
+        if (complete) {
+            transaction.commit();
+            return;
+        }
+        lockMonthTotals({"*"});
+    }
     db.exec(db::Statement("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, kc_zsl, g_sn, ck_sn) "
                           "select distinct 0, 0, 0, 0, ?, c.ck_sn from jxc_ckxx c where not exists "
                           "(select 1 from jxc_kcsp k where k.ck_sn=c.ck_sn and k.g_sn=?)",
@@ -259,6 +298,7 @@ void noteStockRowChange(const QString& goods, const QString& warehouse) {
 
 void adjustMonthTotals(const QString& warehouse, const QString& month, double sign, double quantity,
                        double amount) {
+    lockMonthTotals({warehouse});
     schema::database().exec(db::Statement(
         "update jxc_kcjs set js_sl=coalesce(js_sl, 0)+?, js_zje=coalesce(js_zje, 0)+? where js_rq=? and "
         "ck_sn=?",

@@ -15,8 +15,11 @@ namespace db {
 namespace {
 
 constexpr int statementCacheLimit = 256;
-// The key of the writer lock: every program's outermost transaction takes it first.
-constexpr const char* beginWriting = "BEGIN; SELECT pg_advisory_xact_lock(1112689229)";
+// The administration lock: every program's outermost transaction takes it shared, an action that
+// must be alone exclusive. Writes of different documents then run side by side, each holding
+// only the narrow locks of what it writes (writelocks.h).
+constexpr const char* beginWriting = "BEGIN; SELECT pg_advisory_xact_lock_shared(1112689229)";
+constexpr const char* administrationAlone = "SELECT pg_advisory_xact_lock(1112689229)";
 
 // Type oids of the server's built-in types (they are fixed in its catalogue).
 constexpr Oid boolOid = 16;
@@ -955,7 +958,31 @@ void ServerSession::raiseIdSequence(const QString& table, qint64 value) {
 }
 
 void ServerSession::begin(int level) {
-    simple(level == 0 ? QString(beginWriting) : QString("SAVEPOINT level%1").arg(level));
+    if (level > 0) return simple(QString("SAVEPOINT level%1").arg(level));
+    try {
+        simple(beginWriting);
+    } catch (const DbError&) {
+        // BEGIN went through and the lock did not: the transaction is not counted yet, so it
+        // ends here, and the next action starts outside any.
+        if (conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+        throw;
+    }
+}
+
+void ServerSession::takeLocks(const QVector<QPair<int, qint32>>& keys) {
+    if (keys.isEmpty()) return;
+    // The select list runs left to right: the locks come in the order given.
+    QStringList calls;
+    QVariantList values;
+    for (const auto& [lockClass, hash] : keys) {
+        calls << "pg_advisory_xact_lock(cast(? as int4), cast(? as int4))";
+        values << lockClass << hash;
+    }
+    select(Statement("select " + calls.join(", "), values));
+}
+
+void ServerSession::takeAdministrationLock() {
+    simple(administrationAlone);
 }
 
 void ServerSession::commit(int level) {
