@@ -40,6 +40,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -246,11 +247,22 @@ private:
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         QString number;
         double due = 0;
-        const bool saved = act({"save", false, 0, note, {}, {}}, [&](Action& a) {
+        // The entry window takes its number when its first line is entered, and holds it.
+        const bool numbered = act({"number", false, 0, note, {}, {}}, [&](Action& a) {
             db::retryWrites(connection(), [&] {
                 db::Transaction tx(connection());
                 number = business::takeNumber(business::numberTablesOf(*business::documentKind("XS")),
                                               QString(), today, {key, operatorName});
+                tx.commit();
+            });
+            a.number = number;
+        });
+        if (!numbered) return;
+        const bool saved = act({"save", false, 0, note, number, {}}, [&](Action& a) {
+            db::retryWrites(connection(), [&] {
+                db::Transaction tx(connection());
+                number = business::takeNumber(business::numberTablesOf(*business::documentKind("XS")), number,
+                                              today, {key, operatorName});
                 due = 0;
                 for (int l = 0; l < linesPerDocument; ++l) {
                     const int g = goods();
@@ -367,6 +379,7 @@ struct Case {
     double p50 = 0, p99 = 0;
     int duplicates = 0;
     QString firstFailure;
+    QMap<QString, std::pair<double, int>> byKind; // the time and count of each kind of action
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -409,6 +422,9 @@ Case runCase(const QString& engine, const QString& target, int programs, double 
                 ended = true;
                 continue;
             }
+            auto& kind = c.byKind[f.value(0)];
+            kind.first += f.value(2).toDouble();
+            ++kind.second;
             if (f.value(1) != "saved") {
                 ++c.failed;
                 if (c.firstFailure.isEmpty()) c.firstFailure = f.value(0) + ": " + f.value(5);
@@ -523,6 +539,11 @@ std::vector<Case> runEngine(const QString& engine, const QString& target) {
             qPrintable(engine), c.programs, c.documents, c.seconds, c.documents / c.seconds, c.p50, c.p99,
             c.failed, c.duplicates,
             c.firstFailure.isEmpty() ? "" : "  first failure: ", qPrintable(c.firstFailure));
+        QStringList means;
+        for (auto it = c.byKind.begin(); it != c.byKind.end(); ++it)
+            if (it.value().second > 0 && it.key() != "end")
+                means << QString("%1 %2 ms").arg(it.key()).arg(it.value().first / it.value().second, 0, 'f', 1);
+        std::printf("        mean time of an action: %s\n", qPrintable(means.join(", ")));
         std::fflush(stdout);
     }
     return cases;

@@ -247,8 +247,12 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     const QDate day = QDate::fromString(date, "yyyy-MM-dd");
     if (!day.isValid()) throw ConversionError(QString("'%1' is not a valid date").arg(date).toStdString());
     const QString stem = tables.prefix + day.toString("yyMMdd");
+    // A number held by a program that has ended is free again.
+    releaseOrphanedHolds();
+    if (!holder.key.isEmpty()) registerHoldOwner();
     // A number the window holds already stays its own without the sequence's lock (nobody else
-    // takes a held number); finding a free one and holding it is done under the lock.
+    // takes a held number); finding a free one and holding it is done under the lock, taken as
+    // late as it can be: it is held until the transaction ends.
     const bool held = number.startsWith(tables.prefix) && holdsNumber(number, holder.key);
     if (!held) {
         QVector<db::WriteLock> locks{{db::LockClass::Number, stem}};
@@ -256,8 +260,6 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
             locks.append({db::LockClass::Number, number.left(stem.size())});
         db::takeWriteLocks(db, locks);
     }
-    // A number held by a program that has ended is free again.
-    releaseOrphanedHolds();
     QString taken =
         number.startsWith(tables.prefix) && numberIsFree(tables, number, holder) ? number : QString();
     if (taken.isEmpty()) {
@@ -274,7 +276,6 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     if (!holder.key.isEmpty()) {
         db.exec(db::Statement("delete from jxc_numberhold where hold_key = ? and gl_djh <> ?",
                               {holder.key, taken}));
-        registerHoldOwner();
         if (!holdsNumber(taken, holder.key))
             db.exec(db::Statement(
                 "insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) "
