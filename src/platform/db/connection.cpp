@@ -460,9 +460,8 @@ void Connection::raiseIdSequence(const QString& table, qint64 value) {
 }
 
 void Connection::takeLocks(const QVector<QPair<int, qint32>>& sorted) {
-    if (!server_) return;
-    if (transactionDepth_ == 0)
-        throw DbError(DbError::Kind::Usage, "write locks are taken inside a transaction");
+    // Outside a transaction each statement is its own, and a lock would end with it.
+    if (!server_ || transactionDepth_ == 0) return;
     QVector<QPair<int, qint32>> missing;
     for (const auto& key : sorted) {
         const quint64 packed = (quint64(quint32(key.first)) << 32) | quint32(key.second);
