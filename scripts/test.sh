@@ -46,6 +46,7 @@ start=$(date +%s)
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300 -L "^($labels)\$" "${pending[@]}"
 server=$(($(date +%s) - start))
 echo "PostgreSQL server: ${#server_programs[@]} test programs in ${server}s"
-# The engines bench's smallest case on both engines, the server being this cluster.
+# The engines bench's and the desks bench's smallest cases on both engines, the server being this
+# cluster.
 BENCH_SERVER=$BRENMOOR_TEST_SERVER QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 \
-  -R '^bench\.engines_bench$'
+  -R '^bench\.(engines|desks)_bench$'

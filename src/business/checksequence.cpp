@@ -3,12 +3,14 @@
 #include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/posting_common.h"
+#include "business/postinglocks.h"
 #include "business/prompts.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
 namespace business {
@@ -282,6 +284,8 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
             return {CheckOutcome::AlreadyChecked, header.number};
         }
         if (header.sharesNumber) throw Refusal(sharedNumberText(header.number));
+        // What the posting moves stays as the stock test finds it until the commit.
+        lockDocumentForPosting(k.catalogue, header.number);
         // A stocktaking of the warehouse and goods saved by another program while the questions
         // were open locks the document as it would have before them.
         const QString lockNow = checkLaterStocktaking(header.number, header.date);
@@ -317,12 +321,18 @@ bool checksOnSave() {
     return value != "0" && value.compare("False", Qt::CaseInsensitive) != 0;
 }
 
+// A check that met another program's write (a deadlock, a lock past the timeout) was rolled back
+// whole: it runs again.
 CheckResult checkBill(const QString& kind, const QString& number, const CheckSteps& steps) {
-    return runCheck(checkedKind(kind), number, steps);
+    const CheckedKind checked = checkedKind(kind);
+    return db::retryWritesFor<CheckResult>(schema::database(),
+                                           [&] { return runCheck(checked, number, steps); });
 }
 
 CheckResult checkBill(const DocumentKind& kind, const QString& number, const CheckSteps& steps) {
-    return runCheck(checkedKind(kind), number, steps);
+    const CheckedKind checked = checkedKind(kind);
+    return db::retryWritesFor<CheckResult>(schema::database(),
+                                           [&] { return runCheck(checked, number, steps); });
 }
 
 CheckOutcome checkMoneyBill(const QString& kind, const QString& number, bool atSave) {

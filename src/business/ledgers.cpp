@@ -1,5 +1,6 @@
 #include "business/ledgers.h"
 
+#include "business/postinglocks.h"
 #include "business/rounding.h"
 #include "platform/db/error.h"
 #include "platform/db/valuetext.h"
@@ -136,6 +137,7 @@ QString getLedgerBalance(const QString& partnerCode, const QString& type) {
 }
 
 void recalcLedger(const QString& partnerCode, const QString& type, const QString& date, Recompute) {
+    if (balanceRecomputeWaits(BalanceLedger::Partner, partnerCode, type, date)) return;
     const double balance = fromMicros(recalculate(partnerLedger, {type, partnerCode}, date));
     if (type == "kh")
         schema::database().exec(
@@ -151,6 +153,7 @@ QString getInvoiceBalanceAt(const QString& partnerCode, const QString& type, con
 }
 
 void recalcInvoiceLedger(const QString& partnerCode, const QString& type, const QString& date, Recompute) {
+    if (balanceRecomputeWaits(BalanceLedger::Invoice, partnerCode, type, date)) return;
     recalculate(invoiceLedger, {type, partnerCode}, date);
 }
 
@@ -159,6 +162,7 @@ QString getAccountBalance(const QString& accountName) {
 }
 
 void recalcAccountLedger(const QString& accountName, const QString& date, Recompute) {
+    if (balanceRecomputeWaits(BalanceLedger::Account, accountName, QString(), date)) return;
     recalculate(accountLedger, {accountName}, date);
 }
 

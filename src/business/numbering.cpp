@@ -7,6 +7,7 @@
 #include "platform/db/error.h"
 #include "platform/db/like.h"
 #include "platform/db/query.h"
+#include "platform/db/writelocks.h"
 #include "schema/accountsetcatalog.h"
 #include "schema/datamodule.h"
 #include "schema/tablelayouts.h"
@@ -107,6 +108,11 @@ QString nextBillNoOver(const QList<QPair<QString, QString>>& columns, const QStr
 }
 
 QString nextBillNo(const QString& table, const QString& column, const QString& prefix, const QDate& date) {
+    // Inside a write transaction the number is stored before it ends: nobody takes the same one
+    // meanwhile.
+    db::Connection& db = schema::database();
+    if (db.transactionDepth() > 0)
+        db::takeWriteLock(db, db::LockClass::Number, prefix + date.toString("yyMMdd"));
     QList<QPair<QString, QString>> columns{{table, column}};
     for (const auto& shared : sharedNumberColumns(prefix))
         if (shared.first != "jxc_posxsd" && shared.first != "jxc_posthd") columns << shared;
@@ -134,8 +140,20 @@ bool hasColumn(const schema::TableLayout& layout, const char* column) {
 
 } // namespace
 
+namespace {
+
+// Inside a write transaction a code proposed is stored before it ends: the table's codes wait for
+// it, so that two writers do not store the same one.
+void lockCodes(const QString& table) {
+    db::Connection& db = schema::database();
+    if (db.transactionDepth() > 0) db::takeWriteLock(db, db::LockClass::Catalogue, table.toLower());
+}
+
+} // namespace
+
 QString getNextCode(const QString& table, const QString& column) {
     requireColumn(table, column);
+    lockCodes(table);
     return nextMasterCode(schema::getValue(highestCodeSql(table, column)));
 }
 
@@ -240,12 +258,24 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
         throw db::DbError(db::DbError::Kind::Usage, "a number is taken inside a write transaction");
     const QDate day = QDate::fromString(date, "yyyy-MM-dd");
     if (!day.isValid()) throw ConversionError(QString("'%1' is not a valid date").arg(date).toStdString());
+    const QString stem = tables.prefix + day.toString("yyMMdd");
     // A number held by a program that has ended is free again.
     releaseOrphanedHolds();
-    const QString stem = tables.prefix + day.toString("yyMMdd");
+    if (!holder.key.isEmpty()) registerHoldOwner();
+    // A number the window holds already stays its own without the sequence's lock (nobody else
+    // takes a held number); finding a free one and holding it is done under the lock, taken as
+    // late as it can be: it is held until the transaction ends.
+    const bool held = number.startsWith(tables.prefix) && holdsNumber(number, holder.key);
+    if (!held) {
+        QVector<db::WriteLock> locks{{db::LockClass::Number, stem}};
+        if (number.startsWith(tables.prefix) && number.size() > stem.size())
+            locks.append({db::LockClass::Number, number.left(stem.size())});
+        db::takeWriteLocks(db, locks);
+    }
     QString taken =
         number.startsWith(tables.prefix) && numberIsFree(tables, number, holder) ? number : QString();
     if (taken.isEmpty()) {
+        db::takeWriteLock(db, db::LockClass::Number, stem);
         QList<QPair<QString, QString>> columns;
         if (!tables.header.isEmpty()) columns << qMakePair(tables.header, tables.headerNumber);
         if (!tables.lines.isEmpty()) columns << qMakePair(tables.lines, tables.lineNumber);
@@ -260,7 +290,6 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     if (!holder.key.isEmpty()) {
         db.exec(db::Statement("delete from jxc_numberhold where hold_key = ? and gl_djh <> ?",
                               {holder.key, taken}));
-        registerHoldOwner();
         if (!holdsNumber(taken, holder.key))
             db.exec(db::Statement(
                 "insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) "
@@ -349,6 +378,7 @@ QString nextClassCodeUnder(const QString& parent) {
 } // namespace
 
 QString getNextClassCode(int classId) {
+    lockCodes("jxc_goodsclass");
     const QString parent = schema::getValue(
         db::Statement("select gc_pid from jxc_goodsclass where gc_cid = ? order by id limit 1", {classId}));
     if (parent.isEmpty())
@@ -379,6 +409,7 @@ QString getNextGoodsCode(const QString& prefix) {
     const qint64 number = decimal ? toWholeNumber(prefix) : -1;
     if (number < 0)
         throw ConversionError(QString("'%1' is not a valid goods code prefix").arg(prefix).toStdString());
+    lockCodes("jxc_goods");
     db::Connection& db = schema::database();
     // A class whose id begins with the prefix's digits (21 or 201 beside 2) numbers its goods
     // from its own digits; its codes are its own, not the next ones of the prefix's class.

@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/installsettings.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 #include "schema/tablelayouts.h"
 
@@ -339,6 +340,8 @@ void refuseWhileOtherProgramsWork(const QString& action) {
     if (db.transactionDepth() == 0)
         throw db::DbError(db::DbError::Kind::Usage,
                           "other programs are looked for inside a write transaction");
+    // Alone on a server: the writes under way end first, and no other starts until this one ends.
+    db::takeAdministrationLock(db);
     // A database being made holds no program yet.
     if (!db.tableExists("jxc_numberowner")) return;
     releaseEndedPrograms(true);

@@ -8,6 +8,7 @@
 #include "business/stockledger.h"
 #include "business/systemparams.h"
 #include "platform/db/valuetext.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
 #include <QDate>
@@ -138,6 +139,8 @@ GoodsInfo goodsInfo(const QString& goods) {
 }
 
 void applyStockMovement(const StockMovement& m) {
+    // The row is read, its average cost computed and written back under its lock.
+    db::takeWriteLock(schema::database(), db::LockClass::StockRow, db::lockKey(m.goods, m.warehouse));
     noteStockRowChange(m.goods, m.warehouse);
     const db::ResultSet row = schema::database().select(db::Statement(
         "select id, kc_sl, kc_zsl, kc_xssl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1",

@@ -9,6 +9,7 @@
 #include "business/stock.h"
 #include "business/stockledger.h"
 #include "business/systemparams.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
 #include <QVector>
@@ -112,17 +113,20 @@ void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted, bool 
         applyStockMovement(
             {line.goods, h.warehouseCode, line.received, line.quantity, 0, true, line.price, line.price});
         recalcStockLedger(line.ledgerId, false);
+        // The average over every warehouse's row: under the goods' own lock, after the rows'.
+        db::takeWriteLock(schema::database(), db::LockClass::StockRow, db::lockKey(line.goods, "*"));
         const double average = weightedGoodsCost(line.goods, line.price);
-        const double stock = goodsStock(line.goods) + line.received;
+        // The total stock moves in the statement: the other warehouses' documents move it too.
         if (purchase)
-            schema::database().exec(db::Statement(
-                "update jxc_goods set g_kc=?, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=?, ghs_sn=?, g_pjjj=? "
-                "where g_sn=?",
-                {stock, line.price, h.partnerCode, average, line.goods}));
+            schema::database().exec(
+                db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)+1, "
+                              "g_scjj=?, ghs_sn=?, "
+                              "g_pjjj=? where g_sn=?",
+                              {line.received, line.price, h.partnerCode, average, line.goods}));
         else
-            schema::database().exec(db::Statement(
-                "update jxc_goods set g_kc=?, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? where g_sn=?",
-                {stock, average, line.goods}));
+            schema::database().exec(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)+?, "
+                                                  "g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? where g_sn=?",
+                                                  {line.received, average, line.goods}));
     }
 }
 

@@ -75,9 +75,10 @@ void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted) {
     for (const PostedLine& line : posted) {
         applyStockMovement(
             {line.goods, h.warehouseCode, -line.shipped, -line.quantity, line.quantity, false, 0, line.cost});
-        schema::database().exec(
-            db::Statement("update jxc_goods set g_kc=?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?",
-                          {goodsStock(line.goods) - line.shipped, line.goods}));
+        // Moved in the statement: the goods' total stock is shared by the sales of every warehouse.
+        schema::database().exec(db::Statement(
+            "update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?",
+            {line.shipped, line.goods}));
         recalcStockLedger(line.ledgerId, false);
     }
 }

@@ -4,6 +4,7 @@
 #include "business/rounding.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
 #include <QDate>
@@ -15,6 +16,15 @@
 namespace business {
 
 namespace {
+
+// A warehouse's month totals rows are read and moved under its lock; "*" stands for adding the
+// rows of a new month.
+void lockMonthTotals(const QStringList& warehouses) {
+    QVector<db::WriteLock> locks;
+    for (const QString& warehouse : warehouses)
+        locks.append({db::LockClass::MonthTotals, warehouse});
+    db::takeWriteLocks(schema::database(), locks);
+}
 
 double roundedCost(double cost) {
     return roundAmount(cost);
@@ -165,6 +175,7 @@ StockSums takeChange(const QString& warehouse) {
 // and a change and its reversal leave it as it was.
 void moveMonthRow(const QString& warehouse, const QString& month, const StockSums& change) {
     if (change.quantity == 0 && change.value == 0) return;
+    lockMonthTotals({warehouse});
     db::Connection& db = schema::database();
     const db::ResultSet row = db.select(db::Statement(
         "select id, coalesce(js_sl, 0), coalesce(js_zje, 0) from jxc_kcjs where ck_sn=? and js_rq=?",
@@ -176,6 +187,7 @@ void moveMonthRow(const QString& warehouse, const QString& month, const StockSum
 }
 
 void setMonthRow(const QString& warehouse, const QString& month, const StockSums& sums) {
+    lockMonthTotals({warehouse});
     schema::database().exec(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?",
                                           {sums.quantity, sums.value, warehouse, month}));
 }
@@ -230,6 +242,7 @@ void settle() {
     // a server take their row locks alike.
     QStringList warehouses(found.begin(), found.end());
     warehouses.sort();
+    lockMonthTotals(warehouses);
     for (const QString& warehouse : warehouses) {
         const QSet<QString> fresh = noted->fresh.value(warehouse);
         const QString latest = latestMonth(warehouse);
@@ -298,6 +311,22 @@ double getCostAtDate(const QString& goods, const QString& warehouse, const QStri
 void ensureStockRows(const QString& month) {
     db::Connection& db = schema::database();
     db::Transaction transaction(db);
+    // Rows are added only under the lock of adding them, so that two writers at a new month do not
+    // both add one; when every row is there (every write but the month's first) nothing is locked.
+    {
+        const bool complete =
+            db.select(
+                  db::Statement("select 1 from jxc_ckxx c where not exists (select 1 from jxc_kcsp k where "
+                                "k.ck_sn=c.ck_sn and k.g_sn=?) or not exists (select 1 from jxc_kcjs j where "
+                                "j.ck_sn=c.ck_sn and j.js_rq=?) limit 1",
+                                {reservedGoodsCode, month}))
+                .isEmpty();
+        if (complete) {
+            transaction.commit();
+            return;
+        }
+        lockMonthTotals({"*"});
+    }
     db.exec(db::Statement("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, kc_zsl, g_sn, ck_sn) "
                           "select distinct 0, 0, 0, 0, ?, c.ck_sn from jxc_ckxx c where not exists "
                           "(select 1 from jxc_kcsp k where k.ck_sn=c.ck_sn and k.g_sn=?)",

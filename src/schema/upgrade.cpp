@@ -3,6 +3,7 @@
 #include "platform/db/catalogue.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "platform/os/usermessage.h"
 #include "schema/creator.h"
 #include "schema/datamodule.h"
@@ -1279,6 +1280,7 @@ void upgradeDatabase(const UpgradeContext& context) {
     std::optional<db::Transaction> upgrade;
     try {
         upgrade.emplace(database());
+        db::takeAdministrationLock(database());
     } catch (const db::DbError& error) {
         if (error.kind() != db::DbError::Kind::Busy) throw;
         throw os::UserMessage("其他工作站正在升级或整理数据库，请稍后重新登录！");

@@ -4,6 +4,7 @@
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
@@ -613,6 +614,8 @@ void TF_Xtcs::btnDefaultClick() {
     if (!ui::askYesNo("您的操作要恢复系统默认设置，确认吗？")) return;
     {
         db::Transaction transaction(schema::database());
+        // The tables are made anew: alone, as a clean-up is.
+        db::takeAdministrationLock(schema::database());
         const QString stamp = schema::getValue("select cs_employdate from jxc_xtcs");
         schema::createTable("jxc_xtcs");
         schema::createTable("jxc_poscs");

@@ -1,15 +1,18 @@
 #include "till/checkout.h"
 
 #include "business/discountspread.h"
+#include "business/documentkind.h"
 #include "business/ledgers.h"
 #include "business/negativestock.h"
 #include "business/numbering.h"
 #include "business/posting_sales.h"
+#include "business/postinglocks.h"
 #include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 #include "till/tillsale.h"
 
@@ -92,7 +95,9 @@ double roundOffLimit(const QString& operatorName) {
         .toDouble();
 }
 
-QString commitTillSale(const TillSale& sale, const Payment& payment) {
+namespace {
+
+QString commitOnce(const TillSale& sale, const Payment& payment) {
     db::Connection& database = schema::database();
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
@@ -119,6 +124,8 @@ QString commitTillSale(const TillSale& sale, const Payment& payment) {
     if (!sale.holdKey.isEmpty()) context.holdKey = sale.holdKey;
     keepOwnNumber(context);
     number = context.number;
+    // The goods' stock rows stay as the stock test finds them until the commit.
+    business::lockDocumentForPosting(*business::documentKind("XS"), number, sale.warehouse);
     // A stocktaking saved by another program while the customer paid locks the sale as well.
     if (const QString lockNow = stocktakingLock(number); lockNow != "ok") throw business::Refusal(lockNow);
     business::releaseHolds(context.holdKey);
@@ -168,6 +175,14 @@ QString commitTillSale(const TillSale& sale, const Payment& payment) {
     database.exec(db::Statement("update jxc_goodslist set gl_fdmc = '99' where gl_djh = ?", {number}));
     tx.commit();
     return number;
+}
+
+} // namespace
+
+QString commitTillSale(const TillSale& sale, const Payment& payment) {
+    // A checkout that met another till's write (a deadlock, a lock past the timeout) was rolled
+    // back whole, its working lines kept: it runs again.
+    return db::retryWritesFor<QString>(schema::database(), [&] { return commitOnce(sale, payment); });
 }
 
 } // namespace till

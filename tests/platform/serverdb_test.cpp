@@ -5,6 +5,7 @@
 #include "platform/db/error.h"
 #include "platform/db/serversession.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "platform/os/installsettings.h"
 #include "schema/datamodule.h"
 #include "support/fixture.h"
@@ -211,27 +212,35 @@ TEST_F(ServerConnection, ErrorsMapToTheKindsOfTheFile) {
     }
 }
 
-TEST_F(ServerConnection, WritersFollowOneAnotherAndSavepointsNest) {
+TEST_F(ServerConnection, WritersOfDifferentThingsRunSideBySideAndSavepointsNest) {
     Connection second;
     second.openServer(database->conninfo(), QString());
     std::atomic<bool> firstCommitted{false};
-    std::atomic<bool> secondBeganEarly{false};
+    std::atomic<bool> otherRowBeforeFirst{false};
+    std::atomic<bool> sameRowAfterFirst{false};
     std::thread writer;
     {
         db::Transaction first(conn);
+        db::takeWriteLock(conn, db::LockClass::StockRow, db::lockKey("10000001", "100001"));
         conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"first"}));
         writer = std::thread([&] {
             db::Transaction mine(second);
-            if (!firstCommitted) secondBeganEarly = true;
+            // Another goods' row: no wait for the first writer.
+            db::takeWriteLock(second, db::LockClass::StockRow, db::lockKey("10000002", "100001"));
             second.exec(Statement("insert into jxc_t (t_name) values (?)", {"second"}));
+            otherRowBeforeFirst = !firstCommitted;
+            // The first writer's row: after it.
+            db::takeWriteLock(second, db::LockClass::StockRow, db::lockKey("10000001", "100001"));
+            sameRowAfterFirst = bool(firstCommitted);
             mine.commit();
         });
-        QThread::msleep(300);
+        QThread::msleep(400);
         firstCommitted = true;
         first.commit();
     }
     writer.join();
-    EXPECT_FALSE(secondBeganEarly) << "the second writer began while the first held the writer lock";
+    EXPECT_TRUE(otherRowBeforeFirst) << "a writer of another row waited for the first";
+    EXPECT_TRUE(sameRowAfterFirst) << "a writer of the same row did not wait for the first";
     {
         db::Transaction outer(conn);
         conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"kept"}));
@@ -246,6 +255,93 @@ TEST_F(ServerConnection, WritersFollowOneAnotherAndSavepointsNest) {
     }
     EXPECT_EQ(text(Statement("select count(*) from jxc_t where t_name in ('first', 'second', 'kept')")), "3");
     EXPECT_EQ(text(Statement("select count(*) from jxc_t where t_name = 'undone'")), "0");
+}
+
+TEST_F(ServerConnection, AnActionAloneWaitsForTheWritesUnderWayAndTheyForIt) {
+    Connection second;
+    second.openServer(database->conninfo(), QString());
+    std::atomic<bool> writeCommitted{false};
+    std::atomic<bool> aloneAfterWrite{false};
+    std::atomic<bool> aloneDone{false};
+    std::thread administration;
+    {
+        db::Transaction write(conn);
+        conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"write"}));
+        administration = std::thread([&] {
+            db::Transaction alone(second);
+            db::takeAdministrationLock(second);
+            aloneAfterWrite = bool(writeCommitted);
+            QThread::msleep(300);
+            second.exec(Statement("delete from jxc_t"));
+            aloneDone = true;
+            alone.commit();
+        });
+        QThread::msleep(300);
+        writeCommitted = true;
+        write.commit();
+    }
+    QThread::msleep(100);
+    // A write that starts while the action is alone waits for its end.
+    db::Transaction next(conn);
+    EXPECT_TRUE(aloneDone) << "a write began while an action was alone";
+    conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"after"}));
+    next.commit();
+    administration.join();
+    EXPECT_TRUE(aloneAfterWrite) << "the action alone did not wait for the write under way";
+    EXPECT_EQ(text(Statement("select group_concat(t_name) from jxc_t")), "after");
+}
+
+TEST_F(ServerConnection, AWriteThatTimesOutLeavesTheConnectionWorking) {
+    Connection second;
+    second.openServer(database->conninfo(), QString());
+    conn.select(Statement("select set_config('lock_timeout', '300', false)"));
+    db::Transaction alone(second);
+    db::takeAdministrationLock(second);
+    // The administration lock at BEGIN times out; so does a row's lock inside.
+    EXPECT_THROW({ db::Transaction refused(conn); }, DbError);
+    alone.commit();
+    {
+        db::Transaction holding(second);
+        db::takeWriteLock(second, db::LockClass::Account, "现金");
+        try {
+            db::Transaction write(conn);
+            db::takeWriteLock(conn, db::LockClass::Account, "现金");
+            ADD_FAILURE() << "the lock did not time out";
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.kind(), DbError::Kind::Busy);
+        }
+        holding.commit();
+    }
+    EXPECT_EQ(conn.transactionDepth(), 0);
+    db::Transaction write(conn);
+    db::takeWriteLock(conn, db::LockClass::Account, "现金");
+    conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"next"}));
+    write.commit();
+    EXPECT_EQ(text(Statement("select count(*) from jxc_t where t_name = 'next'")), "1");
+}
+
+TEST_F(ServerConnection, AWriteThatMetADeadlockRunsAgainWhole) {
+    // Two writers taking the same two locks in opposite orders (which the postings never do):
+    // the server breaks the circle, and the one it failed runs again.
+    Connection second;
+    second.openServer(database->conninfo(), QString());
+    std::atomic<int> runs{0};
+    auto write = [&](Connection& c, const QString& firstKey, const QString& secondKey, const QString& name) {
+        db::retryWrites(c, [&] {
+            ++runs;
+            db::Transaction tx(c);
+            db::takeWriteLock(c, db::LockClass::Partner, firstKey);
+            c.exec(Statement("insert into jxc_t (t_name) values (?)", {name}));
+            QThread::msleep(300);
+            db::takeWriteLock(c, db::LockClass::Partner, secondKey);
+            tx.commit();
+        });
+    };
+    std::thread other([&] { write(second, "b", "a", "second"); });
+    write(conn, "a", "b", "first");
+    other.join();
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(text(Statement("select count(*) from jxc_t")), "2");
 }
 
 // The account database on the server named by settings.ini: the password from the settings when

@@ -7,10 +7,14 @@
 #include "platform/db/serversession.h"
 #include "platform/db/valuetext.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 namespace db {
 
@@ -44,6 +48,26 @@ int bindValue(sqlite3_stmt* stmt, int at, const QVariant& v) {
         return sqlite3_bind_text(stmt, at, text.constData(), text.size(), SQLITE_TRANSIENT);
     }
     }
+}
+
+// Waiting for another program's write on the file. The engine's own timeout sleeps ever longer
+// (up to 100 ms between tries), so a program that writes in a tight loop can take the lock again
+// every time before the waiting one looks, and the waiting one gives up with "database is locked"
+// although each write was short. Looking every millisecond or two, with a random part so that
+// the waiting programs do not look in step, finds the lock free between two writes; the whole
+// wait is still bounded by the timeout.
+int waitForTurn(void*, int tries) {
+    thread_local QElapsedTimer waiting;
+    thread_local quint32 seed = 0;
+    if (tries == 0) {
+        waiting.start();
+        if (seed == 0) seed = quint32(QCoreApplication::applicationPid()) * 2654435761u + 1;
+    }
+    if (waiting.elapsed() >= busyTimeoutMs) return 0;
+    seed = seed * 1664525u + 1013904223u;
+    const int micros = tries < 20 ? 200 + int(seed >> 24) * 4 : 1000 + int(seed >> 22);
+    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    return 1;
 }
 
 // A cache that holds the indexes a till and the postings walk on every scan and line (the
@@ -96,6 +120,7 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
         const int done = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
         if (done != SQLITE_OK) failOpen(done, step);
     }
+    sqlite3_busy_handler(handle, &waitForTurn, nullptr);
     handle_ = handle;
     if (lockTimeoutMs_ != busyTimeoutMs) sqlite3_busy_timeout(handle_, lockTimeoutMs_);
     path_ = path;
@@ -130,6 +155,7 @@ void Connection::finalizeCache() {
 }
 
 void Connection::close() {
+    endTransactionState();
     if (server_) {
         server_.reset();
         transactionDepth_ = 0;
@@ -521,7 +547,43 @@ void Connection::raiseIdSequence(const QString& table, qint64 value) {
     exec(Statement("update sqlite_sequence set seq = ? where name = ? and seq < ?", {value, table, value}));
 }
 
+void Connection::takeLocks(const QVector<QPair<int, qint32>>& sorted) {
+    // Outside a transaction each statement is its own, and a lock would end with it.
+    if (!server_ || transactionDepth_ == 0) return;
+    QVector<QPair<int, qint32>> missing;
+    for (const auto& key : sorted) {
+        const quint64 packed = (quint64(quint32(key.first)) << 32) | quint32(key.second);
+        if (!heldLocks_.contains(packed)) missing << key;
+    }
+    if (missing.isEmpty()) return;
+    server_->takeLocks(missing);
+    for (const auto& key : std::as_const(missing))
+        heldLocks_.insert((quint64(quint32(key.first)) << 32) | quint32(key.second));
+}
+
+void Connection::takeAdministrationLock() {
+    if (!server_) return;
+    if (transactionDepth_ == 0)
+        throw DbError(DbError::Kind::Usage, "the administration lock is taken inside a transaction");
+    server_->takeAdministrationLock();
+}
+
+void Connection::beforeCommit(std::function<void()> work) {
+    if (transactionDepth_ == 0)
+        throw DbError(DbError::Kind::Usage, "no transaction to run before the commit of");
+    beforeCommit_.push_back(std::move(work));
+}
+
+void Connection::endTransactionState() {
+    heldLocks_.clear();
+    beforeCommit_.clear();
+}
+
 void Connection::beginTransaction(int level) {
+    if (level == 0) {
+        endTransactionState();
+        ++transactionSerial_;
+    }
     if (server_) {
         server_->begin(level);
         return;
@@ -551,12 +613,20 @@ void Connection::beginTransaction(int level) {
 }
 
 void Connection::commitTransaction(int level) {
+    if (level == 0) {
+        // Work queued while it runs (one deferred write leading to another) runs too.
+        for (size_t i = 0; i < beforeCommit_.size(); ++i) {
+            const std::function<void()> work = beforeCommit_[i];
+            work();
+        }
+    }
     if (level == 0 && commitHook_) commitHook_();
     if (server_) {
         server_->commit(level);
-        return;
+    } else {
+        execControl(level == 0 ? QString("COMMIT") : QString("RELEASE level%1").arg(level));
     }
-    execControl(level == 0 ? QString("COMMIT") : QString("RELEASE level%1").arg(level));
+    if (level == 0) endTransactionState();
 }
 
 void Connection::setReconnectedHook(std::function<void(Connection& connection)> hook) {
@@ -590,6 +660,7 @@ bool Connection::connectionLost() const {
 }
 
 void Connection::rollbackTransaction(int level) {
+    if (level == 0) endTransactionState();
     if (server_) {
         server_->rollback(level);
         return;

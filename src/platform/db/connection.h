@@ -4,11 +4,14 @@
 #include "platform/db/statement.h"
 
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -101,6 +104,19 @@ public:
     // background waits for the user's next action to connect again).
     bool connectionLost() const;
 
+    // Write locks (see writelocks.h). Whether writers of this database run side by side and
+    // serialise on narrow locks (a server), or one after another (the file: one writer).
+    bool writesSideBySide() const { return server_ != nullptr; }
+    // Inside a write transaction: takes the locks of the sorted (class, key hash) pairs that
+    // this transaction does not hold yet, in that order; nothing on the file.
+    void takeLocks(const QVector<QPair<int, qint32>>& sorted);
+    void takeAdministrationLock();
+    // Runs just before the outermost transaction commits (a write deferred to the end, so that
+    // the lock it needs is held only for the end); dropped when the transaction rolls back.
+    void beforeCommit(std::function<void()> work);
+    // Tells the outermost transactions apart: a new number at each one's start.
+    quint64 transactionSerial() const { return transactionSerial_; }
+
     // The statements sent so far (see Traffic); a bench or test takes the difference around an
     // action.
     Traffic traffic() const;
@@ -154,6 +170,10 @@ private:
     QString path_;
     QHash<QString, sqlite3_stmt*> cache_;
     int transactionDepth_ = 0;
+    QSet<quint64> heldLocks_;
+    quint64 transactionSerial_ = 0;
+    std::vector<std::function<void()>> beforeCommit_;
+    void endTransactionState();
     bool damaged_ = false;
     Traffic traffic_;
     // The open file's device and inode, and its password, to follow a file put in its place.

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -176,6 +177,8 @@ void restoreServerFromFile(Connection& server, Connection& backup) {
         throw DbError(DbError::Kind::Usage, "restore: not inside a transaction");
     const QStringList tables = backup.tableNames();
     Transaction restoring(server);
+    // Alone: every other program's write under way ends first, and none starts until it is done.
+    takeAdministrationLock(server);
     for (const QString& name : tables) {
         const QString table = requirePlainName(name);
         const QVector<ResultSet::Column> backupColumns = backup.tableColumns(table);

@@ -18,8 +18,11 @@ namespace db {
 namespace {
 
 constexpr int statementCacheLimit = 256;
-// The key of the writer lock: every program's outermost transaction takes it first.
-constexpr const char* beginWriting = "BEGIN; SELECT pg_advisory_xact_lock(1112689229)";
+// The administration lock: every program's outermost transaction takes it shared, an action that
+// must be alone exclusive. Writes of different documents then run side by side, each holding
+// only the narrow locks of what it writes (writelocks.h).
+constexpr const char* beginWriting = "BEGIN; SELECT pg_advisory_xact_lock_shared(1112689229)";
+constexpr const char* administrationAlone = "SELECT pg_advisory_xact_lock(1112689229)";
 // Asked with the BEGIN, so that a COMMIT whose reply is lost can be looked up afterwards.
 constexpr const char* transactionId = "SELECT txid_current()";
 // A connection that does not answer in this many seconds is taken for one that failed.
@@ -1140,6 +1143,22 @@ void ServerSession::begin(int level) {
     PQclear(result);
     inTransaction_ = true;
     subject_.clear();
+}
+
+void ServerSession::takeLocks(const QVector<QPair<int, qint32>>& keys) {
+    if (keys.isEmpty()) return;
+    // The select list runs left to right: the locks come in the order given.
+    QStringList calls;
+    QVariantList values;
+    for (const auto& [lockClass, hash] : keys) {
+        calls << "pg_advisory_xact_lock(cast(? as int4), cast(? as int4))";
+        values << lockClass << hash;
+    }
+    select(Statement("select " + calls.join(", "), values));
+}
+
+void ServerSession::takeAdministrationLock() {
+    simple(administrationAlone);
 }
 
 void ServerSession::commit(int level) {

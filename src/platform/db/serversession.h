@@ -4,6 +4,7 @@
 #include "platform/db/statement.h"
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -54,10 +55,13 @@ public:
     std::optional<qint64> idSequence(const QString& table);
     void raiseIdSequence(const QString& table, qint64 value);
 
-    // Transactions: the outermost takes the writer lock, which every writer of the database
-    // takes first, so that writers follow one another as on the embedded file; the inner ones are
-    // savepoints.
+    // Transactions: the outermost takes the administration lock shared, which every writer of the
+    // database takes first, so that an action that must be alone takes it exclusive
+    // (takeAdministrationLock) and waits for the writes under way; the inner ones are savepoints.
     void begin(int level);
+    // The advisory locks of the (class, key) pairs, in the order given, in one request.
+    void takeLocks(const QVector<QPair<int, qint32>>& keys);
+    void takeAdministrationLock();
     void commit(int level);
     void rollback(int level);
 

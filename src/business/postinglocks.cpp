@@ -1,0 +1,129 @@
+#include "business/postinglocks.h"
+
+#include "business/documentkind.h"
+#include "business/ledgers.h"
+#include "business/sqlnames.h"
+#include "platform/db/writelocks.h"
+#include "schema/datamodule.h"
+#include "schema/tablelayouts.h"
+
+#include <QMap>
+
+namespace business {
+
+namespace {
+
+bool hasColumn(const QString& table, const QString& column) {
+    if (table.isEmpty() || column.isEmpty()) return false;
+    for (const schema::ColumnDef& def : requireTable(table).columns)
+        if (column.compare(QString::fromLatin1(def.name), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The recomputes a posting transaction keeps for its commit: per ledger and key, the earliest
+// date (one walk from it leaves every later row right, as each walk would have).
+struct Deferred {
+    quint64 transaction = 0;
+    QMap<QPair<int, QPair<QString, QString>>, QString> from;
+    bool flushing = false;
+};
+Deferred deferred;
+
+bool deferring(const db::Connection& connection) {
+    return connection.writesSideBySide() && connection.transactionDepth() > 0 && !deferred.flushing &&
+           deferred.transaction == connection.transactionSerial();
+}
+
+db::LockClass lockClassOf(BalanceLedger ledger) {
+    return ledger == BalanceLedger::Account ? db::LockClass::Account : db::LockClass::Partner;
+}
+
+QString balanceKey(BalanceLedger ledger, const QString& code, const QString& type) {
+    return ledger == BalanceLedger::Account ? code : db::lockKey(type, code);
+}
+
+void runDeferred() {
+    db::Connection& connection = schema::database();
+    if (deferred.transaction != connection.transactionSerial()) return;
+    const auto from = deferred.from;
+    deferred.from.clear();
+    QVector<db::WriteLock> locks;
+    for (auto it = from.begin(); it != from.end(); ++it) {
+        const auto ledger = BalanceLedger(it.key().first);
+        locks.append(
+            {lockClassOf(ledger), balanceKey(ledger, it.key().second.first, it.key().second.second)});
+    }
+    db::takeWriteLocks(connection, locks);
+    deferred.flushing = true;
+    struct Done {
+        ~Done() {
+            deferred.flushing = false;
+            deferred.transaction = 0;
+        }
+    } done;
+    for (auto it = from.begin(); it != from.end(); ++it) {
+        const QString& code = it.key().second.first;
+        const QString& type = it.key().second.second;
+        switch (BalanceLedger(it.key().first)) {
+        case BalanceLedger::Partner:
+            recalcLedger(code, type, it.value());
+            break;
+        case BalanceLedger::Invoice:
+            recalcInvoiceLedger(code, type, it.value());
+            break;
+        case BalanceLedger::Account:
+            recalcAccountLedger(code, it.value());
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void lockDocumentForPosting(const DocumentKind& kind, const QString& number, const QString& warehouse) {
+    db::Connection& connection = schema::database();
+    if (!connection.writesSideBySide() || connection.transactionDepth() == 0) return;
+    QString where = warehouse;
+    const bool headerWarehouse = hasColumn(kind.header, kind.warehouse);
+    if (where.isEmpty() && headerWarehouse)
+        where = schema::getValue(db::Statement(QString("select %1 from %2 where %3=? order by id limit 1")
+                                                   .arg(kind.warehouse, kind.header, kind.number),
+                                               {number}));
+    QVector<db::WriteLock> locks;
+    if (!kind.lines.isEmpty() && hasColumn(kind.lines, "g_sn")) {
+        // The goods of the lines, each in the document's warehouse or the line's own.
+        const bool lineWarehouse = where.isEmpty() && hasColumn(kind.lines, kind.warehouse);
+        const QString sql =
+            lineWarehouse
+                ? QString("select distinct g_sn, %1 from %2 where %3=?")
+                      .arg(kind.warehouse, kind.lines, kind.lineNumber)
+                : QString("select distinct g_sn from %1 where %2=?").arg(kind.lines, kind.lineNumber);
+        if (lineWarehouse || !where.isEmpty()) {
+            const db::ResultSet goods = connection.select(db::Statement(sql, {number}));
+            for (int i = 0; i < goods.recordCount(); ++i)
+                locks.append({db::LockClass::StockRow,
+                              db::lockKey(goods.textAt(i, 0), lineWarehouse ? goods.textAt(i, 1) : where)});
+        }
+    }
+    db::takeWriteLocks(connection, locks);
+    if (deferred.transaction != connection.transactionSerial()) {
+        deferred = Deferred();
+        deferred.transaction = connection.transactionSerial();
+        connection.beforeCommit(runDeferred);
+    }
+}
+
+bool balanceRecomputeWaits(BalanceLedger ledger, const QString& code, const QString& type,
+                           const QString& date) {
+    db::Connection& connection = schema::database();
+    if (deferring(connection)) {
+        QString& earliest = deferred.from[{int(ledger), {code, type}}];
+        if (earliest.isEmpty() || date < earliest) earliest = date;
+        return true;
+    }
+    if (connection.transactionDepth() > 0)
+        db::takeWriteLock(connection, lockClassOf(ledger), balanceKey(ledger, code, type));
+    return false;
+}
+
+} // namespace business

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace business {
+
+struct DocumentKind;
+
+// The write locks of a posting (see db's writelocks.h for the order they are taken in).
+//
+// A check or a till sale takes, first thing in its transaction, the stock rows its lines move in
+// the document's warehouse, in sorted order; what it moves elsewhere is locked where it is moved.
+// The running balances every sale shares (the cash account, the counter customer) are the
+// narrowest place of all: within such a transaction their recomputes wait for the commit, so
+// that their locks are held only for its end, the last locks it takes. On the file, where one
+// program writes at a time, nothing is deferred and nothing is locked.
+// The warehouse is read from the header unless given (a till sale locks before its header is written).
+void lockDocumentForPosting(const DocumentKind& kind, const QString& number,
+                            const QString& warehouse = QString());
+
+enum class BalanceLedger { Partner, Invoice, Account };
+
+// Called by a recompute of a running balance before it starts: inside a transaction that
+// lockDocumentForPosting began, notes it for the commit and returns true (the caller does
+// nothing now); otherwise takes the balance's lock and returns false.
+bool balanceRecomputeWaits(BalanceLedger ledger, const QString& code, const QString& type,
+                           const QString& date);
+
+} // namespace business
