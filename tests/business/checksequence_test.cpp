@@ -1,5 +1,8 @@
 #include "business/checksequence.h"
+#include "business/documentmoney.h"
+#include "business/refusal.h"
 #include "platform/db/error.h"
+#include "platform/db/transaction.h"
 #include "postingtesting.h"
 #include "support/secondprogram.h"
 
@@ -280,5 +283,34 @@ INSTANTIATE_TEST_SUITE_P(
                   CheckOutcome::Refused,
                   "单据CJ24030510001已不存在"}),
     [](const testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The money dialog showed a checked purchase; another program cancelled its check before the
+// payment was saved. The payment is refused and nothing is booked: the cancel took the
+// document's money rows with it, and a payment left behind would stand on a pending document.
+TEST_F(CheckSequence, MoneyAgainstADocumentAnotherProgramCancelledMeanwhileIsNotBooked) {
+    purchase();
+    ASSERT_EQ(business::checkBill("CJ", number).outcome, CheckOutcome::Posted);
+    const testing_support::SecondProgramRun other = testing_support::runInSecondProgram("cancel", {number});
+    ASSERT_EQ(other.answer, "ok") << other.shown.join(" | ").toStdString();
+    const QString before = snapshot();
+    business::DocumentMoney money;
+    money.number = number;
+    money.date = QDate(2024, 3, 6);
+    money.amount = 5;
+    money.handler = "100001";
+    money.account = "现金";
+    EXPECT_THROW(
+        {
+            db::Transaction tx(connection());
+            business::recordDocumentMoney(money);
+            tx.commit();
+        },
+        business::Refusal);
+    EXPECT_EQ(snapshot(), before);
+}
 
 } // namespace

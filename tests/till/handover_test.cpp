@@ -3,6 +3,7 @@
 #include "business/session.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
+#include "support/secondprogram.h"
 #include "till/posxs_hb.h"
 #include "till/tillforms.h"
 #include "tillfixture.h"
@@ -81,7 +82,8 @@ TEST_F(HandOver, TheFormShowsTheCashToHandInApartFromTheNonCashTakings) {
     auto* form = ui::FormRegistry::instance().formAs<till::TF_Posxs_Hb>("TF_Posxs_Hb");
     business::DialogScope scope{{&business::Session::dialogKey, start}};
     form->runActivation();
-    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "160.00") << "in the money places, as the counted cash beside";
+    EXPECT_EQ(form->figures.value("jb_yjje")->text(), "160.00")
+        << "in the money places, as the counted cash beside";
     EXPECT_EQ(form->lblNonCash->text(), "100.00");
     EXPECT_EQ(form->lblCashDue->text(), "60.00");
     // The proposal stays the whole expected amount.
@@ -203,6 +205,41 @@ TEST_F(HandOver, AChangedPeriodRecountsButKeepsTheTypedAmount) {
     form->tstime->setTime(QTime::fromString(start.mid(11), "HH:mm:ss"));
     EXPECT_EQ(form->figures.value("jb_yjje")->text(), "110.00");
     EXPECT_DOUBLE_EQ(form->tsjje->value(), 110);
+}
+
+} // namespace
+
+namespace {
+
+// A second program of the same cashier books a sale while the hand-over asks its question, and
+// another while it asks again after counting that one: the count confirmed is no longer the
+// shift's, so nothing is stored and the refusal says so.
+TEST_F(HandOver, ASaleBookedByAnotherProgramWhileTheQuestionIsOpenStoresNothing) {
+    auto* form = ui::FormRegistry::instance().formAs<till::TF_Posxs_Hb>("TF_Posxs_Hb");
+    business::DialogScope scope{{&business::Session::dialogKey, start}};
+    form->runActivation();
+    const auto bookSale = [this](const QString& number) {
+        return testing_support::runInSecondProgram(
+                   "write",
+                   {"insert into jxc_posxsd (gl_djh, pos_xsrq, pos_yfje, pos_sfje, pos_xj, pos_yhk, "
+                    "a_name, pos_note) values ('" +
+                    number + "', '" + during + "', 5, 5, 5, 0, '" + business::session().a_name + "', '')"})
+            .answer;
+    };
+    QStringList answers;
+    messages_.whenAsked([&](const QString&) {
+        answers << bookSale("XS66");
+        messages_.whenAsked([&](const QString&) { answers << bookSale("XS67"); });
+    });
+    messages_.answer(true);
+    messages_.answer(true);
+    messages_.clear();
+    form->btnOKClick();
+    EXPECT_EQ(answers, QStringList({"ok", "ok"}));
+    EXPECT_EQ(value("select count(*) from jxc_poshb"), "0");
+    EXPECT_TRUE(business::session().dialogResult.isEmpty());
+    EXPECT_TRUE(messages_.texts().contains("交班期间的数据已被其他程序改动，本次交班没有保存，请重新交班！"))
+        << messages_.texts().join(" | ").toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/ui/combo.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
+#include "support/secondprogram.h"
 #include "till/posmainform.h"
 #include "till/posxs_fk.h"
 #include "till/posxs_jg.h"
@@ -196,6 +197,34 @@ TEST_F(HungSales, TheListKeepsToTheOperatorAndTheDaysAndDeletesWithItsLines) {
     EXPECT_EQ(value("select count(*) from jxc_posxssp where gl_djh=?", {hung}), "0");
     EXPECT_EQ(value("select count(*) from jxc_posxsd where gl_djh=?", {hung}), "0");
     EXPECT_EQ(recall->cxGrid->shownRowCount(), 1);
+}
+
+// Another till takes the hung sale back and sells it while this till asks whether to delete it:
+// the delete finds no hung sale any more and leaves the finished sale's till lines as they are.
+TEST_F(HungSales, ADeleteOfASaleAnotherTillTookBackMeanwhileChangesNothing) {
+    const QString hung = ringUpThreeLines();
+    screen->posGD();
+    auto* recall = ui::FormRegistry::instance().formAs<till::TF_Posxs_Jg>("TF_Posxs_Jg");
+    recall->runActivation();
+    ASSERT_EQ(recall->cxGrid->shownRowCount(), 1);
+    recall->cxGrid->setFocusedRow(recall->cxGrid->shownRow(0));
+    ASSERT_EQ(recall->selectedNumber(), hung);
+    // What the other till's recall and checkout leave: no hung header, the sale's till rows.
+    testing_support::SecondProgramRun other;
+    messages_.whenAsked([&](const QString&) {
+        other = testing_support::runInSecondProgram(
+            "write", {"delete from jxc_posxsd where gl_djh='" + hung + "' and pos_note='gd'",
+                      "insert into jxc_posxsd (gl_djh, pos_xsrq, pos_note, a_name, kh_sn) values ('" + hung +
+                          "', '2024-03-05', '', '李四', 'K1')"});
+    });
+    messages_.answer(true);
+    messages_.clear();
+    recall->btnDelClick();
+    EXPECT_EQ(other.answer, "ok");
+    EXPECT_EQ(value("select count(*) from jxc_posxssp where gl_djh=?", {hung}), "3");
+    EXPECT_EQ(value("select count(*) from jxc_posxsd where gl_djh=?", {hung}), "1");
+    EXPECT_TRUE(messages_.texts().contains(till::hungSaleGoneText(hung)))
+        << messages_.texts().join(" | ").toStdString();
 }
 
 } // namespace

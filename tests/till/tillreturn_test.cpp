@@ -4,6 +4,7 @@
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
+#include "support/secondprogram.h"
 #include "till/posmainform.h"
 #include "till/posxs_fk.h"
 #include "till/posxs_th.h"
@@ -297,5 +298,81 @@ TEST_F(TillReturn, OnlyAGrantedConsentOpensTheReturnAndItIsUsedOnce) {
     const QList<QAction*> entries = screen->menuXtgn->actions();
     EXPECT_EQ(entries.indexOf(menuEntry("miDhzp")) + 1, entries.indexOf(menuEntry("miExit")));
 }
+
+} // namespace
+
+namespace {
+
+// Another program works on the sale while the refund is being entered; this till then confirms
+// the refund. The return was loaded from the sale as it stood, so the booking finds what changed,
+// refuses and books nothing: every table holds what the other program left.
+struct Meanwhile {
+    const char* name;
+    const char* action;
+    // The other program's statements or document, "%1" standing for the sale's number.
+    QStringList arguments;
+    const char* refusalStart;
+};
+
+void PrintTo(const Meanwhile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TillReturnWhileAnotherProgramActs : public TillReturn, public testing::WithParamInterface<Meanwhile> {
+protected:
+    QStringList everything() {
+        QStringList all;
+        for (const QString& table : connection().tableNames()) {
+            if (table.startsWith("sqlite_")) continue;
+            const db::ResultSet found =
+                connection().select(db::Statement(QString("select * from %1 order by id").arg(table)));
+            for (int r = 0; r < found.recordCount(); ++r) {
+                QStringList values;
+                for (int c = 0; c < found.columnCount(); ++c)
+                    values << found.textAt(r, c);
+                all << table + ": " + values.join("|");
+            }
+        }
+        return all;
+    }
+};
+
+TEST_P(TillReturnWhileAnotherProgramActs, BooksNothing) {
+    const Meanwhile& c = GetParam();
+    load(sale);
+    ASSERT_EQ(form->cxGrid->shownRowCount(), 3);
+    QStringList arguments;
+    for (const QString& argument : c.arguments)
+        arguments << QString(argument).arg(sale);
+    QStringList afterTheOther;
+    testing_support::SecondProgramRun other;
+    modals_.onShow("TF_Posxs_Thje", [&](QDialog& dialog) {
+        auto& split = static_cast<till::TF_Posxs_Thje&>(dialog);
+        split.runActivation();
+        other = testing_support::runInSecondProgram(c.action, arguments);
+        afterTheOther = everything();
+        split.btnOKClick();
+    });
+    messages_.clear();
+    EXPECT_FALSE(form->btnOkClick());
+
+    EXPECT_TRUE(other.answer == "ok") << other.answer.toStdString() << other.shown.join(" | ").toStdString();
+    ASSERT_FALSE(afterTheOther.isEmpty());
+    EXPECT_EQ(everything(), afterTheOther);
+    ASSERT_EQ(messages_.texts().size(), 1) << messages_.texts().join(" | ").toStdString();
+    EXPECT_TRUE(messages_.texts()[0].startsWith(c.refusalStart)) << messages_.texts()[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TillReturnWhileAnotherProgramActs,
+    testing::Values(Meanwhile{"TheSaleCancelledInTheBackOffice", "cancel", {"%1"}, "原销售单"},
+                    Meanwhile{
+                        "ItsGoodsReturnedAtAnotherTill",
+                        "write",
+                        {"insert into jxc_xsthd (gl_djh, th_fdmc, th_status) values ('XT99', '%1', 1)",
+                         "insert into jxc_xsthsp (gl_djh, g_sn, th_sl, dw_name) select 'XT99', g_sn, ls_sl, "
+                         "dw_name from jxc_lsxssp where gl_djh='%1' and g_sn='B001'"},
+                        "商品B001已在其他收银台退货"}),
+    [](const testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
 
 } // namespace
