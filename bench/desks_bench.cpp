@@ -542,7 +542,8 @@ std::vector<Case> runEngine(const QString& engine, const QString& target) {
         QStringList means;
         for (auto it = c.byKind.begin(); it != c.byKind.end(); ++it)
             if (it.value().second > 0 && it.key() != "end")
-                means << QString("%1 %2 ms").arg(it.key()).arg(it.value().first / it.value().second, 0, 'f', 1);
+                means
+                    << QString("%1 %2 ms").arg(it.key()).arg(it.value().first / it.value().second, 0, 'f', 1);
         std::printf("        mean time of an action: %s\n", qPrintable(means.join(", ")));
         std::fflush(stdout);
     }

@@ -180,11 +180,12 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
                     << qPrintable(o.note) << " told " << (o.saved ? "saved" : "not saved") << ": "
                     << qPrintable(o.message);
                 EXPECT_EQ(checked, o.saved ? 1 : 0) << qPrintable(o.note);
-                if (o.saved)
+                if (o.saved) {
                     EXPECT_EQ(
                         count(control, "select count(*) from jxc_goodslist where gl_djh = ?", {o.number}),
                         count(control, "select count(*) from jxc_posxssp where gl_djh = ?", {o.number}))
                         << qPrintable(o.number);
+                }
                 (o.saved ? saved : notSaved)++;
             } else if (o.kind == "check") {
                 const qlonglong checked = count(
