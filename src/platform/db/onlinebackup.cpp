@@ -87,10 +87,15 @@ public:
         const QByteArray size = QByteArray(password.isEmpty() ? "PRAGMA resized.page_size = "
                                                               : "PRAGMA resized.cipher_page_size = ") +
                                 QByteArray::number(pageSize);
-        for (const QByteArray& sql : {size, QByteArray("select sqlcipher_export('resized')")}) {
+        // One transaction: each table of the export would otherwise wait for its own sync.
+        for (const QByteArray& sql :
+             {size, QByteArray("BEGIN"), QByteArray("select sqlcipher_export('resized')"),
+              QByteArray("COMMIT")}) {
             rc = sqlite3_exec(handle_, sql.constData(), nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
                 const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+                if (!sqlite3_get_autocommit(handle_))
+                    sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
                 sqlite3_exec(handle_, "DETACH DATABASE resized", nullptr, nullptr, nullptr);
                 throw DbError(DbError::Kind::Statement, QString("%1 (export): %2").arg(shownPath, message));
             }
