@@ -62,7 +62,7 @@ QString restoreReason(const std::exception& error) {
         }
     }
     qWarning("restore failed: %s", dbError ? qPrintable(dbError->message()) : error.what());
-    return "读写数据库文件时出错。请检查所选文件和数据库所在的文件夹后再试。";
+    return "读写数据库时出错，没有恢复。请检查备份文件和数据库所在的文件夹后再试。";
 }
 
 QString backupFolderSetting() {
