@@ -14,9 +14,10 @@ home=$root/build/serverhome
 bash scripts/pgcluster.sh start "$cluster"
 if [ ! -d "$home/data" ]; then
   mkdir -p "$home"
-  # The program's files beside it, as in build/bin, but the account database on the server.
+  # The program's files beside it, as in build/bin, but the account database on the server and
+  # settings of its own (its workstation id and keys are never another installation's).
   for entry in build/bin/*; do
-    case "$(basename "$entry")" in brenmoor | tillvane) ;; *) cp -r "$entry" "$home/" ;; esac
+    case "$(basename "$entry")" in brenmoor | tillvane | settings.ini) ;; *) cp -r "$entry" "$home/" ;; esac
   done
   rm -f "$home/data/jxc.mdb"
 fi

@@ -62,7 +62,7 @@ QString restoreReason(const std::exception& error) {
         }
     }
     qWarning("restore failed: %s", dbError ? qPrintable(dbError->message()) : error.what());
-    return "读写数据库文件时出错。请检查所选文件和数据库所在的文件夹后再试。";
+    return "读写数据库时出错，没有恢复。请检查备份文件和数据库所在的文件夹后再试。";
 }
 
 QString backupFolderSetting() {
@@ -177,14 +177,18 @@ const QStringList& accountTables() {
     return schema::accountTables();
 }
 
-QString restoreFileKey(const QString& path) {
+namespace {
+
+// The key that opens the backup (see restoreFileKey) and the backup's tables.
+QStringList openedBackupTables(const QString& path, QString* openedWith) {
     QStringList keys{os::InstallSettings::backupKey()};
     if (!keys.contains(os::InstallSettings::databasePassword()))
         keys << os::InstallSettings::databasePassword();
     for (const QString& key : std::as_const(keys)) {
         try {
-            db::checkDatabaseFile(path, key);
-            return key;
+            const QStringList tables = db::checkDatabaseFile(path, key);
+            *openedWith = key;
+            return tables;
         } catch (const db::DbError& error) {
             if (error.kind() != db::DbError::Kind::NotADatabase || !db::looksEncrypted(path))
                 throw BackupError("恢复失败，所选文件不能用数据库密码打开，或不是完好的数据库文件！\r\n\r\n" +
@@ -198,8 +202,9 @@ QString restoreFileKey(const QString& path) {
         const std::optional<QString> typed = ui::askSecret(question);
         if (!typed || typed->isEmpty()) throw BackupError("恢复已取消：没有输入备份时使用的密钥。");
         try {
-            db::checkDatabaseFile(path, *typed);
-            return *typed;
+            const QStringList tables = db::checkDatabaseFile(path, *typed);
+            *openedWith = *typed;
+            return tables;
         } catch (const db::DbError& error) {
             if (error.kind() != db::DbError::Kind::NotADatabase)
                 throw BackupError("恢复失败，所选文件不是完好的数据库文件！\r\n\r\n" + restoreReason(error));
@@ -207,6 +212,20 @@ QString restoreFileKey(const QString& path) {
         question = "密钥不正确，所选备份文件不能打开。\r\n\r\n请重新输入备份时使用的密钥：";
     }
     throw BackupError("恢复失败，输入的密钥不正确，所选备份文件不能打开！");
+}
+
+void requireAccountTables(const QStringList& tables) {
+    for (const QString& table : accountTables())
+        if (!tables.contains(table, Qt::CaseInsensitive))
+            throw BackupError("恢复失败，所选文件不是本系统的数据库备份（缺少数据表 " + table + "）！");
+}
+
+} // namespace
+
+QString restoreFileKey(const QString& path) {
+    QString key;
+    openedBackupTables(path, &key);
+    return key;
 }
 
 void checkRestoreFile(const QString& path, const QString& key) {
@@ -217,20 +236,23 @@ void checkRestoreFile(const QString& path, const QString& key) {
         throw BackupError("恢复失败，所选文件不能用数据库密码打开，或不是完好的数据库文件！\r\n\r\n" +
                           restoreReason(error));
     }
-    for (const QString& table : accountTables())
-        if (!tables.contains(table, Qt::CaseInsensitive))
-            throw BackupError("恢复失败，所选文件不是本系统的数据库备份（缺少数据表 " + table + "）！");
+    requireAccountTables(tables);
 }
 
 QString checkRestoreFile(const QString& path) {
-    const QString key = restoreFileKey(path);
-    checkRestoreFile(path, key);
+    QString key;
+    requireAccountTables(openedBackupTables(path, &key));
     return key;
 }
 
 QString restoreDatabase(const QString& path, const QDateTime& moment, const std::optional<QString>& key) {
-    const QString backupKey = key ? *key : restoreFileKey(path);
-    checkRestoreFile(path, backupKey);
+    QString backupKey;
+    if (key) {
+        backupKey = *key;
+        checkRestoreFile(path, backupKey);
+    } else {
+        backupKey = checkRestoreFile(path);
+    }
     db::Connection& connection = accountConnection();
     const QString fileInUse = QFileInfo(connection.path()).fileName();
     const bool onServer = !connection.handle();

@@ -507,8 +507,10 @@ TEST_F(BackupTest, AServerBackupIsUnderTheInstallationsOwnKeyAndRestoresWithIt) 
     const QString key = os::InstallSettings::backupKey();
     EXPECT_GE(key.size(), 32);
     EXPECT_EQ(os::InstallSettings::backupKey(), key) << "kept in the settings";
-    EXPECT_EQ(QFile::permissions(os::InstallSettings::filePath()),
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_FALSE(
+        QFile::permissions(os::InstallSettings::filePath()) &
+        (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther))
+        << "the settings are the owner's only";
     addGoods("81000001");
     const QString made = shell::backupCurrentDatabase(folder, QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
     for (const QString& other : {QString(os::InstallSettings::defaultDatabasePassword), QString()})

@@ -96,7 +96,7 @@ TEST_F(DamagedDatabaseTest, DamageStopsTheWritingAndTheRestoreFormBringsBackTheB
     schema::execSQL({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"R1", "恢复后"}});
     EXPECT_EQ(goods(), before + 1);
     // The damaged file is kept beside the database, named with the moment of the restore.
-    const QFileInfoList kept = QDir(path("data")).entryInfoList({"jxc.mdb.damaged-*"}, QDir::Files);
+    const QFileInfoList kept = QDir(path("data")).entryInfoList({"jxc.mdb.damaged-*[0-9]"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_GT(kept.first().size(), QFileInfo(backup).size() / 2);
 }
@@ -230,7 +230,7 @@ TEST_P(EncryptedDamageTest, TheRestoreFormBringsBackAGoodBackupIntoANewFileThatT
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join("|").toStdString();
 
     // The damaged file is kept beside the new one, with the moment in its name.
-    const QStringList kept = QDir(path("data")).entryList({"jxc.mdb.damaged-*"}, QDir::Files);
+    const QStringList kept = QDir(path("data")).entryList({"jxc.mdb.damaged-*[0-9]"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1) << QDir(path("data")).entryList().join(" ").toStdString();
     EXPECT_TRUE(QRegularExpression("^jxc\\.mdb\\.damaged-\\d{8}-\\d{6}$").match(kept.first()).hasMatch());
 

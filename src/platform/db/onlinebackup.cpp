@@ -99,15 +99,19 @@ public:
         const QByteArray size = QByteArray(password.isEmpty() ? "PRAGMA resized.page_size = "
                                                               : "PRAGMA resized.cipher_page_size = ") +
                                 QByteArray::number(pageSize);
-        // The copy takes the format of every file the program makes, before its page size.
+        // The copy takes the format of every file the program makes, before its page size; one
+        // transaction, as each table of the export would otherwise wait for its own sync.
         QList<QByteArray> steps;
         if (!password.isEmpty())
             steps << QByteArray(detail::cipherCompatibilityPragma).replace("PRAGMA ", "PRAGMA resized.");
-        steps << size << QByteArray("select sqlcipher_export('resized')");
+        steps << size << QByteArray("BEGIN") << QByteArray("select sqlcipher_export('resized')")
+              << QByteArray("COMMIT");
         for (const QByteArray& sql : std::as_const(steps)) {
             rc = sqlite3_exec(handle_, sql.constData(), nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
                 const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+                if (!sqlite3_get_autocommit(handle_))
+                    sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
                 sqlite3_exec(handle_, "DETACH DATABASE resized", nullptr, nullptr, nullptr);
                 throw DbError(DbError::Kind::Statement, QString("%1 (export): %2").arg(shownPath, message));
             }
