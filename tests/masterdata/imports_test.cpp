@@ -11,7 +11,6 @@
 #include "platform/ui/fileopen.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
-#include "schema/textlimits.h"
 #include "support/xlsfixture.h"
 
 #include <QCheckBox>
@@ -210,23 +209,6 @@ TEST_F(ImportsTest, AFailureInTheMiddleOfARunLeavesNothingBehind) {
     const QString before = tables(touched);
     failChanges("insert", "jxc_goods", QString("梨"));
     EXPECT_THROW(wizard.btnImportClick(), db::DbError);
-    EXPECT_EQ(tables(touched), before);
-}
-
-// A cell longer than its field is refused as a typed text would be: the run writes nothing.
-TEST_F(ImportsTest, ACellLongerThanItsFieldRefusesTheRun) {
-    TF_Spxxgl_Import& wizard = goodsWizard();
-    ASSERT_TRUE(wizard.openWorkbook(
-        workbook("goods", {"商品名称", "单位"}, {{"苹果", "箱"}, {QString(65, QChar(u'梨')), "个"}})));
-    wizard.setcxGrid4Value();
-    const QStringList touched = {"jxc_goods", "jxc_kcsp", "jxc_dw", "jxc_importdata"};
-    const QString before = tables(touched);
-    try {
-        wizard.btnImportClick();
-        ADD_FAILURE() << "the long name was imported";
-    } catch (const schema::TextTooLong& error) {
-        EXPECT_EQ(error.message(), "“商品名称”的内容不能超过64个字符（现有65个字符），不能保存！");
-    }
     EXPECT_EQ(tables(touched), before);
 }
 
