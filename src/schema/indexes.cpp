@@ -143,10 +143,14 @@ const char* const retiredIndexes[] = {"ix_goods_namelength", "ix_goods_mnemonicl
 } // namespace
 
 QStringList missingIndexStatements(db::Connection& connection) {
+    return missingIndexStatements(connection, db::columnNamesByTable(connection));
+}
+
+QStringList missingIndexStatements(db::Connection& connection, const QHash<QString, QStringList>& tables) {
     // The catalogue is read once for all the indexes.
-    const QHash<QString, QStringList> tables = db::columnNamesByTable(connection);
+    const QStringList indexNames = connection.indexNames();
     QSet<QString> present;
-    for (const QString& index : connection.indexNames())
+    for (const QString& index : indexNames)
         present.insert(index.toLower());
     QStringList statements;
     for (const char* retired : retiredIndexes) {
@@ -167,7 +171,7 @@ QStringList missingIndexStatements(db::Connection& connection) {
             statements << QString("create index %1 on %2 (%3)").arg(index.name, index.table, index.columns);
     }
     const db::SubstringIndex& text = goodsTextIndex();
-    if (tables.contains(text.table) && !db::substringIndexComplete(connection, text))
+    if (tables.contains(text.table) && !db::substringIndexComplete(connection, text, &indexNames))
         statements << db::substringIndexStatements(connection, text);
     return statements;
 }

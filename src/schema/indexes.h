@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -29,5 +30,7 @@ QStringList indexStatementsOf(const QString& table);
 // made before an index was listed needs, after the drops of the indexes a later one replaced.
 // Only the index's own columns are checked. A substring index that is not complete is made afresh.
 QStringList missingIndexStatements(db::Connection& connection);
+// The same for the columns of each table as db::columnNamesByTable has read them.
+QStringList missingIndexStatements(db::Connection& connection, const QHash<QString, QStringList>& tables);
 
 } // namespace schema

@@ -1232,7 +1232,7 @@ bool laterLayoutMissing() {
             if (!stored.value(table).contains(column.name, Qt::CaseInsensitive)) return true;
     }
     return !stored.value("jxc_crk").contains("jb_id", Qt::CaseInsensitive) ||
-           !missingIndexStatements(database()).isEmpty();
+           !missingIndexStatements(database(), stored).isEmpty();
 }
 
 // Everything after the dated steps, inside the upgrade's transaction.

@@ -57,9 +57,10 @@ QStringList substringIndexStatements(const Connection& connection, const Substri
     return statements;
 }
 
-bool substringIndexComplete(Connection& connection, const SubstringIndex& index) {
+bool substringIndexComplete(Connection& connection, const SubstringIndex& index,
+                            const QStringList* indexNames) {
     if (!onFile(connection)) {
-        const QStringList names = connection.indexNames();
+        const QStringList names = indexNames ? *indexNames : connection.indexNames();
         for (const QString& column : index.columns)
             if (!names.contains(serverIndexName(index, column), Qt::CaseInsensitive)) return false;
         return true;

@@ -27,8 +27,10 @@ constexpr int substringIndexShortest = 3;
 // afresh. They run inside the caller's transaction.
 QStringList substringIndexStatements(const Connection& connection, const SubstringIndex& index);
 
-// Whether the index and everything that keeps it up to date are there (one read of the catalogue).
-bool substringIndexComplete(Connection& connection, const SubstringIndex& index);
+// Whether the index and everything that keeps it up to date are there (one read of the catalogue;
+// none on a server when the caller has read the names of the indexes already).
+bool substringIndexComplete(Connection& connection, const SubstringIndex& index,
+                            const QStringList* indexNames = nullptr);
 
 // A select of `id` of the rows one of whose columns may contain the text, read through the index:
 // every row that holds it (as a case-blind like compares printable ASCII) and maybe a few more, so
