@@ -394,9 +394,15 @@ bool Connection::columnExists(const QString& table, const QString& column) {
 }
 
 void Connection::requireTables(const QStringList& tables) {
-    for (const QString& table : tables)
-        if (!tableExists(table))
-            throw DbError(DbError::Kind::NotADatabase, missingTableMessage(path_, table));
+    for (const QString& table : tables) {
+        if (tableExists(table)) continue;
+        if (server_)
+            throw DbError(
+                DbError::Kind::NotADatabase,
+                QString("数据库“%1”是空的，或不是本系统的数据库（缺少数据表 %2）。").arg(path_, table))
+                .setOnServer();
+        throw DbError(DbError::Kind::NotADatabase, missingTableMessage(path_, table));
+    }
 }
 
 QStringList Connection::tableNames() {
