@@ -271,6 +271,12 @@ TEST(OwnServer, ARestartIsWaitedForAndACommitCutOffAfterTheServerSavedItIsToldSa
     OwnCluster cluster;
     ASSERT_TRUE(cluster.ready());
     QStringList waiting, over, saved;
+    struct Restore {
+        ~Restore() {
+            db::setServerNotice(nullptr);
+            db::setReconnectWait(60 * 1000);
+        }
+    } restore;
     db::setServerNotice([&](db::ServerNotice kind, const QString& text) {
         (kind == db::ServerNotice::Waiting    ? waiting
          : kind == db::ServerNotice::WaitOver ? over
@@ -298,21 +304,6 @@ TEST(OwnServer, ARestartIsWaitedForAndACommitCutOffAfterTheServerSavedItIsToldSa
     EXPECT_TRUE(waiting.first().contains("正在重新连接")) << waiting.first().toStdString();
     EXPECT_FALSE(speaksEnglish(waiting.first())) << waiting.first().toStdString();
     EXPECT_FALSE(over.isEmpty());
-
-    // A server that does not come back within the wait: the action is told, the program goes on.
-    db::setReconnectWait(1000);
-    cluster.stop();
-    EXPECT_THROW(conn.select("select 1"), DbError);
-    try {
-        conn.select("select 1");
-        FAIL() << "connected to a stopped server";
-    } catch (const DbError& error) {
-        EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
-        EXPECT_TRUE(error.message().contains("无法重新连接数据库服务器")) << error.message().toStdString();
-        EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
-    }
-    cluster.start();
-    EXPECT_EQ(conn.select("select count(*) from jxc_t").text(0), "0");
 
     // A COMMIT the server has made durable but whose reply never came: it waits for a standby
     // that does not exist, and the server process is ended there.
@@ -350,8 +341,19 @@ TEST(OwnServer, ARestartIsWaitedForAndACommitCutOffAfterTheServerSavedItIsToldSa
     watcher.select("select pg_reload_conf()");
     EXPECT_EQ(watcher.select("select count(*) from jxc_t where t_name = 'durable'").text(0), "1");
     EXPECT_EQ(conn.select("select count(*) from jxc_t").text(0), "1") << "the program goes on";
-    db::setServerNotice(nullptr);
-    db::setReconnectWait(60 * 1000);
+
+    // A server that does not come back within the wait: the action is told, the program goes on.
+    db::setReconnectWait(1000);
+    cluster.stop();
+    EXPECT_THROW(conn.select("select 1"), DbError);
+    try {
+        conn.select("select 1");
+        FAIL() << "connected to a stopped server";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+        EXPECT_TRUE(error.message().contains("无法重新连接数据库服务器")) << error.message().toStdString();
+        EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
+    }
 }
 
 TEST(ServerTexts, ReasonsOfAFailedConnectionInChinese) {

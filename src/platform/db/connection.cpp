@@ -487,9 +487,15 @@ void Connection::requireTables(const QStringList& tables) {
     QSet<QString> present;
     for (const QString& name : tableNames())
         present.insert(name.toLower());
-    for (const QString& table : tables)
-        if (!present.contains(table.toLower()))
-            throw DbError(DbError::Kind::NotADatabase, missingTableMessage(path_, table));
+    for (const QString& table : tables) {
+        if (present.contains(table.toLower())) continue;
+        if (server_)
+            throw DbError(
+                DbError::Kind::NotADatabase,
+                QString("数据库“%1”是空的，或不是本系统的数据库（缺少数据表 %2）。").arg(path_, table))
+                .setOnServer();
+        throw DbError(DbError::Kind::NotADatabase, missingTableMessage(path_, table));
+    }
 }
 
 QStringList Connection::tableNames() {
