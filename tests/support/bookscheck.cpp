@@ -70,6 +70,7 @@ void checkStockLedger(db::Connection& db, QStringList& faults, bool stockByHand)
         ledgerStock[pair] = after;
     }
 
+    if (stockByHand) return;
     const db::ResultSet stockRows =
         db.select(db::Statement("select g_sn, ck_sn, coalesce(sum(kc_zsl), 0) from jxc_kcsp group by g_sn, "
                                 "ck_sn order by g_sn, ck_sn"));
