@@ -101,11 +101,12 @@ TEST_P(BooksAcrossTheClose, TheBooksBalanceAfterTheCloseABackDatedRecomputeAndNe
     }
     ASSERT_EQ(business::session().uncheckResult, "ok") << prompts_.texts().join(" | ").toStdString();
     expectBalanced("the kind's cancel");
-    // The supplier's balance went on from the opening row: the close's balance and what the new
-    // purchase left owing, whatever the kind's document did and undid.
-    const double owed = text("select sum(coalesce(k_yfje, 0)-coalesce(k_sfje, 0)) from jxc_ysyfk where "
-                             "gl_djh='CJ24010110001'")
-                            .toDouble();
+    // The supplier's balance went on from the opening row: the close's balance and what every
+    // document since left owing.
+    const double owed =
+        text("select sum(coalesce(k_qcje, 0)+coalesce(k_yfje, 0)-coalesce(k_sfje, 0)) from "
+             "jxc_ysyfk where k_type='ghs' and k_ghskh='100001' and coalesce(k_djlx, '')<>'QC'")
+            .toDouble();
     EXPECT_NEAR(supplierBalance().toDouble(), supplier.toDouble() + owed, 1e-6);
 }
 

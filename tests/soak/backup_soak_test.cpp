@@ -284,8 +284,8 @@ TEST_F(BackupSoak, EveryTimedBackupRestoresToWholeDocuments) {
     // The other workstation went on saving after the last backup, and had saved before it.
     EXPECT_GT(secondInLast, 0);
     EXPECT_LT(secondInLast, secondSaved);
-    // The books balance at the end of the soak.
-    EXPECT_EQ(testing_support::booksFaults(connection()), QStringList());
+    // The books balance at the end of the soak; its stock was seeded by hand, outside the ledger.
+    EXPECT_EQ(testing_support::booksReport(connection(), true), "");
     std::printf("backup soak: %d sales checked by 2 workstations in %.1f s, %lld backups taken meanwhile, "
                 "each restored whole\n",
                 checked, selling, qlonglong(files.size()));

@@ -219,8 +219,8 @@ TEST_F(HoldsSoak, KilledProgramsLeaveNoNumberSkippedAndNoLineBehind) {
         text("select count(*) from (select gl_djh from jxc_lsxsd group by gl_djh having count(*) > 1) d"),
         "0");
     EXPECT_TRUE(answers.notices.isEmpty()) << answers.notices.join(" / ").toStdString();
-    // The books balance at the end of the soak.
-    EXPECT_EQ(testing_support::booksFaults(connection()), QStringList());
+    // The books balance at the end of the soak; its stock was seeded by hand, outside the ledger.
+    EXPECT_EQ(testing_support::booksReport(connection(), true), "");
     std::printf("holds soak: %d programs killed holding a staged sale in %.1f s; %d documents checked under "
                 "the next number, %d killed windows taken over and checked, %s holds, %s program rows and "
                 "%s staged lines left\n",

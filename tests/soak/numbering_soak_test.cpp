@@ -202,8 +202,8 @@ TEST_F(NumberingSoak, TwoProgramsOfOneClerkSellWithoutMergingDocuments) {
     EXPECT_EQ(text("select count(*) from jxc_goodslist where gl_flag='xs'"),
               QString::number(2 * salesPerProgram));
     EXPECT_EQ(text("select count(*) from jxc_numberhold"), "0");
-    // The books balance at the end of the soak.
-    EXPECT_EQ(testing_support::booksFaults(connection()), QStringList());
+    // The books balance at the end of the soak; its stock was seeded by hand, outside the ledger.
+    EXPECT_EQ(testing_support::booksReport(connection(), true), "");
     std::printf("numbering soak: %d sales saved by 2 programs in %.1f s, %d left pending by a refused check "
                 "and checked afterwards, %d documents with another's lines or header\n",
                 savedCount, selling, refused, wrong);

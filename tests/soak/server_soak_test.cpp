@@ -441,8 +441,8 @@ TEST_F(ServerSoak, TwoBackOfficesAndATillOverTcpKeepNumbersStockAndLedgerWhole) 
     const int checksRefused = outcomes[0][pending] + outcomes[1][pending];
     const int tillRefusals = outcomes[tillProgram][notSaved] + outcomes[tillProgram][refusedAtKey] +
                              outcomes[tillProgram][refusedAtCommit];
-    // The books balance at the end of the soak.
-    EXPECT_EQ(testing_support::booksFaults(connection()), QStringList());
+    // The books balance at the end of the soak; its stock was seeded by hand, outside the ledger.
+    EXPECT_EQ(testing_support::booksReport(connection(), true), "");
     std::printf(
         "server soak over TCP: %d documents each by 2 back offices and a till in %.1f s (%d samples); "
         "%d purchases, back-office sales posted %d (%d+%d), refused for shortage %d (%d+%d) at the entry "

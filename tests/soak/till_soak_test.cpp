@@ -316,8 +316,8 @@ TEST_F(TillSoak, TwoClerksAndATillSellLimitedStockWithoutMergingOrGoingNegative)
               "0");
     EXPECT_EQ(text("select count(*) from jxc_numberhold"), "0");
 
-    // The books balance at the end of the soak.
-    EXPECT_EQ(testing_support::booksFaults(connection()), QStringList());
+    // The books balance at the end of the soak; its stock was seeded by hand, outside the ledger.
+    EXPECT_EQ(testing_support::booksReport(connection(), true), "");
     std::printf("till soak: %d sales each in %.1f s, %d samples, %d units delivered; clerks posted %d+%d, "
                 "left pending %d+%d, "
                 "refused %d+%d; till booked %d, refused at the key %d, at the commit %d, no stock %d; "

@@ -34,7 +34,7 @@ QString monthAfter(const QString& month) {
     return QDate::fromString(month + "-01", "yyyy-MM-dd").addMonths(1).toString("yyyy-MM");
 }
 
-void checkStockLedger(db::Connection& db, QStringList& faults) {
+void checkStockLedger(db::Connection& db, QStringList& faults, bool stockByHand) {
     const db::ResultSet rows = db.select(db::Statement(
         "select g_sn, ck_sn, coalesce(gl_flag, ''), coalesce(gl_sl, 0), coalesce(gl_sqsl, 0), "
         "coalesce(gl_kc, 0), coalesce(gl_sqje, 0), coalesce(gl_kczje, 0), id, coalesce(gl_djh, '') "
@@ -70,6 +70,7 @@ void checkStockLedger(db::Connection& db, QStringList& faults) {
         ledgerStock[pair] = after;
     }
 
+    if (stockByHand) return;
     const db::ResultSet stockRows =
         db.select(db::Statement("select g_sn, ck_sn, coalesce(sum(kc_zsl), 0) from jxc_kcsp group by g_sn, "
                                 "ck_sn order by g_sn, ck_sn"));
@@ -290,16 +291,20 @@ void checkTill(db::Connection& db, QStringList& faults) {
 
 } // namespace
 
-QStringList booksFaults(db::Connection& connection) {
+QStringList booksFaults(db::Connection& connection, bool stockByHand) {
     QStringList faults;
-    checkStockLedger(connection, faults);
-    checkMonthTotals(connection, faults);
+    checkStockLedger(connection, faults, stockByHand);
+    if (!stockByHand) checkMonthTotals(connection, faults);
     checkBalances(connection, faults);
     checkDocuments(connection, faults);
     checkPrograms(connection, faults);
     checkNegativeStock(connection, faults);
     checkTill(connection, faults);
     return faults;
+}
+
+std::string booksReport(db::Connection& connection, bool stockByHand) {
+    return booksFaults(connection, stockByHand).join("\n").toStdString();
 }
 
 } // namespace testing_support

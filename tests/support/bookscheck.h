@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <string>
 
 namespace db {
 class Connection;
@@ -22,6 +23,11 @@ namespace testing_support {
 // - no number hold and no working row whose program is gone;
 // - no stock below zero unless negative stock is allowed;
 // - every till sale's takings are in the cash records.
-QStringList booksFaults(db::Connection& connection);
+// A database whose stock was put in by hand, outside the ledger (the soaks' seeded and delivered
+// stock), is checked with stockByHand: the stock rows and month rows are then not compared with
+// the ledger; everything else is.
+QStringList booksFaults(db::Connection& connection, bool stockByHand = false);
+// The same as one text, a fault a line, for a test to compare with "".
+std::string booksReport(db::Connection& connection, bool stockByHand = false);
 
 } // namespace testing_support
