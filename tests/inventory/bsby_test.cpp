@@ -165,7 +165,8 @@ TEST_F(AdjustmentForm, ALossAndAnOverflowArePickedSavedCheckedAndTheLossCancelle
     EXPECT_EQ(rowsOf("select gl_flag, gl_sl, gl_dj, gl_zje from jxc_goodslist where gl_djh=?", {loss}),
               QStringList({"bs|-3|12.3456|-37.04"}));
     EXPECT_EQ(stockOf("A"), "7|7|7|12.3456");
-    EXPECT_EQ(monthTotals(), "12|106.42");
+    // The month row moves by the stock's own change (3 at 12.3456), not by the loss's rounded amount.
+    EXPECT_EQ(monthTotals(), "12|106.4232");
     EXPECT_EQ(rowsOf("select fy_lx, fy_je, fy_flag, fy_note from jxc_yyfy"),
               QStringList({"费用|-37.04|1|报损单" + loss + "成本差额"}));
     // The next document is a loss again, and may be switched while it is empty.
@@ -181,7 +182,7 @@ TEST_F(AdjustmentForm, ALossAndAnOverflowArePickedSavedCheckedAndTheLossCancelle
     messages_.answer(true);
     f.btnOKClick();
     EXPECT_EQ(stockOf("B"), "7|7|7|4");
-    EXPECT_EQ(monthTotals(), "14|114.42");
+    EXPECT_EQ(monthTotals(), "14|114.4232");
     EXPECT_EQ(text("select fy_je from jxc_yyfy where fy_lx='收入' and gl_djh=?", {overflow}), "8");
     EXPECT_EQ(f.entryPrefix(), "BS");
 

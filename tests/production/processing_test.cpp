@@ -141,7 +141,8 @@ TEST_F(Processing, WithSeparateReceiptsTheProductReachesOnlyTheBookStock) {
     EXPECT_EQ(check().outcome, CheckOutcome::Posted);
     EXPECT_EQ(rowOf("select kc_sl, kc_zsl from jxc_kcsp where g_sn='P'"), (QStringList{"0", "3"}));
     EXPECT_EQ(text("select g_kc from jxc_goods where g_sn='P'"), "0");
-    EXPECT_EQ(rowOf("select js_sl, js_zje from jxc_kcjs where ck_sn=?", {W1}), (QStringList{"0", "42"}));
+    // The month row follows the physical stock, which the check has not moved yet.
+    EXPECT_EQ(rowOf("select js_sl, js_zje from jxc_kcjs where ck_sn=?", {W1}), (QStringList{"0", "0"}));
     EXPECT_EQ(text("select jg_rksl from jxc_scjgdlb"), "0");
     EXPECT_EQ(rowOf("select kc_sl, kc_zsl from jxc_kcsp where g_sn='M1'"), (QStringList{"4", "4"}));
 }

@@ -1,5 +1,6 @@
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "platform/os/installsettings.h"
 #include "schema/creator.h"
 #include "schema/datamodule.h"
@@ -567,8 +568,9 @@ TEST_F(UpgradeTest, ASecondProgramLoggingInMeanwhileWaitsAndChangesNothing) {
     const QString out = path("second.txt");
     QProcess second;
     {
-        // The first program's upgrade has the writer lock while the second one logs in.
+        // The first program's upgrade has the database to itself while the second one logs in.
         db::Transaction first(connection());
+        db::takeAdministrationLock(connection());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("UPGRADE_SECOND_FOLDER", folder_->path());
         environment.insert("UPGRADE_SECOND_OUT", out);

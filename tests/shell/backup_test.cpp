@@ -376,7 +376,8 @@ TEST_F(BackupTest, ABackupOfTheServerRestoresOntoAFileWithEveryTableEqual) {
     }
     db::Connection file;
     openFileDatabase(file, path("other.mdb"));
-    db::copyDatabaseFrom(file, made, "secret-口令", schema::accountTables());
+    // The file here is a plain one: the backup's rows are written under its own (empty) key.
+    db::copyDatabaseFrom(file, made, "secret-口令", schema::accountTables(), QString());
     os::InstallSettings::setDatabasePassword(QString());
     expectEqualTables(file, connection());
     // The file goes on numbering after the server's last id, the deleted row's included.

@@ -1,6 +1,7 @@
 #include "till/posmainform.h"
 
 #include "platform/device/devicesink.h"
+#include "platform/os/installsettings.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
@@ -132,8 +133,10 @@ TEST_F(PosMainForm, TheNextStartTakesOverTheSaleAnEndedTillLeft) {
     ASSERT_TRUE(ended.waitForStarted());
     const qint64 pid = ended.processId();
     ASSERT_TRUE(ended.waitForFinished());
-    const QString id = QString::fromLatin1(QSysInfo::machineUniqueId());
-    const QString host = (QSysInfo::machineHostName() + (id.isEmpty() ? QString() : "/" + id)).left(200);
+    // This workstation as the program names it: host, machine id and the installation's own id.
+    const QString station =
+        "/" + QString::fromLatin1(QSysInfo::machineUniqueId()) + "/" + os::InstallSettings::workstationId();
+    const QString host = QSysInfo::machineHostName().left(qMax(0, 200 - int(station.size()))) + station;
     exec("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, ow_beat) values "
          "('ended till', ?, ?, '', '2026-01-01 08:00:00', '2026-01-01 08:00:00')",
          {host, pid});

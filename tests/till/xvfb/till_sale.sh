@@ -2,6 +2,8 @@
 # Starts the real till under Xvfb on a copy of the program folder: a second start ends without a
 # window, the till's login as "admin" writes its log row, a bar code typed with Enter adds a
 # working line, and Esc with No and Yes ends the till without the line.
+# The database is looked into with the programs' own engine (the system's shell is older).
+dbshell="$(cd "$1/.." && pwd)/buildtools/dbshell"
 source "$(dirname "$0")/../../shell/xvfb/session.sh" "$1" tillvane
 
 database="$work/home/data/jxc.mdb"
@@ -9,7 +11,7 @@ sql() {
     local password
     password=$(sed -n 's/^password=//p' "$work/home/settings.ini" 2>/dev/null || true)
     [ -f "$work/home/settings.ini" ] || password=qv7315
-    sqlcipher "$database" "PRAGMA key='$password'; PRAGMA cipher_page_size=4096;" "$1" | grep -v '^ok$' || true
+    "$dbshell" "$database" "$password" "$1" || true
 }
 sql "insert into jxc_goods (g_sn, g_name, g_sptm, g_sj, g_lsj, g_cbj, g_jy, dw_name) values
      ('A001', 'Goods A', '6901234567892', 12.5, 12.5, 7, 0, 'pc');
