@@ -24,6 +24,7 @@
 // fills the shop. The soaks start them so too.
 #include "benchshop.h"
 #include "benchsupport.h"
+#include "owncluster.h"
 
 #include "business/checksequence.h"
 #include "business/documentkind.h"
@@ -449,37 +450,6 @@ Case runCase(const QString& engine, const QString& target, int programs, double 
     return c;
 }
 
-// A throwaway cluster of the bench's own, stopped when the bench ends.
-class OwnCluster {
-public:
-    ~OwnCluster() {
-        if (started_) QProcess::execute("bash", {CLUSTER_SCRIPT, "stop", folder_.path()});
-    }
-    std::optional<QString> start() {
-        folder_.setAutoRemove(true);
-        QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                  QFileDevice::ExeOther);
-        QProcess script;
-        script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        script.start("bash", {CLUSTER_SCRIPT, "start", folder_.path(), "--throwaway"});
-        if (!script.waitForFinished(120000) || script.exitCode() != 0) {
-            std::printf("no PostgreSQL cluster could be started here\n");
-            return std::nullopt;
-        }
-        started_ = true;
-        script.start("bash", {CLUSTER_SCRIPT, "conninfo", folder_.path()});
-        script.waitForFinished();
-        qputenv("PGPASSFILE", QFile::encodeName(folder_.path() + "/pgpass"));
-        return QString::fromUtf8(script.readAllStandardOutput()).trimmed();
-    }
-
-private:
-    QTemporaryDir folder_{QDir::tempPath() + "/desks-bench-XXXXXX"};
-    bool started_ = false;
-};
-
 // A database of the bench's own on the server, dropped after.
 class ServerDatabase {
 public:
@@ -590,7 +560,7 @@ int main(int argc, char** argv) {
     }
 
     std::optional<QString> server;
-    OwnCluster own;
+    OwnCluster own("desks-bench");
     const bool given = qEnvironmentVariableIsSet("BENCH_SERVER");
     if (!qEnvironmentVariable("DESKS_ENGINES", "file,server").contains("server"))
         ;

@@ -15,6 +15,7 @@
 // In a smoke run (BENCH_SMOKE) it makes no cluster: the file alone unless BENCH_SERVER is given.
 //   bench/engines_bench
 #include "benchshop.h"
+#include "owncluster.h"
 
 #include "business/checksequence.h"
 #include "business/systemparams.h"
@@ -348,39 +349,6 @@ std::vector<Measured> runAll() {
     return results;
 }
 
-// A throwaway cluster of the bench's own, stopped when the bench ends.
-class OwnCluster {
-public:
-    ~OwnCluster() {
-        if (started_) QProcess::execute("bash", {CLUSTER_SCRIPT, "stop", folder_.path()});
-    }
-    // The connection string, or nothing (having said why) when no cluster could be started.
-    std::optional<QString> start() {
-        folder_.setAutoRemove(true);
-        // The server runs as the postgres user when the bench runs as root: it must reach the folder.
-        QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                  QFileDevice::ExeOther);
-        QProcess script;
-        script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        script.start("bash", {CLUSTER_SCRIPT, "start", folder_.path(), "--throwaway"});
-        if (!script.waitForFinished(120000) || script.exitCode() != 0) {
-            std::printf("no PostgreSQL cluster could be started here\n");
-            return std::nullopt;
-        }
-        started_ = true;
-        script.start("bash", {CLUSTER_SCRIPT, "conninfo", folder_.path()});
-        script.waitForFinished();
-        qputenv("PGPASSFILE", QFile::encodeName(folder_.path() + "/pgpass"));
-        return QString::fromUtf8(script.readAllStandardOutput()).trimmed();
-    }
-
-private:
-    QTemporaryDir folder_{QDir::tempPath() + "/engines-bench-XXXXXX"};
-    bool started_ = false;
-};
-
 // A database of the bench's own on the server, dropped after.
 class ServerDatabase {
 public:
@@ -434,7 +402,7 @@ int main(int argc, char** argv) {
 
     // The server: given, or a cluster of the bench's own (not in a smoke run).
     std::optional<QString> server;
-    OwnCluster own;
+    OwnCluster own("engines-bench");
     const bool given = qEnvironmentVariableIsSet("BENCH_SERVER");
     if (given)
         server = qEnvironmentVariable("BENCH_SERVER");
