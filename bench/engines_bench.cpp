@@ -247,12 +247,25 @@ Measured measure(const std::function<void(int run)>& prepare, const std::functio
         prepare(run);
         // An opening counts from its new connection's first statement.
         const db::Traffic before = opens ? db::Traffic() : connection().traffic();
+        // BENCH_STATEMENTS=1 lists the statements of each last run by their text, the most
+        // frequent first: where an action's round trips go.
+        std::map<QString, int> texts;
+        const bool profile = run == runs - 1 && qEnvironmentVariableIsSet("BENCH_STATEMENTS");
+        if (profile)
+            connection().observeStatements([&texts](const db::Statement& s) { ++texts[s.sql.left(150)]; });
         QElapsedTimer timer;
         timer.start();
         m.figure = action();
         times.push_back(timer.nsecsElapsed() / 1e9);
         const db::Traffic after = connection().traffic();
         m.traffic = {after.statements - before.statements, after.roundTrips - before.roundTrips};
+        if (profile) {
+            connection().observeStatements({});
+            std::vector<std::pair<int, QString>> byCount;
+            for (const auto& [sql, count] : texts) byCount.emplace_back(count, sql);
+            std::sort(byCount.rbegin(), byCount.rend());
+            for (const auto& [count, sql] : byCount) std::printf("  %6d  %s\n", count, qPrintable(sql));
+        }
     }
     m.time = spreadOf(times);
     return m;

@@ -7,11 +7,15 @@
 #include "business/stock.h"
 #include "business/stockledger.h"
 #include "business/systemparams.h"
+#include "platform/db/error.h"
+#include "platform/db/valuelist.h"
 #include "platform/db/valuetext.h"
 #include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
 #include <QDate>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <cmath>
 
@@ -86,6 +90,24 @@ double weightedGoodsCost(const QString& goods, double fallbackPrice) {
     return roundAmount(std::fabs(value / stock));
 }
 
+QHash<QString, double> weightedGoodsCosts(const QHash<QString, double>& fallbackPrices) {
+    db::Connection& db = schema::database();
+    const QStringList goods = fallbackPrices.keys();
+    QHash<QString, double> costs = fallbackPrices;
+    if (goods.isEmpty()) return costs;
+    const db::ResultSet sums =
+        db.select(db::Statement("select g_sn, sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn in (" +
+                                    db::textListSelect(db) + ") group by g_sn",
+                                {db::textListValue(goods)}));
+    for (int r = 0; r < sums.recordCount(); ++r) {
+        const double value = sums.valueAt(r, 1).toDouble();
+        // Stored quantities keep six places; a sum that differs from 0 only by binary noise is 0.
+        const double stock = db::roundToStorage(sums.valueAt(r, 2).toDouble());
+        if (stock != 0) costs.insert(sums.textAt(r, 0), roundAmount(std::fabs(value / stock)));
+    }
+    return costs;
+}
+
 void refreshMonthTotals(const QString& warehouse, const QString& date) {
     const QString month = date.left(7);
     ensureStockRows(month);
@@ -102,6 +124,62 @@ void queueForScheduling(const QString& number, const QString& requiredDate) {
 
 qlonglong appendRow(const char* table, std::initializer_list<ColumnValue> values) {
     return appendRow(table, QVector<ColumnValue>(values));
+}
+
+void appendRows(const char* table, const QVector<QVector<ColumnValue>>& rows) {
+    if (rows.isEmpty()) return;
+    QStringList columns;
+    for (const ColumnValue& item : rows.first())
+        columns << QString::fromLatin1(item.column);
+    for (const QVector<ColumnValue>& row : rows) {
+        bool same = row.size() == columns.size();
+        for (qsizetype c = 0; same && c < row.size(); ++c)
+            same = columns.at(c) == QLatin1String(row.at(c).column);
+        if (!same) {
+            for (const QVector<ColumnValue>& each : rows)
+                appendRow(table, each);
+            return;
+        }
+    }
+    if (qstrcmp(table, "jxc_goodslist") == 0) {
+        // New stock-ledger rows change each pair's ledger from their date on.
+        const qsizetype goodsAt = columns.indexOf("g_sn");
+        const qsizetype warehouseAt = columns.indexOf("ck_sn");
+        const qsizetype dateAt = columns.indexOf("gl_kdrq");
+        QHash<QPair<QString, QString>, QStringList> pairs;
+        for (const QVector<ColumnValue>& row : rows) {
+            const QString goods = goodsAt < 0 ? QString() : row.at(goodsAt).value.toString();
+            const QString warehouse = warehouseAt < 0 ? QString() : row.at(warehouseAt).value.toString();
+            const QString date = dateAt < 0 ? QString() : row.at(dateAt).value.toString();
+            QStringList& listed = pairs[{warehouse, date}];
+            if (!listed.contains(goods)) listed << goods;
+        }
+        for (auto pair = pairs.constBegin(); pair != pairs.constEnd(); ++pair)
+            noteStockRowChanges(pair.value(), pair.key().first, pair.key().second);
+    }
+    // A few block sizes, so that each statement's text is prepared once.
+    static constexpr int blockSizes[] = {64, 16, 4, 1};
+    const QString marks = "(" + QStringList(columns.size(), "?").join(", ") + ")";
+    qsizetype next = 0;
+    while (next < rows.size()) {
+        const qsizetype left = rows.size() - next;
+        int block = 1;
+        for (const int size : blockSizes)
+            if (size <= left) {
+                block = size;
+                break;
+            }
+        QVariantList bound;
+        bound.reserve(block * columns.size());
+        for (int i = 0; i < block; ++i)
+            for (const ColumnValue& item : rows.at(next + i))
+                bound << item.value;
+        schema::database().exec(
+            db::Statement(QString("insert into %1 (%2) values %3")
+                              .arg(table, columns.join(", "), QStringList(block, marks).join(", ")),
+                          bound));
+        next += block;
+    }
 }
 
 qlonglong appendRow(const char* table, const QVector<ColumnValue>& values) {
@@ -128,7 +206,38 @@ qlonglong appendRow(const char* table, const QVector<ColumnValue>& values) {
     return schema::database().lastInsertId();
 }
 
+namespace {
+GoodsInfoReads* goodsReads = nullptr;
+}
+
+GoodsInfoReads::GoodsInfoReads(const QStringList& goods) : outer_(goodsReads) {
+    db::Connection& db = schema::database();
+    // The first row of each code, as goodsInfo reads it.
+    const db::ResultSet found = db.select(db::Statement(
+        "select g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_pjjj from jxc_goods where g_sn in (" +
+            db::textListSelect(db) + ") order by id",
+        {db::textListValue(goods)}));
+    for (int r = 0; r < found.recordCount(); ++r) {
+        const QString code = found.textAt(r, 0);
+        if (found_.contains(code)) continue;
+        found_.insert(code, {found.textAt(r, 1), found.textAt(r, 2), found.textAt(r, 3), found.textAt(r, 4),
+                             found.textAt(r, 5), found.valueAt(r, 6).toDouble()});
+    }
+    // A code not found answers as goodsInfo does for it: nothing.
+    for (const QString& code : goods)
+        if (!found_.contains(code)) found_.insert(code, {});
+    goodsReads = this;
+}
+
+GoodsInfoReads::~GoodsInfoReads() {
+    goodsReads = outer_;
+}
+
 GoodsInfo goodsInfo(const QString& goods) {
+    if (goodsReads) {
+        const auto known = goodsReads->found_.constFind(goods);
+        if (known != goodsReads->found_.constEnd()) return *known;
+    }
     const db::ResultSet found = schema::database().select(
         db::Statement("select g_name, g_jm, dw_name, gg_name, color_name, g_pjjj from jxc_goods where g_sn=? "
                       "order by id limit 1",
@@ -167,6 +276,68 @@ void applyStockMovement(const StockMovement& m) {
     }
     values << id;
     schema::database().exec(db::Statement(sql + " where id=?", values));
+}
+
+bool eachOnce(const QStringList& goods) {
+    return QSet<QString>(goods.begin(), goods.end()).size() == goods.size();
+}
+
+void applyStockMovements(const QVector<StockMovement>& movements) {
+    if (movements.size() == 1) return applyStockMovement(movements.first());
+    if (movements.isEmpty()) return;
+    db::Connection& db = schema::database();
+    const QString warehouse = movements.first().warehouse;
+    QStringList goods;
+    QVector<db::WriteLock> locks;
+    for (const StockMovement& m : movements) {
+        if (m.warehouse != warehouse)
+            throw db::DbError(db::DbError::Kind::Usage, "movements of several warehouses");
+        goods << m.goods;
+        locks.append({db::LockClass::StockRow, db::lockKey(m.goods, m.warehouse)});
+    }
+    if (!eachOnce(goods))
+        throw db::DbError(db::DbError::Kind::Usage, "a goods item moved twice in one batch");
+    // The rows are read, their average costs computed and written back under their locks.
+    db::takeWriteLocks(db, locks);
+    noteStockRowChanges(goods, warehouse);
+    struct Row {
+        QVariant id;
+        double physical, book, sold, cost;
+    };
+    QHash<QString, Row> rows;
+    {
+        const db::ResultSet found = db.select(db::Statement(
+            "select g_sn, id, kc_sl, kc_zsl, kc_xssl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn in (" +
+                db::textListSelect(db) + ") order by id",
+            {warehouse, db::textListValue(goods)}));
+        for (int r = 0; r < found.recordCount(); ++r) {
+            const QString code = found.textAt(r, 0);
+            if (rows.contains(code)) continue;
+            rows.insert(code,
+                        {found.valueAt(r, 1), found.valueAt(r, 2).toDouble(), found.valueAt(r, 3).toDouble(),
+                         found.valueAt(r, 4).toDouble(), found.valueAt(r, 5).toDouble()});
+        }
+    }
+    // Each written in the columns applyStockMovement writes: the sold quantity and the cost only
+    // where that one would write them (1 in the flags), so a row keeps what it had otherwise.
+    QVector<QVariantList> written;
+    for (const StockMovement& m : movements) {
+        const auto row = rows.constFind(m.goods);
+        if (row == rows.constEnd()) {
+            db.exec(db::Statement("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) values "
+                                  "(?, ?, ?, ?, ?, ?)",
+                                  {m.physical, m.firstCost, m.sold, m.goods, m.warehouse, m.book}));
+            continue;
+        }
+        const double cost = m.reaverage ? movingCost(row->book, row->cost, m.book, m.price).toDouble() : 0.0;
+        written.append({row->id, row->physical + m.physical, row->book + m.book, m.sold != 0 ? 1 : 0,
+                        row->sold + m.sold, m.reaverage ? 1 : 0, cost});
+    }
+    updateFromValues(
+        "jxc_kcsp",
+        "kc_sl=v.column2, kc_zsl=v.column3, kc_xssl=case when v.column4=1 then v.column5 else kc_xssl "
+        "end, kc_cbj=case when v.column6=1 then v.column7 else kc_cbj end",
+        "jxc_kcsp.id=v.column1", {"bigint", "real", "real", "integer", "real", "integer", "real"}, written);
 }
 
 double goodsStock(const QString& goods) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "business/refusal.h"
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <initializer_list>
@@ -79,6 +81,8 @@ void postCompanyCharges(const CompanyCharges& charges);
 // The goods' average cost over its warehouses: |sum(kc_cbj × kc_zsl) / sum(kc_zsl)| in amount
 // places, or the fallback price when the summed book stock is 0 or the result is negative.
 double weightedGoodsCost(const QString& goods, double fallbackPrice);
+// The same for many goods in one read; each falls back to its own price.
+QHash<QString, double> weightedGoodsCosts(const QHash<QString, double>& fallbackPrices);
 
 // The monthly stock totals of the document's month after a posting into the warehouse.
 void refreshMonthTotals(const QString& warehouse, const QString& date);
@@ -93,6 +97,9 @@ struct ColumnValue {
 };
 qlonglong appendRow(const char* table, std::initializer_list<ColumnValue> values);
 qlonglong appendRow(const char* table, const QVector<ColumnValue>& values);
+// Many rows of the same columns in a few statements (a block of rows each), as appendRow writes
+// each, for a caller that needs none of their ids.
+void appendRows(const char* table, const QVector<QVector<ColumnValue>>& rows);
 
 // What the stock ledger and the movements take from the goods record.
 struct GoodsInfo {
@@ -104,6 +111,20 @@ struct GoodsInfo {
     double averageCost = 0;
 };
 GoodsInfo goodsInfo(const QString& goods);
+// While one lives, goodsInfo answers for its goods from the one read it made: a document's lines
+// read their goods in one statement. Only for a stretch that changes no goods record.
+class GoodsInfoReads {
+public:
+    explicit GoodsInfoReads(const QStringList& goods);
+    ~GoodsInfoReads();
+    GoodsInfoReads(const GoodsInfoReads&) = delete;
+    GoodsInfoReads& operator=(const GoodsInfoReads&) = delete;
+
+private:
+    QHash<QString, GoodsInfo> found_;
+    GoodsInfoReads* outer_;
+    friend GoodsInfo goodsInfo(const QString& goods);
+};
 
 // One line's movement of the warehouse's stock row: the physical stock kc_sl, the book stock
 // kc_zsl and the sold quantity kc_xssl move by the deltas. With reaverage the cost kc_cbj takes
@@ -120,6 +141,11 @@ struct StockMovement {
     double firstCost = 0;
 };
 void applyStockMovement(const StockMovement& movement);
+// The movements of many goods of one warehouse, each goods item once, in a few statements: the
+// same rows as applyStockMovement gives each in turn.
+void applyStockMovements(const QVector<StockMovement>& movements);
+// Whether each goods item comes once among the codes (the batch paths above need it).
+bool eachOnce(const QStringList& goods);
 
 // The goods' total physical stock g_kc (of its first row), 0 when there is none.
 double goodsStock(const QString& goods);

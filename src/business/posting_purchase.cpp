@@ -106,9 +106,72 @@ struct PostedLine {
     double received; // physical quantity
 };
 
+// The goods of the lines, each once.
+QStringList lineGoods(const db::ResultSet& lines) {
+    QStringList goods;
+    for (int i = 0; i < lines.recordCount(); ++i)
+        if (!goods.contains(lines.textAt(i, Goods))) goods << lines.textAt(i, Goods);
+    return goods;
+}
+
+bool takenTogether(const QVector<PostedLine>& posted) {
+    QStringList goods;
+    for (const PostedLine& line : posted)
+        goods << line.goods;
+    return posted.size() > 1 && eachOnce(goods);
+}
+
+// Writes the lines' ledger rows (each posted line holds its row's place among them): in a few
+// statements where the stock step takes the lines together and needs no row's id, else one by one,
+// each posted line then holding its row's id.
+void writeLedgerRows(const QVector<QVector<ColumnValue>>& rows, QVector<PostedLine>& posted) {
+    if (takenTogether(posted)) return appendRows("jxc_goodslist", rows);
+    QVector<qlonglong> ids;
+    for (const QVector<ColumnValue>& row : rows)
+        ids.append(appendRow("jxc_goodslist", row));
+    for (PostedLine& line : posted)
+        line.ledgerId = ids.at(line.ledgerId);
+}
+
 // Each line's stock, moving-average cost and goods record. A purchase also counts the purchase
 // and records the last price and supplier; a return takes the purchase count back.
 void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted, bool purchase) {
+    QStringList goods;
+    for (const PostedLine& line : posted)
+        goods << line.goods;
+    if (takenTogether(posted)) {
+        // Each goods item once: its steps touch only its own rows, so all lines take each step
+        // together, in a few statements whatever their number.
+        QVector<StockMovement> movements;
+        QHash<QString, double> prices;
+        for (const PostedLine& line : posted) {
+            movements.append(
+                {line.goods, h.warehouseCode, line.received, line.quantity, 0, true, line.price, line.price});
+            prices.insert(line.goods, line.price);
+        }
+        applyStockMovements(movements);
+        recalcStockLedgers(goods, h.warehouseCode, h.date, true);
+        QVector<db::WriteLock> locks;
+        for (const QString& item : goods)
+            locks.append({db::LockClass::StockRow, db::lockKey(item, "*")});
+        db::takeWriteLocks(schema::database(), locks);
+        const QHash<QString, double> averages = weightedGoodsCosts(prices);
+        QVector<QVariantList> written;
+        for (const PostedLine& line : posted)
+            written.append(
+                {line.goods, line.received, line.price, averages.value(line.goods), h.partnerCode});
+        if (purchase)
+            updateFromValues(
+                "jxc_goods",
+                "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=v.column3, "
+                "ghs_sn=v.column5, g_pjjj=v.column4",
+                "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written);
+        else
+            updateFromValues("jxc_goods",
+                             "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=v.column4",
+                             "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written);
+        return;
+    }
     for (const PostedLine& line : posted) {
         applyStockMovement(
             {line.goods, h.warehouseCode, line.received, line.quantity, 0, true, line.price, line.price});
@@ -150,21 +213,25 @@ void checkPurchaseBill(const QString& number) {
         {number}));
     enum { Received = Operator + 1, Cancelled, Serial, Batch, Link };
     QVector<PostedLine> posted;
-    for (int i = 0; i < lines.recordCount(); ++i) {
-        auto value = [&](int column) { return lines.valueAt(i, column); };
-        const LineValues line = lineValues(lines, i);
-        const qlonglong ledgerId = appendRow(
-            "jxc_goodslist", ledgerColumns("cj", number, h, line.goods, line.info.name, line.info, today) +
-                                 lineColumns(lines, i, line, false) +
-                                 QVector<ColumnValue>{{"g_xlh", value(Serial)},
-                                                      {"t_ph", value(Batch)},
-                                                      {"id2", value(Link)},
-                                                      {"gl_djh2", h.sourceNumber},
-                                                      {"gl_qxsl", value(Cancelled)}});
-        if (line.goods == reservedGoodsCode) continue;
-        const double received = value(Received).toDouble() == 0 ? 0.0 : line.baseQuantity;
-        posted.append({ledgerId, line.goods, line.baseQuantity, line.price, received});
+    QVector<QVector<ColumnValue>> rows;
+    {
+        const GoodsInfoReads reads(lineGoods(lines));
+        for (int i = 0; i < lines.recordCount(); ++i) {
+            auto value = [&](int column) { return lines.valueAt(i, column); };
+            const LineValues line = lineValues(lines, i);
+            rows.append(ledgerColumns("cj", number, h, line.goods, line.info.name, line.info, today) +
+                        lineColumns(lines, i, line, false) +
+                        QVector<ColumnValue>{{"g_xlh", value(Serial)},
+                                             {"t_ph", value(Batch)},
+                                             {"id2", value(Link)},
+                                             {"gl_djh2", h.sourceNumber},
+                                             {"gl_qxsl", value(Cancelled)}});
+            if (line.goods == reservedGoodsCode) continue;
+            const double received = value(Received).toDouble() == 0 ? 0.0 : line.baseQuantity;
+            posted.append({qlonglong(rows.size() - 1), line.goods, line.baseQuantity, line.price, received});
+        }
     }
+    writeLedgerRows(rows, posted);
 
     postStock(h, posted, true);
 
@@ -196,15 +263,20 @@ void checkPurchaseReturnBill(const QString& number) {
         "from jxc_thsp where gl_djh=? order by id",
         {number}));
     QVector<PostedLine> posted;
-    for (int i = 0; i < lines.recordCount(); ++i) {
-        const LineValues line = lineValues(lines, i);
-        const qlonglong ledgerId = appendRow(
-            "jxc_goodslist", ledgerColumns("ct", number, h, line.goods, line.info.name, line.info, today) +
-                                 lineColumns(lines, i, line, true));
-        // The reserved goods never hold stock, on a return as on a purchase.
-        if (line.goods == reservedGoodsCode) continue;
-        posted.append({ledgerId, line.goods, -line.baseQuantity, line.price, -line.baseQuantity});
+    QVector<QVector<ColumnValue>> rows;
+    {
+        const GoodsInfoReads reads(lineGoods(lines));
+        for (int i = 0; i < lines.recordCount(); ++i) {
+            const LineValues line = lineValues(lines, i);
+            rows.append(ledgerColumns("ct", number, h, line.goods, line.info.name, line.info, today) +
+                        lineColumns(lines, i, line, true));
+            // The reserved goods never hold stock, on a return as on a purchase.
+            if (line.goods == reservedGoodsCode) continue;
+            posted.append(
+                {qlonglong(rows.size() - 1), line.goods, -line.baseQuantity, line.price, -line.baseQuantity});
+        }
     }
+    writeLedgerRows(rows, posted);
 
     postStock(h, posted, false);
 

@@ -70,8 +70,46 @@ struct PostedLine {
     double shipped;  // physical quantity
 };
 
+bool takenTogether(const QVector<PostedLine>& posted) {
+    QStringList goods;
+    for (const PostedLine& line : posted)
+        goods << line.goods;
+    return posted.size() > 1 && eachOnce(goods);
+}
+
+// Writes the lines' ledger rows (each posted line holds its row's place among them): in a few
+// statements where the stock step takes the lines together and needs no row's id, else one by one,
+// each posted line then holding its row's id.
+void writeLedgerRows(const QVector<QVector<ColumnValue>>& rows, QVector<PostedLine>& posted) {
+    if (takenTogether(posted)) return appendRows("jxc_goodslist", rows);
+    QVector<qlonglong> ids;
+    for (const QVector<ColumnValue>& row : rows)
+        ids.append(appendRow("jxc_goodslist", row));
+    for (PostedLine& line : posted)
+        line.ledgerId = ids.at(line.ledgerId);
+}
+
 // Each line's stock and goods record; a sale never changes the moving-average cost.
 void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted) {
+    if (takenTogether(posted)) {
+        // Each goods item once: its steps touch only its own rows, so all lines take each step
+        // together, in a few statements whatever their number.
+        QVector<StockMovement> movements;
+        QStringList goods;
+        QVector<QVariantList> written;
+        for (const PostedLine& line : posted) {
+            movements.append({line.goods, h.warehouseCode, -line.shipped, -line.quantity, line.quantity,
+                              false, 0, line.cost});
+            goods << line.goods;
+            written.append({line.goods, line.shipped});
+        }
+        applyStockMovements(movements);
+        // Moved in the statement: the goods' total stock is shared by the sales of every warehouse.
+        updateFromValues("jxc_goods", "g_kc=coalesce(g_kc,0)-v.column2, g_xspl=coalesce(g_xspl,0)+1",
+                         "jxc_goods.g_sn=v.column1", {"text", "real"}, written);
+        recalcStockLedgers(goods, h.warehouseCode, h.date, false);
+        return;
+    }
     for (const PostedLine& line : posted) {
         applyStockMovement(
             {line.goods, h.warehouseCode, -line.shipped, -line.quantity, line.quantity, false, 0, line.cost});
@@ -270,48 +308,55 @@ void checkSalesBill(const QString& number) {
         {number}));
     enum { Shipped = Operator + 1, Cancelled, Gift, Order, Link };
     QVector<PostedLine> posted;
-    for (int i = 0; i < lines.recordCount(); ++i) {
-        auto value = [&](int column) { return lines.valueAt(i, column); };
-        auto perBase = [&](int column) {
-            return pricePerFactor(value(column).toDouble(), value(Factor).toDouble());
-        };
-        const QString goods = lines.textAt(i, Goods);
-        const GoodsInfo info = goodsInfo(goods);
-        const double baseQuantity = value(BaseQuantity).toDouble();
-        const double amount = value(Amount).toDouble();
-        const double cost = perBase(UnitCost);
-        const bool reserved = goods == reservedGoodsCode;
-        // The whole-document difference line is profit in full (negative for a discount).
-        const double profit = reserved ? amount : amount - value(Cost).toDouble();
-        const qlonglong ledgerId =
-            appendRow("jxc_goodslist",
-                      ledgerColumns("xs", number, h, goods, info.name + lines.textAt(i, Gift), info, today) +
-                          QVector<ColumnValue>{{"gl_dj", perBase(Price)},
-                                               {"gl_sl", baseQuantity},
-                                               {"gl_zje", value(Total)},
-                                               {"gl_lr", profit},
-                                               {"gl_dzl", value(Discount)},
-                                               {"a_name", value(Operator)},
-                                               {"gl_sysl", value(Quantity)},
-                                               {"gl_fdmc", h.orderNumber},
-                                               {"g_xlh", value(Serial)},
-                                               {"t_ph", value(Batch)},
-                                               {"gl_bz", value(Remark)},
-                                               {"gl_tax", value(Tax)},
-                                               {"gl_taxdj", perBase(TaxPrice)},
-                                               {"gl_taxje", value(TaxAmount)},
-                                               {"gl_je", amount},
-                                               {"gl_lsj", perBase(Retail)},
-                                               {"gl_cbj", cost},
-                                               {"gl_zcb", value(Cost)},
-                                               {"id2", value(Link)},
-                                               {"gl_djh2", h.sourceNumber},
-                                               {"t_ddh", value(Order)},
-                                               {"gl_qxsl", value(Cancelled)}});
-        if (reserved) continue;
-        const double shipped = value(Shipped).toDouble() == 0 ? 0.0 : baseQuantity;
-        posted.append({ledgerId, goods, baseQuantity, cost, shipped});
+    QVector<QVector<ColumnValue>> rows;
+    QStringList lineGoods;
+    for (int i = 0; i < lines.recordCount(); ++i)
+        lineGoods << lines.textAt(i, Goods);
+    {
+        const GoodsInfoReads reads(lineGoods);
+        for (int i = 0; i < lines.recordCount(); ++i) {
+            auto value = [&](int column) { return lines.valueAt(i, column); };
+            auto perBase = [&](int column) {
+                return pricePerFactor(value(column).toDouble(), value(Factor).toDouble());
+            };
+            const QString goods = lines.textAt(i, Goods);
+            const GoodsInfo info = goodsInfo(goods);
+            const double baseQuantity = value(BaseQuantity).toDouble();
+            const double amount = value(Amount).toDouble();
+            const double cost = perBase(UnitCost);
+            const bool reserved = goods == reservedGoodsCode;
+            // The whole-document difference line is profit in full (negative for a discount).
+            const double profit = reserved ? amount : amount - value(Cost).toDouble();
+            rows.append(
+                ledgerColumns("xs", number, h, goods, info.name + lines.textAt(i, Gift), info, today) +
+                QVector<ColumnValue>{{"gl_dj", perBase(Price)},
+                                     {"gl_sl", baseQuantity},
+                                     {"gl_zje", value(Total)},
+                                     {"gl_lr", profit},
+                                     {"gl_dzl", value(Discount)},
+                                     {"a_name", value(Operator)},
+                                     {"gl_sysl", value(Quantity)},
+                                     {"gl_fdmc", h.orderNumber},
+                                     {"g_xlh", value(Serial)},
+                                     {"t_ph", value(Batch)},
+                                     {"gl_bz", value(Remark)},
+                                     {"gl_tax", value(Tax)},
+                                     {"gl_taxdj", perBase(TaxPrice)},
+                                     {"gl_taxje", value(TaxAmount)},
+                                     {"gl_je", amount},
+                                     {"gl_lsj", perBase(Retail)},
+                                     {"gl_cbj", cost},
+                                     {"gl_zcb", value(Cost)},
+                                     {"id2", value(Link)},
+                                     {"gl_djh2", h.sourceNumber},
+                                     {"t_ddh", value(Order)},
+                                     {"gl_qxsl", value(Cancelled)}});
+            if (reserved) continue;
+            const double shipped = value(Shipped).toDouble() == 0 ? 0.0 : baseQuantity;
+            posted.append({qlonglong(rows.size() - 1), goods, baseQuantity, cost, shipped});
+        }
     }
+    writeLedgerRows(rows, posted);
 
     postStock(h, posted);
 

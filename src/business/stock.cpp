@@ -4,6 +4,7 @@
 #include "business/rounding.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "platform/db/valuelist.h"
 #include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
@@ -116,6 +117,23 @@ StockSums pairSums(const QString& goods, const QString& warehouse) {
     return {sums.valueAt(0, 0).toDouble(), sums.valueAt(0, 1).toDouble()};
 }
 
+// The sums of many pairs of one warehouse in one read; a goods item with no row sums to nothing.
+QHash<QString, StockSums> pairSums(const QStringList& goods, const QString& warehouse) {
+    db::Connection& db = schema::database();
+    const db::ResultSet rows =
+        db.select(db::Statement("select g_sn, coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from "
+                                "jxc_kcsp where ck_sn=? and "
+                                "g_sn in (" +
+                                    db::textListSelect(db) + ") group by g_sn",
+                                {warehouse, db::textListValue(goods)}));
+    QHash<QString, StockSums> sums;
+    for (const QString& item : goods)
+        sums.insert(item, {});
+    for (int r = 0; r < rows.recordCount(); ++r)
+        sums.insert(rows.textAt(r, 0), {rows.valueAt(r, 1).toDouble(), rows.valueAt(r, 2).toDouble()});
+    return sums;
+}
+
 // The text every date of a month sorts before: "yyyy-MM" of the month after.
 QString monthAfter(const QString& month) {
     const QDate first = QDate::fromString(month + "-01", "yyyy-MM-dd");
@@ -160,9 +178,18 @@ StockSums takeChange(const QString& warehouse) {
     if (!noted) return change;
     const auto found = noted->byWarehouse.find(warehouse);
     if (found == noted->byWarehouse.end()) return change;
+    QStringList changed;
+    for (auto row = found->begin(); row != found->end(); ++row)
+        if (row->changed) changed << row.key();
+    if (changed.isEmpty()) return change;
+    // One read for every changed pair, however many lines the scope posted.
+    const QHash<QString, StockSums> sums =
+        changed.size() == 1
+            ? QHash<QString, StockSums>{{changed.first(), pairSums(changed.first(), warehouse)}}
+            : pairSums(changed, warehouse);
     for (auto row = found->begin(); row != found->end(); ++row) {
         if (!row->changed) continue;
-        const StockSums now = pairSums(row.key(), warehouse);
+        const StockSums now = sums.value(row.key());
         change.quantity += now.quantity - row->sums.quantity;
         change.value += now.value - row->sums.value;
         row->sums = now;
@@ -416,6 +443,26 @@ void noteStockRowChange(const QString& goods, const QString& warehouse, const QS
     else
         row->changed = true;
     if (!date.isEmpty()) takeMonthEnds(*row, goods, warehouse, date);
+}
+
+void noteStockRowChanges(const QStringList& goods, const QString& warehouse, const QString& date) {
+    if (!noted || goods.isEmpty()) return;
+    QHash<QString, NotedRow>& rows = noted->byWarehouse[warehouse];
+    QStringList fresh;
+    for (const QString& item : goods)
+        if (!rows.contains(item) && !fresh.contains(item)) fresh << item;
+    if (fresh.size() == 1) {
+        rows.insert(fresh.first(), {pairSums(fresh.first(), warehouse), true, {}});
+    } else if (!fresh.isEmpty()) {
+        const QHash<QString, StockSums> sums = pairSums(fresh, warehouse);
+        for (const QString& item : fresh)
+            rows.insert(item, {sums.value(item), true, {}});
+    }
+    for (const QString& item : goods) {
+        NotedRow& row = rows[item];
+        row.changed = true;
+        if (!date.isEmpty()) takeMonthEnds(row, item, warehouse, date);
+    }
 }
 
 QString checkLaterStocktaking(const QString& billNo, const QString& billDate) {

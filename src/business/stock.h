@@ -63,6 +63,8 @@ private:
 // a date ("yyyy-MM-dd"), notes too that the pair's ledger changes from that date on (call it
 // before the change). Outside a StockTotalsScope it does nothing.
 void noteStockRowChange(const QString& goods, const QString& warehouse, const QString& date = QString());
+// The same for many goods of one warehouse, their rows' sums read in one statement.
+void noteStockRowChanges(const QStringList& goods, const QString& warehouse, const QString& date = QString());
 
 // The stocktaking lock: "ok", or the refusal message to show.
 // Before a document is checked; the kind is the number's first two letters.

@@ -2,12 +2,14 @@
 
 #include "business/rounding.h"
 #include "business/stock.h"
+#include "platform/db/valuelist.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
 
 #include <QHash>
 #include <QLocale>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace business {
@@ -109,28 +111,33 @@ void rewriteRows(const std::vector<Rewrite>& rewrites) {
 
 } // namespace
 
-LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state) {
-    enum { Id, Flag, Quantity, Amount, Price, StockBefore, ValueBefore, Cost, Stock, Value };
-    double stock = state.stock, cost = state.cost, value = state.value;
-    // The rows whose stored fields differ, written once the read is over (a row changed under a
-    // running read may be read again).
-    std::vector<Rewrite> rewrites;
+namespace {
+
+// A walk's running state and what it has found to rewrite; each row read moves it on by one.
+// The row's columns are walkedColumns, from `base` on.
+struct Walk {
+    Walk(LedgerState start, std::vector<Rewrite>& found)
+        : stock(start.stock), cost(start.cost), value(start.value), rewrites(found) {}
+    double stock, cost, value;
+    std::vector<Rewrite>& rewrites;
     // Most rows of a ledger share a few flags: the last one's kind is kept.
     QString lastFlag;
     const MovementKind* lastKind = &unknownKind;
-    while (rows.next()) {
+
+    void step(const db::Cursor& rows, int base) {
+        enum { Id, Flag, Quantity, Amount, Price, StockBefore, ValueBefore, Cost, Stock, Value };
         const MovementKind* kind = &unknownKind;
-        if (!rows.isNull(Flag)) {
-            const QString flag = rows.text(Flag);
+        if (!rows.isNull(base + Flag)) {
+            const QString flag = rows.text(base + Flag);
             if (flag != lastFlag) {
                 lastFlag = flag;
                 lastKind = &movementKindOf(flag);
             }
             kind = lastKind;
         }
-        const double quantity = rows.number(Quantity);
-        const double amount = rows.number(Amount);
-        const double price = rows.number(Price);
+        const double quantity = rows.number(base + Quantity);
+        const double amount = rows.number(base + Amount);
+        const double price = rows.number(base + Price);
         const double stockBefore = stock;
         const double valueBefore = value;
 
@@ -154,18 +161,30 @@ LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state) {
 
         // Rows already right are left alone, so a recompute over a long ledger writes only what
         // changed.
-        if (!storedEquals(rows, StockBefore, stockBefore) || !storedEquals(rows, ValueBefore, valueBefore) ||
-            !storedEquals(rows, Cost, cost) || !storedEquals(rows, Stock, stock) ||
-            !storedEquals(rows, Value, value)) {
-            if (rows.isInteger(Id))
+        if (!storedEquals(rows, base + StockBefore, stockBefore) ||
+            !storedEquals(rows, base + ValueBefore, valueBefore) || !storedEquals(rows, base + Cost, cost) ||
+            !storedEquals(rows, base + Stock, stock) || !storedEquals(rows, base + Value, value)) {
+            if (rows.isInteger(base + Id))
                 rewrites.push_back(
-                    {{stockBefore, valueBefore, cost, stock, value}, rows.integer(Id), QVariant()});
+                    {{stockBefore, valueBefore, cost, stock, value}, rows.integer(base + Id), QVariant()});
             else
-                rewrites.push_back({{stockBefore, valueBefore, cost, stock, value}, 0, rows.value(Id)});
+                rewrites.push_back(
+                    {{stockBefore, valueBefore, cost, stock, value}, 0, rows.value(base + Id)});
         }
     }
+};
+
+} // namespace
+
+LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state) {
+    // The rows whose stored fields differ, written once the read is over (a row changed under a
+    // running read may be read again).
+    std::vector<Rewrite> rewrites;
+    Walk walk(state, rewrites);
+    while (rows.next())
+        walk.step(rows, 0);
     rewriteRows(rewrites);
-    return {stock, cost, value};
+    return {walk.stock, walk.cost, walk.value};
 }
 
 void updateglist(const QString& goods, const QString& warehouse, const QString& start) {
@@ -277,6 +296,104 @@ void recalcStockLedger(qlonglong anchorId, bool leaveOutDocument) {
     }
 }
 
+QHash<QString, double> recalcStockLedgers(const QStringList& goods, const QString& warehouse,
+                                          const QString& date, bool costBearing) {
+    db::Connection& db = schema::database();
+    QHash<QString, double> costs;
+    if (goods.isEmpty()) return costs;
+    // The month totals take the pairs' ledgers as they stand before the walk.
+    noteStockRowChanges(goods, warehouse, date);
+    const QVariant list = db::textListValue(goods);
+    const QString items = db::textListSelect(db);
+
+    // Each pair's state after its last row of an earlier date (none: the goods' average cost),
+    // all in one read.
+    QHash<QString, LedgerState> starts;
+    {
+        const db::ResultSet rows = db.select(db::Statement(
+            "select v.item, s.id, s.gl_kc, s.gl_pjjj, s.gl_kczje, (select g.g_pjjj from jxc_goods g where "
+            "g.g_sn=v.item order by g.id limit 1) from (" +
+                items +
+                ") v left join jxc_goodslist s on s.id=(select x.id from jxc_goodslist x where x.g_sn=v.item "
+                "and x.ck_sn=? and x.gl_kdrq<? order by x.gl_kdrq desc, x.id desc limit 1)",
+            {list, warehouse, date}));
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            if (rows.valueAt(r, 1).isNull())
+                starts.insert(rows.textAt(r, 0), {0, rows.valueAt(r, 5).toDouble(), 0});
+            else
+                starts.insert(rows.textAt(r, 0),
+                              {rows.valueAt(r, 2).toDouble(), rows.valueAt(r, 3).toDouble(),
+                               rows.valueAt(r, 4).toDouble()});
+        }
+    }
+
+    // Every pair's rows from the date on in one read, pair after pair; the rewrites of all of them
+    // written once it is over.
+    std::vector<Rewrite> rewrites;
+    {
+        db::Cursor rows(db,
+                        db::Statement("select g_sn, " + QString(walkedColumns) +
+                                          " from jxc_goodslist where ck_sn=? and gl_kdrq>=? and g_sn in (" +
+                                          items + ") order by g_sn, gl_kdrq, id",
+                                      {warehouse, date, list}));
+        std::optional<Walk> walk;
+        QString current;
+        auto finish = [&] {
+            if (walk) costs.insert(current, walk->cost);
+        };
+        while (rows.next()) {
+            const QString item = rows.text(0);
+            if (!walk || item != current) {
+                finish();
+                current = item;
+                walk.emplace(starts.value(item), rewrites);
+            }
+            walk->step(rows, 1);
+        }
+        finish();
+    }
+    rewriteRows(rewrites);
+    for (const QString& item : goods)
+        if (!costs.contains(item)) costs.insert(item, starts.value(item).cost);
+
+    if (costBearing) {
+        QVector<QVariantList> written;
+        for (const QString& item : goods)
+            written.append({item, costs.value(item)});
+        updateFromValues("jxc_kcsp", "kc_cbj=v.column2", "jxc_kcsp.g_sn=v.column1 and jxc_kcsp.ck_sn=?",
+                         {"text", "real"}, written, {warehouse});
+    }
+    return costs;
+}
+
+void updateFromValues(const QString& table, const QString& set, const QString& where,
+                      const QStringList& types, const QVector<QVariantList>& rows,
+                      const QVariantList& after) {
+    static constexpr int blockSizes[] = {256, 64, 16, 4, 1};
+    QStringList casts;
+    for (const QString& type : types)
+        casts << "cast(? as " + type + ")";
+    const QString row = "(" + casts.join(", ") + ")";
+    qsizetype next = 0;
+    while (next < rows.size()) {
+        const qsizetype left = rows.size() - next;
+        int block = 1;
+        for (const int size : blockSizes)
+            if (size <= left) {
+                block = size;
+                break;
+            }
+        QVariantList values;
+        for (int i = 0; i < block; ++i)
+            values << rows.at(next + i);
+        values << after;
+        schema::database().exec(db::Statement(QString("update %1 set %2 from (values %3) v where %4")
+                                                  .arg(table, set, QStringList(block, row).join(", "), where),
+                                              values));
+        next += block;
+    }
+}
+
 void deleteLedgerRows(const QString& billNo) {
     db::Connection& db = schema::database();
     const db::ResultSet pairs = db.select(db::Statement(
@@ -300,8 +417,11 @@ QString computeMovingCost(const QString& goods, const QString& warehouse, double
         db::Statement("select kc_zsl, kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1",
                       {goods, warehouse}));
     if (stockRow.isEmpty()) return exactText(unitPrice);
-    const double bookStock = stockRow.valueAt(0, 0).toDouble();
-    const double oldCost = stockRow.valueAt(0, 1).toDouble();
+    return movingCost(stockRow.valueAt(0, 0).toDouble(), stockRow.valueAt(0, 1).toDouble(), quantity,
+                      unitPrice);
+}
+
+QString movingCost(double bookStock, double oldCost, double quantity, double unitPrice) {
     const double newStock = bookStock + quantity;
     double cost =
         newStock != 0 ? std::fabs((bookStock * oldCost + quantity * unitPrice) / newStock) : unitPrice;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
 #include <span>
 
 namespace db {
@@ -47,6 +51,18 @@ struct LedgerState {
 // and gives the state after the last.
 LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state);
 
+// The ledgers of many goods of one warehouse recomputed from the date on, as recalcStockLedger does
+// for each (and, cost-bearing, their stock rows' cost written), in a few statements however many
+// they are: the cost each ledger ends with.
+QHash<QString, double> recalcStockLedgers(const QStringList& goods, const QString& warehouse,
+                                          const QString& date, bool costBearing);
+// Rows of a table changed in a few statements: each block of rows one
+// "update <table> set <set> from (values …) v where <where>", the values of a row cast to the
+// types in order (named v.column1 …), then `after` bound for the placeholders of `where`.
+void updateFromValues(const QString& table, const QString& set, const QString& where,
+                      const QStringList& types, const QVector<QVariantList>& rows,
+                      const QVariantList& after = {});
+
 // Recomputes one goods item in one warehouse from the start date ("yyyy-MM-dd"): the state of
 // the pair's last row before it (nothing before: all 0), every row from it on, then the
 // warehouse's cost kc_cbj from the last row and the goods' average g_pjjj over its warehouses
@@ -61,5 +77,7 @@ void deleteLedgerRow(qlonglong rowId);
 // The moving-average cost the warehouse stock row of the goods takes when the quantity
 // (negative to remove) at the unit price is added to its book stock. Reads only.
 QString computeMovingCost(const QString& goods, const QString& warehouse, double quantity, double unitPrice);
+// The same from the stock row's book stock and cost as read.
+QString movingCost(double bookStock, double oldCost, double quantity, double unitPrice);
 
 } // namespace business

@@ -1,5 +1,7 @@
+#include "business/posting_common.h"
 #include "business/stockledger.h"
 #include "ledgertesting.h"
+#include "platform/db/transaction.h"
 
 #include <cmath>
 #include <vector>
@@ -284,6 +286,109 @@ TEST_F(StockLedger, MovingCostRoundsToTheTotalPlacesWhenTheSwitchIsOn) {
     EXPECT_EQ(business::computeMovingCost("G1", "W1", 3, 0.5), "0.75");
     setPlaces(2, 2, true, 1);
     EXPECT_EQ(business::computeMovingCost("G1", "W1", 3, 0.5), "0.8");
+}
+
+// Every row of the ledger and the stock rows, as text, to set two ways of one change side by side.
+QString ledgerAndStock(db::Connection& db) {
+    QString out;
+    for (const char* sql :
+         {"select id, g_sn, ck_sn, gl_kdrq, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje from "
+          "jxc_goodslist order by id",
+          "select g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj from jxc_kcsp order by g_sn, ck_sn"}) {
+        const db::ResultSet rows = db.select(db::Statement(sql));
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < rows.columnCount(); ++c)
+                cells << (rows.valueAt(r, c).isNull() ? "NULL" : rows.textAt(r, c));
+            out += cells.join("|") + "\n";
+        }
+    }
+    return out;
+}
+
+// Several goods, each with a history of its own before and after the date (rows whose running
+// fields are stale), a goods item with no earlier row (it starts from its average), another
+// warehouse's rows of the same goods (left alone), and what each way gives compared whole.
+TEST_F(StockLedger, TheLedgersOfManyGoodsTakenTogetherComeOutAsEachTakenAlone) {
+    exec("insert into jxc_goods (g_sn, g_name, g_pjjj) values ('G2', 'goods 2', 7), ('G3', 'goods 3', 3.5), "
+         "('G4', 'goods 4', 1)");
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values ('G2', 'W1', 0, 0, 1), "
+         "('G3', 'W1', 0, 0, 1), ('G4', 'W1', 0, 0, 1), ('G2', 'W2', 0, 0, 1)");
+    row("cj", "2024-01-01", 10, 5, 50);
+    row("xs", "2024-01-03", 4, 9, 36);
+    row("cj", "2024-01-02", 8, 2.5, 20, "G2");
+    row("cj", "2024-01-02", 3, 3, 9, "G2", "W2");
+    row("ct", "2024-01-20", -2, 2.5, -5, "G2");
+    row("xs", "2024-02-01", 1, 9, 9, "G4");
+    const QString date = "2024-01-10";
+    QList<qlonglong> anchors;
+    anchors << row("cj", date, 6, 6.5, 39) << row("cj", date, 6, 4, 24, "G2")
+            << row("cj", date, 2, 3, 6, "G3") << row("cj", date, 5, 1, 5, "G4");
+    row("xs", "2024-01-15", 3, 9, 27);
+    row("xs", "2024-01-11", 1, 9, 9, "G3");
+    exec("update jxc_goodslist set gl_kc=123 where gl_kdrq>'2024-01-02'");
+    const QStringList goods{"G1", "G2", "G3", "G4"};
+
+    for (const bool costBearing : {true, false}) {
+        SCOPED_TRACE(costBearing ? "cost-bearing" : "not cost-bearing");
+        QString alone;
+        {
+            db::Transaction undone(connection());
+            for (const qlonglong anchor : anchors) {
+                business::recalcStockLedger(anchor, false);
+                if (!costBearing) {
+                    // The single walk sets the cost of a cost-bearing anchor only: put it back.
+                    exec("update jxc_kcsp set kc_cbj=1 where ck_sn='W1' and g_sn<>'G1'");
+                    exec("update jxc_kcsp set kc_cbj=99 where ck_sn='W1' and g_sn='G1'");
+                }
+            }
+            alone = ledgerAndStock(connection());
+        }
+        QHash<QString, double> costs;
+        QString together;
+        {
+            db::Transaction undone(connection());
+            costs = business::recalcStockLedgers(goods, "W1", date, costBearing);
+            together = ledgerAndStock(connection());
+        }
+        EXPECT_EQ(together.toStdString(), alone.toStdString());
+        EXPECT_EQ(costs.size(), 4);
+    }
+}
+
+// The same for the stock rows: rows with and without a sold quantity, a cost taken again or
+// kept, a sold quantity never stored (it stays so when the movement sells nothing), and a row
+// that is not there yet.
+TEST_F(StockLedger, StockMovementsOfManyGoodsTakenTogetherComeOutAsEachTakenAlone) {
+    exec("insert into jxc_goods (g_sn, g_name, g_pjjj) values ('G2', 'goods 2', 7), ('G3', 'goods 3', 3.5)");
+    exec("update jxc_kcsp set kc_sl=4, kc_zsl=5, kc_xssl=2, kc_cbj=3 where g_sn='G1'");
+    exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_xssl, kc_cbj) values ('G2', 'W1', 1, 1, NULL, "
+         "8), "
+         "('G2', 'W2', 7, 7, 7, 7)");
+    const QVector<business::StockMovement> cases[] = {
+        {{"G1", "W1", 3, 3, 0, true, 6, 6},
+         {"G2", "W1", 2, 2, 0, false, 0, 0},
+         {"G3", "W1", 4, 4, 0, true, 2, 2}},
+        {{"G1", "W1", -1, -1, 1, false, 0, 4},
+         {"G2", "W1", -2, -2, 2, true, 5, 4},
+         {"G3", "W1", -1, -1, 1, false, 0, 9}},
+    };
+    for (const QVector<business::StockMovement>& movements : cases) {
+        QString alone;
+        {
+            db::Transaction undone(connection());
+            for (const business::StockMovement& m : movements)
+                business::applyStockMovement(m);
+            alone = ledgerAndStock(connection());
+        }
+        QString together;
+        {
+            db::Transaction undone(connection());
+            business::applyStockMovements(movements);
+            together = ledgerAndStock(connection());
+        }
+        EXPECT_EQ(together.toStdString(), alone.toStdString());
+    }
 }
 
 } // namespace
