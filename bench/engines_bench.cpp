@@ -249,10 +249,15 @@ Measured measure(const std::function<void(int run)>& prepare, const std::functio
         const db::Traffic before = opens ? db::Traffic() : connection().traffic();
         // BENCH_STATEMENTS=1 lists the statements of each last run by their text, the most
         // frequent first: where an action's round trips go.
+        // BENCH_STATEMENTS=order lists them as they are sent.
         std::map<QString, int> texts;
         const bool profile = run == runs - 1 && qEnvironmentVariableIsSet("BENCH_STATEMENTS");
+        const bool inOrder = qEnvironmentVariable("BENCH_STATEMENTS") == "order";
         if (profile)
-            connection().observeStatements([&texts](const db::Statement& s) { ++texts[s.sql.left(150)]; });
+            connection().observeStatements([&texts, inOrder](const db::Statement& s) {
+                if (inOrder) std::printf("  %s\n", qPrintable(s.sql.left(130)));
+                ++texts[s.sql.left(150)];
+            });
         QElapsedTimer timer;
         timer.start();
         m.figure = action();
@@ -262,9 +267,11 @@ Measured measure(const std::function<void(int run)>& prepare, const std::functio
         if (profile) {
             connection().observeStatements({});
             std::vector<std::pair<int, QString>> byCount;
-            for (const auto& [sql, count] : texts) byCount.emplace_back(count, sql);
+            for (const auto& [sql, count] : texts)
+                byCount.emplace_back(count, sql);
             std::sort(byCount.rbegin(), byCount.rend());
-            for (const auto& [count, sql] : byCount) std::printf("  %6d  %s\n", count, qPrintable(sql));
+            for (const auto& [count, sql] : byCount)
+                std::printf("  %6d  %s\n", count, qPrintable(sql));
         }
     }
     m.time = spreadOf(times);

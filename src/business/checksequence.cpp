@@ -13,6 +13,8 @@
 #include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
+#include <optional>
+
 namespace business {
 
 namespace {
@@ -90,6 +92,8 @@ struct HeaderState {
     // Another pending document of the operator holds the same number: its lines cannot be told
     // from this one's.
     bool sharesNumber = false;
+    // The only row of its number: no clash to repair, no copy to drop.
+    bool alone = false;
 };
 
 HeaderState readHeader(const CheckedKind& k, qlonglong id) {
@@ -117,6 +121,23 @@ HeaderState findHeader(const CheckedKind& k, const QString& number, qlonglong re
         const HeaderState requested = readHeader(k, requestedId);
         if (requested.found) return requested;
     }
+    if (!k.singleTable) {
+        // The operator's own, else the first, read whole in one statement.
+        const db::ResultSet row = schema::database().select(db::Statement(
+            QString(
+                "select id, %1, %2, %3, %4 from %5 where %1=? order by case when %6=? then 0 else 1 end, id "
+                "limit 1")
+                .arg(k.number, k.status, k.date, k.warehouse.isEmpty() ? QString("''") : k.warehouse,
+                     k.header, k.operatorName),
+            {number, session().a_name}));
+        if (row.isEmpty()) return {};
+        return {true,
+                row.valueAt(0, 0).toLongLong(),
+                row.textAt(0, 1),
+                row.valueAt(0, 2).toInt() == 1,
+                row.textAt(0, 3).left(10),
+                row.textAt(0, 4)};
+    }
     const db::ResultSet row = schema::database().select(db::Statement(
         QString("select id from %1 where %2=? order by case when %3=? then 0 else 1 end, id limit 1")
             .arg(k.header, k.number, k.operatorName),
@@ -124,9 +145,29 @@ HeaderState findHeader(const CheckedKind& k, const QString& number, qlonglong re
     return row.isEmpty() ? HeaderState{} : readHeader(k, row.valueAt(0, 0).toLongLong());
 }
 
+// The header read again, when it is still the only row of its number (one read): a clash needs
+// two rows, a copy too. Not for a document of rows.
+std::optional<HeaderState> aloneUnderItsNumber(const CheckedKind& k, const HeaderState& header) {
+    if (k.singleTable) return std::nullopt;
+    const db::ResultSet rows = schema::database().select(db::Statement(
+        QString("select id, %1, %2, %3, %4 from %5 where %1=? order by id limit 2")
+            .arg(k.number, k.status, k.date, k.warehouse.isEmpty() ? QString("''") : k.warehouse, k.header),
+        {header.number}));
+    if (rows.recordCount() != 1 || rows.valueAt(0, 0).toLongLong() != header.id) return std::nullopt;
+    HeaderState alone{true,
+                      header.id,
+                      rows.textAt(0, 1),
+                      rows.valueAt(0, 2).toInt() == 1,
+                      rows.textAt(0, 3).left(10),
+                      rows.textAt(0, 4)};
+    alone.alone = true;
+    return alone;
+}
+
 // Repairs a clash of the header's number and reads the header again under the number it now
 // has; a copy that the repair deleted hands over to the header that kept the number.
 HeaderState repairClash(const CheckedKind& k, const HeaderState& header) {
+    if (const std::optional<HeaderState> alone = aloneUnderItsNumber(k, header)) return *alone;
     fixBillNoCollision(header.number, k.kind);
     HeaderState after = readHeader(k, header.id);
     if (!after.found) return findHeader(k, header.number, 0);
@@ -148,8 +189,8 @@ HeaderState repairClash(const CheckedKind& k, const HeaderState& header) {
     return after;
 }
 
-QList<qlonglong> pendingCopies(const CheckedKind& k, qlonglong keptId) {
-    return k.singleTable ? QList<qlonglong>() : pendingCopiesOf(*k.source, keptId);
+QList<qlonglong> pendingCopies(const CheckedKind& k, const HeaderState& kept) {
+    return k.singleTable || kept.alone ? QList<qlonglong>() : pendingCopiesOf(*k.source, kept.id);
 }
 
 void deleteRows(const CheckedKind& k, const QList<qlonglong>& ids) {
@@ -159,7 +200,7 @@ void deleteRows(const CheckedKind& k, const QList<qlonglong>& ids) {
 
 CheckResult dropPendingCopies(const CheckedKind& k, const HeaderState& kept) {
     db::Transaction tx(schema::database());
-    deleteRows(k, pendingCopies(k, kept.id));
+    deleteRows(k, pendingCopies(k, kept));
     tx.commit();
     return {CheckOutcome::AlreadyChecked, kept.number};
 }
@@ -195,6 +236,13 @@ bool markChecked(const CheckedKind& k, qlonglong id) {
     values << id;
     schema::database().exec(db::Statement(sql + QString(" where id=? and %1=0").arg(k.status), values));
     return schema::database().changes() == 1;
+}
+
+// The stocktaking lock of the header, with the warehouse the header holds.
+QString stocktakingLock(const CheckedKind& k, const HeaderState& header) {
+    if (k.warehouse.isEmpty() || header.warehouse.isEmpty())
+        return checkLaterStocktaking(header.number, header.date);
+    return checkLaterStocktaking(header.number, header.date, header.warehouse);
 }
 
 QString missingText(const QString& number) {
@@ -238,13 +286,16 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         return {CheckOutcome::Refused, number};
     }
 
-    const QString lock = checkLaterStocktaking(header.number, header.date);
+    const QString lock = stocktakingLock(k, header);
     if (lock != "ok") {
         prompts().inform(lock);
         return {CheckOutcome::Refused, header.number};
     }
 
-    {
+    // A clash is repaired in a transaction of its own; a number with one row has none.
+    if (const std::optional<HeaderState> alone = aloneUnderItsNumber(k, header)) {
+        header = *alone;
+    } else {
         db::Transaction tx(schema::database());
         header = repairClash(k, header);
         tx.commit();
@@ -279,7 +330,7 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         header = repairClash(k, header);
         if (!header.found) throw Refusal(missingText(number));
         if (header.checked) {
-            deleteRows(k, pendingCopies(k, header.id));
+            deleteRows(k, pendingCopies(k, header));
             tx.commit();
             return {CheckOutcome::AlreadyChecked, header.number};
         }
@@ -288,10 +339,10 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         lockDocumentForPosting(k.catalogue, header.number);
         // A stocktaking of the warehouse and goods saved by another program while the questions
         // were open locks the document as it would have before them.
-        const QString lockNow = checkLaterStocktaking(header.number, header.date);
+        const QString lockNow = stocktakingLock(k, header);
         if (lockNow != "ok") throw StocktakingLocked(lockNow);
         // The copies are told by the values saved, before the check writes its own.
-        const QList<qlonglong> copies = pendingCopies(k, header.id);
+        const QList<qlonglong> copies = pendingCopies(k, header);
         // Another program may have taken the stock while the questions were open; a shortage
         // that the operator was not asked about refuses, as it would have before the questions.
         if (k.measuresStock && !shortageAccepted) {

@@ -158,7 +158,7 @@ void appendRows(const char* table, const QVector<QVector<ColumnValue>>& rows) {
             noteStockRowChanges(pair.value(), pair.key().first, pair.key().second);
     }
     // A few block sizes, so that each statement's text is prepared once.
-    static constexpr int blockSizes[] = {64, 16, 4, 1};
+    static constexpr int blockSizes[] = {128, 64, 32, 16, 8, 4, 2, 1};
     const QString marks = "(" + QStringList(columns.size(), "?").join(", ") + ")";
     qsizetype next = 0;
     while (next < rows.size()) {

@@ -105,6 +105,8 @@ struct NotedRows {
     QHash<QString, QString> latestAtStart;
     // Month rows inserted in the scope, per warehouse: set whole when the scope ends.
     QHash<QString, QSet<QString>> fresh;
+    // Each warehouse's latest month as last read in the scope; forgotten when a month is added.
+    QHash<QString, QString> latestNow;
 };
 NotedRows* noted = nullptr;
 
@@ -221,7 +223,14 @@ void setMonthRow(const QString& warehouse, const QString& month, const StockSums
 
 // The warehouse's latest month with a totals row; empty when it has none.
 QString latestMonth(const QString& warehouse) {
-    return schema::getValue(db::Statement("select max(js_rq) from jxc_kcjs where ck_sn=?", {warehouse}));
+    if (noted) {
+        const auto known = noted->latestNow.constFind(warehouse);
+        if (known != noted->latestNow.constEnd()) return *known;
+    }
+    const QString latest =
+        schema::getValue(db::Statement("select max(js_rq) from jxc_kcjs where ck_sn=?", {warehouse}));
+    if (noted) noted->latestNow.insert(warehouse, latest);
+    return latest;
 }
 
 // A month row set whole: the latest from the stock rows, an earlier one from the ledger.
@@ -364,6 +373,7 @@ void ensureStockRows(const QString& month) {
                           "where not exists (select 1 from jxc_kcjs j where j.ck_sn=c.ck_sn and j.js_rq=?)",
                           {month, month}));
     if (db.changes() > 0) {
+        if (noted) noted->latestNow.clear();
         // Every warehouse's row of the month is taken again, as the stock stands at the month's
         // end, and so is the month before a new latest one, which its ledger holds from now on:
         // inside a scope once the scope's changes are all made.
@@ -465,6 +475,11 @@ void noteStockRowChanges(const QStringList& goods, const QString& warehouse, con
     }
 }
 
+QString checkLaterStocktaking(const QString& billNo, const QString& billDate, const QString& warehouse) {
+    const DocumentKind& source = stocktakingSourceOf(billNo);
+    return checkLaterStocktaking(billNo, billDate, warehouse, goodsOfDocument(source, billNo, warehouse));
+}
+
 QString checkLaterStocktaking(const QString& billNo, const QString& billDate) {
     const DocumentKind& source = stocktakingSourceOf(billNo);
     const QString warehouse =
@@ -476,6 +491,23 @@ QString checkLaterStocktaking(const QString& billNo, const QString& billDate) {
 
 QString checkLaterStocktaking(const QString& billNo, const QString& billDate, const QString& warehouse,
                               const db::Statement& goods) {
+    if (!warehouse.isEmpty()) {
+        // Both questions in one read: a pending stocktaking up to the date, a checked one after it.
+        const QString found =
+            "(select p.id from jxc_kcpd p where p.ck_sn=? and p.pd_status=%1 and p.pd_rq%2? "
+            "and exists (select 1 from jxc_kcpdsp s where s.gl_djh=p.gl_djh and s.g_sn in "
+            "(%3)) limit 1)";
+        QVariantList values{warehouse, billDate};
+        values << goods.values << warehouse << billDate << goods.values;
+        const db::ResultSet both = schema::database().select(db::Statement(
+            "select " + found.arg("0", "<=", goods.sql) + ", " + found.arg("1", ">", goods.sql), values));
+        if (!both.valueAt(0, 0).isNull())
+            return "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单"
+                   "据！";
+        if (!both.valueAt(0, 1).isNull())
+            return "在单据‘" + billNo + "’之后已做过盘点，" + "\r\n\r\n" + "在盘点日期之前不能审核任何单据！";
+        return "ok";
+    }
     if (stocktakingFound("<=", 0, billDate, warehouse, goods))
         return "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！";
     if (stocktakingFound(">", 1, billDate, warehouse, goods))

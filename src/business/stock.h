@@ -69,6 +69,8 @@ void noteStockRowChanges(const QStringList& goods, const QString& warehouse, con
 // The stocktaking lock: "ok", or the refusal message to show.
 // Before a document is checked; the kind is the number's first two letters.
 QString checkLaterStocktaking(const QString& billNo, const QString& billDate);
+// The same for a document whose warehouse the caller has read.
+QString checkLaterStocktaking(const QString& billNo, const QString& billDate, const QString& warehouse);
 // The same for a document about to be written: its warehouse, date and a subquery of its goods;
 // billNo names the document in the message.
 QString checkLaterStocktaking(const QString& billNo, const QString& billDate, const QString& warehouse,

@@ -79,12 +79,11 @@ void rewriteRows(const std::vector<Rewrite>& rewrites) {
     size_t next = 0;
     while (next < rewrites.size()) {
         const size_t left = rewrites.size() - next;
-        int block = 1;
+        // The smallest block that takes every row left, filled up with rows of no id (they match
+        // none); past the largest, the largest.
+        int block = blockSizes[0];
         for (const int size : blockSizes)
-            if (size_t(size) <= left) {
-                block = size;
-                break;
-            }
+            if (size_t(size) >= left) block = size;
         QString sql;
         if (block == 1) {
             sql = "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?";
@@ -99,6 +98,11 @@ void rewriteRows(const std::vector<Rewrite>& rewrites) {
         QVariantList values;
         values.reserve(block * 6);
         for (int i = 0; i < block; ++i) {
+            if (next + size_t(i) >= rewrites.size()) {
+                for (int field = 0; field < 6; ++field)
+                    values << QVariant();
+                continue;
+            }
             const Rewrite& rewritten = rewrites[next + size_t(i)];
             for (const double field : rewritten.fields)
                 values << field;
@@ -377,15 +381,14 @@ void updateFromValues(const QString& table, const QString& set, const QString& w
     qsizetype next = 0;
     while (next < rows.size()) {
         const qsizetype left = rows.size() - next;
-        int block = 1;
+        // The smallest block that takes every row left, filled up with rows of nothing (no key
+        // matches them); past the largest, the largest.
+        int block = blockSizes[0];
         for (const int size : blockSizes)
-            if (size <= left) {
-                block = size;
-                break;
-            }
+            if (size >= left) block = size;
         QVariantList values;
         for (int i = 0; i < block; ++i)
-            values << rows.at(next + i);
+            values << (next + i < rows.size() ? rows.at(next + i) : QVariantList(types.size()));
         values << after;
         schema::database().exec(db::Statement(QString("update %1 set %2 from (values %3) v where %4")
                                                   .arg(table, set, QStringList(block, row).join(", "), where),

@@ -169,8 +169,8 @@ TEST_F(StockLedger, ABackDatedRowMovesManyLaterRowsInAFewStatements) {
     const qlonglong backDated = row("cj", "2024-01-15", 10, 2, 20);
     ledger_testing::StatementLog log(connection());
     recalc(backDated);
-    // 46 rows, the back-dated one and the 45 later, each once, as 16 + 16 + 4 + 4 + 4 + 1 + 1.
-    EXPECT_EQ(log.statements.filter("update jxc_goodslist").size(), 7);
+    // 46 rows, the back-dated one and the 45 later, each once, in one block of 64.
+    EXPECT_EQ(log.statements.filter("update jxc_goodslist").size(), 1);
     EXPECT_EQ(updatesCounted(), 46);
     EXPECT_STATE(backDated, 10, 2, 20);
     // The later rows in date then id order, each 10 more than before.
