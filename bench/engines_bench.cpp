@@ -239,8 +239,10 @@ struct Measured {
 // Opens the database again as a program opens it (set by main for each engine).
 std::function<void()> openAgain;
 
+// The answer, when given, is read after the action's time and traffic are taken: what a check
+// posted is looked at, but not as part of the check.
 Measured measure(const std::function<void(int run)>& prepare, const std::function<double()>& action,
-                 bool opens) {
+                 bool opens, const std::function<double()>& answer) {
     std::vector<double> times;
     Measured m;
     for (int run = 0; run < runs; ++run) {
@@ -264,6 +266,7 @@ Measured measure(const std::function<void(int run)>& prepare, const std::functio
         times.push_back(timer.nsecsElapsed() / 1e9);
         const db::Traffic after = connection().traffic();
         m.traffic = {after.statements - before.statements, after.roundTrips - before.roundTrips};
+        if (answer) m.figure = answer();
         if (profile) {
             connection().observeStatements({});
             std::vector<std::pair<int, QString>> byCount;
@@ -299,11 +302,16 @@ struct Action {
     std::function<void(int run)> prepare;
     std::function<double()> run;
     bool opens = false;
+    std::function<double()> answer = {};
 };
 
 double checkUnderCheck() {
     if (business::checkBill("CJ", documentUnderCheck).outcome != business::CheckOutcome::Posted)
         throw std::runtime_error("the purchase was not posted");
+    return 0;
+}
+
+double postedQuantity() {
     return connection()
         .select(db::Statement("select sum(gl_sl) from jxc_goodslist where gl_djh=?", {documentUnderCheck}))
         .value(0)
@@ -317,7 +325,7 @@ Action backDated(const char* name, int later) {
             [later](int run) {
                 documentUnderCheck = storeDocument(text(historyDate(ledgerRows - later)), 1, 10001 + run);
             },
-            checkUnderCheck};
+            checkUnderCheck, false, postedQuantity};
 }
 
 std::vector<Action> actions() {
@@ -325,7 +333,7 @@ std::vector<Action> actions() {
     return {
         {"check of a 100-line purchase",
          [](int run) { documentUnderCheck = storeDocument(documentDate, lines, 10001 + run); },
-         checkUnderCheck},
+         checkUnderCheck, false, postedQuantity},
         backDated("check of a back-dated 1-line purchase, 1k later", 1000),
         backDated("check of a back-dated 1-line purchase, 10k later", 10000),
         {"opening: tables, parameters, upgrade check", [](int) {},
@@ -365,7 +373,7 @@ std::vector<Measured> runAll() {
     fill();
     std::vector<Measured> results;
     for (const Action& a : actions())
-        results.push_back(measure(a.prepare, a.run, a.opens));
+        results.push_back(measure(a.prepare, a.run, a.opens, a.answer));
     return results;
 }
 

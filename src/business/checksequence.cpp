@@ -96,6 +96,24 @@ struct HeaderState {
     bool alone = false;
 };
 
+// The columns every read of a header takes, in HeaderState's order.
+QString headerColumns(const CheckedKind& k) {
+    QString columns =
+        QString("id, %1, %2, %3, %4")
+            .arg(k.number, k.status, k.date, k.warehouse.isEmpty() ? QString("''") : k.warehouse);
+    return columns;
+}
+
+HeaderState headerOf(const db::ResultSet& rows, int r) {
+    HeaderState header{true,
+                       rows.valueAt(r, 0).toLongLong(),
+                       rows.textAt(r, 1),
+                       rows.valueAt(r, 2).toInt() == 1,
+                       rows.textAt(r, 3).left(10),
+                       rows.textAt(r, 4)};
+    return header;
+}
+
 HeaderState readHeader(const CheckedKind& k, qlonglong id) {
     const db::ResultSet row = schema::database().select(db::Statement(
         QString("select id, %1, %2, %3, %4 from %5 where id=?")
@@ -122,21 +140,17 @@ HeaderState findHeader(const CheckedKind& k, const QString& number, qlonglong re
         if (requested.found) return requested;
     }
     if (!k.singleTable) {
-        // The operator's own, else the first, read whole in one statement.
-        const db::ResultSet row = schema::database().select(db::Statement(
-            QString(
-                "select id, %1, %2, %3, %4 from %5 where %1=? order by case when %6=? then 0 else 1 end, id "
-                "limit 1")
-                .arg(k.number, k.status, k.date, k.warehouse.isEmpty() ? QString("''") : k.warehouse,
-                     k.header, k.operatorName),
-            {number, session().a_name}));
-        if (row.isEmpty()) return {};
-        return {true,
-                row.valueAt(0, 0).toLongLong(),
-                row.textAt(0, 1),
-                row.valueAt(0, 2).toInt() == 1,
-                row.textAt(0, 3).left(10),
-                row.textAt(0, 4)};
+        // A number with one row (nearly always) is read whole in one statement.
+        const db::ResultSet rows = schema::database().select(
+            db::Statement(QString("select %1 from %2 where %3=? order by id limit 2")
+                              .arg(headerColumns(k), k.header, k.number),
+                          {number}));
+        if (rows.isEmpty()) return {};
+        if (rows.recordCount() == 1) {
+            HeaderState alone = headerOf(rows, 0);
+            alone.alone = true;
+            return alone;
+        }
     }
     const db::ResultSet row = schema::database().select(db::Statement(
         QString("select id from %1 where %2=? order by case when %3=? then 0 else 1 end, id limit 1")
@@ -150,16 +164,10 @@ HeaderState findHeader(const CheckedKind& k, const QString& number, qlonglong re
 std::optional<HeaderState> aloneUnderItsNumber(const CheckedKind& k, const HeaderState& header) {
     if (k.singleTable) return std::nullopt;
     const db::ResultSet rows = schema::database().select(db::Statement(
-        QString("select id, %1, %2, %3, %4 from %5 where %1=? order by id limit 2")
-            .arg(k.number, k.status, k.date, k.warehouse.isEmpty() ? QString("''") : k.warehouse, k.header),
+        QString("select %1 from %2 where %3=? order by id limit 2").arg(headerColumns(k), k.header, k.number),
         {header.number}));
     if (rows.recordCount() != 1 || rows.valueAt(0, 0).toLongLong() != header.id) return std::nullopt;
-    HeaderState alone{true,
-                      header.id,
-                      rows.textAt(0, 1),
-                      rows.valueAt(0, 2).toInt() == 1,
-                      rows.textAt(0, 3).left(10),
-                      rows.textAt(0, 4)};
+    HeaderState alone = headerOf(rows, 0);
     alone.alone = true;
     return alone;
 }
@@ -225,6 +233,7 @@ bool markChecked(const CheckedKind& k, qlonglong id) {
     QString sql = QString("update %1 set %2=1, %3=?, %4=?").arg(k.header, k.status, k.checker, k.checkDate);
     QVariantList values{session().a_name, todayText()};
     if (!k.settlement.isEmpty()) {
+        // Read here: the form's own writes inside the transaction may have changed them.
         const db::ResultSet amounts = schema::database().select(db::Statement(
             QString("select %1, %2, %3 from %4 where id=?").arg(k.settlement, k.due, k.paid, k.header),
             {id}));
@@ -293,7 +302,8 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
     }
 
     // A clash is repaired in a transaction of its own; a number with one row has none.
-    if (const std::optional<HeaderState> alone = aloneUnderItsNumber(k, header)) {
+    if (header.alone) {
+    } else if (const std::optional<HeaderState> alone = aloneUnderItsNumber(k, header)) {
         header = *alone;
     } else {
         db::Transaction tx(schema::database());
@@ -336,7 +346,7 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
         }
         if (header.sharesNumber) throw Refusal(sharedNumberText(header.number));
         // What the posting moves stays as the stock test finds it until the commit.
-        lockDocumentForPosting(k.catalogue, header.number);
+        lockDocumentForPosting(k.catalogue, header.number, header.warehouse);
         // A stocktaking of the warehouse and goods saved by another program while the questions
         // were open locks the document as it would have before them.
         const QString lockNow = stocktakingLock(k, header);

@@ -76,13 +76,6 @@ QString latestBalance(const LedgerTable& ledger, const QVariantList& key) {
 
 // Balances are chained in whole millionths, the places a stored amount keeps: a long ledger then
 // gathers no binary noise, and a chain and a shift of it give the same stored digits.
-qint64 micros(double value) {
-    return std::llround(value * 1e6);
-}
-double fromMicros(qint64 value) {
-    return double(value) / 1e6;
-}
-
 // A row's movement in whole millionths, as SQL: the sum of its signed columns, a NULL counting 0.
 QString movementMicros(const LedgerTable& ledger) {
     QStringList terms;
@@ -94,34 +87,30 @@ QString movementMicros(const LedgerTable& ledger) {
 // Recomputes the balances of the key from the date on: the rows of the date itself in id order,
 // then the later ones by date and id, each the balance before the date plus the running sum of the
 // movements. One statement rewrites every row whose stored balance is not the chained one, however
-// many rows follow, so a row changed by hand or a balance never computed is mended too. Returns the
-// last balance.
-qint64 recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date) {
+// many rows follow, so a row changed by hand or a balance never computed is mended too; the balance
+// before the date is read inside it.
+void recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date) {
     db::Connection& db = schema::database();
     QVariantList values = key;
     values << date;
     const QString where =
         QString(" from %1 where %2 and %3").arg(ledger.table, ledger.keyCondition, ledger.date);
     const QString movement = movementMicros(ledger);
-    // The balance before the date (a balance never computed counts 0) and the movement from it on.
-    const db::ResultSet start =
-        db.select(db::Statement(QString("select (select %1%2<?%3 order by %4 desc, id desc limit 1), "
-                                        "(select cast(sum(%5) as bigint)%2>=?%3)")
-                                    .arg(ledger.balance, where, ledger.takenCondition, ledger.date, movement),
-                                values + values));
-    const qint64 before = start.isEmpty() ? 0 : micros(start.valueAt(0, 0).toDouble());
-    const qint64 after = before + (start.isEmpty() ? 0 : start.valueAt(0, 1).toLongLong());
+    // The balance before the date in whole millionths (a balance never computed counts 0).
+    const QString before =
+        QString("coalesce((select cast(round(%1 * 1000000) as bigint)%2<?%3 order by %4 desc, "
+                "id desc limit 1), 0)")
+            .arg(ledger.balance, where, ledger.takenCondition, ledger.date);
     // Integers summed in the window stay exact on both engines; one division makes the stored real.
     // No two rows share date and id, so the window's default frame ends at the row itself.
-    const QString chained = QString("select id, (? + sum(%1) over (order by %2, id)) / 1000000.0 "
-                                    "as chained%3>=?%4")
-                                .arg(movement, ledger.date, where, ledger.takenCondition);
+    const QString chained = QString("select id, (%1 + sum(%2) over (order by %3, id)) / 1000000.0 "
+                                    "as chained%4>=?%5")
+                                .arg(before, movement, ledger.date, where, ledger.takenCondition);
     db.exec(
         db::Statement(QString("update %1 set %2 = walked.chained from (%3) walked where %1.id = walked.id "
                               "and (%1.%2 is null or %1.%2 <> walked.chained)")
                           .arg(ledger.table, ledger.balance, chained),
-                      QVariantList{before} + values));
-    return after;
+                      values + values));
 }
 
 } // namespace
@@ -138,13 +127,17 @@ QString getLedgerBalance(const QString& partnerCode, const QString& type) {
 
 void recalcLedger(const QString& partnerCode, const QString& type, const QString& date, Recompute) {
     if (balanceRecomputeWaits(BalanceLedger::Partner, partnerCode, type, date)) return;
-    const double balance = fromMicros(recalculate(partnerLedger, {type, partnerCode}, date));
+    recalculate(partnerLedger, {type, partnerCode}, date);
+    // The partner's balance is the ledger's last, as just chained (none: 0).
+    const QString last =
+        "coalesce((select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq desc, "
+        "id desc limit 1), 0)";
     if (type == "kh")
-        schema::database().exec(
-            db::Statement("update jxc_khxx set kh_lwje=? where kh_sn=?", {balance, partnerCode}));
+        schema::database().exec(db::Statement("update jxc_khxx set kh_lwje=" + last + " where kh_sn=?",
+                                              {type, partnerCode, partnerCode}));
     else if (type == "ghs")
-        schema::database().exec(
-            db::Statement("update jxc_ghsxx set ghs_lwje=? where ghs_sn=?", {balance, partnerCode}));
+        schema::database().exec(db::Statement("update jxc_ghsxx set ghs_lwje=" + last + " where ghs_sn=?",
+                                              {type, partnerCode, partnerCode}));
 }
 
 QString getInvoiceBalanceAt(const QString& partnerCode, const QString& type, const QString& id,

@@ -158,7 +158,7 @@ void appendRows(const char* table, const QVector<QVector<ColumnValue>>& rows) {
             noteStockRowChanges(pair.value(), pair.key().first, pair.key().second);
     }
     // A few block sizes, so that each statement's text is prepared once.
-    static constexpr int blockSizes[] = {128, 64, 32, 16, 8, 4, 2, 1};
+    static constexpr int blockSizes[] = {256, 128, 96, 64, 48, 32, 24, 16, 12, 8, 6, 4, 3, 2, 1};
     const QString marks = "(" + QStringList(columns.size(), "?").join(", ") + ")";
     qsizetype next = 0;
     while (next < rows.size()) {
@@ -283,7 +283,6 @@ bool eachOnce(const QStringList& goods) {
 }
 
 void applyStockMovements(const QVector<StockMovement>& movements) {
-    if (movements.size() == 1) return applyStockMovement(movements.first());
     if (movements.isEmpty()) return;
     db::Connection& db = schema::database();
     const QString warehouse = movements.first().warehouse;
@@ -299,7 +298,6 @@ void applyStockMovements(const QVector<StockMovement>& movements) {
         throw db::DbError(db::DbError::Kind::Usage, "a goods item moved twice in one batch");
     // The rows are read, their average costs computed and written back under their locks.
     db::takeWriteLocks(db, locks);
-    noteStockRowChanges(goods, warehouse);
     struct Row {
         QVariant id;
         double physical, book, sold, cost;
@@ -310,13 +308,20 @@ void applyStockMovements(const QVector<StockMovement>& movements) {
             "select g_sn, id, kc_sl, kc_zsl, kc_xssl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn in (" +
                 db::textListSelect(db) + ") order by id",
             {warehouse, db::textListValue(goods)}));
+        // Every row of each pair, read before any change, is also what the month totals note.
+        QHash<QString, std::pair<double, double>> sums;
         for (int r = 0; r < found.recordCount(); ++r) {
             const QString code = found.textAt(r, 0);
+            std::pair<double, double>& sum = sums[code];
+            const double physical = found.valueAt(r, 2).toDouble();
+            sum.first += physical;
+            sum.second += physical * found.valueAt(r, 5).toDouble();
             if (rows.contains(code)) continue;
             rows.insert(code,
                         {found.valueAt(r, 1), found.valueAt(r, 2).toDouble(), found.valueAt(r, 3).toDouble(),
                          found.valueAt(r, 4).toDouble(), found.valueAt(r, 5).toDouble()});
         }
+        noteStockRowChanges(goods, warehouse, sums);
     }
     // Each written in the columns applyStockMovement writes: the sold quantity and the cost only
     // where that one would write them (1 in the flags), so a row keeps what it had otherwise.

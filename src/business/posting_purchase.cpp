@@ -118,14 +118,12 @@ bool takenTogether(const QVector<PostedLine>& posted) {
     QStringList goods;
     for (const PostedLine& line : posted)
         goods << line.goods;
-    return posted.size() > 1 && eachOnce(goods);
+    return !posted.isEmpty() && eachOnce(goods);
 }
 
-// Writes the lines' ledger rows (each posted line holds its row's place among them): in a few
-// statements where the stock step takes the lines together and needs no row's id, else one by one,
+// Writes the lines' ledger rows one by one (each posted line holds its row's place among them),
 // each posted line then holding its row's id.
 void writeLedgerRows(const QVector<QVector<ColumnValue>>& rows, QVector<PostedLine>& posted) {
-    if (takenTogether(posted)) return appendRows("jxc_goodslist", rows);
     QVector<qlonglong> ids;
     for (const QVector<ColumnValue>& row : rows)
         ids.append(appendRow("jxc_goodslist", row));
@@ -135,7 +133,8 @@ void writeLedgerRows(const QVector<QVector<ColumnValue>>& rows, QVector<PostedLi
 
 // Each line's stock, moving-average cost and goods record. A purchase also counts the purchase
 // and records the last price and supplier; a return takes the purchase count back.
-void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted, bool purchase) {
+void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
+               const QVector<QVector<ColumnValue>>& rows, bool purchase) {
     QStringList goods;
     for (const PostedLine& line : posted)
         goods << line.goods;
@@ -150,6 +149,8 @@ void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted, bool 
             prices.insert(line.goods, line.price);
         }
         applyStockMovements(movements);
+        // The ledger rows after the stock rows are read: the read notes what the month totals need.
+        appendRows("jxc_goodslist", rows);
         recalcStockLedgers(goods, h.warehouseCode, h.date, true);
         QVector<db::WriteLock> locks;
         for (const QString& item : goods)
@@ -172,6 +173,7 @@ void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted, bool 
                              "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written);
         return;
     }
+    writeLedgerRows(rows, posted);
     for (const PostedLine& line : posted) {
         applyStockMovement(
             {line.goods, h.warehouseCode, line.received, line.quantity, 0, true, line.price, line.price});
@@ -231,9 +233,7 @@ void checkPurchaseBill(const QString& number) {
             posted.append({qlonglong(rows.size() - 1), line.goods, line.baseQuantity, line.price, received});
         }
     }
-    writeLedgerRows(rows, posted);
-
-    postStock(h, posted, true);
+    postStock(h, posted, rows, true);
 
     writeLog("审核采购进货单" + number + "，共" + QString::number(posted.size()) + "种商品");
     refreshMonthTotals(h.warehouseCode, h.date);
@@ -276,9 +276,7 @@ void checkPurchaseReturnBill(const QString& number) {
                 {qlonglong(rows.size() - 1), line.goods, -line.baseQuantity, line.price, -line.baseQuantity});
         }
     }
-    writeLedgerRows(rows, posted);
-
-    postStock(h, posted, false);
+    postStock(h, posted, rows, false);
 
     writeLog("增加采购退货单" + number + "，共" + QString::number(posted.size()) + "种商品");
     refreshMonthTotals(h.warehouseCode, h.date);

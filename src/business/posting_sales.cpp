@@ -74,14 +74,12 @@ bool takenTogether(const QVector<PostedLine>& posted) {
     QStringList goods;
     for (const PostedLine& line : posted)
         goods << line.goods;
-    return posted.size() > 1 && eachOnce(goods);
+    return !posted.isEmpty() && eachOnce(goods);
 }
 
-// Writes the lines' ledger rows (each posted line holds its row's place among them): in a few
-// statements where the stock step takes the lines together and needs no row's id, else one by one,
+// Writes the lines' ledger rows one by one (each posted line holds its row's place among them),
 // each posted line then holding its row's id.
 void writeLedgerRows(const QVector<QVector<ColumnValue>>& rows, QVector<PostedLine>& posted) {
-    if (takenTogether(posted)) return appendRows("jxc_goodslist", rows);
     QVector<qlonglong> ids;
     for (const QVector<ColumnValue>& row : rows)
         ids.append(appendRow("jxc_goodslist", row));
@@ -90,7 +88,8 @@ void writeLedgerRows(const QVector<QVector<ColumnValue>>& rows, QVector<PostedLi
 }
 
 // Each line's stock and goods record; a sale never changes the moving-average cost.
-void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted) {
+void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
+               const QVector<QVector<ColumnValue>>& rows) {
     if (takenTogether(posted)) {
         // Each goods item once: its steps touch only its own rows, so all lines take each step
         // together, in a few statements whatever their number.
@@ -104,12 +103,15 @@ void postStock(const DocumentHeader& h, const QVector<PostedLine>& posted) {
             written.append({line.goods, line.shipped});
         }
         applyStockMovements(movements);
+        // The ledger rows after the stock rows are read: the read notes what the month totals need.
+        appendRows("jxc_goodslist", rows);
         // Moved in the statement: the goods' total stock is shared by the sales of every warehouse.
         updateFromValues("jxc_goods", "g_kc=coalesce(g_kc,0)-v.column2, g_xspl=coalesce(g_xspl,0)+1",
                          "jxc_goods.g_sn=v.column1", {"text", "real"}, written);
         recalcStockLedgers(goods, h.warehouseCode, h.date, false);
         return;
     }
+    writeLedgerRows(rows, posted);
     for (const PostedLine& line : posted) {
         applyStockMovement(
             {line.goods, h.warehouseCode, -line.shipped, -line.quantity, line.quantity, false, 0, line.cost});
@@ -356,9 +358,7 @@ void checkSalesBill(const QString& number) {
             posted.append({qlonglong(rows.size() - 1), goods, baseQuantity, cost, shipped});
         }
     }
-    writeLedgerRows(rows, posted);
-
-    postStock(h, posted);
+    postStock(h, posted, rows);
 
     writeLog("销售单" + number + "通过审核，共" + QString::number(posted.size()) + "种商品");
     refreshMonthTotals(h.warehouseCode, h.date);
@@ -386,40 +386,46 @@ void checkSalesReturnBill(const QString& number) {
         "order by id",
         {number}));
     QVector<PostedLine> posted;
-    for (int i = 0; i < lines.recordCount(); ++i) {
-        auto value = [&](int column) { return lines.valueAt(i, column); };
-        auto numberOf = [&](int column) { return value(column).toDouble(); };
-        auto perBase = [&](int column) { return pricePerFactor(numberOf(column), numberOf(Factor)); };
-        const QString goods = lines.textAt(i, Goods);
-        const GoodsInfo info = goodsInfo(goods);
-        const double baseQuantity = numberOf(BaseQuantity);
-        const double cost = perBase(UnitCost);
-        const qlonglong ledgerId =
-            appendRow("jxc_goodslist", ledgerColumns("xt", number, h, goods, info.name, info, today) +
-                                           QVector<ColumnValue>{{"gl_dj", perBase(Price)},
-                                                                {"gl_sl", -baseQuantity},
-                                                                {"gl_zje", -numberOf(Total)},
-                                                                {"gl_lr", numberOf(Cost) - numberOf(Amount)},
-                                                                {"gl_dzl", value(Discount)},
-                                                                {"a_name", value(Operator)},
-                                                                {"gl_sysl", value(Quantity)},
-                                                                {"gl_fdmc", ""},
-                                                                {"g_xlh", value(Serial)},
-                                                                {"t_ph", value(Batch)},
-                                                                {"gl_bz", value(Remark)},
-                                                                {"gl_tax", value(Tax)},
-                                                                {"gl_taxdj", perBase(TaxPrice)},
-                                                                {"gl_taxje", -numberOf(TaxAmount)},
-                                                                {"gl_je", -numberOf(Amount)},
-                                                                {"gl_lsj", perBase(Retail)},
-                                                                {"gl_cbj", cost},
-                                                                {"gl_zcb", -numberOf(Cost)}});
-        // The reserved goods never hold stock, on a return as on a sale.
-        if (goods == reservedGoodsCode) continue;
-        posted.append({ledgerId, goods, -baseQuantity, cost, -baseQuantity});
+    QVector<QVector<ColumnValue>> rows;
+    QStringList lineGoods;
+    for (int i = 0; i < lines.recordCount(); ++i)
+        lineGoods << lines.textAt(i, Goods);
+    {
+        const GoodsInfoReads reads(lineGoods);
+        for (int i = 0; i < lines.recordCount(); ++i) {
+            auto value = [&](int column) { return lines.valueAt(i, column); };
+            auto numberOf = [&](int column) { return value(column).toDouble(); };
+            auto perBase = [&](int column) { return pricePerFactor(numberOf(column), numberOf(Factor)); };
+            const QString goods = lines.textAt(i, Goods);
+            const GoodsInfo info = goodsInfo(goods);
+            const double baseQuantity = numberOf(BaseQuantity);
+            const double cost = perBase(UnitCost);
+            rows.append(ledgerColumns("xt", number, h, goods, info.name, info, today) +
+                        QVector<ColumnValue>{{"gl_dj", perBase(Price)},
+                                             {"gl_sl", -baseQuantity},
+                                             {"gl_zje", -numberOf(Total)},
+                                             {"gl_lr", numberOf(Cost) - numberOf(Amount)},
+                                             {"gl_dzl", value(Discount)},
+                                             {"a_name", value(Operator)},
+                                             {"gl_sysl", value(Quantity)},
+                                             {"gl_fdmc", ""},
+                                             {"g_xlh", value(Serial)},
+                                             {"t_ph", value(Batch)},
+                                             {"gl_bz", value(Remark)},
+                                             {"gl_tax", value(Tax)},
+                                             {"gl_taxdj", perBase(TaxPrice)},
+                                             {"gl_taxje", -numberOf(TaxAmount)},
+                                             {"gl_je", -numberOf(Amount)},
+                                             {"gl_lsj", perBase(Retail)},
+                                             {"gl_cbj", cost},
+                                             {"gl_zcb", -numberOf(Cost)}});
+            // The reserved goods never hold stock, on a return as on a sale.
+            if (goods == reservedGoodsCode) continue;
+            posted.append({qlonglong(rows.size() - 1), goods, -baseQuantity, cost, -baseQuantity});
+        }
     }
 
-    postStock(h, posted);
+    postStock(h, posted, rows);
 
     writeLog("审核顾客退货单" + number + "，共" + QString::number(posted.size()) + "种商品");
     refreshMonthTotals(h.warehouseCode, h.date);

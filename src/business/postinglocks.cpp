@@ -42,18 +42,22 @@ QString balanceKey(BalanceLedger ledger, const QString& code, const QString& typ
     return ledger == BalanceLedger::Account ? code : db::lockKey(type, code);
 }
 
-void runDeferred() {
-    db::Connection& connection = schema::database();
-    if (deferred.transaction != connection.transactionSerial()) return;
-    const auto from = deferred.from;
-    deferred.from.clear();
+QVector<db::WriteLock> deferredLocks() {
     QVector<db::WriteLock> locks;
-    for (auto it = from.begin(); it != from.end(); ++it) {
+    for (auto it = deferred.from.begin(); it != deferred.from.end(); ++it) {
         const auto ledger = BalanceLedger(it.key().first);
         locks.append(
             {lockClassOf(ledger), balanceKey(ledger, it.key().second.first, it.key().second.second)});
     }
-    db::takeWriteLocks(connection, locks);
+    return locks;
+}
+
+void runDeferred() {
+    db::Connection& connection = schema::database();
+    if (deferred.transaction != connection.transactionSerial()) return;
+    db::takeWriteLocks(connection, deferredLocks());
+    const auto from = deferred.from;
+    deferred.from.clear();
     deferred.flushing = true;
     struct Done {
         ~Done() {
@@ -100,9 +104,13 @@ void lockDocumentForPosting(const DocumentKind& kind, const QString& number, con
                 : QString("select distinct g_sn from %1 where %2=?").arg(kind.lines, kind.lineNumber);
         if (lineWarehouse || !where.isEmpty()) {
             const db::ResultSet goods = connection.select(db::Statement(sql, {number}));
-            for (int i = 0; i < goods.recordCount(); ++i)
+            // A purchase and its return move each goods item's average over every warehouse too.
+            const bool average = kind.prefix == "CJ" || kind.prefix == "CT";
+            for (int i = 0; i < goods.recordCount(); ++i) {
                 locks.append({db::LockClass::StockRow,
                               db::lockKey(goods.textAt(i, 0), lineWarehouse ? goods.textAt(i, 1) : where)});
+                if (average) locks.append({db::LockClass::StockRow, db::lockKey(goods.textAt(i, 0), "*")});
+            }
         }
     }
     db::takeWriteLocks(connection, locks);
@@ -124,6 +132,12 @@ bool balanceRecomputeWaits(BalanceLedger ledger, const QString& code, const QStr
     if (connection.transactionDepth() > 0)
         db::takeWriteLock(connection, lockClassOf(ledger), balanceKey(ledger, code, type));
     return false;
+}
+
+QVector<db::WriteLock> balanceLocksDeferred() {
+    const db::Connection& connection = schema::database();
+    if (!deferring(connection)) return {};
+    return deferredLocks();
 }
 
 } // namespace business

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/db/writelocks.h"
+
 #include <QString>
+#include <QVector>
 
 namespace business {
 
@@ -25,5 +28,9 @@ enum class BalanceLedger { Partner, Invoice, Account };
 // nothing now); otherwise takes the balance's lock and returns false.
 bool balanceRecomputeWaits(BalanceLedger ledger, const QString& code, const QString& type,
                            const QString& date);
+
+// The locks the recomputes waiting for the commit will take (none outside such a transaction): a
+// lock taken at the end of the posting takes them in the same request.
+QVector<db::WriteLock> balanceLocksDeferred();
 
 } // namespace business

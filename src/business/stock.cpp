@@ -1,6 +1,7 @@
 #include "business/stock.h"
 
 #include "business/documentkind.h"
+#include "business/postinglocks.h"
 #include "business/rounding.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
@@ -21,7 +22,9 @@ namespace {
 // A warehouse's month totals rows are read and moved under its lock; "*" stands for adding the
 // rows of a new month.
 void lockMonthTotals(const QStringList& warehouses) {
-    QVector<db::WriteLock> locks;
+    // The running balances a posting recomputes at its commit come later in the lock order: taken
+    // with these, they cost no request of their own.
+    QVector<db::WriteLock> locks = balanceLocksDeferred();
     for (const QString& warehouse : warehouses)
         locks.append({db::LockClass::MonthTotals, warehouse});
     db::takeWriteLocks(schema::database(), locks);
@@ -453,6 +456,21 @@ void noteStockRowChange(const QString& goods, const QString& warehouse, const QS
     else
         row->changed = true;
     if (!date.isEmpty()) takeMonthEnds(*row, goods, warehouse, date);
+}
+
+void noteStockRowChanges(const QStringList& goods, const QString& warehouse,
+                         const QHash<QString, std::pair<double, double>>& sums) {
+    if (!noted) return;
+    QHash<QString, NotedRow>& rows = noted->byWarehouse[warehouse];
+    for (const QString& item : goods) {
+        auto row = rows.find(item);
+        if (row == rows.end()) {
+            const std::pair<double, double> read = sums.value(item);
+            rows.insert(item, {{read.first, read.second}, true, {}});
+        } else {
+            row->changed = true;
+        }
+    }
 }
 
 void noteStockRowChanges(const QStringList& goods, const QString& warehouse, const QString& date) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <QString>
 
 namespace db {
@@ -65,6 +67,10 @@ private:
 void noteStockRowChange(const QString& goods, const QString& warehouse, const QString& date = QString());
 // The same for many goods of one warehouse, their rows' sums read in one statement.
 void noteStockRowChanges(const QStringList& goods, const QString& warehouse, const QString& date = QString());
+// The same for stock rows the caller has just read: the sums of each goods item's rows (kc_sl and
+// kc_sl*kc_cbj, in id order), as the note would read them.
+void noteStockRowChanges(const QStringList& goods, const QString& warehouse,
+                         const QHash<QString, std::pair<double, double>>& sums);
 
 // The stocktaking lock: "ok", or the refusal message to show.
 // Before a document is checked; the kind is the number's first two letters.
