@@ -1,6 +1,8 @@
 #include "production/requisition.h"
 
 #include "business/datareset.h"
+#include "business/documentkind.h"
+#include "business/posting_common.h"
 #include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -23,9 +25,12 @@ double lineTotal(double quantity, double cost) {
     return business::isOn(params.cs_zjews) ? business::roundTo(total, business::totalPlaces()) : total;
 }
 
+// Locks the pending header, so that a check of another program waits for the change or comes
+// first and refuses it.
 void requirePending(const QString& number) {
-    if (!isPendingRequisition(number))
-        throw business::Refusal("单据" + number + "已审核或已删除，不能修改！");
+    const business::DocumentKind* kind = business::documentKind(number);
+    if (!kind) throw business::Refusal(business::pendingGoneText(number));
+    business::requirePendingDocument(*kind, number);
 }
 
 void refuseZero(double quantity) {
