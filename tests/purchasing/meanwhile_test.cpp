@@ -49,7 +49,7 @@ struct Meanwhile {
     Action action;
     When when;
     // What the other program does meanwhile: "check" the document, "delete" it, or "sell" the
-    // stock of goods A in the main warehouse.
+    // stock of goods A in the main warehouse but one.
     const char* other;
     // The dialog and its save button, for the changes.
     const char* dialog = "";
@@ -166,10 +166,22 @@ public:
         return pending("XS", {{"kh_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "100001"}},
                        {{"g_sn", "A"}, {"ls_sl", 12}, {"ls_zsl", 12}, {"ls_dj", 6}, {"ls_zje", 72}});
     }
-    // A sale the stock covers: its header change asks nothing.
-    QString sale() {
-        return pending("XS", {{"kh_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "100001"}},
-                       {{"g_sn", "A"}, {"ls_sl", 4}, {"ls_zsl", 4}, {"ls_dj", 6}, {"ls_zje", 24}});
+    // A sale of A, which the main warehouse covers, and of more B than it holds, negative stock
+    // allowed: its header change asks whether to go on because of B.
+    QString saleShortOfB() {
+        business::systemParams().cs_kc = "1";
+        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values ('B', '100001', 1, 1, 8)");
+        const QString number =
+            pending("XS", {{"kh_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "100001"}},
+                    {{"g_sn", "A"}, {"ls_sl", 4}, {"ls_zsl", 4}, {"ls_dj", 6}, {"ls_zje", 24}});
+        put("jxc_lsxssp", {{"gl_djh", number},
+                           {"a_name", "admin"},
+                           {"g_sn", "B"},
+                           {"ls_sl", 2},
+                           {"ls_zsl", 2},
+                           {"ls_dj", 9},
+                           {"ls_zje", 18}});
+        return number;
     }
 
 protected:
@@ -281,8 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
                   When::BeforeTheSave, "delete", "TF_Khjhgl_Sele"},
         Meanwhile{"ASaleHeaderChangedWhileAnotherDeletesItAtTheStockQuestion", "TF_Spxs", &T::shortSale,
                   Action::ChangeHeader, When::AtTheQuestion, "delete", "TF_ModiDateXs", "btnSave"},
-        Meanwhile{"ASaleHeaderChangedWhileAnotherSellsItsStock", "TF_Spxs", &T::sale, Action::ChangeHeader,
-                  When::BeforeTheSave, "sell", "TF_ModiDateXs", "btnSave"}),
+        Meanwhile{"ASaleHeaderChangedWhileAnotherSellsTheStockOfGoodsNotAskedAbout", "TF_Spxs",
+                  &T::saleShortOfB, Action::ChangeHeader, When::AtTheQuestion, "sell", "TF_ModiDateXs",
+                  "btnSave"}),
     [](const testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
 
 // Lines picked or edited for a pending document that another program checked meanwhile: the
