@@ -210,23 +210,25 @@ qlonglong noteLineId(NoteSide side, const QString& noteNumber, qlonglong link) {
         .toLongLong();
 }
 
-void changeNoteLine(NoteSide side, const QString& noteNumber, qlonglong lineId, double quantity,
-                    double factor, const QString& date, bool takeOver) {
+void changeNoteLine(NoteSide side, const QString& noteNumber, qlonglong link, double quantity, double factor,
+                    const QString& date, bool takeOver) {
     const Side& s = sideOf(side);
-    QString sql = QString("update %1 set %2=?, %3=?, t_jhrq=?").arg(s.lines, s.quantity, s.baseQuantity);
-    QVariantList values{quantity, quantity * factor, date};
-    if (takeOver) {
-        sql += ", a_name=?";
-        values << business::session().a_name;
-    }
-    values << lineId << noteNumber;
     db::Transaction tx(schema::database());
     const business::DocumentKind& kind = *business::documentKind(noteNumber);
     if (takeOver)
         business::requirePendingDocument(kind, noteNumber);
     else
         business::requirePendingIfSaved(kind, noteNumber);
-    schema::database().exec(db::Statement(sql + " where id=? and gl_djh=?", values));
+    const qlonglong lineId = noteLineId(side, noteNumber, link);
+    if (lineId <= 0) return;
+    QString sql = QString("update %1 set %2=?, %3=?, t_jhrq=?").arg(s.lines, s.quantity, s.baseQuantity);
+    QVariantList values{quantity, quantity * factor, date};
+    if (takeOver) {
+        sql += ", a_name=?";
+        values << business::session().a_name;
+    }
+    values << lineId;
+    schema::database().exec(db::Statement(sql + " where id=?", values));
     tx.commit();
 }
 

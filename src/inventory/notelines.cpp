@@ -428,10 +428,9 @@ void NoteLineEditor::btnOKClick() {
     }
     const QString date = dateJh->date().toString("yyyy-MM-dd");
     if (mode_ == "entry" || mode_ == "pending") {
-        const qlonglong id = noteLineId(side_, target_.number, line_.link);
         try {
-            if (id > 0)
-                changeNoteLine(side_, target_.number, id, quantity, line_.factor, date, mode_ == "pending");
+            changeNoteLine(side_, target_.number, line_.link, quantity, line_.factor, date,
+                           mode_ == "pending");
         } catch (const business::Refusal& refused) {
             ui::showRefusal(refused.message());
             return;

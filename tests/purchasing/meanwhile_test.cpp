@@ -159,6 +159,32 @@ public:
             "JH", {{"kh_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "100001"}, {"jh_flag", "jh"}},
             {{"g_sn", "A"}, {"jh_sl", 2}, {"jh_sl2", 2}, {"jh_dj", 5}, {"jh_zje", 10}, {"jh_flag", "借货"}});
     }
+    // A receipt note of 2 A from a checked purchase of 5.
+    QString receiptNote() {
+        const QString purchaseNumber = "CJ" + QDate::currentDate().toString("yyMMdd") + "10009";
+        put("jxc_jhd", {{"j_sn", purchaseNumber},
+                        {"j_status", 1},
+                        {"ck_sn", "100001"},
+                        {"u_sn", "100001"},
+                        {"j_jhrq", today()},
+                        {"a_name", "admin"}});
+        put("jxc_jhsp", {{"j_sn", purchaseNumber},
+                         {"g_sn", "A"},
+                         {"jh_sl", 5},
+                         {"jh_dj", 5},
+                         {"jh_zje", 25},
+                         {"jh_rksl", 0},
+                         {"dw_name", "个"},
+                         {"a_name", "admin"}});
+        exec("update jxc_jhsp set id2=id where j_sn=?", {purchaseNumber});
+        return pending("RK", {{"ck_sn", "100001"}, {"u_sn", "100001"}},
+                       {{"g_sn", "A"},
+                        {"rk_sl", 2},
+                        {"rk_zsl", 2},
+                        {"j_sn", purchaseNumber},
+                        {"id2", text("select id from jxc_jhsp where j_sn=?", {purchaseNumber})},
+                        {"dw_name", "个"}});
+    }
     // A sale of more A than the main warehouse holds, negative stock allowed: its header change
     // asks whether to go on.
     QString shortSale() {
@@ -291,6 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::ChangeLine, When::BeforeTheSave, "delete", "TF_Wftz_Sele"},
         Meanwhile{"ALoanLineChangedWhileAnotherDeletesIt", "TF_Khjhgl", &T::loan, Action::ChangeLine,
                   When::BeforeTheSave, "delete", "TF_Khjhgl_Sele"},
+        Meanwhile{"AReceiptNoteLineChangedWhileAnotherDeletesIt", "TF_Cgrk", &T::receiptNote,
+                  Action::ChangeLine, When::BeforeTheSave, "delete", "TF_Cgrk_Sele"},
         Meanwhile{"ASaleHeaderChangedWhileAnotherDeletesItAtTheStockQuestion", "TF_Spxs", &T::shortSale,
                   Action::ChangeHeader, When::AtTheQuestion, "delete", "TF_ModiDateXs", "btnSave"},
         Meanwhile{"ASaleHeaderChangedWhileAnotherSellsTheStockOfGoodsNotAskedAbout", "TF_Spxs",
