@@ -193,6 +193,10 @@ RequisitionLineInfo requisitionLineInfo(qlonglong id) {
 
 void writeReturnLine(const RequisitionLineWrite& line) {
     refuseZero(line.quantity);
+    db::Connection& db = schema::database();
+    // What the requisition still has out is read in the write transaction: another program's
+    // return may have taken some since the dialog opened.
+    db::Transaction tx(db);
     const RequisitionLineInfo source = requisitionLineInfo(line.sourceLine);
     // Half a unit of the sixth place is the smallest real excess of stored quantities.
     if (source.id == 0 || line.quantity - source.outstanding > 0.0000005)
@@ -200,8 +204,6 @@ void writeReturnLine(const RequisitionLineWrite& line) {
     const CostedRequisitionLine costed = returnLine(line.typedCost, line.quantity);
     const QString note = business::cleanInput(line.note.trimmed());
     const QString& operatorName = business::session().a_name;
-    db::Connection& db = schema::database();
-    db::Transaction tx(db);
     switch (line.target) {
     case RequisitionLineTarget::EntryLine:
         db.exec(
@@ -236,6 +238,7 @@ void writeReturnLine(const RequisitionLineWrite& line) {
 int returnWholeRequisition(const QString& requisition, const QString& target, bool replacing) {
     const QString& operatorName = business::session().a_name;
     db::Connection& db = schema::database();
+    db::Transaction tx(db);
     const db::ResultSet lines =
         db.select(db::Statement("select l.id, l.g_sn, " + outstandingOf("l") +
                                     ", coalesce(l.ly_dj, 0), l.t_ph from jxc_bmlysp l inner join jxc_bmlyd h "
@@ -243,7 +246,6 @@ int returnWholeRequisition(const QString& requisition, const QString& target, bo
                                     "h.ly_status=1 where l.gl_djh=? and l.ly_flag=1 and " +
                                     outstandingOf("l") + ">0 order by l.id",
                                 {requisition}));
-    db::Transaction tx(db);
     if (replacing)
         db.exec(db::Statement("delete from jxc_bmlysp where gl_djh=? and a_name=?", {target, operatorName}));
     for (int r = 0; r < lines.recordCount(); ++r) {

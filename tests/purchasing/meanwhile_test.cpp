@@ -159,6 +159,27 @@ public:
             "JH", {{"kh_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "100001"}, {"jh_flag", "jh"}},
             {{"g_sn", "A"}, {"jh_sl", 2}, {"jh_sl2", 2}, {"jh_dj", 5}, {"jh_zje", 10}, {"jh_flag", "借货"}});
     }
+    // A receipt of 1 A made by a checked processing order of 3.
+    QString processedReceipt() {
+        const QString order = "JG" + QDate::currentDate().toString("yyMMdd") + "10009";
+        put("jxc_scjgd", {{"gl_djh", order},
+                          {"jg_status", 1},
+                          {"ck_sn", "100001"},
+                          {"de_sn", "100002"},
+                          {"u_sn", "100001"},
+                          {"jg_scrq", today()},
+                          {"a_name", "admin"}});
+        put("jxc_scjgdlb", {{"gl_djh", order},
+                            {"g_sn", "A"},
+                            {"jg_sl", 3},
+                            {"jg_rksl", 0},
+                            {"pl_flag", "1"},
+                            {"a_name", "admin"}});
+        const QString line = text("select id from jxc_scjgdlb where gl_djh=?", {order});
+        exec("update jxc_scjgdlb set id2=id where gl_djh=?", {order});
+        return pending("JR", {{"ck_sn", "100001"}, {"u_sn", "100001"}},
+                       {{"g_sn", "A"}, {"sc_sl", 1}, {"gl_djh2", order}, {"id2", line}, {"sc_flag", 1}});
+    }
     // A receipt note of 2 A from a checked purchase of 5.
     QString receiptNote() {
         const QString purchaseNumber = "CJ" + QDate::currentDate().toString("yyMMdd") + "10009";
@@ -317,6 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::ChangeLine, When::BeforeTheSave, "delete", "TF_Wftz_Sele"},
         Meanwhile{"ALoanLineChangedWhileAnotherDeletesIt", "TF_Khjhgl", &T::loan, Action::ChangeLine,
                   When::BeforeTheSave, "delete", "TF_Khjhgl_Sele"},
+        Meanwhile{"AProcessedReceiptLineChangedWhileAnotherDeletesIt", "TF_Cprk", &T::processedReceipt,
+                  Action::ChangeLine, When::BeforeTheSave, "delete", "TF_Cprk_Sele"},
         Meanwhile{"AReceiptNoteLineChangedWhileAnotherDeletesIt", "TF_Cgrk", &T::receiptNote,
                   Action::ChangeLine, When::BeforeTheSave, "delete", "TF_Cgrk_Sele"},
         Meanwhile{"ASaleHeaderChangedWhileAnotherDeletesItAtTheStockQuestion", "TF_Spxs", &T::shortSale,
