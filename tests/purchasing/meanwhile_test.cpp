@@ -141,6 +141,21 @@ public:
         return pending("LY", {{"ck_sn", "100001"}, {"de_sn", "100002"}, {"u_sn", "100001"}, {"ly_flag", 1}},
                        {{"g_sn", "A"}, {"ly_sl", 2}, {"ly_dj", 5}, {"ly_zje", 10}, {"ly_flag", 1}});
     }
+    // A requisition of A, which the main warehouse covers, and of more B than it holds, negative
+    // stock allowed: its header change asks whether to go on because of B.
+    QString requisitionShortOfB() {
+        business::systemParams().cs_kc = "1";
+        exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) values ('B', '100001', 1, 1, 8)");
+        const QString number = requisition();
+        put("jxc_bmlysp", {{"gl_djh", number},
+                           {"a_name", "admin"},
+                           {"g_sn", "B"},
+                           {"ly_sl", 2},
+                           {"ly_dj", 8},
+                           {"ly_zje", 16},
+                           {"ly_flag", 1}});
+        return number;
+    }
     QString productionReceipt() {
         return pending("SC", {{"ck_sn", "100001"}, {"de_sn", "100002"}, {"u_sn", "100001"}, {"sc_flag", 1}},
                        {{"g_sn", "A"}, {"sc_sl", 2}, {"sc_dj", 5}, {"sc_zje", 10}});
@@ -332,6 +347,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::ChangeLine, When::BeforeTheSave, "check", "TF_Bmly_Sele"},
         Meanwhile{"ARequisitionHeaderChangedWhileAnotherDeletesIt", "TF_Bmly", &T::requisition,
                   Action::ChangeHeader, When::BeforeTheSave, "delete", "TF_ModiDateLy"},
+        Meanwhile{"ARequisitionHeaderChangedWhileAnotherSellsTheStockOfGoodsNotAskedAbout", "TF_Bmly",
+                  &T::requisitionShortOfB, Action::ChangeHeader, When::AtTheQuestion, "sell",
+                  "TF_ModiDateLy"},
         Meanwhile{"AProductionReceiptLineChangedWhileAnotherChecksIt", "TF_Scrk", &T::productionReceipt,
                   Action::ChangeLine, When::BeforeTheSave, "check", "TF_Scrk_Sele"},
         Meanwhile{"AnOutsourceAdjustmentLineChangedWhileAnotherDeletesIt", "TF_Wftz", &T::outsourceAdjustment,
