@@ -162,8 +162,8 @@ void changeAdjustmentLine(const QString& number, bool entry, qlonglong lineId, d
         sql += ", a_name=?";
         values << business::session().a_name;
     }
-    values << lineId << number;
-    db.exec(db::Statement(sql + " where id=? and gl_djh=?", values));
+    values << lineId;
+    db.exec(db::Statement(sql + " where id=?", values));
     tx.commit();
 }
 

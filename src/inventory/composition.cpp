@@ -125,8 +125,8 @@ void changeCompositionLine(Composition kind, const CompositionLineChange& change
         sql += ", a_name=?";
         values << business::session().a_name;
     }
-    values << change.lineId << change.number;
-    db.exec(db::Statement(sql + " where id=? and gl_djh=?", values));
+    values << change.lineId;
+    db.exec(db::Statement(sql + " where id=?", values));
     tx.commit();
 }
 

@@ -133,8 +133,8 @@ void changeCountLine(const QString& number, bool entry, qlonglong lineId, double
         business::requirePendingIfSaved(kind, number);
     else
         business::requirePendingDocument(kind, number);
-    const db::ResultSet row = db.select(
-        db::Statement("select pd_dj, kc_sl from jxc_kcpdsp where id=? and gl_djh=?", {lineId, number}));
+    const db::ResultSet row =
+        db.select(db::Statement("select pd_dj, kc_sl from jxc_kcpdsp where id=?", {lineId}));
     if (!row.isEmpty()) {
         const double amount =
             countAmount(row.valueAt(0, 0).toDouble(), counted, row.valueAt(0, 1).toDouble());

@@ -108,8 +108,8 @@ void changeTransferLine(const QString& number, bool entry, qlonglong lineId, con
         sql += ", a_name=?";
         values << business::session().a_name;
     }
-    values << lineId << number;
-    db.exec(db::Statement(sql + " where id=? and gl_djh=?", values));
+    values << lineId;
+    db.exec(db::Statement(sql + " where id=?", values));
     tx.commit();
 }
 

@@ -397,8 +397,6 @@ void changeAdjustment(AdjustmentRow row, qlonglong id, double quantity, const QS
             business::requirePendingDocument(kind, number);
         else
             business::requirePendingIfSaved(kind, number);
-        sql += " and gl_djh=?";
-        values << number;
     }
     database().exec(db::Statement(sql, values));
     tx.commit();

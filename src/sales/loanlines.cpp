@@ -79,11 +79,10 @@ void changeLoanLine(const QString& number, bool pending, qlonglong id, const QSt
         business::requirePendingDocument(kind, number);
     else
         business::requirePendingIfSaved(kind, number);
-    schema::database().exec(db::Statement("update jxc_khjhsp set jh_sl=?, jh_sl2=?, jh_dj=?, jh_zje=?, "
-                                          "jh_zj=?, jh_yj=?, jh_kmmc=? where id=? and "
-                                          "gl_djh=?",
-                                          {quantity, quantity, line.price, line.amount, entry.rentPerDay,
-                                           entry.deposit, entry.account, id, number}));
+    schema::database().exec(db::Statement(
+        "update jxc_khjhsp set jh_sl=?, jh_sl2=?, jh_dj=?, jh_zje=?, "
+        "jh_zj=?, jh_yj=?, jh_kmmc=? where id=?",
+        {quantity, quantity, line.price, line.amount, entry.rentPerDay, entry.deposit, entry.account, id}));
     tx.commit();
 }
 
