@@ -1,5 +1,6 @@
 #include "purchasingtesting.h"
 
+#include "business/datareset.h"
 #include "business/documentkind.h"
 #include "business/posting_common.h"
 #include "forms/documentform.h"
@@ -35,6 +36,7 @@ enum class Action {
     DeleteLine,     // "删除商品"
     ChangeLine,     // "修改商品": the kind's line editor, saved with its quantity as shown
     ChangeHeader,   // "更改日期": the kind's header dialog, saved as shown
+    PickLines,      // "增加商品": the kind's picker, confirmed with the rows staged in it
 };
 
 // When the other program acts: while this program's question is open, or in the dialog just
@@ -54,6 +56,8 @@ struct Meanwhile {
     // The dialog and its save button, for the changes.
     const char* dialog = "";
     const char* save = "btnOK";
+    // What the operator staged in a picker before confirming it.
+    void (PendingChangeWhileAnotherProgramActs::*stage)() = nullptr;
 };
 
 void PrintTo(const Meanwhile& c, std::ostream* out) {
@@ -174,6 +178,12 @@ public:
             "JH", {{"kh_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "100001"}, {"jh_flag", "jh"}},
             {{"g_sn", "A"}, {"jh_sl", 2}, {"jh_sl2", 2}, {"jh_dj", 5}, {"jh_zje", 10}, {"jh_flag", "借货"}});
     }
+    // Two A staged in the transfer picker.
+    void stagedTransfer() {
+        exec("insert into jxc_tempspxf2 (g_sn, ts_sl, ts_dj, ts_zje, ts_dzl, ts_zsl, dw_name, a_name) values "
+             "('A', 2, 5, 10, 0, 2, '个', ?)",
+             {business::workRowsKey()});
+    }
     // A receipt of 1 A made by a checked processing order of 3.
     QString processedReceipt() {
         const QString order = "JG" + QDate::currentDate().toString("yyMMdd") + "10009";
@@ -292,6 +302,7 @@ TEST_P(PendingChangeWhileAnotherProgramActs, RefusesAndChangesNothing) {
     }
     if (*c.dialog)
         modals_.onShow(c.dialog, [&](QDialog& dialog) {
+            if (c.stage) (this->*c.stage)();
             if (c.when == When::BeforeTheSave) meanwhile();
             auto* save = dialog.findChild<QPushButton*>(c.save);
             ASSERT_NE(save, nullptr) << c.save;
@@ -309,6 +320,9 @@ TEST_P(PendingChangeWhileAnotherProgramActs, RefusesAndChangesNothing) {
         break;
     case Action::ChangeHeader:
         form->btnModiDateClick();
+        break;
+    case Action::PickLines:
+        form->btnAdd2Click();
         break;
     }
 
@@ -339,6 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                   When::BeforeTheSave, "check", "TF_Bsby_Sele"},
         Meanwhile{"ATransferLineChangedWhileAnotherDeletesIt", "TF_Kcdb", &T::transfer, Action::ChangeLine,
                   When::BeforeTheSave, "delete", "TF_Kcdb_Sele"},
+        Meanwhile{"TransferLinesPickedWhileAnotherChecksIt", "TF_Kcdb", &T::transfer, Action::PickLines,
+                  When::BeforeTheSave, "check", "TF_Kcdb_Add", "btnOK", &T::stagedTransfer},
         Meanwhile{"ASplitLineChangedWhileAnotherDeletesIt", "TF_Cfkb", &T::split, Action::ChangeLine,
                   When::BeforeTheSave, "delete", "TF_Cfkb_Sele"},
         Meanwhile{"ACountLineChangedWhileAnotherDeletesIt", "TF_Kcpd", &T::count, Action::ChangeLine,
