@@ -2,6 +2,7 @@
 
 #include "business/documentkind.h"
 #include "business/ledgers.h"
+#include "business/negativestock.h"
 #include "business/rounding.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -466,6 +467,18 @@ void requirePendingIfSaved(const DocumentKind& kind, const QString& number) {
             .isEmpty())
         return;
     requirePendingDocument(kind, number);
+}
+
+void requireShortageAccepted(const QString& number, const QString& warehouse, const QString& prefix,
+                             const QString& accepted) {
+    const QString shortage = checkNegativeStock(number, warehouse, prefix);
+    if (shortage.isEmpty()) return;
+    if (isOn(systemParams().cs_kc) && shortage == accepted) return;
+    // The test's refusal, also where negative stock is allowed: nothing can be asked in here.
+    const DocumentKind* kind = documentKind(prefix);
+    if (kind && shortage.endsWith(kind->shortageQuestion))
+        throw Refusal(shortage.left(shortage.size() - kind->shortageQuestion.size()) + kind->shortageRefusal);
+    throw Refusal(shortage);
 }
 
 QString pendingGoneText(const QString& number) {

@@ -213,4 +213,12 @@ QString pendingGoneText(const QString& number);
 // a header already (the entry's number has none until it is saved).
 void requirePendingIfSaved(const DocumentKind& kind, const QString& number);
 
+// Inside the write transaction of a change whose negative-stock question (checkNegativeStock of
+// the number in the warehouse for the kind's prefix) was asked before it: refuses with the
+// kind's refusal text of that test when the document is short now and the operator did not
+// accept this very shortage (accepted is the question answered Yes, empty when none was asked),
+// or when negative stock is not allowed.
+void requireShortageAccepted(const QString& number, const QString& warehouse, const QString& prefix,
+                             const QString& accepted);
+
 } // namespace business

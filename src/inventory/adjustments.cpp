@@ -1,7 +1,12 @@
 #include "inventory/adjustments.h"
 
+#include "business/documentkind.h"
+#include "business/posting_common.h"
+#include "business/session.h"
 #include "forms/conditions.h"
 #include "forms/warehouses.h"
+#include "platform/db/transaction.h"
+#include "schema/datamodule.h"
 
 #include <QStringList>
 
@@ -138,6 +143,28 @@ db::Statement checkedAdjustmentsOfGoods(const QString& prefix, const QString& go
             "left join jxc_ckxx w on w.ck_sn=h.ck_sn left join jxc_user u on u.u_sn=h.u_sn")
             .arg(t.date, c, t.lines, t.header),
         " order by h.gl_djh desc, l.id");
+}
+
+void changeAdjustmentLine(const QString& number, bool entry, qlonglong lineId, double quantity,
+                          const QString& note) {
+    const AdjustmentTables& t = adjustmentTables(number);
+    db::Connection& db = schema::database();
+    db::Transaction tx(db);
+    const business::DocumentKind& kind = *business::documentKind(t.prefix);
+    if (entry)
+        business::requirePendingIfSaved(kind, number);
+    else
+        business::requirePendingDocument(kind, number);
+    QString sql =
+        QString("update %1 set %2_sl=?, %2_zje=round(%2_dj*?, 2), %2_note=?").arg(t.lines, t.column);
+    QVariantList values{quantity, quantity, note};
+    if (!entry) {
+        sql += ", a_name=?";
+        values << business::session().a_name;
+    }
+    values << lineId;
+    db.exec(db::Statement(sql + " where id=?", values));
+    tx.commit();
 }
 
 } // namespace inventory

@@ -36,6 +36,12 @@ db::Statement pendingAdjustments(const QString& keyword);
 // its class gc_name.
 db::Statement adjustmentLines(const QString& number, bool ownOnly, const QString& operatorName);
 
+// A line of the document at a new quantity and note, its amount at the cost the line carries.
+// A line of a pending document (entry false) is the editing operator's from then on; the change
+// is refused whole when another program checked or deleted that document meanwhile.
+void changeAdjustmentLine(const QString& number, bool entry, qlonglong lineId, double quantity,
+                          const QString& note);
+
 // The query tab's filter: the warehouse and handler codes ("-1" or empty: none) and whether the
 // loss summary takes only the stocktaking losses.
 struct AdjustmentFilter {

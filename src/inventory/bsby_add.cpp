@@ -1,6 +1,8 @@
 #include "inventory/bsby_add.h"
 
 #include "business/datareset.h"
+#include "business/documentkind.h"
+#include "business/posting_common.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -152,6 +154,8 @@ void TF_Bsby_Add::copyPicks() {
     if (form && target_.entry) target_ = form->target(business::session().goodsCaller, true);
     db::Transaction tx(schema::database());
     if (!target_.number.isEmpty()) {
+        // A pending document another program checked or deleted meanwhile takes no lines.
+        business::requirePendingIfSaved(*business::documentKind(target_.prefix), target_.number);
         // Each staged goods becomes a line at the warehouse's cost; one without a stock row there
         // gives none.
         const AdjustmentTables& t = adjustmentTables(target_.prefix);

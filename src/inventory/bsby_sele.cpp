@@ -1,6 +1,7 @@
 #include "inventory/bsby_sele.h"
 
 #include "business/datareset.h"
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -73,6 +74,8 @@ void TF_Bsby_Sele::FormActivate() {
     const AdjustmentTables& t = adjustmentTables(target.prefix);
     lines_ = t.lines;
     column_ = t.column;
+    number_ = target.number;
+    entry_ = target.entry;
     if (mode_ == "bsby_add" && form)
         setWindowTitle("商品信息(" + adjustmentTables(form->entryPrefix()).kindName + ")");
     tNote->clear();
@@ -120,31 +123,26 @@ void TF_Bsby_Sele::btnOKClick() {
         return;
     }
     const QString note = business::cleanInputKeepBrackets(tNote->text().trimmed());
-    const QString& operatorName = business::session().a_name;
-    db::Connection& db = schema::database();
-    db::Transaction tx(db);
-    if (mode_ == "bsby_add") {
-        db.exec(
-            db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, ts_note, a_name) "
-                          "values (?, 0, ?, 0, 0, ?, ?)",
-                          {goods_, quantity, note, business::workRowsKey()}));
-    } else if (mode_ == "bsby_modi") {
-        db.exec(db::Statement("update jxc_tempspxf set ts_sl=?, ts_note=? where id=? and a_name=?",
-                              {quantity, note, id_, business::workRowsKey()}));
+    if (mode_ == "bsby_add" || mode_ == "bsby_modi") {
+        db::Connection& db = schema::database();
+        db::Transaction tx(db);
+        if (mode_ == "bsby_add")
+            db.exec(db::Statement(
+                "insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, ts_note, a_name) "
+                "values (?, 0, ?, 0, 0, ?, ?)",
+                {goods_, quantity, note, business::workRowsKey()}));
+        else
+            db.exec(db::Statement("update jxc_tempspxf set ts_sl=?, ts_note=? where id=? and a_name=?",
+                                  {quantity, note, id_, business::workRowsKey()}));
+        tx.commit();
     } else {
-        // The amount follows from the cost the line carries; a pending line edited by another
-        // operator is theirs from now on.
-        QString sql =
-            QString("update %1 set %2_sl=?, %2_zje=round(%2_dj*?, 2), %2_note=?").arg(lines_, column_);
-        QVariantList values{quantity, quantity, note};
-        if (mode_ == "bsby_sh") {
-            sql += ", a_name=?";
-            values << operatorName;
+        try {
+            changeAdjustmentLine(number_, entry_, id_, quantity, note);
+        } catch (const business::Refusal& refused) {
+            ui::showRefusal(refused.message());
+            return;
         }
-        values << id_;
-        db.exec(db::Statement(sql + " where id=?", values));
     }
-    tx.commit();
     closeForm(QDialog::Accepted);
 }
 

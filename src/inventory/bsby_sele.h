@@ -43,6 +43,8 @@ private:
     QString goods_;
     QString lines_;  // the line table of the document edited
     QString column_; // its column prefix, "bs"
+    QString number_; // the document of a line edited
+    bool entry_ = true;
 };
 
 } // namespace inventory

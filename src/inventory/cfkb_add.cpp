@@ -1,6 +1,7 @@
 #include "inventory/cfkb_add.h"
 
 #include "business/datareset.h"
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -269,7 +270,12 @@ void CompositionPicker::btnOKClick() {
         ui::showRefusal("没有可以写入商品的单据！");
         return;
     }
-    writeStagedLines(kind_, target_.number);
+    try {
+        writeStagedLines(kind_, target_.number);
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        return;
+    }
     confirmed_ = true;
     closeForm(QDialog::Accepted);
 }

@@ -2,6 +2,7 @@
 
 #include "business/combos.h"
 #include "business/datareset.h"
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -110,7 +111,9 @@ void CompositionLineEditor::FormActivate() {
     key_ = s.dialogKey;
     auto& registry = ui::FormRegistry::instance();
     TF_Cfkb* form = registry.formAs<TF_Cfkb>("TF_Cfkb");
-    date_ = form ? form->target(s.goodsCaller).date : QString();
+    const CompositionTarget target = form ? form->target(s.goodsCaller) : CompositionTarget{};
+    date_ = target.date;
+    number_ = target.number;
     const CompositionTables& t = tablesOf(kind_);
     const QString c = t.column;
 
@@ -200,42 +203,35 @@ void CompositionLineEditor::btnOKClick() {
     }
     const double cost = tCost->text().trimmed().toDouble();
     const double amount = lineAmount(quantity, cost);
-    const QString& operatorName = business::session().a_name;
     const QString workKey = business::workRowsKey();
-    const CompositionTables& t = tablesOf(kind_);
-    const QString c = t.column;
     // A bundle component keeps the warehouse it was picked from.
     const bool movesWarehouse = kind_ == Composition::Split;
-    db::Transaction tx(schema::database());
-    if (mode_ == "cfkb_add") {
-        schema::database().exec(db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, "
-                                              "a_name, ghs_sn) values (?, ?, ?, ?, 1, ?, ?)",
-                                              {goods_, cost, quantity, amount, workKey, warehouse()}));
-    } else if (mode_ == "cfkb_modi") {
-        QString sql = "update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=?";
-        QVariantList values{cost, quantity, amount};
-        if (movesWarehouse) {
-            sql += ", ghs_sn=?";
-            values << warehouse();
+    if (mode_ == "cfkb_add" || mode_ == "cfkb_modi") {
+        db::Transaction tx(schema::database());
+        if (mode_ == "cfkb_add") {
+            schema::database().exec(db::Statement("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, "
+                                                  "ts_dzl, a_name, ghs_sn) values (?, ?, ?, ?, 1, ?, ?)",
+                                                  {goods_, cost, quantity, amount, workKey, warehouse()}));
+        } else {
+            QString sql = "update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=?";
+            QVariantList values{cost, quantity, amount};
+            if (movesWarehouse) {
+                sql += ", ghs_sn=?";
+                values << warehouse();
+            }
+            values << key_.toLongLong() << workKey;
+            schema::database().exec(db::Statement(sql + " where id=? and a_name=?", values));
         }
-        values << key_.toLongLong() << workKey;
-        schema::database().exec(db::Statement(sql + " where id=? and a_name=?", values));
+        tx.commit();
     } else {
-        QString sql = QString("update %1 set %2_dj=?, %2_sl=?, %2_zje=?").arg(t.lines, c);
-        QVariantList values{cost, quantity, amount};
-        if (movesWarehouse) {
-            sql += ", ck_sn=?";
-            values << warehouse();
+        try {
+            changeCompositionLine(
+                kind_, {number_, mode_ != "cfkb_sh", key_.toLongLong(), cost, quantity, warehouse()});
+        } catch (const business::Refusal& refused) {
+            ui::showRefusal(refused.message());
+            return;
         }
-        // A pending line changed by another operator is theirs from now on.
-        if (mode_ == "cfkb_sh") {
-            sql += ", a_name=?";
-            values << operatorName;
-        }
-        values << key_.toLongLong();
-        schema::database().exec(db::Statement(sql + " where id=?", values));
     }
-    tx.commit();
     closeForm(QDialog::Accepted);
 }
 

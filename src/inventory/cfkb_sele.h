@@ -55,6 +55,7 @@ private:
     QString goods_;
     QString warehouse_;
     QString date_;
+    QString number_; // the document of a line edited
     bool filling_ = false;
 };
 

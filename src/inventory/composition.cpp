@@ -1,6 +1,8 @@
 #include "inventory/composition.h"
 
 #include "business/datareset.h"
+#include "business/documentkind.h"
+#include "business/posting_common.h"
 #include "business/rounding.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -93,12 +95,38 @@ void writeStagedLines(Composition kind, const QString& number) {
     const CompositionTables& t = tablesOf(kind);
     const QString c = t.column;
     db::Transaction tx(schema::database());
+    business::requirePendingIfSaved(*business::documentKind(t.prefix), number);
     schema::database().exec(db::Statement(
         QString("insert into %1 (gl_djh, g_sn, %2_dj, %2_sl, %2_zje, ck_sn, a_name) select ?, g_sn, ts_dj, "
                 "ts_sl, ts_zje, ghs_sn, ? from jxc_tempspxf where a_name=? order by id")
             .arg(t.lines, c),
         {number, business::session().a_name, business::workRowsKey()}));
     business::clearOperatorTemp();
+    tx.commit();
+}
+
+void changeCompositionLine(Composition kind, const CompositionLineChange& change) {
+    const CompositionTables& t = tablesOf(kind);
+    const QString c = t.column;
+    db::Connection& db = schema::database();
+    db::Transaction tx(db);
+    const business::DocumentKind& documentKind = *business::documentKind(t.prefix);
+    if (change.entry)
+        business::requirePendingIfSaved(documentKind, change.number);
+    else
+        business::requirePendingDocument(documentKind, change.number);
+    QString sql = QString("update %1 set %2_dj=?, %2_sl=?, %2_zje=?").arg(t.lines, c);
+    QVariantList values{change.cost, change.quantity, lineAmount(change.quantity, change.cost)};
+    if (kind == Composition::Split) {
+        sql += ", ck_sn=?";
+        values << change.warehouse;
+    }
+    if (!change.entry) {
+        sql += ", a_name=?";
+        values << business::session().a_name;
+    }
+    values << change.lineId;
+    db.exec(db::Statement(sql + " where id=?", values));
     tx.commit();
 }
 

@@ -54,8 +54,22 @@ QString ownLinesOrder();
 // A line's amount: quantity × unit cost, rounded to the total places while "合计金额保留" is on.
 double lineAmount(double quantity, double cost);
 
+// A line of the document at a new unit cost and quantity (and, for a split, warehouse). A line
+// of a pending document (entry false) is the editing operator's from then on; the change is
+// refused whole when another program checked or deleted that document meanwhile.
+struct CompositionLineChange {
+    QString number;
+    bool entry = true;
+    qlonglong lineId = 0;
+    double cost = 0;
+    double quantity = 0;
+    QString warehouse; // a split line's; a bundle line keeps the warehouse it was picked from
+};
+void changeCompositionLine(Composition kind, const CompositionLineChange& change);
+
 // Copies the operator's working rows into lines of the number in the order they were staged,
-// then clears the working rows. One transaction.
+// then clears the working rows. One transaction, refused whole when the number is of a document
+// another program checked or deleted meanwhile.
 void writeStagedLines(Composition kind, const QString& number);
 
 } // namespace inventory

@@ -1,6 +1,9 @@
 #include "inventory/kcdb_add.h"
 
 #include "business/datareset.h"
+#include "business/documentkind.h"
+#include "business/posting_common.h"
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -269,8 +272,10 @@ void TF_Kcdb_Add::btnOKClick() {
         ui::showRefusal("没有可以写入商品的调拨单！");
         return;
     }
-    {
+    try {
         db::Transaction tx(schema::database());
+        // A pending transfer another program checked or deleted meanwhile takes no lines.
+        business::requirePendingIfSaved(*business::documentKind("DB"), target_.number);
         schema::database().exec(
             db::Statement("insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_zje, "
                           "db_sj, db_zsl, dw_name, g_sptm, a_name) "
@@ -280,6 +285,9 @@ void TF_Kcdb_Add::btnOKClick() {
                           {target_.number, business::session().a_name, business::workRowsKey()}));
         business::clearOperatorTemp();
         tx.commit();
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        return;
     }
     confirmed_ = true;
     if (form && target_.entry) form->pickerConfirmed();

@@ -2,6 +2,7 @@
 
 #include "business/combos.h"
 #include "business/datareset.h"
+#include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -122,6 +123,7 @@ void TF_Kcdb_Sele::FormActivate() {
     const TransferTarget target = form ? form->target(s.goodsCaller) : TransferTarget{};
     warehouse_ = target.warehouse;
     date_ = target.date;
+    number_ = target.number;
 
     // The goods and, for a written row, its values.
     db::ResultSet row;
@@ -191,34 +193,30 @@ void TF_Kcdb_Sele::btnOKClick() {
                                            business::roundAmount(tSalePrice->text().toDouble()));
     const QString unit = comDw->currentText();
     const QString barcode = business::getUnitBarcode(goods_, unit);
-    const QString& operatorName = business::session().a_name;
-    db::Transaction tx(schema::database());
-    if (mode_ == "kcdb_add") {
-        schema::database().exec(db::Statement(
-            "insert into jxc_tempspxf2 (g_sn, ts_sl, ts_dj, ts_zje, ts_dzl, ts_zsl, dw_name, g_sptm, a_name) "
-            "values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {goods_, line.quantity, line.price, line.amount, line.salePrice, line.baseQuantity, unit, barcode,
-             business::workRowsKey()}));
-    } else if (mode_ == "kcdb_modi") {
-        schema::database().exec(db::Statement(
-            "update jxc_tempspxf2 set ts_sl=?, ts_dj=?, ts_zje=?, ts_dzl=?, ts_zsl=?, dw_name=?, "
-            "g_sptm=? where id=? and a_name=?",
-            {line.quantity, line.price, line.amount, line.salePrice, line.baseQuantity, unit, barcode,
-             key_.toLongLong(), business::workRowsKey()}));
+    if (mode_ == "kcdb_add" || mode_ == "kcdb_modi") {
+        db::Transaction tx(schema::database());
+        if (mode_ == "kcdb_add")
+            schema::database().exec(
+                db::Statement("insert into jxc_tempspxf2 (g_sn, ts_sl, ts_dj, ts_zje, ts_dzl, ts_zsl, "
+                              "dw_name, g_sptm, a_name) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                              {goods_, line.quantity, line.price, line.amount, line.salePrice,
+                               line.baseQuantity, unit, barcode, business::workRowsKey()}));
+        else
+            schema::database().exec(db::Statement(
+                "update jxc_tempspxf2 set ts_sl=?, ts_dj=?, ts_zje=?, ts_dzl=?, ts_zsl=?, dw_name=?, "
+                "g_sptm=? where id=? and a_name=?",
+                {line.quantity, line.price, line.amount, line.salePrice, line.baseQuantity, unit, barcode,
+                 key_.toLongLong(), business::workRowsKey()}));
+        tx.commit();
     } else {
-        // A pending line edited by another operator is theirs from now on.
-        QString sql =
-            "update jxc_dbsp set db_sl=?, db_dj=?, db_zje=?, db_sj=?, db_zsl=?, dw_name=?, g_sptm=?";
-        QVariantList values{line.quantity,     line.price, line.amount, line.salePrice,
-                            line.baseQuantity, unit,       barcode};
-        if (mode_ == "modish") {
-            sql += ", a_name=?";
-            values << operatorName;
+        try {
+            changeTransferLine(number_, mode_ != "modish", key_.toLongLong(), line, unit, barcode);
+        } catch (const business::Refusal& refused) {
+            ui::showRefusal(refused.message());
+            return;
         }
-        values << key_.toLongLong();
-        schema::database().exec(db::Statement(sql + " where id=?", values));
     }
-    tx.commit();
     closeForm(QDialog::Accepted);
 }
 

@@ -51,6 +51,7 @@ private:
     QString mode_;
     QString key_;
     QString goods_;
+    QString number_; // the transfer of a line edited
     QString warehouse_;
     QString date_;
     bool filling_ = false;

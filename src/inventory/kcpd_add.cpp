@@ -1,6 +1,8 @@
 #include "inventory/kcpd_add.h"
 
 #include "business/datareset.h"
+#include "business/documentkind.h"
+#include "business/posting_common.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -192,6 +194,8 @@ void TF_Kcpd_Add::copyPicks() {
     if (target_.number.isEmpty()) return;
     const QString& name = business::session().a_name;
     db::Transaction tx(schema::database());
+    // A pending count another program checked or deleted meanwhile takes no lines.
+    business::requirePendingIfSaved(*business::documentKind("PD"), target_.number);
     // A goods counted once already by this operator under the number keeps its line.
     schema::database().exec(db::Statement(
         "insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, pd_zje, kc_zsl, a_name) select ?, "

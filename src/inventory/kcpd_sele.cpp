@@ -1,6 +1,7 @@
 #include "inventory/kcpd_sele.h"
 
 #include "business/datareset.h"
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "inventory/kcpd.h"
@@ -46,7 +47,9 @@ void TF_Kcpd_Sele::FormActivate() {
     mode_ = s.dialogMode;
     key_ = s.dialogKey;
     TF_Kcpd* form = ui::FormRegistry::instance().formAs<TF_Kcpd>("TF_Kcpd");
-    warehouse_ = form ? form->target(s.goodsCaller).warehouse : QString();
+    const CountTarget target = form ? form->target(s.goodsCaller) : CountTarget{};
+    warehouse_ = target.warehouse;
+    number_ = target.number;
     double count = 0;
     if (mode_ == "kcpd_add") {
         goods_ = key_;
@@ -89,38 +92,33 @@ void TF_Kcpd_Sele::btnOKClick() {
         return;
     }
     db::Connection& db = schema::database();
-    const QString& name = business::session().a_name;
-    db::Transaction tx(db);
-    if (mode_ == "kcpd_add") {
-        const CountedStock stock = countedStock(goods_, warehouse_);
-        db.exec(db::Statement(
-            "insert into jxc_tempspxf2 (g_sn, ts_dj, ts_sl, ts_dzl, ts_zje, ts_je, a_name) values "
-            "(?, ?, ?, ?, ?, ?, ?)",
-            {goods_, stock_, count, stock.cost, countAmount(stock.cost, count, stock_), stock.book,
-             business::workRowsKey()}));
-    } else if (mode_ == "kcpd_modi") {
-        const db::ResultSet row = db.select(
-            db::Statement("select ts_dzl, ts_dj from jxc_tempspxf2 where id=?", {key_.toLongLong()}));
-        if (!row.isEmpty())
+    if (mode_ == "kcpd_add" || mode_ == "kcpd_modi") {
+        db::Transaction tx(db);
+        if (mode_ == "kcpd_add") {
+            const CountedStock stock = countedStock(goods_, warehouse_);
             db.exec(db::Statement(
-                "update jxc_tempspxf2 set ts_sl=?, ts_zje=? where id=? and a_name=?",
-                {count, countAmount(row.valueAt(0, 0).toDouble(), count, row.valueAt(0, 1).toDouble()),
-                 key_.toLongLong(), business::workRowsKey()}));
+                "insert into jxc_tempspxf2 (g_sn, ts_dj, ts_sl, ts_dzl, ts_zje, ts_je, a_name) values "
+                "(?, ?, ?, ?, ?, ?, ?)",
+                {goods_, stock_, count, stock.cost, countAmount(stock.cost, count, stock_), stock.book,
+                 business::workRowsKey()}));
+        } else {
+            const db::ResultSet row = db.select(
+                db::Statement("select ts_dzl, ts_dj from jxc_tempspxf2 where id=?", {key_.toLongLong()}));
+            if (!row.isEmpty())
+                db.exec(db::Statement(
+                    "update jxc_tempspxf2 set ts_sl=?, ts_zje=? where id=? and a_name=?",
+                    {count, countAmount(row.valueAt(0, 0).toDouble(), count, row.valueAt(0, 1).toDouble()),
+                     key_.toLongLong(), business::workRowsKey()}));
+        }
+        tx.commit();
     } else if (mode_ == "kcpd" || mode_ == "kcpd_modi2") {
-        const db::ResultSet row =
-            db.select(db::Statement("select pd_dj, kc_sl from jxc_kcpdsp where id=?", {key_.toLongLong()}));
-        if (!row.isEmpty()) {
-            const double amount =
-                countAmount(row.valueAt(0, 0).toDouble(), count, row.valueAt(0, 1).toDouble());
-            if (mode_ == "kcpd")
-                db.exec(db::Statement("update jxc_kcpdsp set pd_sl=?, pd_zje=? where id=?",
-                                      {count, amount, key_.toLongLong()}));
-            else
-                db.exec(db::Statement("update jxc_kcpdsp set a_name=?, pd_sl=?, pd_zje=? where id=?",
-                                      {name, count, amount, key_.toLongLong()}));
+        try {
+            changeCountLine(number_, mode_ == "kcpd", key_.toLongLong(), count);
+        } catch (const business::Refusal& refused) {
+            ui::showRefusal(refused.message());
+            return;
         }
     }
-    tx.commit();
     closeForm(QDialog::Accepted);
 }
 

@@ -32,6 +32,7 @@ private:
     QString mode_;
     QString key_;
     QString goods_;
+    QString number_; // the count of a line edited
     QString warehouse_;
     double stock_ = 0;
 };

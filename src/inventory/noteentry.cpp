@@ -2,6 +2,7 @@
 
 #include "business/combos.h"
 #include "business/datareset.h"
+#include "business/documentkind.h"
 #include "business/posting_common.h"
 #include "business/session.h"
 #include "business/stock.h"
@@ -170,6 +171,7 @@ int writeStagedLines(NoteSide side, const QString& noteNumber) {
     db::Connection& db = schema::database();
     const QString operatorName = business::session().a_name;
     db::Transaction tx(db);
+    business::requirePendingIfSaved(*business::documentKind(noteNumber), noteNumber);
     db.exec(db::Statement(
         QString("insert into %1 (gl_djh, %2, g_sn, a_name, %3, id2, %4, dw_name, g_sptm, t_jhrq%5) "
                 "select ?, ts_sl, g_sn, ?, t_zp, cast(ghs_sn as bigint), ts_zsl, dw_name, g_sptm, "
@@ -208,9 +210,17 @@ qlonglong noteLineId(NoteSide side, const QString& noteNumber, qlonglong link) {
         .toLongLong();
 }
 
-void changeNoteLine(NoteSide side, qlonglong lineId, double quantity, double factor, const QString& date,
-                    bool takeOver) {
+void changeNoteLine(NoteSide side, const QString& noteNumber, qlonglong link, double quantity, double factor,
+                    const QString& date, bool takeOver) {
     const Side& s = sideOf(side);
+    db::Transaction tx(schema::database());
+    const business::DocumentKind& kind = *business::documentKind(noteNumber);
+    if (takeOver)
+        business::requirePendingDocument(kind, noteNumber);
+    else
+        business::requirePendingIfSaved(kind, noteNumber);
+    const qlonglong lineId = noteLineId(side, noteNumber, link);
+    if (lineId <= 0) return;
     QString sql = QString("update %1 set %2=?, %3=?, t_jhrq=?").arg(s.lines, s.quantity, s.baseQuantity);
     QVariantList values{quantity, quantity * factor, date};
     if (takeOver) {
@@ -218,7 +228,6 @@ void changeNoteLine(NoteSide side, qlonglong lineId, double quantity, double fac
         values << business::session().a_name;
     }
     values << lineId;
-    db::Transaction tx(schema::database());
     schema::database().exec(db::Statement(sql + " where id=?", values));
     tx.commit();
 }

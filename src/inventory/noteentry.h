@@ -66,7 +66,8 @@ SourceLine sourceLine(NoteSide side, qlonglong link);
 // Appends a staging row of the operator for the source line (picker).
 void stageLine(NoteSide side, const SourceLine& line, double quantity, const QString& date);
 // Writes the operator's staging rows as lines of the note, then empties the staging rows.
-// Returns how many lines were written.
+// Returns how many lines were written. Refused whole when the note is a pending one that
+// another program checked or deleted meanwhile.
 int writeStagedLines(NoteSide side, const QString& noteNumber);
 
 // Appends one note line of quantity from the source line; returns its id.
@@ -74,10 +75,12 @@ qlonglong addNoteLine(NoteSide side, const QString& noteNumber, const SourceLine
                       const QString& date, const QString& barcode);
 // The id of the note's line that takes from the source line; 0 when there is none.
 qlonglong noteLineId(NoteSide side, const QString& noteNumber, qlonglong link);
-// Changes a note line's quantity and delivery date (the line editor's entry and pending modes);
-// a pending note's line is taken over by the operator who changed it.
-void changeNoteLine(NoteSide side, qlonglong lineId, double quantity, double factor, const QString& date,
-                    bool takeOver = false);
+// Changes the quantity and delivery date of the note's line that takes from the source line
+// (the line editor's entry and pending modes); a pending note's line is taken over by the
+// operator who changed it, and the change is refused whole when another program checked or
+// deleted that note meanwhile.
+void changeNoteLine(NoteSide side, const QString& noteNumber, qlonglong link, double quantity, double factor,
+                    const QString& date, bool takeOver = false);
 // The operator's staging row of the source line: quantity and date; false when there is none.
 bool stagedLine(qlonglong link, double& quantity, QString& date);
 void changeStagedLine(qlonglong link, double quantity, double factor, const QString& date);

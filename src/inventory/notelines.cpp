@@ -1,6 +1,7 @@
 #include "inventory/notelines.h"
 
 #include "business/datareset.h"
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
@@ -249,7 +250,12 @@ void NotePicker::acceptPicks() {
     if (!form) return;
     const QString number = target_.entry ? form->target(form->callerTagOf(true)).number : target_.number;
     if (number.isEmpty()) return;
-    writeStagedLines(side_, number);
+    try {
+        writeStagedLines(side_, number);
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        return;
+    }
     if (target_.entry) form->linesWritten(true);
     confirmed_ = true;
     closeForm(QDialog::Accepted);
@@ -422,8 +428,13 @@ void NoteLineEditor::btnOKClick() {
     }
     const QString date = dateJh->date().toString("yyyy-MM-dd");
     if (mode_ == "entry" || mode_ == "pending") {
-        const qlonglong id = noteLineId(side_, target_.number, line_.link);
-        if (id > 0) changeNoteLine(side_, id, quantity, line_.factor, date, mode_ == "pending");
+        try {
+            changeNoteLine(side_, target_.number, line_.link, quantity, line_.factor, date,
+                           mode_ == "pending");
+        } catch (const business::Refusal& refused) {
+            ui::showRefusal(refused.message());
+            return;
+        }
     } else if (mode_ == "add") {
         stageLine(side_, line_, quantity, date);
     } else if (mode_ == "staged") {

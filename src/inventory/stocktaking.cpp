@@ -1,10 +1,12 @@
 #include "inventory/stocktaking.h"
 
 #include "business/documentkind.h"
+#include "business/posting_common.h"
 #include "business/rounding.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
+#include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
 #include <QStringList>
@@ -121,6 +123,29 @@ ImportStatus countImportStatus(const QString& quantityCell, const QString& goods
         fail("商品编号不正确");
     if (!countedStock(code, warehouse).found) fail("当前仓库中不存在该商品");
     return status;
+}
+
+void changeCountLine(const QString& number, bool entry, qlonglong lineId, double counted) {
+    db::Connection& db = schema::database();
+    db::Transaction tx(db);
+    const business::DocumentKind& kind = *business::documentKind("PD");
+    if (entry)
+        business::requirePendingIfSaved(kind, number);
+    else
+        business::requirePendingDocument(kind, number);
+    const db::ResultSet row =
+        db.select(db::Statement("select pd_dj, kc_sl from jxc_kcpdsp where id=?", {lineId}));
+    if (!row.isEmpty()) {
+        const double amount =
+            countAmount(row.valueAt(0, 0).toDouble(), counted, row.valueAt(0, 1).toDouble());
+        if (entry)
+            db.exec(db::Statement("update jxc_kcpdsp set pd_sl=?, pd_zje=? where id=?",
+                                  {counted, amount, lineId}));
+        else
+            db.exec(db::Statement("update jxc_kcpdsp set a_name=?, pd_sl=?, pd_zje=? where id=?",
+                                  {business::session().a_name, counted, amount, lineId}));
+    }
+    tx.commit();
 }
 
 } // namespace inventory

@@ -41,6 +41,11 @@ QString cancelAllSummary(const CancelAllOutcome& outcome);
 // "合计金额保留" is on.
 double countAmount(double cost, double counted, double stock);
 
+// A line of the count at a new counted quantity, its amount at the cost and stock the line
+// carries. A line of a pending count (entry false) is the editing operator's from then on; the
+// change is refused whole when another program checked or deleted that count meanwhile.
+void changeCountLine(const QString& number, bool entry, qlonglong lineId, double counted);
+
 // The stock row of the goods in the warehouse as a count line records it; zeros when none.
 struct CountedStock {
     bool found = false;

@@ -1,9 +1,13 @@
 #include "inventory/transferlines.h"
 
 #include "business/combos.h"
+#include "business/documentkind.h"
+#include "business/posting_common.h"
 #include "business/rounding.h"
+#include "business/session.h"
 #include "business/stock.h"
 #include "business/systemparams.h"
+#include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
 namespace inventory {
@@ -86,6 +90,27 @@ BarcodeMatch findTransferBarcode(const QString& code, const QString& warehouse) 
         }
     }
     return match;
+}
+
+void changeTransferLine(const QString& number, bool entry, qlonglong lineId, const TransferLine& line,
+                        const QString& unit, const QString& barcode) {
+    db::Connection& db = schema::database();
+    db::Transaction tx(db);
+    const business::DocumentKind& kind = *business::documentKind("DB");
+    if (entry)
+        business::requirePendingIfSaved(kind, number);
+    else
+        business::requirePendingDocument(kind, number);
+    QString sql = "update jxc_dbsp set db_sl=?, db_dj=?, db_zje=?, db_sj=?, db_zsl=?, dw_name=?, g_sptm=?";
+    QVariantList values{line.quantity,     line.price, line.amount, line.salePrice,
+                        line.baseQuantity, unit,       barcode};
+    if (!entry) {
+        sql += ", a_name=?";
+        values << business::session().a_name;
+    }
+    values << lineId;
+    db.exec(db::Statement(sql + " where id=?", values));
+    tx.commit();
 }
 
 } // namespace inventory

@@ -14,6 +14,12 @@ struct TransferLine {
     double amount = 0;       // db_zje
 };
 
+// A line of the transfer at new values in the unit with its barcode. A line of a pending
+// transfer (entry false) is the editing operator's from then on; the change is refused whole
+// when another program checked or deleted that transfer meanwhile.
+void changeTransferLine(const QString& number, bool entry, qlonglong lineId, const TransferLine& line,
+                        const QString& unit, const QString& barcode);
+
 // The transfer price setting cs_dbdj: "0" cost, "1" preset sale price, "2" preset purchase price.
 bool transferAtSalePrice();
 bool transferAtPurchasePrice();

@@ -379,7 +379,7 @@ db::Statement stagedAdjustmentsStatement() {
         {workKey()});
 }
 
-void changeAdjustment(AdjustmentRow row, qlonglong id, double quantity) {
+void changeAdjustment(AdjustmentRow row, qlonglong id, double quantity, const QString& number) {
     if (quantity == 0) throw business::Refusal("物料数量不能为0！");
     const QString table = row == AdjustmentRow::Staged ? "jxc_scjgdpltmp" : "jxc_wftzdpl";
     QString sql = QString("update %1 set pl_zsl=?, pl_zcb=?*coalesce(pl_cb, 0)").arg(table);
@@ -388,14 +388,23 @@ void changeAdjustment(AdjustmentRow row, qlonglong id, double quantity) {
         sql += ", a_name=?";
         values << operatorName();
     }
+    sql += " where id=?";
     values << id;
     db::Transaction tx(database());
-    database().exec(db::Statement(sql + " where id=?", values));
+    if (row != AdjustmentRow::Staged) {
+        const business::DocumentKind& kind = *business::documentKind("WT");
+        if (row == AdjustmentRow::PendingLine)
+            business::requirePendingDocument(kind, number);
+        else
+            business::requirePendingIfSaved(kind, number);
+    }
+    database().exec(db::Statement(sql, values));
     tx.commit();
 }
 
 void confirmAdjustments(const QString& number, const QString& warehouse) {
     db::Transaction tx(database());
+    business::requirePendingIfSaved(*business::documentKind("WT"), number);
     database().exec(db::Statement("insert into jxc_wftzdpl (gl_djh, gl_djh2, g_sn, pl_gsn, pl_sl, pl_dj, "
                                   "pl_cb, pl_zsl, pl_zcb, pl_note, "
                                   "a_name, ck_sn) select ?, gl_djh, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, "

@@ -99,10 +99,11 @@ db::Statement adjustableMaterialsStatement(const QString& supplier, const QStrin
 void stageAdjustment(qlonglong orderMaterialId, double quantity);
 // The staged rows of the operator with the material names, in id order.
 db::Statement stagedAdjustmentsStatement();
-// A staged row (jxc_scjgdpltmp) or an adjustment line (jxc_wftzdpl) at a new quantity; the line
-// of a pending document also takes the operator's name.
+// A staged row (jxc_scjgdpltmp) or an adjustment line (jxc_wftzdpl) of the number at a new
+// quantity; the line of a pending document also takes the operator's name, and its change is
+// refused whole when another program checked or deleted that document meanwhile.
 enum class AdjustmentRow { Staged, EntryLine, PendingLine };
-void changeAdjustment(AdjustmentRow row, qlonglong id, double quantity);
+void changeAdjustment(AdjustmentRow row, qlonglong id, double quantity, const QString& number = QString());
 // The picker's confirmation: the staged rows become lines of the number in the warehouse.
 void confirmAdjustments(const QString& number, const QString& warehouse);
 

@@ -206,7 +206,12 @@ void TF_Wftz_Add::btnOKClick() {
     // The entry document's number again: another operator may have taken it since the opening.
     if (form && target_.entry) target_.number = form->target("wftz").number;
     if (target_.number.isEmpty()) return;
-    confirmAdjustments(target_.number, target_.warehouse);
+    try {
+        confirmAdjustments(target_.number, target_.warehouse);
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        return;
+    }
     openStaged();
     closeForm(QDialog::Accepted);
 }
@@ -249,8 +254,13 @@ void TF_Wftz_Sele::FormActivate() {
     QString preset;
     if (mode_ == "staged")
         preset = schema::getValue(db::Statement("select pl_zsl from jxc_scjgdpltmp where id=?", {id_}));
-    else if (mode_ == "entry" || mode_ == "pending")
-        preset = schema::getValue(db::Statement("select pl_zsl from jxc_wftzdpl where id=?", {id_}));
+    number_.clear();
+    if (mode_ == "entry" || mode_ == "pending") {
+        const db::ResultSet line = schema::database().select(
+            db::Statement("select pl_zsl, gl_djh from jxc_wftzdpl where id=?", {id_}));
+        preset = line.isEmpty() ? QString() : line.textAt(0, 0);
+        number_ = line.isEmpty() ? QString() : line.textAt(0, 1);
+    }
     tsl->setText(preset);
     tsl->setFocus();
     tsl->selectAll();
@@ -266,7 +276,7 @@ void TF_Wftz_Sele::btnOKClick() {
             changeAdjustment(mode_ == "staged"  ? AdjustmentRow::Staged
                              : mode_ == "entry" ? AdjustmentRow::EntryLine
                                                 : AdjustmentRow::PendingLine,
-                             id_, quantity);
+                             id_, quantity, number_);
     } catch (const business::Refusal& refused) {
         ui::showRefusal(refused.message());
         tsl->setFocus();

@@ -73,6 +73,7 @@ protected:
 
 private:
     QString mode_;
+    QString number_; // the document of a line edited
     qlonglong id_ = 0;
 };
 

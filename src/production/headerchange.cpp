@@ -1,7 +1,9 @@
 #include "production/headerchange.h"
 
+#include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/numbering.h"
+#include "business/posting_common.h"
 #include "business/refusal.h"
 #include "business/rights.h"
 #include "business/stock.h"
@@ -74,8 +76,14 @@ QString applyHeaderChange(const StoredHeader& stored, const HeaderChange& change
     if (!refused.isEmpty()) throw business::Refusal(refused);
     db::Connection& db = schema::database();
     db::Transaction tx(db);
-    if (pendingHeader(stored.number).number.isEmpty())
-        throw business::Refusal("单据" + stored.number + "已审核或已删除，不能修改！");
+    business::requirePendingDocument(*business::documentKind(kind->prefix), stored.number);
+    // The stock the questions before rested on, read again under the lock: the lines or the stock
+    // may have changed since.
+    const QString missing = missingStockRowRefusal(stored.number, change.warehouse);
+    if (!missing.isEmpty()) throw business::Refusal(missing);
+    if (kind->testsStock)
+        business::requireShortageAccepted(stored.number, change.warehouse, kind->prefix,
+                                          change.acceptedShortage);
     QString number = change.number;
     // The document moves: its new number must hold nothing at all, another window's lines included.
     if (change.date != stored.date && number != stored.number)

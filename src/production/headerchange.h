@@ -47,14 +47,19 @@ QString shortageText(const QString& number, const QString& warehouse);
 
 // Writes the change in one transaction: when the date changed and another operator's lines took
 // the number meanwhile, the next free number of the date is taken instead. Returns the number
-// the document has now.
+// the document has now. Refused whole (business::pendingGoneText) when another program checked
+// or deleted the document meanwhile, and, for the kinds that take stock out, when the stock
+// tests above no longer give what the operator was shown: a goods without a stock row in the
+// warehouse, or a shortage other than the one the operator accepted (or any while negative
+// stock is not allowed).
 struct HeaderChange {
     QString number; // the number shown for the new date
     QString date;
     QString warehouse;
     QString department;
     QString handler;
-    QString note; // as typed
+    QString note;               // as typed
+    QString acceptedShortage{}; // the shortage text the operator answered Yes to; empty: none
 };
 QString applyHeaderChange(const StoredHeader& stored, const HeaderChange& change);
 

@@ -94,8 +94,8 @@ bool TF_ModiDateLy::acceptRecord() {
         refuse("单据" + business::session().dialogKey + "已审核或已删除，不能修改！");
         return false;
     }
-    const HeaderChange change{gldjh->text(),          dateText(dateCg->date()), ui::comboCode(comCk),
-                              ui::comboCode(comDept), ui::comboCode(comUser),   tnote->text()};
+    HeaderChange change{gldjh->text(),          dateText(dateCg->date()), ui::comboCode(comCk),
+                        ui::comboCode(comDept), ui::comboCode(comUser),   tnote->text()};
     if (change.warehouse.isEmpty()) {
         refuse("请选择仓库！", "comCk");
         return false;
@@ -121,6 +121,7 @@ bool TF_ModiDateLy::acceptRecord() {
             return false;
         }
         if (!ui::askYesNo(shortage)) return false;
+        change.acceptedShortage = shortage;
     }
     try {
         gldjh->setText(applyHeaderChange(stored_, change));

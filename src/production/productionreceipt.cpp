@@ -2,6 +2,7 @@
 
 #include "business/datareset.h"
 #include "business/documentkind.h"
+#include "business/posting_common.h"
 
 #include "business/refusal.h"
 #include "business/rounding.h"
@@ -98,7 +99,11 @@ bool isPendingDocument(const QString& number) {
 }
 
 void requirePendingDocument(const QString& number) {
-    if (!isPendingDocument(number)) throw business::Refusal("单据" + number + "已审核或已删除，不能修改！");
+    const business::DocumentKind* kind = business::documentKind(number);
+    if (!kind) throw business::Refusal(business::pendingGoneText(number));
+    // Locks the pending header, so that a check of another program waits for the change or comes
+    // first and refuses it.
+    business::requirePendingDocument(*kind, number);
 }
 
 void updatePendingTotals(const QString& number, int flag) {

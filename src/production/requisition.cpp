@@ -1,6 +1,8 @@
 #include "production/requisition.h"
 
 #include "business/datareset.h"
+#include "business/documentkind.h"
+#include "business/posting_common.h"
 #include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -23,9 +25,12 @@ double lineTotal(double quantity, double cost) {
     return business::isOn(params.cs_zjews) ? business::roundTo(total, business::totalPlaces()) : total;
 }
 
+// Locks the pending header, so that a check of another program waits for the change or comes
+// first and refuses it.
 void requirePending(const QString& number) {
-    if (!isPendingRequisition(number))
-        throw business::Refusal("单据" + number + "已审核或已删除，不能修改！");
+    const business::DocumentKind* kind = business::documentKind(number);
+    if (!kind) throw business::Refusal(business::pendingGoneText(number));
+    business::requirePendingDocument(*kind, number);
 }
 
 void refuseZero(double quantity) {
@@ -188,6 +193,10 @@ RequisitionLineInfo requisitionLineInfo(qlonglong id) {
 
 void writeReturnLine(const RequisitionLineWrite& line) {
     refuseZero(line.quantity);
+    db::Connection& db = schema::database();
+    // What the requisition still has out is read in the write transaction: another program's
+    // return may have taken some since the dialog opened.
+    db::Transaction tx(db);
     const RequisitionLineInfo source = requisitionLineInfo(line.sourceLine);
     // Half a unit of the sixth place is the smallest real excess of stored quantities.
     if (source.id == 0 || line.quantity - source.outstanding > 0.0000005)
@@ -195,8 +204,6 @@ void writeReturnLine(const RequisitionLineWrite& line) {
     const CostedRequisitionLine costed = returnLine(line.typedCost, line.quantity);
     const QString note = business::cleanInput(line.note.trimmed());
     const QString& operatorName = business::session().a_name;
-    db::Connection& db = schema::database();
-    db::Transaction tx(db);
     switch (line.target) {
     case RequisitionLineTarget::EntryLine:
         db.exec(
@@ -231,6 +238,7 @@ void writeReturnLine(const RequisitionLineWrite& line) {
 int returnWholeRequisition(const QString& requisition, const QString& target, bool replacing) {
     const QString& operatorName = business::session().a_name;
     db::Connection& db = schema::database();
+    db::Transaction tx(db);
     const db::ResultSet lines =
         db.select(db::Statement("select l.id, l.g_sn, " + outstandingOf("l") +
                                     ", coalesce(l.ly_dj, 0), l.t_ph from jxc_bmlysp l inner join jxc_bmlyd h "
@@ -238,7 +246,6 @@ int returnWholeRequisition(const QString& requisition, const QString& target, bo
                                     "h.ly_status=1 where l.gl_djh=? and l.ly_flag=1 and " +
                                     outstandingOf("l") + ">0 order by l.id",
                                 {requisition}));
-    db::Transaction tx(db);
     if (replacing)
         db.exec(db::Statement("delete from jxc_bmlysp where gl_djh=? and a_name=?", {target, operatorName}));
     for (int r = 0; r < lines.recordCount(); ++r) {

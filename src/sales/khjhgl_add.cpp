@@ -1,6 +1,7 @@
 #include "sales/khjhgl_add.h"
 
 #include "business/datareset.h"
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/stock.h"
 #include "forms/columns.h"
@@ -135,7 +136,12 @@ void TF_Khjhgl_Add::deleteWorkingRow(int row) {
 }
 
 void TF_Khjhgl_Add::btnOKClick() {
-    writePicks();
+    try {
+        writePicks();
+    } catch (const business::Refusal& refused) {
+        ui::showRefusal(refused.message());
+        return;
+    }
     closeForm(QDialog::Accepted);
 }
 

@@ -61,6 +61,7 @@ void TF_Khjhgl_Sele::FormActivate() {
     const LoanTarget target = form ? form->target(s.goodsCaller) : LoanTarget{};
     warehouse_ = target.warehouse;
     date_ = target.date;
+    number_ = target.number;
     forms::fillComboOrdered(comZh, "jxc_yhzh", "yh_name", "id", "yh_sn");
     tsl->setDisplayFormat(business::qtyDisplayFormat());
     double quantity = 1, rent = 0, deposit = 0;
@@ -109,7 +110,7 @@ void TF_Khjhgl_Sele::btnOKClick() {
         else if (mode_ == "khjh_modi")
             changeLoanPick(key_.toLongLong(), warehouse_, date_, entry);
         else
-            changeLoanLine(key_.toLongLong(), warehouse_, date_, entry);
+            changeLoanLine(number_, mode_ == "khjh_modish", key_.toLongLong(), warehouse_, date_, entry);
     } catch (const business::Refusal& refused) {
         ui::showRefusal(refused.message());
         tsl->setFocus();

@@ -39,6 +39,7 @@ private:
     QString mode_;
     QString key_;
     QString goods_;
+    QString number_; // the loan of a line edited
     QString warehouse_;
     QString date_;
 };

@@ -1,6 +1,8 @@
 #include "sales/loanlines.h"
 
 #include "business/datareset.h"
+#include "business/documentkind.h"
+#include "business/posting_common.h"
 #include "business/refusal.h"
 #include "business/rounding.h"
 #include "business/session.h"
@@ -52,6 +54,7 @@ int loanPickCount() {
 int writeLoanPicks(const QString& number) {
     db::Connection& db = schema::database();
     db::Transaction tx(db);
+    business::requirePendingIfSaved(*business::documentKind(number), number);
     const int count = loanPickCount();
     db.exec(db::Statement("insert into jxc_khjhsp (gl_djh, jh_sl, jh_sl2, g_sn, a_name, jh_flag, jh_dj, "
                           "jh_zje, jh_hhsl, jh_xssl, "
@@ -65,13 +68,20 @@ int writeLoanPicks(const QString& number) {
     return count;
 }
 
-void changeLoanLine(qlonglong id, const QString& warehouse, const QString& date, const LoanLineEntry& entry) {
+void changeLoanLine(const QString& number, bool pending, qlonglong id, const QString& warehouse,
+                    const QString& date, const LoanLineEntry& entry) {
     const QString goods = schema::getValue(db::Statement("select g_sn from jxc_khjhsp where id=?", {id}));
     const PricedLoanLine line = priceLoanLine(goods, warehouse, date, entry.quantity);
     const double quantity = business::roundQuantity(entry.quantity);
     db::Transaction tx(schema::database());
+    const business::DocumentKind& kind = *business::documentKind("JH");
+    if (pending)
+        business::requirePendingDocument(kind, number);
+    else
+        business::requirePendingIfSaved(kind, number);
     schema::database().exec(db::Statement(
-        "update jxc_khjhsp set jh_sl=?, jh_sl2=?, jh_dj=?, jh_zje=?, jh_zj=?, jh_yj=?, jh_kmmc=? where id=?",
+        "update jxc_khjhsp set jh_sl=?, jh_sl2=?, jh_dj=?, jh_zje=?, "
+        "jh_zj=?, jh_yj=?, jh_kmmc=? where id=?",
         {quantity, quantity, line.price, line.amount, entry.rentPerDay, entry.deposit, entry.account, id}));
     tx.commit();
 }

@@ -29,9 +29,13 @@ qlonglong stageLoanPick(const QString& goods, const QString& warehouse, const QS
 void changeLoanPick(qlonglong id, const QString& warehouse, const QString& date, const LoanLineEntry& entry);
 int loanPickCount();
 // Writes the picks as loan lines under the number and empties them; returns the lines written.
+// Refused whole when the number is of a pending loan that another program checked or deleted
+// meanwhile.
 int writeLoanPicks(const QString& number);
-// Reprices and changes a loan line.
-void changeLoanLine(qlonglong id, const QString& warehouse, const QString& date, const LoanLineEntry& entry);
+// Reprices and changes a line of the loan number (of the entry, or of a pending loan, which is
+// refused whole when another program checked or deleted it meanwhile).
+void changeLoanLine(const QString& number, bool pending, qlonglong id, const QString& warehouse,
+                    const QString& date, const LoanLineEntry& entry);
 
 // A staged return line as the return line dialog edits it.
 struct ReturnLineEntry {

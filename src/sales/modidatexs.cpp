@@ -1,11 +1,8 @@
 #include "sales/modidatexs.h"
 
 #include "business/combos.h"
-#include "business/contracts.h"
-#include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/numbering.h"
-#include "business/posting_common.h"
 #include "business/refusal.h"
 #include "business/rights.h"
 #include "business/session.h"
@@ -15,12 +12,12 @@
 #include "forms/documentform.h"
 #include "forms/formats.h"
 #include "forms/warehouses.h"
-#include "platform/db/transaction.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/messages.h"
+#include "sales/headeredit.h"
 #include "schema/datamodule.h"
 
 #include <QCheckBox>
@@ -102,13 +99,7 @@ void TF_ModiDateXs::FormActivate() {
     const business::SystemParams& params = business::systemParams();
     forms::DocumentForm* form = opener();
     number_ = form ? form->pendingNumber() : QString();
-    const QString prefix = number_.left(2);
-    if (prefix == "XT")
-        kind_ = {"XT", "jxc_xsthd", "jxc_xsthsp", "th_xsrq"};
-    else if (prefix == "XH")
-        kind_ = {"XH", "jxc_xshhd", "jxc_xshhsp", "ls_xsrq"};
-    else
-        kind_ = {"XS", "jxc_lsxsd", "jxc_lsxssp", "ls_xsrq"};
+    kind_ = salesHeaderTables(number_);
     const db::ResultSet header = schema::database().select(
         db::Statement(QString("select %1, kh_sn, ck_sn, u_sn from %2 where gl_djh=? order by id limit 1")
                           .arg(kind_.date, kind_.header),
@@ -190,68 +181,38 @@ void TF_ModiDateXs::btnSaveClick() {
         ui::showRefusal(refused);
         return;
     }
-    db::Connection& db = schema::database();
-    const QString customer = ui::comboCode(comKh);
-    const QString warehouse = ui::comboCode(comCk2);
-    const QString handler = ui::comboCode(comUser);
-    const QString date = dateCg->date().toString(dateFormat);
-    QString number = gldjh->text();
-    if (kind_.prefix != "XH") {
-        const db::ResultSet missing =
-            db.select(db::Statement(QString("select l.g_sn from %1 l where l.gl_djh=? and l.g_sn<>? and not "
-                                            "exists (select 1 from jxc_kcsp k "
-                                            "where k.g_sn=l.g_sn and k.ck_sn=?) order by l.id limit 1")
-                                        .arg(kind_.lines),
-                                    {number_, business::reservedGoodsCode, warehouse}));
-        if (!missing.isEmpty()) {
-            ui::showRefusal("当前仓库中不存在商品：“" + missing.textAt(0, 0) + "”，不能更换仓库！");
-            return;
-        }
+    SalesHeaderEdit edit;
+    edit.number = number_;
+    edit.shown = gldjh->text();
+    edit.date = dateCg->date().toString(dateFormat);
+    edit.oldDate = date_;
+    edit.customer = ui::comboCode(comKh);
+    edit.warehouse = ui::comboCode(comCk2);
+    edit.handler = ui::comboCode(comUser);
+    edit.invoiceNumber = tfpno->text();
+    edit.invoiceAmount = tfpje->value();
+    edit.freight = tyf->value();
+    edit.packing = tbzf->value();
+    edit.wePay = chkYf->isChecked();
+    edit.contract = contract_;
+    const QString missing = salesWarehouseRefusal(number_, edit.warehouse);
+    if (!missing.isEmpty()) {
+        ui::showRefusal(missing);
+        return;
     }
     if (kind_.prefix == "XS") {
-        const QString shortage = business::checkNegativeStock(number_, warehouse, "XS");
+        const QString shortage = business::checkNegativeStock(number_, edit.warehouse, "XS");
         if (!shortage.isEmpty()) {
             if (!business::isOn(business::systemParams().cs_kc)) {
                 ui::showRefusal(shortage);
                 return;
             }
             if (!ui::askYesNo(shortage)) return;
+            edit.acceptedShortage = shortage;
         }
     }
-    if (date == date_) number = number_;
     try {
-        db::Transaction tx(db);
-        // Checked or deleted by another program while the dialog was open: nothing of it changes.
-        business::requirePendingDocument(*business::documentKind(kind_.prefix), number_);
-        // The document moves: its new number must hold nothing at all, another window's lines included.
-        if (number != number_) {
-            number = business::takeNumber({kind_.prefix, kind_.header, "gl_djh", kind_.lines, "gl_djh"},
-                                          number, date, {});
-            gldjh->setText(number);
-        }
-        db.exec(db::Statement(QString("update %1 set gl_djh=?, kh_sn=?, ck_sn=?, u_sn=?, %2=? where gl_djh=?")
-                                  .arg(kind_.header, kind_.date),
-                              {number, customer, warehouse, handler, date, number_}));
-        if (kind_.prefix == "XS") {
-            const double freight = tyf->value();
-            const double packing = tbzf->value();
-            QString payer;
-            if (freight > 0 || packing > 0) payer = chkYf->isChecked() ? "我方付运费" : "对方付运费";
-            db.exec(db::Statement(
-                "update jxc_lsxsd set ls_fpno=?, ls_fpje=?, ls_yf=?, ls_bzf=?, ls_yffs=? where gl_djh=?",
-                {tfpno->text().trimmed(), tfpje->value(), freight, packing, payer, number}));
-            if (!contract_.isEmpty()) business::bindContract(contract_, customer, number);
-        } else if (kind_.prefix == "XT") {
-            db.exec(db::Statement("update jxc_xsthd set th_fpno=?, th_fpje=? where gl_djh=?",
-                                  {tfpno->text().trimmed(), tfpje->value(), number}));
-            // The sales document this return took back whole follows its new number.
-            if (number != number_)
-                db.exec(db::Statement("update jxc_lsxsd set ls_fdmc=? where ls_th=1 and ls_fdmc=?",
-                                      {number, number_}));
-        }
-        db.exec(db::Statement(QString("update %1 set gl_djh=? where gl_djh=?").arg(kind_.lines),
-                              {number, number_}));
-        tx.commit();
+        gldjh->setText(saveSalesHeaderEdit(edit));
     } catch (const business::Refusal& refused) {
         ui::showRefusal(refused.message());
         return;

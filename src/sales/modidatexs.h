@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/formbase.h"
+#include "sales/headeredit.h"
 
 #include <QDate>
 
@@ -49,10 +50,7 @@ protected:
     void FormActivate() override;
 
 private:
-    struct Kind {
-        QString prefix, header, lines, date;
-    };
-    Kind kind_;
+    SalesHeaderTables kind_;
     QString number_;
     QString date_;
     QString contract_;
