@@ -265,7 +265,11 @@ db::Statement containingGoods(const QString& code) {
 
 } // namespace
 
-QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QString& code) {
+namespace {
+
+// The look-ups of goodsLookupStatements; asOne: the contains-search as the second part of one
+// statement with the bar code's look-up, its rows numbered after the bar code's and left unordered.
+QVector<db::Statement> lookupsOf(const QString& warehouse, const QString& code, bool asOne) {
     const QString stock = stockCondition();
     const bool units = business::isOn(business::systemParams().cs_fzdw);
     // With units, each row carries its unit's first row of the goods' units (factor and prices),
@@ -301,22 +305,25 @@ QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QSt
     }
     const auto [goodsColumns, goodsJoin] = unitOf("g.dw_name");
     const QString pattern = db::likeContains(db::lowerAscii(code));
+    const QString columns =
+        asOne && units ? QString("select distinct 2 as lookup_order, g.*") : QString("select distinct g.*");
     const QString conditions = "g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" + stock +
                                " and (lower(g.g_sn) like ? escape '\\' or lower(g.g_name) like ? escape '\\' "
                                "or lower(g.g_jm) like ? escape '\\' "
-                               "or lower(g.g_sptm) like ? escape '\\') order by g.g_sn";
+                               "or lower(g.g_sptm) like ? escape '\\')" +
+                               (asOne && units ? QString() : QString(" order by g.g_sn"));
     if (searchableByIndex(code)) {
         // A scanned bar code or a typed code: the same rows, read from the few goods holding it.
         db::Statement holding = containingGoods(code);
-        holding.sql =
-            "select distinct g.*, k.kc_sl, k.kc_cbj as stock_cost, g.dw_name as dwname, g.g_sptm as sptm" +
-            goodsColumns + " from (" + holding.sql + ") h cross join jxc_goods g cross join jxc_kcsp k" +
-            goodsJoin + " where g.id = h.id and k.g_sn = g.g_sn and k.ck_sn = ? and " + conditions;
+        holding.sql = columns + ", k.kc_sl, k.kc_cbj as stock_cost, g.dw_name as dwname, g.g_sptm as sptm" +
+                      goodsColumns + " from (" + holding.sql +
+                      ") h cross join jxc_goods g cross join jxc_kcsp k" + goodsJoin + " where " +
+                      "g.id = h.id and k.g_sn = g.g_sn and k.ck_sn = ? and " + conditions;
         holding.values << warehouse << pattern << pattern << pattern << pattern;
         lookups.append(holding);
     } else {
         lookups.append(db::Statement(
-            "select distinct g.*, k.kc_sl, k.kc_cbj as stock_cost, g.dw_name as dwname, g.g_sptm as sptm" +
+            columns + ", k.kc_sl, k.kc_cbj as stock_cost, g.dw_name as dwname, g.g_sptm as sptm" +
                 goodsColumns + " from jxc_goods g join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ?" +
                 goodsJoin + " where " + conditions,
             {warehouse, pattern, pattern, pattern, pattern}));
@@ -324,28 +331,29 @@ QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QSt
     return lookups;
 }
 
+} // namespace
+
+QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QString& code) {
+    return lookupsOf(warehouse, code, false);
+}
+
 db::Statement goodsLookupStatement(const QString& warehouse, const QString& code) {
-    const QVector<db::Statement> lookups = goodsLookupStatements(warehouse, code);
+    const QVector<db::Statement> lookups = lookupsOf(warehouse, code, true);
     if (lookups.size() == 1) return lookups.first();
-    // A unit's or an extra bar code first, else the contains-search: one statement, so that a scan
-    // costs a server one round trip. The search's rows are numbered after the bar code's.
-    const db::Statement& barcode = lookups.first();
-    db::Statement search = lookups.last();
-    const qsizetype ordered = search.sql.lastIndexOf(" order by g.g_sn");
-    search.sql = search.sql.left(ordered).replace(QString("select distinct g.*"),
-                                                  QString("select distinct 2 as lookup_order, g.*"));
-    db::Statement merged("with first_found as (" + barcode.sql +
-                             ") select * from (select * from first_found union all select * from (" +
-                             search.sql +
-                             ") contained where not exists (select 1 from first_found)) found order by "
-                             "lookup_order, g_sn",
-                         barcode.values);
-    merged.values << search.values;
+    // A unit's or an extra bar code and the contains-search in one statement, so that a scan costs
+    // a server one round trip: the bar code's row comes first, and findGoods keeps it alone.
+    db::Statement merged("select * from (" + lookups.first().sql + ") first_found union all " +
+                             lookups.last().sql + " order by lookup_order, g_sn",
+                         lookups.first().values);
+    merged.values << lookups.last().values;
     return merged;
 }
 
 db::ResultSet findGoods(const QString& warehouse, const QString& code) {
-    return database().select(goodsLookupStatement(warehouse, code));
+    const db::ResultSet found = database().select(goodsLookupStatement(warehouse, code));
+    const int order = found.columnIndex("lookup_order");
+    if (order < 0 || found.isEmpty() || found.valueAt(0, order).toInt() >= 2) return found;
+    return db::ResultSet(found.columns(), {found.rows().first()});
 }
 
 void addGoodsLine(SaleContext& sale, const db::ResultSet& goods, int row) {
