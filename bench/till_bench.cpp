@@ -419,6 +419,7 @@ void scansOnServer(const QString& server, const shop::Goods& goods) {
     business::systemParams().cs_kc = "1";
     fillGoodsThroughLayer(goods);
     connection().execScript("analyze");
+    till::compactGoodsIndex();
     std::printf(
         "\non a PostgreSQL server: %d goods (no earlier sales); median (range), what the last run sent\n",
         goods.count);
@@ -486,6 +487,8 @@ int main(int argc, char** argv) {
         rawExec("commit");
         rawExec("analyze");
     }
+    // As the till's start leaves it.
+    till::compactGoodsIndex();
 
     std::printf("median (range) of interleaved runs\n%-44s %-26s %-26s %6s\n", "case", "ours", "raw",
                 "ratio");

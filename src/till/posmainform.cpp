@@ -431,6 +431,7 @@ void TF_PosMainForm::FormActivate() {
     setWindowTitle(brand + "BrenmoorPOS管理系统 " + "2018V2");
     clearExpiredSpecials();
     deleteOldHungSales();
+    compactGoodsIndex();
     setPoscs();
     ComKxInit();
     business::openCustomerList();

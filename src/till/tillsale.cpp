@@ -200,6 +200,12 @@ void deleteOldHungSales(const QDate& today) {
     tx.commit();
 }
 
+void compactGoodsIndex() {
+    db::Transaction tx(database());
+    db::compactSubstringIndex(database(), schema::goodsTextIndex());
+    tx.commit();
+}
+
 QString nextSaleNumber() {
     // Past the lines an ended till left under a number as well: a sale shown under their number
     // would take them in at its first scan.
@@ -260,7 +266,8 @@ db::Statement containingGoods(const QString& code) {
             digits += c.unicode() >= '0' && c.unicode() <= '9' ? 1 : 0;
         values << digits << pattern << digits << pattern;
     }
-    return db::Statement(any.join(" union "), values);
+    // The same goods by several ways come once: the select around it is distinct.
+    return db::Statement(any.join(" union all "), values);
 }
 
 } // namespace

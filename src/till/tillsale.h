@@ -40,6 +40,9 @@ QString takeOverLeftoverSale(SaleContext& sale);
 void clearExpiredSpecials(const QDate& today = QDate::currentDate());
 // Hung sales of earlier days are deleted unless cs_poshooktoday is off.
 void deleteOldHungSales(const QDate& today = QDate::currentDate());
+// The index of the goods' names and pinyin codes is merged into one piece, so that a scan reads
+// it in few steps however the goods were written since.
+void compactGoodsIndex();
 
 // The next XS number of the shared sales tables.
 QString nextSaleNumber();

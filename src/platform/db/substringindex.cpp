@@ -114,6 +114,11 @@ bool askCatalogue(Connection& connection, const SubstringIndex& index) {
 
 } // namespace
 
+void compactSubstringIndex(Connection& connection, const SubstringIndex& index) {
+    if (!onFile(connection) || !substringIndexComplete(connection, index)) return;
+    connection.exec(Statement(QString("insert into %1 (%1) values ('optimize')").arg(index.name)));
+}
+
 std::optional<Statement> rowsContaining(Connection& connection, const SubstringIndex& index,
                                         const QString& text) {
     if (text.size() < substringIndexShortest) return std::nullopt;
