@@ -189,26 +189,29 @@ TEST_F(TillSale, ACodeFoundThroughTheIndexesGivesTheRowsOfTheContainsSearch) {
         {"95%", {"P1"}},
         {"99999", {}},
     };
-    for (const auto& [code, found] : cases) {
-        SCOPED_TRACE(code.toStdString());
-        const db::ResultSet rows = till::findGoods(warehouse, code);
-        QStringList codes;
-        for (int row = 0; row < rows.recordCount(); ++row)
-            codes << rows.textAt(row, rows.columnIndex("g_sn"));
-        EXPECT_EQ(codes, found);
-        // The same as the contains-search over every goods row.
-        const QString pattern = "%" + QString(code).replace("%", "\\%").replace("_", "\\_") + "%";
-        const db::ResultSet plain = connection().select(db::Statement(
-            "select distinct g.g_sn from jxc_goods g join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? "
-            "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0 and (g.g_sn like ? escape '\\' or "
-            "g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' or g.g_sptm like ? escape '\\') "
-            "order by g.g_sn",
-            {warehouse, pattern, pattern, pattern, pattern}));
-        QStringList expected;
-        for (int row = 0; row < plain.recordCount(); ++row)
-            expected << plain.textAt(row, 0);
-        EXPECT_EQ(codes, expected);
-    }
+    // As written a row at a time, and as the till's start merges the index.
+    for (int merged = 0; merged < 2; ++merged)
+        for (const auto& [code, found] : cases) {
+            if (merged && code == cases.front().first) till::compactGoodsIndex();
+            SCOPED_TRACE(code.toStdString() + (merged ? " merged" : ""));
+            const db::ResultSet rows = till::findGoods(warehouse, code);
+            QStringList codes;
+            for (int row = 0; row < rows.recordCount(); ++row)
+                codes << rows.textAt(row, rows.columnIndex("g_sn"));
+            EXPECT_EQ(codes, found);
+            // The same as the contains-search over every goods row.
+            const QString pattern = "%" + QString(code).replace("%", "\\%").replace("_", "\\_") + "%";
+            const db::ResultSet plain = connection().select(db::Statement(
+                "select distinct g.g_sn from jxc_goods g join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? "
+                "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0 and (g.g_sn like ? escape '\\' or "
+                "g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' or g.g_sptm like ? escape '\\') "
+                "order by g.g_sn",
+                {warehouse, pattern, pattern, pattern, pattern}));
+            QStringList expected;
+            for (int row = 0; row < plain.recordCount(); ++row)
+                expected << plain.textAt(row, 0);
+            EXPECT_EQ(codes, expected);
+        }
     // A scan reads no goods table from end to end; a name, or a code with letters, still does.
     // The plans read are the file engine's.
     if (testing_support::onServer()) return;
