@@ -1,16 +1,19 @@
 // Times the goods picker over 100,000 goods: opening it (the count and the first page of 100
 // rows, sorted in the database) and scrolling to the last page, against raw SQLite running the
-// same statements and reading the same rows. Prints seconds (best of several runs) and the
-// ratio to raw SQLite.
+// same statements and reading the same rows; and a search of names, codes and models (count and
+// first page) with the names read through the substring index, against raw SQLite running the
+// plain search's statements. Prints seconds (best of several runs) and the ratio to raw SQLite.
 #include "benchshop.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/substringindex.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/picker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -48,10 +51,16 @@ void fill(db::Connection& connection) {
     tx.commit();
 }
 
+// The names' three-character pieces, as the account database keeps them for its goods.
+const db::SubstringIndex goodsText{"ix_bench_goods_text", "jxc_goods", {"g_name"}};
+
 class GoodsPicker : public ui::Picker {
 public:
-    explicit GoodsPicker(db::Connection& connection) : ui::Picker(nullptr, "TF_BenchPicker", "选择商品") {
+    explicit GoodsPicker(db::Connection& connection, bool indexed = false)
+        : ui::Picker(nullptr, "TF_BenchPicker", "选择商品") {
         setSource(connection, goodsSource);
+        setSearchColumns({"g_name", "g_sn", "g_ggxh", "g_color"});
+        if (indexed) setSearchIndex(goodsText, "id");
         setMultiSelect(true);
         grid()->addColumn("g_sn", "商品编号")->setSummary(ui::Summary::Count, "合计：0");
         for (const char* field : {"g_name", "dw_name", "g_ggxh", "g_color", "g_jj", "g_kc"})
@@ -154,5 +163,34 @@ int main(int argc, char** argv) {
     report("open: count and first page", openOurs, openRaw);
     report("open, then scroll to the last page", lastOurs, lastRaw);
     report("sort by name (header click) and first page", sortOurs, sortRaw);
+
+    {
+        db::Transaction tx(connection);
+        for (const QString& statement : db::substringIndexStatements(connection, goodsText))
+            connection.exec(db::Statement(statement));
+        tx.commit();
+    }
+    GoodsPicker plain(connection), indexed(connection, true);
+    // A brand (a twentieth of the names) and eight digits of a maker's model number (a few).
+    for (const QString& key :
+         {QString("康师傅"), QString::fromStdString(bench::shop::longModelOf(2)).right(8)}) {
+        int plainRows = 0, indexedRows = 0;
+        const auto search = [&key](GoodsPicker& picker, int& rows) {
+            picker.searchBox()->setText(key);
+            picker.requery();
+            rows = picker.grid()->shownRowCount();
+            readRows(*picker.grid(), 0, picker.fetch()->pageSize());
+        };
+        const double plainOurs = best([&] { search(plain, plainRows); });
+        const double indexedOurs = best([&] { search(indexed, indexedRows); });
+        const double searchRaw = best([&] {
+            rawPage(connection.handle(), plain.fetch()->countStatement());
+            rawPage(connection.handle(), plain.fetch()->pageStatement(0));
+        });
+        if (plainRows != indexedRows) throw std::runtime_error("the indexed search found other goods");
+        const std::string what = "search " + key.toStdString() + " (" + std::to_string(plainRows) + " goods)";
+        report((what + ", plain").c_str(), plainOurs, searchRaw);
+        report((what + ", names by index").c_str(), indexedOurs, searchRaw);
+    }
     return 0;
 }

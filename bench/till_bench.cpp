@@ -1,20 +1,27 @@
 // Times the till on a shop after a year, on an encrypted file opened as the program opens it:
-// 20,000 goods of shop-like names, pinyin codes and EAN-13 bar codes, each with a box unit and an
-// extra bar code, 100,000 stock rows in 5 warehouses, and a year of till sales (100,000 sales of
-// 10 lines with their checked sales documents, stock-ledger rows and cash journal).
+// 20,000 goods of shop-like names (a third with a model number of 8 to 12 digits), pinyin codes
+// and EAN-13 bar codes, each with a box unit and an extra bar code, 100,000 stock rows in 5
+// warehouses, and 20,000 earlier till sales of 10 lines with their checked sales documents,
+// stock-ledger rows and cash journal.
 //   - a scan on the sales screen (the goods found, the line added, the sale's lines read back
-//     with their total) by the goods' own bar code, a unit's bar code, an extra bar code and the
-//     goods code, against raw SQLite's path: the goods' row read through its index, the line
-//     written, the lines read;
+//     with their total, as the screen reads them) by the goods' own bar code, a unit's bar code,
+//     an extra bar code and the goods code, against raw SQLite's path: the goods' row read
+//     through its index, the line written, the lines read; the same scans on a PostgreSQL server
+//     (BENCH_SERVER, a libpq connection string, or a throwaway cluster of the bench's own; none
+//     in a smoke run unless given) with the statements and round trips of each;
 //   - the look-up alone against raw SQLite reading that one row through its index, and the name
 //     search against raw SQLite running the look-up's own statements;
 //   - a 10-line checkout against raw SQLite making the same reads and writes in one transaction;
 //   - the hand-over count of a cashier's day against raw SQLite's one pass over the same rows.
 // The sides run interleaved; each figure is the median with the range of the runs.
-//   bench/till_bench [--trace]   (BENCH_SMOKE=1: the smallest case, as the test run runs it)
+//   bench/till_bench [FILE] [--trace] [--file-only]   (BENCH_SMOKE=1: the smallest case, as the test run runs
+//   it)
 #include "benchshop.h"
+#include "owncluster.h"
 
+#include "business/numbering.h"
 #include "business/systemparams.h"
+#include "platform/db/transaction.h"
 #include "till/checkout.h"
 #include "till/handover.h"
 #include "till/tillsale.h"
@@ -22,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <algorithm>
+#include <optional>
 
 using namespace bench;
 
@@ -56,14 +64,14 @@ int rawLookup(const QString& code) {
     return 0;
 }
 
-// The screen's scan: the goods found, its line added, the lines and the total read back.
+// The screen's scan: the goods found, its line added, the lines read back with the total.
 int oursScan(till::SaleContext& sale, const QString& code) {
     const db::ResultSet found = till::findGoods(sale.warehouse, code);
     if (found.recordCount() != 1) throw std::runtime_error("the scan did not find one goods");
     till::addGoodsLine(sale, found, 0);
-    const int lines = till::saleLines(sale).recordCount();
-    till::updateSaleTotal(sale);
-    return lines;
+    const db::ResultSet lines = till::saleLines(sale);
+    if (!till::shownSaleTotal(lines)) till::updateSaleTotal(sale);
+    return lines.recordCount();
 }
 
 // Raw SQLite: the row through its index, the line written in a transaction, the lines read.
@@ -99,10 +107,8 @@ int rawScan(const std::string& number, const QString& by, const QString& code) {
     rawExec("COMMIT");
     till::SaleContext sale{QString::fromStdString(number), QString::fromStdString(warehouse), "100001",
                            cashier};
-    const int lines = rawRead(till::saleLinesStatement(sale));
-    Raw total("select count(*), sum(ls_zje) from jxc_lsxssp where gl_djh = ? and a_name = ?");
-    total.text(1, number).text(2, cashier).value();
-    return lines;
+    // The lines with their count and total, as the screen reads them.
+    return rawRead(till::saleLinesStatement(sale));
 }
 
 // The sale's working lines as the sales screen leaves them: `count` goods at their retail price.
@@ -258,10 +264,198 @@ void rawHandOver(const std::string& who, const std::string& from, const std::str
         cash.text(1, who).text(2, flag).text(3, from).text(4, to).value();
 }
 
-void print(const std::string& name, const Comparison& c) {
-    std::printf("%-44s %-26s %-26s %6.2f\n", name.c_str(), msText(c.ours).c_str(), msText(c.raw).c_str(),
-                c.ours.median / c.raw.median);
+void print(const std::string& name, const Comparison& c, const std::string& statements = std::string()) {
+    std::printf("%-44s %-26s %-26s %6.2f %s\n", name.c_str(), msText(c.ours).c_str(), msText(c.raw).c_str(),
+                c.ours.median / c.raw.median, statements.c_str());
     std::fflush(stdout);
+}
+
+struct Scan {
+    const char* name;
+    QString code;
+    const char* multiUnit;
+    QString by;
+};
+
+std::vector<Scan> scansOf(int g) {
+    auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    return {
+        {"own bar code", text(shop::ownBarcode(g)), "0", "barcode"},
+        {"own bar code, units on", text(shop::ownBarcode(g)), "1", "barcode"},
+        {"unit bar code", text(shop::unitBarcode(g)), "1", "unit"},
+        {"extra bar code", text(shop::extraBarcode(g)), "1", "extra"},
+        {"goods code", text(shop::goodsCode(g)), "0", "code"},
+        {"goods code, units on", text(shop::goodsCode(g)), "1", "code"},
+    };
+}
+
+// What the connection sent for an action.
+db::Traffic trafficOf(const std::function<void()>& action) {
+    const db::Traffic before = connection().traffic();
+    action();
+    const db::Traffic after = connection().traffic();
+    return {after.statements - before.statements, after.roundTrips - before.roundTrips};
+}
+
+std::string trafficText(const db::Traffic& t) {
+    return std::to_string(t.statements) + " statements, " + std::to_string(t.roundTrips) + " round trips";
+}
+
+// Rows written through the data layer, 50 to a statement, so that a server's fill does not take
+// a round trip per row.
+class LayerRows {
+public:
+    LayerRows(const QString& table, const QStringList& columns) : table_(table), columns_(columns) {}
+    ~LayerRows() noexcept(false) {
+        if (std::uncaught_exceptions() == 0) flush();
+    }
+    LayerRows& operator<<(const QVariantList& row) {
+        values_ += row;
+        if (++count_ == 50) flush();
+        return *this;
+    }
+
+private:
+    void flush() {
+        if (count_ == 0) return;
+        const QString marks = "(" + QStringList(columns_.size(), "?").join(", ") + ")";
+        connection().exec(
+            db::Statement(QString("insert into %1 (%2) values %3")
+                              .arg(table_, columns_.join(", "), QStringList(count_, marks).join(", ")),
+                          values_));
+        values_.clear();
+        count_ = 0;
+    }
+    QString table_;
+    QStringList columns_;
+    QVariantList values_;
+    int count_ = 0;
+};
+
+// The goods of shop::fillGoods, written through the data layer (the server has no raw side).
+void fillGoodsThroughLayer(const shop::Goods& fill) {
+    auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    db::Transaction tx(connection());
+    {
+        LayerRows warehouses("jxc_ckxx", {"ck_sn", "ck_name"});
+        for (const Warehouse& w : fill.warehouses)
+            warehouses << QVariantList{text(w.code), text(w.name)};
+        LayerRows goods("jxc_goods",
+                        {"g_sn", "g_name", "g_jm", "g_sptm", "dw_name", "gg_name", "color_name", "gc_sn",
+                         "g_jy", "g_jj", "g_sj", "g_lsj", "g_pjjj", "g_cbj", "g_kc", "g_cgpl", "g_xspl"});
+        LayerRows stock("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj", "kc_xssl"});
+        LayerRows units("jxc_goodsdw", {"g_sn", "dw_name", "g_sptm", "g_zhxs", "g_sj", "g_lsj"});
+        LayerRows extras("jxc_goodstm", {"g_sn", "g_sptm"});
+        goods << QVariantList{"00000000", "优惠商品", "YHSP", "",  "个", "",  "", "100001", 0,
+                              0.0,        0.0,        0.0,    0.0, 0.0,  0.0, 0,  0};
+        for (const Warehouse& w : fill.warehouses)
+            stock << QVariantList{"00000000", text(w.code), 0.0, 0.0, 0.0, 0.0};
+        const double total = fill.stock * double(fill.warehouses.size());
+        for (int g = 0; g < fill.count; ++g) {
+            const QString code = text(shop::goodsCode(g));
+            const double retail = shop::retailPrice(g), cost = shop::costPrice(g);
+            goods << QVariantList{code,
+                                  text(shop::goodsName(g)),
+                                  text(shop::pinyinCode(g)),
+                                  text(shop::ownBarcode(g)),
+                                  "个",
+                                  text(shop::modelOf(g)),
+                                  "",
+                                  "100001",
+                                  0,
+                                  cost,
+                                  retail,
+                                  retail,
+                                  cost,
+                                  cost,
+                                  total,
+                                  0,
+                                  0};
+            for (const Warehouse& w : fill.warehouses)
+                stock << QVariantList{code, text(w.code), fill.stock, fill.stock, cost, 0.0};
+            units << QVariantList{code, "箱", text(shop::unitBarcode(g)), 12.0, 12 * retail, 12 * retail};
+            extras << QVariantList{code, text(shop::extraBarcode(g))};
+        }
+    }
+    tx.commit();
+}
+
+// A database of the bench's own on the server, dropped after.
+class ServerDatabase {
+public:
+    explicit ServerDatabase(const QString& server)
+        : server_(server), name_(QString("till_bench_%1").arg(QCoreApplication::applicationPid())) {
+        maintenance(QString("drop database if exists %1").arg(name_));
+        maintenance(
+            QString("create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'")
+                .arg(name_));
+    }
+    ~ServerDatabase() {
+        try {
+            maintenance(QString("drop database if exists %1 with (force)").arg(name_));
+        } catch (const std::exception&) {
+        }
+    }
+    QString conninfo() const { return server_ + " dbname=" + name_; }
+
+private:
+    void maintenance(const QString& script) {
+        db::Connection c;
+        c.openServer(server_ + " dbname=postgres", QString());
+        c.execScript(script);
+    }
+    QString server_, name_;
+};
+
+// The scans on a server: the screen's path only (the server has no raw side), with what each
+// sends. A scan under the sale's number, and a sale's first scan, which takes the number.
+void scansOnServer(const QString& server, const shop::Goods& goods) {
+    ServerDatabase database(server);
+    connection().close();
+    connection().openServer(database.conninfo(), QString());
+    createAllTables();
+    connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2, cs_kp=0, cs_scjh=0");
+    business::loadSystemParams();
+    business::systemParams().cs_kc = "1";
+    fillGoodsThroughLayer(goods);
+    connection().execScript("analyze");
+    till::compactGoodsIndex();
+    std::printf(
+        "\non a PostgreSQL server: %d goods (no earlier sales); median (range), what the last run sent\n",
+        goods.count);
+    const int runs = runsOf(31);
+    till::SaleContext sale{till::nextSaleNumber(), QString::fromStdString(warehouse), "100001", cashier};
+    const auto clearSale = [&] {
+        connection().exec(db::Statement("delete from jxc_lsxssp where gl_djh = ? and a_name = ?",
+                                        {sale.number, QString(cashier)}));
+    };
+    for (const Scan& s : scansOf(goods.count / 2 + 3)) {
+        business::systemParams().cs_fzdw = s.multiUnit;
+        std::vector<double> times;
+        db::Traffic sent;
+        // The first runs prepare the statements a till's session keeps.
+        for (int run = -2; run < runs; ++run) {
+            clearSale();
+            const double took = seconds([&] { sent = trafficOf([&] { oursScan(sale, s.code); }); });
+            if (run >= 0) times.push_back(took);
+        }
+        std::printf("%-44s %-26s %s\n", (std::string("scan, ") + s.name).c_str(),
+                    msText(spreadOf(times)).c_str(), trafficText(sent).c_str());
+    }
+    business::systemParams().cs_fzdw = "0";
+    const QString code = QString::fromStdString(shop::ownBarcode(goods.count / 2 + 3));
+    std::vector<double> times;
+    db::Traffic sent;
+    for (int run = -2; run < runs; ++run) {
+        till::SaleContext first{till::nextSaleNumber(), QString::fromStdString(warehouse), "100001", cashier};
+        const double took = seconds([&] { sent = trafficOf([&] { oursScan(first, code); }); });
+        if (run >= 0) times.push_back(took);
+        connection().exec(db::Statement("delete from jxc_lsxssp where gl_djh = ?", {first.number}));
+        business::releaseHolds(first.holdKey);
+    }
+    std::printf("%-44s %-26s %s\n", "first scan of a sale, own bar code", msText(spreadOf(times)).c_str(),
+                trafficText(sent).c_str());
+    connection().close();
 }
 
 } // namespace
@@ -270,6 +464,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     const bool trace = arguments.removeAll("--trace") > 0;
+    const bool fileOnly = arguments.removeAll("--file-only") > 0;
     // A file named on the command line is filled once and reused by later runs.
     BenchFile file = arguments.isEmpty() ? BenchFile(benchPassword(true))
                                          : BenchFile::kept(arguments.first(), benchPassword(true));
@@ -280,7 +475,7 @@ int main(int argc, char** argv) {
     shop::Goods goods;
     goods.count = scaled(20000);
     shop::TillHistory history;
-    history.sales = scaled(100000);
+    history.sales = scaled(20000);
     history.goods = goods.count;
     std::printf(
         "till on a shop after a year, encrypted: %d goods, %d stock rows, %d till sales of %d lines\n",
@@ -292,25 +487,13 @@ int main(int argc, char** argv) {
         rawExec("commit");
         rawExec("analyze");
     }
+    // As the till's start leaves it.
+    till::compactGoodsIndex();
 
     std::printf("median (range) of interleaved runs\n%-44s %-26s %-26s %6s\n", "case", "ours", "raw",
                 "ratio");
     business::systemParams().cs_kc = "1";
-    const int g = goods.count / 2 + 3;
-    struct Scan {
-        const char* name;
-        QString code;
-        const char* multiUnit;
-        QString by;
-    };
-    const Scan scans[] = {
-        {"own bar code", QString::fromStdString(shop::ownBarcode(g)), "0", "barcode"},
-        {"own bar code, units on", QString::fromStdString(shop::ownBarcode(g)), "1", "barcode"},
-        {"unit bar code", QString::fromStdString(shop::unitBarcode(g)), "1", "unit"},
-        {"extra bar code", QString::fromStdString(shop::extraBarcode(g)), "1", "extra"},
-        {"goods code", QString::fromStdString(shop::goodsCode(g)), "0", "code"},
-        {"goods code, units on", QString::fromStdString(shop::goodsCode(g)), "1", "code"},
-    };
+    const std::vector<Scan> scans = scansOf(goods.count / 2 + 3);
     const int scanRuns = runsOf(101);
     till::SaleContext sale{till::nextSaleNumber(), QString::fromStdString(warehouse), "100001", cashier};
     const std::string rawNumber = sale.number.toStdString();
@@ -325,11 +508,12 @@ int main(int argc, char** argv) {
             oursScan(sale, s.code);
         }
         int oursLines = 0, rawLines = 0;
+        db::Traffic sent;
         const Comparison c = interleaved(
-            scanRuns, clearSale, [&] { oursLines = oursScan(sale, s.code); },
+            scanRuns, clearSale, [&] { sent = trafficOf([&] { oursLines = oursScan(sale, s.code); }); },
             [&] { rawLines = rawScan(rawNumber, s.by, s.code); });
         if (oursLines != 1 || rawLines != 1) throw std::runtime_error("a scan read other lines than its own");
-        print(std::string("scan, ") + s.name, c);
+        print(std::string("scan, ") + s.name, c, std::to_string(sent.statements) + " statements");
     }
     for (const Scan& s : scans) {
         business::systemParams().cs_fzdw = s.multiUnit;
@@ -389,5 +573,19 @@ int main(int argc, char** argv) {
         runsOf(11), [] {}, [&] { till::countHandOver(QString::fromStdString(who), from, to); },
         [&] { rawHandOver(who, from.toStdString(), to.toStdString()); });
     print("hand-over count of a day", handOver);
+
+    // The server: given, or a cluster of the bench's own (not in a smoke run).
+    OwnCluster own("till-bench");
+    std::optional<QString> server;
+    if (fileOnly)
+        ;
+    else if (qEnvironmentVariableIsSet("BENCH_SERVER"))
+        server = qEnvironmentVariable("BENCH_SERVER");
+    else if (!smoke())
+        server = own.start();
+    if (server)
+        scansOnServer(*server, goods);
+    else
+        std::printf("no PostgreSQL server given (BENCH_SERVER) or started: the file alone\n");
     return 0;
 }

@@ -18,9 +18,7 @@ server_programs=(
 )
 # Single tests of those programs that do not pass on the server yet (ctest names, as regular
 # expressions); each one that passes is taken off.
-# - A server backup stopped by the file size limit is told as an I/O error, not a full disk,
-#   since the embedded engine's update (the older backup is still kept).
-server_pending=('BackupTest\.ABackupOverAnOlderFileOnAFullDiskKeepsItAndSaysTheDiskIsFull')
+server_pending=()
 
 start=$(date +%s)
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300

@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "schema/datamodule.h"
+#include "schema/indexes.h"
 
 #include <QApplication>
 #include <QHash>
@@ -24,6 +25,8 @@ WorkingRowsPicker::WorkingRowsPicker(QWidget* parent, const char* objectName, co
     : ui::Picker(parent, objectName, caption), workingTable_(workingTable) {
     Q_Tempspxf.setConnection(&schema::database());
     addWorkingRows("cxGridView2")->setQuery(&Q_Tempspxf);
+    // Every goods picker names the goods g: their names and pinyin codes are searched by index.
+    setSearchIndex(schema::goodsTextIndex(), "g.id");
 }
 
 int WorkingRowsPicker::workingRowCount() const {

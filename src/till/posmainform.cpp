@@ -431,6 +431,7 @@ void TF_PosMainForm::FormActivate() {
     setWindowTitle(brand + "BrenmoorPOS管理系统 " + "2018V2");
     clearExpiredSpecials();
     deleteOldHungSales();
+    compactGoodsIndex();
     setPoscs();
     ComKxInit();
     business::openCustomerList();
@@ -561,6 +562,10 @@ void TF_PosMainForm::openGridViewData(const QString& number) {
 
 void TF_PosMainForm::reopenLines(int row) {
     openGridViewData(sale_.number);
+    focusLine(row);
+}
+
+void TF_PosMainForm::focusLine(int row) {
     const int count = cxGrid->shownRowCount();
     if (count == 0) return;
     cxGrid->setFocusedRow(cxGrid->shownRow(row < 0 || row >= count ? count - 1 : row));
@@ -596,7 +601,10 @@ QString TF_PosMainForm::noteText() const {
 }
 
 void TF_PosMainForm::updateBottomHjje() {
-    const QString total = updateSaleTotal(sale_);
+    showSaleTotal(updateSaleTotal(sale_));
+}
+
+void TF_PosMainForm::showSaleTotal(const QString& total) {
     hjje->setText(moneyText(total));
     if (hasLines()) {
         pos_Status->setText("销售状态");
@@ -643,13 +651,7 @@ void TF_PosMainForm::setFilterGoods(const QString& code) {
     const TillParams& params = tillParams();
     if (scaleCodeOf(code, params.pos_tmlx, params.pos_jzqz, params.pos_jsqz)) {
         if (addScaleLine(sale_, code)) {
-            gldjh->setText(sale_.number);
-            openGridViewData(sale_.number);
-            hideGoodsList();
-            comCk->setEnabled(false);
-            updateBottomHjje();
-            reopenLines(-1);
-            focusEntry();
+            showScannedLine();
             return;
         }
         // An unknown scale code is looked up whole as an ordinary code, which says so once.
@@ -675,11 +677,21 @@ void TF_PosMainForm::selectGoods() {
     const int row = cxGridGoods->focusedRow();
     if (row < 0 || row >= goodsRows_.recordCount()) return;
     addGoodsLine(sale_, goodsRows_, row);
+    showScannedLine();
+}
+
+void TF_PosMainForm::showScannedLine() {
     gldjh->setText(sale_.number);
+    // The lines and the total in one read; amounts rounded to the total's places are written
+    // first.
+    std::optional<QString> total;
+    if (business::isOn(business::systemParams().cs_zjews)) total = updateSaleTotal(sale_);
     openGridViewData(sale_.number);
+    if (!total) total = shownSaleTotal(linesQuery().data());
     hideGoodsList();
-    updateBottomHjje();
-    reopenLines(-1);
+    comCk->setEnabled(false);
+    showSaleTotal(total ? *total : updateSaleTotal(sale_));
+    focusLine(-1);
     focusEntry();
 }
 

@@ -146,6 +146,11 @@ private:
     void hideGoodsList();
     void focusEntry();
     void reopenLines(int row);
+    // Focuses the shown line (the last one when out of range) without reading the lines again.
+    void focusLine(int row);
+    // After a scan added its line: the sale's lines and total as they now stand.
+    void showScannedLine();
+    void showSaleTotal(const QString& total);
     qlonglong currentLineId() const;
     void filterCustomers(const QString& text);
     void fillSalespeople();

@@ -57,6 +57,70 @@ void insertLine(const SaleContext& sale, const NewLine& line) {
          line.barcode, lineCost, lineCost * line.quantity, line.factor, sale.operatorName}));
 }
 
+// What makes the number still the sale's, asked of the places the numbering rule asks when it
+// finds a number free, and the till's hold on it: nobody else holds it, no document and no other
+// operator's lines are stored under it.
+db::Statement stillTheSales(const SaleContext& sale) {
+    return db::Statement(
+        "exists (select 1 from jxc_numberhold h where h.gl_djh = ? and h.hold_key = ?) "
+        "and not exists (select 1 from jxc_numberhold h where h.gl_djh = ? and h.hold_key <> ?) "
+        "and not exists (select 1 from jxc_lsxssp o where o.gl_djh = ? and coalesce(o.a_name, '') <> ?) "
+        "and not exists (select 1 from jxc_lsxsd d where d.gl_djh = ?) "
+        "and not exists (select 1 from jxc_posxsd p where p.gl_djh = ?) "
+        "and not exists (select 1 from jxc_posxssp p where p.gl_djh = ?) "
+        "and not exists (select 1 from jxc_lsxssptemp t where t.gl_djh = ?)",
+        {sale.number, sale.holdKey, sale.number, sale.holdKey, sale.number, sale.operatorName, sale.number,
+         sale.number, sale.number, sale.number});
+}
+
+// A line of a sale whose number the till took under its hold, written by one statement that
+// finds the number still the sale's (one statement is one transaction of its own): one more on
+// the same line when scans add up, else a new line. False, having written nothing, when the
+// number is not known held or is no longer the sale's: the caller then takes it as a sale's
+// first line does.
+bool addToHeldSale(const SaleContext& sale, const NewLine& line, bool addsUp) {
+    if (sale.number.isEmpty() || sale.number != sale.heldNumber) return false;
+    const db::Statement held = stillTheSales(sale);
+    db::Connection& db = database();
+    if (addsUp) {
+        // A gift line keeps its quantity: the next scan is sold at the price.
+        db::Statement more(
+            "update jxc_lsxssp set ls_sl = ls_sl + 1, ls_cksl = ls_cksl + 1, ls_zsl = ls_zsl + g_zhxs, "
+            "ls_je = ls_dj * ls_dzl * (ls_sl + 1), ls_zje = ls_dj * ls_dzl * (ls_sl + 1), "
+            "ls_zcb = ls_cbj * (ls_sl + 1) where id = (select min(s.id) from jxc_lsxssp s where s.gl_djh = ? "
+            "and s.a_name = ? and s.g_sn = ? and coalesce(s.g_sptm, '') = ? and coalesce(s.t_zp, '') = '') "
+            "and " +
+                held.sql,
+            {sale.number, sale.operatorName, line.goods, line.barcode});
+        more.values << held.values;
+        db.exec(more);
+        if (db.changes() > 0) return true;
+    }
+    const double lineCost = line.cost * line.factor;
+    // The values of a select are typed by the statement alone on a server: the amounts are cast.
+    db::Statement insert(
+        "insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_dhdj, ls_taxdj, ls_sl, ls_cksl, ls_zje, ls_je, "
+        "ls_zhje, ls_dzl, ls_tax, ls_taxje, ls_lsj, ls_zsl, dw_name, g_sptm, ls_cbj, ls_zcb, g_zhxs, t_zp, "
+        "t_ph, "
+        "a_name) select ?, ?, " +
+            QStringList(8, "cast(? as real)").join(", ") + ", 1, 0, 0, cast(? as real), " +
+            "cast(? as real), ?, ?, cast(? as real), cast(? as real), cast(? as real), '', '', ? where " +
+            held.sql,
+        {sale.number, line.goods, line.price, line.price, line.price, line.quantity, line.quantity,
+         line.amount, line.amount, line.amount, line.retailPrice, line.factor * line.quantity, line.unit,
+         line.barcode, lineCost, lineCost * line.quantity, line.factor, sale.operatorName});
+    if (addsUp) {
+        // The same line may have come meanwhile: it is then left to the whole path.
+        insert.sql += " and not exists (select 1 from jxc_lsxssp s where s.gl_djh = ? and s.a_name = ? and "
+                      "s.g_sn = ? and coalesce(s.g_sptm, '') = ? and coalesce(s.t_zp, '') = '')";
+        insert.values << held.values << sale.number << sale.operatorName << line.goods << line.barcode;
+    } else {
+        insert.values << held.values;
+    }
+    db.exec(insert);
+    return db.changes() > 0;
+}
+
 double number(const db::ResultSet& rows, int row, const QString& column) {
     const int index = rows.columnIndex(column);
     if (index < 0) return 0;
@@ -136,6 +200,12 @@ void deleteOldHungSales(const QDate& today) {
     tx.commit();
 }
 
+void compactGoodsIndex() {
+    db::Transaction tx(database());
+    db::compactSubstringIndex(database(), schema::goodsTextIndex());
+    tx.commit();
+}
+
 QString nextSaleNumber() {
     // Past the lines an ended till left under a number as well: a sale shown under their number
     // would take them in at its first scan.
@@ -196,12 +266,17 @@ db::Statement containingGoods(const QString& code) {
             digits += c.unicode() >= '0' && c.unicode() <= '9' ? 1 : 0;
         values << digits << pattern << digits << pattern;
     }
-    return db::Statement(any.join(" union "), values);
+    // The same goods by several ways come once: the select around it is distinct.
+    return db::Statement(any.join(" union all "), values);
 }
 
 } // namespace
 
-QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QString& code) {
+namespace {
+
+// The look-ups of goodsLookupStatements; asOne: the contains-search as the second part of one
+// statement with the bar code's look-up, its rows numbered after the bar code's and left unordered.
+QVector<db::Statement> lookupsOf(const QString& warehouse, const QString& code, bool asOne) {
     const QString stock = stockCondition();
     const bool units = business::isOn(business::systemParams().cs_fzdw);
     // With units, each row carries its unit's first row of the goods' units (factor and prices),
@@ -222,10 +297,14 @@ QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QSt
         const auto [extraColumns, extraJoin] = unitOf("g.dw_name");
         const QString kept = " and g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" + stock;
         lookups.append(db::Statement(
-            "select * from (select 0 as lookup_order, g.*, k.kc_sl, u.dw_name as dwname, u.g_sptm as sptm" +
+            "select * from (select 0 as lookup_order, g.*, k.kc_sl, k.kc_cbj as stock_cost, u.dw_name as "
+            "dwname, "
+            "u.g_sptm as sptm" +
                 unitColumns + " from jxc_goodsdw u cross join jxc_goods g cross join jxc_kcsp k" + unitJoin +
                 " where u.g_sptm = ? and g.g_sn = u.g_sn and k.g_sn = g.g_sn and k.ck_sn = ?" + kept +
-                " union all select 1 as lookup_order, g.*, k.kc_sl, g.dw_name as dwname, t.g_sptm as sptm" +
+                " union all select 1 as lookup_order, g.*, k.kc_sl, k.kc_cbj as stock_cost, g.dw_name as "
+                "dwname, "
+                "t.g_sptm as sptm" +
                 extraColumns + " from jxc_goodstm t cross join jxc_goods g cross join jxc_kcsp k" +
                 extraJoin + " where t.g_sptm = ? and g.g_sn = t.g_sn and k.g_sn = g.g_sn and k.ck_sn = ?" +
                 kept + ") found order by lookup_order, g_sn limit 1",
@@ -233,35 +312,55 @@ QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QSt
     }
     const auto [goodsColumns, goodsJoin] = unitOf("g.dw_name");
     const QString pattern = db::likeContains(db::lowerAscii(code));
+    const QString columns =
+        asOne && units ? QString("select distinct 2 as lookup_order, g.*") : QString("select distinct g.*");
     const QString conditions = "g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0" + stock +
                                " and (lower(g.g_sn) like ? escape '\\' or lower(g.g_name) like ? escape '\\' "
                                "or lower(g.g_jm) like ? escape '\\' "
-                               "or lower(g.g_sptm) like ? escape '\\') order by g.g_sn";
+                               "or lower(g.g_sptm) like ? escape '\\')" +
+                               (asOne && units ? QString() : QString(" order by g.g_sn"));
     if (searchableByIndex(code)) {
         // A scanned bar code or a typed code: the same rows, read from the few goods holding it.
         db::Statement holding = containingGoods(code);
-        holding.sql = "select distinct g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm" + goodsColumns +
-                      " from (" + holding.sql + ") h cross join jxc_goods g cross join jxc_kcsp k" +
-                      goodsJoin + " where g.id = h.id and k.g_sn = g.g_sn and k.ck_sn = ? and " + conditions;
+        holding.sql = columns + ", k.kc_sl, k.kc_cbj as stock_cost, g.dw_name as dwname, g.g_sptm as sptm" +
+                      goodsColumns + " from (" + holding.sql +
+                      ") h cross join jxc_goods g cross join jxc_kcsp k" + goodsJoin + " where " +
+                      "g.id = h.id and k.g_sn = g.g_sn and k.ck_sn = ? and " + conditions;
         holding.values << warehouse << pattern << pattern << pattern << pattern;
         lookups.append(holding);
     } else {
         lookups.append(db::Statement(
-            "select distinct g.*, k.kc_sl, g.dw_name as dwname, g.g_sptm as sptm" + goodsColumns +
-                " from jxc_goods g join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ?" + goodsJoin +
-                " where " + conditions,
+            columns + ", k.kc_sl, k.kc_cbj as stock_cost, g.dw_name as dwname, g.g_sptm as sptm" +
+                goodsColumns + " from jxc_goods g join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ?" +
+                goodsJoin + " where " + conditions,
             {warehouse, pattern, pattern, pattern, pattern}));
     }
     return lookups;
 }
 
+} // namespace
+
+QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QString& code) {
+    return lookupsOf(warehouse, code, false);
+}
+
+db::Statement goodsLookupStatement(const QString& warehouse, const QString& code) {
+    const QVector<db::Statement> lookups = lookupsOf(warehouse, code, true);
+    if (lookups.size() == 1) return lookups.first();
+    // A unit's or an extra bar code and the contains-search in one statement, so that a scan costs
+    // a server one round trip: the bar code's row comes first, and findGoods keeps it alone.
+    db::Statement merged("select * from (" + lookups.first().sql + ") first_found union all " +
+                             lookups.last().sql + " order by lookup_order, g_sn",
+                         lookups.first().values);
+    merged.values << lookups.last().values;
+    return merged;
+}
+
 db::ResultSet findGoods(const QString& warehouse, const QString& code) {
-    db::ResultSet found;
-    for (const db::Statement& lookup : goodsLookupStatements(warehouse, code)) {
-        found = database().select(lookup);
-        if (!found.isEmpty()) break;
-    }
-    return found;
+    const db::ResultSet found = database().select(goodsLookupStatement(warehouse, code));
+    const int order = found.columnIndex("lookup_order");
+    if (order < 0 || found.isEmpty() || found.valueAt(0, order).toInt() >= 2) return found;
+    return db::ResultSet(found.columns(), {found.rows().first()});
 }
 
 void addGoodsLine(SaleContext& sale, const db::ResultSet& goods, int row) {
@@ -304,12 +403,22 @@ void addGoodsLine(SaleContext& sale, const db::ResultSet& goods, int row) {
             line.retailPrice = number(unit, 0, "g_lsj");
         }
     }
-    line.cost = business::getStockCost(line.goods, sale.warehouse);
+    // The look-up's row carries the warehouse's cost; without it (no stock cost) the goods'
+    // average, as the stock rule reads them.
+    const int costColumn = goods.columnIndex("stock_cost");
+    if (costColumn < 0)
+        line.cost = business::getStockCost(line.goods, sale.warehouse);
+    else if (goods.valueAt(row, costColumn).isNull())
+        line.cost = business::roundAmount(number(goods, row, "g_pjjj"));
+    else
+        line.cost = business::roundAmount(number(goods, row, "stock_cost"));
     line.amount = line.price;
 
+    const bool addsUp = business::isOn(params.cs_possk);
+    if (addToHeldSale(sale, line, addsUp)) return;
     db::Transaction tx(database());
     keepOwnNumber(sale);
-    if (business::isOn(params.cs_possk)) {
+    if (addsUp) {
         // A gift line keeps its quantity: the next scan is sold at the price.
         const db::ResultSet same = database().select(
             db::Statement("select id from jxc_lsxssp where gl_djh = ? and a_name = ? and "
@@ -323,11 +432,13 @@ void addGoodsLine(SaleContext& sale, const db::ResultSet& goods, int row) {
                 "ls_zcb = ls_cbj * (ls_sl + 1) where id = ?",
                 {same.valueAt(0, 0)}));
             tx.commit();
+            sale.heldNumber = sale.number;
             return;
         }
     }
     insertLine(sale, line);
     tx.commit();
+    sale.heldNumber = sale.number;
 }
 
 bool addScaleLine(SaleContext& sale, const QString& code) {
@@ -372,10 +483,12 @@ bool addScaleLine(SaleContext& sale, const QString& code) {
     line.amount = decoded.amount;
     line.cost = business::getStockCost(line.goods, sale.warehouse);
 
+    if (addToHeldSale(sale, line, false)) return true;
     db::Transaction tx(database());
     keepOwnNumber(sale);
     insertLine(sale, line);
     tx.commit();
+    sale.heldNumber = sale.number;
     return true;
 }
 
@@ -463,12 +576,23 @@ db::ResultSet saleLines(const SaleContext& sale) {
 }
 
 db::Statement saleLinesStatement(const SaleContext& sale) {
+    // The count and sum are updateSaleTotal's, over every line of the operator: a line whose goods
+    // the grid cannot show still counts.
     return db::Statement(
         "select s.*, g.gg_name, g.color_name, g.g_jj, g.g_sj, g.g_sccs, "
-        "coalesce(g.g_name, '') || coalesce(s.t_zp, '') as g_name, k.kc_sl from jxc_lsxssp s "
-        "join jxc_goods g on g.g_sn = s.g_sn join jxc_kcsp k on k.g_sn = s.g_sn and k.ck_sn = ? "
-        "where s.gl_djh = ? and s.a_name = ? order by s.id",
-        {sale.warehouse, sale.number, sale.operatorName});
+        "coalesce(g.g_name, '') || coalesce(s.t_zp, '') as g_name, k.kc_sl, t.sale_lines, t.sale_total "
+        "from jxc_lsxssp s join jxc_goods g on g.g_sn = s.g_sn join jxc_kcsp k on k.g_sn = s.g_sn and "
+        "k.ck_sn = ? cross join (select count(*) as sale_lines, sum(ls_zje) as sale_total from jxc_lsxssp "
+        "where gl_djh = ? and a_name = ?) t where s.gl_djh = ? and s.a_name = ? order by s.id",
+        {sale.warehouse, sale.number, sale.operatorName, sale.number, sale.operatorName});
+}
+
+std::optional<QString> shownSaleTotal(const db::ResultSet& lines) {
+    const int count = lines.columnIndex("sale_lines"), total = lines.columnIndex("sale_total");
+    if (lines.isEmpty() || count < 0 || total < 0 || business::isOn(business::systemParams().cs_zjews))
+        return std::nullopt;
+    if (lines.valueAt(0, count).toLongLong() == 0) return QString();
+    return db::plainNumber(business::roundTo(lines.valueAt(0, total).toDouble(), 2));
 }
 
 } // namespace till

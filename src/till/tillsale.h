@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 namespace till {
 
@@ -19,6 +20,9 @@ struct SaleContext {
     QString operatorName; // a_name
     // The key of the till window's hold on the number (see the numbering rule).
     QString holdKey = business::newHoldKey();
+    // The number the till last took under its hold: a scan under it writes its line in one
+    // statement that finds the number still the sale's, without taking it again.
+    QString heldNumber{};
 };
 
 // Inside a write transaction: the sale's number by the numbering rule. When another document
@@ -36,6 +40,9 @@ QString takeOverLeftoverSale(SaleContext& sale);
 void clearExpiredSpecials(const QDate& today = QDate::currentDate());
 // Hung sales of earlier days are deleted unless cs_poshooktoday is off.
 void deleteOldHungSales(const QDate& today = QDate::currentDate());
+// The index of the goods' names and pinyin codes is merged into one piece, so that a scan reads
+// it in few steps however the goods were written since.
+void compactGoodsIndex();
 
 // The next XS number of the shared sales tables.
 QString nextSaleNumber();
@@ -43,10 +50,13 @@ QString nextSaleNumber();
 // The goods a typed or scanned code finds in the warehouse, by goods code: with the
 // multi-unit switch on a unit bar code, then an extra bar code; otherwise (or when neither
 // finds one) every goods whose code, name, pinyin code or bar code contains the code. Each row
-// holds the goods' columns, its stock kc_sl, the unit dwname and the bar code sptm.
+// holds the goods' columns, its stock kc_sl and cost kc_cbj, the unit dwname and the bar code
+// sptm. One statement.
 db::ResultSet findGoods(const QString& warehouse, const QString& code);
-// The look-ups of findGoods in the order it runs them, until one finds a row.
+// The look-ups of findGoods in the order it runs them, each one used only when those before it
+// find nothing; findGoods runs them as one statement (goodsLookupStatement).
 QVector<db::Statement> goodsLookupStatements(const QString& warehouse, const QString& code);
+db::Statement goodsLookupStatement(const QString& warehouse, const QString& code);
 
 // Adds one of the goods found (a row of findGoods) to the sale: one more on the operator's
 // line of the same goods and bar code when repeated scans add up, else a new line.
@@ -80,8 +90,13 @@ QString updateSaleTotal(const SaleContext& sale);
 QString panelTotal(const SaleContext& sale);
 
 // The working lines as the line grid shows them, in the order of id: the lines with their goods'
-// names (followed by the gift mark) and the stock of the sale's warehouse.
+// names (followed by the gift mark) and the stock of the sale's warehouse. Each row also carries
+// the count and sum of all the operator's lines (sale_lines, sale_total), so that the screen
+// reads its lines and its total at once.
 db::Statement saleLinesStatement(const SaleContext& sale);
 db::ResultSet saleLines(const SaleContext& sale);
+// The total updateSaleTotal gives, read off rows of saleLinesStatement: none when there are no
+// rows, or when the lines' amounts are to be rounded first (cs_zjews), which updateSaleTotal does.
+std::optional<QString> shownSaleTotal(const db::ResultSet& lines);
 
 } // namespace till

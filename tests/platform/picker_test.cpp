@@ -5,6 +5,8 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/pagedfetch.h"
 #include "platform/ui/picker.h"
+#include "schema/indexes.h"
+#include "support/fixture.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -157,6 +159,66 @@ public:
 private:
     db::Connection& connection_;
 };
+
+// A goods picker over the account database's goods, searching names, pinyin codes and codes;
+// with the index, the names and pinyin codes through the goods' substring index.
+class GoodsTextPicker : public ui::Picker {
+public:
+    GoodsTextPicker(db::Connection& connection, bool indexed)
+        : ui::Picker(nullptr, "TF_GoodsText", "选择商品") {
+        setSource(connection, {"g.id, g.g_sn, g.g_name", "jxc_goods g", {}, "g.id", "g.g_sn", {}});
+        setSearchColumns({"g.g_name", "g.g_jm", "g.g_sn"});
+        if (indexed) setSearchIndex(schema::goodsTextIndex(), "g.id");
+        grid()->addColumn("g_sn", "商品编号");
+    }
+    QStringList found(const QString& key) {
+        searchBox()->setText(key);
+        requery();
+        QStringList codes;
+        for (int row = 0; row < grid()->shownRowCount(); ++row)
+            codes << grid()->value(row, "g_sn").toString();
+        return codes;
+    }
+};
+
+class IndexedPickerTest : public testing_support::DatabaseTest {};
+
+// Whatever the text typed, the indexed search finds the goods of the plain one, and reads the
+// names only through the index once the text is long enough for it.
+TEST_F(IndexedPickerTest, TheIndexedSearchFindsTheGoodsOfThePlainSearch) {
+    const QStringList goods[] = {
+        {"G01", "康师傅红烧牛肉面 MX-1234", "KSFHSNRM"},
+        {"G02", "统一矿泉水 550ml×24", "TYKQS"},
+        {"G03", "海尔电饭煲 Pro12 1200W", "HEDFB"},
+        {"G04", "得力中性笔 0.5mm_黑", "DLZXB"},
+        {"G05", "酒精95%消毒液", "JJXDY"},
+        {"G06", "小米充电宝 20000mAh", "xmcdb"},
+        {"G07", "Sony耳机 WH-1000XM5", "SONYEJ"},
+        {"G08", "飞利浦剃须刀 S5588/10", "FLPTXD"},
+        {"G09", "全角型号ＡＢ１２３", "QJXH"},
+        {"G10", "配件 12345678901", "PJ"},
+        {"MX-1", "以编号查找", "YBHCZ"},
+    };
+    for (const QStringList& g : goods)
+        connection().exec(
+            db::Statement("insert into jxc_goods (g_sn, g_name, g_jm) values (?, ?, ?)", {g[0], g[1], g[2]}));
+    GoodsTextPicker plain(connection(), false), indexed(connection(), true);
+    int throughIndex = 0;
+    connection().observeStatements([&throughIndex](const db::Statement& statement) {
+        throughIndex += statement.sql.contains("g.id in (") ? 1 : 0;
+    });
+    for (const QString key : {"mx-1",      "MX",       "1234", "ksf",      "Ksfh",    "牛肉面", "550ml",
+                              "0.5mm_",    "_黑",      "95%",  "20000mah", "wh-1000", "s5588/", "ＡＢ１",
+                              "123456789", "不存在的", "%",    "_",        "x",       "xm5",    "h-1"}) {
+        SCOPED_TRACE(key.toStdString());
+        const QStringList expected = plain.found(key);
+        EXPECT_EQ(indexed.found(key), expected);
+    }
+    connection().observeStatements({});
+    EXPECT_GT(throughIndex, 0) << "the index was never asked";
+    EXPECT_EQ(plain.found("xm5"), QStringList{"G07"});
+    EXPECT_EQ(plain.found("mx-1"), (QStringList{"G01", "MX-1"}));
+}
 
 TEST(PickerTest, RefillingTheClassTreeReadsTheListOnlyWhenTheClassChanges) {
     GoodsDatabase goods;

@@ -189,26 +189,29 @@ TEST_F(TillSale, ACodeFoundThroughTheIndexesGivesTheRowsOfTheContainsSearch) {
         {"95%", {"P1"}},
         {"99999", {}},
     };
-    for (const auto& [code, found] : cases) {
-        SCOPED_TRACE(code.toStdString());
-        const db::ResultSet rows = till::findGoods(warehouse, code);
-        QStringList codes;
-        for (int row = 0; row < rows.recordCount(); ++row)
-            codes << rows.textAt(row, rows.columnIndex("g_sn"));
-        EXPECT_EQ(codes, found);
-        // The same as the contains-search over every goods row.
-        const QString pattern = "%" + QString(code).replace("%", "\\%").replace("_", "\\_") + "%";
-        const db::ResultSet plain = connection().select(db::Statement(
-            "select distinct g.g_sn from jxc_goods g join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? "
-            "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0 and (g.g_sn like ? escape '\\' or "
-            "g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' or g.g_sptm like ? escape '\\') "
-            "order by g.g_sn",
-            {warehouse, pattern, pattern, pattern, pattern}));
-        QStringList expected;
-        for (int row = 0; row < plain.recordCount(); ++row)
-            expected << plain.textAt(row, 0);
-        EXPECT_EQ(codes, expected);
-    }
+    // As written a row at a time, and as the till's start merges the index.
+    for (int merged = 0; merged < 2; ++merged)
+        for (const auto& [code, found] : cases) {
+            if (merged && code == cases.front().first) till::compactGoodsIndex();
+            SCOPED_TRACE(code.toStdString() + (merged ? " merged" : ""));
+            const db::ResultSet rows = till::findGoods(warehouse, code);
+            QStringList codes;
+            for (int row = 0; row < rows.recordCount(); ++row)
+                codes << rows.textAt(row, rows.columnIndex("g_sn"));
+            EXPECT_EQ(codes, found);
+            // The same as the contains-search over every goods row.
+            const QString pattern = "%" + QString(code).replace("%", "\\%").replace("_", "\\_") + "%";
+            const db::ResultSet plain = connection().select(db::Statement(
+                "select distinct g.g_sn from jxc_goods g join jxc_kcsp k on k.g_sn = g.g_sn and k.ck_sn = ? "
+                "where g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0 and (g.g_sn like ? escape '\\' or "
+                "g.g_name like ? escape '\\' or g.g_jm like ? escape '\\' or g.g_sptm like ? escape '\\') "
+                "order by g.g_sn",
+                {warehouse, pattern, pattern, pattern, pattern}));
+            QStringList expected;
+            for (int row = 0; row < plain.recordCount(); ++row)
+                expected << plain.textAt(row, 0);
+            EXPECT_EQ(codes, expected);
+        }
     // A scan reads no goods table from end to end; a name, or a code with letters, still does.
     // The plans read are the file engine's.
     if (testing_support::onServer()) return;
@@ -327,6 +330,71 @@ TEST_F(TillSale, TwoTillsOfOneCashierKeepTheirLinesApart) {
     EXPECT_NE(other.number, sale.number);
     EXPECT_EQ(till::saleLines(sale).recordCount(), 1);
     EXPECT_EQ(till::saleLines(other).recordCount(), 1);
+}
+
+// A scan under the number the sale holds is three statements: the look-up, the line, the lines
+// with their total (on a server three round trips once its statements are prepared), whatever
+// the switches; a sale's first line takes its number in a transaction of its own.
+TEST_F(TillSale, AScanUnderTheSalesNumberIsALookUpALineAndTheLinesWithTheirTotal) {
+    addExtraBarcode("A001", "6909999999999");
+    ASSERT_TRUE(scan("6901234567892"));
+    struct Case {
+        const char* units;  // cs_fzdw
+        const char* addsUp; // cs_possk
+        const char* code;
+    };
+    for (const Case& c :
+         {Case{"0", "0", "6901234567892"}, Case{"1", "0", "6901234567892"}, Case{"1", "0", "6901234567908"},
+          Case{"1", "0", "6909999999999"}, Case{"0", "1", "6901234567892"}, Case{"0", "0", "A001"}}) {
+        SCOPED_TRACE(std::string(c.code) + " units " + c.units + " adds up " + c.addsUp);
+        setSetting("cs_fzdw", c.units);
+        setSetting("cs_possk", c.addsUp);
+        // The first run prepares the statements a server session keeps.
+        for (int run = 0; run < 2; ++run) {
+            QStringList sent;
+            connection().observeStatements([&sent](const db::Statement& statement) {
+                // The file's schema counter, which the substring index's look-up asks first.
+                if (!statement.sql.startsWith("PRAGMA")) sent << statement.sql.left(70);
+            });
+            const db::Traffic before = connection().traffic();
+            ASSERT_TRUE(scan(c.code));
+            const db::ResultSet lines = till::saleLines(sale);
+            const db::Traffic after = connection().traffic();
+            connection().observeStatements({});
+            if (run == 0) continue;
+            EXPECT_EQ(sent.size(), 3) << sent.join("\n").toStdString();
+            if (testing_support::onServer()) {
+                EXPECT_LE(after.roundTrips - before.roundTrips, 3);
+            }
+            EXPECT_EQ(till::shownSaleTotal(lines), till::updateSaleTotal(sale));
+        }
+    }
+    EXPECT_EQ(value("select count(distinct gl_djh) from jxc_lsxssp"), "1");
+}
+
+// The hold gone (its program taken for ended), or the number another's: the next scan takes the
+// number again as a sale's first line does.
+TEST_F(TillSale, AScanWhoseNumberIsNoLongerHeldTakesItAgain) {
+    ASSERT_TRUE(scan("6901234567892"));
+    const QString first = sale.number;
+    exec("delete from jxc_numberhold");
+    ASSERT_TRUE(scan("6901234567892"));
+    EXPECT_EQ(sale.number, first);
+    EXPECT_EQ(
+        value("select count(*) from jxc_numberhold where gl_djh = ? and hold_key = ?", {first, sale.holdKey}),
+        "1");
+    EXPECT_EQ(till::saleLines(sale).recordCount(), 2);
+
+    exec("update jxc_numberhold set hold_key = 'another till'");
+    ASSERT_TRUE(scan("6901234567892"));
+    EXPECT_NE(sale.number, first);
+    EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh = ?", {sale.number}), "1");
+
+    const QString second = sale.number;
+    exec("insert into jxc_posxsd (gl_djh, a_name) values (?, 'admin')", {second});
+    ASSERT_TRUE(scan("6901234567892"));
+    EXPECT_NE(sale.number, second);
+    EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh = ?", {sale.number}), "2");
 }
 
 TEST_F(TillSale, LinesAreRoundedToTheTotalPlacesWhenSet) {

@@ -257,6 +257,17 @@ bool folderHasRoomFor(const QString& folder, qint64 bytes) {
     return probe.flush();
 }
 
+// The bytes the database takes where it lies: its file, or on a server what the server keeps of
+// it (a copy filled from its rows writes through a log that is gone once the copy has failed).
+qint64 databaseSize(Connection& source) {
+    if (source.handle()) return QFileInfo(source.path()).size();
+    try {
+        return source.select(Statement("select pg_database_size(current_database())")).value(0).toLongLong();
+    } catch (const DbError&) {
+        return 0;
+    }
+}
+
 // The failures of writing a copy, told by the copy's own name and folder (never the temporary
 // file's, nor the source's).
 QString copyNotWrittenMessage(DbError::Kind kind, const QString& target) {
@@ -320,9 +331,10 @@ void copyDatabaseTo(Connection& source, const QString& targetPath, const QString
         removeWithCompanions(partial);
         DbError::Kind kind = error.kind();
         // The engine does not always say that the disk is full (a write past the size the
-        // system allows the file is a plain I/O error to it): the folder is asked.
+        // system allows the file is a plain I/O error to it): the folder is asked whether it
+        // takes a file of the database's size.
         if (kind == DbError::Kind::Statement && error.message().contains("I/O error") &&
-            !folderHasRoomFor(target.absolutePath(), QFileInfo(source.path()).size() + 64 * 1024))
+            !folderHasRoomFor(target.absolutePath(), databaseSize(source) + 64 * 1024))
             kind = DbError::Kind::DiskFull;
         if (kind == DbError::Kind::DiskFull || kind == DbError::Kind::FolderNotWritable ||
             kind == DbError::Kind::ReadOnly)

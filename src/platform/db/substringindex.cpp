@@ -3,6 +3,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/like.h"
 
+#include <QHash>
+
 namespace db {
 
 namespace {
@@ -57,6 +59,27 @@ QStringList substringIndexStatements(const Connection& connection, const Substri
     return statements;
 }
 
+namespace {
+
+// The file's answer for an index, kept while the file's schema stays as it was when asked: the
+// engine counts every change of the schema (a restore's too), so a look-up reads the catalogue
+// only after one.
+struct KnownAnswer {
+    sqlite3* handle = nullptr;
+    QString path;
+    qint64 schemaVersion = -1;
+    bool complete = false;
+};
+
+QHash<QString, KnownAnswer>& knownAnswers() {
+    static QHash<QString, KnownAnswer> known;
+    return known;
+}
+
+bool askCatalogue(Connection& connection, const SubstringIndex& index);
+
+} // namespace
+
 bool substringIndexComplete(Connection& connection, const SubstringIndex& index,
                             const QStringList* indexNames) {
     if (!onFile(connection)) {
@@ -65,6 +88,20 @@ bool substringIndexComplete(Connection& connection, const SubstringIndex& index,
             if (!names.contains(serverIndexName(index, column), Qt::CaseInsensitive)) return false;
         return true;
     }
+    // Read first: a statement opens a file that took the open one's place.
+    const qint64 version = connection.select(Statement("PRAGMA schema_version")).value(0).toLongLong();
+    KnownAnswer& known = knownAnswers()[index.name];
+    if (known.handle == connection.handle() && known.path == connection.path() &&
+        known.schemaVersion == version)
+        return known.complete;
+    const bool complete = askCatalogue(connection, index);
+    known = {connection.handle(), connection.path(), version, complete};
+    return complete;
+}
+
+namespace {
+
+bool askCatalogue(Connection& connection, const SubstringIndex& index) {
     const QStringList triggers = triggerNames(index);
     const ResultSet found = connection.select(Statement(
         "select count(*) from sqlite_master where (type='table' and lower(name)=lower(?) and sql like "
@@ -73,6 +110,13 @@ bool substringIndexComplete(Connection& connection, const SubstringIndex& index,
         "lower(?)))",
         {index.name, index.table, triggers[0], triggers[1], triggers[2]}));
     return found.value(0).toLongLong() == 1 + triggers.size();
+}
+
+} // namespace
+
+void compactSubstringIndex(Connection& connection, const SubstringIndex& index) {
+    if (!onFile(connection) || !substringIndexComplete(connection, index)) return;
+    connection.exec(Statement(QString("insert into %1 (%1) values ('optimize')").arg(index.name)));
 }
 
 std::optional<Statement> rowsContaining(Connection& connection, const SubstringIndex& index,

@@ -32,6 +32,11 @@ QStringList substringIndexStatements(const Connection& connection, const Substri
 bool substringIndexComplete(Connection& connection, const SubstringIndex& index,
                             const QStringList* indexNames = nullptr);
 
+// Merges the file's index into one piece: it grows a piece at a time as rows are written, and a
+// look-up reads each piece. Nothing on a server, or when the file's index is not complete. Inside
+// the caller's transaction.
+void compactSubstringIndex(Connection& connection, const SubstringIndex& index);
+
 // A select of `id` of the rows one of whose columns may contain the text, read through the index:
 // every row that holds it (as a case-blind like compares printable ASCII) and maybe a few more, so
 // the caller still compares each. None when the text is shorter than a piece or the file's index

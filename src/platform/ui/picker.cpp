@@ -73,7 +73,13 @@ Picker::~Picker() {
 
 void Picker::setSource(db::Connection& connection, PagedFetch::Source source, int pageSize) {
     grid_->setResultSet(db::ResultSet());
+    connection_ = &connection;
     fetch_ = std::make_unique<PagedFetch>(connection, std::move(source), pageSize);
+}
+
+void Picker::setSearchIndex(const db::SubstringIndex& index, const QString& keyColumn) {
+    searchIndex_ = index;
+    searchKeyColumn_ = keyColumn;
 }
 
 void Picker::setSearchLabel(const QString& text) {
@@ -168,11 +174,26 @@ void Picker::requery() {
     QStringList parts;
     const QString key = searchKey();
     if (!key.isEmpty() && !searchColumns_.isEmpty()) {
-        QStringList any;
+        // The columns the index holds are compared only in the rows it names: none is left out,
+        // as the index names every row whose text may hold the key.
+        const std::optional<db::Statement> indexed =
+            searchIndex_ && connection_ ? db::rowsContaining(*connection_, *searchIndex_, key) : std::nullopt;
+        const QString alias = searchKeyColumn_.section('.', 0, -2);
+        QStringList held, any;
         for (const QString& column : searchColumns_) {
-            any << "upper(" + column + ") like ? escape '\\'";
-            condition.bind(db::likeContains(key));
+            const bool inIndex = indexed && column.section('.', 0, -2) == alias &&
+                                 searchIndex_->columns.contains(column.section('.', -1), Qt::CaseInsensitive);
+            (inIndex ? held : any) << "upper(" + column + ") like ? escape '\\'";
         }
+        if (!held.isEmpty()) {
+            any.prepend("(" + searchKeyColumn_ + " in (" + indexed->sql + ") and (" + held.join(" or ") +
+                        "))");
+            condition.values << indexed->values;
+            for (int i = 0; i < held.size(); ++i)
+                condition.bind(db::likeContains(key));
+        }
+        for (int i = held.size(); i < searchColumns_.size(); ++i)
+            condition.bind(db::likeContains(key));
         parts << "(" + any.join(" or ") + ")";
     }
     const QString chosen = chosenClass();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/substringindex.h"
 #include "platform/ui/formbase.h"
 #include "platform/ui/pagedfetch.h"
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QHBoxLayout;
 class QDragEnterEvent;
@@ -71,6 +73,10 @@ protected:
     void setSource(db::Connection& connection, PagedFetch::Source source,
                    int pageSize = PagedFetch::defaultPageSize);
     void setSearchColumns(const QStringList& columns) { searchColumns_ = columns; }
+    // The search columns of the key's table (its alias) that the index holds are searched through
+    // it: only the rows whose texts hold the search text are compared. keyColumn names the table's
+    // id in the source ("g.id"). The rows found are those of the plain search.
+    void setSearchIndex(const db::SubstringIndex& index, const QString& keyColumn);
     void setSearchOnEnter(bool onEnter) { searchOnEnter_ = onEnter; }
     void setSearchLabel(const QString& text);
     void setMultiSelect(bool on);
@@ -133,6 +139,9 @@ private:
     Grid* working_ = nullptr;
     std::unique_ptr<PagedFetch> fetch_;
     QStringList searchColumns_;
+    db::Connection* connection_ = nullptr;
+    std::optional<db::SubstringIndex> searchIndex_;
+    QString searchKeyColumn_;
     QString classColumn_;
     QString queriedClass_; // the class the list was last read for
     bool searchOnEnter_ = false;
