@@ -74,14 +74,16 @@ db::Statement stillTheSales(const SaleContext& sale) {
 }
 
 // A line of a sale whose number the till took under its hold, written by one statement that
-// finds the number still the sale's (one statement is one transaction of its own): one more on
-// the same line when scans add up, else a new line. False, having written nothing, when the
+// finds the number still the sale's, in a write transaction of its own like every write (on a
+// server it holds the administration lock shared and tells a commit whose reply was lost): one
+// more on the same line when scans add up, else a new line. False, having written nothing, when the
 // number is not known held or is no longer the sale's: the caller then takes it as a sale's
 // first line does.
 bool addToHeldSale(const SaleContext& sale, const NewLine& line, bool addsUp) {
     if (sale.number.isEmpty() || sale.number != sale.heldNumber) return false;
     const db::Statement held = stillTheSales(sale);
     db::Connection& db = database();
+    db::Transaction tx(db);
     if (addsUp) {
         // A gift line keeps its quantity: the next scan is sold at the price.
         db::Statement more(
@@ -94,7 +96,10 @@ bool addToHeldSale(const SaleContext& sale, const NewLine& line, bool addsUp) {
             {sale.number, sale.operatorName, line.goods, line.barcode});
         more.values << held.values;
         db.exec(more);
-        if (db.changes() > 0) return true;
+        if (db.changes() > 0) {
+            tx.commit();
+            return true;
+        }
     }
     const double lineCost = line.cost * line.factor;
     // The values of a select are typed by the statement alone on a server: the amounts are cast.
@@ -118,7 +123,9 @@ bool addToHeldSale(const SaleContext& sale, const NewLine& line, bool addsUp) {
         insert.values << held.values;
     }
     db.exec(insert);
-    return db.changes() > 0;
+    const bool written = db.changes() > 0;
+    tx.commit();
+    return written;
 }
 
 double number(const db::ResultSet& rows, int row, const QString& column) {

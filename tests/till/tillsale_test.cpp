@@ -333,8 +333,9 @@ TEST_F(TillSale, TwoTillsOfOneCashierKeepTheirLinesApart) {
 }
 
 // A scan under the number the sale holds is three statements: the look-up, the line, the lines
-// with their total (on a server three round trips once its statements are prepared), whatever
-// the switches; a sale's first line takes its number in a transaction of its own.
+// with their total (on a server five round trips once its statements are prepared: the line's
+// write transaction begins and commits), whatever the switches; a sale's first line takes its
+// number in a transaction of its own.
 TEST_F(TillSale, AScanUnderTheSalesNumberIsALookUpALineAndTheLinesWithTheirTotal) {
     addExtraBarcode("A001", "6909999999999");
     ASSERT_TRUE(scan("6901234567892"));
@@ -364,7 +365,7 @@ TEST_F(TillSale, AScanUnderTheSalesNumberIsALookUpALineAndTheLinesWithTheirTotal
             if (run == 0) continue;
             EXPECT_EQ(sent.size(), 3) << sent.join("\n").toStdString();
             if (testing_support::onServer()) {
-                EXPECT_LE(after.roundTrips - before.roundTrips, 3);
+                EXPECT_LE(after.roundTrips - before.roundTrips, 5);
             }
             EXPECT_EQ(till::shownSaleTotal(lines), till::updateSaleTotal(sale));
         }
