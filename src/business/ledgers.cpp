@@ -89,28 +89,51 @@ QString movementMicros(const LedgerTable& ledger) {
 // movements. One statement rewrites every row whose stored balance is not the chained one, however
 // many rows follow, so a row changed by hand or a balance never computed is mended too; the balance
 // before the date is read inside it.
-void recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date) {
+void recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date, qlonglong fromId) {
     db::Connection& db = schema::database();
+    // From the date, or within the date from the row of that id on (a posting's new rows, the
+    // chain before them left as it stands).
+    QString fromHere = QString("%1>=?").arg(ledger.date);
+    QString beforeHere = QString("%1<?").arg(ledger.date);
     QVariantList values = key;
     values << date;
-    const QString where =
-        QString(" from %1 where %2 and %3").arg(ledger.table, ledger.keyCondition, ledger.date);
+    if (fromId > 0) {
+        fromHere = QString("%1>=? and (%1>? or id>=?)").arg(ledger.date);
+        beforeHere = QString("%1<=? and (%1<? or id<?)").arg(ledger.date);
+        values << date << fromId;
+    }
+    const QString where = QString(" from %1 where %2 and ").arg(ledger.table, ledger.keyCondition);
     const QString movement = movementMicros(ledger);
-    // The balance before the date in whole millionths (a balance never computed counts 0).
+    // The balance before in whole millionths (a balance never computed counts 0).
     const QString before =
-        QString("coalesce((select cast(round(%1 * 1000000) as bigint)%2<?%3 order by %4 desc, "
+        QString("coalesce((select cast(round(%1 * 1000000) as bigint)%2%3%4 order by %5 desc, "
                 "id desc limit 1), 0)")
-            .arg(ledger.balance, where, ledger.takenCondition, ledger.date);
+            .arg(ledger.balance, where, beforeHere, ledger.takenCondition, ledger.date);
     // Integers summed in the window stay exact on both engines; one division makes the stored real.
     // No two rows share date and id, so the window's default frame ends at the row itself.
     const QString chained = QString("select id, (%1 + sum(%2) over (order by %3, id)) / 1000000.0 "
-                                    "as chained%4>=?%5")
-                                .arg(before, movement, ledger.date, where, ledger.takenCondition);
+                                    "as chained%4%5%6")
+                                .arg(before, movement, ledger.date, where, fromHere, ledger.takenCondition);
     db.exec(
         db::Statement(QString("update %1 set %2 = walked.chained from (%3) walked where %1.id = walked.id "
                               "and (%1.%2 is null or %1.%2 <> walked.chained)")
                           .arg(ledger.table, ledger.balance, chained),
                       values + values));
+}
+
+void recalcPartner(const QString& partnerCode, const QString& type, const QString& date, qlonglong fromId) {
+    if (balanceRecomputeWaits(BalanceLedger::Partner, partnerCode, type, date, fromId)) return;
+    recalculate(partnerLedger, {type, partnerCode}, date, fromId);
+    // The partner's balance is the ledger's last, as just chained (none: 0).
+    const QString last =
+        "coalesce((select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq desc, "
+        "id desc limit 1), 0)";
+    if (type == "kh")
+        schema::database().exec(db::Statement("update jxc_khxx set kh_lwje=" + last + " where kh_sn=?",
+                                              {type, partnerCode, partnerCode}));
+    else if (type == "ghs")
+        schema::database().exec(db::Statement("update jxc_ghsxx set ghs_lwje=" + last + " where ghs_sn=?",
+                                              {type, partnerCode, partnerCode}));
 }
 
 } // namespace
@@ -126,18 +149,12 @@ QString getLedgerBalance(const QString& partnerCode, const QString& type) {
 }
 
 void recalcLedger(const QString& partnerCode, const QString& type, const QString& date, Recompute) {
-    if (balanceRecomputeWaits(BalanceLedger::Partner, partnerCode, type, date)) return;
-    recalculate(partnerLedger, {type, partnerCode}, date);
-    // The partner's balance is the ledger's last, as just chained (none: 0).
-    const QString last =
-        "coalesce((select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq desc, "
-        "id desc limit 1), 0)";
-    if (type == "kh")
-        schema::database().exec(db::Statement("update jxc_khxx set kh_lwje=" + last + " where kh_sn=?",
-                                              {type, partnerCode, partnerCode}));
-    else if (type == "ghs")
-        schema::database().exec(db::Statement("update jxc_ghsxx set ghs_lwje=" + last + " where ghs_sn=?",
-                                              {type, partnerCode, partnerCode}));
+    recalcPartner(partnerCode, type, date, 0);
+}
+
+void recalcLedgerFrom(const QString& partnerCode, const QString& type, const QString& date,
+                      qlonglong fromId) {
+    recalcPartner(partnerCode, type, date, fromId);
 }
 
 QString getInvoiceBalanceAt(const QString& partnerCode, const QString& type, const QString& id,
@@ -146,8 +163,13 @@ QString getInvoiceBalanceAt(const QString& partnerCode, const QString& type, con
 }
 
 void recalcInvoiceLedger(const QString& partnerCode, const QString& type, const QString& date, Recompute) {
-    if (balanceRecomputeWaits(BalanceLedger::Invoice, partnerCode, type, date)) return;
-    recalculate(invoiceLedger, {type, partnerCode}, date);
+    recalcInvoiceLedgerFrom(partnerCode, type, date, 0);
+}
+
+void recalcInvoiceLedgerFrom(const QString& partnerCode, const QString& type, const QString& date,
+                             qlonglong fromId) {
+    if (balanceRecomputeWaits(BalanceLedger::Invoice, partnerCode, type, date, fromId)) return;
+    recalculate(invoiceLedger, {type, partnerCode}, date, fromId);
 }
 
 QString getAccountBalance(const QString& accountName) {
@@ -155,8 +177,12 @@ QString getAccountBalance(const QString& accountName) {
 }
 
 void recalcAccountLedger(const QString& accountName, const QString& date, Recompute) {
-    if (balanceRecomputeWaits(BalanceLedger::Account, accountName, QString(), date)) return;
-    recalculate(accountLedger, {accountName}, date);
+    recalcAccountLedgerFrom(accountName, date, 0);
+}
+
+void recalcAccountLedgerFrom(const QString& accountName, const QString& date, qlonglong fromId) {
+    if (balanceRecomputeWaits(BalanceLedger::Account, accountName, QString(), date, fromId)) return;
+    recalculate(accountLedger, {accountName}, date, fromId);
 }
 
 } // namespace business

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace business {
 
@@ -10,7 +11,8 @@ namespace business {
 
 // Who asks for a recompute: a posting, or a repair (the recompute dialogs, which exist for
 // balances gone astray). Both walk the rows from the date on once and rewrite only the rows whose
-// stored balance is not the chained one, so a posting mends a chain gone astray as a repair does.
+// stored balance is not the chained one, so a chain gone astray from the date on is mended. A
+// posting that appended rows takes the chain on from its first new row (the ...From forms).
 enum class Recompute { Posting, Repair };
 
 // Balance of the partner's latest row on or before the date; with an id other than "0" (empty
@@ -23,13 +25,19 @@ QString getLedgerBalance(const QString& partnerCode, const QString& type);
 // balance on the customer ("kh") or supplier ("ghs").
 void recalcLedger(const QString& partnerCode, const QString& type, const QString& date,
                   Recompute how = Recompute::Posting);
+// The same after a posting appended rows to a ledger whose chain stood right: from the date's rows
+// of that id on (the first new row's), the rows before it left as they stand.
+void recalcLedgerFrom(const QString& partnerCode, const QString& type, const QString& date, qlonglong fromId);
 
 QString getInvoiceBalanceAt(const QString& partnerCode, const QString& type, const QString& id,
                             const QString& date);
 void recalcInvoiceLedger(const QString& partnerCode, const QString& type, const QString& date,
                          Recompute how = Recompute::Posting);
+void recalcInvoiceLedgerFrom(const QString& partnerCode, const QString& type, const QString& date,
+                             qlonglong fromId);
 
 QString getAccountBalance(const QString& accountName);
 void recalcAccountLedger(const QString& accountName, const QString& date, Recompute how = Recompute::Posting);
+void recalcAccountLedgerFrom(const QString& accountName, const QString& date, qlonglong fromId);
 
 } // namespace business

@@ -399,16 +399,18 @@ void postMoney(const DocumentHeader& h, const QString& number, const char* journ
                double due, const char* billKind, const char* billText) {
     appendJournalRow({h.date, number, journalKind, journalAmount, h.handlerName, h.partnerName, h.partnerCode,
                       h.warehouseName, h.account, h.note, session().a_name});
-    recalcAccountLedger(h.account, h.date);
+    // The new rows come after every row of the ledger but those of later dates: the chain is
+    // taken on from them.
+    recalcAccountLedgerFrom(h.account, h.date, schema::database().lastInsertId());
 
     const PartnerEntry entry{h.partnerCode, h.partnerType, h.handlerCode, h.account, h.paid, due,
                              billKind,      billText,      h.note,        h.date,    number};
     appendPartnerRow(entry);
-    recalcLedger(h.partnerCode, h.partnerType, h.date);
+    recalcLedgerFrom(h.partnerCode, h.partnerType, h.date, schema::database().lastInsertId());
 
     if (isOn(systemParams().cs_kp)) {
         appendInvoiceRow(entry, h.invoiced, h.invoiceNo);
-        recalcInvoiceLedger(h.partnerCode, h.partnerType, h.date);
+        recalcInvoiceLedgerFrom(h.partnerCode, h.partnerType, h.date, schema::database().lastInsertId());
     }
 }
 

@@ -24,7 +24,8 @@ bool hasColumn(const QString& table, const QString& column) {
 // date (one walk from it leaves every later row right, as each walk would have).
 struct Deferred {
     quint64 transaction = 0;
-    QMap<QPair<int, QPair<QString, QString>>, QString> from;
+    // The date, and within it the first row's id (0: the whole date).
+    QMap<QPair<int, QPair<QString, QString>>, QPair<QString, qlonglong>> from;
     bool flushing = false;
 };
 Deferred deferred;
@@ -68,15 +69,17 @@ void runDeferred() {
     for (auto it = from.begin(); it != from.end(); ++it) {
         const QString& code = it.key().second.first;
         const QString& type = it.key().second.second;
+        const QString& date = it.value().first;
+        const qlonglong fromId = it.value().second;
         switch (BalanceLedger(it.key().first)) {
         case BalanceLedger::Partner:
-            recalcLedger(code, type, it.value());
+            recalcLedgerFrom(code, type, date, fromId);
             break;
         case BalanceLedger::Invoice:
-            recalcInvoiceLedger(code, type, it.value());
+            recalcInvoiceLedgerFrom(code, type, date, fromId);
             break;
         case BalanceLedger::Account:
-            recalcAccountLedger(code, it.value());
+            recalcAccountLedgerFrom(code, date, fromId);
             break;
         }
     }
@@ -122,11 +125,15 @@ void lockDocumentForPosting(const DocumentKind& kind, const QString& number, con
 }
 
 bool balanceRecomputeWaits(BalanceLedger ledger, const QString& code, const QString& type,
-                           const QString& date) {
+                           const QString& date, qlonglong fromId) {
     db::Connection& connection = schema::database();
     if (deferring(connection)) {
-        QString& earliest = deferred.from[{int(ledger), {code, type}}];
-        if (earliest.isEmpty() || date < earliest) earliest = date;
+        // The earliest start: an earlier date, or within a date the lower id (0 is the whole date).
+        const auto key = qMakePair(int(ledger), qMakePair(code, type));
+        const auto found = deferred.from.constFind(key);
+        if (found == deferred.from.constEnd() || date < found->first ||
+            (date == found->first && fromId < found->second))
+            deferred.from.insert(key, {date, fromId});
         return true;
     }
     if (connection.transactionDepth() > 0)

@@ -27,7 +27,7 @@ enum class BalanceLedger { Partner, Invoice, Account };
 // lockDocumentForPosting began, notes it for the commit and returns true (the caller does
 // nothing now); otherwise takes the balance's lock and returns false.
 bool balanceRecomputeWaits(BalanceLedger ledger, const QString& code, const QString& type,
-                           const QString& date);
+                           const QString& date, qlonglong fromId = 0);
 
 // The locks the recomputes waiting for the commit will take (none outside such a transaction): a
 // lock taken at the end of the posting takes them in the same request.

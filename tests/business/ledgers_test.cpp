@@ -234,4 +234,42 @@ TEST_F(Ledgers, BackDatedBalancesEqualAWalkOfEveryRowAndABalanceNeverComputedIsM
               number("select k_ljje from jxc_ysyfk where k_ghskh='K1' order by k_rq desc, id desc limit 1"));
 }
 
+// A posting's new rows, chained on from the row before them, come out as a walk of their whole
+// date: same-date rows after them (a higher id), later dates, the partner's balance; a row of
+// the date before them keeps what it holds.
+TEST_F(Ledgers, APostingsRowsChainedOnFromThemGiveWhatAWalkOfTheirDateGives) {
+    partnerRow("kh", "K1", "2024-01-05", 0, 100, 0);
+    const qlonglong sameDayBefore = partnerRow("kh", "K1", "2024-01-10", 0, 20, 0);
+    business::recalcLedger("K1", "kh", "2024-01-01");
+    const qlonglong fresh = partnerRow("kh", "K1", "2024-01-10", 0, 7.25, 1);
+    partnerRow("kh", "K1", "2024-01-10", 0, 0, 3);
+    partnerRow("kh", "K1", "2024-01-20", 5, 0, 0);
+    partnerRow("ghs", "K1", "2024-01-10", 0, 1000, 0);
+    const auto ledger = [this] {
+        QStringList rows;
+        const db::ResultSet all = connection().select("select id, k_ljje from jxc_ysyfk order by id");
+        for (int r = 0; r < all.recordCount(); ++r)
+            rows << all.textAt(r, 0) + ":" + all.textAt(r, 1);
+        return rows.join(" ") + " partner " + text("select kh_lwje from jxc_khxx where kh_sn='K1'");
+    };
+    QString walked, chainedOn;
+    {
+        db::Transaction undone(connection());
+        business::recalcLedger("K1", "kh", "2024-01-10");
+        walked = ledger();
+    }
+    {
+        db::Transaction undone(connection());
+        business::recalcLedgerFrom("K1", "kh", "2024-01-10", fresh);
+        chainedOn = ledger();
+    }
+    EXPECT_EQ(chainedOn.toStdString(), walked.toStdString());
+    EXPECT_DOUBLE_EQ(balanceOf(sameDayBefore), 120);
+    // A broken row before the new ones is the repair's to mend, not the posting's.
+    exec("update jxc_ysyfk set k_ljje=999 where id=?", {sameDayBefore});
+    business::recalcLedgerFrom("K1", "kh", "2024-01-10", fresh);
+    EXPECT_DOUBLE_EQ(balanceOf(sameDayBefore), 999);
+    EXPECT_DOUBLE_EQ(balanceOf(fresh), 999 + 7.25 - 1);
+}
+
 } // namespace
