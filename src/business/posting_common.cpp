@@ -306,7 +306,8 @@ void applyStockMovements(const QVector<StockMovement>& movements) {
     QHash<QString, Row> rows;
     {
         const db::ResultSet found = db.select(db::Statement(
-            "select g_sn, id, kc_sl, kc_zsl, kc_xssl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn in (" +
+            // The warehouse compared as a value: its own index would be read whole.
+            "select g_sn, id, kc_sl, kc_zsl, kc_xssl, kc_cbj from jxc_kcsp where ck_sn||''=? and g_sn in (" +
                 db::textListSelect(db) + ") order by id",
             {warehouse, db::textListValue(goods)}));
         // Every row of each pair, read before any change, is also what the month totals note.

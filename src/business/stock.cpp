@@ -123,11 +123,12 @@ StockSums pairSums(const QString& goods, const QString& warehouse) {
 }
 
 // The sums of many pairs of one warehouse in one read; a goods item with no row sums to nothing.
+// The warehouse is compared as a value, so that the goods' index is read, not the warehouse's whole.
 QHash<QString, StockSums> pairSums(const QStringList& goods, const QString& warehouse) {
     db::Connection& db = schema::database();
     const db::ResultSet rows =
         db.select(db::Statement("select g_sn, coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from "
-                                "jxc_kcsp where ck_sn=? and "
+                                "jxc_kcsp where ck_sn||''=? and "
                                 "g_sn in (" +
                                     db::textListSelect(db) + ") group by g_sn",
                                 {warehouse, db::textListValue(goods)}));
@@ -349,6 +350,9 @@ double getCostAtDate(const QString& goods, const QString& warehouse, const QStri
 
 void ensureStockRows(const QString& month) {
     db::Connection& db = schema::database();
+    // Another program may have added a month row since the scope last read the latest: it is read
+    // again from here on.
+    if (noted) noted->latestNow.clear();
     db::Transaction transaction(db);
     // Rows are added only under the lock of adding them, so that two writers at a new month do not
     // both add one; when every row is there (every write but the month's first) nothing is locked.
@@ -376,7 +380,6 @@ void ensureStockRows(const QString& month) {
                           "where not exists (select 1 from jxc_kcjs j where j.ck_sn=c.ck_sn and j.js_rq=?)",
                           {month, month}));
     if (db.changes() > 0) {
-        if (noted) noted->latestNow.clear();
         // Every warehouse's row of the month is taken again, as the stock stands at the month's
         // end, and so is the month before a new latest one, which its ledger holds from now on:
         // inside a scope once the scope's changes are all made.

@@ -364,7 +364,7 @@ QHash<QString, double> recalcStockLedgers(const QStringList& goods, const QStrin
         QVector<QVariantList> written;
         for (const QString& item : goods)
             written.append({item, costs.value(item)});
-        updateFromValues("jxc_kcsp", "kc_cbj=v.column2", "jxc_kcsp.g_sn=v.column1 and jxc_kcsp.ck_sn=?",
+        updateFromValues("jxc_kcsp", "kc_cbj=v.column2", "jxc_kcsp.g_sn=v.column1 and jxc_kcsp.ck_sn||''=?",
                          {"text", "real"}, written, {warehouse});
     }
     return costs;
