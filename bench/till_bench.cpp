@@ -455,6 +455,33 @@ void scansOnServer(const QString& server, const shop::Goods& goods) {
     }
     std::printf("%-44s %-26s %s\n", "first scan of a sale, own bar code", msText(spreadOf(times)).c_str(),
                 trafficText(sent).c_str());
+    // The payment of a sale of 10 lines rung up under its number, as the till books it.
+    std::vector<double> checkouts;
+    db::Traffic booked;
+    for (int run = -2; run < runsOf(11); ++run) {
+        till::SaleContext rung{till::nextSaleNumber(), QString::fromStdString(warehouse), "100001", cashier};
+        for (int l = 0; l < 10; ++l)
+            oursScan(rung, QString::fromStdString(shop::ownBarcode((goods.count / 3 + l * 97) % goods.count)));
+        till::TillSale paying;
+        paying.number = rung.number;
+        paying.customer = "100001";
+        paying.warehouse = QString::fromStdString(warehouse);
+        paying.salesperson = "100001";
+        paying.operatorName = cashier;
+        paying.account = "现金";
+        paying.holdKey = rung.holdKey;
+        till::Payment paid;
+        paid.due = till::updateSaleTotal(rung).toDouble();
+        paid.cash = paid.due;
+        const double took = seconds([&] {
+            booked = trafficOf([&] {
+                if (till::commitTillSale(paying, paid).isEmpty()) throw std::runtime_error("not booked");
+            });
+        });
+        if (run >= 0) checkouts.push_back(took);
+    }
+    std::printf("%-44s %-26s %s\n", "payment of a 10-line sale", msText(spreadOf(checkouts)).c_str(),
+                trafficText(booked).c_str());
     connection().close();
 }
 

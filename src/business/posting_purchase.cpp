@@ -166,11 +166,11 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
                 "jxc_goods",
                 "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=v.column3, "
                 "ghs_sn=v.column5, g_pjjj=v.column4",
-                "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written);
+                "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written, {}, "g_sn");
         else
-            updateFromValues("jxc_goods",
-                             "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=v.column4",
-                             "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written);
+            updateFromValues(
+                "jxc_goods", "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=v.column4",
+                "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written, {}, "g_sn");
         return;
     }
     writeLedgerRows(rows, posted);

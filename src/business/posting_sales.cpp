@@ -107,7 +107,7 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
         appendRows("jxc_goodslist", rows);
         // Moved in the statement: the goods' total stock is shared by the sales of every warehouse.
         updateFromValues("jxc_goods", "g_kc=coalesce(g_kc,0)-v.column2, g_xspl=coalesce(g_xspl,0)+1",
-                         "jxc_goods.g_sn=v.column1", {"text", "real"}, written);
+                         "jxc_goods.g_sn=v.column1", {"text", "real"}, written, {}, "g_sn");
         recalcStockLedgers(goods, h.warehouseCode, h.date, false);
         return;
     }

@@ -23,6 +23,9 @@ bool hasColumn(const QString& table, const QString& column) {
 // The recomputes a posting transaction keeps for its commit: per ledger and key, the earliest
 // date (one walk from it leaves every later row right, as each walk would have).
 struct Deferred {
+    // The connection and transaction they belong to (a transaction that rolled back leaves them,
+    // and another connection numbers its transactions afresh).
+    const db::Connection* connection = nullptr;
     quint64 transaction = 0;
     // The date, and within it the first row's id (0: the whole date).
     QMap<QPair<int, QPair<QString, QString>>, QPair<QString, qlonglong>> from;
@@ -32,7 +35,7 @@ Deferred deferred;
 
 bool deferring(const db::Connection& connection) {
     return connection.writesSideBySide() && connection.transactionDepth() > 0 && !deferred.flushing &&
-           deferred.transaction == connection.transactionSerial();
+           deferred.connection == &connection && deferred.transaction == connection.transactionSerial();
 }
 
 db::LockClass lockClassOf(BalanceLedger ledger) {
@@ -55,7 +58,7 @@ QVector<db::WriteLock> deferredLocks() {
 
 void runDeferred() {
     db::Connection& connection = schema::database();
-    if (deferred.transaction != connection.transactionSerial()) return;
+    if (deferred.connection != &connection || deferred.transaction != connection.transactionSerial()) return;
     db::takeWriteLocks(connection, deferredLocks());
     const auto from = deferred.from;
     deferred.from.clear();
@@ -117,8 +120,9 @@ void lockDocumentForPosting(const DocumentKind& kind, const QString& number, con
         }
     }
     db::takeWriteLocks(connection, locks);
-    if (deferred.transaction != connection.transactionSerial()) {
+    if (deferred.connection != &connection || deferred.transaction != connection.transactionSerial()) {
         deferred = Deferred();
+        deferred.connection = &connection;
         deferred.transaction = connection.transactionSerial();
         connection.beforeCommit(runDeferred);
     }

@@ -365,14 +365,14 @@ QHash<QString, double> recalcStockLedgers(const QStringList& goods, const QStrin
         for (const QString& item : goods)
             written.append({item, costs.value(item)});
         updateFromValues("jxc_kcsp", "kc_cbj=v.column2", "jxc_kcsp.g_sn=v.column1 and jxc_kcsp.ck_sn||''=?",
-                         {"text", "real"}, written, {warehouse});
+                         {"text", "real"}, written, {warehouse}, "g_sn");
     }
     return costs;
 }
 
 void updateFromValues(const QString& table, const QString& set, const QString& where,
-                      const QStringList& types, const QVector<QVariantList>& rows,
-                      const QVariantList& after) {
+                      const QStringList& types, const QVector<QVariantList>& rows, const QVariantList& after,
+                      const QString& keyColumn) {
     static constexpr int blockSizes[] = {256, 64, 16, 4, 1};
     QStringList casts;
     for (const QString& type : types)
@@ -390,9 +390,22 @@ void updateFromValues(const QString& table, const QString& set, const QString& w
         for (int i = 0; i < block; ++i)
             values << (next + i < rows.size() ? rows.at(next + i) : QVariantList(types.size()));
         values << after;
-        schema::database().exec(db::Statement(QString("update %1 set %2 from (values %3) v where %4")
-                                                  .arg(table, set, QStringList(block, row).join(", "), where),
-                                              values));
+        QString condition = where;
+        if (!keyColumn.isEmpty()) {
+            // The keys again as a list, so that the table is read by its key's index rather than
+            // whole (the file's planner otherwise walks the table and looks each row up in the
+            // list of values).
+            QStringList keys;
+            for (int i = 0; i < block && next + i < rows.size(); ++i)
+                keys << rows.at(next + i).value(0).toString();
+            condition +=
+                QString(" and %1.%2 in (%3)").arg(table, keyColumn, db::textListSelect(schema::database()));
+            values << db::textListValue(keys);
+        }
+        schema::database().exec(
+            db::Statement(QString("update %1 set %2 from (values %3) v where %4")
+                              .arg(table, set, QStringList(block, row).join(", "), condition),
+                          values));
         next += block;
     }
 }

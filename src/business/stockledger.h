@@ -59,9 +59,11 @@ QHash<QString, double> recalcStockLedgers(const QStringList& goods, const QStrin
 // Rows of a table changed in a few statements: each block of rows one
 // "update <table> set <set> from (values …) v where <where>", the values of a row cast to the
 // types in order (named v.column1 …), then `after` bound for the placeholders of `where`.
+// With a key column (a text key, the first of each row's values), the keys are also given as a
+// list, so that the table is read by that column's index.
 void updateFromValues(const QString& table, const QString& set, const QString& where,
                       const QStringList& types, const QVector<QVariantList>& rows,
-                      const QVariantList& after = {});
+                      const QVariantList& after = {}, const QString& keyColumn = QString());
 
 // Recomputes one goods item in one warehouse from the start date ("yyyy-MM-dd"): the state of
 // the pair's last row before it (nothing before: all 0), every row from it on, then the
