@@ -147,6 +147,26 @@ void applyStockMovements(const QVector<StockMovement>& movements);
 // Whether each goods item comes once among the codes (the batch paths above need it).
 bool eachOnce(const QStringList& goods);
 
+// A document's posted lines (each with `goods` and `ledgerId`) take the stock steps together
+// when each goods item comes once among them.
+template <typename Line> bool takenTogether(const QVector<Line>& posted) {
+    QStringList goods;
+    for (const Line& line : posted)
+        goods << line.goods;
+    return !posted.isEmpty() && eachOnce(goods);
+}
+
+// Writes a document's stock-ledger rows one by one: each posted line holds its row's place among
+// them, and then its row's id.
+template <typename Line>
+void writeLedgerRowsOneByOne(const QVector<QVector<ColumnValue>>& rows, QVector<Line>& posted) {
+    QVector<qlonglong> ids;
+    for (const QVector<ColumnValue>& row : rows)
+        ids.append(appendRow("jxc_goodslist", row));
+    for (Line& line : posted)
+        line.ledgerId = ids.at(line.ledgerId);
+}
+
 // The goods' total physical stock g_kc (of its first row), 0 when there is none.
 double goodsStock(const QString& goods);
 

@@ -114,23 +114,6 @@ QStringList lineGoods(const db::ResultSet& lines) {
     return goods;
 }
 
-bool takenTogether(const QVector<PostedLine>& posted) {
-    QStringList goods;
-    for (const PostedLine& line : posted)
-        goods << line.goods;
-    return !posted.isEmpty() && eachOnce(goods);
-}
-
-// Writes the lines' ledger rows one by one (each posted line holds its row's place among them),
-// each posted line then holding its row's id.
-void writeLedgerRows(const QVector<QVector<ColumnValue>>& rows, QVector<PostedLine>& posted) {
-    QVector<qlonglong> ids;
-    for (const QVector<ColumnValue>& row : rows)
-        ids.append(appendRow("jxc_goodslist", row));
-    for (PostedLine& line : posted)
-        line.ledgerId = ids.at(line.ledgerId);
-}
-
 // Each line's stock, moving-average cost and goods record. A purchase also counts the purchase
 // and records the last price and supplier; a return takes the purchase count back.
 void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
@@ -173,7 +156,7 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
                 "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written, {}, "g_sn");
         return;
     }
-    writeLedgerRows(rows, posted);
+    writeLedgerRowsOneByOne(rows, posted);
     for (const PostedLine& line : posted) {
         applyStockMovement(
             {line.goods, h.warehouseCode, line.received, line.quantity, 0, true, line.price, line.price});

@@ -70,23 +70,6 @@ struct PostedLine {
     double shipped;  // physical quantity
 };
 
-bool takenTogether(const QVector<PostedLine>& posted) {
-    QStringList goods;
-    for (const PostedLine& line : posted)
-        goods << line.goods;
-    return !posted.isEmpty() && eachOnce(goods);
-}
-
-// Writes the lines' ledger rows one by one (each posted line holds its row's place among them),
-// each posted line then holding its row's id.
-void writeLedgerRows(const QVector<QVector<ColumnValue>>& rows, QVector<PostedLine>& posted) {
-    QVector<qlonglong> ids;
-    for (const QVector<ColumnValue>& row : rows)
-        ids.append(appendRow("jxc_goodslist", row));
-    for (PostedLine& line : posted)
-        line.ledgerId = ids.at(line.ledgerId);
-}
-
 // Each line's stock and goods record; a sale never changes the moving-average cost.
 void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
                const QVector<QVector<ColumnValue>>& rows) {
@@ -111,7 +94,7 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
         recalcStockLedgers(goods, h.warehouseCode, h.date, false);
         return;
     }
-    writeLedgerRows(rows, posted);
+    writeLedgerRowsOneByOne(rows, posted);
     for (const PostedLine& line : posted) {
         applyStockMovement(
             {line.goods, h.warehouseCode, -line.shipped, -line.quantity, line.quantity, false, 0, line.cost});
