@@ -144,7 +144,8 @@ TEST_F(ConnectionTest, NestedTransactionThatFailsRollsBackAllOfIt) {
 }
 
 // Each statement counts once on either engine; on a server each is a round trip, and one it has
-// not prepared yet takes more.
+// not prepared yet takes more. There a transaction's start goes with its first statement, and a
+// write whose answer is not read goes with the next statement, here the COMMIT.
 TEST_F(ConnectionTest, TrafficCountsTheStatementsAndTheServersRoundTrips) {
     const auto action = [this] {
         conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"a"}));
@@ -152,6 +153,7 @@ TEST_F(ConnectionTest, TrafficCountsTheStatementsAndTheServersRoundTrips) {
         conn.select(Statement("select t_name from jxc_t where t_name = ?", {"b"}));
         db::Transaction tx(conn);
         conn.exec(Statement("update jxc_t set t_sl = ? where t_name = ?", {1, "a"}));
+        conn.execUnread(Statement("update jxc_t set t_je = coalesce(t_je, 0) + ? where t_name = ?", {2.5, "a"}));
         tx.commit();
     };
     const db::Traffic start = conn.traffic();
@@ -159,15 +161,42 @@ TEST_F(ConnectionTest, TrafficCountsTheStatementsAndTheServersRoundTrips) {
     const db::Traffic first = conn.traffic();
     action();
     const db::Traffic second = conn.traffic();
-    EXPECT_EQ(second.statements - first.statements, 6) << "insert, two selects, begin, update, commit";
+    EXPECT_EQ(second.statements - first.statements, 7) << "insert, two selects, begin, two updates, commit";
     if (testing_support::onServer()) {
-        EXPECT_EQ(second.roundTrips - first.roundTrips, 6);
-        EXPECT_GT(first.roundTrips - start.roundTrips, first.statements - start.statements)
+        EXPECT_EQ(second.roundTrips - first.roundTrips, 5);
+        EXPECT_GT(first.roundTrips - start.roundTrips, first.statements - start.statements - 2)
             << "a new statement is prepared first";
     } else {
-        EXPECT_EQ(first.statements - start.statements, 6);
+        EXPECT_EQ(first.statements - start.statements, 7);
         EXPECT_EQ(second.roundTrips, 0) << "the file answers in the process";
     }
+    EXPECT_EQ(conn.select(Statement("select sum(t_je) from jxc_t where t_name = 'a'")).value(0).toDouble(), 7.5)
+        << "each unread write was saved with its transaction";
+}
+
+// A write whose answer is not read fails the statement it goes with, inside its transaction: the
+// action ends there, whole, and the next one works.
+TEST_F(ConnectionTest, AnUnreadWriteThatFailsFailsItsActionWhole) {
+    conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"kept"}));
+    for (const bool failsAtCommit : {false, true}) {
+        try {
+            db::Transaction tx(conn);
+            conn.execUnread(Statement("update jxc_t set t_sl = 9 where t_name = ?", {"kept"}));
+            conn.execUnread(Statement("insert into jxc_nothing (t_name) values (?)", {"lost"}));
+            if (!failsAtCommit) conn.select(Statement("select count(*) from jxc_t"));
+            tx.commit();
+            ADD_FAILURE() << "the failed write was not told";
+        } catch (const DbError& error) {
+            EXPECT_NE(error.kind(), DbError::Kind::Usage) << error.message().toStdString();
+        }
+        EXPECT_EQ(conn.transactionDepth(), 0);
+        EXPECT_EQ(conn.select(Statement("select coalesce(t_sl, 0) from jxc_t where t_name = 'kept'")).text(0), "0")
+            << "the write before the failed one stayed";
+    }
+    db::Transaction next(conn);
+    conn.execUnread(Statement("update jxc_t set t_sl = 3 where t_name = ?", {"kept"}));
+    next.commit();
+    EXPECT_EQ(conn.select(Statement("select t_sl from jxc_t where t_name = 'kept'")).text(0), "3");
 }
 
 TEST_F(ConnectionTest, SchemaLookupsReadTheCatalogue) {

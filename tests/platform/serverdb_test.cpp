@@ -231,6 +231,8 @@ TEST_F(ServerConnection, WritersOfDifferentThingsRunSideBySideAndSavepointsNest)
             otherRowBeforeFirst = !firstCommitted;
             // The first writer's row: after it.
             db::takeWriteLock(second, db::LockClass::StockRow, db::lockKey("10000001", "100001"));
+            // Held from the next statement on.
+            second.select("select count(*) from jxc_t");
             sameRowAfterFirst = bool(firstCommitted);
             mine.commit();
         });
@@ -283,12 +285,60 @@ TEST_F(ServerConnection, AnActionAloneWaitsForTheWritesUnderWayAndTheyForIt) {
     QThread::msleep(100);
     // A write that starts while the action is alone waits for its end.
     db::Transaction next(conn);
-    EXPECT_TRUE(aloneDone) << "a write began while an action was alone";
     conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"after"}));
+    EXPECT_TRUE(aloneDone) << "a write began while an action was alone";
     next.commit();
     administration.join();
     EXPECT_TRUE(aloneAfterWrite) << "the action alone did not wait for the write under way";
     EXPECT_EQ(text(Statement("select group_concat(t_name) from jxc_t")), "after");
+}
+
+TEST_F(ServerConnection, TwoActionsAloneBegunTogetherTakeTurns) {
+    // Two back offices upgrading at the same login: each begins its transaction before either
+    // takes the lock it needs alone. Neither may hold the lock shared while it waits for the
+    // other's, or the two wait for each other.
+    Connection second;
+    second.openServer(database->conninfo(), QString());
+    std::atomic<bool> secondAlone{false};
+    std::atomic<bool> firstBegun{false};
+    QString secondFailure;
+    std::thread other;
+    QString firstFailure;
+    try {
+        db::Transaction first(conn);
+        firstBegun = true;
+        other = std::thread([&] {
+            try {
+                db::Transaction alone(second);
+                db::takeAdministrationLock(second);
+                secondAlone = true;
+                QThread::msleep(200);
+                second.exec(Statement("insert into jxc_t (t_name) values (?)", {"second"}));
+                alone.commit();
+            } catch (const DbError& error) {
+                secondFailure = error.message();
+                secondAlone = true;
+            }
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while (!secondAlone && waited.elapsed() < 5000)
+            QThread::msleep(5);
+        if (!secondAlone) {
+            ADD_FAILURE() << "the second action waited for a transaction that had not written";
+        } else {
+            db::takeAdministrationLock(conn);
+            conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"first"}));
+            first.commit();
+        }
+    } catch (const DbError& error) {
+        firstFailure = error.message();
+    }
+    if (other.joinable()) other.join();
+    EXPECT_TRUE(firstBegun);
+    EXPECT_EQ(firstFailure, QString());
+    EXPECT_EQ(secondFailure, QString());
+    EXPECT_EQ(text(Statement("select count(*) from jxc_t where t_name in ('first', 'second')")), "2");
 }
 
 TEST_F(ServerConnection, AWriteThatTimesOutLeavesTheConnectionWorking) {
@@ -297,15 +347,23 @@ TEST_F(ServerConnection, AWriteThatTimesOutLeavesTheConnectionWorking) {
     conn.select(Statement("select set_config('lock_timeout', '300', false)"));
     db::Transaction alone(second);
     db::takeAdministrationLock(second);
-    // The administration lock at BEGIN times out; so does a row's lock inside.
-    EXPECT_THROW({ db::Transaction refused(conn); }, DbError);
+    // The administration lock at the start times out (the start goes with the first statement);
+    // so does a row's lock inside.
+    EXPECT_THROW(
+        {
+            db::Transaction refused(conn);
+            conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"refused"}));
+        },
+        DbError);
     alone.commit();
     {
         db::Transaction holding(second);
         db::takeWriteLock(second, db::LockClass::Account, "现金");
+        second.select("select count(*) from jxc_t");
         try {
             db::Transaction write(conn);
             db::takeWriteLock(conn, db::LockClass::Account, "现金");
+            conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"refused"}));
             ADD_FAILURE() << "the lock did not time out";
         } catch (const DbError& error) {
             EXPECT_EQ(error.kind(), DbError::Kind::Busy);

@@ -267,6 +267,15 @@ void Connection::bindValues(sqlite3_stmt* stmt, const Statement& statement) {
     }
 }
 
+void Connection::execUnread(const Statement& given) {
+    if (!server_) return exec(given);
+    Statement cleaned;
+    const Statement& statement = withoutNul(given, cleaned);
+    checkWrittenTexts(statement);
+    if (observer_) observer_(statement);
+    server_->exec(statement, transactionDepth_ > 0);
+}
+
 void Connection::exec(const Statement& given) {
     Statement cleaned;
     const Statement& statement = withoutNul(given, cleaned);

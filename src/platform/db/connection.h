@@ -57,6 +57,10 @@ public:
     const QString& path() const { return path_; }
 
     void exec(const Statement& statement);
+    // A write whose answer the caller does not read (neither changes() nor lastInsertId() right
+    // after it): inside a transaction on a server it goes with the next statement whose answer is
+    // read, in the same round trip, and a failure of it is raised there. Elsewhere exec.
+    void execUnread(const Statement& statement);
     ResultSet select(const Statement& statement);
     // The same rows kept by column in their types, read straight from the engine: a long list
     // never holds a QVariant per cell on the way.
@@ -108,7 +112,9 @@ public:
     // serialise on narrow locks (a server), or one after another (the file: one writer).
     bool writesSideBySide() const { return server_ != nullptr; }
     // Inside a write transaction: takes the locks of the sorted (class, key hash) pairs that
-    // this transaction does not hold yet, in that order; nothing on the file.
+    // this transaction does not hold yet, in that order; nothing on the file. On a server the
+    // request goes with the next statement whose answer is read: the locks are held from then on,
+    // and one that times out is raised there.
     void takeLocks(const QVector<QPair<int, qint32>>& sorted);
     void takeAdministrationLock();
     // Runs just before the outermost transaction commits (a write deferred to the end, so that

@@ -18,13 +18,15 @@ namespace db {
 namespace {
 
 constexpr int statementCacheLimit = 256;
+// Statements sent into the pipeline before their answers are read (each answer is small).
+constexpr int maxQueued = 64;
 // The administration lock: every program's outermost transaction takes it shared, an action that
 // must be alone exclusive. Writes of different documents then run side by side, each holding
 // only the narrow locks of what it writes (writelocks.h).
-constexpr const char* beginWriting = "BEGIN; SELECT pg_advisory_xact_lock_shared(1112689229)";
+constexpr const char* sharedAdministration = "pg_advisory_xact_lock_shared(1112689229)";
 constexpr const char* administrationAlone = "SELECT pg_advisory_xact_lock(1112689229)";
-// Asked with the BEGIN, so that a COMMIT whose reply is lost can be looked up afterwards.
-constexpr const char* transactionId = "SELECT txid_current()";
+// Asked with the lock at the start, so that a COMMIT whose reply is lost can be looked up.
+constexpr const char* transactionId = "txid_current()";
 // A connection that does not answer in this many seconds is taken for one that failed.
 constexpr const char* connectTimeoutSeconds = "10";
 constexpr int reconnectPauseMs = 500;
@@ -537,6 +539,8 @@ void ServerSession::open(const QString& server, const QString& password) {
 void ServerSession::close() {
     opened_ = false;
     inTransaction_ = false;
+    startPending_ = false;
+    queued_.clear();
     insideBlock_ = false;
     hookPending_ = false;
     transactionId_.clear();
@@ -554,6 +558,7 @@ void ServerSession::close() {
 
 void ServerSession::reconnect(const QString& statement) {
     reconnecting_ = true;
+    queued_.clear();
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     prepared_.clear();
@@ -625,6 +630,10 @@ void ServerSession::fail(PGresult* result, const QString& statement) {
 
 void ServerSession::simple(const QString& sql) {
     requireOpen(sql);
+    if (!queued_.empty())
+        syncQueued(false);
+    else if (startPending_)
+        sendStart();
     const QByteArray text = sql.toUtf8();
     ++traffic_.statements;
     ++traffic_.roundTrips;
@@ -680,6 +689,7 @@ const ServerSession::Prepared& ServerSession::prepare(const QString& sql) {
         }
     }
     if (prepared_.size() >= statementCacheLimit) forgetPrepared();
+    if (!queued_.empty()) syncQueued(false);
     prepared.name = "s" + QByteArray::number(++nextName_);
     const QByteArray utf8 = text.toUtf8();
     traffic_.roundTrips += 2; // prepared, then described
@@ -696,8 +706,11 @@ const ServerSession::Prepared& ServerSession::prepare(const QString& sql) {
     return prepared_.insert(sql, prepared).value();
 }
 
-PGresult* ServerSession::run(const Statement& statement) {
+PGresult* ServerSession::run(const Statement& statement, bool queue) {
     const Prepared& prepared = prepare(statement.sql);
+    const QString insertTable = prepared.insertTable;
+    const bool givingIds = prepared.insertGivingIds;
+    const QByteArray name = prepared.name;
     if (prepared.parameters != statement.values.size())
         throw DbError(DbError::Kind::Usage,
                       QString("statement has %1 placeholders but %2 values")
@@ -762,24 +775,38 @@ PGresult* ServerSession::run(const Statement& statement) {
         lengths[size_t(i)] = int(text.size());
     }
     ++traffic_.statements;
+    // Ids a statement gives itself move the numbering on before anything else runs.
+    queue = queue && inTransaction_ && !givingIds && int(queued_.size()) < maxQueued;
+    if ((startPending_ || !queued_.empty() || queue) && enterPipeline()) {
+        if (startPending_) queueStart();
+        if (!PQsendQueryPrepared(conn_, name.constData(), count, values.data(), lengths.data(), formats.data(), 0))
+            fail(nullptr, statement.sql);
+        queued_.push_back({Request::Statement, statement.sql, insertTable});
+        if (queue) return nullptr;
+        return finish(syncQueued(true), insertTable, givingIds);
+    }
+    if (startPending_) sendStart();
     ++traffic_.roundTrips;
-    PGresult* result = PQexecPrepared(conn_, prepared.name.constData(), count, values.data(), lengths.data(),
-                                      formats.data(), 0);
+    PGresult* result =
+        PQexecPrepared(conn_, name.constData(), count, values.data(), lengths.data(), formats.data(), 0);
     noteBlock();
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result, statement.sql);
-    if (!prepared.insertTable.isEmpty()) {
+    return finish(result, insertTable, givingIds);
+}
+
+PGresult* ServerSession::finish(PGresult* result, const QString& insertTable, bool givingIds) {
+    if (!insertTable.isEmpty()) {
         changes_ = std::atoi(PQcmdTuples(result));
         const int rows = PQntuples(result);
         if (rows > 0) {
             lastInsertId_ = std::strtoll(PQgetvalue(result, rows - 1, 0), nullptr, 10);
-            if (prepared.insertGivingIds) {
+            if (givingIds) {
                 qint64 highest = 0;
                 for (int r = 0; r < rows; ++r)
                     highest = std::max<qint64>(highest, std::strtoll(PQgetvalue(result, r, 0), nullptr, 10));
-                const QString table = prepared.insertTable;
                 PQclear(result);
-                raiseIdSequence(table, highest);
+                raiseIdSequence(insertTable, highest);
                 return nullptr;
             }
         }
@@ -790,6 +817,105 @@ PGresult* ServerSession::run(const Statement& statement) {
             changes_ = std::atoi(PQcmdTuples(result));
     }
     return result;
+}
+
+bool ServerSession::enterPipeline() {
+    return PQpipelineStatus(conn_) != PQ_PIPELINE_OFF || PQenterPipelineMode(conn_) == 1;
+}
+
+void ServerSession::queueStart() {
+    startPending_ = false;
+    const QByteArray lock = startLock();
+    ++traffic_.statements;
+    if (!PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+        !PQsendQueryParams(conn_, lock.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+        fail(nullptr, "BEGIN");
+    queued_.push_back({Request::Begin, QString("BEGIN"), QString()});
+    queued_.push_back({Request::StartLock, QString::fromUtf8(lock), QString()});
+}
+
+PGresult* ServerSession::syncQueued(bool keepLast) {
+    std::vector<Queued> requests;
+    requests.swap(queued_);
+    ++traffic_.roundTrips;
+    bool broken = PQpipelineSync(conn_) != 1;
+    PGresult* last = nullptr;
+    PGresult* failed = nullptr;
+    QString failedSql;
+    for (size_t i = 0; i < requests.size() && !broken; ++i) {
+        PGresult* result = PQgetResult(conn_);
+        if (!result) {
+            broken = true;
+            break;
+        }
+        // Each request's result ends with an empty one.
+        while (PGresult* more = PQgetResult(conn_))
+            PQclear(more);
+        const Queued& request = requests[i];
+        const ExecStatusType status = PQresultStatus(result);
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!ok) {
+            // After the first failure the server skips the rest of the pipeline.
+            if (!failed && status != PGRES_PIPELINE_ABORTED) {
+                failed = result;
+                failedSql = request.sql;
+            } else {
+                PQclear(result);
+            }
+            continue;
+        }
+        if (request.request == Request::StartLock) {
+            transactionId_ = PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 1)) : QByteArray();
+            PQclear(result);
+        } else if (request.request == Request::Statement && keepLast && i + 1 == requests.size()) {
+            last = result;
+        } else {
+            if (request.request == Request::Statement) result = finish(result, request.insertTable, false);
+            PQclear(result);
+        }
+    }
+    // Then the end of the pipeline.
+    while (!broken) {
+        PGresult* end = PQgetResult(conn_);
+        if (!end) {
+            broken = PQstatus(conn_) != CONNECTION_OK;
+            if (broken) break;
+            continue;
+        }
+        const bool synced = PQresultStatus(end) == PGRES_PIPELINE_SYNC;
+        PQclear(end);
+        if (synced) break;
+    }
+    PQexitPipelineMode(conn_);
+    noteBlock();
+    if (failed) {
+        PQclear(last);
+        fail(failed, failedSql);
+    }
+    if (broken || (keepLast && !last)) {
+        PQclear(last);
+        fail(nullptr, requests.empty() ? QString() : requests.back().sql);
+    }
+    return last;
+}
+
+void ServerSession::discardQueued() {
+    queued_.clear();
+    if (!conn_ || PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return;
+    if (PQstatus(conn_) == CONNECTION_OK && PQpipelineSync(conn_) == 1) {
+        ++traffic_.roundTrips;
+        for (;;) {
+            PGresult* result = PQgetResult(conn_);
+            if (!result) {
+                if (PQstatus(conn_) != CONNECTION_OK) break;
+                continue;
+            }
+            const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+            PQclear(result);
+            if (synced) break;
+        }
+    }
+    PQexitPipelineMode(conn_);
 }
 
 namespace {
@@ -855,8 +981,8 @@ void ServerSession::keepDeclaredTypes(const QString& sql) {
     simple(QString("COMMENT ON TABLE %1 IS %2").arg(table, quotedText(declared.join(';'))));
 }
 
-void ServerSession::exec(const Statement& statement) {
-    PGresult* result = run(statement);
+void ServerSession::exec(const Statement& statement, bool unread) {
+    PGresult* result = run(statement, unread && !isSchemaChange(statement.sql));
     PQclear(result);
     if (isSchemaChange(statement.sql)) {
         if (isTableDefinition(statement.sql)) keepDeclaredTypes(statement.sql);
@@ -1041,7 +1167,13 @@ void ServerSession::execScript(const QString& sql) {
 }
 
 qint64 ServerSession::lastInsertId() {
+    if (!queued_.empty()) syncQueued(false);
     return lastInsertId_;
+}
+
+int ServerSession::changes() {
+    if (!queued_.empty()) syncQueued(false);
+    return changes_;
 }
 
 bool ServerSession::tableExists(const QString& table) {
@@ -1124,25 +1256,32 @@ void ServerSession::begin(int level) {
         simple(QString("SAVEPOINT level%1").arg(level));
         return;
     }
-    const QString sql = QString(beginWriting) + "; " + transactionId;
-    requireOpen(sql);
+    // A connection lost since the last action is made again here, before the transaction.
+    requireOpen("BEGIN");
     // Nothing of an earlier action that failed stays open under a new one.
     if (PQtransactionStatus(conn_) == PQTRANS_INERROR && !insideBlock_) PQclear(PQexec(conn_, "ROLLBACK"));
-    const QByteArray text = sql.toUtf8();
-    ++traffic_.statements;
-    ++traffic_.roundTrips;
-    PGresult* result = PQexec(conn_, text.constData());
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        // A lock that timed out leaves the transaction begun and aborted: it is ended here, so
-        // that the next action starts afresh.
-        if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
-            PQclear(PQexec(conn_, "ROLLBACK"));
-        fail(result, sql);
-    }
-    transactionId_ = PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 0)) : QByteArray();
-    PQclear(result);
+    startPending_ = true;
+    startExclusive_ = false;
+    transactionId_.clear();
     inTransaction_ = true;
     subject_.clear();
+}
+
+QByteArray ServerSession::startLock() const {
+    return QByteArray("SELECT ") +
+           (startExclusive_ ? QByteArray(administrationAlone).mid(7) : QByteArray(sharedAdministration)) + ", " +
+           transactionId;
+}
+
+void ServerSession::sendStart() {
+    startPending_ = false;
+    const QByteArray sql = "BEGIN; " + startLock();
+    ++traffic_.statements;
+    ++traffic_.roundTrips;
+    PGresult* result = PQexec(conn_, sql.constData());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) fail(result, QString::fromUtf8(sql));
+    transactionId_ = PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 1)) : QByteArray();
+    PQclear(result);
 }
 
 void ServerSession::takeLocks(const QVector<QPair<int, qint32>>& keys) {
@@ -1154,10 +1293,18 @@ void ServerSession::takeLocks(const QVector<QPair<int, qint32>>& keys) {
         calls << "pg_advisory_xact_lock(cast(? as int4), cast(? as int4))";
         values << lockClass << hash;
     }
-    select(Statement("select " + calls.join(", "), values));
+    // A lock that times out is raised by the statement it goes with.
+    PQclear(run(Statement("select " + calls.join(", "), values), true));
 }
 
 void ServerSession::takeAdministrationLock() {
+    if (startPending_) {
+        // Taken at the start in place of the shared one, so that it is held when this returns.
+        requireOpen(administrationAlone);
+        startExclusive_ = true;
+        sendStart();
+        return;
+    }
     simple(administrationAlone);
 }
 
@@ -1166,10 +1313,34 @@ void ServerSession::commit(int level) {
         simple(QString("RELEASE level%1").arg(level));
         return;
     }
+    if (startPending_) {
+        // Nothing was sent: there is nothing to commit.
+        startPending_ = false;
+        inTransaction_ = false;
+        subject_.clear();
+        return;
+    }
     requireOpen("COMMIT");
+    // The writes still in the pipeline go with the COMMIT once the transaction's id is known
+    // (a COMMIT whose reply is lost is looked up by it).
+    if (!queued_.empty() && transactionId_.isEmpty()) syncQueued(false);
     ++traffic_.statements;
-    ++traffic_.roundTrips;
-    PGresult* result = PQexec(conn_, "COMMIT");
+    PGresult* result = nullptr;
+    if (!queued_.empty()) {
+        if (!PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0)) fail(nullptr, "COMMIT");
+        queued_.push_back({Request::Statement, QString("COMMIT"), QString()});
+        try {
+            result = syncQueued(true);
+        } catch (const DbError&) {
+            if (conn_ && PQstatus(conn_) == CONNECTION_OK) throw;
+            inTransaction_ = false;
+            resolveCutOffCommit();
+            return;
+        }
+    } else {
+        ++traffic_.roundTrips;
+        result = PQexec(conn_, "COMMIT");
+    }
     const bool sent = PQresultStatus(result) == PGRES_COMMAND_OK;
     const QByteArray command = sent ? QByteArray(PQcmdStatus(result)) : QByteArray();
     if (PQstatus(conn_) == CONNECTION_OK || sent) {
@@ -1248,10 +1419,15 @@ void ServerSession::resolveCutOffCommit() {
 
 void ServerSession::rollback(int level) {
     if (level == 0) {
+        const bool sent = !startPending_;
+        startPending_ = false;
         inTransaction_ = false;
         transactionId_.clear();
         subject_.clear();
+        // A start never sent left nothing open.
+        if (!sent) return;
     }
+    discardQueued();
     // A lost connection has taken the transaction with it.
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
     const QByteArray undo = level == 0 ? QByteArray("ROLLBACK")

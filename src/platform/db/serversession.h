@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -39,13 +40,16 @@ public:
     // The database and where it is, for messages: never the password.
     const QString& description() const { return description_; }
 
-    void exec(const Statement& statement);
+    // With `unread`, inside a transaction, the statement goes with the next one whose answer is
+    // read (see run); its rows changed and its id wait for it.
+    void exec(const Statement& statement, bool unread = false);
     ResultSet select(const Statement& statement);
     ColumnStore selectColumns(const Statement& statement);
     void execScript(const QString& sql);
 
     qint64 lastInsertId();
-    int changes() const { return changes_; }
+    // Both read what the statements sent before them did, so they wait for the pipeline.
+    int changes();
     const Traffic& traffic() const { return traffic_; }
 
     bool tableExists(const QString& table);
@@ -58,8 +62,13 @@ public:
     // Transactions: the outermost takes the administration lock shared, which every writer of the
     // database takes first, so that an action that must be alone takes it exclusive
     // (takeAdministrationLock) and waits for the writes under way; the inner ones are savepoints.
+    // The outermost one's start goes with its first statement, in the same round trip; one that
+    // takes the administration lock before any statement starts with it exclusive, so two such
+    // actions never hold it shared while each waits for the other. A transaction that runs no
+    // statement sends nothing. The administration lock, once taken, is held when the call returns.
     void begin(int level);
-    // The advisory locks of the (class, key) pairs, in the order given, in one request.
+    // The advisory locks of the (class, key) pairs, in the order given, in one request that goes
+    // with the next statement whose answer is read: they are held from then on.
     void takeLocks(const QVector<QPair<int, qint32>>& keys);
     void takeAdministrationLock();
     void commit(int level);
@@ -95,7 +104,30 @@ private:
         QString insertTable;
     };
     const Prepared& prepare(const QString& sql);
-    pg_result* run(const Statement& statement);
+    // Runs a prepared statement. Inside a transaction a statement whose answer nobody reads
+    // (`queue`) goes into the pipeline and returns none: it is sent with the next statement that
+    // is read, in the same round trip, and its failure is raised there.
+    pg_result* run(const Statement& statement, bool queue = false);
+    // The rows changed and the id given, from a statement's result.
+    pg_result* finish(pg_result* result, const QString& insertTable, bool givingIds);
+    // What was sent into the pipeline and is not read yet.
+    enum class Request { Begin, StartLock, Statement };
+    struct Queued {
+        Request request;
+        QString sql;
+        QString insertTable;
+    };
+    bool enterPipeline();
+    // Puts the transaction's start into the pipeline.
+    void queueStart();
+    // Ends the pipeline: reads every result, raises the first failure; returns the last
+    // request's result when `keepLast`.
+    pg_result* syncQueued(bool keepLast);
+    // Ends the pipeline of a transaction that rolls back: its results are not read.
+    void discardQueued();
+    // Sends a start still waiting on its own (before a statement that cannot go with it).
+    void sendStart();
+    QByteArray startLock() const;
     void simple(const QString& sql);
     [[noreturn]] void fail(pg_result* result, const QString& statement);
     void requireOpen(const QString& statement);
@@ -116,6 +148,11 @@ private:
     QString description_;
     QString address_;
     bool inTransaction_ = false;
+    // The outermost transaction is begun but its start is not sent yet; exclusively when it
+    // took the administration lock before its first statement.
+    bool startPending_ = false;
+    bool startExclusive_ = false;
+    std::vector<Queued> queued_;
     bool insideBlock_ = false;
     QByteArray transactionId_;
     QString subject_;

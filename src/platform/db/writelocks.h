@@ -40,6 +40,8 @@ struct WriteLock {
 QString lockKey(const QString& first, const QString& second);
 
 // Inside a write transaction: takes the locks not held yet, in the fixed order, in one request.
+// On a server the request goes with the next statement whose answer is read, so the locks are
+// held from that statement on (before anything it reads), and a lock that times out fails it.
 void takeWriteLocks(Connection& connection, QVector<WriteLock> locks);
 void takeWriteLock(Connection& connection, LockClass lockClass, const QString& key);
 
