@@ -473,11 +473,17 @@ void scansOnServer(const QString& server, const shop::Goods& goods) {
         till::Payment paid;
         paid.due = till::updateSaleTotal(rung).toDouble();
         paid.cash = paid.due;
+        // BENCH_STATEMENTS=1 lists the last payment's statements as they are sent.
+        const bool listed = run == runsOf(11) - 1 && qEnvironmentVariableIsSet("BENCH_STATEMENTS");
+        if (listed)
+            connection().observeStatements(
+                [](const db::Statement& s) { std::printf("  %s\n", qPrintable(s.sql.left(130))); });
         const double took = seconds([&] {
             booked = trafficOf([&] {
                 if (till::commitTillSale(paying, paid).isEmpty()) throw std::runtime_error("not booked");
             });
         });
+        if (listed) connection().observeStatements({});
         if (run >= 0) checkouts.push_back(took);
     }
     std::printf("%-44s %-26s %s\n", "payment of a 10-line sale", msText(spreadOf(checkouts)).c_str(),

@@ -114,7 +114,7 @@ void recalculate(const LedgerTable& ledger, const QVariantList& key, const QStri
     const QString chained = QString("select id, (%1 + sum(%2) over (order by %3, id)) / 1000000.0 "
                                     "as chained%4%5%6")
                                 .arg(before, movement, ledger.date, where, fromHere, ledger.takenCondition);
-    db.exec(
+    db.execUnread(
         db::Statement(QString("update %1 set %2 = walked.chained from (%3) walked where %1.id = walked.id "
                               "and (%1.%2 is null or %1.%2 <> walked.chained)")
                           .arg(ledger.table, ledger.balance, chained),
@@ -129,10 +129,10 @@ void recalcPartner(const QString& partnerCode, const QString& type, const QStrin
         "coalesce((select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq desc, "
         "id desc limit 1), 0)";
     if (type == "kh")
-        schema::database().exec(db::Statement("update jxc_khxx set kh_lwje=" + last + " where kh_sn=?",
+        schema::database().execUnread(db::Statement("update jxc_khxx set kh_lwje=" + last + " where kh_sn=?",
                                               {type, partnerCode, partnerCode}));
     else if (type == "ghs")
-        schema::database().exec(db::Statement("update jxc_ghsxx set ghs_lwje=" + last + " where ghs_sn=?",
+        schema::database().execUnread(db::Statement("update jxc_ghsxx set ghs_lwje=" + last + " where ghs_sn=?",
                                               {type, partnerCode, partnerCode}));
 }
 

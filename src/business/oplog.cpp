@@ -8,7 +8,7 @@
 namespace business {
 
 void writeLog(const QString& note) {
-    schema::database().exec(db::Statement(
+    schema::database().execUnread(db::Statement(
         "insert into jxc_log (log_time, a_name, log_note) values (?, ?, ?)",
         {QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"), session().a_name, note}));
 }

@@ -29,7 +29,7 @@ constexpr const char* companyPays = "我方付运费";
 void appendChargeRows(const CompanyCharges& charges, const QString& chargeName, double amount) {
     const QString note = charges.documentName + charges.number + "产生的" + chargeName;
     const QString operatorName = session().a_name;
-    schema::database().exec(db::Statement(
+    schema::database().execUnread(db::Statement(
         "insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, fy_note, a_name, fy_sc, de_sn, fy_kmmc, "
         "fy_chk, fy_flag) values (?, ?, ?, ?, ?, ?, ?, '费用', '100001', '现金', '1', '1')",
         {charges.number, charges.date, chargeName, -amount, charges.handlerCode, note, operatorName}));
@@ -49,7 +49,7 @@ QString documentDate(const QString& stored) {
 }
 
 void appendJournalRow(const JournalEntry& e) {
-    schema::database().exec(db::Statement(
+    schema::database().execUnread(db::Statement(
         "insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, u_name, ghs_name, ghs_sn, ck_name, xj_kmmc, "
         "xj_note, a_name, xj_chk, xj_ljje) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', 0)",
         {e.date, e.number, e.kind, e.amount, e.handlerName, e.partnerName, e.partnerCode, e.warehouseName,
@@ -57,7 +57,7 @@ void appendJournalRow(const JournalEntry& e) {
 }
 
 void appendPartnerRow(const PartnerEntry& e) {
-    schema::database().exec(db::Statement(
+    schema::database().execUnread(db::Statement(
         "insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_yfje, k_type, "
         "k_djlx, k_djtxt, k_note, k_flag, k_rq, gl_djh) values (?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, ?, ?)",
         {e.partnerCode, session().a_name, e.handlerCode, e.account, e.paid, e.due, e.partnerType, e.billKind,
@@ -66,7 +66,7 @@ void appendPartnerRow(const PartnerEntry& e) {
 
 void appendInvoiceRow(const PartnerEntry& e, double invoiced, const QString& invoiceNo) {
     const QString operatorName = session().a_name;
-    schema::database().exec(db::Statement(
+    schema::database().execUnread(db::Statement(
         "insert into jxc_fpdjb (fp_ghskh, a_name, u_sn, fp_sfje, fp_qcje, fp_yfje, fp_kpje, fp_no, fp_type, "
         "fp_djlx, fp_djtxt, fp_note, fp_flag, fp_rq, gl_djh, fp_check, fp_checker, fp_chkrq) "
         "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 1, ?, ?)",
@@ -116,7 +116,7 @@ void refreshMonthTotals(const QString& warehouse, const QString& date) {
 }
 
 void queueForScheduling(const QString& number, const QString& requiredDate) {
-    schema::database().exec(db::Statement(
+    schema::database().execUnread(db::Statement(
         "insert into jxc_planpd (gl_djh, g_sn, plan_yqrq, plan_jhrq, plan_sort, plan_note, id2, a_name, "
         "plan_down, plan_up, plan_flag) values (?, '', ?, '', 0, '', 0, ?, '下移', '上移', 0)",
         {number, requiredDate, session().a_name}));
@@ -175,7 +175,7 @@ void appendRows(const char* table, const QVector<QVector<ColumnValue>>& rows) {
         for (int i = 0; i < block; ++i)
             for (const ColumnValue& item : rows.at(next + i))
                 bound << item.value;
-        schema::database().exec(
+        schema::database().execUnread(
             db::Statement(QString("insert into %1 (%2) values %3")
                               .arg(table, columns.join(", "), QStringList(block, marks).join(", ")),
                           bound));
@@ -256,7 +256,7 @@ void applyStockMovement(const StockMovement& m) {
         "select id, kc_sl, kc_zsl, kc_xssl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1",
         {m.goods, m.warehouse}));
     if (row.isEmpty()) {
-        schema::database().exec(db::Statement(
+        schema::database().execUnread(db::Statement(
             "insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) values (?, ?, ?, ?, ?, ?)",
             {m.physical, m.firstCost, m.sold, m.goods, m.warehouse, m.book}));
         return;
@@ -276,7 +276,7 @@ void applyStockMovement(const StockMovement& m) {
         values << computeMovingCost(m.goods, m.warehouse, m.book, m.price).toDouble();
     }
     values << id;
-    schema::database().exec(db::Statement(sql + " where id=?", values));
+    schema::database().execUnread(db::Statement(sql + " where id=?", values));
 }
 
 bool eachOnce(const QStringList& goods) {
@@ -331,7 +331,7 @@ void applyStockMovements(const QVector<StockMovement>& movements) {
     for (const StockMovement& m : movements) {
         const auto row = rows.constFind(m.goods);
         if (row == rows.constEnd()) {
-            db.exec(db::Statement("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) values "
+            db.execUnread(db::Statement("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) values "
                                   "(?, ?, ?, ?, ?, ?)",
                                   {m.physical, m.firstCost, m.sold, m.goods, m.warehouse, m.book}));
             continue;

@@ -166,13 +166,13 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
         const double average = weightedGoodsCost(line.goods, line.price);
         // The total stock moves in the statement: the other warehouses' documents move it too.
         if (purchase)
-            schema::database().exec(
+            schema::database().execUnread(
                 db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)+1, "
                               "g_scjj=?, ghs_sn=?, "
                               "g_pjjj=? where g_sn=?",
                               {line.received, line.price, h.partnerCode, average, line.goods}));
         else
-            schema::database().exec(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)+?, "
+            schema::database().execUnread(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)+?, "
                                                   "g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? where g_sn=?",
                                                   {line.received, average, line.goods}));
     }
@@ -190,7 +190,7 @@ void checkPurchaseBill(const QString& number) {
     postMoney(h, number, "采购进货", -h.paid, payable, "CJ", "采购进货单");
     postCompanyCharges(h, "采购单", number);
 
-    schema::database().exec(db::Statement("update jxc_jhsp set id2=id, jh_qxsl=0 where j_sn=?", {number}));
+    schema::database().execUnread(db::Statement("update jxc_jhsp set id2=id, jh_qxsl=0 where j_sn=?", {number}));
 
     const db::ResultSet lines = schema::database().select(db::Statement(
         "select g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxje, jh_dzl, jh_bz, a_name, jh_rksl, "
@@ -225,9 +225,9 @@ void checkPurchaseBill(const QString& number) {
     if (isOn(systemParams().cs_scjh)) {
         queueForScheduling(number, h.deliveryDate);
         if (!isOn(systemParams().cs_sprk))
-            schema::database().exec(
+            schema::database().execUnread(
                 db::Statement("update jxc_jhsp set t_scrq=? where j_sn=?", {h.date, number}));
-        schema::database().exec(
+        schema::database().execUnread(
             db::Statement("update jxc_jhsp set t_ph=? where j_sn=?", {h.deliveryDate, number}));
     }
 }

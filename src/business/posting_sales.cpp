@@ -99,7 +99,7 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
         applyStockMovement(
             {line.goods, h.warehouseCode, -line.shipped, -line.quantity, line.quantity, false, 0, line.cost});
         // Moved in the statement: the goods' total stock is shared by the sales of every warehouse.
-        schema::database().exec(db::Statement(
+        schema::database().execUnread(db::Statement(
             "update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?",
             {line.shipped, line.goods}));
         recalcStockLedger(line.ledgerId, false);
@@ -154,11 +154,11 @@ void planMaterials(const DocumentHeader& h, const QString& number) {
 
     queueForScheduling(number, h.deliveryDate);
     if (!isOn(systemParams().cs_spck))
-        schema::database().exec(
+        schema::database().execUnread(
             db::Statement("update jxc_lsxssp set t_jhrq=? where gl_djh=?", {h.date, number}));
-    schema::database().exec(
+    schema::database().execUnread(
         db::Statement("update jxc_lsxssp set t_yjrq=? where gl_djh=?", {h.deliveryDate, number}));
-    schema::database().exec(db::Statement(
+    schema::database().execUnread(db::Statement(
         "insert into jxc_plan (gl_djh, jg_ddh, kh_sn, u_sn, a_name, jg_jhrq, jg_rq, jg_note, jg_status, "
         "jg_checker, jg_chkrq) select gl_djh, ls_fdmc, kh_sn, u_sn, a_name, ls_ckrq, ?, ls_note, ls_status, "
         "ls_checker, ls_chkrq from jxc_lsxsd where gl_djh=? order by id limit 1",
@@ -281,9 +281,9 @@ void checkSalesBill(const QString& number) {
     postMoney(h, number, "商品销售", h.paid, receivable, "XS", "商品销售单");
     postCompanyCharges(h, "销售单", number);
 
-    schema::database().exec(
+    schema::database().execUnread(
         db::Statement("update jxc_lsxssp set id2=id, ls_dhbz=0, ls_qxsl=0 where gl_djh=?", {number}));
-    schema::database().exec(
+    schema::database().execUnread(
         db::Statement("update jxc_lsxssp set ls_dhbz=1 where gl_djh=? and ls_cksl=ls_sl", {number}));
 
     const db::ResultSet lines = schema::database().select(db::Statement(
@@ -433,7 +433,7 @@ void checkExchangeBill(const QString& number) {
                       h.note, h.date, number});
     recalcLedger(h.partnerCode, "kh", h.date);
 
-    db.exec(db::Statement(
+    db.execUnread(db::Statement(
         "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
         "ls_jsfs, ls_kmmc, ls_status, ls_checker, ls_chkrq, ls_yhje, ls_th, ls_qk, ls_dhbz, ls_hkje, "
         "ls_fpje, "
@@ -498,7 +498,7 @@ void checkExchangeBill(const QString& number) {
                                  {"t_ph", ""},
                                  {"t_ddh", ""}});
     }
-    db.exec(db::Statement("update jxc_xshhsp set id2=id where gl_djh=?", {number}));
+    db.execUnread(db::Statement("update jxc_xshhsp set id2=id where gl_djh=?", {number}));
     for (const Moved& m : moved) {
         const GoodsInfo info = goodsInfo(m.goods);
         // The profit is the amount less the cost, for goods taken back as well.
@@ -533,7 +533,7 @@ void checkExchangeBill(const QString& number) {
         const double quantity = rows.valueAt(i, 2).toDouble();
         applyStockMovement({goods, h.warehouseCode, -quantity, -quantity, quantity, false, 0,
                             rows.valueAt(i, 3).toDouble()});
-        db.exec(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 "
+        db.execUnread(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 "
                               "where g_sn=?",
                               {quantity, goods}));
         recalcStockLedger(rows.valueAt(i, 0).toLongLong(), false);

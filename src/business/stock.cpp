@@ -214,14 +214,14 @@ void moveMonthRow(const QString& warehouse, const QString& month, const StockSum
         "select id, coalesce(js_sl, 0), coalesce(js_zje, 0) from jxc_kcjs where ck_sn=? and js_rq=?",
         {warehouse, month}));
     for (int r = 0; r < row.recordCount(); ++r)
-        db.exec(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where id=?",
+        db.execUnread(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where id=?",
                               {row.valueAt(r, 1).toDouble() + change.quantity,
                                row.valueAt(r, 2).toDouble() + change.value, row.valueAt(r, 0)}));
 }
 
 void setMonthRow(const QString& warehouse, const QString& month, const StockSums& sums) {
     lockMonthTotals({warehouse});
-    schema::database().exec(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?",
+    schema::database().execUnread(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?",
                                           {sums.quantity, sums.value, warehouse, month}));
 }
 

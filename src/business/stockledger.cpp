@@ -108,7 +108,7 @@ void rewriteRows(const std::vector<Rewrite>& rewrites) {
                 values << field;
             values << (rewritten.otherId.isValid() ? rewritten.otherId : QVariant(qlonglong(rewritten.id)));
         }
-        db.exec(db::Statement(sql, values));
+        db.execUnread(db::Statement(sql, values));
         next += size_t(block);
     }
 }
@@ -212,13 +212,13 @@ void updateglist(const QString& goods, const QString& warehouse, const QString& 
     }
     // The warehouse cost first, so that the goods' average takes this warehouse's new cost.
     noteStockRowChange(goods, warehouse);
-    db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?",
+    db.execUnread(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?",
                           {state.cost, goods, warehouse}));
     const db::ResultSet sums = db.select(
         db::Statement("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?", {goods}));
     const double book = db::roundToStorage(sums.valueAt(0, 1).toDouble());
     if (book != 0)
-        db.exec(db::Statement("update jxc_goods set g_pjjj=? where g_sn=?",
+        db.execUnread(db::Statement("update jxc_goods set g_pjjj=? where g_sn=?",
                               {roundAmount(std::fabs(sums.valueAt(0, 0).toDouble() / book)), goods}));
 }
 
@@ -295,7 +295,7 @@ void recalcStockLedger(qlonglong anchorId, bool leaveOutDocument) {
 
     if (isCostBearing(anchorKind)) {
         noteStockRowChange(goods, warehouse);
-        db.exec(
+        db.execUnread(
             db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?", {cost, goods, warehouse}));
     }
 }
@@ -402,7 +402,7 @@ void updateFromValues(const QString& table, const QString& set, const QString& w
                 QString(" and %1.%2 in (%3)").arg(table, keyColumn, db::textListSelect(schema::database()));
             values << db::textListValue(keys);
         }
-        schema::database().exec(
+        schema::database().execUnread(
             db::Statement(QString("update %1 set %2 from (values %3) v where %4")
                               .arg(table, set, QStringList(block, row).join(", "), condition),
                           values));

@@ -36,8 +36,8 @@ void moveNonCashPart(const QString& number, const QString& account, double amoun
     if (cash.isEmpty()) return;
     const QVariant id = cash.valueAt(0, 0);
     const QString date = cash.textAt(0, 1);
-    database.exec(db::Statement("update jxc_xjyh set xj_je = xj_je - ? where id = ?", {amount, id}));
-    database.exec(db::Statement("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_chk, u_name, "
+    database.execUnread(db::Statement("update jxc_xjyh set xj_je = xj_je - ? where id = ?", {amount, id}));
+    database.execUnread(db::Statement("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_chk, u_name, "
                                 "ghs_name, ghs_sn, ck_name, xj_kmmc, "
                                 "xj_note, a_name) select xj_rq, gl_djh, xj_dlx, ?, xj_chk, u_name, ghs_name, "
                                 "ghs_sn, ck_name, ?, xj_note, "
@@ -129,7 +129,7 @@ QString commitOnce(const TillSale& sale, const Payment& payment) {
     // A stocktaking saved by another program while the customer paid locks the sale as well.
     if (const QString lockNow = stocktakingLock(number); lockNow != "ok") throw business::Refusal(lockNow);
     business::releaseHolds(context.holdKey);
-    database.exec(db::Statement("update jxc_lsxssp set ls_cksl = ls_sl, ls_zcb = ls_cbj * ls_sl, "
+    database.execUnread(db::Statement("update jxc_lsxssp set ls_cksl = ls_sl, ls_zcb = ls_cbj * ls_sl, "
                                 "ls_zsl = ls_sl * g_zhxs, ls_je = ls_zje, ls_taxdj = ls_dj where gl_djh = ?",
                                 {number}));
     // The checkout key tested the stock before the payment; while the customer paid, another
@@ -138,7 +138,7 @@ QString commitOnce(const TillSale& sale, const Payment& payment) {
         const QString shortage = business::checkNegativeStock(number, sale.warehouse, "XS");
         if (!shortage.isEmpty()) throw StockShortage(shortage);
     }
-    database.exec(db::Statement(
+    database.execUnread(db::Statement(
         "insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, pos_cbj, "
         "pos_zcb, pos_lsj, pos_zsl, dw_name, g_sptm, g_zhxs, t_zp) "
         "select gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, ls_cbj, ls_zcb, ls_lsj, ls_zsl, "
@@ -151,7 +151,7 @@ QString commitOnce(const TillSale& sale, const Payment& payment) {
             .toDouble();
     const double received = business::roundTo(payment.due - payment.roundOff, 6);
     const double change = changeOf(payment);
-    database.exec(
+    database.execUnread(
         db::Statement("insert into jxc_posxsd (gl_djh, hy_sn, pos_xsrq, kh_sn, ck_sn, pos_yfje, pos_sfje, "
                       "pos_mlje, pos_yhje, "
                       "pos_yhzkje, a_name, u_sn, pos_note, pos_zffs, pos_xj, pos_yhk, pos_wxje, pos_zfbje, "
@@ -161,7 +161,7 @@ QString commitOnce(const TillSale& sale, const Payment& payment) {
                       {number, now, sale.customer, sale.warehouse, received, received, payment.roundOff,
                        payment.roundOff, discount + payment.roundOff, sale.operatorName, sale.salesperson,
                        sale.note, payment.cash, payment.card, payment.wechat, payment.alipay, change}));
-    database.exec(db::Statement(
+    database.execUnread(db::Statement(
         "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, a_name, ls_note, ls_sfje, ls_xsrq, ls_yfje, "
         "ls_yhje, "
         "ls_th, ls_qk, hy_sn, ls_jsfs, ls_kmmc, ls_status, ls_checker, ls_chkrq, ls_dhbz, ls_hkje, ls_fpno, "
@@ -172,7 +172,7 @@ QString commitOnce(const TillSale& sale, const Payment& payment) {
     if (payment.roundOff != 0) business::spreadSalesDiscount(number, received, payment.due);
     business::checkSalesBill(number);
     moveNonCashPart(number, sale.account, qMin(payment.card + payment.wechat + payment.alipay, received));
-    database.exec(db::Statement("update jxc_goodslist set gl_fdmc = '99' where gl_djh = ?", {number}));
+    database.execUnread(db::Statement("update jxc_goodslist set gl_fdmc = '99' where gl_djh = ?", {number}));
     tx.commit();
     return number;
 }
