@@ -39,10 +39,11 @@ QString nextMasterCode(const QString& highest) {
     return QString::number(toWholeNumber(highest) + 1);
 }
 
-// The highest stored number that begins with the stem (its letters in either case, as a like
-// compares them), ordered as serials grow. Each spelling of the stem is a range of the number's
-// index, so the till's tables of a year of sales are not read whole at every new number.
-QString highestNumber(const QString& table, const QString& column, const QString& stem) {
+// The highest stored number of a table that begins with the stem (its letters in either case, as
+// a like compares them), ordered as serials grow: a select of one row. Each spelling of the stem
+// is a range of the number's index, so the till's tables of a year of sales are not read whole at
+// every new number.
+db::Statement highestNumber(const QString& table, const QString& column, const QString& stem) {
     requireColumn(table, column);
     if (stem.isEmpty()) throw db::DbError(db::DbError::Kind::Usage, "a number's stem is empty");
     QStringList spellings{stem};
@@ -65,11 +66,9 @@ QString highestNumber(const QString& table, const QString& column, const QString
         ranges << QString("(%1 >= ? and %1 < ?)").arg(column);
         values << spelling << next;
     }
-    return schema::getValue(
-        db::Statement(QString("select %2 from %1 where %3 order by length(%2) desc, %2 desc "
-                              "limit 1")
-                          .arg(table, column, ranges.join(" or ")),
-                      values));
+    return db::Statement(QString("select %2 as n from %1 where %3 order by length(%2) desc, %2 desc limit 1")
+                             .arg(table, column, ranges.join(" or ")),
+                         values);
 }
 
 bool greaterNumber(const QString& a, const QString& b) {
@@ -93,14 +92,21 @@ QList<QPair<QString, QString>> sharedNumberColumns(const QString& prefix) {
 QString nextBillNoOver(const QList<QPair<QString, QString>>& columns, const QString& prefix,
                        const QDate& date) {
     const QString stem = prefix + date.toString("yyMMdd");
-    QStringList candidates;
-    for (const auto& [table, column] : columns)
-        candidates << highestNumber(table, column, stem);
-    // A number a window holds is taken even before its first line is stored.
-    candidates << highestNumber(holdTable, "gl_djh", stem);
+    // Every table's highest in one read; a number a window holds is taken even before its first
+    // line is stored.
+    QList<QPair<QString, QString>> places = columns;
+    places << qMakePair(QString(holdTable), QString("gl_djh"));
+    QStringList arms;
+    QVariantList values;
+    for (const auto& [table, column] : std::as_const(places)) {
+        const db::Statement highest = highestNumber(table, column, stem);
+        arms << QString("select n from (%1) h%2").arg(highest.sql).arg(arms.size());
+        values << highest.values;
+    }
+    const db::ResultSet candidates = schema::database().select(db::Statement(arms.join(" union all "), values));
     QString taken;
-    for (const QString& candidate : candidates)
-        if (greaterNumber(candidate, taken)) taken = candidate;
+    for (int r = 0; r < candidates.recordCount(); ++r)
+        if (const QString candidate = candidates.textAt(r, 0); greaterNumber(candidate, taken)) taken = candidate;
     if (taken.size() <= 12) return stem + firstSerial;
     // Serials run from 10001; past 99999 they grow to six digits rather than repeat.
     const qint64 serial = std::max<qint64>(toWholeNumber(taken.mid(stem.size())), 10000);
@@ -288,10 +294,11 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     // Named in the message of a save whose COMMIT reply is lost.
     db.setTransactionSubject(QString("单据 %1").arg(taken));
     if (!holder.key.isEmpty()) {
-        db.exec(db::Statement("delete from jxc_numberhold where hold_key = ? and gl_djh <> ?",
-                              {holder.key, taken}));
-        if (!holdsNumber(taken, holder.key))
-            db.exec(db::Statement(
+        db.execUnread(db::Statement("delete from jxc_numberhold where hold_key = ? and gl_djh <> ?",
+                                    {holder.key, taken}));
+        // The number the window held and keeps is held still: the delete spares it.
+        if (!(held && taken == number) && !holdsNumber(taken, holder.key))
+            db.execUnread(db::Statement(
                 "insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) "
                 "values (?, ?, ?, ?, ?)",
                 {taken, holder.key, holder.operatorName,
