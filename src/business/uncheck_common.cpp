@@ -3,6 +3,7 @@
 #include "business/documentkind.h"
 #include "business/negativestock.h"
 #include "business/posting_common.h"
+#include "business/postinglocks.h"
 #include "business/prompts.h"
 #include "business/refusal.h"
 #include "business/rights.h"
@@ -11,6 +12,7 @@
 #include "business/stockledger.h"
 #include "business/systemparams.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
 namespace business::uncheck {
@@ -187,6 +189,9 @@ QString CancelGrounds::refusalNow() const {
              {number_}});
         if (first.toLongLong() != firstId_) return cancelledMeanwhileText(number_);
     }
+    // The stock rows the cancel moves are read and written under their locks, as a check's are:
+    // another program's posting of the same goods waits, and the tests below read them settled.
+    if (const DocumentKind* kind = documentKind(number_)) lockDocumentForPosting(*kind, number_, QString());
     for (const auto& retest : retests_) {
         const QString refused = retest();
         if (!refused.isEmpty()) return refused;
@@ -201,14 +206,18 @@ QString cancelledMeanwhileText(const QString& number) {
 
 void commitCancel(const CancelGrounds& grounds, const std::function<void()>& work) {
     try {
-        db::Transaction transaction(schema::database());
-        const QString refused = grounds.refusalNow();
-        if (!refused.isEmpty()) throw Refusal(refused);
-        // Every cancel moves the month totals by the change it makes to the stock.
-        StockTotalsScope totals;
-        work();
-        totals.finish();
-        transaction.commit();
+        // A cancel that met another program's write (a deadlock, a lock past the timeout) was
+        // rolled back whole: it runs again, finding its grounds again.
+        db::retryWrites(schema::database(), [&] {
+            db::Transaction transaction(schema::database());
+            const QString refused = grounds.refusalNow();
+            if (!refused.isEmpty()) throw Refusal(refused);
+            // Every cancel moves the month totals by the change it makes to the stock.
+            StockTotalsScope totals;
+            work();
+            totals.finish();
+            transaction.commit();
+        });
     } catch (const Refusal& refused) {
         // The transaction has rolled back: nothing of the cancel stays, and no box is shown while
         // it is open.

@@ -1,6 +1,13 @@
 #include "business/posting_purchase.h"
 #include "business/uncheck_purchase.h"
+#include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
+#include "support/fixture.h"
 #include "uncheckroundtrip.h"
+
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -173,6 +180,37 @@ TEST_F(UncheckPurchase, ALinkedReturnReopensTheRestOfThePurchase) {
     EXPECT_EQ(text("select jh_qxsl from jxc_jhsp where id=?", {purchaseLine}), "0");
     EXPECT_EQ(text("select id2 from jxc_thsp"), "0");
     EXPECT_EQ(rowOf("select th_status, th_note, th_hkje from jxc_thd"), (QStringList{"0", "", "0"}));
+}
+
+// On a server a cancel that waits for another program's lock past the timeout is rolled back
+// whole and runs again, without asking again, once the lock is free.
+TEST_F(UncheckPurchase, ACancelThatWaitedPastTheLockTimeoutRunsAgainWhole) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "writers side by side on a server";
+    const QString number = "CJ24031010001";
+    addPurchase({.number = number, .date = "2024-03-10", .due = 60, .paid = 60});
+    addPurchaseLine(number, "G1", 5, 1, 5, true);
+    const QString before = effects();
+    checkPurchase(number);
+    db::Connection other;
+    other.openServer(testing_support::serverDatabase(serverDatabase_), QString());
+    connection().setLockTimeout(300);
+    std::atomic<bool> holding{false};
+    std::thread holder([&] {
+        db::Transaction tx(other);
+        db::takeWriteLock(other, db::LockClass::StockRow, db::lockKey("G1", "100001"));
+        other.select("select count(*) from jxc_kcsp");
+        holding = true;
+        QThread::msleep(700);
+        tx.commit();
+    });
+    while (!holding)
+        QThread::msleep(5);
+    prompts_.answer(true);
+    EXPECT_NO_THROW(business::uncheckPurchaseBill(number));
+    holder.join();
+    connection().setLockTimeout(8000);
+    EXPECT_TRUE(cancelled());
+    EXPECT_EQ(effects(), before);
 }
 
 } // namespace
