@@ -258,20 +258,21 @@ bool numberIsFree(const NumberTables& tables, const QString& number, const Numbe
 }
 
 QString takeNumber(const NumberTables& tables, const QString& number, const QString& date,
-                   const NumberHolder& holder) {
+                   const NumberHolder& holder, std::optional<bool> heldAlready) {
     db::Connection& db = schema::database();
     if (db.transactionDepth() == 0)
         throw db::DbError(db::DbError::Kind::Usage, "a number is taken inside a write transaction");
     const QDate day = QDate::fromString(date, "yyyy-MM-dd");
     if (!day.isValid()) throw ConversionError(QString("'%1' is not a valid date").arg(date).toStdString());
     const QString stem = tables.prefix + day.toString("yyMMdd");
-    // A number held by a program that has ended is free again.
-    releaseOrphanedHolds();
-    if (!holder.key.isEmpty()) registerHoldOwner();
     // A number the window holds already stays its own without the sequence's lock (nobody else
     // takes a held number); finding a free one and holding it is done under the lock, taken as
     // late as it can be: it is held until the transaction ends.
-    const bool held = number.startsWith(tables.prefix) && holdsNumber(number, holder.key);
+    // A number held by a program that has ended is free again.
+    releaseOrphanedHolds();
+    if (!holder.key.isEmpty()) registerHoldOwner();
+    const bool held = number.startsWith(tables.prefix) &&
+                      (heldAlready ? *heldAlready : holdsNumber(number, holder.key));
     if (!held) {
         QVector<db::WriteLock> locks{{db::LockClass::Number, stem}};
         if (number.startsWith(tables.prefix) && number.size() > stem.size())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 namespace db {
@@ -74,9 +76,10 @@ NumberHolder windowHolder(const QString& key);
 bool numberIsFree(const NumberTables& tables, const QString& number, const NumberHolder& holder);
 // Inside a write transaction: the number when it is free for the holder, else the next free
 // number of the date ("yyyy-MM-dd"). A window's hold is written with it (and its hold of any
-// other number given up).
+// other number given up). `heldAlready`: whether the holder is known to hold the number, read
+// in the same transaction (it is asked otherwise).
 QString takeNumber(const NumberTables& tables, const QString& number, const QString& date,
-                   const NumberHolder& holder);
+                   const NumberHolder& holder, std::optional<bool> heldAlready = std::nullopt);
 // Whether the window's key holds the number.
 bool holdsNumber(const QString& number, const QString& key);
 

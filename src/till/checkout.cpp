@@ -109,13 +109,8 @@ QString commitOnce(const TillSale& sale, const Payment& payment) {
                           {of, sale.operatorName}));
     };
 
-    const QString lock = stocktakingLock(number);
-    if (lock != "ok") throw business::Refusal(lock);
-    {
-        db::Transaction repair(database);
-        business::fixBillNoCollision(number, "XS");
-        repair.commit();
-    }
+    // Headers stored twice under the number are mended first (a write of its own, when there are).
+    business::fixBillNoCollision(number, "XS");
 
     db::Transaction tx(database);
     // The number is tested and the sale booked in one transaction: another document may have

@@ -149,12 +149,12 @@ void keepOwnNumber(SaleContext& sale) {
     // The lines under a number the till holds, or that nobody else holds, are the sale's. A number
     // nobody else holds is kept by the take (when it has the prefix), so when the sale moves its
     // lines go with it only under the till's own hold, read before the take gives that hold up.
+    const bool held = !sale.number.isEmpty() && business::holdsNumber(sale.number, sale.holdKey);
     const bool ownLines =
-        !sale.number.isEmpty() &&
-        (business::holdsNumber(sale.number, sale.holdKey) ||
-         (!sale.number.startsWith(tables.prefix) && business::numberIsFree(tables, sale.number, holder)));
+        held || (!sale.number.isEmpty() && !sale.number.startsWith(tables.prefix) &&
+                 business::numberIsFree(tables, sale.number, holder));
     const QString number =
-        business::takeNumber(tables, sale.number, QDate::currentDate().toString("yyyy-MM-dd"), holder);
+        business::takeNumber(tables, sale.number, QDate::currentDate().toString("yyyy-MM-dd"), holder, held);
     if (number != sale.number && ownLines)
         database().exec(db::Statement("update jxc_lsxssp set gl_djh = ? where gl_djh = ? and a_name = ?",
                                       {number, sale.number, sale.operatorName}));
