@@ -95,7 +95,9 @@ bool addToHeldSale(const SaleContext& sale, const NewLine& line, bool addsUp) {
                 held.sql,
             {sale.number, sale.operatorName, line.goods, line.barcode});
         more.values << held.values;
-        db.exec(more);
+        db.execUnread(more);
+        // The screen reads the lines next: read with the write.
+        db.readAhead(saleLinesStatement(sale));
         if (db.changes() > 0) {
             tx.commit();
             return true;
@@ -122,7 +124,8 @@ bool addToHeldSale(const SaleContext& sale, const NewLine& line, bool addsUp) {
     } else {
         insert.values << held.values;
     }
-    db.exec(insert);
+    db.execUnread(insert);
+    db.readAhead(saleLinesStatement(sale));
     const bool written = db.changes() > 0;
     tx.commit();
     return written;

@@ -174,6 +174,37 @@ TEST_F(ConnectionTest, TrafficCountsTheStatementsAndTheServersRoundTrips) {
         << "each unread write was saved with its transaction";
 }
 
+// A select read ahead with a write answers the same select asked next, after the commit, in no
+// round trip of its own on a server; any other statement in between, or another select, reads
+// afresh. On the file it is read when asked.
+TEST_F(ConnectionTest, ASelectReadAheadAnswersTheSameSelectAskedNext) {
+    const Statement lines("select t_name, t_sl from jxc_t where t_name = ? order by id", {"scan"});
+    const auto write = [&](int quantity, bool thenOther) {
+        db::Transaction tx(conn);
+        conn.execUnread(Statement("insert into jxc_t (t_name, t_sl) values (?, ?)", {"scan", quantity}));
+        conn.readAhead(lines);
+        tx.commit();
+        if (thenOther) conn.exec(Statement("update jxc_t set t_sl = t_sl + 10 where t_name = ?", {"scan"}));
+    };
+    write(1, false);
+    const db::Traffic before = conn.traffic();
+    db::ResultSet read = conn.select(lines);
+    EXPECT_EQ(read.recordCount(), 1);
+    EXPECT_EQ(read.text(1), "1");
+    if (testing_support::onServer()) {
+        EXPECT_EQ(conn.traffic().roundTrips, before.roundTrips);
+    }
+    // Asked again: read afresh.
+    EXPECT_EQ(conn.select(lines).recordCount(), 1);
+    write(2, true);
+    read = conn.select(lines);
+    ASSERT_EQ(read.recordCount(), 2);
+    EXPECT_EQ(read.text(1), "11") << "the answer read ahead is not given after another statement";
+    write(3, false);
+    EXPECT_EQ(conn.select(Statement("select count(*) from jxc_t where t_name = ?", {"scan"})).text(0), "3");
+    EXPECT_EQ(conn.select(lines).recordCount(), 3) << "another select in between reads afresh";
+}
+
 // A write whose answer is not read fails the statement it goes with, inside its transaction: the
 // action ends there, whole, and the next one works.
 TEST_F(ConnectionTest, AnUnreadWriteThatFailsFailsItsActionWhole) {

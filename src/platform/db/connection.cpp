@@ -155,6 +155,7 @@ void Connection::finalizeCache() {
 }
 
 void Connection::close() {
+    readAhead_.reset();
     endTransactionState();
     if (server_) {
         server_.reset();
@@ -269,6 +270,7 @@ void Connection::bindValues(sqlite3_stmt* stmt, const Statement& statement) {
 
 void Connection::execUnread(const Statement& given) {
     if (!server_) return exec(given);
+    readAhead_.reset();
     Statement cleaned;
     const Statement& statement = withoutNul(given, cleaned);
     checkWrittenTexts(statement);
@@ -277,6 +279,7 @@ void Connection::execUnread(const Statement& given) {
 }
 
 void Connection::exec(const Statement& given) {
+    readAhead_.reset();
     Statement cleaned;
     const Statement& statement = withoutNul(given, cleaned);
     checkWrittenTexts(statement);
@@ -335,9 +338,25 @@ QString columnText(sqlite3_stmt* stmt, int i) {
 
 } // namespace
 
+void Connection::readAhead(const Statement& given) {
+    readAhead_.reset();
+    if (!server_ || transactionDepth_ == 0) return;
+    Statement cleaned;
+    const Statement& statement = withoutNul(given, cleaned);
+    if (observer_) observer_(statement);
+    ResultSet answer = server_->select(statement);
+    readAhead_.emplace(statement, std::move(answer));
+}
+
 ResultSet Connection::select(const Statement& given) {
     Statement cleaned;
     const Statement& statement = withoutNul(given, cleaned);
+    if (readAhead_) {
+        std::optional<std::pair<Statement, ResultSet>> kept;
+        kept.swap(readAhead_);
+        if (kept->first.sql == statement.sql && kept->first.values == statement.values)
+            return std::move(kept->second);
+    }
     if (observer_) observer_(statement);
     if (server_) return server_->select(statement);
     if (transactionDepth_ == 0 && handle_) followFile(statement.sql);
@@ -379,6 +398,7 @@ ResultSet Connection::select(const Statement& given) {
 }
 
 ColumnStore Connection::selectColumns(const Statement& given) {
+    readAhead_.reset();
     Statement cleaned;
     const Statement& statement = withoutNul(given, cleaned);
     if (observer_) observer_(statement);
@@ -421,6 +441,7 @@ ColumnStore Connection::selectColumns(const Statement& given) {
 }
 
 void Connection::execScript(const QString& sql) {
+    readAhead_.reset();
     if (server_) return server_->execScript(sql);
     requireOpen(sql);
     if (transactionDepth_ == 0 && followFile(sql)) failGone(sql);
@@ -675,6 +696,7 @@ bool Connection::connectionLost() const {
 }
 
 void Connection::rollbackTransaction(int level) {
+    readAhead_.reset();
     if (level == 0) endTransactionState();
     if (server_) {
         server_->rollback(level);
@@ -757,6 +779,7 @@ void Prepared::step() {
 }
 
 Cursor::Cursor(Connection& connection, const Statement& given) : connection_(connection), sql_(given.sql) {
+    connection_.readAhead_.reset();
     Statement cleaned;
     const Statement& statement = withoutNul(given, cleaned);
     if (connection_.server_) {

@@ -62,6 +62,11 @@ public:
     // read, in the same round trip, and a failure of it is raised there. Elsewhere exec.
     void execUnread(const Statement& statement);
     ResultSet select(const Statement& statement);
+    // On a server inside a write transaction: reads the select now, in the round trip of the
+    // statements before it, and keeps the answer for the same select asked next, also after the
+    // commit, as long as no other statement runs in between (a screen reading what its write
+    // changed costs no round trip of its own). Nothing elsewhere.
+    void readAhead(const Statement& statement);
     // The same rows kept by column in their types, read straight from the engine: a long list
     // never holds a QVariant per cell on the way.
     ColumnStore selectColumns(const Statement& statement);
@@ -182,6 +187,8 @@ private:
     void endTransactionState();
     bool damaged_ = false;
     Traffic traffic_;
+    // A select read ahead and its answer (see readAhead).
+    std::optional<std::pair<Statement, ResultSet>> readAhead_;
     // The open file's device and inode, and its password, to follow a file put in its place.
     unsigned long long fileDevice_ = 0;
     unsigned long long fileInode_ = 0;
