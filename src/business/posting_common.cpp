@@ -48,30 +48,34 @@ QString documentDate(const QString& stored) {
     return stored.left(10);
 }
 
-void appendJournalRow(const JournalEntry& e) {
+void appendJournalRow(const JournalEntry& e, const std::shared_ptr<qint64>& id) {
     schema::database().execUnread(db::Statement(
         "insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, u_name, ghs_name, ghs_sn, ck_name, xj_kmmc, "
         "xj_note, a_name, xj_chk, xj_ljje) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', 0)",
         {e.date, e.number, e.kind, e.amount, e.handlerName, e.partnerName, e.partnerCode, e.warehouseName,
-         e.account, e.note, e.operatorName}));
+         e.account, e.note, e.operatorName}),
+        id);
 }
 
-void appendPartnerRow(const PartnerEntry& e) {
+void appendPartnerRow(const PartnerEntry& e, const std::shared_ptr<qint64>& id) {
     schema::database().execUnread(db::Statement(
         "insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_yfje, k_type, "
         "k_djlx, k_djtxt, k_note, k_flag, k_rq, gl_djh) values (?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, ?, ?)",
         {e.partnerCode, session().a_name, e.handlerCode, e.account, e.paid, e.due, e.partnerType, e.billKind,
-         e.billText, e.note, e.date, e.number}));
+         e.billText, e.note, e.date, e.number}),
+        id);
 }
 
-void appendInvoiceRow(const PartnerEntry& e, double invoiced, const QString& invoiceNo) {
+void appendInvoiceRow(const PartnerEntry& e, double invoiced, const QString& invoiceNo,
+                      const std::shared_ptr<qint64>& id) {
     const QString operatorName = session().a_name;
     schema::database().execUnread(db::Statement(
         "insert into jxc_fpdjb (fp_ghskh, a_name, u_sn, fp_sfje, fp_qcje, fp_yfje, fp_kpje, fp_no, fp_type, "
         "fp_djlx, fp_djtxt, fp_note, fp_flag, fp_rq, gl_djh, fp_check, fp_checker, fp_chkrq) "
         "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 1, ?, ?)",
         {e.partnerCode, operatorName, e.handlerCode, e.paid, e.due, invoiced, invoiceNo, e.partnerType,
-         e.billKind, e.billText, e.note, e.date, e.number, operatorName, e.date}));
+         e.billKind, e.billText, e.note, e.date, e.number, operatorName, e.date}),
+        id);
 }
 
 void postCompanyCharges(const CompanyCharges& charges) {
@@ -398,21 +402,24 @@ DocumentHeader readDocumentHeader(const db::Statement& select, const QString& nu
 
 void postMoney(const DocumentHeader& h, const QString& number, const char* journalKind, double journalAmount,
                double due, const char* billKind, const char* billText) {
+    // The rows are written together and their ids read at once.
+    const auto journalId = std::make_shared<qint64>(0);
+    const auto partnerId = std::make_shared<qint64>(0);
+    const auto invoiceId = std::make_shared<qint64>(0);
     appendJournalRow({h.date, number, journalKind, journalAmount, h.handlerName, h.partnerName, h.partnerCode,
-                      h.warehouseName, h.account, h.note, session().a_name});
-    // The new rows come after every row of the ledger but those of later dates: the chain is
-    // taken on from them.
-    recalcAccountLedgerFrom(h.account, h.date, schema::database().lastInsertId());
-
+                      h.warehouseName, h.account, h.note, session().a_name},
+                     journalId);
     const PartnerEntry entry{h.partnerCode, h.partnerType, h.handlerCode, h.account, h.paid, due,
                              billKind,      billText,      h.note,        h.date,    number};
-    appendPartnerRow(entry);
-    recalcLedgerFrom(h.partnerCode, h.partnerType, h.date, schema::database().lastInsertId());
-
-    if (isOn(systemParams().cs_kp)) {
-        appendInvoiceRow(entry, h.invoiced, h.invoiceNo);
-        recalcInvoiceLedgerFrom(h.partnerCode, h.partnerType, h.date, schema::database().lastInsertId());
-    }
+    appendPartnerRow(entry, partnerId);
+    const bool invoices = isOn(systemParams().cs_kp);
+    if (invoices) appendInvoiceRow(entry, h.invoiced, h.invoiceNo, invoiceId);
+    schema::database().lastInsertId();
+    // The new rows come after every row of the ledger but those of later dates: the chain is
+    // taken on from them.
+    recalcAccountLedgerFrom(h.account, h.date, *journalId);
+    recalcLedgerFrom(h.partnerCode, h.partnerType, h.date, *partnerId);
+    if (invoices) recalcInvoiceLedgerFrom(h.partnerCode, h.partnerType, h.date, *invoiceId);
 }
 
 void postCompanyCharges(const DocumentHeader& h, const QString& documentName, const QString& number) {

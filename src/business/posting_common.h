@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "business/refusal.h"
 #include <QHash>
 #include <QString>
@@ -40,7 +42,7 @@ struct JournalEntry {
     QString note;
     QString operatorName;
 };
-void appendJournalRow(const JournalEntry& entry);
+void appendJournalRow(const JournalEntry& entry, const std::shared_ptr<qint64>& id = {});
 
 // One row of the receivable/payable ledger or of the invoice ledger of a document.
 struct PartnerEntry {
@@ -56,10 +58,11 @@ struct PartnerEntry {
     QString date;
     QString number;
 };
-void appendPartnerRow(const PartnerEntry& entry);
+void appendPartnerRow(const PartnerEntry& entry, const std::shared_ptr<qint64>& id = {});
 // The invoice row of the same entry, with the invoiced amount and number; checked by the operator
 // with the document's date.
-void appendInvoiceRow(const PartnerEntry& entry, double invoiced, const QString& invoiceNo);
+void appendInvoiceRow(const PartnerEntry& entry, double invoiced, const QString& invoiceNo,
+                      const std::shared_ptr<qint64>& id = {});
 
 // Freight and packing paid by the company ("我方付运费"): one expense row and one journal row for
 // each charge above 0, then the account's running balance. documentName is "采购单" or "销售单".

@@ -139,11 +139,6 @@ QString commitOnce(const TillSale& sale, const Payment& payment) {
         "select gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, ls_cbj, ls_zcb, ls_lsj, ls_zsl, "
         "dw_name, g_sptm, g_zhxs, coalesce(t_zp, '') from jxc_lsxssp where gl_djh = ? order by id",
         {number}));
-    const double discount =
-        schema::getValue(db::Statement("select coalesce(sum(ls_dj * ls_sl - ls_zje), 0) from jxc_lsxssp "
-                                       "where gl_djh = ?",
-                                       {number}))
-            .toDouble();
     const double received = business::roundTo(payment.due - payment.roundOff, 6);
     const double change = changeOf(payment);
     database.execUnread(
@@ -152,9 +147,12 @@ QString commitOnce(const TillSale& sale, const Payment& payment) {
                       "pos_yhzkje, a_name, u_sn, pos_note, pos_zffs, pos_xj, pos_yhk, pos_wxje, pos_zfbje, "
                       "pos_czk, pos_djq, "
                       "pos_jfye, pos_rjid, pos_bcjf, pos_zjf, pos_zlje) "
-                      "values (?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, 0, 0, 0, '', 0, 0, ?)",
+                      // The discount of the lines with the rounding off, to the places a bound amount keeps.
+                      "values (?, '', ?, ?, ?, ?, ?, ?, ?, round((select coalesce(sum(ls_dj * ls_sl - ls_zje), 0) "
+                      "from jxc_lsxssp where gl_djh = ?) + cast(? as real), 6), ?, ?, ?, 1, ?, ?, ?, ?, 0, 0, 0, "
+                      "'', 0, 0, ?)",
                       {number, now, sale.customer, sale.warehouse, received, received, payment.roundOff,
-                       payment.roundOff, discount + payment.roundOff, sale.operatorName, sale.salesperson,
+                       payment.roundOff, number, payment.roundOff, sale.operatorName, sale.salesperson,
                        sale.note, payment.cash, payment.card, payment.wechat, payment.alipay, change}));
     database.execUnread(db::Statement(
         "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, a_name, ls_note, ls_sfje, ls_xsrq, ls_yfje, "

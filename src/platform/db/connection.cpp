@@ -269,13 +269,21 @@ void Connection::bindValues(sqlite3_stmt* stmt, const Statement& statement) {
 }
 
 void Connection::execUnread(const Statement& given) {
-    if (!server_) return exec(given);
+    execUnread(given, nullptr);
+}
+
+void Connection::execUnread(const Statement& given, const std::shared_ptr<qint64>& insertedId) {
+    if (!server_) {
+        exec(given);
+        if (insertedId) *insertedId = lastInsertId();
+        return;
+    }
     readAhead_.reset();
     Statement cleaned;
     const Statement& statement = withoutNul(given, cleaned);
     checkWrittenTexts(statement);
     if (observer_) observer_(statement);
-    server_->exec(statement, transactionDepth_ > 0);
+    server_->exec(statement, transactionDepth_ > 0, insertedId);
 }
 
 void Connection::exec(const Statement& given) {

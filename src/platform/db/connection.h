@@ -61,6 +61,10 @@ public:
     // after it): inside a transaction on a server it goes with the next statement whose answer is
     // read, in the same round trip, and a failure of it is raised there. Elsewhere exec.
     void execUnread(const Statement& statement);
+    // The same for an insert whose id the caller takes later: `insertedId` holds it once the
+    // insert's answer is read (at once on the file; on a server by the next statement whose answer
+    // is read, or by lastInsertId()).
+    void execUnread(const Statement& statement, const std::shared_ptr<qint64>& insertedId);
     ResultSet select(const Statement& statement);
     // On a server inside a write transaction: reads the select now, in the round trip of the
     // statements before it, and keeps the answer for the same select asked next, also after the

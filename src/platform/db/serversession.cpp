@@ -706,7 +706,7 @@ const ServerSession::Prepared& ServerSession::prepare(const QString& sql) {
     return prepared_.insert(sql, prepared).value();
 }
 
-PGresult* ServerSession::run(const Statement& statement, bool queue) {
+PGresult* ServerSession::run(const Statement& statement, bool queue, const std::shared_ptr<qint64>& insertedId) {
     const Prepared& prepared = prepare(statement.sql);
     const QString insertTable = prepared.insertTable;
     const bool givingIds = prepared.insertGivingIds;
@@ -781,9 +781,11 @@ PGresult* ServerSession::run(const Statement& statement, bool queue) {
         if (startPending_) queueStart();
         if (!PQsendQueryPrepared(conn_, name.constData(), count, values.data(), lengths.data(), formats.data(), 0))
             fail(nullptr, statement.sql);
-        queued_.push_back({Request::Statement, statement.sql, insertTable});
+        queued_.push_back({Request::Statement, statement.sql, insertTable, insertedId});
         if (queue) return nullptr;
-        return finish(syncQueued(true), insertTable, givingIds);
+        PGresult* result = finish(syncQueued(true), insertTable, givingIds);
+        if (insertedId) *insertedId = lastInsertId_;
+        return result;
     }
     if (startPending_) sendStart();
     ++traffic_.roundTrips;
@@ -792,7 +794,9 @@ PGresult* ServerSession::run(const Statement& statement, bool queue) {
     noteBlock();
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result, statement.sql);
-    return finish(result, insertTable, givingIds);
+    result = finish(result, insertTable, givingIds);
+    if (insertedId) *insertedId = lastInsertId_;
+    return result;
 }
 
 PGresult* ServerSession::finish(PGresult* result, const QString& insertTable, bool givingIds) {
@@ -830,8 +834,8 @@ void ServerSession::queueStart() {
     if (!PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
         !PQsendQueryParams(conn_, lock.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
         fail(nullptr, "BEGIN");
-    queued_.push_back({Request::Begin, QString("BEGIN"), QString()});
-    queued_.push_back({Request::StartLock, QString::fromUtf8(lock), QString()});
+    queued_.push_back({Request::Begin, QString("BEGIN"), QString(), {}});
+    queued_.push_back({Request::StartLock, QString::fromUtf8(lock), QString(), {}});
 }
 
 PGresult* ServerSession::syncQueued(bool keepLast) {
@@ -870,7 +874,10 @@ PGresult* ServerSession::syncQueued(bool keepLast) {
         } else if (request.request == Request::Statement && keepLast && i + 1 == requests.size()) {
             last = result;
         } else {
-            if (request.request == Request::Statement) result = finish(result, request.insertTable, false);
+            if (request.request == Request::Statement) {
+                result = finish(result, request.insertTable, false);
+                if (request.insertedId) *request.insertedId = lastInsertId_;
+            }
             PQclear(result);
         }
     }
@@ -981,8 +988,8 @@ void ServerSession::keepDeclaredTypes(const QString& sql) {
     simple(QString("COMMENT ON TABLE %1 IS %2").arg(table, quotedText(declared.join(';'))));
 }
 
-void ServerSession::exec(const Statement& statement, bool unread) {
-    PGresult* result = run(statement, unread && !isSchemaChange(statement.sql));
+void ServerSession::exec(const Statement& statement, bool unread, const std::shared_ptr<qint64>& insertedId) {
+    PGresult* result = run(statement, unread && !isSchemaChange(statement.sql), insertedId);
     PQclear(result);
     if (isSchemaChange(statement.sql)) {
         if (isTableDefinition(statement.sql)) keepDeclaredTypes(statement.sql);
@@ -1328,7 +1335,7 @@ void ServerSession::commit(int level) {
     PGresult* result = nullptr;
     if (!queued_.empty()) {
         if (!PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0)) fail(nullptr, "COMMIT");
-        queued_.push_back({Request::Statement, QString("COMMIT"), QString()});
+        queued_.push_back({Request::Statement, QString("COMMIT"), QString(), {}});
         try {
             result = syncQueued(true);
         } catch (const DbError&) {

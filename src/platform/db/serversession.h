@@ -10,6 +10,7 @@
 #include <QVector>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,7 +43,7 @@ public:
 
     // With `unread`, inside a transaction, the statement goes with the next one whose answer is
     // read (see run); its rows changed and its id wait for it.
-    void exec(const Statement& statement, bool unread = false);
+    void exec(const Statement& statement, bool unread = false, const std::shared_ptr<qint64>& insertedId = {});
     ResultSet select(const Statement& statement);
     ColumnStore selectColumns(const Statement& statement);
     void execScript(const QString& sql);
@@ -107,7 +108,7 @@ private:
     // Runs a prepared statement. Inside a transaction a statement whose answer nobody reads
     // (`queue`) goes into the pipeline and returns none: it is sent with the next statement that
     // is read, in the same round trip, and its failure is raised there.
-    pg_result* run(const Statement& statement, bool queue = false);
+    pg_result* run(const Statement& statement, bool queue = false, const std::shared_ptr<qint64>& insertedId = {});
     // The rows changed and the id given, from a statement's result.
     pg_result* finish(pg_result* result, const QString& insertTable, bool givingIds);
     // What was sent into the pipeline and is not read yet.
@@ -116,6 +117,8 @@ private:
         Request request;
         QString sql;
         QString insertTable;
+        // Where the id an insert gave goes, once read.
+        std::shared_ptr<qint64> insertedId;
     };
     bool enterPipeline();
     // Puts the transaction's start into the pipeline.
