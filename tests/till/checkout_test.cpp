@@ -233,8 +233,8 @@ TEST_F(Checkout, ARoundOffIsBalancedBeforePosting) {
         EXPECT_DOUBLE_EQ(payment.tfkje->value(), 12.0);
         EXPECT_DOUBLE_EQ(payment.tzlje->value(), 0.0);
     });
-    EXPECT_EQ(rows("select pos_yfje, pos_sfje, pos_mlje from jxc_posxsd where gl_djh = ?", {number}),
-              "12/12/0.35");
+    EXPECT_EQ(rows("select pos_yfje, pos_sfje, pos_mlje, pos_yhzkje from jxc_posxsd where gl_djh = ?", {number}),
+              "12/12/0.35/0.35");
     EXPECT_EQ(rows("select ls_yfje, ls_yhje from jxc_lsxsd where gl_djh = ?", {number}), "12.35/0.35");
     EXPECT_EQ(value("select sum(xj_je) from jxc_xjyh where gl_djh = ? and xj_kmmc = '现金'", {number}), "12");
 }
