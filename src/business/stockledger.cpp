@@ -311,35 +311,35 @@ QHash<QString, double> recalcStockLedgers(const QStringList& goods, const QStrin
     const QString items = db::textListSelect(db);
 
     // Each pair's state after its last row of an earlier date (none: the goods' average cost),
-    // all in one read.
-    QHash<QString, LedgerState> starts;
-    {
-        const db::ResultSet rows = db.select(db::Statement(
-            "select v.item, s.id, s.gl_kc, s.gl_pjjj, s.gl_kczje, (select g.g_pjjj from jxc_goods g where "
-            "g.g_sn=v.item order by g.id limit 1) from (" +
-                items +
-                ") v left join jxc_goodslist s on s.id=(select x.id from jxc_goodslist x where x.g_sn=v.item "
-                "and x.ck_sn=? and x.gl_kdrq<? order by x.gl_kdrq desc, x.id desc limit 1)",
-            {list, warehouse, date}));
-        for (int r = 0; r < rows.recordCount(); ++r) {
-            if (rows.valueAt(r, 1).isNull())
-                starts.insert(rows.textAt(r, 0), {0, rows.valueAt(r, 5).toDouble(), 0});
-            else
-                starts.insert(rows.textAt(r, 0),
-                              {rows.valueAt(r, 2).toDouble(), rows.valueAt(r, 3).toDouble(),
-                               rows.valueAt(r, 4).toDouble()});
-        }
-    }
+    // all in one read, which a server answers with the rows below.
+    const std::shared_ptr<db::ResultSet> startRows = db.selectLater(db::Statement(
+        "select v.item, s.id, s.gl_kc, s.gl_pjjj, s.gl_kczje, (select g.g_pjjj from jxc_goods g where "
+        "g.g_sn=v.item order by g.id limit 1) from (" +
+            items +
+            ") v left join jxc_goodslist s on s.id=(select x.id from jxc_goodslist x where x.g_sn=v.item "
+            "and x.ck_sn=? and x.gl_kdrq<? order by x.gl_kdrq desc, x.id desc limit 1)",
+        {list, warehouse, date}));
 
     // Every pair's rows from the date on in one read, pair after pair; the rewrites of all of them
     // written once it is over.
     std::vector<Rewrite> rewrites;
+    QHash<QString, LedgerState> starts;
     {
         db::Cursor rows(db,
                         db::Statement("select g_sn, " + QString(walkedColumns) +
                                           " from jxc_goodslist where ck_sn=? and gl_kdrq>=? and g_sn in (" +
                                           items + ") order by g_sn, gl_kdrq, id",
                                       {warehouse, date, list}));
+        db.settle();
+        const db::ResultSet& found = *startRows;
+        for (int r = 0; r < found.recordCount(); ++r) {
+            if (found.valueAt(r, 1).isNull())
+                starts.insert(found.textAt(r, 0), {0, found.valueAt(r, 5).toDouble(), 0});
+            else
+                starts.insert(found.textAt(r, 0),
+                              {found.valueAt(r, 2).toDouble(), found.valueAt(r, 3).toDouble(),
+                               found.valueAt(r, 4).toDouble()});
+        }
         std::optional<Walk> walk;
         QString current;
         auto finish = [&] {

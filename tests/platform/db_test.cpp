@@ -205,6 +205,30 @@ TEST_F(ConnectionTest, ASelectReadAheadAnswersTheSameSelectAskedNext) {
     EXPECT_EQ(conn.select(lines).recordCount(), 3) << "another select in between reads afresh";
 }
 
+// A select read later is answered, on a server, with the next statement that is read, in the same
+// round trip, and reads the rows as they stood before that statement.
+TEST_F(ConnectionTest, ASelectReadLaterIsAnsweredWithTheNextStatement) {
+    conn.exec(Statement("insert into jxc_t (t_name, t_sl) values (?, ?)", {"later", 1}));
+    const Statement read("select t_name, t_sl from jxc_t where t_name = ?", {"later"});
+    const Statement write("update jxc_t set t_sl = ? where t_name = ?", {2, "later"});
+    // Both prepared first: a statement new to the server takes more round trips.
+    conn.select(read);
+    conn.exec(Statement(write.sql, {1, "later"}));
+    db::Transaction tx(conn);
+    conn.select(Statement("select count(*) from jxc_t"));
+    const db::Traffic before = conn.traffic();
+    const auto rows = conn.selectLater(read);
+    conn.exec(write);
+    if (testing_support::onServer()) {
+        EXPECT_EQ(conn.traffic().roundTrips - before.roundTrips, 1);
+    }
+    conn.settle();
+    ASSERT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(rows->text(1), "1");
+    tx.commit();
+    EXPECT_EQ(conn.select(Statement("select t_sl from jxc_t where t_name = ?", {"later"})).text(0), "2");
+}
+
 // A write whose answer is not read fails the statement it goes with, inside its transaction: the
 // action ends there, whole, and the next one works.
 TEST_F(ConnectionTest, AnUnreadWriteThatFailsFailsItsActionWhole) {

@@ -346,6 +346,24 @@ QString columnText(sqlite3_stmt* stmt, int i) {
 
 } // namespace
 
+std::shared_ptr<ResultSet> Connection::selectLater(const Statement& given) {
+    auto rows = std::make_shared<ResultSet>();
+    if (!server_) {
+        *rows = select(given);
+        return rows;
+    }
+    readAhead_.reset();
+    Statement cleaned;
+    const Statement& statement = withoutNul(given, cleaned);
+    if (observer_) observer_(statement);
+    server_->selectLater(statement, rows);
+    return rows;
+}
+
+void Connection::settle() {
+    if (server_) server_->settle();
+}
+
 void Connection::readAhead(const Statement& given) {
     readAhead_.reset();
     if (!server_ || transactionDepth_ == 0) return;

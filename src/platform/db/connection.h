@@ -71,6 +71,12 @@ public:
     // commit, as long as no other statement runs in between (a screen reading what its write
     // changed costs no round trip of its own). Nothing elsewhere.
     void readAhead(const Statement& statement);
+    // A select whose rows the caller takes later: on a server inside a transaction it goes with the
+    // next statement whose answer is read, or with settle(); its rows are in the answer from then
+    // on. Elsewhere it is read at once. A failure of it is raised where it is read.
+    std::shared_ptr<ResultSet> selectLater(const Statement& statement);
+    // Reads every answer still coming on a server; nothing elsewhere.
+    void settle();
     // The same rows kept by column in their types, read straight from the engine: a long list
     // never holds a QVariant per cell on the way.
     ColumnStore selectColumns(const Statement& statement);

@@ -706,7 +706,8 @@ const ServerSession::Prepared& ServerSession::prepare(const QString& sql) {
     return prepared_.insert(sql, prepared).value();
 }
 
-PGresult* ServerSession::run(const Statement& statement, bool queue, const std::shared_ptr<qint64>& insertedId) {
+PGresult* ServerSession::run(const Statement& statement, bool queue, const std::shared_ptr<qint64>& insertedId,
+                             const std::shared_ptr<ResultSet>& rows) {
     const Prepared& prepared = prepare(statement.sql);
     const QString insertTable = prepared.insertTable;
     const bool givingIds = prepared.insertGivingIds;
@@ -781,7 +782,7 @@ PGresult* ServerSession::run(const Statement& statement, bool queue, const std::
         if (startPending_) queueStart();
         if (!PQsendQueryPrepared(conn_, name.constData(), count, values.data(), lengths.data(), formats.data(), 0))
             fail(nullptr, statement.sql);
-        queued_.push_back({Request::Statement, statement.sql, insertTable, insertedId});
+        queued_.push_back({Request::Statement, statement.sql, insertTable, insertedId, rows});
         if (queue) return nullptr;
         PGresult* result = finish(syncQueued(true), insertTable, givingIds);
         if (insertedId) *insertedId = lastInsertId_;
@@ -834,9 +835,13 @@ void ServerSession::queueStart() {
     if (!PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
         !PQsendQueryParams(conn_, lock.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
         fail(nullptr, "BEGIN");
-    queued_.push_back({Request::Begin, QString("BEGIN"), QString(), {}});
-    queued_.push_back({Request::StartLock, QString::fromUtf8(lock), QString(), {}});
+    queued_.push_back({Request::Begin, QString("BEGIN"), QString(), {}, {}});
+    queued_.push_back({Request::StartLock, QString::fromUtf8(lock), QString(), {}, {}});
 }
+
+namespace {
+ResultSet rowsOf(PGresult* result);
+} // namespace
 
 PGresult* ServerSession::syncQueued(bool keepLast) {
     std::vector<Queued> requests;
@@ -877,6 +882,7 @@ PGresult* ServerSession::syncQueued(bool keepLast) {
             if (request.request == Request::Statement) {
                 result = finish(result, request.insertTable, false);
                 if (request.insertedId) *request.insertedId = lastInsertId_;
+                if (request.rows && result) *request.rows = rowsOf(result);
             }
             PQclear(result);
         }
@@ -1096,6 +1102,36 @@ QVariant cellValue(PGresult* result, int row, int column, CellKind kind) {
 }
 
 } // namespace
+
+namespace {
+
+ResultSet rowsOf(PGresult* result) {
+    ResultShape shape = shapeOf(result);
+    const int rows = PQntuples(result);
+    const int count = int(shape.columns.size());
+    QVector<QVector<QVariant>> data;
+    data.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVector<QVariant> row(count);
+        for (int c = 0; c < count; ++c)
+            row[c] = cellValue(result, r, c, shape.kinds[c]);
+        data.append(std::move(row));
+    }
+    return ResultSet(std::move(shape.columns), std::move(data));
+}
+
+} // namespace
+
+void ServerSession::selectLater(const Statement& statement, const std::shared_ptr<ResultSet>& rows) {
+    PGresult* result = run(statement, true, {}, rows);
+    if (!result) return;
+    ResultGuard guard(result);
+    *rows = rowsOf(result);
+}
+
+void ServerSession::settle() {
+    if (!queued_.empty()) syncQueued(false);
+}
 
 ResultSet ServerSession::select(const Statement& statement) {
     PGresult* result = run(statement);
@@ -1335,7 +1371,7 @@ void ServerSession::commit(int level) {
     PGresult* result = nullptr;
     if (!queued_.empty()) {
         if (!PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0)) fail(nullptr, "COMMIT");
-        queued_.push_back({Request::Statement, QString("COMMIT"), QString(), {}});
+        queued_.push_back({Request::Statement, QString("COMMIT"), QString(), {}, {}});
         try {
             result = syncQueued(true);
         } catch (const DbError&) {

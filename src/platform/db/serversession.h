@@ -45,6 +45,11 @@ public:
     // read (see run); its rows changed and its id wait for it.
     void exec(const Statement& statement, bool unread = false, const std::shared_ptr<qint64>& insertedId = {});
     ResultSet select(const Statement& statement);
+    // Inside a transaction the select goes with the next statement whose answer is read, and its
+    // rows go into `rows` then (see Connection::selectLater); outside at once.
+    void selectLater(const Statement& statement, const std::shared_ptr<ResultSet>& rows);
+    // Reads the answers of whatever is still in the pipeline.
+    void settle();
     ColumnStore selectColumns(const Statement& statement);
     void execScript(const QString& sql);
 
@@ -108,7 +113,8 @@ private:
     // Runs a prepared statement. Inside a transaction a statement whose answer nobody reads
     // (`queue`) goes into the pipeline and returns none: it is sent with the next statement that
     // is read, in the same round trip, and its failure is raised there.
-    pg_result* run(const Statement& statement, bool queue = false, const std::shared_ptr<qint64>& insertedId = {});
+    pg_result* run(const Statement& statement, bool queue = false, const std::shared_ptr<qint64>& insertedId = {},
+                   const std::shared_ptr<ResultSet>& rows = {});
     // The rows changed and the id given, from a statement's result.
     pg_result* finish(pg_result* result, const QString& insertTable, bool givingIds);
     // What was sent into the pipeline and is not read yet.
@@ -117,8 +123,9 @@ private:
         Request request;
         QString sql;
         QString insertTable;
-        // Where the id an insert gave goes, once read.
+        // Where the id an insert gave goes, once read, and the rows of a select read later.
         std::shared_ptr<qint64> insertedId;
+        std::shared_ptr<ResultSet> rows;
     };
     bool enterPipeline();
     // Puts the transaction's start into the pipeline.
