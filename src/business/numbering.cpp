@@ -318,7 +318,7 @@ bool holdsNumber(const QString& number, const QString& key) {
 
 void releaseHolds(const QString& key) {
     if (key.isEmpty()) return;
-    schema::database().exec(db::Statement("delete from jxc_numberhold where hold_key = ?", {key}));
+    schema::database().execUnread(db::Statement("delete from jxc_numberhold where hold_key = ?", {key}));
 }
 
 bool billNoExists(const QString& table, const QString& column, const QString& number,
