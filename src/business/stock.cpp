@@ -146,14 +146,29 @@ QString monthAfter(const QString& month) {
     return first.isValid() ? first.addMonths(1).toString("yyyy-MM") : month + "~";
 }
 
-// The pair's stock and value after its last ledger row of the month or before.
-StockSums ledgerAtMonthEnd(const QString& goods, const QString& warehouse, const QString& month) {
-    const db::ResultSet last = schema::database().select(
-        db::Statement("select coalesce(gl_kc, 0), coalesce(gl_kczje, 0) from jxc_goodslist where g_sn=? and "
-                      "ck_sn=? and gl_kdrq<? order by gl_kdrq desc, id desc limit 1",
-                      {goods, warehouse, monthAfter(month)}));
-    if (last.isEmpty()) return {};
-    return {last.valueAt(0, 0).toDouble(), last.valueAt(0, 1).toDouble()};
+// Each (goods, month) pair's stock and value after its last ledger row of the month or before,
+// for many pairs of one warehouse in a few statements (one arm a pair, within the engine's limit of
+// arms); a pair without a row answers nothing.
+QHash<QPair<QString, QString>, StockSums> ledgerAtMonthEnds(const QString& warehouse,
+                                                           const QVector<QPair<QString, QString>>& pairs) {
+    constexpr int armsPerStatement = 200;
+    QHash<QPair<QString, QString>, StockSums> ends;
+    for (int first = 0; first < pairs.size(); first += armsPerStatement) {
+        QStringList arms;
+        QVariantList values;
+        for (int i = first; i < std::min<int>(int(pairs.size()), first + armsPerStatement); ++i) {
+            arms << QString("select cast(? as integer) as pair, l%1.* from (select coalesce(gl_kc, 0), "
+                            "coalesce(gl_kczje, 0) from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<? "
+                            "order by gl_kdrq desc, id desc limit 1) l%1")
+                        .arg(i);
+            values << i << pairs.at(i).first << warehouse << monthAfter(pairs.at(i).second);
+        }
+        const db::ResultSet rows = schema::database().select(db::Statement(arms.join(" union all "), values));
+        for (int r = 0; r < rows.recordCount(); ++r)
+            ends.insert(pairs.at(rows.valueAt(r, 0).toInt()),
+                        {rows.valueAt(r, 1).toDouble(), rows.valueAt(r, 2).toDouble()});
+    }
+    return ends;
 }
 
 // The warehouse's stock and value at the month's end by its ledger: every goods item's last row
@@ -206,17 +221,32 @@ StockSums takeChange(const QString& warehouse) {
 
 // Added here rather than in the statement, so the row keeps the six places a bound amount keeps
 // and a change and its reversal leave it as it was.
-void moveMonthRow(const QString& warehouse, const QString& month, const StockSums& change) {
-    if (change.quantity == 0 && change.value == 0) return;
-    lockMonthTotals({warehouse});
+// A month row as read: its id, stock and value.
+struct MonthRow {
+    QVariant id;
+    double quantity = 0;
+    double value = 0;
+};
+
+// The warehouse's rows of the months, in one read.
+QHash<QString, QVector<MonthRow>> monthRows(const QString& warehouse, const QStringList& months) {
+    QHash<QString, QVector<MonthRow>> rows;
+    if (months.isEmpty()) return rows;
     db::Connection& db = schema::database();
-    const db::ResultSet row = db.select(db::Statement(
-        "select id, coalesce(js_sl, 0), coalesce(js_zje, 0) from jxc_kcjs where ck_sn=? and js_rq=?",
-        {warehouse, month}));
-    for (int r = 0; r < row.recordCount(); ++r)
-        db.execUnread(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where id=?",
-                              {row.valueAt(r, 1).toDouble() + change.quantity,
-                               row.valueAt(r, 2).toDouble() + change.value, row.valueAt(r, 0)}));
+    const db::ResultSet found = db.select(db::Statement(
+        "select id, js_rq, coalesce(js_sl, 0), coalesce(js_zje, 0) from jxc_kcjs where ck_sn=? and js_rq in (" +
+            db::textListSelect(db) + ") order by id",
+        {warehouse, db::textListValue(months)}));
+    for (int r = 0; r < found.recordCount(); ++r)
+        rows[found.textAt(r, 1)].append({found.valueAt(r, 0), found.valueAt(r, 2).toDouble(), found.valueAt(r, 3).toDouble()});
+    return rows;
+}
+
+void moveMonthRow(const QVector<MonthRow>& rows, const StockSums& change) {
+    if (change.quantity == 0 && change.value == 0) return;
+    for (const MonthRow& row : rows)
+        schema::database().execUnread(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where id=?",
+                                                    {row.quantity + change.quantity, row.value + change.value, row.id}));
 }
 
 void setMonthRow(const QString& warehouse, const QString& month, const StockSums& sums) {
@@ -262,11 +292,14 @@ void takeMonthEnds(NotedRow& row, const QString& goods, const QString& warehouse
     const db::ResultSet months = schema::database().select(
         db::Statement("select distinct js_rq from jxc_kcjs where ck_sn=? and js_rq>=? and js_rq<?",
                       {warehouse, from, latest}));
-    for (int r = 0; r < months.recordCount(); ++r) {
-        const QString month = months.textAt(r, 0);
-        if (!row.monthEnds.contains(month))
-            row.monthEnds.insert(month, ledgerAtMonthEnd(goods, warehouse, month));
-    }
+    // Every month's end in one read.
+    QVector<QPair<QString, QString>> wanted;
+    for (int r = 0; r < months.recordCount(); ++r)
+        if (const QString month = months.textAt(r, 0); !row.monthEnds.contains(month)) wanted.append({goods, month});
+    if (wanted.isEmpty()) return;
+    const QHash<QPair<QString, QString>, StockSums> ends = ledgerAtMonthEnds(warehouse, wanted);
+    for (const auto& pair : std::as_const(wanted))
+        row.monthEnds.insert(pair.second, ends.value(pair));
 }
 
 // Moves every month row of the scope by the change the scope made: the latest by the change of the
@@ -289,28 +322,41 @@ void settle() {
         if (latest.isEmpty()) continue;
         QHash<QString, StockSums> earlier;
         const auto rows = noted->byWarehouse.constFind(warehouse);
-        if (rows != noted->byWarehouse.constEnd())
+        if (rows != noted->byWarehouse.constEnd()) {
+            // Every noted pair's earlier month ends as they stand now, in one read.
+            QVector<QPair<QString, QString>> wanted;
+            for (auto row = rows->constBegin(); row != rows->constEnd(); ++row)
+                for (auto month = row->monthEnds.constBegin(); month != row->monthEnds.constEnd(); ++month)
+                    if (month.key() < latest && !fresh.contains(month.key())) wanted.append({row.key(), month.key()});
+            const QHash<QPair<QString, QString>, StockSums> ends = ledgerAtMonthEnds(warehouse, wanted);
             for (auto row = rows->constBegin(); row != rows->constEnd(); ++row)
                 for (auto month = row->monthEnds.constBegin(); month != row->monthEnds.constEnd(); ++month) {
                     if (month.key() >= latest || fresh.contains(month.key())) continue;
-                    const StockSums now = ledgerAtMonthEnd(row.key(), warehouse, month.key());
+                    const StockSums now = ends.value({row.key(), month.key()});
                     StockSums& change = earlier[month.key()];
                     change.quantity += now.quantity - month->quantity;
                     change.value += now.value - month->value;
                 }
+        }
         QStringList months = earlier.keys();
         for (const QString& month : fresh)
             if (!months.contains(month)) months << month;
         if (!months.contains(latest)) months << latest;
         months.sort();
         const StockSums latestChange = takeChange(warehouse);
+        QStringList moved;
+        for (const QString& month : std::as_const(months)) {
+            const StockSums& change = month == latest ? latestChange : earlier.value(month);
+            if (!fresh.contains(month) && (change.quantity != 0 || change.value != 0)) moved << month;
+        }
+        const QHash<QString, QVector<MonthRow>> movedRows = monthRows(warehouse, moved);
         for (const QString& month : months) {
             if (fresh.contains(month))
                 setWholeMonthRow(warehouse, month);
             else if (month == latest)
-                moveMonthRow(warehouse, month, latestChange);
+                moveMonthRow(movedRows.value(month), latestChange);
             else
-                moveMonthRow(warehouse, month, earlier.value(month));
+                moveMonthRow(movedRows.value(month), earlier.value(month));
         }
     }
 }
