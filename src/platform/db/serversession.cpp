@@ -1137,19 +1137,9 @@ ResultSet ServerSession::select(const Statement& statement) {
     PGresult* result = run(statement);
     if (!result) return ResultSet();
     ResultGuard guard(result);
-    ResultShape shape = shapeOf(result);
-    const int rows = PQntuples(result);
-    const int count = int(shape.columns.size());
-    QVector<QVector<QVariant>> data;
-    data.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        QVector<QVariant> row(count);
-        for (int c = 0; c < count; ++c)
-            row[c] = cellValue(result, r, c, shape.kinds[c]);
-        data.append(std::move(row));
-    }
+    ResultSet rows = rowsOf(result);
     if (isSchemaChange(statement.sql)) forgetPrepared();
-    return ResultSet(std::move(shape.columns), std::move(data));
+    return rows;
 }
 
 ColumnStore ServerSession::selectColumns(const Statement& statement) {
