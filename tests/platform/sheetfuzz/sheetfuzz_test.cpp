@@ -193,9 +193,10 @@ protected:
     }
 
     // The readers' own code runs several times slower under the sanitizers: a part of the most
-    // elements it may hold, refused at its bound, takes about 1.5 s in the shipped build and 5 s
-    // here.
-    static constexpr qint64 cpuBound = 8000;
+    // elements it may hold, refused at its bound, takes about 1.5 s in the shipped build and 5 to
+    // 11 s here, by the machine and what else it runs. A read that grew with the square of its
+    // part would take hours.
+    static constexpr qint64 cpuBound = 20000;
     static constexpr qint64 memoryBound = qint64(200) << 20;
     QTemporaryDir folder_{QDir::temp().filePath("sheet_fuzz_XXXXXX")};
     int refused_ = 0;
