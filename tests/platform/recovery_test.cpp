@@ -212,21 +212,25 @@ TEST_F(ServerRecovery, ALostConnectionEndsOnlyTheActionThatMetItAndTheNextOneCon
 TEST_F(ServerRecovery, ACommitCutOffBeforeTheServerSavedItIsToldNotSaved) {
     Connection other;
     openOther(other);
-    try {
-        db::Transaction tx(connection());
-        connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"cut"}));
-        connection().setTransactionSubject("单据 XS2612170001");
-        connection().setCommitHook([&] { cutOff(other); });
-        tx.commit();
-        FAIL() << "told saved";
-    } catch (const DbError& error) {
-        EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
-        EXPECT_EQ(error.outcome(), DbError::Outcome::NotSaved);
-        EXPECT_TRUE(error.message().contains("单据 XS2612170001 没有保存")) << error.message().toStdString();
-        EXPECT_FALSE(speaksEnglish(error.message()));
+    // The writes before the COMMIT read at once, and sent with it unread.
+    for (const bool unread : {false, true}) {
+        try {
+            db::Transaction tx(connection());
+            connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"cut"}));
+            if (unread) connection().execUnread(Statement("insert into jxc_wedge (w_name) values (?)", {"cut 2"}));
+            connection().setTransactionSubject("单据 XS2612170001");
+            connection().setCommitHook([&] { cutOff(other); });
+            tx.commit();
+            ADD_FAILURE() << "told saved";
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+            EXPECT_EQ(error.outcome(), DbError::Outcome::NotSaved);
+            EXPECT_TRUE(error.message().contains("单据 XS2612170001 没有保存")) << error.message().toStdString();
+            EXPECT_FALSE(speaksEnglish(error.message()));
+        }
+        connection().setCommitHook(nullptr);
+        EXPECT_EQ(rows(), "shared");
     }
-    connection().setCommitHook(nullptr);
-    EXPECT_EQ(rows(), "shared");
     write("again");
     EXPECT_EQ(rows(), "shared,again");
 }
