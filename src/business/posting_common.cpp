@@ -215,6 +215,13 @@ namespace {
 GoodsInfoReads* goodsReads = nullptr;
 }
 
+QStringList goodsOfLines(const db::ResultSet& lines, int column) {
+    QStringList goods;
+    for (int i = 0; i < lines.recordCount(); ++i)
+        if (const QString code = lines.textAt(i, column); !goods.contains(code)) goods << code;
+    return goods;
+}
+
 GoodsInfoReads::GoodsInfoReads(const QStringList& goods) : outer_(goodsReads) {
     db::Connection& db = schema::database();
     // The first row of each code, as goodsInfo reads it.

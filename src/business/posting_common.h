@@ -13,6 +13,7 @@
 
 namespace db {
 struct Statement;
+class ResultSet;
 }
 
 namespace business {
@@ -114,6 +115,8 @@ struct GoodsInfo {
     double averageCost = 0;
 };
 GoodsInfo goodsInfo(const QString& goods);
+// The goods of a document's lines (their code in the column), each once.
+QStringList goodsOfLines(const db::ResultSet& lines, int column);
 // While one lives, goodsInfo answers for its goods from the one read it made: a document's lines
 // read their goods in one statement. Only for a stretch that changes no goods record.
 class GoodsInfoReads {

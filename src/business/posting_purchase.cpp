@@ -106,14 +106,6 @@ struct PostedLine {
     double received; // physical quantity
 };
 
-// The goods of the lines, each once.
-QStringList lineGoods(const db::ResultSet& lines) {
-    QStringList goods;
-    for (int i = 0; i < lines.recordCount(); ++i)
-        if (!goods.contains(lines.textAt(i, Goods))) goods << lines.textAt(i, Goods);
-    return goods;
-}
-
 // Each line's stock, moving-average cost and goods record. A purchase also counts the purchase
 // and records the last price and supplier; a return takes the purchase count back.
 void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
@@ -200,7 +192,7 @@ void checkPurchaseBill(const QString& number) {
     QVector<PostedLine> posted;
     QVector<QVector<ColumnValue>> rows;
     {
-        const GoodsInfoReads reads(lineGoods(lines));
+        const GoodsInfoReads reads(goodsOfLines(lines, Goods));
         for (int i = 0; i < lines.recordCount(); ++i) {
             auto value = [&](int column) { return lines.valueAt(i, column); };
             const LineValues line = lineValues(lines, i);
@@ -248,7 +240,7 @@ void checkPurchaseReturnBill(const QString& number) {
     QVector<PostedLine> posted;
     QVector<QVector<ColumnValue>> rows;
     {
-        const GoodsInfoReads reads(lineGoods(lines));
+        const GoodsInfoReads reads(goodsOfLines(lines, Goods));
         for (int i = 0; i < lines.recordCount(); ++i) {
             const LineValues line = lineValues(lines, i);
             rows.append(ledgerColumns("ct", number, h, line.goods, line.info.name, line.info, today) +

@@ -294,11 +294,8 @@ void checkSalesBill(const QString& number) {
     enum { Shipped = Operator + 1, Cancelled, Gift, Order, Link };
     QVector<PostedLine> posted;
     QVector<QVector<ColumnValue>> rows;
-    QStringList lineGoods;
-    for (int i = 0; i < lines.recordCount(); ++i)
-        lineGoods << lines.textAt(i, Goods);
     {
-        const GoodsInfoReads reads(lineGoods);
+        const GoodsInfoReads reads(goodsOfLines(lines, Goods));
         for (int i = 0; i < lines.recordCount(); ++i) {
             auto value = [&](int column) { return lines.valueAt(i, column); };
             auto perBase = [&](int column) {
@@ -370,11 +367,8 @@ void checkSalesReturnBill(const QString& number) {
         {number}));
     QVector<PostedLine> posted;
     QVector<QVector<ColumnValue>> rows;
-    QStringList lineGoods;
-    for (int i = 0; i < lines.recordCount(); ++i)
-        lineGoods << lines.textAt(i, Goods);
     {
-        const GoodsInfoReads reads(lineGoods);
+        const GoodsInfoReads reads(goodsOfLines(lines, Goods));
         for (int i = 0; i < lines.recordCount(); ++i) {
             auto value = [&](int column) { return lines.valueAt(i, column); };
             auto numberOf = [&](int column) { return value(column).toDouble(); };
