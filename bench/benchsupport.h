@@ -15,9 +15,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -48,6 +51,42 @@ inline int runsOf(int full) {
 inline db::Connection& connection() {
     return schema::database();
 }
+
+inline QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Rows written through the data layer as multi-row inserts (one statement per 50 rows), so that a
+// server's fill does not take a round trip per row.
+class LayerRows {
+public:
+    LayerRows(const QString& table, const QStringList& columns) : table_(table), columns_(columns) {}
+    ~LayerRows() noexcept(false) {
+        if (std::uncaught_exceptions() == 0) flush();
+    }
+    LayerRows& operator<<(const QVariantList& row) {
+        values_ += row;
+        if (++count_ == perStatement) flush();
+        return *this;
+    }
+    void flush() {
+        if (count_ == 0) return;
+        const QString marks = "(" + QStringList(columns_.size(), "?").join(", ") + ")";
+        connection().exec(
+            db::Statement(QString("insert into %1 (%2) values %3")
+                              .arg(table_, columns_.join(", "), QStringList(count_, marks).join(", ")),
+                          values_));
+        values_.clear();
+        count_ = 0;
+    }
+
+private:
+    static constexpr int perStatement = 50;
+    QString table_;
+    QStringList columns_;
+    QVariantList values_;
+    int count_ = 0;
+};
 
 inline void check(int rc, int expected, const char* what) {
     if (rc != expected)

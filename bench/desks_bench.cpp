@@ -60,9 +60,6 @@ const int goodsCount = scaled(5000, 300);
 constexpr int linesPerDocument = 5;
 constexpr int maxPrograms = 20;
 
-QString text(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QString operatorOf(int program) {
     return QString("收银%1").arg(program + 1);
@@ -72,37 +69,6 @@ QString salespersonOf(int program) {
     return QString::number(200001 + program);
 }
 
-// Rows written through the data layer as multi-row inserts, so that the server's fill does not
-// take a round trip per row.
-class Rows {
-public:
-    Rows(const QString& table, const QStringList& columns) : table_(table), columns_(columns) {}
-    ~Rows() noexcept(false) {
-        if (std::uncaught_exceptions() == 0) flush();
-    }
-    Rows& operator<<(const QVariantList& row) {
-        values_ += row;
-        if (++count_ == perStatement) flush();
-        return *this;
-    }
-    void flush() {
-        if (count_ == 0) return;
-        const QString marks = "(" + QStringList(columns_.size(), "?").join(", ") + ")";
-        connection().exec(
-            db::Statement(QString("insert into %1 (%2) values %3")
-                              .arg(table_, columns_.join(", "), QStringList(count_, marks).join(", ")),
-                          values_));
-        values_.clear();
-        count_ = 0;
-    }
-
-private:
-    static constexpr int perStatement = 50;
-    QString table_;
-    QStringList columns_;
-    QVariantList values_;
-    int count_ = 0;
-};
 
 // The shop: every table with its default rows, the goods with their bar codes and a stock row in
 // the warehouse, a salesperson per desk, and the settings of a shop that lets no stock go below
@@ -113,15 +79,15 @@ void fillShop() {
     connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2, cs_kp=0, cs_scjh=0, "
                       "cs_kc=0");
     {
-        Rows people("jxc_user", {"u_sn", "u_name", "u_jm", "u_tc", "u_cgpl", "u_xspl"});
+        LayerRows people("jxc_user", {"u_sn", "u_name", "u_jm", "u_tc", "u_cgpl", "u_xspl"});
         for (int p = 0; p < maxPrograms; ++p)
             people << QVariantList{salespersonOf(p), "营业员" + QString::number(p + 1), "YYY", 0, 0, 0};
     }
     {
-        Rows goods("jxc_goods",
+        LayerRows goods("jxc_goods",
                    {"g_sn", "g_name", "g_jm", "g_sptm", "dw_name", "gg_name", "color_name", "gc_sn", "g_jy",
                     "g_jj", "g_sj", "g_lsj", "g_pjjj", "g_cbj", "g_kc", "g_cgpl", "g_xspl"});
-        Rows stock("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj", "kc_xssl"});
+        LayerRows stock("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj", "kc_xssl"});
         for (int g = 0; g < goodsCount; ++g) {
             const QString code = text(shop::goodsCode(g));
             goods << QVariantList{code,

@@ -60,41 +60,7 @@ std::string historyDate(int i) {
     return QDate(2015, 1, 1).addDays(int(qint64(i) * 3000 / ledgerRows)).toString("yyyy-MM-dd").toStdString();
 }
 
-// Rows written through the data layer as multi-row inserts (one statement per 50 rows), so that
-// the server's fill does not take a round trip per row.
-class Rows {
-public:
-    Rows(const QString& table, const QStringList& columns) : table_(table), columns_(columns) {}
-    ~Rows() noexcept(false) {
-        if (std::uncaught_exceptions() == 0) flush();
-    }
-    Rows& operator<<(const QVariantList& row) {
-        values_ += row;
-        if (++count_ == perStatement) flush();
-        return *this;
-    }
-    void flush() {
-        if (count_ == 0) return;
-        const QString marks = "(" + QStringList(columns_.size(), "?").join(", ") + ")";
-        connection().exec(
-            db::Statement(QString("insert into %1 (%2) values %3")
-                              .arg(table_, columns_.join(", "), QStringList(count_, marks).join(", ")),
-                          values_));
-        values_.clear();
-        count_ = 0;
-    }
 
-private:
-    static constexpr int perStatement = 50;
-    QString table_;
-    QStringList columns_;
-    QVariantList values_;
-    int count_ = 0;
-};
-
-QString text(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // The posting bench's data: the goods with their stock rows and stock-ledger history, the cash
 // journal of the one account and the partner ledger over the suppliers, each with its running
@@ -105,14 +71,14 @@ void fill() {
                               "jxc_ysyfk", "jxc_log", "jxc_kcjs", "jxc_ghsxx"})
         connection().exec(QString("delete from %1").arg(table));
     {
-        Rows partners("jxc_ghsxx", {"ghs_sn", "ghs_name", "ghs_jm", "ghs_lwje"});
+        LayerRows partners("jxc_ghsxx", {"ghs_sn", "ghs_name", "ghs_jm", "ghs_lwje"});
         for (int s = 0; s < suppliers; ++s)
             partners << QVariantList{text(supplierCode(s)), "供货商" + QString::number(s),
                                      "gh" + QString::number(s), 0};
     }
     std::vector<shop::HistoryStock> running(goodsCount);
     {
-        Rows ledger("jxc_goodslist",
+        LayerRows ledger("jxc_goodslist",
                     {"gl_flag", "gl_djh", "gl_kdrq", "g_sn", "ck_sn", "gl_sl", "gl_dj", "gl_je", "gl_zje",
                      "gl_lr", "gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"});
         for (int i = 0; i < ledgerRows; ++i) {
@@ -138,9 +104,9 @@ void fill() {
         }
     }
     {
-        Rows goods("jxc_goods", {"g_sn", "g_name", "g_jm", "g_sptm", "dw_name", "g_pjjj", "g_kc", "g_cgpl",
+        LayerRows goods("jxc_goods", {"g_sn", "g_name", "g_jm", "g_sptm", "dw_name", "g_pjjj", "g_kc", "g_cgpl",
                                  "g_xspl", "g_jy", "ghs_sn"});
-        Rows stock("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj", "kc_xssl"});
+        LayerRows stock("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj", "kc_xssl"});
         goods << QVariantList{"00000000", "优惠商品", "", "", "个", 0, 0, 0, 0, 0, supplier};
         stock << QVariantList{"00000000", warehouse, 0, 0, 0, 0};
         for (int g = 0; g < goodsCount; ++g) {
@@ -160,9 +126,9 @@ void fill() {
         }
     }
     {
-        Rows journal("jxc_xjyh", {"xj_rq", "gl_djh", "xj_dlx", "xj_je", "u_name", "ghs_name", "ghs_sn",
+        LayerRows journal("jxc_xjyh", {"xj_rq", "gl_djh", "xj_dlx", "xj_je", "u_name", "ghs_name", "ghs_sn",
                                   "ck_name", "xj_kmmc", "xj_note", "a_name", "xj_chk", "xj_ljje"});
-        Rows partner("jxc_ysyfk",
+        LayerRows partner("jxc_ysyfk",
                      {"k_ghskh", "a_name", "u_sn", "k_fkfs", "k_sfje", "k_yhje", "k_qcje", "k_yfje", "k_type",
                       "k_djlx", "k_djtxt", "k_note", "k_flag", "k_rq", "gl_djh", "k_ljje"});
         // Balances as the recomputes store them: six places, chained without drift.
@@ -207,7 +173,7 @@ QString storeDocument(const QString& date, int lineCount, int serial) {
         "j_note, a_name, j_status, j_jsfs, j_kmmc, j_yf, j_bzf, j_yffs) values "
         "(?, ?, ?, ?, ?, ?, '100001', '', ?, 0, 1, ?, 0, 0, '')",
         {number, supplier, warehouse, date, 24.0 * lineCount, 24.0 * lineCount, operatorName, account}));
-    Rows documentLines("jxc_jhsp", {"j_sn", "g_sn", "jh_sl", "jh_zsl", "jh_dj", "jh_zje", "jh_je", "jh_tax",
+    LayerRows documentLines("jxc_jhsp", {"j_sn", "g_sn", "jh_sl", "jh_zsl", "jh_dj", "jh_zje", "jh_je", "jh_tax",
                                     "jh_taxdj", "jh_taxje", "jh_dzl", "jh_rksl", "a_name"});
     for (int g = 0; g < lineCount; ++g)
         documentLines << QVariantList{number,      text(shop::goodsCode(g * (goodsCount / lineCount))),

@@ -301,36 +301,6 @@ std::string trafficText(const db::Traffic& t) {
     return std::to_string(t.statements) + " statements, " + std::to_string(t.roundTrips) + " round trips";
 }
 
-// Rows written through the data layer, 50 to a statement, so that a server's fill does not take
-// a round trip per row.
-class LayerRows {
-public:
-    LayerRows(const QString& table, const QStringList& columns) : table_(table), columns_(columns) {}
-    ~LayerRows() noexcept(false) {
-        if (std::uncaught_exceptions() == 0) flush();
-    }
-    LayerRows& operator<<(const QVariantList& row) {
-        values_ += row;
-        if (++count_ == 50) flush();
-        return *this;
-    }
-
-private:
-    void flush() {
-        if (count_ == 0) return;
-        const QString marks = "(" + QStringList(columns_.size(), "?").join(", ") + ")";
-        connection().exec(
-            db::Statement(QString("insert into %1 (%2) values %3")
-                              .arg(table_, columns_.join(", "), QStringList(count_, marks).join(", ")),
-                          values_));
-        values_.clear();
-        count_ = 0;
-    }
-    QString table_;
-    QStringList columns_;
-    QVariantList values_;
-    int count_ = 0;
-};
 
 // The goods of shop::fillGoods, written through the data layer (the server has no raw side).
 void fillGoodsThroughLayer(const shop::Goods& fill) {
