@@ -2,7 +2,8 @@
 // every statement is a round trip, and one not prepared yet takes more):
 //   - the check of a 100-line purchase (the whole check sequence in one transaction) with 100,000
 //     rows in each of the stock ledger, the cash journal and the partner ledger;
-//   - the check of a back-dated 1-line purchase with 1,000 and 10,000 rows of each ledger after it;
+//   - the check of a back-dated 1-line purchase with 1,000, 10,000 and 100,000 rows of each ledger
+//     after it;
 //   - a program's opening on its data side: a new connection, the check of its tables, the
 //     parameters and the upgrade's check of the layout;
 //   - the till's goods look-up by an 8-digit goods code and by a model number inside a name;
@@ -223,7 +224,7 @@ Measured measure(const std::function<void(int run)>& prepare, const std::functio
         const bool inOrder = qEnvironmentVariable("BENCH_STATEMENTS") == "order";
         if (profile)
             connection().observeStatements([&texts, inOrder](const db::Statement& s) {
-                if (inOrder) std::printf("  %s\n", qPrintable(s.sql.left(130)));
+                if (inOrder) std::printf("  %3d %s\n", int(connection().traffic().roundTrips), qPrintable(s.sql.left(120)));
                 ++texts[s.sql.left(150)];
             });
         QElapsedTimer timer;
@@ -302,6 +303,7 @@ std::vector<Action> actions() {
          checkUnderCheck, false, postedQuantity},
         backDated("check of a back-dated 1-line purchase, 1k later", 1000),
         backDated("check of a back-dated 1-line purchase, 10k later", 10000),
+        backDated("check of a back-dated 1-line purchase, 100k later", ledgerRows),
         {"opening: tables, parameters, upgrade check", [](int) {},
          [] {
              openAgain();

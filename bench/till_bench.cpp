@@ -447,7 +447,7 @@ void scansOnServer(const QString& server, const shop::Goods& goods) {
         const bool listed = run == runsOf(11) - 1 && qEnvironmentVariableIsSet("BENCH_STATEMENTS");
         if (listed)
             connection().observeStatements(
-                [](const db::Statement& s) { std::printf("  %s\n", qPrintable(s.sql.left(130))); });
+                [](const db::Statement& s) { std::printf("  %3d %s\n", int(connection().traffic().roundTrips), qPrintable(s.sql.left(110))); });
         const double took = seconds([&] {
             booked = trafficOf([&] {
                 if (till::commitTillSale(paying, paid).isEmpty()) throw std::runtime_error("not booked");

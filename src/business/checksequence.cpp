@@ -233,14 +233,12 @@ bool markChecked(const CheckedKind& k, qlonglong id) {
     QString sql = QString("update %1 set %2=1, %3=?, %4=?").arg(k.header, k.status, k.checker, k.checkDate);
     QVariantList values{session().a_name, todayText()};
     if (!k.settlement.isEmpty()) {
-        // Read here: the form's own writes inside the transaction may have changed them.
-        const db::ResultSet amounts = schema::database().select(db::Statement(
-            QString("select %1, %2, %3 from %4 where id=?").arg(k.settlement, k.due, k.paid, k.header),
-            {id}));
-        if (!amounts.isEmpty() && amounts.valueAt(0, 0).toInt() == 0) {
-            sql += QString(", %1=?").arg(k.discount);
-            values << amounts.valueAt(0, 1).toDouble() - amounts.valueAt(0, 2).toDouble();
-        }
+        // A document settled at once is discounted what it leaves unpaid, from the amounts as
+        // the row holds them now: the form's own writes inside the transaction may have changed
+        // them. Kept to the six places a stored amount keeps.
+        sql += QString(", %1=case when cast(coalesce(%2, 0) as integer)=0 then round(coalesce(%3, 0)-coalesce(%4, "
+                       "0), 6) else %1 end")
+                   .arg(k.discount, k.settlement, k.due, k.paid);
     }
     values << id;
     schema::database().exec(db::Statement(sql + QString(" where id=? and %1=0").arg(k.status), values));

@@ -56,8 +56,9 @@ QString levelPrice(const QString& goodsCode, const QString& customerType) {
 }
 
 void incrementCounter(const char* column, const QString& employeeCode) {
-    // A counter that was never set starts from zero instead of staying empty.
-    schema::execSQL(db::Statement(
+    // A counter that was never set starts from zero instead of staying empty. Nothing is read of
+    // it: on the server it goes with the check's next statement.
+    schema::database().execUnread(db::Statement(
         QString("update jxc_user set %1 = coalesce(%1, 0) + 1 where u_sn = ?").arg(column), {employeeCode}));
 }
 

@@ -115,7 +115,7 @@ QHash<QString, double> weightedGoodsCosts(const QHash<QString, double>& fallback
 
 void refreshMonthTotals(const QString& warehouse, const QString& date) {
     const QString month = date.left(7);
-    ensureStockRows(month);
+    ensureStockRowsByScopeEnd(month);
     updateMonthStockSnapshot(warehouse, month);
 }
 

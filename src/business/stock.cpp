@@ -110,6 +110,10 @@ struct NotedRows {
     QHash<QString, QSet<QString>> fresh;
     // Each warehouse's latest month as last read in the scope; forgotten when a month is added.
     QHash<QString, QString> latestNow;
+    // The months of a warehouse from a month on before its latest at the start, as first read.
+    QHash<QPair<QString, QString>, QStringList> monthsFrom;
+    // Months whose rows every warehouse must have: made, where missing, when the scope ends.
+    QStringList ensured;
 };
 NotedRows* noted = nullptr;
 
@@ -124,20 +128,26 @@ StockSums pairSums(const QString& goods, const QString& warehouse) {
 
 // The sums of many pairs of one warehouse in one read; a goods item with no row sums to nothing.
 // The warehouse is compared as a value, so that the goods' index is read, not the warehouse's whole.
-QHash<QString, StockSums> pairSums(const QStringList& goods, const QString& warehouse) {
+db::Statement pairSumsStatement(const QStringList& goods, const QString& warehouse) {
     db::Connection& db = schema::database();
-    const db::ResultSet rows =
-        db.select(db::Statement("select g_sn, coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from "
-                                "jxc_kcsp where ck_sn||''=? and "
-                                "g_sn in (" +
-                                    db::textListSelect(db) + ") group by g_sn",
-                                {warehouse, db::textListValue(goods)}));
+    return db::Statement("select g_sn, coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from "
+                         "jxc_kcsp where ck_sn||''=? and "
+                         "g_sn in (" +
+                             db::textListSelect(db) + ") group by g_sn",
+                         {warehouse, db::textListValue(goods)});
+}
+
+QHash<QString, StockSums> pairSumsOf(const QStringList& goods, const db::ResultSet& rows) {
     QHash<QString, StockSums> sums;
     for (const QString& item : goods)
         sums.insert(item, {});
     for (int r = 0; r < rows.recordCount(); ++r)
         sums.insert(rows.textAt(r, 0), {rows.valueAt(r, 1).toDouble(), rows.valueAt(r, 2).toDouble()});
     return sums;
+}
+
+QHash<QString, StockSums> pairSums(const QStringList& goods, const QString& warehouse) {
+    return pairSumsOf(goods, schema::database().select(pairSumsStatement(goods, warehouse)));
 }
 
 // The text every date of a month sorts before: "yyyy-MM" of the month after.
@@ -149,10 +159,12 @@ QString monthAfter(const QString& month) {
 // Each (goods, month) pair's stock and value after its last ledger row of the month or before,
 // for many pairs of one warehouse in a few statements (one arm a pair, within the engine's limit of
 // arms); a pair without a row answers nothing.
-QHash<QPair<QString, QString>, StockSums> ledgerAtMonthEnds(const QString& warehouse,
-                                                           const QVector<QPair<QString, QString>>& pairs) {
+using MonthEnds = QHash<QPair<QString, QString>, StockSums>;
+
+QVector<db::Statement> ledgerAtMonthEndsStatements(const QString& warehouse,
+                                                   const QVector<QPair<QString, QString>>& pairs) {
     constexpr int armsPerStatement = 200;
-    QHash<QPair<QString, QString>, StockSums> ends;
+    QVector<db::Statement> statements;
     for (int first = 0; first < pairs.size(); first += armsPerStatement) {
         QStringList arms;
         QVariantList values;
@@ -163,11 +175,20 @@ QHash<QPair<QString, QString>, StockSums> ledgerAtMonthEnds(const QString& wareh
                         .arg(i);
             values << i << pairs.at(i).first << warehouse << monthAfter(pairs.at(i).second);
         }
-        const db::ResultSet rows = schema::database().select(db::Statement(arms.join(" union all "), values));
-        for (int r = 0; r < rows.recordCount(); ++r)
-            ends.insert(pairs.at(rows.valueAt(r, 0).toInt()),
-                        {rows.valueAt(r, 1).toDouble(), rows.valueAt(r, 2).toDouble()});
+        statements.append(db::Statement(arms.join(" union all "), values));
     }
+    return statements;
+}
+
+void addMonthEnds(MonthEnds& ends, const QVector<QPair<QString, QString>>& pairs, const db::ResultSet& rows) {
+    for (int r = 0; r < rows.recordCount(); ++r)
+        ends.insert(pairs.at(rows.valueAt(r, 0).toInt()), {rows.valueAt(r, 1).toDouble(), rows.valueAt(r, 2).toDouble()});
+}
+
+MonthEnds ledgerAtMonthEnds(const QString& warehouse, const QVector<QPair<QString, QString>>& pairs) {
+    MonthEnds ends;
+    for (const db::Statement& statement : ledgerAtMonthEndsStatements(warehouse, pairs))
+        addMonthEnds(ends, pairs, schema::database().select(statement));
     return ends;
 }
 
@@ -193,21 +214,24 @@ StockSums warehouseStock(const QString& warehouse) {
     return {sums.valueAt(0, 0).toDouble(), sums.valueAt(0, 1).toDouble()};
 }
 
-// The change of the warehouse's noted rows since they were noted (or last taken); takes it.
-StockSums takeChange(const QString& warehouse) {
+// The warehouse's noted pairs changed since they were noted (or last taken).
+QStringList changedPairs(const QString& warehouse) {
+    QStringList changed;
+    if (!noted) return changed;
+    const auto found = noted->byWarehouse.constFind(warehouse);
+    if (found == noted->byWarehouse.constEnd()) return changed;
+    for (auto row = found->constBegin(); row != found->constEnd(); ++row)
+        if (row->changed) changed << row.key();
+    return changed;
+}
+
+// The change of the warehouse's noted rows since they were noted (or last taken), from the sums
+// of the changed pairs as they stand now; takes it.
+StockSums takeChange(const QString& warehouse, const QHash<QString, StockSums>& sums) {
     StockSums change;
     if (!noted) return change;
     const auto found = noted->byWarehouse.find(warehouse);
     if (found == noted->byWarehouse.end()) return change;
-    QStringList changed;
-    for (auto row = found->begin(); row != found->end(); ++row)
-        if (row->changed) changed << row.key();
-    if (changed.isEmpty()) return change;
-    // One read for every changed pair, however many lines the scope posted.
-    const QHash<QString, StockSums> sums =
-        changed.size() == 1
-            ? QHash<QString, StockSums>{{changed.first(), pairSums(changed.first(), warehouse)}}
-            : pairSums(changed, warehouse);
     for (auto row = found->begin(); row != found->end(); ++row) {
         if (!row->changed) continue;
         const StockSums now = sums.value(row.key());
@@ -289,74 +313,140 @@ void takeMonthEnds(NotedRow& row, const QString& goods, const QString& warehouse
     const QString latest = latestAtStart(warehouse);
     const QString from = date.left(7);
     if (latest.isEmpty() || from >= latest) return;
-    const db::ResultSet months = schema::database().select(
-        db::Statement("select distinct js_rq from jxc_kcjs where ck_sn=? and js_rq>=? and js_rq<?",
-                      {warehouse, from, latest}));
+    // Read once a scope for each warehouse and month: every line of a document asks alike.
+    auto known = noted->monthsFrom.find({warehouse, from});
+    if (known == noted->monthsFrom.end()) {
+        const db::ResultSet read = schema::database().select(
+            db::Statement("select distinct js_rq from jxc_kcjs where ck_sn=? and js_rq>=? and js_rq<?",
+                          {warehouse, from, latest}));
+        QStringList months;
+        for (int r = 0; r < read.recordCount(); ++r)
+            months << read.textAt(r, 0);
+        known = noted->monthsFrom.insert({warehouse, from}, months);
+    }
     // Every month's end in one read.
     QVector<QPair<QString, QString>> wanted;
-    for (int r = 0; r < months.recordCount(); ++r)
-        if (const QString month = months.textAt(r, 0); !row.monthEnds.contains(month)) wanted.append({goods, month});
+    for (const QString& month : std::as_const(*known))
+        if (!row.monthEnds.contains(month)) wanted.append({goods, month});
     if (wanted.isEmpty()) return;
     const QHash<QPair<QString, QString>, StockSums> ends = ledgerAtMonthEnds(warehouse, wanted);
     for (const auto& pair : std::as_const(wanted))
         row.monthEnds.insert(pair.second, ends.value(pair));
 }
 
-// Moves every month row of the scope by the change the scope made: the latest by the change of the
-// noted stock rows, each earlier one by the change of the noted pairs' ledger at its end; a row
-// the scope inserted is set whole.
-void settle() {
+// A row when some warehouse lacks the reserved goods' stock row or its totals row of the month.
+db::Statement missingStockRows(const QString& month) {
+    return db::Statement("select 1 from jxc_ckxx c where not exists (select 1 from jxc_kcsp k where "
+                         "k.ck_sn=c.ck_sn and k.g_sn=?) or not exists (select 1 from jxc_kcjs j where "
+                         "j.ck_sn=c.ck_sn and j.js_rq=?) limit 1",
+                         {reservedGoodsCode, month});
+}
+
+void addStockRows(const QString& month);
+
+// The warehouses the scope wrote, in one sorted order (warehouse, then month is the order month
+// rows are written in, so that two postings on a server take their row locks alike).
+QStringList scopeWarehouses() {
     QSet<QString> found;
     for (auto w = noted->byWarehouse.keyBegin(); w != noted->byWarehouse.keyEnd(); ++w)
         found.insert(*w);
     for (auto w = noted->fresh.keyBegin(); w != noted->fresh.keyEnd(); ++w)
         found.insert(*w);
-    // Month rows are written in one sorted order (warehouse, then month), so that two postings on
-    // a server take their row locks alike.
     QStringList warehouses(found.begin(), found.end());
     warehouses.sort();
+    return warehouses;
+}
+
+// Moves every month row of the scope by the change the scope made: the latest by the change of the
+// noted stock rows, each earlier one by the change of the noted pairs' ledger at its end; a row
+// the scope inserted is set whole.
+void settle() {
+    db::Connection& db = schema::database();
+    // Whether the months the scope's documents fall in have their rows is asked with the locks and
+    // the latest months, in one round trip; rows are seldom missing (a month's first document).
+    QVector<QPair<QString, std::shared_ptr<db::ResultSet>>> missing;
+    for (const QString& month : std::as_const(noted->ensured))
+        missing.append({month, db.selectLater(missingStockRows(month))});
+    QStringList warehouses = scopeWarehouses();
     lockMonthTotals(warehouses);
+    // Read now, under the locks: another program may have added a month since the scope read it.
+    noted->latestNow.clear();
+    if (!warehouses.isEmpty()) {
+        const db::ResultSet latest = db.select(
+            db::Statement("select ck_sn, max(js_rq) from jxc_kcjs where ck_sn in (" + db::textListSelect(db) +
+                              ") group by ck_sn",
+                          {db::textListValue(warehouses)}));
+        for (const QString& warehouse : std::as_const(warehouses))
+            noted->latestNow.insert(warehouse, QString());
+        for (int r = 0; r < latest.recordCount(); ++r)
+            noted->latestNow.insert(latest.textAt(r, 0), latest.textAt(r, 1));
+    } else {
+        db.settle();
+    }
+    bool added = false;
+    for (const auto& [month, rows] : std::as_const(missing))
+        if (!rows->isEmpty()) {
+            // Adding tells a new latest month by the latest read after its rows.
+            noted->latestNow.clear();
+            addStockRows(month);
+            added = true;
+        }
+    if (added) {
+        noted->latestNow.clear();
+        warehouses = scopeWarehouses();
+        lockMonthTotals(warehouses);
+    }
     for (const QString& warehouse : warehouses) {
         const QSet<QString> fresh = noted->fresh.value(warehouse);
         const QString latest = latestMonth(warehouse);
         if (latest.isEmpty()) continue;
-        QHash<QString, StockSums> earlier;
+        // The noted pairs' earlier month ends as they stand now, the sums of the changed stock rows
+        // and the month rows these may move, in one round trip.
+        QVector<QPair<QString, QString>> wanted;
+        QStringList months;
         const auto rows = noted->byWarehouse.constFind(warehouse);
-        if (rows != noted->byWarehouse.constEnd()) {
-            // Every noted pair's earlier month ends as they stand now, in one read.
-            QVector<QPair<QString, QString>> wanted;
+        if (rows != noted->byWarehouse.constEnd())
             for (auto row = rows->constBegin(); row != rows->constEnd(); ++row)
                 for (auto month = row->monthEnds.constBegin(); month != row->monthEnds.constEnd(); ++month)
-                    if (month.key() < latest && !fresh.contains(month.key())) wanted.append({row.key(), month.key()});
-            const QHash<QPair<QString, QString>, StockSums> ends = ledgerAtMonthEnds(warehouse, wanted);
-            for (auto row = rows->constBegin(); row != rows->constEnd(); ++row)
-                for (auto month = row->monthEnds.constBegin(); month != row->monthEnds.constEnd(); ++month) {
-                    if (month.key() >= latest || fresh.contains(month.key())) continue;
-                    const StockSums now = ends.value({row.key(), month.key()});
-                    StockSums& change = earlier[month.key()];
-                    change.quantity += now.quantity - month->quantity;
-                    change.value += now.value - month->value;
-                }
-        }
-        QStringList months = earlier.keys();
+                    if (month.key() < latest && !fresh.contains(month.key())) {
+                        wanted.append({row.key(), month.key()});
+                        if (!months.contains(month.key())) months << month.key();
+                    }
+        QVector<std::shared_ptr<db::ResultSet>> endRows;
+        for (const db::Statement& statement : ledgerAtMonthEndsStatements(warehouse, wanted))
+            endRows.append(db.selectLater(statement));
+        const QStringList changed = changedPairs(warehouse);
+        const std::shared_ptr<db::ResultSet> sumRows =
+            changed.isEmpty() ? std::make_shared<db::ResultSet>() : db.selectLater(pairSumsStatement(changed, warehouse));
         for (const QString& month : fresh)
             if (!months.contains(month)) months << month;
         if (!months.contains(latest)) months << latest;
         months.sort();
-        const StockSums latestChange = takeChange(warehouse);
-        QStringList moved;
-        for (const QString& month : std::as_const(months)) {
-            const StockSums& change = month == latest ? latestChange : earlier.value(month);
-            if (!fresh.contains(month) && (change.quantity != 0 || change.value != 0)) moved << month;
+        QStringList movable;
+        for (const QString& month : std::as_const(months))
+            if (!fresh.contains(month)) movable << month;
+        const QHash<QString, QVector<MonthRow>> movableRows = monthRows(warehouse, movable);
+        if (movable.isEmpty()) db.settle();
+
+        MonthEnds ends;
+        for (int i = 0; i < endRows.size(); ++i)
+            addMonthEnds(ends, wanted, *endRows.at(i));
+        QHash<QString, StockSums> earlier;
+        for (const auto& pair : std::as_const(wanted)) {
+            const StockSums now = ends.value(pair);
+            const StockSums then = rows->value(pair.first).monthEnds.value(pair.second);
+            StockSums& change = earlier[pair.second];
+            change.quantity += now.quantity - then.quantity;
+            change.value += now.value - then.value;
         }
-        const QHash<QString, QVector<MonthRow>> movedRows = monthRows(warehouse, moved);
-        for (const QString& month : months) {
+        const StockSums latestChange = takeChange(warehouse, pairSumsOf(changed, *sumRows));
+        for (const QString& month : std::as_const(months)) {
             if (fresh.contains(month))
                 setWholeMonthRow(warehouse, month);
             else if (month == latest)
-                moveMonthRow(movedRows.value(month), latestChange);
+                moveMonthRow(movableRows.value(month), latestChange);
             else
-                moveMonthRow(movedRows.value(month), earlier.value(month));
+                moveMonthRow(movableRows.value(month), earlier.value(month));
         }
     }
 }
@@ -402,20 +492,20 @@ void ensureStockRows(const QString& month) {
     db::Transaction transaction(db);
     // Rows are added only under the lock of adding them, so that two writers at a new month do not
     // both add one; when every row is there (every write but the month's first) nothing is locked.
-    {
-        const bool complete =
-            db.select(
-                  db::Statement("select 1 from jxc_ckxx c where not exists (select 1 from jxc_kcsp k where "
-                                "k.ck_sn=c.ck_sn and k.g_sn=?) or not exists (select 1 from jxc_kcjs j where "
-                                "j.ck_sn=c.ck_sn and j.js_rq=?) limit 1",
-                                {reservedGoodsCode, month}))
-                .isEmpty();
-        if (complete) {
-            transaction.commit();
-            return;
-        }
-        lockMonthTotals({"*"});
-    }
+    if (!db.select(missingStockRows(month)).isEmpty()) addStockRows(month);
+    transaction.commit();
+}
+
+void ensureStockRowsByScopeEnd(const QString& month) {
+    if (!noted) return ensureStockRows(month);
+    if (!noted->ensured.contains(month)) noted->ensured << month;
+}
+
+namespace {
+
+void addStockRows(const QString& month) {
+    db::Connection& db = schema::database();
+    lockMonthTotals({"*"});
     db.exec(db::Statement("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, kc_zsl, g_sn, ck_sn) "
                           "select distinct 0, 0, 0, 0, ?, c.ck_sn from jxc_ckxx c where not exists "
                           "(select 1 from jxc_kcsp k where k.ck_sn=c.ck_sn and k.g_sn=?)",
@@ -454,8 +544,9 @@ void ensureStockRows(const QString& month) {
             }
         }
     }
-    transaction.commit();
 }
+
+} // namespace
 
 void updateMonthStockSnapshot(const QString& warehouse, const QString& month) {
     // Inside a scope the scope's end moves the rows by what its writers noted.

@@ -32,6 +32,9 @@ double getCostAtDate(const QString& goods, const QString& warehouse, const QStri
 // (inside a StockTotalsScope when the scope ends). A whole action: it runs in a transaction of its
 // own (a savepoint inside the caller's).
 void ensureStockRows(const QString& month);
+// The same, inside a StockTotalsScope when the scope ends (with the scope's first read there), for
+// a posting that reads no month row before; outside one at once.
+void ensureStockRowsByScopeEnd(const QString& month);
 // Outside a StockTotalsScope: takes the warehouse's rows of the month and every later month whole
 // (a re-sum of the warehouse). Inside one it leaves them to the scope's end.
 void updateMonthStockSnapshot(const QString& warehouse, const QString& month);

@@ -645,6 +645,18 @@ void ServerSession::simple(const QString& sql) {
     PQclear(result);
 }
 
+void ServerSession::control(const QString& sql) {
+    // A savepoint and its release answer nothing: inside a transaction they go with the next
+    // statement whose answer is read, and fail there.
+    requireOpen(sql);
+    if (!inTransaction_ || int(queued_.size()) >= maxQueued || !enterPipeline()) return simple(sql);
+    if (startPending_) queueStart();
+    const QByteArray text = sql.toUtf8();
+    ++traffic_.statements;
+    if (!PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) fail(nullptr, sql);
+    queued_.push_back({Request::Statement, sql, QString(), {}, {}});
+}
+
 void ServerSession::noteBlock() {
     // Whether a statement of the caller's own has opened a transaction (a lost connection then
     // must not be made again under it); the guards' transactions are known without asking.
@@ -1286,7 +1298,7 @@ void ServerSession::raiseIdSequence(const QString& table, qint64 value) {
 
 void ServerSession::begin(int level) {
     if (level > 0) {
-        simple(QString("SAVEPOINT level%1").arg(level));
+        control(QString("SAVEPOINT level%1").arg(level));
         return;
     }
     // A connection lost since the last action is made again here, before the transaction.
@@ -1343,7 +1355,7 @@ void ServerSession::takeAdministrationLock() {
 
 void ServerSession::commit(int level) {
     if (level > 0) {
-        simple(QString("RELEASE level%1").arg(level));
+        control(QString("RELEASE level%1").arg(level));
         return;
     }
     if (startPending_) {

@@ -139,6 +139,7 @@ private:
     void sendStart();
     QByteArray startLock() const;
     void simple(const QString& sql);
+    void control(const QString& sql);
     [[noreturn]] void fail(pg_result* result, const QString& statement);
     void requireOpen(const QString& statement);
     pg_conn* connectOnce(QString* failure);
