@@ -44,6 +44,10 @@ OpenedFile openFile(const QString& path, int flags, const QString& password, int
             return opened;
         }
         sqlite3_busy_timeout(opened.handle, busyTimeoutMs);
+        // Otherwise a like whose pattern is bound makes the engine compile its statement again at
+        // every run, as it plans around the pattern's value; no index of ours serves a case-blind
+        // like, so no plan is lost.
+        sqlite3_db_config(opened.handle, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
         if (encrypted) {
             opened.rc = sqlite3_key(opened.handle, key.constData(), int(key.size()));
             if (opened.rc != SQLITE_OK) {
