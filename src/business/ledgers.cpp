@@ -110,8 +110,10 @@ void recalculate(const LedgerTable& ledger, const QVariantList& key, const QStri
                 "id desc limit 1), 0)")
             .arg(ledger.balance, where, beforeHere, ledger.takenCondition, ledger.date);
     // Integers summed in the window stay exact on both engines; one division makes the stored real.
-    // No two rows share date and id, so the window's default frame ends at the row itself.
-    const QString chained = QString("select id, (%1 + sum(%2) over (order by %3, id)) / 1000000.0 "
+    // No two rows share date and id, so a frame of rows ends at the row itself as a range would; a
+    // frame of rows spares the engine the search for peers.
+    const QString chained = QString("select id, (%1 + sum(%2) over (order by %3, id rows between "
+                                    "unbounded preceding and current row)) / 1000000.0 "
                                     "as chained%4%5%6")
                                 .arg(before, movement, ledger.date, where, fromHere, ledger.takenCondition);
     db.execUnread(

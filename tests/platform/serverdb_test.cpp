@@ -71,6 +71,12 @@ TEST(ServerStatements, PlaceholdersNumberedOutsideQuotedTextAndTypesTranslatedIn
          "select * from (select * from t order by a asc nulls first) q order by max(b) + 1 desc nulls last, "
          "c "
          "nulls last"},
+        // A window's frame ends its order; a column named rows does not.
+        {"select sum(a) over (order by b, id rows between unbounded preceding and current row) from t",
+         "select sum(a) over (order by b nulls first, id rows between unbounded preceding and current row) "
+         "from t"},
+        {"select a from t order by rows, range desc",
+         "select a from t order by rows nulls first, range desc nulls last"},
     };
     for (const auto& [written, sent] : cases)
         EXPECT_EQ(db::ServerSession::translate(written), sent) << written;

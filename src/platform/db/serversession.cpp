@@ -119,9 +119,14 @@ bool endsSubqueryWithoutName(const QString& word, QChar symbol) {
     return symbol.isNull() || symbol == ')' || symbol == ',' || symbol == ';';
 }
 
-bool endsOrderItem(const QString& word) {
+// Whether the word ends an ORDER BY list: a clause that follows it, or the frame of a window
+// ("rows between ...", "range unbounded preceding").
+bool endsOrderItem(const QString& word, const QString& next) {
     static const QStringList ends = {"limit", "offset", "union", "except", "intersect", "for"};
-    return ends.contains(word);
+    if (ends.contains(word)) return true;
+    static const QStringList frames = {"rows", "range", "groups"};
+    static const QStringList frameStarts = {"between", "unbounded", "current"};
+    return frames.contains(word) && frameStarts.contains(next);
 }
 
 struct Parenthesis {
@@ -283,7 +288,7 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
                     ++i;
                 continue;
             }
-            if (!orders.empty() && orders.back().depth == open.size() && endsOrderItem(lower)) {
+            if (!orders.empty() && orders.back().depth == open.size() && endsOrderItem(lower, nextWord(source, i))) {
                 finishOrderItem(orders.back());
                 orders.pop_back();
             }
