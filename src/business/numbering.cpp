@@ -43,7 +43,10 @@ QString nextMasterCode(const QString& highest) {
 // a like compares them), ordered as serials grow: a select of one row. Each spelling of the stem
 // is a range of the number's index, so the till's tables of a year of sales are not read whole at
 // every new number.
-db::Statement highestNumber(const QString& table, const QString& column, const QString& stem) {
+// From a serial on (its text, "" for all), only the numbers whose serial is not below it in text
+// are read: those a sequence's lock needs after the day's highest was read before it.
+db::Statement highestNumber(const QString& table, const QString& column, const QString& stem,
+                            const QString& fromSerial = QString()) {
     requireColumn(table, column);
     if (stem.isEmpty()) throw db::DbError(db::DbError::Kind::Usage, "a number's stem is empty");
     QStringList spellings{stem};
@@ -64,7 +67,7 @@ db::Statement highestNumber(const QString& table, const QString& column, const Q
         QString next = spelling;
         next[next.size() - 1] = QChar(char16_t(next.back().unicode() + 1));
         ranges << QString("(%1 >= ? and %1 < ?)").arg(column);
-        values << spelling << next;
+        values << spelling + fromSerial << next;
     }
     return db::Statement(QString("select %2 as n from %1 where %3 order by length(%2) desc, %2 desc limit 1")
                              .arg(table, column, ranges.join(" or ")),
@@ -90,7 +93,7 @@ QList<QPair<QString, QString>> sharedNumberColumns(const QString& prefix) {
 }
 
 QString nextBillNoOver(const QList<QPair<QString, QString>>& columns, const QString& prefix,
-                       const QDate& date) {
+                       const QDate& date, const QString& fromSerial = QString()) {
     const QString stem = prefix + date.toString("yyMMdd");
     // Every table's highest in one read; a number a window holds is taken even before its first
     // line is stored.
@@ -99,7 +102,7 @@ QString nextBillNoOver(const QList<QPair<QString, QString>>& columns, const QStr
     QStringList arms;
     QVariantList values;
     for (const auto& [table, column] : std::as_const(places)) {
-        const db::Statement highest = highestNumber(table, column, stem);
+        const db::Statement highest = highestNumber(table, column, stem, fromSerial);
         arms << QString("select n from (%1) h%2").arg(highest.sql).arg(arms.size());
         values << highest.values;
     }
@@ -113,16 +116,35 @@ QString nextBillNoOver(const QList<QPair<QString, QString>>& columns, const QStr
     return stem + QString::number(serial + 1);
 }
 
+// Under the sequence's lock, the next number once the day's numbers have been read before it
+// (`seen`, the next as they stood): only those stored since, from the last seen on, are read.
+// Near a serial's growth by a digit (99999 to 100000) the serials stored since may sort below the
+// last seen in text: there the whole day is read again.
+QString nextBillNoPastSeen(db::Connection& db, const QList<QPair<QString, QString>>& columns,
+                           const QString& prefix, const QDate& date, const QString& seen) {
+    const QString stem = prefix + date.toString("yyMMdd");
+    db::takeWriteLock(db, db::LockClass::Number, stem);
+    const qint64 last = toWholeNumber(seen.mid(stem.size())) - 1;
+    const QString lastSeen = QString::number(last);
+    if (QString::number(last + 10000).size() != lastSeen.size()) return nextBillNoOver(columns, prefix, date);
+    const QString found = nextBillNoOver(columns, prefix, date, lastSeen);
+    return greaterNumber(seen, found) ? seen : found;
+}
+
 QString nextBillNo(const QString& table, const QString& column, const QString& prefix, const QDate& date) {
     // Inside a write transaction the number is stored before it ends: nobody takes the same one
     // meanwhile.
     db::Connection& db = schema::database();
-    if (db.transactionDepth() > 0)
-        db::takeWriteLock(db, db::LockClass::Number, prefix + date.toString("yyMMdd"));
     QList<QPair<QString, QString>> columns{{table, column}};
     for (const auto& shared : sharedNumberColumns(prefix))
         if (shared.first != "jxc_posxsd" && shared.first != "jxc_posthd") columns << shared;
-    return nextBillNoOver(columns, prefix, date);
+    if (db.transactionDepth() == 0) return nextBillNoOver(columns, prefix, date);
+    const QString stem = prefix + date.toString("yyMMdd");
+    if (!db.writesSideBySide()) {
+        db::takeWriteLock(db, db::LockClass::Number, stem);
+        return nextBillNoOver(columns, prefix, date);
+    }
+    return nextBillNoPastSeen(db, columns, prefix, date, nextBillNoOver(columns, prefix, date));
 }
 
 bool rowExists(const QString& table, const QString& column, const QString& value) {
@@ -273,6 +295,19 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     if (!holder.key.isEmpty()) registerHoldOwner();
     const bool held = number.startsWith(tables.prefix) &&
                       (heldAlready ? *heldAlready : holdsNumber(number, holder.key));
+    QList<QPair<QString, QString>> columns;
+    if (!tables.header.isEmpty()) columns << qMakePair(tables.header, tables.headerNumber);
+    if (!tables.lines.isEmpty()) columns << qMakePair(tables.lines, tables.lineNumber);
+    columns << sharedNumberColumns(tables.prefix);
+    // Where writers work side by side, the day's highest is read before the sequence's lock, which
+    // is then held only while the numbers stored since are read (those from it on, a few rows)
+    // and the next is tested: the read of a whole day's numbers keeps no other clerk waiting.
+    // A number offered that another has taken by now (a till's guess at its first scan) is known
+    // so before the lock as well.
+    QString seen;
+    if (!held && db.writesSideBySide() &&
+        (!number.startsWith(tables.prefix) || !numberIsFree(tables, number, holder)))
+        seen = nextBillNoOver(columns, tables.prefix, day);
     if (!held) {
         QVector<db::WriteLock> locks{{db::LockClass::Number, stem}};
         if (number.startsWith(tables.prefix) && number.size() > stem.size())
@@ -282,12 +317,12 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     QString taken =
         number.startsWith(tables.prefix) && numberIsFree(tables, number, holder) ? number : QString();
     if (taken.isEmpty()) {
-        db::takeWriteLock(db, db::LockClass::Number, stem);
-        QList<QPair<QString, QString>> columns;
-        if (!tables.header.isEmpty()) columns << qMakePair(tables.header, tables.headerNumber);
-        if (!tables.lines.isEmpty()) columns << qMakePair(tables.lines, tables.lineNumber);
-        columns << sharedNumberColumns(tables.prefix);
-        taken = nextBillNoOver(columns, tables.prefix, day);
+        if (seen.isEmpty()) {
+            db::takeWriteLock(db, db::LockClass::Number, stem);
+            taken = nextBillNoOver(columns, tables.prefix, day);
+        } else {
+            taken = nextBillNoPastSeen(db, columns, tables.prefix, day, seen);
+        }
         // Past everything stored, so free unless a table outside these holds it.
         for (int guard = 0; !numberIsFree(tables, taken, holder) && guard < 1000; ++guard)
             taken = stem + QString::number(toWholeNumber(taken.mid(stem.size())) + 1);

@@ -4,12 +4,16 @@
 #include "business/texthelpers.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "schema/accountsetcatalog.h"
 #include "support/servicestesting.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QProcess>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 using namespace business;
 
@@ -250,6 +254,52 @@ TEST_F(NumberingTest, ATakenNumberIsHeldUntilItsWindowGivesItUp) {
     EXPECT_EQ(value("select count(*) from jxc_numberhold"), "1");
     EXPECT_EQ(value("select gl_djh || '|' || hold_key from jxc_numberhold"), "BS24030710001|w1");
     tx.commit();
+}
+
+// On a server a take reads the day's numbers before it waits for the sequence: a number another
+// program stored while it waited still counts, however far ahead, and the next one is past it.
+TEST_F(NumberingTest, ANumberStoredWhileTheTakeWaitedForTheSequenceCounts) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "writers side by side on a server";
+    const NumberTables loss = numberTablesOf(*documentKind("BS"));
+    struct Case {
+        const char* before;
+        QStringList storedMeanwhile;
+        const char* taken;
+    };
+    // Far ahead of what the take read first; and a serial grown by a digit meanwhile, which sorts
+    // below the ones read in text.
+    const Case cases[] = {
+        {"BS24030610001", {"BS24030610050"}, "BS24030610051"},
+        {"BS24030699998", {"BS24030699999", "BS240306100000"}, "BS240306100001"},
+    };
+    db::Connection other;
+    other.openServer(testing_support::serverDatabase(serverDatabase_), QString());
+    for (const Case& c : cases) {
+        exec("delete from jxc_bsd");
+        exec("delete from jxc_numberhold");
+        exec("insert into jxc_bsd (gl_djh, bs_bsrq) values (?, '2024-03-06')", {QString(c.before)});
+        std::atomic<bool> holding{false};
+        std::thread holder([&] {
+            db::Transaction tx(other);
+            db::takeWriteLock(other, db::LockClass::Number, "BS240306");
+            for (const QString& number : c.storedMeanwhile)
+                other.exec(db::Statement("insert into jxc_bsd (gl_djh, bs_bsrq) values (?, '2024-03-06')", {number}));
+            holding = true;
+            QThread::msleep(300);
+            tx.commit();
+        });
+        while (!holding)
+            QThread::msleep(5);
+        QString taken;
+        {
+            db::Transaction tx(connection());
+            taken = takeNumber(loss, QString(), "2024-03-06", {"w1", "admin"});
+            tx.commit();
+        }
+        holder.join();
+        EXPECT_EQ(taken, c.taken) << c.before;
+        EXPECT_TRUE(holdsNumber(c.taken, "w1")) << c.before;
+    }
 }
 
 // Holds left by programs that ended without closing their windows. Each case is one program's
