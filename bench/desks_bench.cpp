@@ -168,7 +168,11 @@ private:
     }
 
     void tillSale(const QString& note) {
-        till::SaleContext sale{till::nextSaleNumber(), warehouse, customer, operatorOf(program_)};
+        // The till's screen asks the next number as a sale starts: a failure there is shown as a
+        // line's would be, and the sale starts at the next one.
+        QString first;
+        if (!act({"line", false, 0, note, {}, {}}, [&](Action&) { first = till::nextSaleNumber(); })) return;
+        till::SaleContext sale{first, warehouse, customer, operatorOf(program_)};
         for (int l = 0; l < linesPerDocument; ++l) {
             const int g = goods();
             const bool added = act({"line", false, 0, note, sale.number, {}}, [&](Action&) {
@@ -187,16 +191,16 @@ private:
         booked.operatorName = operatorOf(program_);
         booked.account = "现金";
         booked.holdKey = sale.holdKey;
-        till::Payment paid;
-        paid.due =
-            connection()
-                .select(db::Statement("select sum(ls_zje) from jxc_lsxssp where gl_djh = ? and a_name = ?",
-                                      {sale.number, booked.operatorName}))
-                .valueAt(0, 0)
-                .toDouble();
-        paid.cash = paid.due;
-        const bool ok = act({"till", false, 0, note, sale.number, {}},
-                            [&](Action& a) { a.number = till::commitTillSale(booked, paid); });
+        const bool ok = act({"till", false, 0, note, sale.number, {}}, [&](Action& a) {
+            till::Payment paid;
+            paid.due = connection()
+                           .select(db::Statement("select sum(ls_zje) from jxc_lsxssp where gl_djh = ? and a_name = ?",
+                                                 {sale.number, booked.operatorName}))
+                           .valueAt(0, 0)
+                           .toDouble();
+            paid.cash = paid.due;
+            a.number = till::commitTillSale(booked, paid);
+        });
         if (!ok) abandon(sale);
     }
 

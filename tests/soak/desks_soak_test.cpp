@@ -1,14 +1,15 @@
 // Desks side by side through disruptions: DESKS_SOAK_PROGRAMS programs (4 unless set) each ring up
-// till sales and check sales documents (DESKS_SOAK_DOCUMENTS each, 10 unless set) on one database
-// of the shop the desks bench fills, its programs being the bench's own. Meanwhile another
-// program holds the write lock of the whole database (the administration lock on a server, the
-// writer's on the file) for DESKS_SOAK_HOLD seconds (2 unless set; the full run takes 30), and on a
-// server whose connections come back by themselves the programs' server processes are terminated
-// several times and, when DESKS_SOAK_CLUSTER names a cluster folder the soak may restart (one of
-// its own, not the suite's), the server is restarted once. Afterwards every program has done its
-// documents by itself, and the database holds exactly what the clerks were told: every document
-// told saved is there whole, none told not saved is there, nothing is half-posted, no number is
-// held twice, and the shared running balances, the stock and the month totals add up.
+// till sales and check sales documents (DESKS_SOAK_DOCUMENTS each, 40 unless set) on one database
+// of the shop the desks bench fills, its programs being the bench's own. While they work, on a
+// server whose connections come back by themselves, the programs' server processes are
+// terminated several times; then another program holds the write lock of the whole database (the
+// administration lock on a server, the writer's on the file) for DESKS_SOAK_HOLD seconds (2 unless
+// set; the full run takes 30); then, when DESKS_SOAK_CLUSTER names a cluster folder the soak may
+// restart (one of its own, not the suite's), the server is restarted once. Afterwards every
+// program has done its documents by itself, and the database holds exactly what the clerks were
+// told: every document told saved is there whole, none told not saved is there, nothing is
+// half-posted, no number is held twice, and the shared running balances, the stock and the month
+// totals add up.
 #include "support/fixture.h"
 
 #include "platform/db/connection.h"
@@ -95,7 +96,7 @@ class DesksSoak : public ::testing::Test {};
 
 TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
     const int programs = setting("DESKS_SOAK_PROGRAMS", 4);
-    const int documents = setting("DESKS_SOAK_DOCUMENTS", 10);
+    const int documents = setting("DESKS_SOAK_DOCUMENTS", 40);
     const int holdSeconds = setting("DESKS_SOAK_HOLD", 2);
     const bool server = testing_support::onServer();
     QTemporaryDir folder;
@@ -112,7 +113,7 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
     const QString cluster = qEnvironmentVariable("DESKS_SOAK_CLUSTER");
     std::printf("%d programs, %d documents each, the lock held %d s; %s\n", programs, documents, holdSeconds,
                 !server      ? "on the file"
-                : reconnects ? "terminated server processes and a restart come after"
+                : reconnects ? "server processes terminated, the lock held, then a restart"
                              : "the data layer does not reconnect: no server process terminated, no restart");
 
     std::vector<std::unique_ptr<QProcess>> started;
@@ -137,29 +138,31 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
         control.openServer(target, QString());
     else
         control.open(target, "bench-password");
-    QThread::msleep(1500);
+    // The programs' server processes are terminated while they work, then another program holds
+    // the write lock of the whole database, then the server restarts.
+    int terminated = 0;
+    QThread::msleep(500);
+    if (reconnects)
+        for (int round = 0; round < 3 && running(); ++round) {
+            QThread::msleep(400);
+            terminated += int(
+                count(control, "select count(*) from (select pg_terminate_backend(pid) from pg_stat_activity "
+                               "where datname = current_database() and pid <> pg_backend_pid()) t"));
+        }
     {
-        // Another program holds the write lock of the whole database.
         db::Transaction alone(control);
         db::takeAdministrationLock(control);
         QThread::msleep(holdSeconds * 1000);
         alone.commit();
     }
-    int terminated = 0;
-    if (reconnects) {
-        for (int round = 0; round < 3 && running(); ++round) {
-            QThread::msleep(700);
-            terminated += int(
-                count(control, "select count(*) from (select pg_terminate_backend(pid) from pg_stat_activity "
-                               "where datname = current_database() and pid <> pg_backend_pid()) t"));
-        }
-        if (!cluster.isEmpty() && running()) {
-            control.close();
-            ASSERT_EQ(QProcess::execute("bash", {PGCLUSTER_SCRIPT, "stop", cluster}), 0);
-            QThread::msleep(3000);
-            ASSERT_EQ(QProcess::execute("bash", {PGCLUSTER_SCRIPT, "start", cluster}), 0);
-            control.openServer(target, QString());
-        }
+    if (reconnects && !cluster.isEmpty() && running()) {
+        QThread::msleep(700);
+        control.close();
+        ASSERT_EQ(QProcess::execute("bash", {PGCLUSTER_SCRIPT, "stop", cluster}), 0);
+        QThread::msleep(3000);
+        ASSERT_EQ(QProcess::execute("bash", {PGCLUSTER_SCRIPT, "start", cluster}), 0);
+        control.openServer(target, QString());
+        std::printf("the server was restarted while the programs worked\n");
     }
     for (auto& process : started)
         ASSERT_TRUE(process->waitForFinished(900000));
@@ -192,7 +195,10 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
                     control, "select count(*) from jxc_lsxsd where ls_note = ? and ls_status = 1", {o.note});
                 EXPECT_EQ(checked, o.saved ? 1 : 0) << qPrintable(o.note) << ": " << qPrintable(o.message);
                 (o.saved ? saved : notSaved)++;
-            } else if (!o.saved && o.kind != "line" && o.kind != "save") {
+            } else if (!o.saved && o.kind != "line" && o.kind != "save" &&
+                       !(o.kind == "number" && o.message.contains("没有保存"))) {
+                // A line, a save, or a window's number that met a lost connection may fail, told
+                // so; nothing else may.
                 ADD_FAILURE() << "program " << p << ": " << qPrintable(o.kind) << " "
                               << qPrintable(o.message);
             }
