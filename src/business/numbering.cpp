@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
 #include <algorithm>
@@ -302,12 +303,9 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     // Where writers work side by side, the day's highest is read before the sequence's lock, which
     // is then held only while the numbers stored since are read (those from it on, a few rows)
     // and the next is tested: the read of a whole day's numbers keeps no other clerk waiting.
-    // A number offered that another has taken by now (a till's guess at its first scan) is known
-    // so before the lock as well.
+    const bool sideBySide = db.writesSideBySide();
     QString seen;
-    if (!held && db.writesSideBySide() &&
-        (!number.startsWith(tables.prefix) || !numberIsFree(tables, number, holder)))
-        seen = nextBillNoOver(columns, tables.prefix, day);
+    if (!held && sideBySide && !number.startsWith(tables.prefix)) seen = nextBillNoOver(columns, tables.prefix, day);
     if (!held) {
         QVector<db::WriteLock> locks{{db::LockClass::Number, stem}};
         if (number.startsWith(tables.prefix) && number.size() > stem.size())
@@ -317,6 +315,11 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     QString taken =
         number.startsWith(tables.prefix) && numberIsFree(tables, number, holder) ? number : QString();
     if (taken.isEmpty()) {
+        // A number of the day offered that another has taken by now (a till's guess at its first
+        // scan) was the next once: the numbers from it on are those stored since.
+        static const QRegularExpression serial("^\\d{1,12}$");
+        if (seen.isEmpty() && sideBySide && number.startsWith(stem) && serial.match(number.mid(stem.size())).hasMatch())
+            seen = number;
         if (seen.isEmpty()) {
             db::takeWriteLock(db, db::LockClass::Number, stem);
             taken = nextBillNoOver(columns, tables.prefix, day);

@@ -264,13 +264,15 @@ TEST_F(NumberingTest, ANumberStoredWhileTheTakeWaitedForTheSequenceCounts) {
     struct Case {
         const char* before;
         QStringList storedMeanwhile;
+        const char* offered; // the number the window offers, as a till guesses its next
         const char* taken;
     };
-    // Far ahead of what the take read first; and a serial grown by a digit meanwhile, which sorts
-    // below the ones read in text.
+    // Far ahead of what the take read first; a serial grown by a digit meanwhile, which sorts
+    // below the ones read in text; a guess that another took meanwhile, with one more past it.
     const Case cases[] = {
-        {"BS24030610001", {"BS24030610050"}, "BS24030610051"},
-        {"BS24030699998", {"BS24030699999", "BS240306100000"}, "BS240306100001"},
+        {"BS24030610001", {"BS24030610050"}, "", "BS24030610051"},
+        {"BS24030699998", {"BS24030699999", "BS240306100000"}, "", "BS240306100001"},
+        {"BS24030610001", {"BS24030610002", "BS24030610003"}, "BS24030610002", "BS24030610004"},
     };
     db::Connection other;
     other.openServer(testing_support::serverDatabase(serverDatabase_), QString());
@@ -293,7 +295,7 @@ TEST_F(NumberingTest, ANumberStoredWhileTheTakeWaitedForTheSequenceCounts) {
         QString taken;
         {
             db::Transaction tx(connection());
-            taken = takeNumber(loss, QString(), "2024-03-06", {"w1", "admin"});
+            taken = takeNumber(loss, c.offered, "2024-03-06", {"w1", "admin"});
             tx.commit();
         }
         holder.join();
