@@ -421,7 +421,8 @@ void postMoney(const DocumentHeader& h, const QString& number, const char* journ
     appendPartnerRow(entry, partnerId);
     const bool invoices = isOn(systemParams().cs_kp);
     if (invoices) appendInvoiceRow(entry, h.invoiced, h.invoiceNo, invoiceId);
-    schema::database().lastInsertId();
+    // Their answers, and with them the ids, are read here.
+    schema::database().settle();
     // The new rows come after every row of the ledger but those of later dates: the chain is
     // taken on from them.
     recalcAccountLedgerFrom(h.account, h.date, *journalId);

@@ -243,8 +243,6 @@ StockSums takeChange(const QString& warehouse, const QHash<QString, StockSums>& 
     return change;
 }
 
-// Added here rather than in the statement, so the row keeps the six places a bound amount keeps
-// and a change and its reversal leave it as it was.
 // A month row as read: its id, stock and value.
 struct MonthRow {
     QVariant id;
@@ -266,6 +264,8 @@ QHash<QString, QVector<MonthRow>> monthRows(const QString& warehouse, const QStr
     return rows;
 }
 
+// The change is added here rather than in the statement, so the row keeps the six places a bound
+// amount keeps and a change and its reversal leave it as it was.
 void moveMonthRow(const QVector<MonthRow>& rows, const StockSums& change) {
     if (change.quantity == 0 && change.value == 0) return;
     for (const MonthRow& row : rows)
