@@ -104,8 +104,9 @@ struct NotedRow {
 };
 struct NotedRows {
     QHash<QString, QHash<QString, NotedRow>> byWarehouse;
-    // Each warehouse's latest month as the scope found it.
+    // Each warehouse's latest month as the scope found it, and the reads of it not taken yet.
     QHash<QString, QString> latestAtStart;
+    QHash<QString, std::shared_ptr<db::ResultSet>> latestReads;
     // Month rows inserted in the scope, per warehouse: set whole when the scope ends.
     QHash<QString, QSet<QString>> fresh;
     // Each warehouse's latest month as last read in the scope; forgotten when a month is added.
@@ -279,20 +280,26 @@ void setMonthRow(const QString& warehouse, const QString& month, const StockSums
                                           {sums.quantity, sums.value, warehouse, month}));
 }
 
+db::Statement latestMonthStatement(const QString& warehouse) {
+    return db::Statement("select max(js_rq) from jxc_kcjs where ck_sn=?", {warehouse});
+}
+
 // The warehouse's latest month with a totals row; empty when it has none.
 QString latestMonth(const QString& warehouse) {
     if (noted) {
         const auto known = noted->latestNow.constFind(warehouse);
         if (known != noted->latestNow.constEnd()) return *known;
     }
-    const QString latest =
-        schema::getValue(db::Statement("select max(js_rq) from jxc_kcjs where ck_sn=?", {warehouse}));
+    const QString latest = schema::getValue(latestMonthStatement(warehouse));
     if (noted) noted->latestNow.insert(warehouse, latest);
     return latest;
 }
 
 // A month row set whole: the latest from the stock rows, an earlier one from the ledger.
 void setWholeMonthRow(const QString& warehouse, const QString& month) {
+    // Under the lock before the read: a posting that moves the row meanwhile is then either in the
+    // sums or moves the row after it.
+    lockMonthTotals({warehouse});
     setMonthRow(warehouse, month,
                 month >= latestMonth(warehouse) ? warehouseStock(warehouse)
                                                 : warehouseLedgerAtMonthEnd(warehouse, month));
@@ -301,9 +308,25 @@ void setWholeMonthRow(const QString& warehouse, const QString& month) {
 QString latestAtStart(const QString& warehouse) {
     const auto found = noted->latestAtStart.constFind(warehouse);
     if (found != noted->latestAtStart.constEnd()) return *found;
-    const QString latest = latestMonth(warehouse);
+    QString latest;
+    const auto read = noted->latestReads.constFind(warehouse);
+    if (read != noted->latestReads.constEnd()) {
+        schema::database().settle();
+        latest = (*read)->isEmpty() ? QString() : (*read)->textAt(0, 0);
+        noted->latestReads.remove(warehouse);
+    } else {
+        latest = latestMonth(warehouse);
+    }
     noted->latestAtStart.insert(warehouse, latest);
     return latest;
+}
+
+// The warehouse's latest month as it stands before the scope's first change to it, read with the
+// statements that follow: another program may add a month before this scope settles, and the
+// months it adds then miss this scope's changes.
+void readLatestAtStart(const QString& warehouse) {
+    if (noted->latestAtStart.contains(warehouse) || noted->latestReads.contains(warehouse)) return;
+    noted->latestReads.insert(warehouse, schema::database().selectLater(latestMonthStatement(warehouse)));
 }
 
 // The ledger's state at the end of each of the warehouse's months from the date's on, before the
@@ -397,9 +420,20 @@ void settle() {
         lockMonthTotals(warehouses);
     }
     for (const QString& warehouse : warehouses) {
-        const QSet<QString> fresh = noted->fresh.value(warehouse);
         const QString latest = latestMonth(warehouse);
         if (latest.isEmpty()) continue;
+        // Months another program added after this scope read the latest: the rows it took then,
+        // the one that was the latest among them, miss what this scope changed. They are taken
+        // whole, now that the scope's changes are all made.
+        const QString startLatest = latestAtStart(warehouse);
+        if (!startLatest.isEmpty() && startLatest < latest) {
+            const db::ResultSet passed = db.select(
+                db::Statement("select distinct js_rq from jxc_kcjs where ck_sn=? and js_rq>=? and js_rq<?",
+                              {warehouse, startLatest, latest}));
+            for (int r = 0; r < passed.recordCount(); ++r)
+                noted->fresh[warehouse].insert(passed.textAt(r, 0));
+        }
+        const QSet<QString> fresh = noted->fresh.value(warehouse);
         // The noted pairs' earlier month ends as they stand now, the sums of the changed stock rows
         // and the month rows these may move, in one round trip.
         QVector<QPair<QString, QString>> wanted;
@@ -557,6 +591,14 @@ void updateMonthStockSnapshot(const QString& warehouse, const QString& month) {
         setWholeMonthRow(warehouse, months.textAt(r, 0));
 }
 
+void updateMonthStockSnapshots(const QString& month) {
+    if (noted) return;
+    const db::ResultSet warehouses = schema::database().select(
+        db::Statement("select distinct ck_sn from jxc_kcjs where js_rq>=? order by ck_sn", {month}));
+    for (int r = 0; r < warehouses.recordCount(); ++r)
+        updateMonthStockSnapshot(warehouses.textAt(r, 0), month);
+}
+
 StockTotalsScope::StockTotalsScope() : exceptions_(std::uncaught_exceptions()) {
     if (noted) return;
     noted = new NotedRows;
@@ -589,6 +631,7 @@ void StockTotalsScope::finish() {
 
 void noteStockRowChange(const QString& goods, const QString& warehouse, const QString& date) {
     if (!noted) return;
+    readLatestAtStart(warehouse);
     QHash<QString, NotedRow>& rows = noted->byWarehouse[warehouse];
     auto row = rows.find(goods);
     if (row == rows.end())
@@ -601,6 +644,7 @@ void noteStockRowChange(const QString& goods, const QString& warehouse, const QS
 void noteStockRowChanges(const QStringList& goods, const QString& warehouse,
                          const QHash<QString, std::pair<double, double>>& sums) {
     if (!noted) return;
+    readLatestAtStart(warehouse);
     QHash<QString, NotedRow>& rows = noted->byWarehouse[warehouse];
     for (const QString& item : goods) {
         auto row = rows.find(item);
@@ -615,6 +659,7 @@ void noteStockRowChanges(const QStringList& goods, const QString& warehouse,
 
 void noteStockRowChanges(const QStringList& goods, const QString& warehouse, const QString& date) {
     if (!noted || goods.isEmpty()) return;
+    readLatestAtStart(warehouse);
     QHash<QString, NotedRow>& rows = noted->byWarehouse[warehouse];
     QStringList fresh;
     for (const QString& item : goods)
@@ -683,17 +728,14 @@ QString stocktakingAfterText(const QString& billNo, const QString& stocktaking) 
 } // namespace
 
 QString checkStocktakingAfter(const QString& billNo) {
-    db::Connection& db = schema::database();
-    const db::ResultSet latest = db.select(db::Statement(
-        "select id, gl_kdrq, ck_sn from jxc_goodslist where gl_djh=? order by id desc limit 1", {billNo}));
-    if (latest.isEmpty()) return "ok";
-    const QVariant id = latest.valueAt(0, 0);
-    const QString date = latest.textAt(0, 1);
-    const QString warehouse = latest.textAt(0, 2);
-    const db::ResultSet stocktaking = db.select(db::Statement(
-        "select p.gl_djh from jxc_goodslist p where p.gl_flag='pd' and p.gl_kdrq>=? and p.id>? and p.ck_sn=? "
-        "and p.g_sn in (select g_sn from jxc_goodslist where gl_djh=? and ck_sn=?) order by p.id limit 1",
-        {date, id, warehouse, billNo, warehouse}));
+    // Every warehouse and goods of the document's rows: a transfer's count in its receiving
+    // warehouse stands on it as much as one in the sending warehouse. Later means dated on or
+    // after the row's date and written after the document's last row.
+    const db::ResultSet stocktaking = schema::database().select(db::Statement(
+        "select p.gl_djh from jxc_goodslist d inner join jxc_goodslist p on p.g_sn=d.g_sn and p.ck_sn=d.ck_sn "
+        "and p.gl_kdrq>=d.gl_kdrq where d.gl_djh=? and p.gl_flag='pd' and p.id>(select max(m.id) from "
+        "jxc_goodslist m where m.gl_djh=?) order by p.id limit 1",
+        {billNo, billNo}));
     if (stocktaking.isEmpty()) return "ok";
     return stocktakingAfterText(billNo, stocktaking.textAt(0, 0));
 }

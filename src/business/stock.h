@@ -38,6 +38,9 @@ void ensureStockRowsByScopeEnd(const QString& month);
 // Outside a StockTotalsScope: takes the warehouse's rows of the month and every later month whole
 // (a re-sum of the warehouse). Inside one it leaves them to the scope's end.
 void updateMonthStockSnapshot(const QString& warehouse, const QString& month);
+// The same for every warehouse with month rows, from the month on (empty: every month): for a
+// maintenance run that rewrote the stock or ledger rows of many pairs outside a scope.
+void updateMonthStockSnapshots(const QString& month = QString());
 
 // Every check or cancel that moves stock runs in a scope, and the month totals move by the real
 // change it makes to the stock, whatever the kind: a transfer at its price, a loss at a price

@@ -3,6 +3,7 @@
 #include "business/documentkind.h"
 #include "business/oplog.h"
 #include "business/rights.h"
+#include "business/rounding.h"
 #include "business/stock.h"
 #include "business/stockledger.h"
 #include "business/uncheck_common.h"
@@ -126,14 +127,18 @@ void cancelStocktakingBill(const QString& number) {
         const QVector<StockRow> rows = readStockRows(
             "from jxc_goodslist g join jxc_kcpdsp s on s.id=(select min(l.id) from jxc_kcpdsp l "
             "where l.gl_djh=g.gl_djh and l.id2=g.id2) where g.gl_djh=? order by g.id",
-            {number}, "s.kc_sl, s.kc_zsl");
+            {number}, "s.kc_sl, s.kc_zsl, s.pd_sl");
         for (const StockRow& row : rows) {
-            // The stock goes back to what the count line recorded as the book stock at counting
-            // time; the cost stays.
+            // The stock moves back by what the count changed (the counted quantity less what the
+            // line recorded at counting time), never to the recorded stock: whatever moved the stock
+            // since stays moved. The cost stays.
+            const double counted = row.extra[2].toDouble();
             noteStockRowChange(row.goods, row.warehouse);
             schema::database().exec(
-                {"update jxc_kcsp set kc_sl=?, kc_zsl=? where g_sn=? and ck_sn=?",
-                 {row.extra[0].toDouble(), row.extra[1].toDouble(), row.goods, row.warehouse}});
+                {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-?, kc_zsl=coalesce(kc_zsl, 0)-? where g_sn=? and "
+                 "ck_sn=?",
+                 {roundQuantity(counted - row.extra[0].toDouble()), roundQuantity(counted - row.extra[1].toDouble()),
+                  row.goods, row.warehouse}});
             schema::database().exec(
                 {"update jxc_goods set g_kc=coalesce(g_kc, 0)-? where g_sn=?", {row.quantity, row.goods}});
             recalcStockLedger(row.id, true);

@@ -120,22 +120,24 @@ protected:
     }
 };
 
-TEST_F(Stocktaking, PutsBackTheStockRecordedAtCountingTime) {
-    // Whatever moved the stock since, the count line's book stock is what comes back.
+TEST_F(Stocktaking, MovesTheStockBackByTheCountsOwnChange) {
+    // Whatever moved the stock since stays moved: the count took 2 off both the physical and the
+    // book stock (8 counted against 10 recorded), and its cancel puts back those 2, never the 10
+    // recorded at counting time.
     exec("update jxc_kcsp set kc_sl=7, kc_zsl=9");
     prompts_.answer(true);
     business::cancelStocktakingBill(billNo);
 
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(shownTexts(), QStringList{"您的操作将取消当前的单据，确认吗？"});
-    EXPECT_DOUBLE_EQ(physical("G1", W1), 10);
-    EXPECT_DOUBLE_EQ(book("G1", W1), 10);
+    EXPECT_DOUBLE_EQ(physical("G1", W1), 9);
+    EXPECT_DOUBLE_EQ(book("G1", W1), 11);
     EXPECT_DOUBLE_EQ(cost("G1", W1), 4);
     EXPECT_DOUBLE_EQ(goodsColumn("G1", "g_kc"), 10);
-    // The month row moves by the stock's change, 7 to 10 at the cost 4 (the hand-made change
+    // The month row moves by the stock's change, 7 to 9 at the cost 4 (the hand-made change
     // before never reached it).
-    EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs"), 11);
-    EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs"), 44);
+    EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs"), 10);
+    EXPECT_DOUBLE_EQ(number("select js_zje from jxc_kcjs"), 40);
     EXPECT_EQ(value("select group_concat(gl_djh) from jxc_yyfy"), "FY1");
     EXPECT_EQ(count("jxc_goodslist", "gl_djh=?", {billNo}), 0);
     EXPECT_EQ(value("select pd_status from jxc_kcpd"), "0");
