@@ -191,6 +191,26 @@ LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state) {
     return {walk.stock, walk.cost, walk.value};
 }
 
+namespace {
+
+// The cost a pair's history starts at, as the postings start it: the goods' average cost when the
+// pair's first row was posted. A first row that keeps the cost it found holds that average; one
+// that re-averages makes it its own, and the goods' average stands for it.
+double openingCost(const QString& goods, const QString& warehouse, const QString& start) {
+    const db::ResultSet first = schema::database().select(db::Statement(
+        "select l.gl_flag, l.gl_sl, l.gl_pjjj, (select g.g_pjjj from jxc_goods g where g.g_sn=l.g_sn order by "
+        "g.id limit 1) from jxc_goodslist l where l.g_sn=? and l.ck_sn=? and l.gl_kdrq>=? order by l.gl_kdrq, "
+        "l.id limit 1",
+        {goods, warehouse, start}));
+    // A pair without rows from the start on has no history to start.
+    if (first.isEmpty()) return 0;
+    if (!reaverages(movementKindOf(first.textAt(0, 0)), first.valueAt(0, 1).toDouble()))
+        return first.valueAt(0, 2).toDouble();
+    return first.valueAt(0, 3).toDouble();
+}
+
+} // namespace
+
 void updateglist(const QString& goods, const QString& warehouse, const QString& start) {
     db::Connection& db = schema::database();
     // The month totals take the pair's ledger as it stands before the walk.
@@ -203,6 +223,8 @@ void updateglist(const QString& goods, const QString& warehouse, const QString& 
     if (!before.isEmpty())
         state = {before.valueAt(0, 0).toDouble(), before.valueAt(0, 1).toDouble(),
                  before.valueAt(0, 2).toDouble()};
+    else
+        state.cost = openingCost(goods, warehouse, start);
     {
         db::Cursor rows(db, db::Statement("select " + QString(walkedColumns) +
                                               " from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? "

@@ -66,7 +66,9 @@ void updateFromValues(const QString& table, const QString& set, const QString& w
                       const QVariantList& after = {}, const QString& keyColumn = QString());
 
 // Recomputes one goods item in one warehouse from the start date ("yyyy-MM-dd"): the state of
-// the pair's last row before it (nothing before: all 0), every row from it on, then the
+// the pair's last row before it (nothing before: no stock or value, at the cost the postings
+// started the pair's history at: the first row's own when that row keeps the cost it found, else
+// the goods' average), every row from it on, then the
 // warehouse's cost kc_cbj from the last row and the goods' average g_pjjj over its warehouses
 // (kept when its book stock sums to 0). Runs inside the caller's transaction.
 void updateglist(const QString& goods, const QString& warehouse, const QString& start);

@@ -10,10 +10,12 @@
 #include "forms/warehouses.h"
 #include "platform/db/resultset.h"
 #include "platform/db/valuetext.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
 #include <QStringList>
 #include <cmath>
+#include <optional>
 
 namespace inventory {
 
@@ -82,6 +84,9 @@ void recalculateStock(const QString& start, const QString& warehouse) {
     const QString sold = "coalesce((select sum(l.gl_sl) from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and "
                          "l.ck_sn=jxc_kcsp.ck_sn and l.gl_flag in ('xs', 'xt')), 0)";
     db.exec(db::Statement("update jxc_kcsp set kc_xssl=" + sold + " where coalesce(kc_xssl, 0)<>" + sold));
+    // The opening rows removed may be of any date and warehouse, and every cost may have moved:
+    // every month row is taken again from the stock and the ledger as they now stand.
+    business::updateMonthStockSnapshots();
 }
 
 bool separateStockStep() {
@@ -178,11 +183,43 @@ void appendSyncRow(const CheckedPair& pair, double stock) {
 
 } // namespace
 
+namespace {
+
+// The pair as it stands now, read under its stock-row lock: the listed figures may be minutes old,
+// and a till may have sold since. Without a stock row or ledger row the pair is left alone.
+std::optional<CheckedPair> freshPair(const CheckedPair& listed) {
+    const db::ResultSet found = schema::database().select(db::Statement(
+        "select k.kc_sl, k.kc_zsl, l.gl_kc, l.gl_kczje from jxc_kcsp k inner join jxc_goodslist l on "
+        "l.id=(select b.id from jxc_goodslist b where b.g_sn=k.g_sn and b.ck_sn=k.ck_sn order by b.gl_kdrq "
+        "desc, b.id desc limit 1) where k.g_sn=? and k.ck_sn=? order by k.id limit 1",
+        {listed.goods, listed.warehouse}));
+    if (found.isEmpty()) return std::nullopt;
+    CheckedPair pair = listed;
+    pair.physical = found.valueAt(0, 0).toDouble();
+    pair.book = found.valueAt(0, 1).toDouble();
+    pair.balance = found.valueAt(0, 2).toDouble();
+    pair.balanceValue = found.valueAt(0, 3).toDouble();
+    return pair;
+}
+
+} // namespace
+
 void synchroniseStock(const QVector<CheckedPair>& pairs, int direction, bool separateStep) {
     db::Connection& db = schema::database();
+    QVector<db::WriteLock> locks;
+    for (const CheckedPair& pair : pairs)
+        locks.append({db::LockClass::StockRow, db::lockKey(pair.goods, pair.warehouse)});
+    db::takeWriteLocks(db, locks);
+    // The month rows move by what the synchronisation changes, as a posting's do.
+    business::StockTotalsScope totals;
     const QString setPair = "update jxc_kcsp set %1 where g_sn=? and ck_sn=?";
     if (!separateStep && direction == 1) db.exec(db::Statement("update jxc_kcsp set kc_zsl=kc_sl"));
-    for (const CheckedPair& pair : pairs) {
+    for (const CheckedPair& listed : pairs) {
+        const std::optional<CheckedPair> fresh = freshPair(listed);
+        if (!fresh) continue;
+        const CheckedPair& pair = *fresh;
+        const bool physicalMoves = (!separateStep && direction == 0) || (separateStep && direction == 3);
+        if (physicalMoves) business::noteStockRowChange(pair.goods, pair.warehouse);
         if (!separateStep && direction == 0) {
             db.exec(db::Statement(setPair.arg("kc_sl=?, kc_zsl=?"),
                                   {pair.balance, pair.balance, pair.goods, pair.warehouse}));
@@ -202,6 +239,7 @@ void synchroniseStock(const QVector<CheckedPair>& pairs, int direction, bool sep
             refreshGoodsStock(pair.goods);
         }
     }
+    totals.finish();
 }
 
 const QStringList& stockComparisons() {
@@ -273,10 +311,20 @@ db::Statement historyStockStatement(const QString& warehouse, const QString& cut
 QString setAverageCost(const QString& goods, const QString& warehouse, double cost) {
     if (cost < 0) return "商品均价不能为负数！";
     db::Connection& db = schema::database();
+    // The stock's value and the last ledger row's move the month rows, as a posting's do.
+    business::StockTotalsScope totals;
+    const auto note = [&](const QString& warehouse) {
+        business::noteStockRowChange(
+            goods, warehouse,
+            schema::getValue(db::Statement("select gl_kdrq from jxc_goodslist where id=(select max(b.id) from "
+                                           "jxc_goodslist b where b.g_sn=? and b.ck_sn=?)",
+                                           {goods, warehouse})));
+    };
     const QString lastRow =
         "update jxc_goodslist set gl_pjjj=?, gl_kczje=gl_kc*? where id=(select max(b.id) from "
         "jxc_goodslist b where b.g_sn=? and b.ck_sn=?)";
     if (!allWarehouses(warehouse)) {
+        note(warehouse);
         db.exec(
             db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?", {cost, goods, warehouse}));
         db.exec(db::Statement(lastRow, {cost, cost, goods, warehouse}));
@@ -288,14 +336,21 @@ QString setAverageCost(const QString& goods, const QString& warehouse, double co
         if (average != 0)
             db.exec(db::Statement("update jxc_goods set g_pjjj=?, g_cbj=? where g_sn=?",
                                   {average, average, goods}));
+        totals.finish();
         return QString();
     }
+    const db::ResultSet stocked = db.select(db::Statement(
+        "select distinct ck_sn from jxc_kcsp where g_sn=? union select distinct ck_sn from jxc_goodslist where g_sn=?",
+        {goods, goods}));
+    for (int i = 0; i < stocked.recordCount(); ++i)
+        note(stocked.textAt(i, 0));
     db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=?", {cost, goods}));
     db.exec(db::Statement("update jxc_goods set g_pjjj=?, g_cbj=? where g_sn=?", {cost, cost, goods}));
     const db::ResultSet warehouses =
         db.select(db::Statement("select distinct ck_sn from jxc_goodslist where g_sn=?", {goods}));
     for (int i = 0; i < warehouses.recordCount(); ++i)
         db.exec(db::Statement(lastRow, {cost, cost, goods, warehouses.textAt(i, 0)}));
+    totals.finish();
     return QString();
 }
 
