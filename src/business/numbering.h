@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDateTime>
+#include <functional>
+
 #include <optional>
 
 #include <QString>
@@ -99,8 +102,11 @@ QString holdOwnerKey();
 void registerHoldOwner();
 // Inside a write transaction: releases the holds of programs that are gone. Returns how many.
 int releaseOrphanedHolds();
-// How long another workstation's program may stay silent (20 minutes unless set).
+// How long another workstation's program may stay silent (20 minutes unless set), read on the
+// database's clock: programs' beats are written by it, never by a workstation's own clock.
 void setHoldOwnerSilenceLimit(qint64 milliseconds);
+// This workstation's clock, where a program's row notes its own times (tests set one that is wrong).
+void setWorkstationClock(std::function<QDateTime()> clock);
 // The operator's entry that no window holds any more: the first number of the kind with the
 // operator's lines, no header and no hold that is free for the holder; empty when there is none.
 QString leftoverEntry(const NumberTables& tables, const NumberHolder& holder);

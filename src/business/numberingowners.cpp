@@ -10,8 +10,8 @@
 #include "platform/db/like.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "platform/os/installsettings.h"
 #include "platform/db/writelocks.h"
+#include "platform/os/installsettings.h"
 #include "schema/datamodule.h"
 #include "schema/tablelayouts.h"
 
@@ -40,13 +40,21 @@ constexpr int beatIntervalMs = 60 * 1000;
 // The size of jxc_numberowner.ow_host.
 constexpr int hostColumnSize = 200;
 // Another workstation's program counts as gone once its beat has stood still this long: far
-// longer than any pause of a running program, and read on this program's own clock.
+// longer than any pause of a running program. Beats are written and read on the database's clock
+// (the server's), so a workstation whose clock is wrong neither looks silent nor takes others for so.
 qint64 silenceLimitMs = 20 * 60 * 1000;
+// The database's time as a beat holds it.
+constexpr const char* databaseNow = "datetime('now')";
+
+std::function<QDateTime()>& workstationClock() {
+    static std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+    return clock;
+}
 // A hold written before holds named their program is given up after a day.
 constexpr int ownerlessHoldDays = 1;
 
 QString utcNow() {
-    return QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd hh:mm:ss");
+    return workstationClock()().toUTC().toString("yyyy-MM-dd hh:mm:ss");
 }
 
 // What the system says of a process: whether it runs, and when it started (clock ticks since
@@ -153,28 +161,30 @@ QString lostRowMessage() {
 
 // This program's beat (and operator); false when it has no row.
 bool beatThisProgram(db::Connection& db, const QString& operatorName) {
-    const QString now = utcNow();
     if (operatorColumn(db))
-        db.exec(db::Statement("update jxc_numberowner set ow_beat=?, ow_aname=? where ow_key=?",
-                              {now, operatorName, thisProgram().key}));
+        db.exec(db::Statement(
+            QString("update jxc_numberowner set ow_beat=%1, ow_aname=? where ow_key=?").arg(databaseNow),
+            {operatorName, thisProgram().key}));
     else
         db.exec(
-            db::Statement("update jxc_numberowner set ow_beat=? where ow_key=?", {now, thisProgram().key}));
+            db::Statement(QString("update jxc_numberowner set ow_beat=%1 where ow_key=?").arg(databaseNow),
+                          {thisProgram().key}));
     return db.changes() > 0;
 }
 
 void writeThisProgram(db::Connection& db, const QString& operatorName) {
     if (beatThisProgram(db, operatorName)) return;
     const Program& self = thisProgram();
-    const QString now = utcNow();
     if (operatorColumn(db))
-        db.exec(db::Statement("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, "
-                              "ow_beat, ow_aname) values (?, ?, ?, ?, ?, ?, ?)",
-                              {self.key, self.host, self.pid, self.pidStart, self.start, now, operatorName}));
+        db.exec(db::Statement(QString("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, "
+                                      "ow_start, ow_beat, ow_aname) values (?, ?, ?, ?, ?, %1, ?)")
+                                  .arg(databaseNow),
+                              {self.key, self.host, self.pid, self.pidStart, self.start, operatorName}));
     else
-        db.exec(db::Statement("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, ow_start, "
-                              "ow_beat) values (?, ?, ?, ?, ?, ?)",
-                              {self.key, self.host, self.pid, self.pidStart, self.start, now}));
+        db.exec(db::Statement(QString("insert into jxc_numberowner (ow_key, ow_host, ow_pid, ow_pidstart, "
+                                      "ow_start, ow_beat) values (?, ?, ?, ?, ?, %1)")
+                                  .arg(databaseNow),
+                              {self.key, self.host, self.pid, self.pidStart, self.start}));
 }
 
 // The beat of each other workstation's program as this program last saw it change.
@@ -224,8 +234,9 @@ void beatNow() {
         // the user's next action connects again.
         if (!db.isOpen() || db.connectionLost() || db.transactionDepth() > 0) return;
         db::Transaction tx(db);
-        db.exec(db::Statement("update jxc_numberowner set ow_beat=? where ow_key=?",
-                              {utcNow(), thisProgram().key}));
+        db.exec(
+            db::Statement(QString("update jxc_numberowner set ow_beat=%1 where ow_key=?").arg(databaseNow),
+                          {thisProgram().key}));
         // The row went from under this program: its next numbered save says so.
         if (db.changes() == 0 && registeredOn(db)) registration().lost = true;
         tx.commit();
@@ -292,6 +303,10 @@ void setHoldOwnerSilenceLimit(qint64 milliseconds) {
     silenceLimitMs = milliseconds;
 }
 
+void setWorkstationClock(std::function<QDateTime()> clock) {
+    workstationClock() = clock ? std::move(clock) : [] { return QDateTime::currentDateTimeUtc(); };
+}
+
 void registerHoldOwner() {
     db::Connection& db = schema::database();
     if (registeredOn(db)) {
@@ -348,19 +363,17 @@ void refuseWhileOtherProgramsWork(const QString& action) {
     const Program& self = thisProgram();
     const bool withOperator = operatorColumn(db);
     const db::ResultSet programs = db.select(db::Statement(
-        QString(
-            "select ow_key, ow_host, ow_pid, ow_beat, %1 from jxc_numberowner where ow_key<>? order by id")
+        QString("select ow_key, ow_host, ow_pid, case when ow_beat is null or ow_beat < datetime('now', ?) "
+                "then 1 else 0 end, %1 from jxc_numberowner where ow_key<>? order by id")
             .arg(withOperator ? "ow_aname" : "''"),
-        {self.key}));
-    const QString silentSince =
-        QDateTime::currentDateTimeUtc().addMSecs(-silenceLimitMs).toString("yyyy-MM-dd hh:mm:ss");
+        {QString("-%1 seconds").arg(silenceLimitMs / 1000), self.key}));
     QStringList working;
     for (int r = 0; r < programs.recordCount(); ++r) {
         const QString key = programs.textAt(r, 0);
         const QString host = programs.textAt(r, 1);
-        // Another workstation's program whose beat stopped a silence limit ago, by this
-        // program's clock, has ended; a clean-up cannot wait for this program to watch it longer.
-        if (host != self.host && programs.textAt(r, 3) < silentSince) {
+        // Another workstation's program whose beat stopped a silence limit ago, by the database's
+        // clock, has ended; a clean-up cannot wait for this program to watch it longer.
+        if (host != self.host && programs.valueAt(r, 3).toLongLong() == 1) {
             db.exec(db::Statement("delete from jxc_numberhold where hold_owner=?", {key}));
             releaseWorkRows(key);
             db.exec(db::Statement("delete from jxc_numberowner where ow_key=?", {key}));

@@ -232,6 +232,10 @@ void connectDatabase(const QString& fileName) {
     closeAccountQueries();
     dm.ADOConn.close();
     const QString server = os::InstallSettings::databaseServer();
+    if (!server.isEmpty()) {
+        const int bound = os::InstallSettings::serverAnswerWait() * 1000;
+        db::setServerWaits(std::min(5000, bound), bound, std::max(120 * 1000, 2 * bound));
+    }
     if (server.isEmpty())
         dm.ADOConn.open(os::programPath("data/" + fileName), os::InstallSettings::databasePassword());
     else if (fileName.compare("jxc.mdb", Qt::CaseInsensitive) == 0)

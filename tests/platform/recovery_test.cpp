@@ -2,6 +2,7 @@
 // action works, on both engines; on a server a lost connection is made again by the next action,
 // a restart is waited for, a COMMIT whose reply was lost is looked up and told as it is, and the
 // server's messages name it in the user's language.
+#include "platform/db/columnstore.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <thread>
 
 using db::Connection;
@@ -202,10 +204,9 @@ TEST_F(ServerRecovery, ALostConnectionEndsOnlyTheActionThatMetItAndTheNextOneCon
     EXPECT_EQ(rows(), "shared,next");
     EXPECT_EQ(text(connection(), Statement("select current_setting('lock_timeout')")), "1500ms")
         << "the session's settings are made again";
-    // Outside a write: the statement that meets it is told, the next one connects again.
+    // Outside a write: a read that meets it is sent again on a new connection.
     cutOff(other);
-    EXPECT_THROW(connection().select("select count(*) from jxc_wedge"), DbError);
-    EXPECT_EQ(fields("select count(*) from jxc_wedge"), "2");
+    EXPECT_EQ(text(connection(), Statement("select count(*) from jxc_wedge")), "2");
     EXPECT_EQ(reconnected, 2);
 }
 
@@ -217,7 +218,8 @@ TEST_F(ServerRecovery, ACommitCutOffBeforeTheServerSavedItIsToldNotSaved) {
         try {
             db::Transaction tx(connection());
             connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"cut"}));
-            if (unread) connection().execUnread(Statement("insert into jxc_wedge (w_name) values (?)", {"cut 2"}));
+            if (unread)
+                connection().execUnread(Statement("insert into jxc_wedge (w_name) values (?)", {"cut 2"}));
             connection().setTransactionSubject("单据 XS2612170001");
             connection().setCommitHook([&] { cutOff(other); });
             tx.commit();
@@ -225,7 +227,8 @@ TEST_F(ServerRecovery, ACommitCutOffBeforeTheServerSavedItIsToldNotSaved) {
         } catch (const DbError& error) {
             EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
             EXPECT_EQ(error.outcome(), DbError::Outcome::NotSaved);
-            EXPECT_TRUE(error.message().contains("单据 XS2612170001 没有保存")) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains("单据 XS2612170001 没有保存"))
+                << error.message().toStdString();
             EXPECT_FALSE(speaksEnglish(error.message()));
         }
         connection().setCommitHook(nullptr);
@@ -233,6 +236,204 @@ TEST_F(ServerRecovery, ACommitCutOffBeforeTheServerSavedItIsToldNotSaved) {
     }
     write("again");
     EXPECT_EQ(rows(), "shared,again");
+}
+
+// The statement after a COMMIT meets the connection cut off: a read is sent again on a new
+// connection and answers as if nothing happened (the click's save stands and is not told lost);
+// a write outside a transaction is told not done, never not saved; a later transaction is told
+// of itself.
+TEST_F(ServerRecovery, TheStatementAfterACommitThatMeetsALostConnectionTellsTheTruth) {
+    Connection other;
+    openOther(other);
+    struct Case {
+        const char* what;
+        std::function<QString()> next;
+    };
+    const Case cases[] = {
+        {"a select", [&] { return connection().select("select count(*) from jxc_wedge").text(0); }},
+        {"a select of columns",
+         [&] {
+             return QString::number(connection().selectColumns("select w_name from jxc_wedge").rowCount());
+         }},
+        {"a cursor",
+         [&] {
+             db::Cursor rows(connection(), Statement("select w_name from jxc_wedge"));
+             int count = 0;
+             while (rows.next())
+                 ++count;
+             return QString::number(count);
+         }},
+        {"a select read later",
+         [&] { return connection().selectLater("select count(*) from jxc_wedge")->text(0); }},
+    };
+    int written = 1;
+    for (const Case& c : cases) {
+        write(QString("saved %1").arg(written++));
+        cutOff(other);
+        try {
+            EXPECT_EQ(c.next(), QString::number(written)) << c.what;
+        } catch (const DbError& error) {
+            ADD_FAILURE() << c.what << ": " << error.message().toStdString();
+        }
+    }
+    // A write of its own, outside a transaction: it may or may not have been made.
+    write("before");
+    cutOff(other);
+    try {
+        connection().exec(Statement("update jxc_wedge set w_name = ? where w_name = ?", {"after", "before"}));
+        ADD_FAILURE() << "the write went through a cut-off connection";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+        EXPECT_FALSE(error.message().contains("没有保存")) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("没有完成")) << error.message().toStdString();
+        EXPECT_FALSE(speaksEnglish(error.message()));
+    }
+    EXPECT_EQ(fields("select count(*) from jxc_wedge where w_name like 'saved%' or w_name = 'before'"),
+              QString::number(written));
+}
+
+// A COMMIT answered with the end of its server process (the process ended while the COMMIT ran
+// its deferred work): the answer is an error, and the save is looked up, not told lost on a guess.
+TEST_F(ServerRecovery, ACommitAnsweredByTheEndOfItsServerProcessIsLookedUp) {
+    Connection other;
+    openOther(other);
+    connection().exec("create or replace function jxc_wedge_slow() returns trigger language plpgsql as "
+                      "$$ begin perform pg_sleep(5); return null; end $$");
+    connection().exec("create constraint trigger jxc_wedge_at_commit after insert on jxc_wedge deferrable "
+                      "initially deferred for each row execute function jxc_wedge_slow()");
+    const int pid = connection().serverProcess();
+    std::atomic<bool> cut{false};
+    std::thread terminator([&] {
+        Connection watcher;
+        openOther(watcher);
+        for (int look = 0; look < 300 && !cut; ++look) {
+            if (text(watcher,
+                     Statement("select count(*) from pg_stat_activity where pid = ? and query = 'COMMIT' "
+                               "and wait_event = 'PgSleep'",
+                               {pid})) == "1") {
+                watcher.select(Statement("select pg_terminate_backend(?)", {pid}));
+                cut = true;
+            }
+            QThread::msleep(20);
+        }
+    });
+    try {
+        db::Transaction tx(connection());
+        connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"cut at commit"}));
+        connection().setTransactionSubject("单据 XS2612170003");
+        tx.commit();
+        ADD_FAILURE() << "told saved";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+        EXPECT_EQ(error.outcome(), DbError::Outcome::NotSaved);
+        EXPECT_TRUE(error.message().contains("已重新连接并查明：单据 XS2612170003 没有保存"))
+            << error.message().toStdString();
+    }
+    terminator.join();
+    EXPECT_TRUE(cut) << "the COMMIT never ran its deferred work";
+    EXPECT_EQ(rows(), "shared");
+    other.exec("drop trigger jxc_wedge_at_commit on jxc_wedge");
+    other.exec("drop function jxc_wedge_slow()");
+    write("again");
+    EXPECT_EQ(rows(), "shared,again");
+}
+
+// A server process that stops answering (stopped by a signal): after the notice time the wait is
+// told with the time waited, after the bound the action ends as a lost connection and is told not
+// saved; a COMMIT cut off that way is looked up once the server answers again; the next action
+// connects again; a transaction the program left open is ended by the server.
+TEST_F(ServerRecovery, AServerThatStopsAnsweringIsToldAndTheActionEndsWithinTheBound) {
+    Connection other;
+    openOther(other);
+    QStringList waiting;
+    int over = 0;
+    db::setServerNotice([&](db::ServerNotice kind, const QString& text) {
+        if (kind == db::ServerNotice::Waiting) waiting << text;
+        if (kind == db::ServerNotice::WaitOver) ++over;
+    });
+    struct Restore {
+        ~Restore() { db::setServerWaits(5000, 60 * 1000, 120 * 1000); }
+    } restore;
+    db::setServerWaits(300, 1500, 120 * 1000);
+    connection().setLockTimeout(8000);
+    auto stopped = [&](int pid, const std::function<void()>& action, int forMs) {
+        if (!QFile::exists(QString("/proc/%1").arg(pid))) return false;
+        ::kill(pid, SIGSTOP);
+        std::thread resume([pid, forMs] {
+            QThread::msleep(ulong(forMs));
+            ::kill(pid, SIGCONT);
+        });
+        action();
+        resume.join();
+        return true;
+    };
+    // A statement of a write.
+    QElapsedTimer took;
+    took.start();
+    bool ran = stopped(
+        connection().serverProcess(),
+        [&] {
+            try {
+                db::Transaction tx(connection());
+                connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"frozen"}));
+                tx.commit();
+                ADD_FAILURE() << "told saved";
+            } catch (const DbError& error) {
+                EXPECT_LT(took.elapsed(), 4000) << "the wait is bounded";
+                EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+                EXPECT_TRUE(error.message().contains("没有回答")) << error.message().toStdString();
+                EXPECT_TRUE(error.message().contains("没有保存")) << error.message().toStdString();
+                EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
+            }
+        },
+        2500);
+    if (!ran) GTEST_SKIP() << "the server's processes are not on this machine";
+    ASSERT_FALSE(waiting.isEmpty()) << "the wait is told";
+    EXPECT_TRUE(waiting.first().contains("已等待 0 秒") || waiting.first().contains("已等待 1 秒"))
+        << waiting.first().toStdString();
+    EXPECT_FALSE(speaksEnglish(waiting.first()));
+    EXPECT_GT(over, 0);
+    write("next");
+    EXPECT_EQ(rows(), "shared,next");
+
+    // The COMMIT itself: the server makes it once it answers again, and the look-up finds it.
+    QStringList saved;
+    db::setServerNotice([&](db::ServerNotice kind, const QString& text) {
+        if (kind == db::ServerNotice::Saved) saved << text;
+    });
+    {
+        db::Transaction tx(connection());
+        connection().exec(Statement("insert into jxc_wedge (w_name) values (?)", {"frozen commit"}));
+        connection().setTransactionSubject("单据 XS2612170004");
+        const int pid = connection().serverProcess();
+        connection().setCommitHook([pid] {
+            ::kill(pid, SIGSTOP);
+            std::thread([pid] {
+                QThread::msleep(2500);
+                ::kill(pid, SIGCONT);
+            }).detach();
+        });
+        tx.commit();
+    }
+    connection().setCommitHook(nullptr);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved.first().contains("单据 XS2612170004 已保存")) << saved.first().toStdString();
+    EXPECT_EQ(rows(), "shared,next,frozen commit");
+
+    // A transaction left open: the server ends it and its row is free again.
+    db::setServerWaits(300, 1500, 500);
+    Connection vanished;
+    openOther(vanished);
+    db::Transaction open(vanished);
+    vanished.exec("update jxc_wedge set w_name = 'left open' where id = 1");
+    QThread::msleep(1200);
+    other.setLockTimeout(1000);
+    {
+        db::Transaction tx(other);
+        other.exec("update jxc_wedge set w_name = 'shared' where id = 1");
+        tx.commit();
+    }
+    EXPECT_EQ(rows(), "shared,next,frozen commit");
 }
 
 // A PostgreSQL cluster of the test's own, which it may stop, start and configure.

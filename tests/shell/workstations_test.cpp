@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -241,6 +242,36 @@ TEST_F(WorkstationsTest, TheCleanUpsAndTheYearEndCloseRefuseWhileAnotherWorkstat
     EXPECT_EQ(messages_.texts().last(), "结算完成！");
     EXPECT_EQ(schema::getValue("select count(*) from jxc_jhd where j_sn = 'CJ16A'"), "0");
     EXPECT_EQ(schema::getValue({"select j_status from jxc_jhd where j_sn = ?", {held}}), "0");
+}
+
+// A workstation whose clock runs 25 minutes ahead takes no other workstation for silent: the
+// programs' beats and the test of their silence are on the database's clock.
+TEST_F(WorkstationsTest, AWorkstationWhoseClockIsAheadTakesNoOtherForSilent) {
+    const QString held = startOtherProgram();
+    ASSERT_FALSE(held.isEmpty());
+    // The other program on another workstation, beating as it does.
+    schema::execSQL(
+        {"update jxc_numberowner set ow_host = 'elsewhere/1' where ow_key <> ?", {business::holdOwnerKey()}});
+    struct Restore {
+        ~Restore() { business::setWorkstationClock(nullptr); }
+    } restore;
+    for (const int minutesAhead : {10, 25}) {
+        SCOPED_TRACE(minutesAhead);
+        business::setWorkstationClock(
+            [minutesAhead] { return QDateTime::currentDateTimeUtc().addSecs(minutesAhead * 60); });
+        business::registerProgram("admin");
+        messages_.clear();
+        try {
+            business::clearBusinessData();
+            ADD_FAILURE() << "the other workstation was taken for ended";
+        } catch (const business::Refusal& refusal) {
+            EXPECT_TRUE(refusal.message().startsWith("以下工作站正在使用本帐套："))
+                << refusal.message().toStdString();
+        }
+        EXPECT_EQ(schema::getValue("select count(*) from jxc_numberowner"), "2");
+        EXPECT_EQ(schema::getValue({"select count(*) from jxc_jhsp where j_sn = ?", {held}}), "1");
+    }
+    EXPECT_EQ(otherSaves(), "saved");
 }
 
 // A program that was taken for ended (here: another workstation silent for longer than the

@@ -30,6 +30,12 @@ void setServerNotice(std::function<void(ServerNotice kind, const QString& text)>
 // How long the first statement after a lost connection waits for the server to come back (a
 // restart takes half a minute); 60 s unless set.
 void setReconnectWait(int milliseconds);
+// How long a statement waits for the server's answer: after `noticeMs` the Waiting notice says
+// how long it has waited; after `boundMs` the connection is taken for lost (a server that stopped
+// answering), the action rolled back and told, and the next action connects again. A transaction
+// left open on the server (a workstation gone) is ended by the server after `idleTransactionMs`.
+// 5 s, 60 s and 120 s unless set.
+void setServerWaits(int noticeMs, int boundMs, int idleTransactionMs);
 
 // One connection to the account database: a file over SQLCipher, or a database on a PostgreSQL
 // server. Callers write their statements once for both; the engine is chosen by open().

@@ -107,6 +107,10 @@ const QVector<KnownReason>& knownReasons() {
          "服务器中断了连接",
          true},
         {{"no pg_hba.conf entry"}, "服务器不允许本机连接", false},
+        // A standby, or a server put to reading only: a promotion may make it writable.
+        {{"session is read-only", "hot standby mode", "read-only"},
+         "这台数据库服务器只能读取（备用服务器或只读状态），不能在上面保存",
+         true},
     };
     return reasons;
 }

@@ -6,11 +6,14 @@
 #include "platform/db/valuetext.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 #include <cmath>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <vector>
 
 namespace db {
@@ -29,9 +32,32 @@ constexpr const char* administrationAlone = "SELECT pg_advisory_xact_lock(111268
 constexpr const char* transactionId = "txid_current()";
 // A connection that does not answer in this many seconds is taken for one that failed.
 constexpr const char* connectTimeoutSeconds = "10";
+// A peer that vanished (a cable pulled, a machine off) is noticed by the system in about 20 s on
+// both ends, rather than after TCP's quarter of an hour; a unix socket ignores them.
+constexpr const char* keepaliveIdleSeconds = "10";
+constexpr const char* keepaliveIntervalSeconds = "3";
+constexpr const char* keepaliveCount = "3";
+constexpr const char* userTimeoutMs = "20000";
 constexpr int reconnectPauseMs = 500;
 
 int reconnectWaitMs = 60 * 1000;
+int answerNoticeMs = 5 * 1000;
+int answerBoundMs = 60 * 1000;
+int idleTransactionMs = 120 * 1000;
+
+// Each write transaction writes a mark of its own with its COMMIT, in a schema of the session's
+// own (no table of the program's, nothing a backup copies): a COMMIT whose answer was lost is
+// looked up by it, which a recovered or promoted server cannot give to another transaction as it
+// may give a transaction id again. Old marks go at the next connection.
+constexpr const char* markTable = "brenmoor_session.commit_mark";
+constexpr const char* markMaking =
+    "BEGIN; SELECT pg_advisory_xact_lock(1112689230); CREATE SCHEMA IF NOT EXISTS brenmoor_session; "
+    "CREATE TABLE IF NOT EXISTS brenmoor_session.commit_mark (token text primary key, "
+    "at timestamptz not null default now()); COMMIT";
+constexpr const char* markInsert = "INSERT INTO brenmoor_session.commit_mark (token) VALUES ($1)";
+constexpr const char* markSweep =
+    "DELETE FROM brenmoor_session.commit_mark WHERE token IN (SELECT token FROM "
+    "brenmoor_session.commit_mark WHERE at < now() - interval '2 days' LIMIT 10000 FOR UPDATE SKIP LOCKED)";
 std::function<void(ServerNotice, const QString&)> serverNotice;
 
 void notify(ServerNotice kind, const QString& text) {
@@ -157,6 +183,23 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
         static const QRegularExpression length(R"(\b(n?varchar)\s*\(\s*\d+\s*\))",
                                                QRegularExpression::CaseInsensitiveOption);
         source.replace(length, "\\1");
+    }
+    // The file's clock, datetime('now') and datetime('now', '-20 seconds'), is the server's: the
+    // same text of the UTC time, moved by the same words.
+    static const QRegularExpression now(R"(\bdatetime\s*\(\s*'now'\s*(,\s*\?\s*)?\))",
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (source.contains(now)) {
+        static const QString text = "to_char(%1, 'YYYY-MM-DD HH24:MI:SS')";
+        static const QString utc = "(statement_timestamp() at time zone 'utc')";
+        QString moved;
+        qsizetype from = 0;
+        for (auto found = now.globalMatch(source); found.hasNext();) {
+            const auto match = found.next();
+            moved += QStringView(source).mid(from, match.capturedStart() - from);
+            moved += text.arg(match.capturedLength(1) > 0 ? utc + " + cast(? as interval)" : utc);
+            from = match.capturedEnd();
+        }
+        source = moved + source.mid(from);
     }
     // An index keeps NULL where the statements' order puts it, so that it still serves them.
     static const QRegularExpression indexDefinition(R"(^\s*create\s+(unique\s+)?index\b)",
@@ -288,7 +331,8 @@ QString ServerSession::translate(const QString& sql, int* parameterCount) {
                     ++i;
                 continue;
             }
-            if (!orders.empty() && orders.back().depth == open.size() && endsOrderItem(lower, nextWord(source, i))) {
+            if (!orders.empty() && orders.back().depth == open.size() &&
+                endsOrderItem(lower, nextWord(source, i))) {
                 finishOrderItem(orders.back());
                 orders.pop_back();
             }
@@ -420,10 +464,34 @@ void setReconnectWait(int milliseconds) {
     reconnectWaitMs = milliseconds;
 }
 
+void setServerWaits(int noticeMs, int boundMs, int idleTransaction) {
+    answerNoticeMs = noticeMs;
+    answerBoundMs = boundMs;
+    idleTransactionMs = idleTransaction;
+}
+
 DbError ServerSession::lostError(const QString& statement) const {
+    const QString detail = conn_ ? connectionMessage(conn_) : QString("connection lost");
+    // Outside a transaction nothing was being saved: the statement is told not done, not unsaved.
+    const bool saving = inTransaction_ || insideBlock_;
+    if (silent_)
+        return DbError(DbError::Kind::ConnectionLost,
+                       QString("数据库服务器 %1 已有 %2 秒没有回答（数据库“%3”），连接已断开，本次操作%4。"
+                               "\r\n\r\n下一次操作时将自动重新连接。")
+                           .arg(address_)
+                           .arg(silentMs_ / 1000)
+                           .arg(description_, saving ? QString("没有保存") : QString("没有完成")),
+                       statement, detail)
+            .setOnServer();
+    if (!saving)
+        return DbError(DbError::Kind::ConnectionLost,
+                       QString("与数据库“%1”的连接已断开（数据库服务器 %2），本次操作没有完成。\r\n\r\n"
+                               "下一次操作时将自动重新连接。")
+                           .arg(description_, address_),
+                       statement, detail)
+            .setOnServer();
     return DbError(DbError::Kind::ConnectionLost,
-                   serverMessage(DbError::Kind::ConnectionLost, description_, address_), statement,
-                   conn_ ? connectionMessage(conn_) : QString("connection lost"))
+                   serverMessage(DbError::Kind::ConnectionLost, description_, address_), statement, detail)
         .setOnServer();
 }
 
@@ -470,6 +538,13 @@ PGconn* ServerSession::connectOnce(QString* failure) {
     // First, so that the connection string may name its own.
     keys.push_back("connect_timeout");
     values.push_back(connectTimeoutSeconds);
+    for (const auto& [key, value] :
+         {std::pair("keepalives", "1"), std::pair("keepalives_idle", keepaliveIdleSeconds),
+          std::pair("keepalives_interval", keepaliveIntervalSeconds),
+          std::pair("keepalives_count", keepaliveCount), std::pair("tcp_user_timeout", userTimeoutMs)}) {
+        keys.push_back(key);
+        values.push_back(value);
+    }
     keys.push_back(named ? "dbname" : "service");
     values.push_back(target.constData());
     if (!password_.isEmpty()) {
@@ -502,8 +577,40 @@ PGconn* ServerSession::connectOnce(QString* failure) {
 }
 
 void ServerSession::applySettings() {
-    // The embedded engine waits this long for another writer before it gives up.
-    simple(QString("SET lock_timeout = %1; SET client_min_messages = warning").arg(lockTimeoutMs_));
+    // The embedded engine waits this long for another writer before it gives up. A transaction of
+    // this program never waits for its user, so one left open that long is a workstation gone:
+    // the server ends it and its locks go; the server's side of the connection notices a peer
+    // gone as this side does.
+    simple(
+        QString("SET lock_timeout = %1; SET client_min_messages = warning; "
+                "SET idle_in_transaction_session_timeout = %2; SET tcp_keepalives_idle = %3; "
+                "SET tcp_keepalives_interval = %4; SET tcp_keepalives_count = %5; SET tcp_user_timeout = %6")
+            .arg(lockTimeoutMs_)
+            .arg(idleTransactionMs)
+            .arg(keepaliveIdleSeconds, keepaliveIntervalSeconds, keepaliveCount, userTimeoutMs));
+}
+
+void ServerSession::prepareMarks() {
+    marks_ = false;
+    PGresult* found = request("SELECT to_regclass('brenmoor_session.commit_mark') IS NOT NULL");
+    const bool present = PQresultStatus(found) == PGRES_TUPLES_OK && PQntuples(found) == 1 &&
+                         PQgetvalue(found, 0, 0)[0] == 't';
+    PQclear(found);
+    if (PQstatus(conn_) != CONNECTION_OK) return;
+    if (!present) {
+        // A role that may not make it (or a server that only reads) looks a lost COMMIT up by its
+        // transaction id alone.
+        PGresult* made = request(markMaking);
+        const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+        PQclear(made);
+        if (!ok) {
+            if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+                PQclear(request("ROLLBACK"));
+            return;
+        }
+    }
+    PQclear(request(markSweep));
+    marks_ = PQstatus(conn_) == CONNECTION_OK;
 }
 
 void ServerSession::setLockTimeout(int milliseconds) {
@@ -539,6 +646,7 @@ void ServerSession::open(const QString& server, const QString& password) {
     opened_ = true;
     traffic_ = {};
     applySettings();
+    prepareMarks();
 }
 
 void ServerSession::close() {
@@ -554,7 +662,7 @@ void ServerSession::close() {
     password_.clear();
     if (!conn_) return;
     if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        PQclear(request("ROLLBACK"));
     PQfinish(conn_);
     conn_ = nullptr;
     prepared_.clear();
@@ -568,6 +676,7 @@ void ServerSession::reconnect(const QString& statement) {
     conn_ = nullptr;
     prepared_.clear();
     nextName_ = 0;
+    silent_ = false;
     QElapsedTimer waited;
     waited.start();
     QString failure;
@@ -615,6 +724,8 @@ void ServerSession::fail(PGresult* result, const QString& statement) {
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const QString message = primary ? QString::fromUtf8(primary) : connectionMessage(conn_);
     PQclear(result);
+    failedState_ = code;
+    failedStatement_ = statement;
     if (PQstatus(conn_) != CONNECTION_OK || code.startsWith("08") || code.startsWith("57P")) {
         prepared_.clear();
         DbError lost = lostError(statement);
@@ -630,7 +741,80 @@ void ServerSession::fail(PGresult* result, const QString& statement) {
         throw DbError(DbError::Kind::ReadOnly, serverMessage(DbError::Kind::ReadOnly, description_, address_),
                       statement, message)
             .setOnServer();
+    // What the server's limits and faults say is said in the user's language; the engine's text
+    // stays in the detail.
+    const QString undone = inTransaction_ || insideBlock_ ? QString("没有保存") : QString("没有完成");
+    if (code.startsWith("53") || code.startsWith("54") || code.startsWith("58") || code.startsWith("XX"))
+        throw DbError(DbError::Kind::Statement,
+                      QString("%1（数据库“%2”，数据库服务器 %3），本次操作%4。")
+                          .arg(code.startsWith("53") ? QString("数据库服务器的资源（内存或连接）不足")
+                               : code.startsWith("54") ? QString("本次操作超出了数据库服务器的限制")
+                                                       : QString("数据库服务器内部出错"),
+                               description_, address_, undone),
+                      statement, message)
+            .setOnServer();
     throw DbError(DbError::Kind::Statement, message, statement).setOnServer();
+}
+
+PGresult* ServerSession::nextResult() {
+    if (PQisBusy(conn_)) awaitAnswer();
+    return PQgetResult(conn_);
+}
+
+void ServerSession::awaitAnswer() {
+    QElapsedTimer waited;
+    waited.start();
+    bool told = false;
+    while (PQisBusy(conn_) && PQstatus(conn_) == CONNECTION_OK) {
+        const qint64 elapsed = waited.elapsed();
+        if (elapsed >= answerBoundMs) {
+            // A server silent this long is taken for gone: the connection is cut off here, so
+            // that it reads as lost (the server rolls back what it had not committed).
+            silent_ = true;
+            silentMs_ = elapsed;
+            ::shutdown(PQsocket(conn_), SHUT_RDWR);
+            PQconsumeInput(conn_);
+            break;
+        }
+        if (elapsed >= answerNoticeMs) {
+            told = true;
+            notify(ServerNotice::Waiting,
+                   QString("正在等待数据库服务器 %1 的回答……\r\n\r\n已等待 %2 秒（最多等待 %3 秒，"
+                           "之后本次操作将不保存，并重新连接）。")
+                       .arg(address_)
+                       .arg(elapsed / 1000)
+                       .arg(answerBoundMs / 1000));
+        }
+        const qint64 nextLook = told ? std::min<qint64>(1000, answerBoundMs - elapsed)
+                                     : std::min<qint64>(answerNoticeMs, answerBoundMs) - elapsed;
+        pollfd socket{PQsocket(conn_), POLLIN, 0};
+        const int ready = ::poll(&socket, 1, int(std::max<qint64>(1, nextLook)));
+        if (ready > 0 && !PQconsumeInput(conn_)) break;
+    }
+    if (told) notify(ServerNotice::WaitOver, QString());
+}
+
+PGresult* ServerSession::collect() {
+    PGresult* kept = nullptr;
+    while (PGresult* result = nextResult()) {
+        const ExecStatusType status = PQresultStatus(kept);
+        if (kept && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+            PQclear(result);
+            continue;
+        }
+        PQclear(kept);
+        kept = result;
+    }
+    return kept;
+}
+
+PGresult* ServerSession::request(const QByteArray& sql) {
+    if (!PQsendQuery(conn_, sql.constData())) return nullptr;
+    return collect();
+}
+
+bool ServerSession::mayRepeat() const {
+    return !inTransaction_ && !insideBlock_ && pins_ == 0 && !reconnecting_ && !silent_;
 }
 
 void ServerSession::simple(const QString& sql) {
@@ -642,7 +826,7 @@ void ServerSession::simple(const QString& sql) {
     const QByteArray text = sql.toUtf8();
     ++traffic_.statements;
     ++traffic_.roundTrips;
-    PGresult* result = PQexec(conn_, text.constData());
+    PGresult* result = request(text);
     noteBlock();
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
@@ -658,7 +842,8 @@ void ServerSession::control(const QString& sql) {
     if (startPending_) queueStart();
     const QByteArray text = sql.toUtf8();
     ++traffic_.statements;
-    if (!PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) fail(nullptr, sql);
+    if (!PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+        fail(nullptr, sql);
     queued_.push_back({Request::Statement, sql, QString(), {}, {}});
 }
 
@@ -710,10 +895,11 @@ const ServerSession::Prepared& ServerSession::prepare(const QString& sql) {
     prepared.name = "s" + QByteArray::number(++nextName_);
     const QByteArray utf8 = text.toUtf8();
     traffic_.roundTrips += 2; // prepared, then described
-    PGresult* made = PQprepare(conn_, prepared.name.constData(), utf8.constData(), 0, nullptr);
+    PGresult* made =
+        PQsendPrepare(conn_, prepared.name.constData(), utf8.constData(), 0, nullptr) ? collect() : nullptr;
     if (PQresultStatus(made) != PGRES_COMMAND_OK) fail(made, sql);
     PQclear(made);
-    PGresult* described = PQdescribePrepared(conn_, prepared.name.constData());
+    PGresult* described = PQsendDescribePrepared(conn_, prepared.name.constData()) ? collect() : nullptr;
     if (PQresultStatus(described) != PGRES_COMMAND_OK) fail(described, sql);
     const int count = PQnparams(described);
     prepared.parameters = count;
@@ -723,7 +909,8 @@ const ServerSession::Prepared& ServerSession::prepare(const QString& sql) {
     return prepared_.insert(sql, prepared).value();
 }
 
-PGresult* ServerSession::run(const Statement& statement, bool queue, const std::shared_ptr<qint64>& insertedId,
+PGresult* ServerSession::run(const Statement& statement, bool queue,
+                             const std::shared_ptr<qint64>& insertedId,
                              const std::shared_ptr<ResultSet>& rows) {
     const Prepared& prepared = prepare(statement.sql);
     const QString insertTable = prepared.insertTable;
@@ -797,7 +984,8 @@ PGresult* ServerSession::run(const Statement& statement, bool queue, const std::
     queue = queue && inTransaction_ && !givingIds && int(queued_.size()) < maxQueued;
     if ((startPending_ || !queued_.empty() || queue) && enterPipeline()) {
         if (startPending_) queueStart();
-        if (!PQsendQueryPrepared(conn_, name.constData(), count, values.data(), lengths.data(), formats.data(), 0))
+        if (!PQsendQueryPrepared(conn_, name.constData(), count, values.data(), lengths.data(),
+                                 formats.data(), 0))
             fail(nullptr, statement.sql);
         queued_.push_back({Request::Statement, statement.sql, insertTable, insertedId, rows});
         if (queue) return nullptr;
@@ -808,7 +996,9 @@ PGresult* ServerSession::run(const Statement& statement, bool queue, const std::
     if (startPending_) sendStart();
     ++traffic_.roundTrips;
     PGresult* result =
-        PQexecPrepared(conn_, name.constData(), count, values.data(), lengths.data(), formats.data(), 0);
+        PQsendQueryPrepared(conn_, name.constData(), count, values.data(), lengths.data(), formats.data(), 0)
+            ? collect()
+            : nullptr;
     noteBlock();
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result, statement.sql);
@@ -869,13 +1059,13 @@ PGresult* ServerSession::syncQueued(bool keepLast) {
     PGresult* failed = nullptr;
     QString failedSql;
     for (size_t i = 0; i < requests.size() && !broken; ++i) {
-        PGresult* result = PQgetResult(conn_);
+        PGresult* result = nextResult();
         if (!result) {
             broken = true;
             break;
         }
         // Each request's result ends with an empty one.
-        while (PGresult* more = PQgetResult(conn_))
+        while (PGresult* more = nextResult())
             PQclear(more);
         const Queued& request = requests[i];
         const ExecStatusType status = PQresultStatus(result);
@@ -906,7 +1096,7 @@ PGresult* ServerSession::syncQueued(bool keepLast) {
     }
     // Then the end of the pipeline.
     while (!broken) {
-        PGresult* end = PQgetResult(conn_);
+        PGresult* end = nextResult();
         if (!end) {
             broken = PQstatus(conn_) != CONNECTION_OK;
             if (broken) break;
@@ -935,7 +1125,7 @@ void ServerSession::discardQueued() {
     if (PQstatus(conn_) == CONNECTION_OK && PQpipelineSync(conn_) == 1) {
         ++traffic_.roundTrips;
         for (;;) {
-            PGresult* result = PQgetResult(conn_);
+            PGresult* result = nextResult();
             if (!result) {
                 if (PQstatus(conn_) != CONNECTION_OK) break;
                 continue;
@@ -1012,6 +1202,7 @@ void ServerSession::keepDeclaredTypes(const QString& sql) {
 }
 
 void ServerSession::exec(const Statement& statement, bool unread, const std::shared_ptr<qint64>& insertedId) {
+    if (inTransaction_) wrote_ = true;
     PGresult* result = run(statement, unread && !isSchemaChange(statement.sql), insertedId);
     PQclear(result);
     if (isSchemaChange(statement.sql)) {
@@ -1139,8 +1330,21 @@ ResultSet rowsOf(PGresult* result) {
 
 } // namespace
 
+PGresult* ServerSession::runRead(const Statement& statement, bool queue,
+                                 const std::shared_ptr<ResultSet>& rows) {
+    // Only a statement sent on a connection that worked until then may have been cut off on its
+    // way; one that could not connect has waited already.
+    const bool repeatable = mayRepeat() && conn_ && PQstatus(conn_) == CONNECTION_OK;
+    try {
+        return run(statement, queue, {}, rows);
+    } catch (const DbError& error) {
+        if (!repeatable || error.kind() != DbError::Kind::ConnectionLost || !mayRepeat()) throw;
+    }
+    return run(statement, queue, {}, rows);
+}
+
 void ServerSession::selectLater(const Statement& statement, const std::shared_ptr<ResultSet>& rows) {
-    PGresult* result = run(statement, true, {}, rows);
+    PGresult* result = runRead(statement, true, rows);
     if (!result) return;
     ResultGuard guard(result);
     *rows = rowsOf(result);
@@ -1151,7 +1355,7 @@ void ServerSession::settle() {
 }
 
 ResultSet ServerSession::select(const Statement& statement) {
-    PGresult* result = run(statement);
+    PGresult* result = runRead(statement);
     if (!result) return ResultSet();
     ResultGuard guard(result);
     ResultSet rows = rowsOf(result);
@@ -1160,7 +1364,7 @@ ResultSet ServerSession::select(const Statement& statement) {
 }
 
 ColumnStore ServerSession::selectColumns(const Statement& statement) {
-    PGresult* result = run(statement);
+    PGresult* result = runRead(statement);
     if (!result) return ColumnStore();
     ResultGuard guard(result);
     ResultShape shape = shapeOf(result);
@@ -1309,18 +1513,19 @@ void ServerSession::begin(int level) {
     // A connection lost since the last action is made again here, before the transaction.
     requireOpen("BEGIN");
     // Nothing of an earlier action that failed stays open under a new one.
-    if (PQtransactionStatus(conn_) == PQTRANS_INERROR && !insideBlock_) PQclear(PQexec(conn_, "ROLLBACK"));
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR && !insideBlock_) PQclear(request("ROLLBACK"));
     startPending_ = true;
     startExclusive_ = false;
     transactionId_.clear();
     inTransaction_ = true;
+    wrote_ = false;
     subject_.clear();
 }
 
 QByteArray ServerSession::startLock() const {
     return QByteArray("SELECT ") +
-           (startExclusive_ ? QByteArray(administrationAlone).mid(7) : QByteArray(sharedAdministration)) + ", " +
-           transactionId;
+           (startExclusive_ ? QByteArray(administrationAlone).mid(7) : QByteArray(sharedAdministration)) +
+           ", " + transactionId;
 }
 
 void ServerSession::sendStart() {
@@ -1328,7 +1533,7 @@ void ServerSession::sendStart() {
     const QByteArray sql = "BEGIN; " + startLock();
     ++traffic_.statements;
     ++traffic_.roundTrips;
-    PGresult* result = PQexec(conn_, sql.constData());
+    PGresult* result = request(sql);
     if (PQresultStatus(result) != PGRES_TUPLES_OK) fail(result, QString::fromUtf8(sql));
     transactionId_ = PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 1)) : QByteArray();
     PQclear(result);
@@ -1375,28 +1580,47 @@ void ServerSession::commit(int level) {
     // (a COMMIT whose reply is lost is looked up by it).
     if (!queued_.empty() && transactionId_.isEmpty()) syncQueued(false);
     ++traffic_.statements;
+    commitToken_.clear();
     PGresult* result = nullptr;
-    if (!queued_.empty()) {
-        if (!PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0)) fail(nullptr, "COMMIT");
+    // A transaction in which a statement failed takes no mark: its COMMIT rolls it back.
+    const bool mark = marks_ && wrote_ && PQtransactionStatus(conn_) != PQTRANS_INERROR;
+    if (!queued_.empty() || mark) {
+        if (!enterPipeline()) fail(nullptr, "COMMIT");
+        if (mark) {
+            commitToken_ = QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
+                           QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+            const char* values[] = {commitToken_.constData()};
+            if (!PQsendQueryParams(conn_, markInsert, 1, nullptr, values, nullptr, nullptr, 0))
+                fail(nullptr, "COMMIT");
+            queued_.push_back({Request::Mark, QString(markInsert), QString(), {}, {}});
+        }
+        if (!PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
+            fail(nullptr, "COMMIT");
         queued_.push_back({Request::Statement, QString("COMMIT"), QString(), {}, {}});
         try {
             result = syncQueued(true);
         } catch (const DbError&) {
-            if (conn_ && PQstatus(conn_) == CONNECTION_OK) throw;
+            if (conn_ && PQstatus(conn_) == CONNECTION_OK && !commitAnswerLost()) throw;
             inTransaction_ = false;
             resolveCutOffCommit();
             return;
         }
     } else {
         ++traffic_.roundTrips;
-        result = PQexec(conn_, "COMMIT");
+        result = request("COMMIT");
     }
     const bool sent = PQresultStatus(result) == PGRES_COMMAND_OK;
     const QByteArray command = sent ? QByteArray(PQcmdStatus(result)) : QByteArray();
-    if (PQstatus(conn_) == CONNECTION_OK || sent) {
+    if (!sent) {
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        failedState_ = state ? QString::fromLatin1(state) : QString();
+        failedStatement_ = "COMMIT";
+    }
+    if (sent || (PQstatus(conn_) == CONNECTION_OK && !commitAnswerLost())) {
         // The server has ended the transaction either way.
         inTransaction_ = false;
         transactionId_.clear();
+        commitToken_.clear();
         subject_.clear();
         if (!sent) fail(result, "COMMIT");
         PQclear(result);
@@ -1412,13 +1636,22 @@ void ServerSession::commit(int level) {
     resolveCutOffCommit();
 }
 
+bool ServerSession::commitAnswerLost() const {
+    // The server going down, a process ended, a connection failing, or no answer at all: the
+    // COMMIT may have been made.
+    return failedStatement_ == u"COMMIT" &&
+           (failedState_.isEmpty() || failedState_.startsWith("57") || failedState_.startsWith("08"));
+}
+
 void ServerSession::resolveCutOffCommit() {
     const QByteArray id = transactionId_;
+    const QByteArray token = commitToken_;
     // "单据 XS2612170001 没有保存": a number is set off from the words after it.
     const QString subject = subject_.isEmpty() ? QString("本次操作的数据") : subject_ + ' ';
     transactionId_.clear();
+    commitToken_.clear();
     subject_.clear();
-    const QString lostMessage = connectionMessage(conn_);
+    const QString lostMessage = conn_ ? connectionMessage(conn_) : QString();
     auto unknown = [&](const QString& why) {
         return DbError(DbError::Kind::ConnectionLost,
                        QString("与数据库“%1”的连接在保存时断开，无法查明%2是否已保存（%3）。\r\n\r\n"
@@ -1428,43 +1661,68 @@ void ServerSession::resolveCutOffCommit() {
             .setOnServer()
             .setOutcome(DbError::Outcome::Unknown);
     };
-    if (id.isEmpty()) throw unknown(QString("没有事务号"));
+    auto notSaved = [&] {
+        return DbError(DbError::Kind::ConnectionLost,
+                       QString("与数据库“%1”的连接在保存时断开，已重新连接并查明：%2没有保存。\r\n\r\n"
+                               "请重新保存。")
+                           .arg(description_, subject),
+                       "COMMIT", lostMessage)
+            .setOnServer();
+    };
+    if (id.isEmpty() && token.isEmpty()) throw unknown(QString("没有事务号"));
     try {
         reconnect("COMMIT");
     } catch (const DbError&) {
         throw unknown(QString("无法重新连接数据库服务器 %1").arg(address_));
     }
-    // The old server process may still be finishing the COMMIT: it is asked again for a while.
-    // Asked directly, so that nothing of the program runs before the answer.
-    for (int look = 0; look < 40; ++look) {
-        const char* values[] = {id.constData()};
+    // The transaction's own mark proves it saved, on this server or on the one that took its
+    // place. Its id only says whether it may still be ending: the old server process may still be
+    // finishing the COMMIT (or waiting for its standby), so it is asked again for a while. An id
+    // the server has not given yet belongs to a transaction that a crash lost. Asked directly,
+    // so that nothing of the program runs before the answer.
+    const QByteArray look =
+        QByteArray("select ") +
+        (token.isEmpty() ? QByteArray("0")
+                         : QByteArray("(select count(*) from ") + markTable + " where token = $1)") +
+        ", case when $2 = '' then '' when cast($2 as bigint) >= txid_current() "
+        "then 'future' else coalesce(cast(txid_status(cast($2 as bigint)) as text), '') end";
+    int committedLooks = 0;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const char* values[] = {token.constData(), id.constData()};
         ++traffic_.statements;
         ++traffic_.roundTrips;
-        PGresult* result = PQexecParams(conn_, "select txid_status(cast($1 as bigint))", 1, nullptr, values,
-                                        nullptr, nullptr, 0);
+        const int given = token.isEmpty() ? 0 : 1;
+        PGresult* result =
+            PQsendQueryParams(
+                conn_, token.isEmpty() ? QByteArray(look).replace("$2", "$1").constData() : look.constData(),
+                1 + given, nullptr, values + (1 - given), nullptr, nullptr, 0)
+                ? collect()
+                : nullptr;
         if (PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) == 0) {
             PQclear(result);
             throw unknown(QString("数据库服务器没有回答"));
         }
-        const QByteArray status =
-            PQgetisnull(result, 0, 0) ? QByteArray() : QByteArray(PQgetvalue(result, 0, 0));
+        const bool marked = std::atoll(PQgetvalue(result, 0, 0)) > 0;
+        const QByteArray status = QByteArray(PQgetvalue(result, 0, 1));
         PQclear(result);
-        if (status == "committed") {
+        const bool saved = token.isEmpty() ? status == "committed" : marked;
+        if (saved) {
             notify(ServerNotice::Saved,
                    QString("与数据库服务器的连接在保存时断开，已重新连接并查明：%1已保存。").arg(subject));
             return;
         }
-        if (status == "aborted")
-            throw DbError(DbError::Kind::ConnectionLost,
-                          QString("与数据库“%1”的连接在保存时断开，已重新连接并查明：%2没有保存。\r\n\r\n"
-                                  "请重新保存。")
-                              .arg(description_, subject),
-                          "COMMIT", lostMessage)
-                .setOnServer();
-        if (status != "in progress") break;
+        if (status == "aborted" || status == "future") throw notSaved();
+        // Committed by its id and not marked: the server is still making it seen (or waits for its
+        // standby), or the id is another transaction's now.
+        if (status == "committed") ++committedLooks;
+        if (status != "in progress" && status != "committed") {
+            // An id too old to be known: only the mark can tell.
+            if (!token.isEmpty() && !id.isEmpty()) throw notSaved();
+            break;
+        }
         QThread::msleep(250);
     }
-    throw unknown(QString("数据库服务器没有回答"));
+    throw unknown(committedLooks > 0 ? QString("数据库服务器还没有确认") : QString("数据库服务器没有回答"));
 }
 
 void ServerSession::rollback(int level) {
@@ -1484,7 +1742,7 @@ void ServerSession::rollback(int level) {
                                        : QString("ROLLBACK TO level%1; RELEASE level%1").arg(level).toUtf8();
     ++traffic_.statements;
     ++traffic_.roundTrips;
-    PQclear(PQexec(conn_, undo.constData()));
+    PQclear(request(undo));
 }
 
 } // namespace db

@@ -43,7 +43,8 @@ public:
 
     // With `unread`, inside a transaction, the statement goes with the next one whose answer is
     // read (see run); its rows changed and its id wait for it.
-    void exec(const Statement& statement, bool unread = false, const std::shared_ptr<qint64>& insertedId = {});
+    void exec(const Statement& statement, bool unread = false,
+              const std::shared_ptr<qint64>& insertedId = {});
     ResultSet select(const Statement& statement);
     // Inside a transaction the select goes with the next statement whose answer is read, and its
     // rows go into `rows` then (see Connection::selectLater); outside at once.
@@ -113,12 +114,16 @@ private:
     // Runs a prepared statement. Inside a transaction a statement whose answer nobody reads
     // (`queue`) goes into the pipeline and returns none: it is sent with the next statement that
     // is read, in the same round trip, and its failure is raised there.
-    pg_result* run(const Statement& statement, bool queue = false, const std::shared_ptr<qint64>& insertedId = {},
+    pg_result* run(const Statement& statement, bool queue = false,
+                   const std::shared_ptr<qint64>& insertedId = {},
                    const std::shared_ptr<ResultSet>& rows = {});
+    // A read: run, and sent again once on a new connection where mayRepeat allows it.
+    pg_result* runRead(const Statement& statement, bool queue = false,
+                       const std::shared_ptr<ResultSet>& rows = {});
     // The rows changed and the id given, from a statement's result.
     pg_result* finish(pg_result* result, const QString& insertTable, bool givingIds);
     // What was sent into the pipeline and is not read yet.
-    enum class Request { Begin, StartLock, Statement };
+    enum class Request { Begin, StartLock, Mark, Statement };
     struct Queued {
         Request request;
         QString sql;
@@ -140,12 +145,28 @@ private:
     QByteArray startLock() const;
     void simple(const QString& sql);
     void control(const QString& sql);
+    // What PQexec, PQexecParams and their kind do, with the wait for the answer bounded (see
+    // awaitAnswer): the request's last result, or its first failure.
+    pg_result* request(const QByteArray& sql);
+    pg_result* collect();
+    // The next result of what was sent, once it has come: a server silent past the notice time is
+    // told, and one silent past the bound is cut off (the connection then reads as lost).
+    pg_result* nextResult();
+    void awaitAnswer();
+    // A select outside any transaction that met a lost connection (not a silent server) is sent
+    // again once on a new connection: it changes nothing.
+    bool mayRepeat() const;
+    // The table that marks each write transaction as its own, made on first use.
+    void prepareMarks();
     [[noreturn]] void fail(pg_result* result, const QString& statement);
     void requireOpen(const QString& statement);
     pg_conn* connectOnce(QString* failure);
     void applySettings();
     void reconnect(const QString& statement);
     void resolveCutOffCommit();
+    // Whether a COMMIT's error answer says that the connection or the server is going (so that
+    // the COMMIT may have been made without its answer).
+    bool commitAnswerLost() const;
     void noteBlock();
     DbError lostError(const QString& statement) const;
     void forgetPrepared();
@@ -159,6 +180,15 @@ private:
     QString description_;
     QString address_;
     bool inTransaction_ = false;
+    // The open transaction has written (its COMMIT then writes its mark, see resolveCutOffCommit).
+    bool wrote_ = false;
+    bool marks_ = false;
+    QByteArray commitToken_;
+    // The last failure's SQLSTATE and statement, and whether the server was cut off as silent.
+    QString failedState_;
+    QString failedStatement_;
+    bool silent_ = false;
+    qint64 silentMs_ = 0;
     // The outermost transaction is begun but its start is not sent yet; exclusively when it
     // took the administration lock before its first statement.
     bool startPending_ = false;

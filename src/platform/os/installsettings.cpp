@@ -13,6 +13,7 @@ constexpr const char* passwordKey = "database/password";
 constexpr const char* gatewayKey = "payment/gateway";
 constexpr const char* serverKey = "database/server";
 constexpr const char* serverPasswordKey = "database/serverpassword";
+constexpr const char* serverAnswerWaitKey = "database/serveranswerwait";
 constexpr const char* backupKeyKey = "database/backupkey";
 constexpr const char* workstationKey = "workstation/id";
 
@@ -61,6 +62,13 @@ QString InstallSettings::databaseServerPassword() {
     const QString path = filePath();
     if (!QFile::exists(path)) return QString();
     return QSettings(path, QSettings::IniFormat).value(serverPasswordKey).toString();
+}
+
+int InstallSettings::serverAnswerWait() {
+    const QString path = filePath();
+    const int seconds =
+        QFile::exists(path) ? QSettings(path, QSettings::IniFormat).value(serverAnswerWaitKey).toInt() : 0;
+    return seconds > 0 ? seconds : 60;
 }
 
 void InstallSettings::setDatabaseServerPassword(const QString& password) {

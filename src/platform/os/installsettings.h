@@ -23,6 +23,9 @@ public:
     static void setDatabaseServer(const QString& server);
     static QString databaseServerPassword();
     static void setDatabaseServerPassword(const QString& password);
+    // How many seconds a statement waits for the server's answer before the connection is taken
+    // for lost (`serveranswerwait` of the [database] group; 60 unless set).
+    static int serverAnswerWait();
 
     // The key that protects this installation's backups. On a server it is the `backupkey`
     // entry, made at random on first use where the installation got none when it was made,
