@@ -1,5 +1,6 @@
 #include "schema/textlimits.h"
 
+#include "platform/db/valuetext.h"
 #include "platform/db/writtentexts.h"
 #include "schema/columncaptions.h"
 #include "schema/tablelayouts.h"
@@ -47,6 +48,19 @@ const QHash<QString, QHash<QString, int>>& limits() {
 
 void installTextLimits() {
     db::installTextCheck(&refuseTooLongText);
+    db::installNumberCheck(&refuseOutOfRangeNumber);
+}
+
+void refuseOutOfRangeNumber(const QString& table, const QString& column, double value) {
+    if (db::isWithinBooks(value)) return;
+    const TableLayout* layout = findTableLayout(table);
+    if (!layout) return;
+    for (const ColumnDef& each : layout->columns)
+        if (column.compare(QLatin1String(each.name), Qt::CaseInsensitive) == 0) {
+            if (qstrcmp(each.type, "numeric(28,6)") == 0)
+                throw ValueOutOfRange(db::outOfBooksMessage(columnCaption(table, column), value));
+            return;
+        }
 }
 
 void refuseTooLongText(const QString& table, const QString& column, const QString& text) {
