@@ -1,6 +1,7 @@
 #include "business/ledgers.h"
 
 #include "business/postinglocks.h"
+#include "business/refusal.h"
 #include "business/rounding.h"
 #include "platform/db/error.h"
 #include "platform/db/valuetext.h"
@@ -26,18 +27,21 @@ struct LedgerTable {
     const char* takenCondition; // further condition on the rows that carry a balance, or ""
     const char* balance;
     std::vector<SignedColumn> movement;
+    const char* caption; // the ledger as a refusal names it
 };
 
 const LedgerTable partnerLedger{"jxc_ysyfk", "k_type=? and k_ghskh=?",
                                 "k_rq",      "",
-                                "k_ljje",    {{"k_qcje", 1}, {"k_yfje", 1}, {"k_sfje", -1}}};
+                                "k_ljje",    {{"k_qcje", 1}, {"k_yfje", 1}, {"k_sfje", -1}},
+                                "应收应付账"};
 
 const LedgerTable invoiceLedger{"jxc_fpdjb", "fp_type=? and fp_ghskh=?",
                                 "fp_rq",     " and fp_check<>0",
-                                "fp_ljje",   {{"fp_qcje", 1}, {"fp_yfje", 1}, {"fp_kpje", -1}}};
+                                "fp_ljje",   {{"fp_qcje", 1}, {"fp_yfje", 1}, {"fp_kpje", -1}},
+                                "发票账"};
 
-const LedgerTable accountLedger{"jxc_xjyh",        "xj_kmmc=?", "xj_rq",
-                                " and xj_chk='1'", "xj_ljje",   {{"xj_je", 1}}};
+const LedgerTable accountLedger{"jxc_xjyh", "xj_kmmc=?",    "xj_rq",     " and xj_chk='1'",
+                                "xj_ljje",  {{"xj_je", 1}}, "现金银行账"};
 
 // The balance text of a stored value; a row whose balance was never computed counts as 0.
 QString balanceText(const db::ResultSet& found) {
@@ -76,12 +80,42 @@ QString latestBalance(const LedgerTable& ledger, const QVariantList& key) {
 
 // Balances are chained in whole millionths, the places a stored amount keeps: a long ledger then
 // gathers no binary noise, and a chain and a shift of it give the same stored digits.
-// A row's movement in whole millionths, as SQL: the sum of its signed columns, a NULL counting 0.
-QString movementMicros(const LedgerTable& ledger) {
+// A row's movement as SQL: the sum of its signed columns, a NULL counting 0.
+QString movementSum(const LedgerTable& ledger) {
     QStringList terms;
     for (const SignedColumn& part : ledger.movement)
         terms << QString("%1coalesce(%2, 0)").arg(part.sign < 0 ? "-" : "+", part.column);
-    return QString("cast(round((%1) * 1000000) as bigint)").arg(terms.join(" "));
+    return "(" + terms.join(" ") + ")";
+}
+
+// A row's movement in whole millionths, as SQL.
+QString movementMicros(const LedgerTable& ledger) {
+    return QString("cast(round(%1 * 1000000) as bigint)").arg(movementSum(ledger));
+}
+
+// The millionths of a chain are 64-bit integers: past them the file saturates a balance and the
+// server fails the statement. What the forms, the imports and the column check let through is
+// within the books' bound; a row past it (or a chain whose rows together could pass the
+// integers) is refused here before anything of the chain is rewritten.
+void requireWithinBooks(const LedgerTable& ledger, const QString& where, const QString& fromHere,
+                        const QString& beforeHere, const QVariantList& values) {
+    const QString movement = movementSum(ledger);
+    const QString before = QString("coalesce((select abs(%1)%2%3%4 order by %5 desc, id desc limit 1), 0)")
+                               .arg(ledger.balance, where, beforeHere, ledger.takenCondition, ledger.date);
+    const db::ResultSet found = schema::database().select(
+        db::Statement(QString("select max(abs(%1)), coalesce(sum(abs(%1)), 0) + %2%3%4%5")
+                          .arg(movement, before, where, fromHere, ledger.takenCondition),
+                      values + values));
+    if (found.isEmpty()) return;
+    const double largest = found.valueAt(0, 0).toDouble();
+    if (!db::isWithinBooks(largest))
+        throw Refusal(QString("%1中有一笔金额（%2）超出了系统能够记账的范围（绝对值必须小于1000000000000），"
+                              "不能保存！")
+                          .arg(QString::fromUtf8(ledger.caption), db::plainNumber(largest)));
+    // Nine rows at the bound would pass the integers' 9.2 × 10^12 whole units.
+    if (!(found.valueAt(0, 1).toDouble() < 9e12))
+        throw Refusal(
+            QString("%1的余额将超出系统能够记账的范围，不能保存！").arg(QString::fromUtf8(ledger.caption)));
 }
 
 // Recomputes the balances of the key from the date on: the rows of the date itself in id order,
@@ -112,6 +146,7 @@ void recalculate(const LedgerTable& ledger, const QVariantList& key, const QStri
     // Integers summed in the window stay exact on both engines; one division makes the stored real.
     // No two rows share date and id, so a frame of rows ends at the row itself as a range would; a
     // frame of rows spares the engine the search for peers.
+    requireWithinBooks(ledger, where, fromHere, beforeHere, values);
     const QString chained = QString("select id, (%1 + sum(%2) over (order by %3, id rows between "
                                     "unbounded preceding and current row)) / 1000000.0 "
                                     "as chained%4%5%6")
@@ -132,10 +167,10 @@ void recalcPartner(const QString& partnerCode, const QString& type, const QStrin
         "id desc limit 1), 0)";
     if (type == "kh")
         schema::database().execUnread(db::Statement("update jxc_khxx set kh_lwje=" + last + " where kh_sn=?",
-                                              {type, partnerCode, partnerCode}));
+                                                    {type, partnerCode, partnerCode}));
     else if (type == "ghs")
-        schema::database().execUnread(db::Statement("update jxc_ghsxx set ghs_lwje=" + last + " where ghs_sn=?",
-                                              {type, partnerCode, partnerCode}));
+        schema::database().execUnread(db::Statement(
+            "update jxc_ghsxx set ghs_lwje=" + last + " where ghs_sn=?", {type, partnerCode, partnerCode}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "business/datareset.h"
 #include "platform/db/transaction.h"
 #include "platform/os/programfolder.h"
+#include "platform/os/usermessage.h"
 #include "platform/sheet/workbook.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/filedialogs.h"
@@ -642,7 +643,18 @@ void ImportWizard::btnImportClick() {
                 continue;
             }
             QString status;
-            if (importRow(sheet_, row.sheetRow, status)) {
+            bool inserted = false;
+            try {
+                // A row the rules or the columns refuse (a text longer than its column) takes back
+                // what it wrote and leaves the other rows to be imported.
+                db::Transaction rowTx(connection);
+                inserted = importRow(sheet_, row.sheetRow, status);
+                rowTx.commit();
+            } catch (const os::UserMessage& refused) {
+                inserted = false;
+                status = refused.message();
+            }
+            if (inserted) {
                 row.check.mark = Mark::Imported;
                 row.status = status.isEmpty() ? QString("导入成功") : status;
                 // A listing of the catalogue stays ticked: the run may be repeated on it.

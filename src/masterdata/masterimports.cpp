@@ -234,22 +234,27 @@ QString GoodsImportRun::refusal(const ImportCells& cells, const QString& code) c
 }
 
 QString GoodsImportRun::import(const ImportCells& cells, const QString& code) {
+    // What the run keeps of its rows is kept once the row is written whole: a row refused half way
+    // takes back what it wrote, and the next row writes it again.
     if (!stockRowsReady_) {
         business::ensureStockRows(QDate::currentDate().toString("yyyy-MM"));
         booking_ = openingBookingFor(warehouse_);
-        stockRowsReady_ = true;
     }
     const QString status = insertGoods(cells, code, options_, supplier_);
+    QString added[3];
     for (int i = 0; i < 3; ++i) {
         const QString name = cells.cell(listedFields[i].field);
         if (listed_[i].contains(name)) continue;
         ensurePickListEntry(listedFields[i].list, name);
-        listed_[i].insert(name);
+        added[i] = name;
     }
     GoodsRecord record;
     record.g_sn = code;
     record.g_jj = numberOf(cells, "g_jj");
     bookOpeningStock(record, {numberOf(cells, "g_kc"), warehouse_}, booking_);
+    stockRowsReady_ = true;
+    for (int i = 0; i < 3; ++i)
+        if (!added[i].isNull()) listed_[i].insert(added[i]);
     codes_.insert(code);
     names_.insert(withChineseQuotes(cells.cell("g_name").trimmed().left(64)));
     noteCode(code);

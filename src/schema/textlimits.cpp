@@ -1,5 +1,6 @@
 #include "schema/textlimits.h"
 
+#include "platform/db/valuetext.h"
 #include "platform/db/writtentexts.h"
 #include "schema/columncaptions.h"
 #include "schema/tablelayouts.h"
@@ -43,10 +44,49 @@ const QHash<QString, QHash<QString, int>>& limits() {
     return byTable;
 }
 
+// The caption of an amount, price, quantity or rate column: the goods' under which their import
+// and records show them, else the one a screen gives a column of that name, else the one its
+// name's ending says (a price "…_dj", a quantity "…_sl").
+QString numberCaption(const QString& table, const QString& column) {
+    static const QHash<QString, QString> goods{
+        {"g_jj", "预设进价"},   {"g_sj", "预设售价"},  {"g_sj1", "一级价格"},  {"g_sj2", "二级价格"},
+        {"g_sj3", "三级价格"},  {"g_sj4", "四级价格"}, {"g_sj5", "五级价格"},  {"g_lsj", "零售价"},
+        {"g_zdkc", "最低库存"}, {"g_kc", "期初库存"},  {"g_scjj", "上次进价"}, {"g_cbj", "成本价"},
+        {"g_pjjj", "平均进价"}, {"g_zgkc", "最高库存"}};
+    static const QHash<QString, QString> endings{
+        {"sl", "数量"},       {"zsl", "总数量"},    {"dj", "单价"},       {"je", "金额"},
+        {"zje", "总金额"},    {"cb", "成本"},       {"zcb", "总成本"},    {"cbj", "成本价"},
+        {"yfje", "应付金额"}, {"sfje", "实付金额"}, {"yhje", "优惠金额"}, {"zhje", "折后金额"},
+        {"lsj", "零售价"},    {"tax", "税率"},      {"taxje", "税额"},    {"taxdj", "含税单价"},
+        {"zk", "折扣"},       {"kc", "库存"},       {"ljje", "余额"},     {"pjjj", "平均进价"},
+        {"fpje", "发票金额"}, {"zlje", "找零金额"}, {"wxje", "微信金额"}, {"zfbje", "支付宝金额"},
+        {"yhk", "银行卡"},    {"czk", "储值卡"},    {"djq", "代金券"},    {"jf", "积分"}};
+    const QString name = column.toLower();
+    if (table.compare("jxc_goods", Qt::CaseInsensitive) == 0 && goods.contains(name))
+        return goods.value(name);
+    const QString shown = columnCaption(table, column);
+    if (shown != column) return shown;
+    const QString ending = name.mid(name.lastIndexOf('_') + 1);
+    return endings.value(ending, column);
+}
+
 } // namespace
 
 void installTextLimits() {
     db::installTextCheck(&refuseTooLongText);
+    db::installNumberCheck(&refuseOutOfRangeNumber);
+}
+
+void refuseOutOfRangeNumber(const QString& table, const QString& column, double value) {
+    if (db::isWithinBooks(value)) return;
+    const TableLayout* layout = findTableLayout(table);
+    if (!layout) return;
+    for (const ColumnDef& each : layout->columns)
+        if (column.compare(QLatin1String(each.name), Qt::CaseInsensitive) == 0) {
+            if (qstrcmp(each.type, "numeric(28,6)") == 0)
+                throw ValueOutOfRange(db::outOfBooksMessage(numberCaption(table, column), value));
+            return;
+        }
 }
 
 void refuseTooLongText(const QString& table, const QString& column, const QString& text) {

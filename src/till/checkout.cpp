@@ -12,6 +12,7 @@
 #include "business/stock.h"
 #include "business/systemparams.h"
 #include "platform/db/transaction.h"
+#include "platform/db/valuetext.h"
 #include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 #include "till/tillsale.h"
@@ -37,12 +38,13 @@ void moveNonCashPart(const QString& number, const QString& account, double amoun
     const QVariant id = cash.valueAt(0, 0);
     const QString date = cash.textAt(0, 1);
     database.execUnread(db::Statement("update jxc_xjyh set xj_je = xj_je - ? where id = ?", {amount, id}));
-    database.execUnread(db::Statement("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_chk, u_name, "
-                                "ghs_name, ghs_sn, ck_name, xj_kmmc, "
-                                "xj_note, a_name) select xj_rq, gl_djh, xj_dlx, ?, xj_chk, u_name, ghs_name, "
-                                "ghs_sn, ck_name, ?, xj_note, "
-                                "a_name from jxc_xjyh where id = ?",
-                                {amount, account, id}));
+    database.execUnread(
+        db::Statement("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_chk, u_name, "
+                      "ghs_name, ghs_sn, ck_name, xj_kmmc, "
+                      "xj_note, a_name) select xj_rq, gl_djh, xj_dlx, ?, xj_chk, u_name, ghs_name, "
+                      "ghs_sn, ck_name, ?, xj_note, "
+                      "a_name from jxc_xjyh where id = ?",
+                      {amount, account, id}));
     business::recalcAccountLedger(cashAccount, date);
     business::recalcAccountLedger(account, date);
 }
@@ -79,6 +81,14 @@ void applyRoundOff(Payment& payment) {
 }
 
 QString paymentRefusal(const Payment& payment) {
+    // A bar code scanned into a box is a number of fourteen digits: refused by the box it is in.
+    const std::pair<double, const char*> boxes[] = {{payment.cash, "付款金额"},
+                                                    {payment.card, "银行卡"},
+                                                    {payment.wechat, "微信"},
+                                                    {payment.alipay, "支付宝"},
+                                                    {payment.roundOff, "抹零金额"}};
+    for (const auto& [value, caption] : boxes)
+        if (!db::isWithinBooks(value)) return db::outOfBooksMessage(QString::fromUtf8(caption), value);
     if (payment.cash < 0 || payment.card < 0 || payment.wechat < 0 || payment.alipay < 0)
         return "付款金额不能为负数，不能保存！";
     if (changeOf(payment) < 0) return "付款金额不足，不能保存！";
@@ -124,9 +134,10 @@ QString commitOnce(const TillSale& sale, const Payment& payment) {
     // A stocktaking saved by another program while the customer paid locks the sale as well.
     if (const QString lockNow = stocktakingLock(number); lockNow != "ok") throw business::Refusal(lockNow);
     business::releaseHolds(context.holdKey);
-    database.execUnread(db::Statement("update jxc_lsxssp set ls_cksl = ls_sl, ls_zcb = ls_cbj * ls_sl, "
-                                "ls_zsl = ls_sl * g_zhxs, ls_je = ls_zje, ls_taxdj = ls_dj where gl_djh = ?",
-                                {number}));
+    database.execUnread(
+        db::Statement("update jxc_lsxssp set ls_cksl = ls_sl, ls_zcb = ls_cbj * ls_sl, "
+                      "ls_zsl = ls_sl * g_zhxs, ls_je = ls_zje, ls_taxdj = ls_dj where gl_djh = ?",
+                      {number}));
     // The checkout key tested the stock before the payment; while the customer paid, another
     // program may have sold it. Tested again where nobody else can take it before the posting.
     if (!business::isOn(business::systemParams().cs_kc)) {
@@ -141,19 +152,19 @@ QString commitOnce(const TillSale& sale, const Payment& payment) {
         {number}));
     const double received = business::roundTo(payment.due - payment.roundOff, 6);
     const double change = changeOf(payment);
-    database.execUnread(
-        db::Statement("insert into jxc_posxsd (gl_djh, hy_sn, pos_xsrq, kh_sn, ck_sn, pos_yfje, pos_sfje, "
-                      "pos_mlje, pos_yhje, "
-                      "pos_yhzkje, a_name, u_sn, pos_note, pos_zffs, pos_xj, pos_yhk, pos_wxje, pos_zfbje, "
-                      "pos_czk, pos_djq, "
-                      "pos_jfye, pos_rjid, pos_bcjf, pos_zjf, pos_zlje) "
-                      // The discount of the lines with the rounding off, to the places a bound amount keeps.
-                      "values (?, '', ?, ?, ?, ?, ?, ?, ?, round((select coalesce(sum(ls_dj * ls_sl - ls_zje), 0) "
-                      "from jxc_lsxssp where gl_djh = ?) + cast(? as real), 6), ?, ?, ?, 1, ?, ?, ?, ?, 0, 0, 0, "
-                      "'', 0, 0, ?)",
-                      {number, now, sale.customer, sale.warehouse, received, received, payment.roundOff,
-                       payment.roundOff, number, payment.roundOff, sale.operatorName, sale.salesperson,
-                       sale.note, payment.cash, payment.card, payment.wechat, payment.alipay, change}));
+    database.execUnread(db::Statement(
+        "insert into jxc_posxsd (gl_djh, hy_sn, pos_xsrq, kh_sn, ck_sn, pos_yfje, pos_sfje, "
+        "pos_mlje, pos_yhje, "
+        "pos_yhzkje, a_name, u_sn, pos_note, pos_zffs, pos_xj, pos_yhk, pos_wxje, pos_zfbje, "
+        "pos_czk, pos_djq, "
+        "pos_jfye, pos_rjid, pos_bcjf, pos_zjf, pos_zlje) "
+        // The discount of the lines with the rounding off, to the places a bound amount keeps.
+        "values (?, '', ?, ?, ?, ?, ?, ?, ?, round((select coalesce(sum(ls_dj * ls_sl - ls_zje), 0) "
+        "from jxc_lsxssp where gl_djh = ?) + cast(? as real), 6), ?, ?, ?, 1, ?, ?, ?, ?, 0, 0, 0, "
+        "'', 0, 0, ?)",
+        {number, now, sale.customer, sale.warehouse, received, received, payment.roundOff, payment.roundOff,
+         number, payment.roundOff, sale.operatorName, sale.salesperson, sale.note, payment.cash, payment.card,
+         payment.wechat, payment.alipay, change}));
     database.execUnread(db::Statement(
         "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, a_name, ls_note, ls_sfje, ls_xsrq, ls_yfje, "
         "ls_yhje, "

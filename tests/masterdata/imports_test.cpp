@@ -212,6 +212,50 @@ TEST_F(ImportsTest, AFailureInTheMiddleOfARunLeavesNothingBehind) {
     EXPECT_EQ(tables(touched), before);
 }
 
+// A row whose text is longer than its column, or whose number is past what the books hold, is
+// refused with the field's caption as its status; it takes back what it wrote (its unit, its stock)
+// and the other rows import.
+TEST_F(ImportsTest, ARowThatAColumnRefusesIsRefusedWithTheFieldAndTheOthersImport) {
+    QVector<QVector<QVariant>> rows;
+    for (int i = 1; i <= 20; ++i)
+        rows.append({QString("商品%1").arg(i), i == 7 ? "盒" : "个", 1.5, 2.0,
+                     i == 7 ? QString(500, QChar(0x957F)) : QString("备注%1").arg(i)});
+    // Past the books: a price of 1e20, and a bar code of fourteen digits read as the stock.
+    rows.append({"商品21", "袋", 1e20, 1.0, "价格"});
+    rows.append({"商品22", "袋", 1.0, 69e12, "库存"});
+    const int unitsBefore = count("jxc_dw", "dw_name in ('盒', '袋')");
+    TF_Spxxgl_Import& wizard = goodsWizard();
+    ASSERT_TRUE(
+        wizard.openWorkbook(workbook("goods", {"商品名称", "单位", "预设进价", "期初库存", "备注"}, rows)));
+    wizard.setcxGrid4Value();
+    ASSERT_EQ(wizard.preview().size(), 22);
+    wizard.btnImportClick();
+
+    EXPECT_EQ(messages_.texts().last(),
+              "导入完毕\r\n\r\n共22条记录\r\n\r\n成功导入19条\r\n\r\n失败3条\r\n\r\n取消导入0条");
+    const QStringList statuses = rowsOf("select id_status, id_image from jxc_importdata order by id");
+    ASSERT_EQ(statuses.size(), 22);
+    EXPECT_EQ(statuses.at(6), "“备注”的内容不能超过200个字符（现有500个字符），不能保存！|3");
+    EXPECT_EQ(statuses.at(20),
+              "“预设进价”的数值100000000000000000000超出了系统能够记账的范围（绝对值必须小于1000000000000），"
+              "不能保存！|3");
+    EXPECT_TRUE(statuses.at(21).startsWith("“期初库存”的数值69000000000000超出"))
+        << statuses.at(21).toStdString();
+    EXPECT_EQ(wizard.preview().at(6).check.mark, forms::ImportWizard::Mark::Refused);
+    for (int i : {0, 5, 7, 19})
+        EXPECT_EQ(statuses.at(i), "类型未定义,默认为其他|2") << i;
+
+    // The refused rows left nothing: no goods, no unit of their own, no stock; the others are whole.
+    EXPECT_EQ(count("jxc_goods", "gc_cid = 3"), 19);
+    EXPECT_EQ(count("jxc_goods", "g_name in ('商品7', '商品21', '商品22')"), 0);
+    EXPECT_EQ(count("jxc_dw", "dw_name in ('盒', '袋')"), unitsBefore);
+    EXPECT_EQ(count("jxc_kcsp", "g_sn not in (select g_sn from jxc_goods)"), 0);
+    EXPECT_EQ(count("jxc_kcsp", "kc_sl = 2 and g_sn in (select g_sn from jxc_goods where gc_cid = 3)"), 19);
+    EXPECT_EQ(count("jxc_goodslist", "g_sn in (select g_sn from jxc_goods where gc_cid = 3)"), 19);
+    EXPECT_EQ(count("jxc_goodslist", "g_sn not in (select g_sn from jxc_goods)"), 0);
+    EXPECT_EQ(rowsOf("select g_bz from jxc_goods where g_name = '商品8'"), QStringList{"备注8"});
+}
+
 TEST_F(ImportsTest, CustomersAndSuppliersRefuseNamesTakenAndTakeTheirTypesAndRegions) {
     auto& customers = form<TF_Khgl_Import>("TF_Khgl_Import");
     customers.runActivation();

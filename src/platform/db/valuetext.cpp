@@ -13,6 +13,15 @@ double roundToStorage(double value) {
     return std::round(value * 1e6) / 1e6;
 }
 
+bool isWithinBooks(double value) {
+    return std::isfinite(value) && std::fabs(value) < amountLimit;
+}
+
+QString outOfBooksMessage(const QString& caption, double value) {
+    return QString("“%1”的数值%2超出了系统能够记账的范围（绝对值必须小于1000000000000），不能保存！")
+        .arg(caption, std::isfinite(value) ? plainNumber(value) : QString());
+}
+
 QString plainNumber(double value) {
     if (!std::isfinite(value)) return QString::number(value);
     // Ten places hide the binary noise of sums of six-place values.

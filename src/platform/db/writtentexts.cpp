@@ -1,5 +1,7 @@
 #include "platform/db/writtentexts.h"
 
+#include "platform/db/valuetext.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QVector>
@@ -11,6 +13,15 @@ namespace {
 TextCheck& installed() {
     static TextCheck check;
     return check;
+}
+
+NumberCheck& installedNumbers() {
+    static NumberCheck check;
+    return check;
+}
+
+bool isOutsideBooks(const QVariant& value) {
+    return value.typeId() == QMetaType::Double && !isWithinBooks(value.toDouble());
 }
 
 struct Token {
@@ -178,6 +189,10 @@ void installTextCheck(TextCheck check) {
     installed() = std::move(check);
 }
 
+void installNumberCheck(NumberCheck check) {
+    installedNumbers() = std::move(check);
+}
+
 QVariant withoutNul(const QVariant& value) {
     if (!holdsNul(value)) return value;
     return QString(value.toString()).remove(QChar(0));
@@ -204,14 +219,18 @@ WrittenColumns writtenColumns(const QString& sql) {
 
 void checkWrittenTexts(const Statement& statement) {
     const TextCheck& check = installed();
-    if (!check) return;
+    const NumberCheck& numbers = installedNumbers();
+    if (!check && !numbers) return;
     bool anyText = false;
-    for (const QVariant& value : statement.values)
-        if (value.typeId() == QMetaType::QString) {
+    bool anyOutside = false;
+    for (const QVariant& value : statement.values) {
+        if (value.typeId() == QMetaType::QString)
             anyText = true;
-            break;
-        }
-    if (!anyText || !startsWithWrite(statement.sql)) return;
+        else if (isOutsideBooks(value))
+            anyOutside = true;
+    }
+    if (!(anyText && check) && !(anyOutside && numbers)) return;
+    if (!startsWithWrite(statement.sql)) return;
     // The same statements run again and again: each text is read once.
     thread_local QHash<QString, WrittenColumns> known;
     auto found = known.constFind(statement.sql);
@@ -224,8 +243,11 @@ void checkWrittenTexts(const Statement& statement) {
     const int count = int(std::min(statement.values.size(), written.columns.size()));
     for (int i = 0; i < count; ++i) {
         const QVariant& value = statement.values.at(i);
-        if (value.typeId() == QMetaType::QString && !written.columns.at(i).isEmpty())
+        if (written.columns.at(i).isEmpty()) continue;
+        if (check && value.typeId() == QMetaType::QString)
             check(written.table, written.columns.at(i), value.toString());
+        else if (numbers && isOutsideBooks(value))
+            numbers(written.table, written.columns.at(i), value.toDouble());
     }
 }
 

@@ -21,13 +21,18 @@ namespace db {
 using TextCheck = std::function<void(const QString& table, const QString& column, const QString& text)>;
 // Replaces the check for every connection; an empty one checks nothing.
 void installTextCheck(TextCheck check);
+// The same for a number (a double) that such a statement binds straight to a column and that the
+// books cannot hold (see isWithinBooks): the check may raise to refuse the statement.
+using NumberCheck = std::function<void(const QString& table, const QString& column, double value)>;
+void installNumberCheck(NumberCheck check);
 
 // The statement as it is sent: `statement` itself when none of its texts holds a NUL, else
 // `cleaned`, filled with the copy without them.
 const Statement& withoutNul(const Statement& statement, Statement& cleaned);
 QVariant withoutNul(const QVariant& value);
 
-// Gives each text the statement writes into a column to the installed check.
+// Gives each text the statement writes into a column to the installed check, and each number
+// past the books' bound to the number check.
 void checkWrittenTexts(const Statement& statement);
 
 // The column each value of the statement is written to (empty where a value is not written

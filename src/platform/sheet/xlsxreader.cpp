@@ -389,13 +389,16 @@ QString decodedEscapes(const QString& text) {
     return decoded;
 }
 
-// The text of the element the reader stands on, with the runs of rich text joined, the
-// phonetic guides left out and the format's escapes decoded.
-QString stringItem(PartReader& reader) {
+// The text of the element the reader stands on, with the format's escapes decoded. Of a string
+// item (<si>, <is>) only the text inside its <t> elements is the cell's: the runs of rich text
+// joined, the phonetic guides left out, and whatever lies between the elements (the indentation
+// of a pretty-printed part) passed over. Of a value (<v>) its own text.
+QString stringItem(PartReader& reader, bool ofItem) {
     QXmlStreamReader& xml = reader.xml;
     QString text;
     int depth = 1;
-    bool phonetic = false;
+    int phonetic = 0;
+    int inText = ofItem ? 0 : 1;
     const auto tooLong = [&reader] {
         failTooLarge(reader.path(),
                      QString("“%1”的一个单元格的文字超过%2个字符").arg(reader.part()).arg(limits::cellText));
@@ -404,11 +407,13 @@ QString stringItem(PartReader& reader) {
         reader.next();
         if (xml.isStartElement()) {
             ++depth;
-            if (xml.name() == u"rPh") phonetic = true;
+            if (xml.name() == u"rPh") ++phonetic;
+            if (ofItem && xml.name() == u"t") ++inText;
         } else if (xml.isEndElement()) {
             --depth;
-            if (xml.name() == u"rPh") phonetic = false;
-        } else if (xml.isCharacters() && !phonetic) {
+            if (xml.name() == u"rPh" && phonetic > 0) --phonetic;
+            if (ofItem && xml.name() == u"t" && inText > 0) --inText;
+        } else if (xml.isCharacters() && inText > 0 && phonetic == 0) {
             text += xml.text();
             // Seven characters of an escape are one of the cell's.
             if (text.size() > qsizetype(limits::cellText) * 7) tooLong();
@@ -431,7 +436,7 @@ QStringList sharedStrings(Package& package) {
         if (xml.isStartElement() && xml.name() == u"si") {
             if (strings.size() >= limits::sharedStrings)
                 failTooLarge(package.path(), QString("共享字符串超过%1个").arg(limits::sharedStrings));
-            strings << stringItem(reader);
+            strings << stringItem(reader, true);
             characters += strings.constLast().size();
             if (characters > limits::sharedStringCharacters)
                 failTooLarge(package.path(),
@@ -612,7 +617,7 @@ SheetCells XlsxFormat::sheetCells(int sheetIndex) {
                 reader.next();
                 if (xml.isEndElement() && xml.name() == u"c") break;
                 if (xml.isStartElement() && (xml.name() == u"v" || xml.name() == u"is")) {
-                    raw = stringItem(reader);
+                    raw = stringItem(reader, xml.name() == u"is");
                     hasValue = true;
                 }
             }
