@@ -7,6 +7,9 @@
 #include "business/session.h"
 #include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
+#include "schema/tablelayouts.h"
+
+#include <algorithm>
 
 namespace business {
 
@@ -63,7 +66,37 @@ const SideTexts& textsOf(MoneySide side) {
     return side == MoneySide::Supplier ? supplierTexts : customerTexts;
 }
 
+// Stands where the oldest money records of a note were left out.
+const QString leftOutMark = QStringLiteral("……");
+
 } // namespace
+
+QString noteWithMoneyRecord(const QString& note, const QString& record, int limit,
+                            const QStringList& recordStarts) {
+    const QString whole = note + record;
+    if (limit <= 0 || whole.size() <= limit) return whole;
+    // The document's own text is what comes before its first money record.
+    qsizetype firstRecord = note.size();
+    for (const QString& start : recordStarts)
+        if (const qsizetype at = note.indexOf(start); at >= 0) firstRecord = std::min(firstRecord, at);
+    QString own = note.left(firstRecord);
+    if (own.endsWith(leftOutMark)) own.chop(leftOutMark.size());
+    const QString records = note.mid(firstRecord) + record;
+    // The latest records that fit after the own text and the mark, each whole.
+    QList<qsizetype> starts{0};
+    for (const QString& start : recordStarts)
+        for (qsizetype at = records.indexOf(start, 1); at > 0; at = records.indexOf(start, at + 1))
+            starts << at;
+    std::sort(starts.begin(), starts.end());
+    for (const qsizetype at : std::as_const(starts)) {
+        const QString kept = own + leftOutMark + records.mid(at);
+        if (kept.size() <= limit) return kept;
+    }
+    // Not even the new record fits beside the own text: the own text gives way first.
+    const QString latest = leftOutMark + record;
+    if (latest.size() <= limit) return own.left(limit - latest.size()) + latest;
+    return record.left(limit);
+}
 
 QString moneyKindOf(MoneySide side) {
     return textsOf(side).kind;
@@ -116,8 +149,9 @@ QString recordDocumentMoney(const DocumentMoney& money) {
                  amount);
         record = "单据清款:" + amount + "，清款日期：" + date + " " + money.note;
     } else {
-        // Numbered over the entries themselves: pending ones are not in the ledger yet.
-        entryNumber = getNextBillNoByDate("jxc_ysyfk_dj", "gl_djh", t.kind, date);
+        // Numbered over the entries themselves (pending ones are not in the ledger yet) and the
+        // ledger, as the money bills of the same prefix are.
+        entryNumber = takeNumber({t.kind, QString(), QString(), "jxc_ysyfk", "gl_djh"}, QString(), date, {});
         db.exec(db::Statement(
             "insert into jxc_ysyfk_dj (gl_djh, gl_djh2, k_rq, k_ghskh, k_type, k_djlx, k_djtxt, k_sfje, "
             "k_yfje, k_yhje, k_qcje, k_ljje, k_flag, k_fkfs, u_sn, a_name, k_note, k_check, k_checker, "
@@ -128,10 +162,15 @@ QString recordDocumentMoney(const DocumentMoney& money) {
         writeLog(QString(t.logAdd) + document.partnerName + "，金额：" + amount);
         record = QString(t.record) + entryNumber + "金额:" + amount + t.recordDate + date + " " + money.note;
     }
-    // The document's own note stays; the record follows it.
+    // The document's own note stays and the record follows it; the money is never refused for
+    // the note's length: past its column the oldest records give way. The note is read again
+    // under the document's row lock: another program's payment may have added its record since.
+    const QString note = noteWithMoneyRecord(readDocumentMoneyHeader(money.side, money.number).note, record,
+                                             schema::textLength(c.table, c.note),
+                                             {QString(t.record), QStringLiteral("单据清款:")});
     db.exec(db::Statement(QString("update %1 set %2=coalesce(%2, 0)+?, %3=? where %4=?")
                               .arg(c.table, c.paidLater, c.note, c.number),
-                          {money.amount, document.note + record, money.number}));
+                          {money.amount, note, money.number}));
     return entryNumber;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace business {
 
@@ -41,10 +42,17 @@ struct DocumentMoney {
 // The kind of the money entries of a side: "FK" or "SK".
 QString moneyKindOf(MoneySide side);
 
+// The note after the record of a money is appended, within the column's `limit` characters: the
+// document's own text (what comes before the first of the records, each beginning with one of
+// `recordStarts`), then the records. Past the limit the oldest records go whole and "……" stands
+// where they were; when not even the new record fits beside the own text, the own text is cut.
+QString noteWithMoneyRecord(const QString& note, const QString& record, int limit,
+                            const QStringList& recordStarts);
+
 // Records the money in the caller's transaction: the money entry (pending) with its log row, or
 // with settleOnly only a log row; the document's collected amount grows and its note takes the
-// record of the money after its own text. Returns the entry's number (empty when settled only
-// or when the document is not there).
+// record of the money after its own text, within the note's column (noteWithMoneyRecord). Returns the entry's
+// number (empty when settled only or when the document is not there).
 QString recordDocumentMoney(const DocumentMoney& money);
 
 } // namespace business

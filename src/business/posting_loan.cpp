@@ -2,6 +2,7 @@
 
 #include "business/datareset.h"
 #include "business/discountspread.h"
+#include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/oplog.h"
 #include "business/posting_common.h"
@@ -242,7 +243,7 @@ QString saveLoanReturn(const LoanReturnEntry& entry) {
         if (quantity > line.open + 1e-9) throw Refusal("还货数量不能超过：" + QString::number(line.open));
     }
 
-    const QString number = getNextBillNoByDate("jxc_khjhsp", "gl_djh", "HH", entry.date);
+    const QString number = takeNumber(numberTablesOf(*documentKind("HH")), QString(), entry.date, {});
     const DocumentHeader loan = loanHeader(entry.loanNumber);
     appendRow("jxc_khjh", {{"gl_djh", number},
                            {"kh_sn", loan.partnerCode},
@@ -306,7 +307,7 @@ LoanSaleNumbers saveLoanSale(const LoanSaleEntry& entry) {
     const DocumentHeader loan = loanHeader(line.loanNumber);
     const QString note = cleanInputKeepBrackets(entry.note.trimmed());
 
-    const QString returnNumber = getNextBillNo("jxc_khjhsp", "gl_djh", "HH");
+    const QString returnNumber = takeNumber(numberTablesOf(*documentKind("HH")), QString(), todayText(), {});
     appendRow("jxc_khjh", {{"gl_djh", returnNumber},
                            {"kh_sn", loan.partnerCode},
                            {"ck_sn", loan.warehouseCode},
@@ -358,7 +359,7 @@ LoanSaleNumbers saveLoanSale(const LoanSaleEntry& entry) {
     moveStock(appendLedgerRow(returnNumber, h, ledger), h, ledger, 1);
     writeLog("增加还货单" + returnNumber + "，共1种商品");
 
-    const QString salesNumber = getNextBillNoByDate("jxc_lsxssp", "gl_djh", "XS", entry.date);
+    const QString salesNumber = takeNumber(numberTablesOf(*documentKind("XS")), QString(), entry.date, {});
     const db::ResultSet goods = db.select(db::Statement(
         "select dw_name, g_sptm from jxc_goods where g_sn=? order by id limit 1", {line.goods}));
     const double amount = roundTotal(quantity * entry.price);

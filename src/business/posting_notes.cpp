@@ -250,7 +250,7 @@ QString writeRemainderReturn(NoteSide side, const QString& number, const SourceH
                               .arg(r.source.lines, r.cancelledQuantity, r.source.lineNumber),
                           {number}));
 
-    const QString returnNumber = getNextBillNo(r.returns.lines, "gl_djh", r.returns.prefix);
+    const QString returnNumber = takeNumber(numberTablesOf(r.returns), QString(), today, {});
     const QString note = "单据" + number + "取消出库";
     DocumentHeader h;
     h.date = today;

@@ -76,8 +76,8 @@ QString addCashEntry(const CashEntry& entry) {
     const QString refusal = cashEntryRefusal(entry);
     if (!refusal.isEmpty()) throw business::Refusal(refusal);
     db::Transaction tx(schema::database());
-    const QString number =
-        business::getNextBillNoByDate("jxc_xjyh", "gl_djh", entry.deposit ? "XJ" : "XC", entry.date);
+    const QString number = business::takeNumber(
+        {entry.deposit ? "XJ" : "XC", QString(), QString(), "jxc_xjyh", "gl_djh"}, QString(), entry.date, {});
     appendRow(number, entry.date, entry.deposit ? depositKind : withdrawalKind,
               entry.deposit ? entry.amount : -entry.amount, entry.handlerName, entry.account,
               noteOf(entry.note));
@@ -117,7 +117,8 @@ QString addTransfer(const TransferEntry& entry) {
     // The guard reads the balance inside the write, so a check elsewhere meanwhile counts.
     const QString refusal = transferRefusal(entry);
     if (!refusal.isEmpty()) throw business::Refusal(refusal);
-    const QString number = business::getNextBillNoByDate("jxc_xjyh", "gl_djh", "XZ", entry.date);
+    const QString number =
+        business::takeNumber({"XZ", QString(), QString(), "jxc_xjyh", "gl_djh"}, QString(), entry.date, {});
     const QString note = noteOf(entry.note);
     appendRow(number, entry.date, transferKind, -entry.amount, entry.handlerName, entry.from, note);
     appendRow(number, entry.date, transferKind, entry.amount, entry.handlerName, entry.to, note);

@@ -97,8 +97,8 @@ QString addExpense(const ExpenseEntry& entry) {
     const QString refusal = expenseEntryRefusal(entry);
     if (!refusal.isEmpty()) throw business::Refusal(refusal);
     db::Transaction tx(schema::database());
-    const QString number =
-        business::getNextBillNoByDate("jxc_yyfy", "gl_djh", entry.income ? "SR" : "FY", entry.date);
+    const QString number = business::takeNumber(
+        {entry.income ? "SR" : "FY", QString(), QString(), "jxc_yyfy", "gl_djh"}, QString(), entry.date, {});
     schema::execSQL(db::Statement(
         "insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, u_sn, de_sn, fy_kmmc, fy_chk, fy_je, fy_note, a_name, "
         "fy_sc, fy_flag) values (?, ?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?)",

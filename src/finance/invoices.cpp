@@ -206,7 +206,8 @@ QString addFreeInvoice(const InvoiceSide& side, const FreeInvoice& entry) {
     if (entry.partnerCode.isEmpty())
         throw business::Refusal(side.type == QString("ghs") ? "请选择供货商！" : "请选择客户！");
     db::Transaction tx(schema::database());
-    const QString number = business::getNextBillNoByDate("jxc_fpdjb", "gl_djh", side.freePrefix, entry.date);
+    const QString number = business::takeNumber(
+        {side.freePrefix, QString(), QString(), "jxc_fpdjb", "gl_djh"}, QString(), entry.date, {});
     const double amount = business::roundTo(entry.amount, 6);
     const double balance =
         business::getInvoiceBalanceAt(entry.partnerCode, side.type, "0", entry.date).toDouble() - amount;

@@ -238,7 +238,8 @@ QString addMoneyBill(const MoneyBillKind& kind, const MoneyBillEntry& entry) {
     if (!refusal.isEmpty()) throw business::Refusal(refusal);
     if (entry.partnerCode.isEmpty()) throw business::Refusal(kind.noPartner);
     db::Transaction tx(schema::database());
-    const QString number = business::getNextBillNoByDate("jxc_ysyfk", "gl_djh", kind.prefix, entry.date);
+    const QString number = business::takeNumber({kind.prefix, QString(), QString(), "jxc_ysyfk", "gl_djh"},
+                                                QString(), entry.date, {});
     const double amount = business::roundTo(entry.amount, 6);
     schema::database().exec(db::Statement(
         "insert into jxc_ysyfk_dj (gl_djh, k_rq, k_ghskh, k_type, k_djlx, k_djtxt, k_fkfs, k_yfje, k_sfje, "

@@ -154,7 +154,8 @@ void deleteLedgerRows(const PartnerDescription& side, const QString& code) {
 
 void writeOpeningEntry(const PartnerDescription& side, const QString& code, double amount) {
     const QString today = business::todayText();
-    const QString number = business::getNextBillNoByDate("jxc_ysyfk", "gl_djh", side.openingPrefix, today);
+    const QString number = business::takeNumber(
+        {side.openingPrefix, QString(), QString(), "jxc_ysyfk", "gl_djh"}, QString(), today, {});
     const QString operatorName = business::session().a_name;
     db().exec(db::Statement(
         "insert into jxc_ysyfk_dj (gl_djh, k_rq, k_type, k_ghskh, k_djlx, k_djtxt, k_fkfs, k_note, k_yfje, "

@@ -137,6 +137,36 @@ const TableIndex indexes[] = {
     {"jxc_ghsbj", "ix_ghsbj_partner", "ghs_sn, g_sn, id"},
 };
 
+// One header a number: the database refuses a second header under a number stored already,
+// whichever program writes it. Only tables that keep one row per document carry one.
+struct NumberGuard {
+    const char* table;
+    const char* name;
+    const char* column;
+};
+
+const NumberGuard numberGuards[] = {
+    {"jxc_jhd", "ux_jhd_number", "j_sn"},       {"jxc_thd", "ux_thd_number", "gl_djh"},
+    {"jxc_lsxsd", "ux_lsxsd_number", "gl_djh"}, {"jxc_xsthd", "ux_xsthd_number", "gl_djh"},
+    {"jxc_khjh", "ux_khjh_number", "gl_djh"},   {"jxc_crk", "ux_crk_number", "gl_djh"},
+    {"jxc_dhd", "ux_dhd_number", "gl_djh"},
+};
+
+QString guardStatement(const NumberGuard& guard) {
+    return QString("create unique index %1 on %2 (%3)").arg(guard.name, guard.table, guard.column);
+}
+
+// Whether two rows of the table share a number: a database of an older release may hold such a
+// pair, which its guard would refuse.
+bool holdsTwoUnderOneNumber(db::Connection& connection, const NumberGuard& guard) {
+    return !connection
+                .select(
+                    db::Statement(QString("select n from (select %2 as n from %1 where %2 is not null group "
+                                          "by %2 having count(*) > 1) d limit 1")
+                                      .arg(guard.table, guard.column)))
+                .isEmpty();
+}
+
 // Indexes a later one replaced: dropped where a database still has them.
 const char* const retiredIndexes[] = {"ix_goods_namelength", "ix_goods_mnemoniclength"};
 
@@ -170,6 +200,14 @@ QStringList missingIndexStatements(db::Connection& connection, const QHash<QStri
         if (complete)
             statements << QString("create index %1 on %2 (%3)").arg(index.name, index.table, index.columns);
     }
+    // A table that holds two rows under one number already keeps working without its guard (the
+    // numbering gives no number twice); the guard comes at the first upgrade run after the pair
+    // is gone.
+    for (const NumberGuard& guard : numberGuards) {
+        if (!tables.contains(guard.table) || present.contains(guard.name)) continue;
+        if (!tables.value(guard.table).contains(guard.column, Qt::CaseInsensitive)) continue;
+        if (!holdsTwoUnderOneNumber(connection, guard)) statements << guardStatement(guard);
+    }
     const db::SubstringIndex& text = goodsTextIndex();
     if (tables.contains(text.table) && !db::substringIndexComplete(connection, text, &indexNames))
         statements << db::substringIndexStatements(connection, text);
@@ -195,6 +233,20 @@ QStringList indexStatementsOf(const QString& table) {
         return map;
     }();
     return byTable.value(table.toLower());
+}
+
+QStringList numberGuardStatementsOf(const QString& table) {
+    QStringList statements;
+    for (const NumberGuard& guard : numberGuards)
+        if (table.compare(guard.table, Qt::CaseInsensitive) == 0) statements << guardStatement(guard);
+    return statements;
+}
+
+QStringList numberGuardNamesOf(const QString& table) {
+    QStringList names;
+    for (const NumberGuard& guard : numberGuards)
+        if (table.compare(guard.table, Qt::CaseInsensitive) == 0) names << guard.name;
+    return names;
 }
 
 } // namespace schema

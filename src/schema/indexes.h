@@ -26,9 +26,16 @@ QStringList substringIndexStatementsOf(const db::Connection& connection, const Q
 // and no result, only the speed of the look-ups that walk one key in order.
 QStringList indexStatementsOf(const QString& table);
 
+// The unique indexes that allow one header a document number, made with the table (empty for
+// most tables), and their names. They are not part of indexStatementsOf: a copy of a database
+// (a backup, an account set) carries its rows as they are, and the upgrade adds the guards.
+QStringList numberGuardStatementsOf(const QString& table);
+QStringList numberGuardNamesOf(const QString& table);
+
 // The index statements of the tables that exist but lack one of their indexes: what a database
 // made before an index was listed needs, after the drops of the indexes a later one replaced.
 // Only the index's own columns are checked. A substring index that is not complete is made afresh.
+// A number guard is left out while its table holds two rows under one number.
 QStringList missingIndexStatements(db::Connection& connection);
 // The same for the columns of each table as db::columnNamesByTable has read them.
 QStringList missingIndexStatements(db::Connection& connection, const QHash<QString, QStringList>& tables);

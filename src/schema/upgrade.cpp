@@ -120,6 +120,10 @@ void recreateKeepingRows(const QString& table) {
     dropTableIfExists(kept);
     execSQL(QString("alter table %1 rename to %2").arg(name, kept));
     createTable(name);
+    // The rows carried over may hold two under one number: the guard comes back with the check of
+    // the missing indexes at the end of the upgrade, when they do not.
+    for (const QString& guard : numberGuardNamesOf(name))
+        execSQL(QString("drop index %1").arg(guard));
 
     QStringList common = {"id"};
     for (const ColumnDef& column : layout.columns)

@@ -25,7 +25,7 @@ HandOverCount countHandOver(const QString& cashier, const QString& start, const 
         "coalesce(sum(case when pos_yfje<0 then pos_yfje end), 0), "
         "coalesce(sum(case when pos_yfje<>0 then coalesce(pos_yhk, 0) + coalesce(pos_wxje, 0) + "
         "coalesce(pos_zfbje, 0) + coalesce(pos_czk, 0) + coalesce(pos_djq, 0) end), 0) from jxc_posxsd "
-        "where a_name=? and pos_xsrq>=? and pos_xsrq<=? and coalesce(pos_note, '')<>'gd'",
+        "where a_name=? and pos_xsrq>=? and pos_xsrq<? and coalesce(pos_note, '')<>'gd'",
         {cashier, start, end}));
     auto at = [&](int column) { return sales.valueAt(0, column).toDouble(); };
     c.cash = at(0);
@@ -45,7 +45,7 @@ HandOverCount countHandOver(const QString& cashier, const QString& start, const 
     // day counts in the next shift and none counts twice.
     const db::ResultSet records = schema::database().select(db::Statement(
         "select id, crk_flag, crk_je, length(crk_rq) from jxc_crk where a_name=? and crk_flag in ('r', 'c') "
-        "and ((length(crk_rq)>10 and crk_rq>=? and crk_rq<=?) or (length(crk_rq)<=10 and "
+        "and ((length(crk_rq)>10 and crk_rq>=? and crk_rq<?) or (length(crk_rq)<=10 and "
         "crk_rq>=substr(?, 1, 10) and crk_rq<=substr(?, 1, 10) and coalesce(jb_id, 0)=0)) order by id",
         {cashier, start, end, start, end}));
     for (int row = 0; row < records.recordCount(); ++row) {
@@ -56,6 +56,20 @@ HandOverCount countHandOver(const QString& cashier, const QString& start, const 
     c.cashIn = business::roundTo(c.cashIn, 6);
     c.cashOut = business::roundTo(c.cashOut, 6);
     return c;
+}
+
+QString shiftStart(const QString& cashier, const QString& now) {
+    db::Connection& db = schema::database();
+    const db::ResultSet last = db.select(
+        db::Statement("select jb_endtime from jxc_poshb where a_name=? order by id desc limit 1", {cashier}));
+    if (!last.isEmpty() && !last.textAt(0, 0).isEmpty()) return last.textAt(0, 0);
+    const db::ResultSet first = db.select(db::Statement(
+        "select min(f) from (select min(pos_xsrq) as f from jxc_posxsd where a_name=? and "
+        "coalesce(pos_note, '')<>'gd' union all select min(crk_rq) as f from jxc_crk where a_name=? and "
+        "crk_flag in ('r', 'c') and length(crk_rq)>10) t",
+        {cashier, cashier}));
+    const QString earliest = first.isEmpty() ? QString() : first.textAt(0, 0);
+    return !earliest.isEmpty() && earliest < now ? earliest : now;
 }
 
 qlonglong recordHandOver(const HandOverCount& c, const QString& cashier, const QString& start,

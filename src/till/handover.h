@@ -37,9 +37,16 @@ struct HandOverCount {
     bool operator==(const HandOverCount&) const = default;
 };
 
-// The period's texts are "yyyy-MM-dd HH:mm:ss"; rows whose date-time text lies between them count,
-// and cash records that carry only a date count by their day until a hand-over has counted them.
+// The period's texts are "yyyy-MM-dd HH:mm:ss"; rows whose date-time text is from the start on and
+// before the end count (the next shift starts at the end: a row of that second counts there, also
+// one that was booked after the count), and
+// cash records that carry only a date count by their day until a hand-over has counted them.
 HandOverCount countHandOver(const QString& cashier, const QString& start, const QString& end);
+
+// Where the cashier's next shift starts: where the cashier's last hand-over ended, whenever the
+// till was started since; before a first hand-over, at the cashier's first till sale or cash
+// record (`now` when there is none).
+QString shiftStart(const QString& cashier, const QString& now);
 
 // Appends the hand-over row in one transaction, marking the dated cash records it counted as
 // counted; gives its id.

@@ -25,6 +25,7 @@
 #include "schema/datamodule.h"
 #include "schema/productinfo.h"
 #include "till/functionkeys.h"
+#include "till/handover.h"
 #include "till/hungsales.h"
 #include "till/posxs_fk.h"
 #include "till/receipt.h"
@@ -427,7 +428,6 @@ void TF_PosMainForm::FormActivate() {
     refreshKeyCaptions();
     const QString brand = schema::productInfo().brand;
     pos_Brand->setText(brand + "软件");
-    handOverStart_ = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
     setWindowTitle(brand + "BrenmoorPOS管理系统 " + "2018V2");
     clearExpiredSpecials();
     deleteOldHungSales();
@@ -896,13 +896,14 @@ void TF_PosMainForm::btnHbClick() {
     }
     business::Session& session = business::session();
     session.dialogResult.clear();
+    // The shift goes on from the cashier's last hand-over, across restarts of the till.
+    handOverStart_ = shiftStart(session.a_name, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"));
     {
         business::DialogScope scope{{&business::Session::dialogKey, handOverStart_}};
         ui::openForm("TF_Posxs_Hb", "换班");
     }
     if (session.dialogResult != "1") return;
     session.dialogResult.clear();
-    handOverStart_ = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
     close();
 }
 

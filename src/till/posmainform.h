@@ -128,7 +128,7 @@ public:
     void refreshKeyCaptions();
     // The key label of a function in the bottom panel.
     QString keyCaption(const QString& functionName) const;
-    // The start of the hand-over period, "yyyy-MM-dd HH:mm:ss".
+    // The start of the hand-over period last offered, "yyyy-MM-dd HH:mm:ss".
     QString handOverStart() const { return handOverStart_; }
     // The refund flag the return dialogs use.
     bool refundFlag = false;

@@ -14,8 +14,8 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "schema/datamodule.h"
-#include "till/tillmoney.h"
 #include "till/receipt.h"
+#include "till/tillmoney.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -138,7 +138,7 @@ void TF_Posxs_Th::startReturn() {
     source_ = ReturnSource{};
     number_ = nextReturnNumber();
     lblThdh->setText(number_);
-    clearReturnLines(number_, business::session().a_name);
+    clearReturnLines(number_, business::session().a_name, holdKey_);
     txsdh->clear();
     tspbh->clear();
     lblHybh->clear();
@@ -205,7 +205,7 @@ void TF_Posxs_Th::setPosxsd() {
     source_ = found;
     lblHybh->setText(found.memberCard);
     lblXsrq->setText(found.saleTime);
-    const LoadedReturn loaded = loadReturnLines(number_, found, business::session().a_name);
+    const LoadedReturn loaded = loadReturnLines(number_, found, business::session().a_name, holdKey_);
     number_ = loaded.number;
     lblThdh->setText(number_);
     reopenLines();
@@ -264,7 +264,7 @@ bool TF_Posxs_Th::btnOkClick() {
     QString booked;
     try {
         booked = commitTillReturn(number_, source_, split->refund(), total, business::session().a_name,
-                                  business::session().dialogRef);
+                                  business::session().dialogRef, holdKey_);
     } catch (const business::Refusal& refused) {
         ui::showRefusal(refused.message());
         return false;
@@ -293,7 +293,7 @@ bool TF_Posxs_Th::FormCloseQuery() {
         // A return that was not booked keeps the form and its lines.
         return btnOkClick();
     case ui::Answer::No:
-        clearReturnLines(number_, business::session().a_name);
+        clearReturnLines(number_, business::session().a_name, holdKey_);
         return true;
     }
     return true;
@@ -302,6 +302,14 @@ bool TF_Posxs_Th::FormCloseQuery() {
 void TF_Posxs_Th::FormClose() {
     if (auto* split = ui::FormRegistry::instance().formAs<TF_Posxs_Thje>("TF_Posxs_Thje"))
         split->clearConfirmation();
+    // A window without lines gives its number up.
+    if (!hasLines()) {
+        try {
+            clearReturnLines(number_, business::session().a_name, holdKey_);
+        } catch (const std::exception& error) {
+            ui::handleError(error);
+        }
+    }
     Q_Posth.close();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/numbering.h"
 #include "platform/db/query.h"
 #include "platform/ui/formbase.h"
 #include "till/tillreturn.h"
@@ -66,6 +67,8 @@ private:
     void escape();
 
     QString number_;
+    // The window's hold on its return's number: its lines are the lines under it.
+    QString holdKey_ = business::newHoldKey();
     ReturnSource source_;
 };
 

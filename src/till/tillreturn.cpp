@@ -1,7 +1,9 @@
 #include "till/tillreturn.h"
 
+#include "business/documentkind.h"
 #include "business/numbering.h"
 #include "business/oplog.h"
+#include "business/posting_common.h"
 #include "business/posting_sales.h"
 #include "business/refusal.h"
 #include "business/rounding.h"
@@ -36,14 +38,42 @@ ReturnSource findReturnSource(const QString& number) {
     return source;
 }
 
-QString nextReturnNumber() {
-    return business::getNextBillNo("jxc_xsthd", "gl_djh", "XT");
+namespace {
+
+// The till's returns are numbered with the back office's customer returns: one sequence, one
+// header table.
+const business::NumberTables& returnNumbers() {
+    static const business::NumberTables tables = business::numberTablesOf(*business::documentKind("XT"));
+    return tables;
 }
 
-void clearReturnLines(const QString& number, const QString& operatorName) {
-    db::Transaction tx(schema::database());
+// Whether the lines of the operator under the number are the window's: it holds the number, or
+// nobody else has anything under it (an abandoned return's lines, which the window takes over).
+bool ownsLinesOf(const QString& number, const business::NumberHolder& holder) {
+    return !number.isEmpty() && (business::holdsNumber(number, holder.key) ||
+                                 business::numberIsFree(returnNumbers(), number, holder));
+}
+
+void deleteOperatorLines(const QString& number, const QString& operatorName) {
     schema::database().exec(
         db::Statement("delete from jxc_xsthsp where gl_djh = ? and a_name = ?", {number, operatorName}));
+}
+
+} // namespace
+
+QString nextReturnNumber() {
+    // Past the lines an ended till left under a number as well.
+    const QString byDocuments = business::getNextBillNo("jxc_xsthd", "gl_djh", "XT");
+    const QString byLines = business::getNextBillNo("jxc_xsthsp", "gl_djh", "XT");
+    const bool linesFurther =
+        byLines.size() != byDocuments.size() ? byLines.size() > byDocuments.size() : byLines > byDocuments;
+    return linesFurther ? byLines : byDocuments;
+}
+
+void clearReturnLines(const QString& number, const QString& operatorName, const QString& holdKey) {
+    db::Transaction tx(schema::database());
+    if (ownsLinesOf(number, {holdKey, operatorName})) deleteOperatorLines(number, operatorName);
+    business::releaseHolds(holdKey);
     tx.commit();
 }
 
@@ -103,14 +133,20 @@ void fitReturnRoundOff(const QString& number, const QString& saleNumber) {
     tx.commit();
 }
 
-LoadedReturn loadReturnLines(const QString& proposed, const ReturnSource& sale, const QString& operatorName) {
+LoadedReturn loadReturnLines(const QString& proposed, const ReturnSource& sale, const QString& operatorName,
+                             const QString& holdKey) {
     db::Connection& database = schema::database();
     db::Transaction tx(database);
+    const business::NumberHolder holder{holdKey, operatorName};
+    const bool held = business::holdsNumber(proposed, holdKey);
+    const bool ownLines =
+        held || (!proposed.isEmpty() && business::numberIsFree(returnNumbers(), proposed, holder));
     LoadedReturn loaded;
-    loaded.number = proposed;
-    if (business::billNoExists("jxc_xsthsp", "gl_djh", proposed))
-        loaded.number = business::getNextBillNo("jxc_xsthsp", "gl_djh", "XT");
-    database.exec(db::Statement("delete from jxc_xsthsp where gl_djh = ?", {loaded.number}));
+    loaded.number = business::takeNumber(returnNumbers(), proposed, business::todayText(), holder, held);
+    // What the return had goes: its lines under the number it leaves, and the operator's lines an
+    // abandoned return left under the number it takes. Nobody else has lines under a number taken.
+    if (ownLines && loaded.number != proposed) deleteOperatorLines(proposed, operatorName);
+    deleteOperatorLines(loaded.number, operatorName);
 
     // What earlier returns of this sale took back, per goods and unit.
     QHash<QString, double> returned;
@@ -233,19 +269,24 @@ void refuseWhatChangedSinceLoading(const QString& number, const ReturnSource& sa
 } // namespace
 
 QString commitTillReturn(const QString& proposed, const ReturnSource& sale, const Refund& refund,
-                         double total, const QString& operatorName, const QString& supervisor) {
+                         double total, const QString& operatorName, const QString& supervisor,
+                         const QString& holdKey) {
     db::Connection& database = schema::database();
     const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
     const QString today = now.left(10);
     db::Transaction tx(database);
-    QString number = proposed;
-    // The back office may have booked a return under the number since the lines were loaded.
-    if (business::billNoExists("jxc_xsthsp", "gl_djh", number)) {
-        const QString fresh = business::getNextBillNo("jxc_xsthsp", "gl_djh", "XT");
+    // The number is the window's while it holds it; one that another took meanwhile (the window's
+    // hold given up) gives way to a fresh one, and the window's lines follow it.
+    const business::NumberHolder holder{holdKey, operatorName};
+    const bool held = business::holdsNumber(proposed, holdKey);
+    const bool ownLines = held || business::numberIsFree(returnNumbers(), proposed, holder);
+    const QString number = business::takeNumber(returnNumbers(), proposed, today, holder, held);
+    if (number != proposed && ownLines)
         database.exec(db::Statement("update jxc_xsthsp set gl_djh = ? where gl_djh = ? and a_name = ?",
-                                    {fresh, number, operatorName}));
-        number = fresh;
-    }
+                                    {number, proposed, operatorName}));
+    if (schema::getValue(db::Statement("select 1 from jxc_xsthsp where gl_djh = ? limit 1", {number}))
+            .isEmpty())
+        throw business::Refusal("退货单" + proposed + "的商品已不存在，请重新输入退货单！");
     refuseWhatChangedSinceLoading(number, sale);
     database.exec(db::Statement(
         "insert into jxc_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, pos_cbj, "
@@ -276,6 +317,8 @@ QString commitTillReturn(const QString& proposed, const ReturnSource& sale, cons
     business::checkSalesReturnBill(number);
     database.exec(db::Statement("update jxc_goodslist set gl_fdmc = '99' where gl_djh = ?", {number}));
     business::writeLog("顾客退货" + number + "，原销售单：" + sale.number + "，授权柜长：" + supervisor);
+    // Booked: the number is the return's header's now.
+    business::releaseHolds(holdKey);
     tx.commit();
     return number;
 }

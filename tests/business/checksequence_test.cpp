@@ -41,12 +41,16 @@ protected:
              "values ('CT24030710001', 'G1', ?, ?, 1, ?, ?, ?)",
              {quantity, quantity, quantity, quantity, operatorName});
     }
+    // Two headers under one number stand only in a database of an older release, which the
+    // upgrade left without its guard.
+    void withoutNumberGuard() { exec("drop index ux_jhd_number"); }
     int postedRows(const QString& no = number) {
         return text("select count(*) from jxc_goodslist where gl_djh=?", {no}).toInt();
     }
 };
 
 TEST_F(CheckSequence, MarksTheHeaderPostsItOnceAndDropsItsPendingCopies) {
+    withoutNumberGuard();
     const qlonglong id = purchase();
     // A pending copy of the same operator: the same document saved twice.
     addPurchase({.number = number, .due = 50, .paid = 45, .settlement = 0});
@@ -73,6 +77,7 @@ TEST_F(CheckSequence, MarksTheHeaderPostsItOnceAndDropsItsPendingCopies) {
 // Two pending documents of one clerk under one number (saved before numbers were held): their
 // lines cannot be told apart, so neither is checked or deleted as the other's copy.
 TEST_F(CheckSequence, TwoDocumentsOfOneClerkUnderOneNumberAreNotMerged) {
+    withoutNumberGuard();
     const qlonglong id = purchase();
     addPurchase({.number = number, .due = 80, .paid = 80});
     const QString before = snapshot();
@@ -176,6 +181,7 @@ TEST_F(CheckSequence, APendingStocktakingRefusesTheCheck) {
 // 丁一 and 张三 saved the same number; 张三 checks his. 丁一's name sorts first and keeps the number,
 // so 张三's document is checked under the next number of the day, and 丁一's stays pending.
 TEST_F(CheckSequence, TwoOperatorsOnOneNumberEachKeepTheirOwnDocument) {
+    withoutNumberGuard();
     purchase("丁一");
     const qlonglong own = purchase();
 

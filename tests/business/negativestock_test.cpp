@@ -75,9 +75,15 @@ TEST_F(NegativeStock, EachKindTakesItsLinesStockAndWording) {
               "该单据中至少一种配料库存不足，\r\n\r\n“G1”：配料将会出现负库存，是否继续？");
 }
 
+// Two headers under one number stand only in a database of an older release, which the upgrade
+// left without its guard.
 class NumberClash : public PostingTest {
 protected:
     static constexpr const char* number = "CJ24030510001";
+    void SetUp() override {
+        PostingTest::SetUp();
+        exec("drop index ux_jhd_number");
+    }
     qlonglong header(const QString& operatorName, int status = 0) {
         return addPurchase({.number = number, .due = 1, .operatorName = operatorName, .status = status});
     }

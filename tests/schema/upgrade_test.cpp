@@ -468,6 +468,33 @@ TEST_F(UpgradeTest, MissingIndexesAreCreatedWhateverTheStamp) {
     EXPECT_EQ(stamp(), latestUpgradeDate());
 }
 
+// A database of a release before the numbers were guarded gets one header a number where its
+// rows allow it; a table holding two returns under one number keeps working without the guard
+// (the upgrade does not fail) and gets it at the first run after the pair is gone.
+TEST_F(UpgradeTest, NumberGuardsComeWhereNoNumberHasTwoHeaders) {
+    auto indexExists = [&](const QString& name) { return connection().indexExists(name); };
+    ASSERT_TRUE(indexExists("ux_xsthd_number"));
+    for (const char* guard : {"ux_xsthd_number", "ux_crk_number", "ux_khjh_number"})
+        execSQL(QString("drop index %1").arg(guard));
+    execSQL("insert into jxc_xsthd (gl_djh, th_status) values ('XT24030610001', 1), ('XT24030610001', 1)");
+    execSQL("insert into jxc_crk (gl_djh, crk_flag) values ('RK24030610001', 'r'), ('RK24030610002', 'r')");
+    setStamp(latestUpgradeDate());
+
+    upgrade();
+    EXPECT_FALSE(indexExists("ux_xsthd_number"));
+    EXPECT_TRUE(indexExists("ux_crk_number"));
+    EXPECT_TRUE(indexExists("ux_khjh_number"));
+    EXPECT_EQ(getValue("select count(*) from jxc_xsthd"), "2");
+    EXPECT_THROW(execSQL("insert into jxc_crk (gl_djh, crk_flag) values ('RK24030610002', 'c')"),
+                 db::DbError);
+
+    execSQL("delete from jxc_xsthd where id = (select max(id) from jxc_xsthd)");
+    upgrade();
+    EXPECT_TRUE(indexExists("ux_xsthd_number"));
+    EXPECT_THROW(execSQL("insert into jxc_xsthd (gl_djh, th_status) values ('XT24030610001', 0)"),
+                 db::DbError);
+}
+
 // A database of a release before holds named their program: its holds keep their rows and gain
 // the column, and the programs' table is made.
 TEST_F(UpgradeTest, HoldsOfAnOlderReleaseGainTheirProgramColumnAndTable) {

@@ -11,11 +11,14 @@
 #include "schema/datamodule.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 #include <exception>
+#include <stdexcept>
 
 namespace testing_support {
 
@@ -92,18 +95,56 @@ const SecondProgramActions& sharedActions() {
 
 } // namespace
 
-SecondProgramRun runInSecondProgram(const QString& action, const QStringList& arguments) {
+struct SecondProgramAtWork::Process {
     QTemporaryDir scratch;
-    const QString out = scratch.path() + "/second.txt";
+    QString action;
+    QProcess second;
+    bool finished = false;
+};
+
+SecondProgramAtWork::SecondProgramAtWork(const QString& action, const QStringList& arguments)
+    : process_(std::make_unique<Process>()) {
+    const QString out = process_->scratch.path() + "/second.txt";
+    process_->action = action;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(outVariable, out);
     environment.insert(actionVariable, action);
     environment.insert(argumentsVariable, arguments.join(separator));
-    QProcess second;
+    QProcess& second = process_->second;
     second.setProcessEnvironment(environment);
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     second.setStandardOutputFile(QProcess::nullDevice());
     second.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecondProgram.RunsItsAction"});
+}
+
+SecondProgramAtWork::~SecondProgramAtWork() {
+    if (process_->finished || process_->second.state() == QProcess::NotRunning) return;
+    process_->second.kill();
+    process_->second.waitForFinished();
+}
+
+void meetAtStep(const QString& folder, const QString& self, const QString& other, int step) {
+    QFile mine(QString("%1/%2.%3").arg(folder, self).arg(step));
+    if (!mine.open(QIODevice::WriteOnly)) throw std::runtime_error("meetAtStep: the folder is not writable");
+    mine.close();
+    const QString theirs = QString("%1/%2.%3").arg(folder, other).arg(step);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(theirs)) {
+        if (waited.elapsed() > 60000) throw std::runtime_error("meetAtStep: the other program did not come");
+        QThread::usleep(200);
+    }
+}
+
+SecondProgramRun runInSecondProgram(const QString& action, const QStringList& arguments) {
+    return SecondProgramAtWork(action, arguments).finish();
+}
+
+SecondProgramRun SecondProgramAtWork::finish() {
+    process_->finished = true;
+    const QString& action = process_->action;
+    const QString out = process_->scratch.path() + "/second.txt";
+    QProcess& second = process_->second;
     SecondProgramRun run;
     if (!second.waitForStarted() || !second.waitForFinished(60000)) {
         ADD_FAILURE() << "the second program did not run: " << action.toStdString();

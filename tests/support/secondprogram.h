@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,25 @@ struct SecondProgramRun {
 // In the first program: runs the action and waits for the second program to end. A second
 // program that does not end well fails the test.
 SecondProgramRun runInSecondProgram(const QString& action, const QStringList& arguments = {});
+
+// In the first program: the second program started on its action without waiting, so that both
+// work at the same time; finish() waits for it to end (a run not finished is stopped when this
+// goes).
+class SecondProgramAtWork {
+public:
+    explicit SecondProgramAtWork(const QString& action, const QStringList& arguments = {});
+    ~SecondProgramAtWork();
+    SecondProgramRun finish();
+
+private:
+    struct Process;
+    std::unique_ptr<Process> process_;
+};
+
+// Two programs in step: each calls it with its own name and the other's before step `step` of a
+// loop, and it returns once both have come to that step, so that their steps start at the same
+// moment. The folder is one both can write (the first program's scratch folder).
+void meetAtStep(const QString& folder, const QString& self, const QString& other, int step);
 
 // In the second program: runs the action it was started for, one of the test program's or of
 // those every second program has: "cancel" (a document's check, answering "ok"), "check" (a

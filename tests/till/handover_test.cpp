@@ -4,6 +4,7 @@
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "support/secondprogram.h"
+#include "till/posmainform.h"
 #include "till/posxs_hb.h"
 #include "till/tillforms.h"
 #include "tillfixture.h"
@@ -12,6 +13,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QLabel>
+#include <QThread>
 #include <QTimeEdit>
 
 namespace {
@@ -185,6 +187,25 @@ TEST_F(HandOver, ADatedCashRecordBookedAfterAHandOverOfItsDayCountsInTheNextShif
               today + "/" + value("select max(id) from jxc_poshb"));
 }
 
+// A sale and a till cash record stamped in the second a hand-over ends count once: in the next
+// shift, which starts where that hand-over ended.
+TEST_F(HandOver, ASaleInTheHandOversSecondIsCountedInOneShiftOnly) {
+    const QString cashier = business::session().a_name;
+    const QString handedOver = now.addSecs(-1800).toString("yyyy-MM-dd HH:mm:ss");
+    sale("XS10", 7, 7, 0, cashier, handedOver);
+    exec("insert into jxc_crk (gl_djh, crk_rq, crk_je, crk_flag, a_name) values ('RK7', ?, 5, 'r', ?)",
+         {handedOver, cashier});
+    const till::HandOverCount first = till::countHandOver(cashier, start, handedOver);
+    till::recordHandOver(first, cashier, start, handedOver, first.expected(), QString());
+    const QString next = till::shiftStart(cashier, now.toString("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_EQ(next, handedOver);
+    const till::HandOverCount second = till::countHandOver(cashier, next, end());
+    EXPECT_DOUBLE_EQ(first.sales, 150);
+    EXPECT_DOUBLE_EQ(second.sales, 7);
+    EXPECT_DOUBLE_EQ(first.cashIn, 10);
+    EXPECT_DOUBLE_EQ(second.cashIn, 5);
+}
+
 TEST_F(HandOver, AChangedPeriodRecountsButKeepsTheTypedAmount) {
     auto* form = ui::FormRegistry::instance().formAs<till::TF_Posxs_Hb>("TF_Posxs_Hb");
     business::DialogScope scope{{&business::Session::dialogKey, start}};
@@ -240,6 +261,66 @@ TEST_F(HandOver, ASaleBookedByAnotherProgramWhileTheQuestionIsOpenStoresNothing)
     EXPECT_TRUE(business::session().dialogResult.isEmpty());
     EXPECT_TRUE(messages_.texts().contains("交班期间的数据已被其他程序改动，本次交班没有保存，请重新交班！"))
         << messages_.texts().join(" | ").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The till sells, hands over and ends; a sale is stamped in the hand-over's second; the till
+// starts again, sells and hands over: the second shift starts where the first ended, and every
+// till sale is in exactly one hand-over.
+class HandOverAtTheTill : public testing_support::SalesScreenTest {
+protected:
+    // Hands over through the screen's 换班; gives the start the form proposed.
+    QString handOver() {
+        QString proposedStart;
+        modals_.onShow("TF_Posxs_Hb", [&](QDialog& dialog) {
+            auto& form = static_cast<till::TF_Posxs_Hb&>(dialog);
+            form.runActivation();
+            proposedStart = form.periodStart();
+            messages_.answer(true);
+            form.btnOKClick();
+        });
+        // The till ends after the hand-over.
+        messages_.answer(true);
+        screen->btnHbClick();
+        return proposedStart;
+    }
+    void startTheTillAgain() {
+        ui::FormRegistry::instance().clear();
+        till::registerTillForms();
+        screen = ui::FormRegistry::instance().formAs<till::TF_PosMainForm>("TF_PosMainForm");
+        screen->runActivation();
+    }
+};
+
+TEST_F(HandOverAtTheTill, ATillRestartedBetweenTwoHandOversCountsEverySaleInOneShift) {
+    const QString cashier = business::session().a_name;
+    const QString firstSale = sellFourPieces();
+    const QString firstStart = handOver();
+    ASSERT_EQ(value("select count(*) from jxc_poshb"), "1");
+    // Before its first hand-over the cashier's shift starts at the first sale.
+    EXPECT_EQ(firstStart, value("select pos_xsrq from jxc_posxsd where gl_djh = ?", {firstSale}));
+    const QString firstEnd = value("select jb_endtime from jxc_poshb");
+    exec("insert into jxc_posxsd (gl_djh, pos_xsrq, pos_yfje, pos_sfje, pos_xj, pos_yhk, a_name, pos_note) "
+         "values ('XS77', ?, 7, 7, 7, 0, ?, '')",
+         {firstEnd, cashier});
+
+    startTheTillAgain();
+    sellFourPieces();
+    // The sales of the moment the count is made in are the next shift's: this one is past them.
+    QThread::msleep(1100);
+    EXPECT_EQ(handOver(), firstEnd);
+    ASSERT_EQ(value("select count(*) from jxc_poshb"), "2");
+    EXPECT_EQ(
+        value("select count(*) from jxc_posxsd h where coalesce(h.pos_note, '') <> 'gd' and (select "
+              "count(*) from jxc_poshb b where b.a_name = h.a_name and h.pos_xsrq >= b.jb_begintime and "
+              "h.pos_xsrq < b.jb_endtime) <> 1"),
+        "0");
+    EXPECT_EQ(value("select count(*) from jxc_posxsd where coalesce(pos_note, '') <> 'gd'"), "3");
+    EXPECT_EQ(value("select sum(jb_xsje) from jxc_poshb"),
+              value("select sum(pos_yfje) from jxc_posxsd where coalesce(pos_note, '') <> 'gd'"));
 }
 
 } // namespace

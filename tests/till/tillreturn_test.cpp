@@ -4,6 +4,8 @@
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
+#include "returnrace.h"
+#include "support/bookscheck.h"
 #include "support/secondprogram.h"
 #include "till/posmainform.h"
 #include "till/posxs_fk.h"
@@ -16,6 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <iostream>
 
 namespace {
 
@@ -246,6 +252,72 @@ TEST_F(TillReturnOfACheapGoods, AReturnWorthLessThanTheRoundOffGivesBackNoMoreTh
     EXPECT_EQ(
         value("select sum(pos_yfje) from jxc_posxsd where gl_djh in (?, ?, ?)", {rounded, first, second}),
         "0");
+}
+
+// Two tills take return numbers at the same moment, step after step: each return is booked
+// under a number of its own, with its own till's lines only.
+TEST_F(TillReturn, TwoTillsReturningAtTheSameMomentBookEachReturnUnderANumberOfItsOwn) {
+    const int steps = 20;
+    QTemporaryDir meeting;
+    testing_support::SecondProgramAtWork secondTill("returns",
+                                                    {meeting.path(), sale, QString::number(steps)});
+    const QStringList mine = till_testing::returnInStep(meeting.path(), "first", "second", sale, steps);
+    const testing_support::SecondProgramRun other = secondTill.finish();
+    ASSERT_FALSE(other.answer.startsWith("error")) << other.answer.toStdString();
+    const QStringList theirs = other.answer.split(',');
+    ASSERT_EQ(theirs.size(), mine.size());
+    QSet<QString> numbers;
+    int moved = 0;
+    for (const QString& document : mine + theirs) {
+        const QStringList proposedBooked = document.split(' ');
+        numbers.insert(proposedBooked.at(1));
+        moved += proposedBooked.at(0) != proposedBooked.at(1);
+    }
+    // Returns, cash-in and cash-out records: each under a number of its own.
+    EXPECT_EQ(numbers.size(), 2 * 3 * steps);
+    // The two proposed the same number at the same moment: one of them moved on.
+    EXPECT_GT(moved, 0);
+    std::cout << "[ figures  ] " << 2 * steps << " returns and " << 4 * steps
+              << " cash records at two tills, " << moved << " booked under another number than proposed, "
+              << 2 * 3 * steps - numbers.size() << " numbers given twice\n";
+    EXPECT_EQ(value("select count(*) from jxc_xsthd where th_fdmc = ?", {sale}), QString::number(2 * steps));
+    EXPECT_EQ(
+        value("select count(*) from (select gl_djh from jxc_xsthd group by gl_djh having count(*) > 1) d"),
+        "0");
+    EXPECT_EQ(
+        value("select count(*) from (select gl_djh from jxc_posxsd group by gl_djh having count(*) > 1) d"),
+        "0");
+    EXPECT_EQ(
+        value("select count(*) from (select gl_djh from jxc_xsthsp group by gl_djh having count(*) > 1 or "
+              "count(distinct a_name) > 1) d"),
+        "0");
+    EXPECT_EQ(
+        value("select count(*) from (select gl_djh from jxc_crk group by gl_djh having count(*) > 1) d"),
+        "0");
+    EXPECT_EQ(value("select count(*) from jxc_numberhold"), "0");
+    EXPECT_EQ(rows("select kc_sl from jxc_kcsp where g_sn = 'A001'"), "9.8");
+    EXPECT_EQ(testing_support::booksReport(connection(), true), "");
+}
+
+// Lines another till left under the number the window proposes are that till's: the window
+// takes the next number and leaves them.
+TEST_F(TillReturn, AnotherTillsLinesUnderTheProposedNumberStayItsOwn) {
+    const QString proposed = form->returnNumber();
+    const testing_support::SecondProgramRun other = testing_support::runInSecondProgram(
+        "write",
+        {QString("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, a_name) values ('%1', 'C001', 1, '李四')")
+             .arg(proposed)});
+    ASSERT_EQ(other.answer, "ok");
+    load(sale);
+    EXPECT_NE(form->returnNumber(), proposed);
+    EXPECT_EQ(form->cxGrid->shownRowCount(), 3);
+    EXPECT_EQ(rows("select g_sn, th_sl, a_name from jxc_xsthsp where gl_djh = ?", {proposed}), "C001/1/李四");
+    // Closing without booking drops the window's own lines only.
+    messages_.answer(ui::Answer::No);
+    form->closeForm();
+    EXPECT_EQ(value("select count(*) from jxc_xsthsp where gl_djh = ?", {form->returnNumber()}), "0");
+    EXPECT_EQ(rows("select g_sn, th_sl, a_name from jxc_xsthsp where gl_djh = ?", {proposed}), "C001/1/李四");
+    EXPECT_EQ(value("select count(*) from jxc_numberhold"), "0");
 }
 
 TEST_F(TillReturn, UnknownAndHungNumbersAreRefusedAndClosingAsksAboutTheLines) {
