@@ -1,6 +1,6 @@
 #include "business/checksequence.h"
 #include "business/documentmoney.h"
-#include "moneyrace.h"
+#include "numbersrace.h"
 #include "platform/db/transaction.h"
 #include "postingtesting.h"
 #include "support/bookscheck.h"

@@ -3,9 +3,16 @@
 #include "business/posting_loan.h"
 #include "business/refusal.h"
 #include "business/uncheck_loan.h"
+#include "numbersrace.h"
 #include "postingtesting.h"
+#include "support/bookscheck.h"
+#include "support/secondprogram.h"
 
 #include <QDate>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <iostream>
 
 namespace {
 
@@ -270,6 +277,43 @@ TEST_F(LoanPosting, AStocktakingLockRefusesTheReturnBeforeAnythingIsWritten) {
 TEST(LoanDays, TheLoanDayCountsAsOne) {
     EXPECT_EQ(business::loanDays(QDate(2024, 3, 5), QDate(2024, 3, 5)), 1);
     EXPECT_EQ(business::loanDays(QDate(2024, 2, 28), QDate(2024, 3, 1)), 3);
+}
+
+} // namespace
+
+namespace {
+
+// Two programs turn loan lines into sales at the same moment, step after step: every return and
+// sale they book has a number of its own.
+TEST_F(LoanPosting, TwoProgramsSellingLoanLinesAtTheSameMomentGiveEachDocumentANumberOfItsOwn) {
+    QStringList firsts, seconds;
+    for (int i = 0; i < 3; ++i) {
+        firsts << QString::number(addLoanLine("G1", 1, 8, 10, 1, "现金"));
+        seconds << QString::number(addLoanLine("G2", 1, 5, 10, 1, "现金"));
+    }
+    exec("delete from jxc_khjhsp where id in (?, ?)", {lineA, lineB});
+    checkLoan();
+    QTemporaryDir meeting;
+    testing_support::SecondProgramAtWork second("loansales", QStringList{meeting.path()} + seconds);
+    const QStringList mine = posting_testing::sellLoanLinesInStep(meeting.path(), "first", "second", firsts);
+    const testing_support::SecondProgramRun other = second.finish();
+    ASSERT_FALSE(other.answer.startsWith("error")) << other.answer.toStdString();
+    const QStringList theirs = other.answer.split(',');
+    ASSERT_EQ(theirs.size(), mine.size());
+    QSet<QString> numbers(mine.begin(), mine.end());
+    for (const QString& number : theirs)
+        numbers.insert(number);
+    std::cout << "[ figures  ] " << mine.size() + theirs.size() << " loan returns and sales at two programs, "
+              << mine.size() + theirs.size() - numbers.size() << " numbers given twice\n";
+    EXPECT_EQ(numbers.size(), mine.size() + theirs.size());
+    for (const char* header : {"jxc_khjh", "jxc_lsxsd"})
+        EXPECT_EQ(
+            text(QString("select count(*) from (select gl_djh from %1 group by gl_djh having count(*) > 1) d")
+                     .arg(header)),
+            "0")
+            << header;
+    EXPECT_EQ(count("select count(*) from jxc_khjhsp where gl_djh like 'HH%'"), 6);
+    EXPECT_EQ(testing_support::booksReport(connection()), "");
 }
 
 } // namespace
