@@ -228,12 +228,11 @@ void bookOpeningStock(const GoodsRecord& r, const OpeningStock& opening) {
 }
 
 void bookOpeningStock(const GoodsRecord& r, const OpeningStock& opening, const OpeningBooking& booking) {
-    const QString& month = booking.month;
     const QString& date = booking.date;
     const double amount = business::roundTotal(r.g_jj * opening.quantity);
-    schema::database().exec(db::Statement("update jxc_kcjs set js_sl = coalesce(js_sl, 0) + ?, "
-                                          "js_zje = coalesce(js_zje, 0) + ? where js_rq = ? and ck_sn = ?",
-                                          {opening.quantity, amount, month, opening.warehouse}));
+    // The month rows move by the stock and ledger the entry changes, as a posting's do.
+    business::StockTotalsScope totals;
+    business::noteStockRowChange(r.g_sn, opening.warehouse, date);
     schema::database().exec(
         db::Statement("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
                       "values (?, ?, ?, ?, ?, 0)",

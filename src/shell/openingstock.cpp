@@ -22,17 +22,19 @@ QString thisMonth() {
     return QDate::currentDate().toString("yyyy-MM");
 }
 
-void addToMonthTotals(const QString& warehouse, double quantity, double value) {
-    schema::database().exec(
-        db::Statement("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
-                      "where js_rq=? and ck_sn=?",
-                      {quantity, value, thisMonth(), warehouse}));
+// The pair's opening rows' first date (today without one): the ledger changes from there on.
+QString openingDate(const QString& goods, const QString& warehouse) {
+    const QString date = schema::getValue(
+        db::Statement("select min(gl_kdrq) from jxc_goodslist where g_sn=? and ck_sn=? and coalesce(gl_djh,'')=''",
+                      {goods, warehouse}));
+    return date.isEmpty() ? today() : date;
 }
 
-// Steps of a new entry after the month's rows exist; the batch runs them per goods.
+// Steps of a new entry after the month's rows exist, inside a StockTotalsScope; the batch runs
+// them per goods.
 void enterOne(const QString& goods, const QString& warehouse, double quantity, double cost, bool batch) {
     db::Connection& db = schema::database();
-    addToMonthTotals(warehouse, quantity, business::roundTotal(quantity * cost));
+    business::noteStockRowChange(goods, warehouse, today());
     db.exec(
         db::Statement("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl, kc_jgsl, kc_scsl, "
                       "kc_sccb) values (?, ?, ?, ?, ?, 0, 0, 0, 0)",
@@ -109,15 +111,20 @@ void addOpeningStock(const QString& goods, const QString& warehouse, double quan
                      bool batch) {
     db::Transaction tx(schema::database());
     business::ensureStockRows(thisMonth());
+    // The month rows move by the stock and ledger the entry changes, as a posting's do.
+    business::StockTotalsScope totals;
     enterOne(goods, warehouse, quantity, cost, batch);
+    totals.finish();
     tx.commit();
 }
 
 void changeOpeningStock(const QString& goods, const QString& warehouse, double quantity, double cost,
-                        double oldQuantity, double oldCost) {
+                        double oldQuantity, double /*oldCost*/) {
     db::Connection& db = schema::database();
     db::Transaction tx(db);
     business::ensureStockRows(thisMonth());
+    business::StockTotalsScope totals;
+    business::noteStockRowChange(goods, warehouse, openingDate(goods, warehouse));
     db.exec(db::Statement("update jxc_kcsp set kc_cbj=?, kc_sl=?, kc_zsl=? where g_sn=? and ck_sn=?",
                           {cost, quantity, quantity, goods, warehouse}));
     const double amount = business::roundTotal(quantity * cost);
@@ -128,7 +135,7 @@ void changeOpeningStock(const QString& goods, const QString& warehouse, double q
     db.exec(
         db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_jj=?, g_scjj=?, g_pjjj=? where g_sn=?",
                       {quantity - oldQuantity, cost, cost, cost, goods}));
-    addToMonthTotals(warehouse, quantity - oldQuantity, amount - business::roundTotal(oldQuantity * oldCost));
+    totals.finish();
     tx.commit();
 }
 
@@ -143,6 +150,8 @@ bool removeOpeningStock(const QString& goods, const QString& warehouse) {
 
     db::Transaction tx(db);
     business::ensureStockRows(thisMonth());
+    business::StockTotalsScope totals;
+    business::noteStockRowChange(goods, warehouse, openingDate(goods, warehouse));
     double quantity = 0, value = 0;
     for (int row = 0; row < opening.recordCount(); ++row) {
         quantity += opening.valueAt(row, 1).toDouble();
@@ -166,7 +175,6 @@ bool removeOpeningStock(const QString& goods, const QString& warehouse) {
     }
     for (int row = 0; row < opening.recordCount(); ++row)
         db.exec(db::Statement("delete from jxc_goodslist where id=?", {opening.valueAt(row, 0)}));
-    addToMonthTotals(warehouse, -quantity, -value);
     // Removing an entry also lowers the month's purchase totals, although an entry never
     // added to them: the month's figures are kept as the stock reports have always read them.
     if (quantity != 0)
@@ -175,6 +183,7 @@ bool removeOpeningStock(const QString& goods, const QString& warehouse) {
                           "where js_rq=? and ck_sn=?",
                           {quantity, value, thisMonth(), warehouse}));
     db.exec(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)-? where g_sn=?", {quantity, goods}));
+    totals.finish();
     tx.commit();
     return true;
 }
@@ -192,8 +201,10 @@ int batchOpeningStock(const QString& warehouse, const QString& classCode, bool w
     const db::ResultSet goods = db.select(db::Statement(sql, values));
     db::Transaction tx(db);
     business::ensureStockRows(thisMonth());
+    business::StockTotalsScope totals;
     for (int row = 0; row < goods.recordCount(); ++row)
         enterOne(goods.textAt(row, 0), warehouse, quantity, goods.valueAt(row, 1).toDouble(), true);
+    totals.finish();
     tx.commit();
     return goods.recordCount();
 }

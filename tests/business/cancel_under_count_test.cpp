@@ -16,8 +16,8 @@ protected:
     // A count of the goods in the warehouse, the day after the later neighbour, one less than
     // the stock, checked as its form checks it.
     QString count(const QString& countNumber, const QString& warehouse, const QString& goods) {
-        const double stock =
-            number("select coalesce(sum(kc_sl), 0) from jxc_kcsp where g_sn=? and ck_sn=?", {goods, warehouse});
+        const double stock = number("select coalesce(sum(kc_sl), 0) from jxc_kcsp where g_sn=? and ck_sn=?",
+                                    {goods, warehouse});
         put("jxc_kcpd", {{"gl_djh", countNumber},
                          {"pd_sl", stock - 1},
                          {"kc_sl", stock},
@@ -90,7 +90,9 @@ QStringList kindsUnderACount() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CancelUnderACount, testing::ValuesIn(kindsUnderACount()),
-                         [](const testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+                         [](const testing::TestParamInfo<QString>& info) {
+                             return info.param.toStdString();
+                         });
 
 // The sequence that broke the books before: a transfer of G1 into W2, a count of G1 in W2, the
 // transfer's cancel (refused now), then the count's cancel: W2's book stock follows its ledger.

@@ -34,8 +34,9 @@ protected:
     // warehouse, which the other program posts before this program's statement that contains the
     // text.
     void raceAt(const QString& statementText) {
-        const QList<QPair<QString, QString>> oldMonth = {
-            {"BS24012010001", "2024-01-20"}, {"BY24012110001", "2024-01-21"}, {"BS24011510001", "2024-01-15"}};
+        const QList<QPair<QString, QString>> oldMonth = {{"BS24012010001", "2024-01-20"},
+                                                         {"BY24012110001", "2024-01-21"},
+                                                         {"BS24011510001", "2024-01-15"}};
         for (const auto& [number, date] : oldMonth)
             adjustment(number.left(2).toLower(), number, date, {{"G1", 2}});
         adjustment("by", "BY24020310001", "2024-02-03", {{"G2", 1}});

@@ -37,7 +37,9 @@ protected:
         exec("update jxc_xtcs set cs_kc='1'");
     }
 
-    double number(const QString& sql, const QVariantList& values = {}) { return text(sql, values).toDouble(); }
+    double number(const QString& sql, const QVariantList& values = {}) {
+        return text(sql, values).toDouble();
+    }
     void posted(const QString& number) {
         const business::CheckResult result = business::checkBill(*business::documentKind(number), number);
         ASSERT_EQ(result.outcome, business::CheckOutcome::Posted) << number.toStdString();
@@ -50,31 +52,36 @@ protected:
                      "a_name) values (?, ?, ?, 0, '', '', '100001', '', 'admin')")
                  .arg(loss ? "jxc_bsd" : "jxc_byd", kind, loss ? "bsrq" : "byrq"),
              {number, W1, date});
-        exec(QString("insert into %1 (gl_djh, g_sn, %2_sl, %2_dj, %2_zje, %2_note, a_name) values (?, ?, ?, ?, "
-                     "?, '', 'admin')")
+        exec(QString(
+                 "insert into %1 (gl_djh, g_sn, %2_sl, %2_dj, %2_zje, %2_note, a_name) values (?, ?, ?, ?, "
+                 "?, '', 'admin')")
                  .arg(loss ? "jxc_bssp" : "jxc_bysp", kind),
              {number, goods, quantity, price, quantity * price});
     }
     void purchase(const QString& number, const QString& date, const QString& goods, double quantity,
                   double price) {
-        exec("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_yhje, "
-             "j_hkje, j_th, j_fpno, j_fpje, j_yf, j_bzf, j_yffs, j_status, j_jsfs, j_kmmc) values (?, "
-             "'100001', ?, ?, ?, ?, '100001', '', 'admin', 0, 0, 0, '', 0, 0, 0, '', 0, 1, '现金')",
-             {number, W1, date, quantity * price, quantity * price});
-        exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxdj, jh_taxje, "
+        exec(
+            "insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_yhje, "
+            "j_hkje, j_th, j_fpno, j_fpje, j_yf, j_bzf, j_yffs, j_status, j_jsfs, j_kmmc) values (?, "
+            "'100001', ?, ?, ?, ?, '100001', '', 'admin', 0, 0, 0, '', 0, 0, 0, '', 0, 1, '现金')",
+            {number, W1, date, quantity * price, quantity * price});
+        exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxdj, "
+             "jh_taxje, "
              "jh_dzl, jh_bz, jh_rksl, jh_qxsl, a_name) values (?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 1, '', ?, 0, "
              "'admin')",
              {number, goods, quantity, quantity, price, quantity * price, quantity * price, price, quantity});
     }
     void sale(const QString& number, const QString& date, const QString& goods, double quantity) {
-        exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
-             "ls_yhje, ls_hkje, ls_ckrq, ls_status, ls_jsfs, ls_kmmc, ls_fpje, ls_yf, ls_bzf, ls_yffs) values "
-             "(?, '100001', ?, ?, ?, ?, '100001', '', 'admin', 0, 0, ?, 0, 1, '现金', 0, 0, 0, '')",
-             {number, W1, date, quantity * 9, quantity * 9, date});
-        exec("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zsl, g_zhxs, ls_dj, ls_zje, ls_je, ls_cbj, "
-             "ls_zcb, ls_lsj, ls_tax, ls_taxdj, ls_taxje, ls_dzl, ls_bz, ls_cksl, ls_qxsl, a_name) values (?, "
-             "?, ?, ?, 1, 9, ?, ?, 0, 0, 9, 0, 9, 0, 1, '', ?, 0, 'admin')",
-             {number, goods, quantity, quantity, quantity * 9, quantity * 9, quantity});
+        exec(
+            "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
+            "ls_yhje, ls_hkje, ls_ckrq, ls_status, ls_jsfs, ls_kmmc, ls_fpje, ls_yf, ls_bzf, ls_yffs) values "
+            "(?, '100001', ?, ?, ?, ?, '100001', '', 'admin', 0, 0, ?, 0, 1, '现金', 0, 0, 0, '')",
+            {number, W1, date, quantity * 9, quantity * 9, date});
+        exec(
+            "insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zsl, g_zhxs, ls_dj, ls_zje, ls_je, ls_cbj, "
+            "ls_zcb, ls_lsj, ls_tax, ls_taxdj, ls_taxje, ls_dzl, ls_bz, ls_cksl, ls_qxsl, a_name) values (?, "
+            "?, ?, ?, 1, 9, ?, ?, 0, 0, 9, 0, 9, 0, 1, '', ?, 0, 'admin')",
+            {number, goods, quantity, quantity, quantity * 9, quantity * 9, quantity});
     }
 
     // Three months of business: G1 starts with an overflow at its average, G3 with a sale, a sale
@@ -167,7 +174,8 @@ TEST_P(SynchronisationAfterASale, ActsOnThePairAsItStandsAndTheBooksBalance) {
     // Three G1 found by hand: the stock and its month row move, the ledger does not.
     const double cost = number("select kc_cbj from jxc_kcsp where g_sn='G1' and ck_sn=?", {W1});
     exec("update jxc_kcsp set kc_sl=kc_sl+3, kc_zsl=kc_zsl+3 where g_sn='G1' and ck_sn=?", {W1});
-    exec("update jxc_kcjs set js_sl=js_sl+3, js_zje=js_zje+? where ck_sn=? and js_rq='2024-03'", {3 * cost, W1});
+    exec("update jxc_kcjs set js_sl=js_sl+3, js_zje=js_zje+? where ck_sn=? and js_rq='2024-03'",
+         {3 * cost, W1});
     sale("XS24031010001", "2024-03-10", "G1", 2);
 
     auto& check = *ui::FormRegistry::instance().formAs<inventory::TF_kccx_Hd>("TF_kccx_Hd");
@@ -191,9 +199,10 @@ TEST_P(SynchronisationAfterASale, ActsOnThePairAsItStandsAndTheBooksBalance) {
     EXPECT_EQ(messages_.texts().last(), "同步完成！");
 
     const double physical = number("select kc_sl from jxc_kcsp where g_sn='G1' and ck_sn=?", {W1});
-    const double ledger = number("select gl_kc from jxc_goodslist where g_sn='G1' and ck_sn=? order by gl_kdrq "
-                                 "desc, id desc limit 1",
-                                 {W1});
+    const double ledger =
+        number("select gl_kc from jxc_goodslist where g_sn='G1' and ck_sn=? order by gl_kdrq "
+               "desc, id desc limit 1",
+               {W1});
     // 10 + 5 - 3 + 4 - 2 - 1 = 13 in the ledger, 16 found; the sale of 2 leaves 11 or 14.
     EXPECT_DOUBLE_EQ(physical, direction == 0 ? 11 : 14);
     EXPECT_DOUBLE_EQ(ledger, physical);

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <cmath>
 
@@ -90,6 +91,13 @@ void checkStockLedger(db::Connection& db, QStringList& faults, bool stockByHand)
 }
 
 void checkMonthTotals(db::Connection& db, QStringList& faults) {
+    // A month's report sums its rows: one row a warehouse and month.
+    const db::ResultSet twice =
+        db.select(db::Statement("select ck_sn, js_rq, count(*) from jxc_kcjs group by ck_sn, js_rq having "
+                                "count(*)>1 order by ck_sn, js_rq"));
+    for (int r = 0; r < twice.recordCount(); ++r)
+        faults << "month totals " + twice.textAt(r, 0) + " " + twice.textAt(r, 1) + ": " +
+                      twice.textAt(r, 2) + " rows";
     const db::ResultSet months =
         db.select(db::Statement("select j.ck_sn, j.js_rq, coalesce(j.js_sl, 0), coalesce(j.js_zje, 0), "
                                 "(select max(m.js_rq) from jxc_kcjs "
@@ -188,21 +196,28 @@ bool writesLedgerRows(const business::DocumentKind& kind) {
 }
 
 void checkDocuments(db::Connection& db, QStringList& faults) {
-    QSet<QString> headers;
+    // One number, one document: a number's header once in each header table of a goods document,
+    // the till's own included (a till sale or return in jxc_posxsd; a document may stand in a
+    // second kind's table, an exchange in the sales headers, but once). The money documents live
+    // in the ledgers, whose rows name the documents they come from.
+    QMap<QString, QString> headers{{"jxc_posxsd.gl_djh", "gl_djh"}};
+    for (const business::DocumentKind& kind : business::documentKinds())
+        if (!kind.header.isEmpty() && !kind.number.isEmpty() && !kind.lines.isEmpty() && !kind.singleTable)
+            headers.insert(kind.header + "." + kind.number, kind.number);
+    const QStringList tables = db.tableNames();
+    for (auto header = headers.constBegin(); header != headers.constEnd(); ++header) {
+        const QString table = header.key().section('.', 0, 0);
+        if (!tables.contains(table)) continue;
+        const db::ResultSet twice = db.select(
+            db::Statement(QString("select %1, count(*) from %2 where coalesce(%1, '')<>'' group by %1 having "
+                                  "count(*)>1 order by %1")
+                              .arg(header.value(), table)));
+        for (int r = 0; r < twice.recordCount(); ++r)
+            faults << table + ": " + twice.textAt(r, 1) + " headers of number " + twice.textAt(r, 0);
+    }
     for (const business::DocumentKind& kind : business::documentKinds()) {
-        // Goods documents: a header and its lines (the money documents live in the ledgers).
         if (kind.header.isEmpty() || kind.number.isEmpty() || kind.lines.isEmpty() || kind.singleTable)
             continue;
-        const QString key = kind.header + "." + kind.number;
-        if (!headers.contains(key) && db.tableNames().contains(kind.header)) {
-            headers.insert(key);
-            const db::ResultSet twice = db.select(
-                db::Statement(QString("select %1, count(*) from %2 group by %1 having count(*)>1 order by %1")
-                                  .arg(kind.number, kind.header)));
-            for (int r = 0; r < twice.recordCount(); ++r)
-                faults << kind.header + ": " + twice.textAt(r, 1) + " headers of number " +
-                              twice.textAt(r, 0);
-        }
         if (!writesLedgerRows(kind) || kind.status.isEmpty() || kind.lines.isEmpty()) continue;
         // Lines of goods other than the reserved one make ledger rows.
         const db::ResultSet bare = db.select(db::Statement(

@@ -13,11 +13,12 @@ namespace testing_support {
 // fault found (empty when the books balance):
 // - every stock row's book stock (kc_zsl) equals its ledger's movements, and the ledger's running
 //   stock and value chain from row to row;
-// - every month row (jxc_kcjs) holds the warehouse's stock at the month's end: the latest the
-//   re-sum of its stock rows, an earlier one its ledger's balances at that month's end;
+// - every month row (jxc_kcjs) of every month holds the warehouse's stock at the month's end: the
+//   latest the re-sum of its stock rows, an earlier one its ledger's balances at that month's
+//   end; one row a warehouse and month;
 // - every partner, invoice, cash and bank running balance equals the movements up to its row, and
 //   the partner's stored balance its last row;
-// - one header per document number;
+// - one header per document number in each goods document's header table, the till's included;
 // - nothing half-posted: no checked header of a kind that writes stock-ledger rows without them,
 //   no ledger rows without a checked header;
 // - no number hold and no working row whose program is gone;
