@@ -159,9 +159,9 @@ QStringList loadIntoDatabase(const QString& path, db::Connection& target);
 // ("sqlite_…") gets a leading "_", so a returned name can be put between brackets safely.
 QString tableNameOfSheet(const QString& sheetName);
 
-// One sheet to write: headings, then rows of values (numbers written as numbers, null as an
-// empty cell, anything else as text). numberFormats, when given, holds a spreadsheet number
-// format per column ("0.00") for its number cells.
+// One sheet to write: headings, then rows of values (numbers written as numbers, a QDate or a
+// QDateTime as a date cell, null as an empty cell, anything else as text). numberFormats, when
+// given, holds a spreadsheet number format per column ("0.00") for its number cells.
 struct SheetToWrite {
     QString name;
     QStringList header;
@@ -174,7 +174,8 @@ struct SheetToWrite {
 // that cannot be written, more rows than a sheet holds) leaves the older file as it was and
 // raises SheetError saying so, naming the file. What the format cannot hold is changed, not
 // refused: characters no workbook can store and NULs are left out, a text is cut at 32,767
-// characters and a number that is not finite is written as an empty cell. Returns a note for the
+// characters, a number that is not finite is written as an empty cell and one past the largest a
+// spreadsheet takes as text. Returns a note for the
 // user on each kind of change made (empty: every value was written as it is).
 QStringList writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets);
 
