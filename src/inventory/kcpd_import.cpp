@@ -66,10 +66,13 @@ bool TF_Kcpd_Import::importRow(const db::ResultSet& rows, int row, QString& stat
         status = checked.text;
         return false;
     }
-    if (number_.isEmpty()) {
+    // The count the run writes into is kept once a row is written into it: a row refused half way
+    // takes back a count it made.
+    QString number = number_;
+    if (number.isEmpty()) {
         TF_Kcpd* form = countForm();
-        number_ = form ? form->target("kcpd", true).number : QString();
-        if (number_.isEmpty()) {
+        number = form ? form->target("kcpd", true).number : QString();
+        if (number.isEmpty()) {
             status = "没有可以写入商品的盘点单";
             return false;
         }
@@ -80,9 +83,10 @@ bool TF_Kcpd_Import::importRow(const db::ResultSet& rows, int row, QString& stat
     schema::database().exec(db::Statement("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, pd_dj, "
                                           "pd_zje, kc_zsl, a_name) values (?, ?, ?, ?, ?, ?, "
                                           "?, ?)",
-                                          {number_, goods, counted, stock.physical, stock.cost,
+                                          {number, goods, counted, stock.physical, stock.cost,
                                            business::roundTo((counted - stock.physical) * stock.cost, 2),
                                            stock.book, business::session().a_name}));
+    number_ = number;
     return true;
 }
 

@@ -61,9 +61,16 @@ QString numberCaption(const QString& table, const QString& column) {
         {"zk", "折扣"},       {"kc", "库存"},       {"ljje", "余额"},     {"pjjj", "平均进价"},
         {"fpje", "发票金额"}, {"zlje", "找零金额"}, {"wxje", "微信金额"}, {"zfbje", "支付宝金额"},
         {"yhk", "银行卡"},    {"czk", "储值卡"},    {"djq", "代金券"},    {"jf", "积分"}};
+    // What the document forms call the amount received or paid of their header.
+    static const QHash<QString, QString> documents{
+        {"jxc_lsxsd.ls_sfje", "实收金额"}, {"jxc_xshhd.ls_sfje", "实收金额"},
+        {"jxc_thd.th_sfje", "实收金额"},   {"jxc_posxsd.pos_sfje", "实收金额"},
+        {"jxc_jhd.j_sfje", "实付金额"},    {"jxc_xsthd.th_sfje", "实付金额"}};
     const QString name = column.toLower();
     if (table.compare("jxc_goods", Qt::CaseInsensitive) == 0 && goods.contains(name))
         return goods.value(name);
+    const auto document = documents.constFind(table.toLower() + '.' + name);
+    if (document != documents.cend()) return *document;
     const QString shown = columnCaption(table, column);
     if (shown != column) return shown;
     const QString ending = name.mid(name.lastIndexOf('_') + 1);

@@ -1,4 +1,5 @@
 #include "business/ledgers.h"
+#include "business/refusal.h"
 #include "ledgertesting.h"
 #include "platform/db/transaction.h"
 
@@ -159,6 +160,59 @@ TEST_F(Ledgers, CashRowsCountOnlyWhenChecked) {
     EXPECT_EQ(business::getAccountBalance("现金"), "179.5");
     EXPECT_EQ(business::getAccountBalance("银行"), "0"); // never recomputed, balance 0
     EXPECT_EQ(business::getAccountBalance("保险柜"), "0");
+}
+
+// A row past what the books hold, written by a statement the column check does not see, is
+// refused by the recompute before any balance is rewritten: the file would saturate the chain at
+// 9.22 × 10^12, the server fail it with "bigint out of range". So are rows that together would
+// pass the chain's integers.
+TEST_F(Ledgers, AnAmountPastTheBooksIsRefusedAndNoBalanceChanges) {
+    const auto cashRow = [&](const QString& account, int day, double amount) {
+        return insert(
+            "insert into jxc_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk, xj_ljje) values (?, ?, ? + 0.0, '1', 0)",
+            {account, QString("2024-05-%1").arg(day, 2, 10, QChar('0')), amount});
+    };
+    for (int day = 1; day <= 8; ++day)
+        cashRow("现金", day, day == 4 ? 1e20 : 100);
+    for (int day = 1; day <= 10; ++day)
+        cashRow("银行", day, 9.9e11);
+    const auto balances = [&] {
+        const db::ResultSet found = connection().select("select id, xj_ljje from jxc_xjyh order by id");
+        QStringList all;
+        for (int r = 0; r < found.recordCount(); ++r)
+            all << found.textAt(r, 0) + "|" + found.textAt(r, 1);
+        return all;
+    };
+    const QStringList before = balances();
+    const struct {
+        const char* account;
+        const char* says;
+    } cases[] = {
+        {"现金", "现金银行账中有一笔金额（100000000000000000000）超出了系统能够记账的范围"},
+        {"银行", "现金银行账的余额将超出系统能够记账的范围，不能保存！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        for (const qlonglong from : {qlonglong(0), qlonglong(1)}) {
+            try {
+                db::Transaction tx(connection());
+                if (from == 0)
+                    business::recalcAccountLedger(c.account, "2024-01-01");
+                else
+                    business::recalcAccountLedgerFrom(c.account, "2024-05-01", 1);
+                tx.commit();
+                ADD_FAILURE() << "not refused";
+            } catch (const business::Refusal& refused) {
+                EXPECT_TRUE(refused.message().startsWith(QString::fromUtf8(c.says)))
+                    << refused.message().toStdString();
+            }
+            EXPECT_EQ(balances(), before);
+        }
+    }
+    // Within the bound the chain holds.
+    exec("update jxc_xjyh set xj_je = 999999999999.999 where xj_kmmc = '现金' and xj_rq = '2024-05-04'");
+    business::recalcAccountLedger("现金", "2024-01-01");
+    EXPECT_DOUBLE_EQ(business::getAccountBalance("现金").toDouble(), 1000000000699.999);
 }
 
 // A back-dated row moves every later balance, in whole millionths, to the digits a walk from the

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
+#include <zip.h>
 
 namespace {
 
@@ -269,6 +270,64 @@ TEST_F(GridTest, AnExportSaysWhatTheWorkbookCouldNotHoldAsItStood) {
     const sheet::SheetCells cells = sheet::readSheetCells(file, 0);
     EXPECT_EQ(cells.value(1, 1), QVariant("苹果"));
     EXPECT_TRUE(cells.value(1, 2).isNull());
+}
+
+// A part of a written package, as another program reads it.
+QByteArray packagePart(const QString& file, const char* part) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &error);
+    if (!archive) return QByteArray();
+    QByteArray bytes;
+    if (zip_file_t* entry = zip_fopen(archive, part, 0)) {
+        char buffer[4096];
+        zip_int64_t got;
+        while ((got = zip_fread(entry, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, qsizetype(got));
+        zip_fclose(entry);
+    }
+    zip_discard(archive);
+    return bytes;
+}
+
+// Money goes out in the grid's own format, the ￥ sign a part of the number format (so another
+// program shows it and still sums the cells), at the grid's decimals; a date kept as text goes out
+// as a date cell; the largest double still makes a workbook that reads back.
+TEST_F(GridTest, AnExportHoldsMoneyInTheGridsFormatAtItsDecimalsAndDatesAsDates) {
+    QVector<db::ResultSet::Column> columns = {
+        {"g_sn", "varchar(16)"}, {"g_je", "real"}, {"g_rq", "varchar(19)"}};
+    const double largest = std::numeric_limits<double>::max();
+    ui::Grid grid;
+    grid.setResultSet(db::ResultSet(columns, {{"A1", 13 * 39.9, "2024-01-05"},
+                                              {"A2", -1234.5, "2025-12-31 08:30:01"},
+                                              {"A3", largest, "2024-13-01"},
+                                              {"A4", -largest, QVariant()}}));
+    grid.addColumn("g_sn", "编号");
+    grid.addColumn("g_je", "金额")->setDisplayFormat("￥,0.00;-￥,0.00");
+    grid.addColumn("g_rq", "日期");
+    const QString file = dir.path() + "/money.xlsx";
+    const QStringList notes = grid.exportToWorkbook(file, "商品");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first().startsWith("2个单元格的数值超出了工作簿能保存的范围"))
+        << notes.first().toStdString();
+
+    // The program's own reader takes it back.
+    const sheet::SheetCells cells = sheet::readSheetCells(file, 0);
+    EXPECT_EQ(cells.value(1, 1), QVariant(518.7));
+    EXPECT_EQ(cells.value(2, 1), QVariant(-1234.5));
+    EXPECT_EQ(cells.value(3, 1), QVariant("1.7976931348623157e+308"));
+    EXPECT_EQ(cells.value(4, 1), QVariant("-1.7976931348623157e+308"));
+    EXPECT_EQ(cells.value(1, 2), QVariant("2024-01-05"));
+    EXPECT_EQ(cells.value(2, 2), QVariant("2025-12-31 08:30:01"));
+    EXPECT_EQ(cells.value(3, 2), QVariant("2024-13-01"));
+
+    // What another program reads: the number with its format, dates as serial days.
+    const QByteArray styles = packagePart(file, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains("formatCode=\"&quot;￥&quot;#,##0.00;&quot;-￥&quot;#,##0.00\""))
+        << styles.toStdString();
+    EXPECT_TRUE(styles.contains("formatCode=\"yyyy-mm-dd\"")) << styles.toStdString();
+    const QByteArray sheet = packagePart(file, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("<v>518.7</v>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<v>45296</v>")) << sheet.toStdString(); // 2024-01-05
 }
 
 TEST(GridQueryTest, TheFocusedRowMovesTheQueryCursorAndRefreshFollowsAReopenedQuery) {

@@ -1,6 +1,8 @@
 #include "platform/db/connection.h"
 #include "platform/os/replacingfile.h"
 #include "platform/sheet/workbook.h"
+#include "support/xlsfixture.h"
+#include "support/xlsxfixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -224,6 +226,63 @@ TEST_F(SheetTest, AFileWrittenOverAnOlderOneKeepsItsPermissions) {
         EXPECT_EQ(modeOf(pdf), mode);
     }
     ::umask(mask);
+}
+
+// A workbook whose XML is indented (as Gnumeric and some generators write it) reads as the same
+// book in the legacy format: of a shared or inline string only the text inside its <t> elements
+// counts, runs joined, phonetic guides left out, and the spaces a <t> keeps stay.
+TEST_F(SheetTest, AnIndentedWorkbookReadsAsTheSameBookInTheLegacyFormat) {
+    using namespace xlsx_fixture;
+    const QByteArray strings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"" + mainNamespace +
+        "\" count=\"6\" uniqueCount=\"6\">\n"
+        "  <si>\n    <t>商品编号</t>\n  </si>\n"
+        "  <si>\n    <t>单位</t>\n  </si>\n"
+        "  <si>\n    <t>规格</t>\n  </si>\n"
+        "  <si>\n    <r>\n      <rPr>\n        <b/>\n      </rPr>\n      <t>红富士</t>\n    </r>\n"
+        "    <r>\n      <t xml:space=\"preserve\"> 苹果</t>\n    </r>\n"
+        "    <rPh sb=\"0\" eb=\"1\">\n      <t>hong</t>\n    </rPh>\n  </si>\n"
+        "  <si>\n    <t>个</t>\n  </si>\n"
+        "  <si>\n    <t xml:space=\"preserve\">  500g\n袋装 </t>\n  </si>\n"
+        "</sst>\n";
+    const auto shared = [](const char* ref, int index) {
+        return QByteArray("    <c r=\"") + ref + "\" t=\"s\">\n      <v>" + QByteArray::number(index) +
+               "</v>\n    </c>\n";
+    };
+    const QByteArray rows =
+        "\n  <row r=\"1\">\n" + shared("A1", 0) + shared("B1", 1) + shared("C1", 2) +
+        "    <c r=\"D1\" t=\"inlineStr\">\n      <is>\n        <t>进价</t>\n      </is>\n    </c>\n  </row>\n"
+        "  <row r=\"2\">\n" +
+        shared("A2", 3) + shared("B2", 4) + shared("C2", 5) +
+        "    <c r=\"D2\">\n      <v>12.5</v>\n    </c>\n  </row>\n"
+        "  <row r=\"3\">\n    <c r=\"A3\" t=\"inlineStr\">\n      <is>\n        <r>\n          <t>香</t>\n"
+        "        </r>\n        <r>\n          <t>蕉</t>\n        </r>\n      </is>\n    </c>\n"
+        "    <c r=\"B3\" t=\"inlineStr\">\n      <is>\n        <t xml:space=\"preserve\"> 箱 </t>\n      "
+        "</is>\n"
+        "    </c>\n  </row>\n";
+    writeBytes("indented.xlsx", package(sheetXml(rows), {"商品"}, {entry("xl/sharedStrings.xml", strings)}));
+    writeBytes("indented.xls",
+               xls_fixture::compoundFile(xls_fixture::workbookStream("商品", {{0, 0, "商品编号"},
+                                                                              {0, 1, "单位"},
+                                                                              {0, 2, "规格"},
+                                                                              {0, 3, "进价"},
+                                                                              {1, 0, "红富士 苹果"},
+                                                                              {1, 1, "个"},
+                                                                              {1, 2, "  500g\n袋装 "},
+                                                                              {1, 3, 12.5},
+                                                                              {2, 0, "香蕉"},
+                                                                              {2, 1, " 箱 "}})));
+    const sheet::SheetCells newer = sheet::readSheetCells(path("indented.xlsx"), 0);
+    const sheet::SheetCells legacy = sheet::readSheetCells(path("indented.xls"), 0);
+    ASSERT_EQ(newer.cells().size(), 10);
+    ASSERT_EQ(newer.cells().size(), legacy.cells().size());
+    for (qsizetype i = 0; i < newer.cells().size(); ++i) {
+        const sheet::SheetCells::Cell& a = newer.cells().at(i);
+        const sheet::SheetCells::Cell& b = legacy.cells().at(i);
+        EXPECT_TRUE(a.row == b.row && a.column == b.column && a.value == b.value)
+            << a.row << "," << a.column << ": \"" << a.value.toString().toStdString() << "\" / \""
+            << b.value.toString().toStdString() << "\"";
+    }
 }
 
 } // namespace

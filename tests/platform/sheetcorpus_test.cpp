@@ -546,7 +546,8 @@ TEST_F(SheetCorpusTest, AHundredThousandCellsOfLongTextReadWithinASecondAnd100MB
         // The processor time of a read and of a load is the least of three: the tests running beside
         // this one slow a run down, not the work it does.
         for (int again = 0; again < 2; ++again)
-            read.milliseconds = std::min(read.milliseconds, costOf([&] { sheet::readSheetCells(path, 0); }).milliseconds);
+            read.milliseconds =
+                std::min(read.milliseconds, costOf([&] { sheet::readSheetCells(path, 0); }).milliseconds);
         ASSERT_EQ(cells.cells().size(), rowCount * columnCount) << file.toStdString();
         EXPECT_TRUE(cells.value(rowCount - 1, columnCount - 1).toString() ==
                     text(rowCount - 1, columnCount - 1));
@@ -556,8 +557,8 @@ TEST_F(SheetCorpusTest, AHundredThousandCellsOfLongTextReadWithinASecondAnd100MB
         for (int again = 0; again < 2; ++again) {
             db::Connection other;
             other.open(":memory:", QString(), db::Connection::OpenMode::CreateIfMissing);
-            load.milliseconds =
-                std::min(load.milliseconds, costOf([&] { sheet::loadIntoDatabase(path, other); }).milliseconds);
+            load.milliseconds = std::min(load.milliseconds,
+                                         costOf([&] { sheet::loadIntoDatabase(path, other); }).milliseconds);
         }
         ASSERT_EQ(tables, QStringList{"商品"});
         EXPECT_EQ(loaded.select("select count(*) from [商品]").text(0), QString::number(rowCount - 1));
@@ -575,6 +576,123 @@ TEST_F(SheetCorpusTest, AHundredThousandCellsOfLongTextReadWithinASecondAnd100MB
                            .arg(load.milliseconds)
                            .arg(load.peakBytes / 1024)
                            .toStdString());
+    }
+}
+
+// What the XML of a workbook asks of the reader beyond its bytes: namespace declarations nested
+// deep (each element's name is looked up through those in scope), long attribute lists (each
+// attribute is compared with those before it), a header far to the right over rows of one cell
+// (the table is as wide as its header), and a zip directory of millions of entries. A workbook
+// of under 10 MB reads, or is refused, within 5 s and 512 MB, whatever it holds.
+TEST_F(SheetCorpusTest, WhatTheXmlAsksIsBoundedByWhatTheSheetHolds) {
+    constexpr qint64 readAllowance = qint64(512) << 20;
+    const QByteArray heading = "<row r=\"1\">" + textCell("A1", "商品编号") + "</row>";
+    QByteArray oneCellRows;
+    for (int r = 2; r <= 8001; ++r)
+        oneCellRows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+                       "\"><v>" + QByteArray::number(r) + "</v></c></row>";
+    // Namespace declarations, as many as an element may carry, on elements nested as deep as a
+    // part may go, over the rows.
+    QByteArray declarations;
+    for (int i = 0; i < 250; ++i)
+        declarations += " xmlns:p" + QByteArray::number(i) + "=\"urn:p" + QByteArray::number(i) + "\"";
+    const auto nested = [&](int levels, const QByteArray& inside) {
+        QByteArray xml;
+        for (int level = 0; level < levels; ++level)
+            xml += "<x" + QByteArray::number(level) + declarations + ">";
+        xml += inside;
+        for (int level = levels - 1; level >= 0; --level)
+            xml += "</x" + QByteArray::number(level) + ">";
+        return xml;
+    };
+    QByteArray manyRows;
+    for (int r = 2; r <= 200001; ++r)
+        manyRows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
+                    QByteArray::number(r) + "</v></c></row>";
+    // Each cell with as many attributes as an element may carry.
+    QByteArray attributes;
+    for (int i = 0; i < 250; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    QByteArray longLists;
+    for (int r = 2; r <= 20001; ++r)
+        longLists += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"" +
+                     attributes + "><v>1</v></c></row>";
+    // A header to column 2000.
+    QByteArray wideHeading = "<row r=\"1\">";
+    for (int c = 1; c <= 2000; ++c)
+        wideHeading += textCell(columnLetters(quint64(c)) + "1", "列" + QByteArray::number(c));
+    wideHeading += "</row>";
+
+    // A directory of 60,000 entries, and one whose 64-bit end record claims four million.
+    QList<ZipEntry> entries = {entry("xl/workbook.xml", workbookXml({"商品"})),
+                               entry("xl/_rels/workbook.xml.rels", relationships),
+                               entry("xl/worksheets/sheet1.xml", sheetXml(heading))};
+    const ZipEntry small = entry("xl/media/m", "x");
+    for (int i = 0; i < 60000; ++i) {
+        ZipEntry more = small;
+        more.name += QByteArray::number(i);
+        entries << more;
+    }
+    const QByteArray manyEntries = zipPackage(entries);
+    QByteArray claimed = package(sheetXml(heading));
+    {
+        const qsizetype end = claimed.size() - 22;
+        Le record;
+        record.u32(0x06064b50).u32(44).u32(0).u16(45).u16(45).u32(0).u32(0);
+        record.u32(4000000).u32(0).u32(4000000).u32(0);
+        record.u32(qFromLittleEndian<quint32>(claimed.constData() + end + 12)).u32(0);
+        record.u32(qFromLittleEndian<quint32>(claimed.constData() + end + 16)).u32(0);
+        Le locator;
+        locator.u32(0x07064b50).u32(0).u32(quint32(end)).u32(0).u32(1);
+        QByteArray tail = claimed.mid(end);
+        qToLittleEndian<quint16>(0xFFFF, tail.data() + 8);
+        qToLittleEndian<quint16>(0xFFFF, tail.data() + 10);
+        claimed = claimed.left(end) + record.data + locator.data + tail;
+    }
+
+    struct Case {
+        QString file;
+        QByteArray bytes;
+        QString says; // empty: the workbook reads
+    };
+    const QList<Case> cases = {
+        {"directory.xlsx", manyEntries, "目录超过16384项"},
+        {"directory64.xlsx", claimed, "目录超过16384项"},
+        {"namespaces.xlsx", package(sheetXml(heading + nested(58, oneCellRows))), "命名空间"},
+        {"namespaces4.xlsx", package(sheetXml(heading + nested(4, oneCellRows))), ""},
+        {"namespacesmany.xlsx", package(sheetXml(heading + nested(4, manyRows))), "命名空间"},
+        {"attributelists.xlsx", package(sheetXml(heading + longLists)), "属性"},
+        {"wideheader.xlsx", package(sheetXml(wideHeading + oneCellRows)), "8000行×2000列"},
+        // The same header over a few rows reads.
+        {"wideheaderfew.xlsx",
+         package(sheetXml(wideHeading + oneCellRows.left(oneCellRows.indexOf("<row r=\"1001\"")))), ""},
+    };
+    for (const Case& c : cases) {
+        Cost cost;
+        QString message;
+        cost = read_cost::costOf(
+            [&] {
+                try {
+                    sheet::rowsUnderHeader(sheet::readSheetCells(write(c.file, c.bytes), 0), c.file);
+                } catch (const sheet::SheetError& error) {
+                    message = error.message();
+                }
+            },
+            readAllowance);
+        RecordProperty(c.file.toStdString(), QString("%1 bytes, %2 ms, peak +%3 KB: %4")
+                                                 .arg(c.bytes.size())
+                                                 .arg(cost.milliseconds)
+                                                 .arg(cost.peakBytes / 1024)
+                                                 .arg(message)
+                                                 .toStdString());
+        EXPECT_TRUE(c.says.isEmpty() ? message.isEmpty()
+                                     : message.contains(c.says) && message.contains(c.file))
+            << c.file.toStdString() << ": " << message.toStdString();
+        EXPECT_LT(c.bytes.size(), 10 << 20);
+        EXPECT_LT(cost.milliseconds, 5000) << c.file.toStdString();
+        if (cost.peakBytes >= 0) {
+            EXPECT_LT(cost.peakBytes, readAllowance) << c.file.toStdString();
+        }
     }
 }
 

@@ -287,6 +287,52 @@ TEST_F(SalesDocumentTest, TheLineEditorRefusesUnderTheMinimumDiscountAndAsksBelo
 
 // A setting or a right that hides a box of the line editor hides its caption and its unit with
 // it; with them on, the captions stand beside their boxes.
+// A price typed in the line editor, or an amount received, past what the books hold is refused
+// with the field's name, as the program shows an error of a handler; nothing of it is stored.
+TEST_F(SalesDocumentTest, AnAmountPastTheBooksIsRefusedByItsFieldAndBooksNothing) {
+    QStringList errors;
+    ui::setErrorHandler(
+        [&errors](const std::exception& error) { errors << QString::fromUtf8(error.what()); });
+    const auto asTheProgram = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& error) {
+            ui::handleError(error);
+        }
+    };
+    TF_Spxs& form = openForm();
+    const QString number = form.billNo();
+    const QString cash = text("select count(*) from jxc_xjyh");
+    const QString ledger = text("select count(*) from jxc_ysyfk");
+    for (const double price : {1e20, 69e12}) {
+        pickInEditor(form, "B", [&](sales::TF_Spxs_Sele& editor) {
+            type(editor.tgsj, price);
+            asTheProgram([&] { editor.btnOKClick(); });
+            editor.closeForm();
+        });
+    }
+    EXPECT_EQ(text("select count(*) from jxc_lsxssp"), "0");
+    scan(form, "690B");
+    EXPECT_EQ(text("select count(*) from jxc_lsxssp"), "1");
+    for (const double received : {1e20, 69e12}) {
+        form.tssje->setValue(received);
+        messages_.answer(true);
+        asTheProgram([&] { form.btnOKClick(); });
+    }
+    ui::setErrorHandler({});
+    const QStringList messages = errors + messages_.texts();
+    ASSERT_EQ(errors.size(), 4) << messages.join("\n").toStdString();
+    EXPECT_TRUE(errors.at(0).startsWith("“单价”的数值100000000000000000000超出了系统能够记账的范围"))
+        << errors.at(0).toStdString();
+    EXPECT_TRUE(errors.at(1).startsWith("“单价”的数值69000000000000超出")) << errors.at(1).toStdString();
+    EXPECT_TRUE(errors.at(2).startsWith("“实收金额”的数值100000000000000000000超出"))
+        << errors.at(2).toStdString();
+    EXPECT_TRUE(errors.at(3).startsWith("“实收金额”的数值69000000000000超出")) << errors.at(3).toStdString();
+    EXPECT_EQ(text("select count(*) from jxc_lsxsd where gl_djh = ?", {number}), "0");
+    EXPECT_EQ(text("select count(*) from jxc_xjyh"), cash);
+    EXPECT_EQ(text("select count(*) from jxc_ysyfk"), ledger);
+}
+
 TEST_F(SalesDocumentTest, TheLineEditorShowsNoCaptionWithoutItsBox) {
     const QStringList captions{"单位：",     "打折率：", "折后价：", "税率：",  "%",
                                "含税单价：", "总计：",   "元",       "零售价："};

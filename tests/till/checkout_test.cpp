@@ -233,8 +233,9 @@ TEST_F(Checkout, ARoundOffIsBalancedBeforePosting) {
         EXPECT_DOUBLE_EQ(payment.tfkje->value(), 12.0);
         EXPECT_DOUBLE_EQ(payment.tzlje->value(), 0.0);
     });
-    EXPECT_EQ(rows("select pos_yfje, pos_sfje, pos_mlje, pos_yhzkje from jxc_posxsd where gl_djh = ?", {number}),
-              "12/12/0.35/0.35");
+    EXPECT_EQ(
+        rows("select pos_yfje, pos_sfje, pos_mlje, pos_yhzkje from jxc_posxsd where gl_djh = ?", {number}),
+        "12/12/0.35/0.35");
     EXPECT_EQ(rows("select ls_yfje, ls_yhje from jxc_lsxsd where gl_djh = ?", {number}), "12.35/0.35");
     EXPECT_EQ(value("select sum(xj_je) from jxc_xjyh where gl_djh = ? and xj_kmmc = '现金'", {number}), "12");
 }
@@ -259,6 +260,33 @@ TEST_F(Checkout, RefusedPaymentsAndAStocktakingKeepTheLines) {
     EXPECT_EQ(value("select count(*) from jxc_lsxsd where gl_djh = ?", {number}), "0");
     EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh = ?", {number}), "1");
     EXPECT_TRUE(screen->hasLines());
+}
+
+// A received amount past what the books hold (a bar code of fourteen digits scanned into the box)
+// is refused by the box it is in, and nothing is booked.
+TEST_F(Checkout, AnAmountPastTheBooksIsRefusedByItsBoxAndBooksNothing) {
+    type("6900000000011");
+    const QString cash = value("select count(*) from jxc_xjyh");
+    const struct {
+        double value;
+        bool card;
+        const char* says;
+    } cases[] = {
+        {1e20, false, "“付款金额”的数值100000000000000000000超出了系统能够记账的范围"},
+        {69e12, false, "“付款金额”的数值69000000000000超出了系统能够记账的范围"},
+        {69e12, true, "“银行卡”的数值69000000000000超出了系统能够记账的范围"},
+    };
+    for (const auto& c : cases) {
+        messages_.clear();
+        payWith(
+            [&](till::TF_Posxs_Fk& payment) { (c.card ? payment.tyhk : payment.tfkje)->setValue(c.value); });
+        ASSERT_FALSE(messages_.texts().isEmpty());
+        EXPECT_TRUE(messages_.texts().first().startsWith(QString::fromUtf8(c.says)))
+            << messages_.texts().first().toStdString();
+        EXPECT_EQ(value("select count(*) from jxc_posxsd"), "0");
+        EXPECT_EQ(value("select count(*) from jxc_xjyh"), cash);
+        EXPECT_TRUE(screen->hasLines());
+    }
 }
 
 TEST_F(Checkout, StockSoldElsewhereWhileTheCustomerPaysIsTestedAgainAtTheCommit) {

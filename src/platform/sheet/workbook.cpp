@@ -63,7 +63,7 @@ void checkDeclaredExtent(const QString& path, const QString& sheet, qint64 rows,
         failTooLarge(
             path,
             QString("工作表“%1”声明的范围（%2行×%3列）超出了工作表的范围").arg(sheet).arg(rows).arg(columns));
-    if (columns > limits::tableColumns || rows * columns > limits::tableCells)
+    if (columns > limits::tableColumns || rows * columns > limits::declaredCells)
         failTooLarge(
             path,
             QString("工作表“%1”声明的范围（%2行×%3列）超过可以导入的大小").arg(sheet).arg(rows).arg(columns));

@@ -36,10 +36,19 @@ constexpr int columns = 16384;
 // A part is bounded by what it inflates to, not by its compression: a column of one repeated
 // character compresses a thousand times over and is still a good workbook.
 constexpr qint64 inflatedBytes = qint64(256) << 20;
+// The entries of the package's directory, which the zip library holds in memory (some 300 bytes
+// each) before a part is read; a workbook has a few per sheet and per picture.
+constexpr qint64 zipEntries = 16384;
 constexpr qint64 listPartBytes = qint64(16) << 20;
-// A sheet loaded as a table: its columns and the cells of its area (rows times columns).
+// A sheet loaded as a table: its columns and the cells of its area (rows times columns). Each
+// cell of the area is a value in memory (32 bytes) whether the sheet holds it or not, so a header
+// far to the right over rows of one cell costs as much as a full sheet: the area is bounded to
+// 128 MB of values (a hundred thousand rows of forty columns).
 constexpr int tableColumns = 2000;
-constexpr qint64 tableCells = qint64(16) << 20;
+constexpr qint64 tableCells = qint64(4) << 20;
+// The area a sheet may declare before its rows are read: a legacy sheet that reaches the format's
+// last cell declares 65,536 rows by 256 columns and may hold few cells, which alone are loaded.
+constexpr qint64 declaredCells = qint64(16) << 20;
 // The cells of one sheet that hold a value, and the characters of one cell's text (the
 // format's own bound).
 constexpr int cells = 1000000;
@@ -53,6 +62,12 @@ constexpr qint64 xmlElements = qint64(8) << 20;
 // attributes, a comment or a processing instruction. Real workbooks stay far inside all of them.
 constexpr int xmlAttributes = 256;
 constexpr int xmlDepth = 64;
+// The namespace declarations in scope at once (a real part declares a dozen at its root), and
+// what the XML reader does for the start tags of one part: for each, the declarations in scope
+// times one and its prefixed attributes, plus the pairs of its attributes. A real sheet of a
+// million cells costs a few tens of millions of these; the bound is about a second of reading.
+constexpr int xmlNamespaces = 1024;
+constexpr qint64 xmlWork = qint64(128) << 20;
 constexpr qint64 xmlAttributeBytes = qint64(1) << 20;
 constexpr qint64 xmlTagBytes = qint64(4) << 20;
 constexpr qint64 xmlMarkupBytes = qint64(64) << 10;
@@ -144,9 +159,9 @@ QStringList loadIntoDatabase(const QString& path, db::Connection& target);
 // ("sqlite_…") gets a leading "_", so a returned name can be put between brackets safely.
 QString tableNameOfSheet(const QString& sheetName);
 
-// One sheet to write: headings, then rows of values (numbers written as numbers, null as an
-// empty cell, anything else as text). numberFormats, when given, holds a spreadsheet number
-// format per column ("0.00") for its number cells.
+// One sheet to write: headings, then rows of values (numbers written as numbers, a QDate or a
+// QDateTime as a date cell, null as an empty cell, anything else as text). numberFormats, when
+// given, holds a spreadsheet number format per column ("0.00") for its number cells.
 struct SheetToWrite {
     QString name;
     QStringList header;
@@ -159,7 +174,8 @@ struct SheetToWrite {
 // that cannot be written, more rows than a sheet holds) leaves the older file as it was and
 // raises SheetError saying so, naming the file. What the format cannot hold is changed, not
 // refused: characters no workbook can store and NULs are left out, a text is cut at 32,767
-// characters and a number that is not finite is written as an empty cell. Returns a note for the
+// characters, a number that is not finite is written as an empty cell and one past the largest a
+// spreadsheet takes as text. Returns a note for the
 // user on each kind of change made (empty: every value was written as it is).
 QStringList writeWorkbook(const QString& path, const QVector<SheetToWrite>& sheets);
 

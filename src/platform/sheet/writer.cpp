@@ -2,6 +2,7 @@
 
 #include "platform/os/replacingfile.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -17,6 +18,9 @@
 namespace sheet {
 
 namespace {
+
+// The largest number a spreadsheet program keeps (Excel's own bound).
+constexpr double largestNumber = 9.99999999999999e307;
 
 bool isNumber(const QVariant& value) {
     const int type = value.typeId();
@@ -47,7 +51,7 @@ bool isUnwritable(const QString& text, qsizetype at) {
 // each kind once, with how many cells and where the first is.
 class Changes {
 public:
-    enum Kind { Unwritable, Nul, TooLong, NotFinite, KindCount };
+    enum Kind { Unwritable, Nul, TooLong, NotFinite, TooLarge, KindCount };
 
     void at(const QString& sheet, lxw_row_t row, int column) {
         sheet_ = sheet;
@@ -65,6 +69,7 @@ public:
             "%1个单元格的文字含有空字符（U+0000），这些字符已去掉",
             "%1个单元格的文字超过工作簿每格32767个字符的上限，已截断为32767个字符",
             "%1个单元格的数值不是有限的数（NaN或无穷大），已写成空单元格",
+            "%1个单元格的数值超出了工作簿能保存的范围（±9.99999999999999E+307），已写成文字",
         };
         QStringList notes;
         for (int kind = 0; kind < KindCount; ++kind)
@@ -190,6 +195,10 @@ QStringList writeWorkbook(const QString& path, const QVector<SheetToWrite>& shee
     QHash<QString, lxw_format*> formats;
     lxw_format* heading = workbook_add_format(workbook);
     format_set_bold(heading);
+    lxw_format* dateFormat = workbook_add_format(workbook);
+    format_set_num_format(dateFormat, "yyyy-mm-dd");
+    lxw_format* momentFormat = workbook_add_format(workbook);
+    format_set_num_format(momentFormat, "yyyy-mm-dd hh:mm:ss");
     Changes changes;
     // A value the library refuses ends the export, so that nothing is left out without a word.
     lxw_error refused = LXW_NO_ERROR;
@@ -239,8 +248,27 @@ QStringList writeWorkbook(const QString& path, const QVector<SheetToWrite>& shee
                         changes.count(Changes::NotFinite);
                         continue;
                     }
+                    // Past the largest number a spreadsheet takes, the library's sixteen digits round
+                    // up past the largest double: no program reads it back as a number.
+                    if (std::fabs(number) > largestNumber) {
+                        changes.count(Changes::TooLarge);
+                        check(worksheet_write_string(worksheet, row, lxw_col_t(c),
+                                                     QByteArray::number(number, 'g', 17).constData(),
+                                                     nullptr));
+                        continue;
+                    }
                     check(
                         worksheet_write_number(worksheet, row, lxw_col_t(c), number, columnFormats.value(c)));
+                } else if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+                    const QDateTime moment = value.typeId() == QMetaType::QDate
+                                                 ? QDateTime(value.toDate(), QTime(0, 0))
+                                                 : value.toDateTime();
+                    lxw_datetime written{moment.date().year(),   moment.date().month(),
+                                         moment.date().day(),    moment.time().hour(),
+                                         moment.time().minute(), double(moment.time().second())};
+                    check(worksheet_write_datetime(worksheet, row, lxw_col_t(c), &written,
+                                                   value.typeId() == QMetaType::QDate ? dateFormat
+                                                                                      : momentFormat));
                 } else {
                     const QString text = value.toString();
                     if (text.isEmpty()) continue;

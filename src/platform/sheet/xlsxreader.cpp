@@ -8,10 +8,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <zip.h>
 
 namespace sheet::detail {
@@ -89,6 +91,10 @@ private:
             } else {
                 state_ = State::Tag;
                 attributes_ = 0;
+                declarations_ = 0;
+                prefixedAttributes_ = 0;
+                name_.clear();
+                prefixed_ = false;
                 if (++depth_ > limits::xmlDepth) refuse(QString("元素嵌套超过%1层").arg(limits::xmlDepth));
                 if (++elements_ > limits::xmlElements)
                     refuse(QString("元素超过%1个").arg(limits::xmlElements));
@@ -104,14 +110,28 @@ private:
             } else if (c == '=') {
                 if (++attributes_ > limits::xmlAttributes)
                     refuse(QString("一个元素的属性超过%1个").arg(limits::xmlAttributes));
+                if (name_.startsWith("xmlns"))
+                    ++declarations_;
+                else if (prefixed_)
+                    ++prefixedAttributes_;
+                name_.clear();
+                prefixed_ = false;
             } else if (c == '>') {
-                if (previous_ == '/') --depth_;
+                startTagRead(previous_ == '/');
                 state_ = State::Text;
+            } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                name_.clear();
+                prefixed_ = false;
+            } else {
+                if (name_.size() < 5) name_ += c;
+                if (c == ':') prefixed_ = true;
             }
             break;
         case State::Quoted:
             if (c == quote_) {
                 state_ = State::Tag;
+                name_.clear();
+                prefixed_ = false;
             } else if (++value_ > limits::xmlAttributeBytes) {
                 refuse(QString("一个属性的值超过%1 KB").arg(limits::xmlAttributeBytes >> 10));
             }
@@ -120,6 +140,7 @@ private:
         case State::EndTag:
             if (c == '>') {
                 --depth_;
+                endTagRead();
                 state_ = State::Text;
             } else if (++markup_ > limits::xmlTagBytes) {
                 refuse(QString("一个元素的标记超过%1 MB").arg(limits::xmlTagBytes >> 20));
@@ -149,6 +170,28 @@ private:
         previous_ = c;
     }
 
+    // The XML reader looks each element's name (and each prefixed attribute's) up through the
+    // namespace declarations in scope, and compares each attribute with those before it: what a
+    // start tag costs it is counted, and the sum over a part is bounded.
+    void startTagRead(bool empty) {
+        inScope_ += declarations_;
+        declared_.push_back(declarations_);
+        work_ += (1 + prefixedAttributes_) * inScope_ + qint64(attributes_) * (attributes_ + 1) / 2;
+        if (inScope_ > limits::xmlNamespaces)
+            refuse(QString("在用的命名空间声明超过%1个").arg(limits::xmlNamespaces));
+        else if (work_ > limits::xmlWork)
+            refuse(QString("元素的命名空间和属性过多（超过%1）").arg(limits::xmlWork));
+        if (empty) {
+            --depth_;
+            endTagRead();
+        }
+    }
+    void endTagRead() {
+        if (declared_.empty()) return;
+        inScope_ -= declared_.back();
+        declared_.pop_back();
+    }
+
     static QString markupRefusal(const char* what) {
         return QString("一段%1超过%2 KB").arg(QString::fromUtf8(what)).arg(limits::xmlMarkupBytes >> 10);
     }
@@ -168,6 +211,13 @@ private:
     State state_ = State::Text;
     int depth_ = 0;
     int attributes_ = 0;
+    int declarations_ = 0;
+    int prefixedAttributes_ = 0;
+    QByteArray name_; // the first characters of the attribute's name being read
+    bool prefixed_ = false;
+    qint64 inScope_ = 0;
+    std::vector<int> declared_; // the namespace declarations of each open element
+    qint64 work_ = 0;
     qint64 elements_ = 0;
     qint64 text_ = 0;
     qint64 markup_ = 0;
@@ -231,10 +281,40 @@ private:
     XmlGuard guard_;
 };
 
+// The entries the zip directory says it lists, read from its end record (or the larger one of
+// the 64-bit format) before the library reads the directory, which keeps some 300 bytes for each
+// entry; -1 when no end record is found (the library then finds the file damaged).
+qint64 directoryEntries(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    constexpr qint64 endRecord = 22, locator = 20, longestComment = 65535;
+    const qint64 size = file.size();
+    const qint64 tail = std::min(size, endRecord + longestComment + locator);
+    if (tail < endRecord || !file.seek(size - tail)) return -1;
+    const QByteArray bytes = file.read(tail);
+    for (qsizetype at = bytes.size() - endRecord; at >= 0; --at) {
+        if (bytes.at(at) != 'P' || !QByteArrayView(bytes).sliced(at).startsWith("PK\x05\x06")) continue;
+        quint64 entries = qFromLittleEndian<quint16>(bytes.constData() + at + 10);
+        if (entries == 0xFFFF && at >= locator &&
+            QByteArrayView(bytes).sliced(at - locator).startsWith("PK\x06\x07")) {
+            const quint64 offset = qFromLittleEndian<quint64>(bytes.constData() + at - locator + 8);
+            if (offset < quint64(size) && file.seek(qint64(offset))) {
+                const QByteArray record = file.read(56);
+                if (record.size() == 56 && record.startsWith("PK\x06\x06"))
+                    entries = qFromLittleEndian<quint64>(record.constData() + 32);
+            }
+        }
+        return qint64(std::min<quint64>(entries, quint64(1) << 62));
+    }
+    return -1;
+}
+
 // An open .xlsx package.
 class Package {
 public:
     explicit Package(const QString& path) : path_(path) {
+        if (directoryEntries(path) > limits::zipEntries)
+            failTooLarge(path, QString("压缩包的目录超过%1项").arg(limits::zipEntries));
         int error = 0;
         archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
         if (!archive_) failUnreadable(path);

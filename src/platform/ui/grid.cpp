@@ -11,6 +11,8 @@
 #include "platform/ui/resultsetmodel.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDrag>
 #include <QFileInfo>
@@ -800,28 +802,39 @@ QStringList Grid::exportToWorkbook(const QString& path, const QString& sheetName
     for (const GridColumn* column : shown) {
         // A two-line caption (a group heading over the column's own) is one cell of the sheet.
         sheet.header << column->caption().remove('\n');
-        const QString format = column->displayFormat();
-        QString code;
-        if (!format.isEmpty()) {
-            const int decimals = decimalsOfFormat(format);
-            code = QString(format.contains(',') ? "#,##0" : "0") +
-                   (decimals > 0 ? "." + QString(decimals, '0') : QString());
-        }
-        sheet.numberFormats << code;
+        sheet.numberFormats << spreadsheetNumberFormat(column->displayFormat());
     }
+    QStringList formats;
+    for (const GridColumn* column : shown)
+        formats << column->displayFormat();
+    // A date or a moment kept as text goes out as a date, which a spreadsheet sorts and filters.
+    const auto dated = [](const QString& text) -> QVariant {
+        if (text.size() == 10) {
+            const QDate date = QDate::fromString(text, "yyyy-MM-dd");
+            if (date.isValid()) return date;
+        } else if (text.size() == 19) {
+            const QDateTime moment = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+            if (moment.isValid()) return moment;
+        }
+        return text;
+    };
     const int rows = shownRowCount();
     sheet.rows.reserve(rows + 1);
     for (int position = 0; position < rows; ++position) {
         const int row = shownRow(position);
         QVector<QVariant> values;
-        for (const GridColumn* column : shown) {
+        for (int c = 0; c < shown.size(); ++c) {
+            const GridColumn* column = shown.at(c);
             const QVariant value = model_->rawValue(row, column->index());
             const int type = value.typeId();
             const bool number =
                 type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
+            // A number goes out as the grid shows it: at the column's decimals.
             values << (value.isNull() ? QVariant()
-                       : number       ? value
-                                      : QVariant(model_->shownText(row, column->index())));
+                       : number       ? (formats.at(c).isEmpty()
+                                             ? value
+                                             : QVariant(roundedByFormat(value.toDouble(), formats.at(c))))
+                                      : dated(model_->shownText(row, column->index())));
         }
         sheet.rows << values;
     }

@@ -3,6 +3,7 @@
 #include "platform/db/valuetext.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -110,7 +111,49 @@ QString apply(const Pattern& pattern, double magnitude) {
     return pattern.prefix + text + pattern.suffix;
 }
 
+QString quotedText(const QString& text) {
+    if (text.isEmpty()) return QString();
+    QString inside = text;
+    inside.remove('"');
+    return '"' + inside + '"';
+}
+
+QString spreadsheetSection(const Pattern& pattern) {
+    if (!pattern.hasDigits) return quotedText(pattern.prefix + pattern.suffix);
+    QString integer;
+    if (pattern.thousands) {
+        integer = QString(std::max(4, pattern.minimumIntegerDigits), '#');
+        for (int i = 0; i < pattern.minimumIntegerDigits; ++i)
+            integer[integer.size() - 1 - i] = '0';
+        integer.insert(integer.size() - 3, ',');
+    } else {
+        integer =
+            pattern.minimumIntegerDigits > 0 ? QString(pattern.minimumIntegerDigits, '0') : QString("#");
+    }
+    QString fraction;
+    if (pattern.requiredDecimals + pattern.optionalDecimals > 0)
+        fraction = '.' + QString(pattern.requiredDecimals, '0') + QString(pattern.optionalDecimals, '#');
+    return quotedText(pattern.prefix) + integer + fraction + quotedText(pattern.suffix);
+}
+
 } // namespace
+
+double roundedByFormat(double value, const QString& format) {
+    if (format.isEmpty() || !std::isfinite(value)) return value;
+    const double scale = std::pow(10.0, decimalsOfFormat(format));
+    const double magnitude = std::floor(std::fabs(value) * scale + 0.5 + 1e-9) / scale;
+    // Past 2^53 a number has no decimals left to round.
+    if (!std::isfinite(magnitude) || std::fabs(value) * scale > 9007199254740992.0) return value;
+    return value < 0 ? -magnitude : magnitude;
+}
+
+QString spreadsheetNumberFormat(const QString& format) {
+    if (format.isEmpty()) return QString();
+    QStringList sections;
+    for (const QString& section : sectionsOf(format))
+        sections << spreadsheetSection(patternOf(section));
+    return sections.join(';');
+}
 
 QString formatNumber(double value, const QString& format) {
     if (format.isEmpty()) return db::plainNumber(value);
