@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace os {
+
+// What the system says of a process of this machine: whether it is known at all (false where
+// the system cannot be asked), whether it runs, and a mark of when it started (empty where the
+// system does not tell), by which a process id given again to a later process is told apart.
+struct ProcessState {
+    bool known = false;
+    bool running = false;
+    QString start;
+};
+
+ProcessState processState(qint64 pid);
+
+} // namespace os
