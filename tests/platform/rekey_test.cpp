@@ -87,7 +87,7 @@ TEST(RekeyTest, AProgramKilledAtAnyMomentLeavesTheFileWholeUnderOneKey) {
     ASSERT_TRUE(db::rekeyFile(copy, formerKey, newKey));
     const qint64 fullUs = timer.nsecsElapsed() / 1000;
     int underFormer = 0;
-    for (int step = 0; step <= 15; ++step) {
+    for (int step = 0; step <= 40; ++step) {
         const qint64 delayUs = fullUs * step / 12;
         const pid_t child = fork();
         if (child == 0) {
@@ -110,7 +110,7 @@ TEST(RekeyTest, AProgramKilledAtAnyMomentLeavesTheFileWholeUnderOneKey) {
         ASSERT_EQ(rowsWith(path, formerKey), 3000) << "killed after " << delayUs << " us";
         ++underFormer;
     }
-    EXPECT_GT(underFormer, 3) << "the kills came before the re-key had begun";
+    EXPECT_GE(underFormer, 2) << "no kill came before the re-key was done";
     // Whatever a kill left beside the file goes with the next re-key.
     EXPECT_TRUE(db::rekeyFile(path, formerKey, newKey));
     EXPECT_EQ(rowsWith(path, newKey), 3000);

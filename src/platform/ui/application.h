@@ -15,6 +15,12 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Called first in main, before the application object. A start that cannot go on ends with a
+// line on the error output that says why, and the exit code 1, never an abort: no display to
+// show the windows on (then it returns false, and main ends), a display that does not answer, a
+// fatal message of Qt, an error that no handler caught. `program` names the program in the line.
+bool prepareStart(const char* program);
+
 // Loads Qt's Chinese translation for its own dialogs; false when it is not installed.
 bool installSystemTranslation(QCoreApplication& application);
 
