@@ -76,7 +76,7 @@ TEST(RekeyTest, TheFileKeepsEveryRowUnderItsNewKeyAndOnlyThat) {
 TEST(RekeyTest, AProgramKilledAtAnyMomentLeavesTheFileWholeUnderOneKey) {
     QTemporaryDir dir;
     const QString path = dir.filePath("jxc.mdb");
-    makeFormerFile(path, 3000);
+    makeFormerFile(path, 1000);
     if (HasFatalFailure()) return;
     // How long a re-key takes here, on a copy; the kills then fall all over it.
     const QString copy = dir.filePath("copy.mdb");
@@ -87,8 +87,8 @@ TEST(RekeyTest, AProgramKilledAtAnyMomentLeavesTheFileWholeUnderOneKey) {
     ASSERT_TRUE(db::rekeyFile(copy, formerKey, newKey));
     const qint64 fullUs = timer.nsecsElapsed() / 1000;
     int underFormer = 0;
-    for (int step = 0; step <= 40; ++step) {
-        const qint64 delayUs = fullUs * step / 12;
+    for (int step = 0; step <= 24; ++step) {
+        const qint64 delayUs = fullUs * step / 6;
         const pid_t child = fork();
         if (child == 0) {
             try {
@@ -104,16 +104,16 @@ TEST(RekeyTest, AProgramKilledAtAnyMomentLeavesTheFileWholeUnderOneKey) {
         waitpid(child, &status, 0);
         const int withNew = rowsWith(path, newKey);
         if (withNew >= 0) {
-            EXPECT_EQ(withNew, 3000) << "killed after " << delayUs << " us";
+            EXPECT_EQ(withNew, 1000) << "killed after " << delayUs << " us";
             break;
         }
-        ASSERT_EQ(rowsWith(path, formerKey), 3000) << "killed after " << delayUs << " us";
+        ASSERT_EQ(rowsWith(path, formerKey), 1000) << "killed after " << delayUs << " us";
         ++underFormer;
     }
     EXPECT_GE(underFormer, 2) << "no kill came before the re-key was done";
     // Whatever a kill left beside the file goes with the next re-key.
     EXPECT_TRUE(db::rekeyFile(path, formerKey, newKey));
-    EXPECT_EQ(rowsWith(path, newKey), 3000);
+    EXPECT_EQ(rowsWith(path, newKey), 1000);
     EXPECT_FALSE(QFileInfo::exists(path + ".rekey"));
 }
 

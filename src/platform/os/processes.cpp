@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 #endif
 
 namespace os {
@@ -35,6 +36,12 @@ ProcessState processState(qint64 pid) {
     return {true, false, QString()};
 #else
     return {};
+#endif
+}
+
+void startAgain([[maybe_unused]] char** arguments) {
+#ifdef Q_OS_LINUX
+    ::execv("/proc/self/exe", arguments);
 #endif
 }
 

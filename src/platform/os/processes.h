@@ -15,4 +15,8 @@ struct ProcessState {
 
 ProcessState processState(qint64 pid);
 
+// Starts the running program again in the place of this process, with the arguments given (its
+// own, as main got them) and the environment as it stands. Returns only when it cannot.
+void startAgain(char** arguments);
+
 } // namespace os

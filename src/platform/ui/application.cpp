@@ -1,7 +1,10 @@
 #include "platform/ui/application.h"
 
+#include "platform/os/processes.h"
+
 #include <QDebug>
 #include <QLibraryInfo>
+#include <QThread>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,10 @@ public:
     const char* what() const noexcept override { return "unknown error"; }
 };
 const char* startingProgram = "brenmoor";
+char** startArguments = nullptr;
+// The tries at the display, counted across the program's own new starts.
+constexpr const char* startTriesVariable = "BRENMOOR_DISPLAY_TRIES";
+constexpr int startTries = 4;
 
 QByteArray displayName() {
     const QByteArray display = qgetenv("DISPLAY");
@@ -39,10 +46,24 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
         return;
     }
-    if (message.contains("platform plugin", Qt::CaseInsensitive))
+    if (message.contains("platform plugin", Qt::CaseInsensitive)) {
+        // Nothing is open yet: the program starts again in its own place, a little later.
+        const int tries = qEnvironmentVariableIntValue(startTriesVariable) + 1;
+        if (tries < startTries && startArguments) {
+            qputenv(startTriesVariable, QByteArray::number(tries));
+            std::fprintf(stderr, "%s：%s\n", startingProgram,
+                         QString("暂时无法连接图形显示 %1，稍后再试（第 %2 次）。")
+                             .arg(QString::fromLocal8Bit(displayName()))
+                             .arg(tries + 1)
+                             .toLocal8Bit()
+                             .constData());
+            QThread::msleep(300 * tries);
+            os::startAgain(startArguments);
+        }
         endWith(QString("无法连接图形显示 %1，程序的窗口无法显示，程序没有启动。请在桌面中启动本程序，"
                         "或检查显示设置（DISPLAY）。")
                     .arg(QString::fromLocal8Bit(displayName())));
+    }
     endWith("程序遇到无法继续的错误，已停止：" + message);
 }
 
@@ -62,8 +83,9 @@ void onTerminate() {
 
 } // namespace
 
-bool prepareStart(const char* program) {
+bool prepareStart(const char* program, char** argv) {
     startingProgram = program;
+    startArguments = argv;
     qInstallMessageHandler(onMessage);
     std::set_terminate(onTerminate);
     // Without a display the platform plugin would end the program with an abort after Qt's own
