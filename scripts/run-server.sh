@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the back-office program on a PostgreSQL database
+# Installs what is missing, builds the program it starts (the back office, or with "tillvane" as
+# the first argument the till) and what it needs, and starts it on a PostgreSQL database
 # of a local cluster (build/pgcluster, on a unix socket and 127.0.0.1 only), which it makes with
 # every table and its default rows on first use. The program runs from its own folder
 # build/serverhome and connects as a role of its own without superuser rights, whose random
@@ -7,7 +8,11 @@
 # superuser password stays in build/pgcluster, for administration only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+program=brenmoor
+case "${1:-}" in brenmoor | tillvane) program=$1; shift ;; esac
+. scripts/display.sh
+require_display run-server.sh "$program"
+bash scripts/setup.sh "$program" program_folder shipped_database import_templates makedb
 root=$PWD
 cluster=$root/build/pgcluster
 home=$root/build/serverhome
@@ -24,4 +29,4 @@ fi
 bash scripts/server-install.sh "$cluster" "$home" build/buildtools/makedb
 # The program reads its password file from its settings, never the superuser's.
 unset PGPASSFILE
-BRENMOOR_HOME=$home exec build/bin/brenmoor "$@"
+BRENMOOR_HOME=$home exec "build/bin/$program" "$@"

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     os::SingleInstanceGuard guard("vmbrenmoor");
     if (guard.anotherInstanceRuns()) return 0;
 
+    // A start that cannot go on says why, before any window.
+    if (!ui::prepareStart("brenmoor", argv)) return 1;
     ui::Application app(argc, argv);
     forms::installMessagePrompts();
     shell::installServerNotice();

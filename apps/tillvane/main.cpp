@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     os::SingleInstanceGuard guard("vmtillvane");
     if (guard.anotherInstanceRuns()) return 0;
 
+    // A start that cannot go on says why, before any window.
+    if (!ui::prepareStart("tillvane", argv)) return 1;
     ui::Application app(argc, argv);
     forms::installMessagePrompts();
     shell::installServerNotice();

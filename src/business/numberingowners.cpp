@@ -12,25 +12,19 @@
 #include "platform/db/transaction.h"
 #include "platform/db/writelocks.h"
 #include "platform/os/installsettings.h"
+#include "platform/os/processes.h"
 #include "schema/datamodule.h"
 #include "schema/tablelayouts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <signal.h>
-#include <sys/types.h>
-#endif
 
 namespace business {
 
@@ -57,39 +51,6 @@ QString utcNow() {
     return workstationClock()().toUTC().toString("yyyy-MM-dd hh:mm:ss");
 }
 
-// What the system says of a process: whether it runs, and when it started (clock ticks since
-// boot; empty where the system does not tell).
-struct ProcessMark {
-    bool known = false;
-    bool running = false;
-    QString start;
-};
-
-ProcessMark processMark(qint64 pid) {
-    if (pid <= 0) return {};
-#ifdef Q_OS_LINUX
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray text = stat.readAll();
-        // The name in parentheses may hold spaces; the fields after it are plain.
-        const int close = text.lastIndexOf(')');
-        if (close > 0) {
-            const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-            if (fields.size() > 19) {
-                const char state = fields[0].isEmpty() ? '?' : fields[0][0];
-                return {true, state != 'Z' && state != 'X', QString::fromLatin1(fields[19])};
-            }
-        }
-    }
-#endif
-#ifdef Q_OS_UNIX
-    if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) return {true, true, QString()};
-    return {true, false, QString()};
-#else
-    return {};
-#endif
-}
-
 struct Program {
     QString key;
     QString host;
@@ -111,7 +72,7 @@ const Program& thisProgram() {
         Program p;
         p.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         p.pid = QCoreApplication::applicationPid();
-        p.pidStart = processMark(p.pid).start;
+        p.pidStart = os::processState(p.pid).start;
         p.start = utcNow();
         return p;
     }();
@@ -217,7 +178,7 @@ bool programGone(const db::ResultSet& rows, int r) {
         const QString pidStart = rows.textAt(r, 3);
         // This process, under a key of an earlier one that had its number.
         if (pid == self.pid && (pidStart.isEmpty() || pidStart == self.pidStart)) return true;
-        const ProcessMark mark = processMark(pid);
+        const os::ProcessState mark = os::processState(pid);
         if (mark.known) {
             if (!mark.running) return true;
             // The system gave the number to a later process.

@@ -1,17 +1,14 @@
 #include "business/secrets.h"
 
+#include "platform/os/privatefiles.h"
 #include "platform/os/programfolder.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <fcntl.h>
 #include <sodium.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace business {
 
@@ -32,29 +29,24 @@ QByteArray readKeyFile(const QString& path) {
     return key;
 }
 
-// Made with O_EXCL and mode 0600 in one step, so the key is never readable by others and two
-// programs starting at once cannot both write one.
+// Made with mode 0600 only where none is there yet, so the key is never readable by others and
+// two programs starting at once cannot both write one.
 QByteArray secretKey() {
     requireSodium();
     const QString path = os::programPath("data/secret.key");
     if (QFileInfo::exists(path)) return readKeyFile(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray native = QFile::encodeName(path);
-    const int descriptor = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
-    if (descriptor < 0) {
-        if (errno == EEXIST) return readKeyFile(path);
-        throw std::runtime_error("cannot create the secret key file");
-    }
     QByteArray key(int(crypto_secretbox_KEYBYTES), '\0');
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(key.data()));
-    const ssize_t written = ::write(descriptor, key.constData(), size_t(key.size()));
-    const bool synced = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    if (written != key.size() || !synced) {
-        QFile::remove(path);
-        throw std::runtime_error("cannot write the secret key file");
+    switch (os::writeNewPrivateFile(path, key)) {
+    case os::NewPrivateFile::Written:
+        return key;
+    case os::NewPrivateFile::AlreadyThere:
+        return readKeyFile(path);
+    case os::NewPrivateFile::Failed:
+        break;
     }
-    return key;
+    throw std::runtime_error("cannot write the secret key file");
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "schema/datamodule.h"
+#include "schema/datafiles.h"
 #include "schema/textlimits.h"
 
 #include "platform/db/error.h"
+#include "platform/db/onlinebackup.h"
 #include "platform/db/serverdatabases.h"
 #include "platform/db/transaction.h"
 #include "platform/os/installsettings.h"
+#include "platform/os/privatefiles.h"
 #include "platform/os/programfolder.h"
 #include "platform/os/usermessage.h"
 #include "platform/sheet/workbook.h"
@@ -39,6 +42,7 @@ TF_DataModule& module() {
 
 std::function<void(const QString&)> errorBox;
 std::function<void()> restoreOffer;
+std::function<bool(const QString&)> startRestore;
 
 void showError(const QString& text) {
     if (errorBox)
@@ -60,7 +64,40 @@ void requireFileName(const QString& fileName) {
         throw db::DbError(db::DbError::Kind::Usage, "not a file name inside data/: " + fileName);
 }
 
+// Why the database file does not open, for the operator at start: whichever of damage, a cut, a
+// file of something else or a wrong key it is, the engine cannot tell them apart on the first
+// page.
+QString unopenableMessage(const db::DbError& error) {
+    if (error.kind() == db::DbError::Kind::Corrupt)
+        return "数据库文件“jxc.mdb”已损坏（或不完整），无法打开。";
+    return "数据库文件“jxc.mdb”无法打开：该文件已损坏或不完整，或不是本系统的数据库"
+           "（也可能是设置文件 settings.ini 中的数据库密码不正确）。";
+}
+
 } // namespace
+
+void openDataFile(db::Connection& connection, const QString& path) {
+    const QString key = os::InstallSettings::databasePassword();
+    try {
+        connection.open(path, key);
+        return;
+    } catch (const db::DbError& error) {
+        const QString former = os::InstallSettings::defaultDatabasePassword;
+        if (error.kind() != db::DbError::Kind::NotADatabase || key.isEmpty() || key == former) throw;
+        bool rekeyed = false;
+        try {
+            rekeyed = db::rekeyFile(path, former, key);
+        } catch (const db::DbError& failure) {
+            // Another program has it open: it opens as it is, and gets its key at a later start.
+            qWarning("%s keeps the shipped key for now: %s", qPrintable(QFileInfo(path).fileName()),
+                     qPrintable(failure.detail().isEmpty() ? failure.message() : failure.detail()));
+            connection.open(path, former);
+            return;
+        }
+        if (!rekeyed) throw;
+    }
+    connection.open(path, key);
+}
 
 TF_DataModule::TF_DataModule()
     : QueryTmp("QueryTmp", &ADOConn), QueryTmp2("QueryTmp2", &ADOConn), QuerySelect("QuerySelect", &ADOConn),
@@ -96,7 +133,19 @@ void TF_DataModule::DataModuleCreate() {
     // A settings file made by hand keeps the mode it was made with: one that holds a password
     // and that others can read becomes the owner's only before its password is used.
     const bool restricted = os::InstallSettings::restrictIfSecretsExposed();
-    connectDatabase("jxc.mdb");
+    // The folder of the database files, its key and its logs is its owner's only.
+    const bool onFile = os::InstallSettings::databaseServer().isEmpty();
+    if (onFile) os::restrictToOwner(os::programPath("data"));
+    try {
+        connectDatabase("jxc.mdb");
+    } catch (const db::DbError& error) {
+        // A file that does not open is not opened again to be restored: the backup goes into a
+        // new file, and the start goes on with it.
+        const bool unopenable =
+            error.kind() == db::DbError::Kind::NotADatabase || error.kind() == db::DbError::Kind::Corrupt;
+        if (!onFile || !unopenable || !startRestore || !startRestore(unopenableMessage(error))) throw;
+        connectDatabase("jxc.mdb");
+    }
     if (!restricted) return;
     try {
         db::Transaction transaction(ADOConn);
@@ -169,6 +218,10 @@ void setErrorBox(std::function<void(const QString& text)> show) {
     errorBox = std::move(show);
 }
 
+void setStartRestore(std::function<bool(const QString& reason)> restore) {
+    startRestore = std::move(restore);
+}
+
 void setRestoreOffer(std::function<void()> offer) {
     restoreOffer = std::move(offer);
 }
@@ -237,7 +290,7 @@ void connectDatabase(const QString& fileName) {
         db::setServerWaits(std::min(5000, bound), bound, std::max(120 * 1000, 2 * bound));
     }
     if (server.isEmpty())
-        dm.ADOConn.open(os::programPath("data/" + fileName), os::InstallSettings::databasePassword());
+        openDataFile(dm.ADOConn, os::programPath("data/" + fileName));
     else if (fileName.compare("jxc.mdb", Qt::CaseInsensitive) == 0)
         dm.ADOConn.openServer(server, os::InstallSettings::databaseServerPassword());
     else if (db::isPlainDatabaseName(fileName))
@@ -265,7 +318,7 @@ void connectCatalog() {
     // workstation reads the same list.
     const QString server = os::InstallSettings::databaseServer();
     if (server.isEmpty())
-        dm.ADOConnZT.open(os::programPath("data/codeinfo.dll"), os::InstallSettings::databasePassword());
+        openDataFile(dm.ADOConnZT, os::programPath("data/codeinfo.dll"));
     else
         dm.ADOConnZT.openServer(server, os::InstallSettings::databaseServerPassword());
 }

@@ -15,6 +15,7 @@
 #include "platform/os/programfolder.h"
 #include "schema/accountsetcatalog.h"
 #include "schema/creator.h"
+#include "schema/datafiles.h"
 #include "schema/datamodule.h"
 #include "schema/indexes.h"
 #include "schema/tablelayouts.h"
@@ -213,7 +214,9 @@ void restoreServerSet(const QString& fileName, const QString& backupPath, const 
     db::Connection set;
     openServerSet(set, database);
     try {
-        db::copyDatabaseFrom(set, backupPath, key, accountTables());
+        db::copyDatabaseFrom(
+            set, backupPath, key, accountTables(), std::nullopt,
+            [](db::Connection& database) { return schema::missingIndexStatements(database); });
     } catch (const db::DbError& error) {
         throw AccountSetError("数据库复制失败：" + error.message());
     }
@@ -230,7 +233,7 @@ void copyDatabase(const QString& sourcePath, const QString& targetPath) {
     // account tables before it takes the target's name.
     const QString password = os::InstallSettings::databasePassword();
     db::Connection source;
-    source.open(sourcePath, password);
+    schema::openDataFile(source, sourcePath);
     try {
         db::copyDatabaseTo(source, targetPath, password, accountTables());
     } catch (const db::DbError& error) {

@@ -8,7 +8,9 @@
 #include "platform/db/transaction.h"
 #include "platform/os/installsettings.h"
 #include "platform/os/programfolder.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/messages.h"
+#include "schema/datafiles.h"
 #include "schema/datamodule.h"
 #include "schema/indexes.h"
 
@@ -63,6 +65,11 @@ QString restoreReason(const std::exception& error) {
     }
     qWarning("restore failed: %s", dbError ? qPrintable(dbError->message()) : error.what());
     return "读写数据库时出错，没有恢复。请检查备份文件和数据库所在的文件夹后再试。";
+}
+
+// The indexes a restored server database lacks, made in the restore's transaction.
+QStringList missingIndexes(db::Connection& database) {
+    return schema::missingIndexStatements(database);
 }
 
 QString backupFolderSetting() {
@@ -179,17 +186,29 @@ const QStringList& accountTables() {
 
 namespace {
 
+QString damagedBackupMessage(const QString& path) {
+    return QString(
+               "恢复失败，所选备份文件“%1”已损坏（不完整或被截断），不能恢复！\r\n\r\n请选择另一个备份文件。")
+        .arg(QFileInfo(path).fileName());
+}
+
 // The key that opens the backup (see restoreFileKey) and the backup's tables.
 QStringList openedBackupTables(const QString& path, QString* openedWith) {
+    // A backup made before the installation had a key of its own is under the shipped one.
     QStringList keys{os::InstallSettings::backupKey()};
-    if (!keys.contains(os::InstallSettings::databasePassword()))
-        keys << os::InstallSettings::databasePassword();
+    for (const QString& key :
+         {os::InstallSettings::databasePassword(), QString(os::InstallSettings::defaultDatabasePassword)})
+        if (!keys.contains(key)) keys << key;
     for (const QString& key : std::as_const(keys)) {
         try {
             const QStringList tables = db::checkDatabaseFile(path, key);
             *openedWith = key;
             return tables;
         } catch (const db::DbError& error) {
+            // A backup cut short or damaged after its first page is not one of another key: its
+            // first page opens with the key.
+            if (error.kind() == db::DbError::Kind::NotADatabase && db::firstPageOpensWith(path, key))
+                throw BackupError(damagedBackupMessage(path));
             if (error.kind() != db::DbError::Kind::NotADatabase || !db::looksEncrypted(path))
                 throw BackupError("恢复失败，所选文件不能用数据库密码打开，或不是完好的数据库文件！\r\n\r\n" +
                                   restoreReason(error));
@@ -218,6 +237,17 @@ void requireAccountTables(const QStringList& tables) {
     for (const QString& table : accountTables())
         if (!tables.contains(table, Qt::CaseInsensitive))
             throw BackupError("恢复失败，所选文件不是本系统的数据库备份（缺少数据表 " + table + "）！");
+}
+
+// The restored rows may predate this program's own row among the running programs.
+void registerAfterRestore() {
+    try {
+        db::Transaction transaction(schema::database());
+        business::keepThisProgramRegistered();
+        transaction.commit();
+    } catch (const std::exception& error) {
+        qWarning("the program's row was not written after the restore: %s", error.what());
+    }
 }
 
 } // namespace
@@ -254,6 +284,14 @@ QString restoreDatabase(const QString& path, const QDateTime& moment, const std:
         backupKey = checkRestoreFile(path);
     }
     db::Connection& connection = accountConnection();
+    if (!connection.isOpen() && os::InstallSettings::databaseServer().isEmpty()) {
+        // Closed as it did not open (cut short, damaged from its first page): nothing of it can
+        // be backed up, and it is kept as it lies.
+        const QString kept = restoreUnopenedDatabase(path, moment, backupKey);
+        schema::connectDatabase("jxc.mdb");
+        registerAfterRestore();
+        return kept;
+    }
     const QString fileInUse = QFileInfo(connection.path()).fileName();
     const bool onServer = !connection.handle();
     // A damaged file, or one whose folder was removed, is not written into: the backup becomes
@@ -297,7 +335,7 @@ QString restoreDatabase(const QString& path, const QDateTime& moment, const std:
     if (!intoNewFile) {
         try {
             db::copyDatabaseFrom(connection, path, backupKey, accountTables(),
-                                 onServer ? std::nullopt : std::optional<QString>(password));
+                                 onServer ? std::nullopt : std::optional<QString>(password), missingIndexes);
         } catch (const db::DbError& error) {
             // Onto a server the restore rolled back; a file whose own pages fail to take the
             // backup's is replaced by a new one.
@@ -322,15 +360,52 @@ QString restoreDatabase(const QString& path, const QDateTime& moment, const std:
     // The file is opened again as restored; the server's connection reads the restored rows as
     // it stands.
     if (!onServer) schema::connectDatabase(fileInUse.isEmpty() ? QString("jxc.mdb") : fileInUse);
-    // The restored rows may predate this program's own row among the running programs.
-    try {
-        db::Transaction transaction(schema::database());
-        business::keepThisProgramRegistered();
-        transaction.commit();
-    } catch (const std::exception& error) {
-        qWarning("the program's row was not written after the restore: %s", error.what());
-    }
+    registerAfterRestore();
     return before;
+}
+
+QString restoreUnopenedDatabase(const QString& path, const QDateTime& moment,
+                                const std::optional<QString>& key) {
+    QString backupKey;
+    if (key) {
+        backupKey = *key;
+        checkRestoreFile(path, backupKey);
+    } else {
+        backupKey = checkRestoreFile(path);
+    }
+    const QString database = os::programPath("data/jxc.mdb");
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(database).absoluteFilePath())
+        throw BackupError("恢复失败，所选文件就是无法打开的数据库文件本身，请选择一个备份文件！");
+    try {
+        return db::replaceUnopenedDatabaseFile(
+            database, path, backupKey, os::InstallSettings::databasePassword(), accountTables(), moment);
+    } catch (const std::exception& error) {
+        throw BackupError("恢复失败！\r\n\r\n" + restoreReason(error));
+    }
+}
+
+bool offerRestoreAtStart(const QString& reason) {
+    QString question = reason + "\r\n\r\n是否现在从备份恢复数据库？备份将写入一个新的数据库文件，"
+                                "无法打开的文件保留在原文件夹中（jxc.mdb.damaged-日期-时间）。";
+    while (ui::askYesNo(question)) {
+        const QString chosen = ui::chooseOpenFile("选择备份文件", QString(), os::programFolder());
+        if (chosen.isEmpty()) return false;
+        try {
+            const QString kept = restoreUnopenedDatabase(chosen);
+            ui::showInfo(kept.isEmpty() ? QString("恢复完成！")
+                                        : "恢复完成！\r\n\r\n无法打开的数据库文件保留在：" +
+                                              QDir::toNativeSeparators(kept));
+            return true;
+        } catch (const BackupError& error) {
+            ui::showRefusal(error.message());
+        }
+        question = "是否选择另一个备份文件恢复数据库？";
+    }
+    return false;
+}
+
+void installStartRestore() {
+    schema::setStartRestore(offerRestoreAtStart);
 }
 
 } // namespace shell

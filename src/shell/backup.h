@@ -96,4 +96,18 @@ QString checkRestoreFile(const QString& path);
 QString restoreDatabase(const QString& path, const QDateTime& moment = QDateTime::currentDateTime(),
                         const std::optional<QString>& key = std::nullopt);
 
+// The restore at start of an embedded database file that does not open (damaged from its first
+// page, cut, not a database): the chosen file is checked as above and written into a new file
+// of the database's name without a page of the old file read; the old file is kept beside it as
+// "jxc.mdb.damaged-<date>-<time>", whose path is returned (empty when there was none). Raises
+// BackupError, having changed nothing, when the file is refused or cannot be written.
+QString restoreUnopenedDatabase(const QString& path, const QDateTime& moment = QDateTime::currentDateTime(),
+                                const std::optional<QString>& key = std::nullopt);
+
+// What the back office does at start when its database file does not open: it says so and
+// offers the restore above from a chosen backup. Returns whether the database was restored (the
+// start then goes on); false when the operator declined. Installed by installStartRestore.
+bool offerRestoreAtStart(const QString& reason);
+void installStartRestore();
+
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/shellforms.h"
 
 #include "shell/adminforms.h"
+#include "shell/backup.h"
 #include "shell/bbsj.h"
 #include "shell/coreforms.h"
 #include "shell/maintenanceforms.h"
@@ -13,6 +14,7 @@ namespace shell {
 
 void registerShellForms() {
     registerCoreShellForms();
+    installStartRestore();
     ui::FormRegistry& registry = ui::FormRegistry::instance();
     registry.add<TF_Bbsj>("TF_Bbsj");
     registry.add<TF_Tmdy>("TF_Tmdy");

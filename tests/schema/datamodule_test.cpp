@@ -143,7 +143,8 @@ TEST_F(UnreadableDatabaseTest, AnAccountDatabaseThatCannotBeUsedEndsTheProgramSa
                           QString(programEndsMessage)});
     // An empty file is refused before the engine writes its header into it.
     EXPECT_EQ(startingOn(path(""), QByteArray()),
-              QStringList{"数据库文件“jxc.mdb”是空的（0字节），不是本系统的数据库。" + QString(programEndsMessage)});
+              QStringList{"数据库文件“jxc.mdb”是空的（0字节），不是本系统的数据库。" +
+                          QString(programEndsMessage)});
     EXPECT_EQ(QFileInfo(path("data/jxc.mdb")).size(), 0);
 
     // The same for another account set, whose file name is not jxc.mdb.
@@ -194,9 +195,12 @@ TEST_F(DataModuleTest, ADamagedDatabaseIsShownWithTheOfferOfTheRestoreAndTheProg
     EXPECT_FALSE(F_DataModule->fatalErrorShown());
 }
 
-TEST_F(UnreadableDatabaseTest, PasswordSettingIsCreatedWithTheDefaultAndReadableByItsOwnerOnly) {
+TEST_F(UnreadableDatabaseTest, PasswordSettingIsCreatedWithAKeyOfItsOwnAndReadableByItsOwnerOnly) {
     QFile::remove(os::InstallSettings::filePath());
-    EXPECT_EQ(os::InstallSettings::databasePassword(), "qv7315");
+    const QString key = os::InstallSettings::databasePassword();
+    EXPECT_NE(key, QString(os::InstallSettings::defaultDatabasePassword));
+    EXPECT_GE(key.size(), 32);
+    EXPECT_EQ(os::InstallSettings::databasePassword(), key) << "kept in the settings";
     const auto permissions = QFile::permissions(os::InstallSettings::filePath());
     EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
     EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));

@@ -427,6 +427,31 @@ TEST_F(BackupTest, ABackupOfAFileRestoresOntoTheServerWithEveryTableEqual) {
     EXPECT_EQ(previous.select("select count(*) from jxc_goods where g_sn = '40000001'").value(0).toInt(), 1);
 }
 
+// A restore onto a server database that lacks tables (a new company database, or one whose tables
+// went) makes them with every index they have elsewhere, in the restore's own transaction: the
+// other workstations never work on tables with their keys only.
+TEST_F(BackupTest, ARestoreOntoAServerThatLacksTablesMakesEveryIndexOfThem) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "the file is restored page by page";
+    addVariedRows(connection());
+    const QString made = shell::backupCurrentDatabase(folder, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    QStringList indexes = connection().indexNames();
+    indexes.sort();
+    ASSERT_TRUE(schema::missingIndexStatements(connection()).isEmpty());
+    for (const char* table : {"jxc_goodslist", "jxc_kcsp", "jxc_xjyh", "jxc_khbj", "jxc_rksp"})
+        schema::execSQL(QString("drop table %1").arg(table));
+    ASSERT_LT(connection().indexNames().size(), indexes.size());
+
+    shell::restoreDatabase(made, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    QStringList restored = connection().indexNames();
+    restored.sort();
+    EXPECT_EQ(restored, indexes);
+    EXPECT_TRUE(schema::missingIndexStatements(connection()).isEmpty())
+        << schema::missingIndexStatements(connection()).join("; ").toStdString();
+    db::Connection file;
+    file.open(made, os::InstallSettings::backupKey());
+    expectEqualTables(connection(), file);
+}
+
 TEST_F(BackupTest, ARestoreOntoTheServerThatFailsHalfWayLeavesTheDatabaseAsItWas) {
     if (!testing_support::onServer()) GTEST_SKIP() << "the file is restored page by page, not by rows";
     const QString made = shell::backupCurrentDatabase(folder, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));

@@ -158,7 +158,7 @@ protected:
         SKIP_ON_SERVER("damage is the database file's");
         AdminTest::SetUp();
         logInAs("admin");
-        const QString password = os::InstallSettings::defaultDatabasePassword;
+        const QString password = "the key of this installation";
         os::InstallSettings::setDatabasePassword(password);
         connection().close();
         db::writeDatabaseFile(path("data/jxc.mdb"), QString(), path("data/encrypted.mdb"), password);
@@ -187,7 +187,7 @@ TEST_P(EncryptedDamageTest, TheRestoreFormBringsBackAGoodBackupIntoANewFileThatT
     schema::execSQL({"insert into jxc_goods (g_sn, g_name) values (?, ?)", {"LATER", "备份之后"}});
     // The till works on the same file meanwhile.
     db::Connection till;
-    till.open(path("data/jxc.mdb"), os::InstallSettings::defaultDatabasePassword);
+    till.open(path("data/jxc.mdb"), os::InstallSettings::databasePassword());
     ASSERT_EQ(till.select("select count(*) from jxc_goods").value(0).toInt(), before + 1);
     connection().execScript("PRAGMA wal_checkpoint(TRUNCATE)");
 
@@ -255,7 +255,7 @@ TEST_P(EncryptedDamageTest, TheRestoreFormBringsBackAGoodBackupIntoANewFileThatT
     EXPECT_EQ(checked.outcome, business::CheckOutcome::Posted) << messages_.texts().join("|").toStdString();
     EXPECT_EQ(schema::getValue("select g_kc from jxc_goods where g_sn = 'D00001'"), "3");
     db::Connection reopened;
-    reopened.open(path("data/jxc.mdb"), os::InstallSettings::defaultDatabasePassword);
+    reopened.open(path("data/jxc.mdb"), os::InstallSettings::databasePassword());
     EXPECT_EQ(reopened.select("select count(*) from jxc_jhd where j_status = 1").value(0).toInt(), 1);
 }
 

@@ -1,4 +1,5 @@
 #include "support/fixture.h"
+#include "support/tables.h"
 
 #include "platform/db/error.h"
 #include "platform/os/installsettings.h"
@@ -11,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
@@ -229,6 +231,35 @@ void DatabaseTest::TearDown() {
         serverDatabase_.clear();
     }
     ProgramFolderTest::TearDown();
+}
+
+// Every table of a database, each row as the program reads it (NULL told from empty text), in
+// the order of its key.
+QMap<QString, QStringList> everyTable(db::Connection& c) {
+    QMap<QString, QStringList> tables;
+    for (const QString& table : c.tableNames()) {
+        const bool keyed = c.columnExists(table, "id");
+        const db::ResultSet rows =
+            c.select(QString("select * from %1%2").arg(table, keyed ? " order by id" : QString()));
+        QStringList texts;
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < rows.columnCount(); ++col)
+                cells << rows.columns().at(col).name.toLower() + "=" +
+                             (rows.valueAt(r, col).isNull() ? QString("<null>") : rows.textAt(r, col));
+            texts << cells.join("|");
+        }
+        if (!keyed) texts.sort();
+        tables.insert(table.toLower(), texts);
+    }
+    return tables;
+}
+
+void expectEqualTables(db::Connection& got, db::Connection& want) {
+    const QMap<QString, QStringList> a = everyTable(got), b = everyTable(want);
+    EXPECT_EQ(a.keys(), b.keys());
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        EXPECT_EQ(a.value(it.key()), it.value()) << "table " << it.key().toStdString();
 }
 
 } // namespace testing_support

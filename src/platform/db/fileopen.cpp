@@ -16,6 +16,20 @@ int execText(sqlite3* handle, const QByteArray& sql) {
     return sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
 }
 
+// A database holds the company's books: its file is its owner's only, and so are its log and
+// shared memory, which the engine makes with the file's mode.
+void restrictToOwner(const QString& path) {
+    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = path + suffix;
+        if (!QFileInfo(file).isFile()) continue;
+        const QFileDevice::Permissions now = QFile::permissions(file);
+        if (now & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                   QFileDevice::WriteOther))
+            QFile::setPermissions(file, now & (own | QFileDevice::ReadUser | QFileDevice::WriteUser));
+    }
+}
+
 } // namespace
 
 OpenedFile openFile(const QString& path, int flags, const QString& password, int busyTimeoutMs,
@@ -43,6 +57,7 @@ OpenedFile openFile(const QString& path, int flags, const QString& password, int
             opened.step = "open";
             return opened;
         }
+        if (i == 0 && (flags & SQLITE_OPEN_READWRITE)) restrictToOwner(path);
         sqlite3_busy_timeout(opened.handle, busyTimeoutMs);
         // Otherwise a like whose pattern is bound makes the engine compile its statement again at
         // every run, as it plans around the pattern's value; no index of ours serves a case-blind

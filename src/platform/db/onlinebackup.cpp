@@ -9,10 +9,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <sqlite3.h>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace db {
 
@@ -85,6 +90,7 @@ public:
         QFile empty(target);
         if (!empty.open(QIODevice::WriteOnly))
             throw DbError(DbError::Kind::Statement, QString("cannot write file '%1'").arg(target));
+        empty.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         empty.close();
         const QByteArray file = target.toUtf8(), key = password.toUtf8();
         sqlite3_stmt* attach = nullptr;
@@ -281,6 +287,16 @@ QString copyNotWrittenMessage(DbError::Kind kind, const QString& target) {
         .arg(folder, file);
 }
 
+// A rename is on the disk once the folder is.
+void syncFolder([[maybe_unused]] const QString& folder) {
+#ifdef Q_OS_UNIX
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+#endif
+}
+
 void requireTables(const QStringList& tables, const QStringList& required, const QString& path) {
     for (const QString& table : required)
         if (!tables.contains(table, Qt::CaseInsensitive))
@@ -360,7 +376,8 @@ QStringList checkDatabaseFile(const QString& path, const QString& password) {
 }
 
 void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QString& password,
-                      const QStringList& requiredTables, const std::optional<QString>& targetPassword) {
+                      const QStringList& requiredTables, const std::optional<QString>& targetPassword,
+                      const MissingIndexes& missingIndexes) {
     requireIdle(target, "restore");
     QTemporaryDir folder;
     const QString copy = privateCopy(folder, sourcePath);
@@ -372,7 +389,7 @@ void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QStri
         source.close();
         Connection backup;
         backup.open(copy, password);
-        restoreServerFromFile(target, backup);
+        restoreServerFromFile(target, backup, missingIndexes);
         return;
     }
     const int pageSize = detail::pageSizeOf(target.handle());
@@ -432,27 +449,24 @@ bool renameFile(const QString& from, const QString& to) {
 
 } // namespace
 
-QString replaceDatabaseFile(Connection& target, const QString& sourcePath, const QString& sourceKey,
-                            const QString& password, const QStringList& requiredTables,
-                            const QDateTime& moment) {
-    requireIdle(target, "restore");
-    if (!target.handle())
-        throw DbError(DbError::Kind::Usage, "restore into a new file: the database is on a server");
-    const QFileInfo database(target.path());
-    const QString path = database.absoluteFilePath();
+namespace {
+
+// The restore into a new file of the database at `path` (see replaceDatabaseFile); `old`, when
+// given, is a handle of the file there, whose writer lock keeps other programs' writes out
+// while the names change.
+QString replaceFileAt(const QString& path, sqlite3* old, const QString& sourcePath, const QString& sourceKey,
+                      const QString& password, const QStringList& requiredTables, const QDateTime& moment) {
     // A data folder removed under the program is made again for the restored file.
-    QDir().mkpath(database.absolutePath());
-    if (!folderTakesFiles(database.absolutePath()))
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    if (!folderTakesFiles(folder))
         throw DbError(DbError::Kind::FolderNotWritable,
                       copyNotWrittenMessage(DbError::Kind::FolderNotWritable, path));
     const QString restoring = path + ".restoring";
     writeDatabaseFile(sourcePath, sourceKey, restoring, password, requiredTables);
 
-    // Other programs write nothing into the old file while the names change, where its writer
-    // lock can still be taken (a damaged first page refuses it).
-    sqlite3* old = target.handle();
-    const bool locked = target.filePlace() == Connection::FilePlace::InPlace &&
-                        sqlite3_exec(old, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // A damaged first page refuses the lock: the names change all the same.
+    const bool locked = old && sqlite3_exec(old, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     const auto unlock = [&] {
         if (locked) sqlite3_exec(old, "ROLLBACK", nullptr, nullptr, nullptr);
     };
@@ -486,9 +500,119 @@ QString replaceDatabaseFile(Connection& target, const QString& sourcePath, const
                       copyNotWrittenMessage(DbError::Kind::FolderNotWritable, path), QString(),
                       QString("cannot rename '%1'").arg(restoring));
     }
+    syncFolder(folder);
+    return keptFile ? aside : QString();
+}
+
+} // namespace
+
+QString replaceDatabaseFile(Connection& target, const QString& sourcePath, const QString& sourceKey,
+                            const QString& password, const QStringList& requiredTables,
+                            const QDateTime& moment) {
+    requireIdle(target, "restore");
+    if (!target.handle())
+        throw DbError(DbError::Kind::Usage, "restore into a new file: the database is on a server");
+    // Other programs write nothing into the old file while the names change, where its writer
+    // lock can still be taken.
+    sqlite3* old = target.filePlace() == Connection::FilePlace::InPlace ? target.handle() : nullptr;
+    const QString kept = replaceFileAt(QFileInfo(target.path()).absoluteFilePath(), old, sourcePath,
+                                       sourceKey, password, requiredTables, moment);
     // Closing gives up the lock; the old file's log stays beside it under its new name.
     target.close();
-    return keptFile ? aside : QString();
+    return kept;
+}
+
+QString replaceUnopenedDatabaseFile(const QString& path, const QString& sourcePath, const QString& sourceKey,
+                                    const QString& password, const QStringList& requiredTables,
+                                    const QDateTime& moment) {
+    return replaceFileAt(QFileInfo(path).absoluteFilePath(), nullptr, sourcePath, sourceKey, password,
+                         requiredTables, moment);
+}
+
+bool rekeyFile(const QString& path, const QString& formerKey, const QString& key) {
+    // One program gives a file its key; a second one waits, then finds it done.
+    QLockFile lock(path + ".rekey.lock");
+    lock.setStaleLockTime(60000);
+    if (!lock.tryLock(busyTimeoutMs))
+        throw DbError(DbError::Kind::Busy, QString("another program is giving '%1' its key").arg(path));
+    {
+        const detail::OpenedFile done =
+            detail::openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, key, busyTimeoutMs);
+        const int rc = done.rc;
+        if (done.handle) sqlite3_close(done.handle);
+        if (rc == SQLITE_OK) return true;
+    }
+    FileHandle old;
+    try {
+        old.open(path, formerKey, false);
+    } catch (const DbError& error) {
+        if (error.kind() == DbError::Kind::NotADatabase) return false;
+        throw;
+    }
+    // The log goes into the file first, so that every committed row is in what is copied and no
+    // log of the former file is left beside the new one (the engine refuses while another
+    // program has the file open).
+    QStringList mode;
+    try {
+        mode = old.column("PRAGMA journal_mode=DELETE", path);
+    } catch (const DbError&) {
+        // Refused as busy: told below.
+    }
+    if (mode != QStringList{"delete"})
+        throw DbError(DbError::Kind::Busy, QString("'%1' is open in another program").arg(path));
+    const QStringList tables = old.tableNames(path);
+    const QString version = old.column("PRAGMA data_version", path).value(0);
+    const QString partial = path + ".rekey";
+    removeWithCompanions(partial);
+    try {
+        old.exportTo(partial, key, detail::pageSizeOf(old.handle()), path);
+        {
+            FileHandle check;
+            check.open(partial, key, false);
+            check.requireReadable(partial);
+            check.requireIntact(partial);
+            if (check.tableNames(partial) != tables)
+                throw DbError(DbError::Kind::Statement, "the file with its new key lacks tables: " + partial);
+        }
+        removeWithCompanions(partial + "-journal");
+        // No other program wrote meanwhile, and none writes until the new file has the name.
+        if (sqlite3_exec(old.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            old.column("PRAGMA data_version", path).value(0) != version)
+            throw DbError(DbError::Kind::Busy, QString("'%1' was written while it got its key").arg(path));
+        // Until this step the file is as it was under its former key; rename() replaces it whole.
+        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0)
+            throw DbError(DbError::Kind::FolderNotWritable,
+                          copyNotWrittenMessage(DbError::Kind::FolderNotWritable, path));
+        syncFolder(QFileInfo(path).absolutePath());
+    } catch (...) {
+        removeWithCompanions(partial);
+        throw;
+    }
+    return true;
+}
+
+bool firstPageOpensWith(const QString& path, const QString& key) {
+    if (key.isEmpty()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QTemporaryDir folder;
+    if (!folder.isValid()) return false;
+    // The page sizes the program has made files with, 4 KiB now and 1 KiB before.
+    for (const int pageSize : {detail::filePageSize, 1024}) {
+        if (file.size() < pageSize || !file.seek(0)) continue;
+        const QString copy = folder.filePath(QString("page%1.db").arg(pageSize));
+        {
+            QFile page(copy);
+            if (!page.open(QIODevice::WriteOnly) || page.write(file.read(pageSize)) != pageSize) continue;
+        }
+        const detail::OpenedFile opened =
+            detail::openFile(copy, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, key, busyTimeoutMs);
+        if (opened.handle) sqlite3_close(opened.handle);
+        // Past its first page the copy holds nothing: a read that gets there finds it damaged,
+        // which is more than a wrong key gets.
+        if ((opened.rc & 0xff) != SQLITE_NOTADB && (opened.rc & 0xff) != SQLITE_CANTOPEN) return true;
+    }
+    return false;
 }
 
 bool looksEncrypted(const QString& path) {
@@ -526,7 +650,9 @@ void copyDamagedFileTo(Connection& source, const QString& targetPath) {
         const QString partial = targetPath + suffix + ".part";
         QFile::remove(partial);
         copied << partial;
-        if (!QFile::copy(from, partial)) {
+        const bool copiedWhole = QFile::copy(from, partial);
+        QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!copiedWhole) {
             removeCopies();
             throw DbError(DbError::Kind::Statement,
                           QString("文件“%1”没有写成（文件夹“%2”），磁盘空间可能不足。")

@@ -40,9 +40,11 @@ QStringList checkDatabaseFile(const QString& path, const QString& password);
 // server's in one transaction (see serverbackup.h): all of them, or none on a failure.
 // A backup under another key than the target's (`targetPassword`, when given) is first
 // written row by row into a private file of the target's key.
+// Onto a server `missingIndexes` gives the indexes to make in the restore's transaction.
 void copyDatabaseFrom(Connection& target, const QString& sourcePath, const QString& password,
                       const QStringList& requiredTables = QStringList(),
-                      const std::optional<QString>& targetPassword = std::nullopt);
+                      const std::optional<QString>& targetPassword = std::nullopt,
+                      const MissingIndexes& missingIndexes = {});
 
 // Writes the database of the backup file at `sourcePath` (opened with `sourceKey`) into a new
 // file at `targetPath` protected with `password`, of the program's page size, checked to open,
@@ -62,6 +64,26 @@ void writeDatabaseFile(const QString& sourcePath, const QString& sourceKey, cons
 QString replaceDatabaseFile(Connection& target, const QString& sourcePath, const QString& sourceKey,
                             const QString& password, const QStringList& requiredTables,
                             const QDateTime& moment);
+
+// Gives the file database at `path`, which opens with `formerKey`, the key `key` (its pages
+// and rows as they are). Returns false, changing nothing, when the file opens with neither key.
+// A program killed at any moment leaves the file whole under one of the two keys: the file is
+// written anew beside it under a temporary name, checked and flushed, and takes the name in one
+// step while no other program writes. Another program that has the file open, or writes into
+// it meanwhile, makes it raise DbError::Kind::Busy, having changed nothing.
+bool rekeyFile(const QString& path, const QString& formerKey, const QString& key);
+
+// The same for a database file at `path` that does not open (damaged from its first page, cut,
+// not a database, gone): the backup becomes a new file there without a page of that file read,
+// and the file is kept beside it as above. Returns the kept file's path (empty when none).
+QString replaceUnopenedDatabaseFile(const QString& path, const QString& sourcePath, const QString& sourceKey,
+                                    const QString& password, const QStringList& requiredTables,
+                                    const QDateTime& moment);
+
+// Whether the first page of an encrypted file opens with the key, whatever follows it: a backup
+// cut short or damaged after its first page opens so with its own key, one under another key
+// does not.
+bool firstPageOpensWith(const QString& path, const QString& key);
 
 // Whether a file that does not open as a database reads as an encrypted one would: whole pages
 // of bytes that look random. A backup under another key looks so; a file of text or of one

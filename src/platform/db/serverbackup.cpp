@@ -171,7 +171,7 @@ void fillFileFromServer(Connection& server, const QString& filePath, const QStri
     file.close();
 }
 
-void restoreServerFromFile(Connection& server, Connection& backup) {
+void restoreServerFromFile(Connection& server, Connection& backup, const MissingIndexes& missingIndexes) {
     if (server.handle()) throw DbError(DbError::Kind::Usage, "restoreServerFromFile: the target is a file");
     if (server.transactionDepth() > 0)
         throw DbError(DbError::Kind::Usage, "restore: not inside a transaction");
@@ -229,6 +229,9 @@ void restoreServerFromFile(Connection& server, Connection& backup) {
             if (highest > 0) server.raiseIdSequence(table, highest);
         }
     }
+    if (missingIndexes)
+        for (const QString& index : missingIndexes(server))
+            server.exec(Statement(index));
     restoring.commit();
 }
 

@@ -15,6 +15,9 @@ class Connection;
 
 // The index statements of a table, made in the file beside its table (none when empty).
 using IndexStatements = std::function<QStringList(const QString& table)>;
+// The statements that make the indexes a database lacks (none when empty), read once its rows
+// are in.
+using MissingIndexes = std::function<QStringList(Connection& database)>;
 
 // Writes every table of the database on `server` into a new file at `filePath` with `password`:
 // each table as the server declares it, its rows, its id numbering and its indexes. The rows are
@@ -30,7 +33,9 @@ void fillFileFromServer(Connection& server, const QString& filePath, const QStri
 // emptied and filled with the backup's rows, a table the server lacks is made, and each table's
 // id numbering goes on after the backup's. A failure anywhere rolls all of it back, so the
 // database stays as it was. Columns of the backup that the server's table lacks are left out;
-// the server's tables that the backup lacks keep their rows.
-void restoreServerFromFile(Connection& server, Connection& backup);
+// the server's tables that the backup lacks keep their rows. The indexes the database then lacks
+// (a table the restore made has its key only) are made in the same transaction, so that the other
+// workstations never work on tables without them.
+void restoreServerFromFile(Connection& server, Connection& backup, const MissingIndexes& missingIndexes = {});
 
 } // namespace db

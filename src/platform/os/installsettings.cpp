@@ -1,8 +1,10 @@
 #include "platform/os/installsettings.h"
 
+#include "platform/os/privatefiles.h"
 #include "platform/os/programfolder.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSettings>
 
@@ -28,8 +30,11 @@ QString randomText(int bytes) {
     return QString::fromLatin1(random.toHex());
 }
 
-void restrictToOwner(const QString& path) {
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+// Whether the settings name a database password of this installation's own: a settings file of
+// an earlier release (or none) names the shipped default, which every installation shares.
+bool ownPasswordIn(const QSettings& settings) {
+    return settings.contains(passwordKey) &&
+           settings.value(passwordKey).toString() != QString(InstallSettings::defaultDatabasePassword);
 }
 } // namespace
 
@@ -39,9 +44,30 @@ QString InstallSettings::filePath() {
 
 QString InstallSettings::databasePassword() {
     const QString path = filePath();
-    if (!QFile::exists(path)) setDatabasePassword(defaultDatabasePassword);
-    QSettings settings(path, QSettings::IniFormat);
-    return settings.value(passwordKey, QString(defaultDatabasePassword)).toString();
+    if (QFile::exists(path)) {
+        const QSettings settings(path, QSettings::IniFormat);
+        // On a server the entry protects only the account-set catalogue file, which is not used.
+        if (ownPasswordIn(settings) || !databaseServer().isEmpty())
+            return settings.value(passwordKey, QString(defaultDatabasePassword)).toString();
+    }
+    // The installation's own key, made once: two programs starting at once agree on it, as the
+    // second reads what the first wrote under the lock. The files still under the default are
+    // given the key as they are opened (see the data module).
+    // Not QSettings' own lock file, which it takes while it writes.
+    QLockFile lock(path + ".keylock");
+    lock.setStaleLockTime(30000);
+    lock.tryLock(20000);
+    {
+        const QSettings settings(path, QSettings::IniFormat);
+        if (QFile::exists(path) && ownPasswordIn(settings)) return settings.value(passwordKey).toString();
+    }
+    const QString key = randomText(24);
+    setDatabasePassword(key);
+    return key;
+}
+
+bool InstallSettings::isDefaultDatabasePassword(const QString& password) {
+    return password == QString(defaultDatabasePassword);
 }
 
 void InstallSettings::setDatabasePassword(const QString& password) {
@@ -88,6 +114,13 @@ QString InstallSettings::backupKey() {
         setBackupKey(key);
     }
     return key;
+}
+
+QString InstallSettings::backupKeyEntry() {
+    if (databaseServer().isEmpty()) return "password";
+    const QSettings settings(filePath(), QSettings::IniFormat);
+    return settings.value(backupKeyKey).toString().isEmpty() && settings.contains(passwordKey) ? "password"
+                                                                                               : "backupkey";
 }
 
 void InstallSettings::setBackupKey(const QString& key) {

@@ -8,11 +8,16 @@ namespace os {
 // owner only) and shared by both programs.
 class InstallSettings {
 public:
+    // The key of the shipped database files and of every file of the earlier releases, the same
+    // in every installation: a file that still opens with it is given the installation's own
+    // key when it is opened.
     static constexpr const char* defaultDatabasePassword = "qv7315";
 
-    // The password of the account databases and the catalogue. The file is created with the
-    // default on first use; an empty value means unencrypted database files.
+    // The password of the account databases and the catalogue: the installation's own key, made
+    // at random on first use of the embedded files (also where the settings of an earlier release
+    // name the default); an empty value means unencrypted database files.
     static QString databasePassword();
+    static bool isDefaultDatabasePassword(const QString& password);
     static void setDatabasePassword(const QString& password);
 
     // The database server the account database lives on: a libpq connection string or a service
@@ -32,6 +37,8 @@ public:
     // or the `password` entry where the settings name one and no `backupkey`; a backup of the
     // embedded file is its pages, under the database password.
     static QString backupKey();
+    // The entry of the [database] group that holds the backups' key ("password" or "backupkey").
+    static QString backupKeyEntry();
     static void setBackupKey(const QString& key);
 
     // A random id of this installation, made on first use: programs on workstations cloned from
