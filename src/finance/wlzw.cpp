@@ -7,6 +7,7 @@
 #include "business/texthelpers.h"
 #include "forms/billprint.h"
 #include "forms/combofill.h"
+#include "platform/db/valuetext.h"
 #include "platform/report/report.h"
 #include "platform/ui/characterfilter.h"
 #include "platform/ui/combo.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/openform.h"
 #include "platform/ui/rankingchart.h"
-#include "platform/db/valuetext.h"
 #include "schema/datamodule.h"
 
 #include <QAction>
@@ -173,6 +173,7 @@ CurrentAccountForm::CurrentAccountForm(bool customer, const char* objectName, co
     resize(1000, 640);
     ViewOptions options;
     options.lowerGrid = true;
+    options.periodCaption = "往来时间：";
     addView(customer ? "客户所有单据" : "供货商所有单据", options);
     documentPartnerBox = addPartnerBoxOf(documentView, customer ? "tKhName1" : "tGhsName");
     // The number box is the documents' own: the goods tabs have nothing it could find.
@@ -204,11 +205,14 @@ CurrentAccountForm::CurrentAccountForm(bool customer, const char* objectName, co
 
     const QString documents = customer ? "XS" : "CJ";
     filterMenu = new QMenu(this);
-    filterMenu->addAction("所有单据", this, [this] { filterPopUpMenu(QString(), "0"); });
-    filterMenu->addAction(customer ? "销售单" : "进货单", this, [this, documents] { filterPopUpMenu(documents, "0"); });
-    filterMenu->addAction("退货单", this, [this, customer] { filterPopUpMenu(customer ? "XT" : "CT", "0"); });
-    filterMenu->addAction("欠款单据查询", this, [this] { filterPopUpMenu(QString(), "1"); });
-    filterMenu->addAction("优惠单据查询", this, [this] { filterPopUpMenu(QString(), "2"); });
+    filterMenu->addAction(customer ? "所有单据(&U)" : "所有单据(&V)", this,
+                          [this] { filterPopUpMenu(QString(), "0"); });
+    filterMenu->addAction(customer ? "销售单(&V)" : "进货单(&W)", this,
+                          [this, documents] { filterPopUpMenu(documents, "0"); });
+    filterMenu->addAction(customer ? "退货单(&W)" : "退货单(&X)", this,
+                          [this, customer] { filterPopUpMenu(customer ? "XT" : "CT", "0"); });
+    filterMenu->addAction("欠款单据查询(&Y)", this, [this] { filterPopUpMenu(QString(), "1"); });
+    filterMenu->addAction("优惠单据查询(&Z)", this, [this] { filterPopUpMenu(QString(), "2"); });
     connect(btnFilter, &QPushButton::clicked, this, [this] {
         if (!rFy->isChecked()) filterMenu->popup(btnFilter->mapToGlobal(QPoint(0, btnFilter->height())));
     });
@@ -497,8 +501,9 @@ bool CurrentAccountForm::advancedQuery(const char* dialog, const QString& refusa
 
 // ---- the supplier's account ----
 
-TF_WlzwGhs::TF_WlzwGhs(QWidget* parent) : CurrentAccountForm(false, "TF_WlzwGhs", "往来账务(供货商)", parent) {
-    const int supplied = addView("供货商供货情况");
+TF_WlzwGhs::TF_WlzwGhs(QWidget* parent)
+    : CurrentAccountForm(false, "TF_WlzwGhs", "往来账务(供货商)", parent) {
+    const int supplied = addView("供货商供货情况", {.periodCaption = "查询时间："});
     tghsname1 = addPartnerBoxOf(supplied, "tghsname1");
     View& s = view(supplied);
     s.grid->setObjectName("cxGrid21View");
@@ -536,7 +541,7 @@ TF_WlzwGhs::TF_WlzwGhs(QWidget* parent) : CurrentAccountForm(false, "TF_WlzwGhs"
         if (!activating()) search(suppliedView);
     });
 
-    const int sales = addView("供货商商品销售情况");
+    const int sales = addView("供货商商品销售情况", {.periodCaption = "查询时间："});
     tGhsName3 = addPartnerBoxOf(sales, "tGhsName3");
     View& x = view(sales);
     x.grid->setObjectName("cxGrid31View");
@@ -636,6 +641,7 @@ QList<QPair<QString, QString>> TF_WlzwGhs::reportVariables(int index) {
 TF_WlzwKh::TF_WlzwKh(QWidget* parent) : CurrentAccountForm(true, "TF_WlzwKh", "往来账务(客户)", parent) {
     ViewOptions withLower;
     withLower.lowerGrid = true;
+    withLower.periodCaption = "查询时间：";
     const int consumption = addView("客户消费情况表", withLower);
     tKhName2 = addPartnerBoxOf(consumption, "tKhName2");
     addAllPartnersChoice("查询全部客户", "全部客户");

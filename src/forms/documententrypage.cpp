@@ -165,7 +165,8 @@ void DocumentEntryPage::build() {
     actNoRepeat->setCheckable(true);
     actOpenEditor = barcodeMenu->menu()->addAction("添加完商品后打开修改窗口(&Z)");
     actOpenEditor->setCheckable(true);
-    barcodeMenu->menu()->addAction("隐藏条码输入面板(&X)", this, [this] { setBarcodePanelVisible(false); });
+    actPanelHide_ = barcodeMenu->menu()->addAction("隐藏条码输入面板(&X)", this,
+                                                   [this] { setBarcodePanelVisible(false); });
     barcodeRow->addWidget(barcodeMenu);
     entry->addWidget(barcodePanel);
 
@@ -178,7 +179,7 @@ void DocumentEntryPage::build() {
     actPrintLines = linesMenu->addMenu("打印单据(&Z)")->menuAction();
     actPrintLines->menu()->addAction("打印单据(&Y)", this, [this] { btnPrintClick(); });
     actPrintLines->menu()->addAction("预览单据(&Z)", this, [this] { btnPreviewClick(); });
-    actBarcodePanel = linesMenu->addAction("隐藏条码输入面板(&T)", this,
+    actBarcodePanel = linesMenu->addAction(hideBarcodeCaption_, this,
                                            [this] { setBarcodePanelVisible(!barcodePanelVisible()); });
     connect(gridLines, &ui::Grid::rightClicked, this, [this](const QPoint& at) { linesMenu->popup(at); });
     connect(gridLines, &ui::Grid::rowActivated, this, [this](int) { btnModiClick(); });
@@ -255,6 +256,21 @@ void DocumentEntryPage::setHeaderCaptions(const HeaderCaptions& captions) {
                                                    {noteCaption, captions.note}};
     for (const auto& [label, caption] : named)
         if (!caption.isEmpty()) label->setText(caption);
+}
+
+void DocumentEntryPage::setLinesMenuCaptions(const LinesMenuCaptions& captions) {
+    const QList<QAction*> lines = linesMenu->actions();
+    const QList<QAction*> prints = actPrintLines->menu()->actions();
+    const QList<std::pair<QAction*, QString>> named{
+        {lines.value(0), captions.add},       {lines.value(1), captions.modify},
+        {lines.value(2), captions.remove},    {actPrintLines, captions.print},
+        {prints.value(0), captions.printNow}, {prints.value(1), captions.preview},
+        {actPanelHide_, captions.panelHide}};
+    for (const auto& [action, caption] : named)
+        if (action && !caption.isEmpty()) action->setText(caption);
+    if (!captions.hideBarcode.isEmpty()) hideBarcodeCaption_ = captions.hideBarcode;
+    if (!captions.showBarcode.isEmpty()) showBarcodeCaption_ = captions.showBarcode;
+    actBarcodePanel->setText(barcodePanelVisible() ? hideBarcodeCaption_ : showBarcodeCaption_);
 }
 
 QDate DocumentEntryPage::billDate() const {
@@ -510,7 +526,7 @@ bool DocumentEntryPage::barcodePanelVisible() const {
 
 void DocumentEntryPage::setBarcodePanelVisible(bool visible) {
     barcodePanel->setVisible(visible && barcodeOffered_);
-    actBarcodePanel->setText(barcodePanelVisible() ? "隐藏条码输入面板(&T)" : "显示条码输入面板(&T)");
+    actBarcodePanel->setText(barcodePanelVisible() ? hideBarcodeCaption_ : showBarcodeCaption_);
 }
 
 bool DocumentEntryPage::lineAlreadyAdded(const QString& code) const {

@@ -39,6 +39,21 @@ struct HeaderCaptions {
     QString note{};
 };
 
+// The captions of the entry grid's menu, which take other letters from kind to kind: its line
+// commands, the print submenu with its two items, the barcode panel's switch (while the panel
+// is shown and while hidden) and the panel's own hide item. Empty: as the page has them.
+struct LinesMenuCaptions {
+    QString add{};
+    QString modify{};
+    QString remove{};
+    QString print{};
+    QString printNow{};
+    QString preview{};
+    QString hideBarcode{};
+    QString showBarcode{};
+    QString panelHide{};
+};
+
 // What a kind may say of its entry tab; each hook has the page's behaviour by default.
 class DocumentEntryHooks {
 public:
@@ -162,6 +177,7 @@ public:
     void leaveKind();
     void showWarehouseBox();
     void setHeaderCaptions(const HeaderCaptions& captions);
+    void setLinesMenuCaptions(const LinesMenuCaptions& captions);
     void setNoteLength(int length);
     void setBarcodePanelOffered(bool offered, bool noRepeatOption);
     void setNoteTextsOffered(bool offered);
@@ -243,6 +259,9 @@ private:
     // Set while the page itself changes the date, so that the change is not taken as the user's.
     bool filling_ = false;
     bool barcodeOffered_ = true;
+    QString hideBarcodeCaption_ = "隐藏条码输入面板(&T)";
+    QString showBarcodeCaption_ = "显示条码输入面板(&T)";
+    QAction* actPanelHide_ = nullptr;
 };
 
 } // namespace forms

@@ -269,6 +269,11 @@ void DocumentForm::applyRights() {
     actPrintLines->setEnabled(!business::isOn(params.cs_bcqdy));
 }
 
+void DocumentForm::setPendingSearchCaption(const QString& caption) {
+    QHBoxLayout* row = pendingSearchRow();
+    row->insertWidget(row->indexOf(tSearch), new QLabel(caption, cxTab2));
+}
+
 void DocumentForm::setGridColumns(const DocumentGrids& grids) {
     grids_ = grids;
     // Declared before any rows arrive, so that the grids show these columns only.

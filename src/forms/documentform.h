@@ -234,6 +234,7 @@ public:
     QDateEdit*& date1 = queryPage_->date1;
     QDateEdit*& date2 = queryPage_->date2;
     QToolButton*& btnMenu3 = queryPage_->btnMenu3;
+    QLabel*& lblPeriod3 = queryPage_->lblPeriod;
     QPushButton*& btnSearch3 = queryPage_->btnSearch3;
     QRadioButton*& rbBills = queryPage_->rbBills;
     QRadioButton*& rbSummary = queryPage_->rbSummary;
@@ -278,6 +279,9 @@ protected:
     QWidget* headerArea() const { return entryPage_->headerArea; }
     // The kind's wording of the header fields' captions.
     void setHeaderCaptions(const HeaderCaptions& captions) { entryPage_->setHeaderCaptions(captions); }
+    void setLinesMenuCaptions(const LinesMenuCaptions& captions) {
+        entryPage_->setLinesMenuCaptions(captions);
+    }
     // The view choices a query tab offers (all three by default).
     void setQueryViews(const QList<QueryView>& views) { queryPage_->setQueryViews(views); }
     // The kind's columns of every grid; declared once, in the kind form's constructor.
@@ -290,10 +294,15 @@ protected:
     const DocumentBehaviour& behaviour() const override { return behaviour_; }
     // The row of the pending tab's search box, where a kind adds its filters.
     QHBoxLayout* pendingSearchRow() const { return pendingPage_->searchRow(); }
+    // The caption just before the pending list's search box ("请输入单据相关信息进行查询：").
+    void setPendingSearchCaption(const QString& caption);
     // Shows a number as the document under entry's (a re-issue by a dialog of the kind).
     void showNumber(const QString& number) { entryPage_->showNumber(number); }
     // The row of the query tab's period, where a kind adds its filters.
     QHBoxLayout* querySearchRow() const { return queryPage_->searchRow(); }
+    void arrangeQueryMenu(const QString& viewCaption, const QString& uncheckCaption) {
+        queryPage_->arrangeMenu(viewCaption, uncheckCaption);
+    }
     // "全部取消" on the query tab.
     void setUncheckAllOffered(bool offered) { queryPage_->setUncheckAllOffered(offered); }
     // The note-text button beside the note field.
@@ -356,9 +365,20 @@ protected:
     void setPendingHeaderDialog(const QString& form, const QString& caller, bool keyed = false) {
         pendingPage_->setHeaderDialog(form, caller, keyed);
     }
-    // The pending list's menu as the trading kinds have it: the check under its caption, "查看单据",
-    // "删除单据", "更改日期" (the header change) and "导出Excel表".
-    void arrangePendingMenu(const QString& checkCaption) { pendingPage_->arrangeMenu(checkCaption); }
+    // The pending list's menu: its commands in the kind's order, each under the kind's caption.
+    using PendingCommand = DocumentPendingPage::PendingCommand;
+    void arrangePendingMenu(const QList<QPair<PendingCommand, QString>>& items) {
+        pendingPage_->arrangeMenu(items);
+    }
+    // As the trading kinds have it: the check under its caption, "查看单据(&X)", "删除单据(&Y)",
+    // "更改日期(&Z)" (the header change) and "导出Excel表(&E)".
+    void arrangeTradingPendingMenu(const QString& checkCaption) {
+        arrangePendingMenu({{PendingCommand::Check, checkCaption},
+                            {PendingCommand::View, "查看单据(&X)"},
+                            {PendingCommand::Delete, "删除单据(&Y)"},
+                            {PendingCommand::ChangeDate, "更改日期(&Z)"},
+                            {PendingCommand::Export, "导出Excel表(&E)"}});
+    }
     // The pending tab's explanation of what the pending and checked states mean, below its lists.
     void addPendingNote(const QString& text) { pendingPage_->addNote(text); }
     // The pending document's lines get the menu "增加商品(&X)", "修改商品(&Y)", "删除商品(&Z)",

@@ -343,13 +343,35 @@ void DocumentPendingPage::addNote(const QString& text) {
     cxTab2->layout()->addWidget(note);
 }
 
-void DocumentPendingPage::arrangeMenu(const QString& checkCaption) {
-    pendingMenu->actions().at(0)->setText(checkCaption);
-    pendingMenu->actions().at(1)->setText("删除单据(&Y)");
-    pendingMenu->insertAction(pendingMenu->actions().at(1), new QAction("查看单据(&X)", pendingMenu));
-    connect(pendingMenu->actions().at(1), &QAction::triggered, this, [this] { btnView2Click(); });
-    pendingMenu->addAction("更改日期(&Z)", this, [this] { btnModiDateClick(); });
-    pendingMenu->addAction("导出Excel表(&E)", this, [this] { btnExport2Click(); });
+void DocumentPendingPage::arrangeMenu(const QList<QPair<PendingCommand, QString>>& items) {
+    // The check item stays the one the rights enable.
+    for (QAction* action : pendingMenu->actions()) {
+        pendingMenu->removeAction(action);
+        if (action != actCheck) action->deleteLater();
+    }
+    for (const auto& [command, caption] : items) {
+        switch (command) {
+        case PendingCommand::Check:
+            actCheck->setText(caption);
+            pendingMenu->addAction(actCheck);
+            break;
+        case PendingCommand::View:
+            pendingMenu->addAction(caption, this, [this] { btnView2Click(); });
+            break;
+        case PendingCommand::Delete:
+            pendingMenu->addAction(caption, this, [this] { btnDelete2Click(); });
+            break;
+        case PendingCommand::ChangeDate:
+            pendingMenu->addAction(caption, this, [this] { btnModiDateClick(); });
+            break;
+        case PendingCommand::Export:
+            pendingMenu->addAction(caption, this, [this] { btnExport2Click(); });
+            break;
+        case PendingCommand::Print:
+            pendingMenu->addAction(caption, this, [this] { btnPrint2Click(); });
+            break;
+        }
+    }
 }
 
 void DocumentPendingPage::arrangeLinesMenu() {

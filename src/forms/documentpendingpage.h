@@ -118,7 +118,10 @@ public:
     // What the kind declares of the tab.
     QHBoxLayout* searchRow() const { return searchRow_; }
     void setHeaderDialog(const QString& form, const QString& caller, bool keyed);
-    void arrangeMenu(const QString& checkCaption);
+    // The pending list's menu in a kind's order and captions (the page's own: "审核单据(&Y)",
+    // "删除单据(&Z)").
+    enum class PendingCommand { Check, View, Delete, ChangeDate, Export, Print };
+    void arrangeMenu(const QList<QPair<PendingCommand, QString>>& items);
     void addNote(const QString& text);
     void arrangeLinesMenu();
     // The declared columns on both grids of the tab.

@@ -63,6 +63,19 @@ DocumentQueryPage::DocumentQueryPage(DocumentFrame& frame, DocumentQueryHooks& h
     build();
 }
 
+void DocumentQueryPage::arrangeMenu(const QString& viewCaption, const QString& uncheckCaption) {
+    queryMenu = new QMenu(gridBills);
+    QAction* view = queryMenu->addAction(viewCaption, btnView3, &QPushButton::click);
+    QAction* uncheck = queryMenu->addAction(uncheckCaption, btnUncheck, &QPushButton::click);
+    connect(queryMenu, &QMenu::aboutToShow, this, [this, view, uncheck] {
+        view->setEnabled(btnView3->isEnabled());
+        uncheck->setEnabled(btnUncheck->isEnabled());
+    });
+    connect(gridBills, &ui::Grid::rightClicked, this, [this](const QPoint& at) {
+        if (gridBills->shownRowCount() > 0) queryMenu->popup(at);
+    });
+}
+
 void DocumentQueryPage::build() {
     cxTab3 = new QWidget;
     cxTab3->setObjectName("cxTab3");
@@ -87,7 +100,9 @@ void DocumentQueryPage::build() {
     rbDetails = new QRadioButton("明细表", cxTab3);
     rbDetails->setObjectName("rbDetails");
     rbBills->setChecked(true);
-    periodRow->addWidget(new QLabel("查询日期："));
+    lblPeriod = new QLabel("查询日期：", cxTab3);
+    lblPeriod->setObjectName("lblPeriod");
+    periodRow->addWidget(lblPeriod);
     periodRow->addWidget(date1);
     periodRow->addWidget(new QLabel("至"));
     periodRow->addWidget(date2);
@@ -306,7 +321,7 @@ void DocumentQueryPage::setQueryLines() {
     QString caption = "单据详细信息：";
     if (view_ == QueryView::Summary) {
         const int row = gridQuery->focusedRow();
-        caption += Q_Query.data().textAt(row, Q_Query.data().columnIndex("g_name"));
+        caption = summaryLinesCaption + Q_Query.data().textAt(row, Q_Query.data().columnIndex("g_name"));
     }
     lblQueryLines->setText(caption);
     Q_QueryLines.setStatement(lines);

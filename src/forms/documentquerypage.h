@@ -12,6 +12,7 @@
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -56,6 +57,7 @@ public:
     QDateEdit* date1 = nullptr;
     QDateEdit* date2 = nullptr;
     QToolButton* btnMenu3 = nullptr;
+    QLabel* lblPeriod = nullptr; // "查询日期：" unless the kind names its period otherwise
     QPushButton* btnSearch3 = nullptr;
     QRadioButton* rbBills = nullptr;   // "单据表"
     QRadioButton* rbSummary = nullptr; // "汇总表"
@@ -77,6 +79,12 @@ public:
     QPushButton* btnPrint3 = nullptr;
     QPushButton* btnUncheck = nullptr;
     QPushButton* btnUncheckAll = nullptr; // shown where the kind offers it
+    // The document list's right-click menu, where the kind offers one: "查看单据" and "取消审核"
+    // under the kind's captions, each doing what its button does (and enabled as it is).
+    QMenu* queryMenu = nullptr;
+    // The caption of the summary's lower grid, before the focused goods' name.
+    QString summaryLinesCaption = "单据详细信息：";
+    void arrangeMenu(const QString& viewCaption, const QString& uncheckCaption);
 
     db::Query Q_Query{"Q_Query"};
     db::Query Q_QueryLines{"Q_QueryLines"};

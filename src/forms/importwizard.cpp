@@ -290,6 +290,13 @@ void ImportWizard::addListingNote(const QString& text) {
     listingLayout_->insertWidget(listingLayout_->count() - 1, note);
 }
 
+void ImportWizard::addWorkbookNote(const QString& text) {
+    auto* note = new QLabel(text, RzPanel3);
+    note->setObjectName("workbookNote");
+    auto* layout = static_cast<QVBoxLayout*>(RzPanel3->layout());
+    layout->insertWidget(layout->indexOf(notes_) + 1, note);
+}
+
 QWidget* ImportWizard::firstStep() const {
     return usesFieldCatalogue() && !withoutIntroduction_ ? RzPanel1 : RzPanel3;
 }

@@ -162,6 +162,8 @@ protected:
     void withoutIntroduction();
     // A note under the listing, on that step only.
     void addListingNote(const QString& text);
+    // A note of the kind's own under the workbook step's operating notes.
+    void addWorkbookNote(const QString& text);
     // The listing shows the kind's columns (filled by shownValues) after the row's symbol, and
     // the status under its own caption, with the symbols' legend; the caption names the step.
     void setPreviewColumns(const QVector<PreviewColumn>& columns, const QString& statusCaption,

@@ -1,12 +1,12 @@
 #include "forms/overviewform.h"
 
+#include "business/rounding.h"
 #include "business/session.h"
 #include "platform/ui/characterfilter.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/openform.h"
-#include "business/rounding.h"
 #include "schema/datamodule.h"
 
 #include <QGridLayout>
@@ -77,6 +77,9 @@ OverviewForm::OverviewForm(QWidget* parent, const char* objectName, const QStrin
     const int index = addView(captions.documentsTab, options);
     View& v = view(index);
     v.search->hide();
+    auto* documentsCaption = new QLabel(captions.documentsList, v.page);
+    documentsCaption->setObjectName("lblDocuments");
+    static_cast<QVBoxLayout*>(v.page->layout())->insertWidget(1, documentsCaption);
     v.lowerCaption->setText("详细内容");
     v.numberColumn = "gl_djh";
     v.columns = {{"gl_djh", "单据号", ColumnFormat::Plain, PriceTag::None, ui::Summary::Count, "记录数：0"},
@@ -112,6 +115,9 @@ OverviewForm::OverviewForm(QWidget* parent, const char* objectName, const QStrin
     gridLog->setObjectName("gridLog");
     Q_Log.setConnection(&schema::database());
     gridLog->setQuery(&Q_Log);
+    auto* logCaption = new QLabel(captions.logList, notePage);
+    logCaption->setObjectName("lblLog");
+    noteLayout->addWidget(logCaption);
     noteLayout->addWidget(gridLog, 1);
     btnLogAdd = ui::makeButton(notePage, "增加", "btnLogAdd");
     btnLogModi = ui::makeButton(notePage, "修改", "btnLogModi");

@@ -28,13 +28,15 @@ class OverviewForm : public QueryForm {
     Q_OBJECT
 public:
     struct Captions {
-        QString search;       // "输入客户名称或编号："
-        QString manage;       // "客户管理"
-        QString extra;        // "客户账务"
-        QStringList labels;   // the value labels, in order
-        QString documentsTab; // "客户销售情况"
-        QString noteTab;      // "备注联系记录"
-        QString logAdd;       // the dialog forms
+        QString search;        // "输入客户名称或编号："
+        QString manage;        // "客户管理"
+        QString extra;         // "客户账务"
+        QStringList labels;    // the value labels, in order
+        QString documentsTab;  // "客户销售情况"
+        QString noteTab;       // "备注联系记录"
+        QString documentsList; // the documents' list, "销售/退货/付款记录"
+        QString logList;       // the log's list, "联系记录"
+        QString logAdd;        // the dialog forms
         QString logModify;
         QString logDeleteQuestion;
         // The right that the documents' amounts need: the prices they are made of.

@@ -147,7 +147,7 @@ int QueryForm::addView(const QString& caption, const ViewOptions& options) {
         auto monthFields = [&](QSpinBox*& year, QComboBox*& month, const QString& suffix) {
             year = new QSpinBox(view->page);
             year->setObjectName(QString("year%1%2").arg(index + 1).arg(suffix));
-            year->setRange(2000, 9999);
+            year->setRange(1900, 2100);
             month = new QComboBox(view->page);
             month->setObjectName(QString("month%1%2").arg(index + 1).arg(suffix));
             for (int m = 1; m <= 12; ++m)
@@ -157,7 +157,8 @@ int QueryForm::addView(const QString& caption, const ViewOptions& options) {
             row->addWidget(month);
             row->addWidget(new QLabel("月"));
         };
-        row->addWidget(new QLabel("查询月份："));
+        view->monthCaption = new QLabel(options.monthCaption, view->page);
+        row->addWidget(view->monthCaption);
         monthFields(view->beginYear, view->beginMonth, QString());
         row->addWidget(new QLabel("至"));
         monthFields(view->endYear, view->endMonth, "_2");

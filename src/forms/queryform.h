@@ -69,6 +69,7 @@ public:
         QComboBox* endMonth = nullptr;
         QToolButton* dateMenu = nullptr;
         QLabel* periodCaption = nullptr; // before the dates
+        QLabel* monthCaption = nullptr;  // before the months of a monthly view
         QPushButton* search = nullptr;   // "查询(F2)" or "统计(F2)"
         ui::Grid* grid = nullptr;
         std::unique_ptr<db::Query> query;
@@ -112,6 +113,7 @@ public:
         QString searchCaption = "查询(F2)";
         QString periodCaption = "查询日期：";
         bool monthly = false; // year and month fields in place of the dates
+        QString monthCaption = "统计月份：";
         // A view that shows its rows only as this chart, in the grid's place (the grid stays
         // hidden and holds the rows the chart is drawn from).
         QWidget* chart = nullptr;

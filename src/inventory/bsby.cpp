@@ -107,6 +107,7 @@ TF_Bsby::TF_Bsby(QWidget* parent)
         declareColumns();
         btnSearch3Click();
     });
+    queryPage().summaryLinesCaption = "商品明细：";
     lblTitle->setText(titleOf("BS"));
     lblDate->setText(dateLabelOf("BS"));
     declareColumns();

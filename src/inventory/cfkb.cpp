@@ -442,6 +442,8 @@ void TF_Cfkb::entryPrepared() {
     // so that a stray choice of the tab loses no work.
     const bool split = composition_ == Composition::Split;
     lblTitle->setText(split ? "商品拆分" : "商品捆绑");
+    lblTitle->setToolTip(split ? "商品拆分是把库存中已有的某种商品拆分成其他几种商品!"
+                               : "商品捆绑是把库存中已有的几种商品捆绑成其他某种商品!");
     lblCk->setText(split ? "出库仓库：" : "入库仓库：");
     lblDate->setText(split ? "拆分日期：" : "捆绑日期：");
     lblGoodsCaption->setText(split ? "被拆商品编号：" : "捆绑成的商品：");

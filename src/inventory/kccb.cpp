@@ -28,7 +28,7 @@ QString twoDigits(const QString& month) {
 TF_Kccb::TF_Kccb(QWidget* parent) : forms::QueryForm("库存成本统计", parent) {
     setObjectName("TF_Kccb");
     resize(900, 560);
-    const int table = addView("表格显示", {.period = true, .searchCaption = "查询(F2)", .monthly = true});
+    const int table = addView("表格显示", {.period = false, .searchCaption = "查询(F2)", .monthly = true});
     View& v = view(table);
     cxGrid = v.grid;
     cxGrid->setObjectName("cxGrid");

@@ -89,6 +89,10 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : forms::DocumentForm(countKind(), countTexts(
     setBarcodePanelOffered(false);
     setQueryViews({forms::QueryView::Bills, forms::QueryView::Details});
     btnAdvanced->hide();
+    arrangePendingMenu({{PendingCommand::View, "查看单据(&X)"},
+                        {PendingCommand::Delete, "删除单据(&Y)"},
+                        {PendingCommand::Check, "审核单据(&Z)"}});
+    arrangeQueryMenu("查看单据(&Y)", "取消审核(&Z)");
     // The entry grid has no menu, and its print previews the count at once.
     disconnect(gridLines, &ui::Grid::rightClicked, nullptr, nullptr);
     btnPrint->setMenu(nullptr);

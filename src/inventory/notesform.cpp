@@ -182,7 +182,20 @@ NoteForm::NoteForm(NoteSide side, const char* objectName, QWidget* parent)
     setNoteTextsOffered(true);
     setHeaderCaptions({.date = side == NoteSide::Receipt ? "入库日期：" : "出库日期："});
     btnAdd->setText("商品添加(F2)");
-    actCheck->setText("单据审核(&W)");
+    setLinesMenuCaptions({.add = "新增商品(&V)",
+                          .modify = "修改商品(&W)",
+                          .remove = "删除商品(&X)",
+                          .print = "打印单据(&Y)",
+                          .printNow = "打印单据(&Y)",
+                          .preview = "预览单据(&Z)",
+                          .hideBarcode = "隐藏条码输入面板(&Z)",
+                          .showBarcode = "显示条码输入面板(&Z)"});
+    arrangePendingMenu({{PendingCommand::Check, "单据审核(&W)"},
+                        {PendingCommand::View, "查看单据(&X)"},
+                        {PendingCommand::Delete, "删除单据(&Y)"},
+                        {PendingCommand::Export, "导出Excel表(&E)"},
+                        {PendingCommand::Print, "打印(&Z)"}});
+    lblPeriod3->setText("查询时间：");
     buildPartnerPanel();
     buildQueryFilters();
     buildOpenTab();

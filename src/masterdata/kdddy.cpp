@@ -77,7 +77,7 @@ TF_Kdddy::TF_Kdddy(QWidget* parent) : forms::QueryForm("快递单打印", parent
     optionStrip()->addWidget(rHzb);
     optionStrip()->addStretch();
 
-    addView("快递单");
+    addView("快递单", {.periodCaption = "寄件日期："});
     View& v = view(0);
     v.columns = detailColumns();
     v.statement = [this] {

@@ -39,7 +39,7 @@ constexpr const char* newCompanyEntry = "增加新公司.....";
 } // namespace
 
 TF_Kdddy_Sele::TF_Kdddy_Sele(QWidget* parent)
-    : ui::RecordDialog(parent, "TF_Kdddy_Sele", "快递信息设置", "快递信息") {
+    : ui::RecordDialog(parent, "TF_Kdddy_Sele", "快递单信息设置", "快递信息") {
     using F = ui::RecordField;
     comKdgs = add<QComboBox>(F::choice("快递公司：", "comKdgs", "kg_sn"));
     kd_rq = add<QDateEdit>(F::date("日期：", "kd_rq", "kd_rq"));

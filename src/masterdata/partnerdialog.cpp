@@ -137,7 +137,7 @@ PartnerDialog::PartnerDialog(PartnerSide side, Mode mode, QWidget* parent, const
         add<QCheckBox>(Field::check(customer ? "默认客户" : "默认供货商", "chkDefault", d.defaultMark));
     chkForbid = add<QCheckBox>(Field::check("禁用", "chkForbid", d.forbidden));
     if (customer) {
-        chkTree = add<ui::CheckTree>(Field::tree("所属业务员", "chkTree", "salesmen"));
+        chkTree = add<ui::CheckTree>(Field::tree("所属业务员：", "chkTree", "salesmen"));
         chkTree->setMinimumHeight(120);
     }
     Lck = new QLabel("绑定仓库：", this);

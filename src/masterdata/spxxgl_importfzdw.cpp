@@ -5,6 +5,7 @@
 #include "masterdata/picklists.h"
 #include "platform/db/resultset.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/grid.h"
 #include "schema/datamodule.h"
 
 namespace masterdata {
@@ -12,6 +13,12 @@ namespace masterdata {
 TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw(QWidget* parent)
     : forms::ImportWizard("商品辅助单位数据导入", "模板文件/商品辅助单位模板.xlsx", parent) {
     setObjectName("TF_Spxxgl_ImportFzdw");
+    addWorkbookNote("必须是已经存在的商品才可以导入辅助单位。");
+    setPreviewColumns(
+        {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"dw_name", "单位"}, {"g_zhxs", "转换系数"}},
+        "提示信息", "选择要导入的商品");
+    // Every row that passed is imported: the listing has no tick to choose rows by.
+    previewGrid->column("tick")->setVisible(false);
 }
 
 void TF_Spxxgl_ImportFzdw::FormActivate() {
@@ -33,10 +40,16 @@ void TF_Spxxgl_ImportFzdw::listingStarting() {
 }
 
 QString TF_Spxxgl_ImportFzdw::shownText(const db::ResultSet& rows, int row) const {
+    const QStringList values = shownValues(rows, row);
+    return values[0] + "  " + values[1] + "  " + values[2] + " × " + values[3];
+}
+
+// The goods name shown is the stored one, as the check compares it with the sheet's.
+QStringList TF_Spxxgl_ImportFzdw::shownValues(const db::ResultSet& rows, int row) const {
     const AuxUnitRow r = rowOf(rows, row);
     const QString stored = schema::getValue(
         db::Statement("select g_name from jxc_goods where g_sn = ? order by id limit 1", {r.goods}));
-    return r.goods + "  " + stored + "  " + r.unit + " × " + r.factor;
+    return {r.goods, stored, r.unit, r.factor};
 }
 
 forms::ImportWizard::RowCheck TF_Spxxgl_ImportFzdw::checkRow(const db::ResultSet& rows, int row) const {

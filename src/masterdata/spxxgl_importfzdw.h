@@ -19,6 +19,7 @@ public:
 protected:
     void FormActivate() override;
     QString shownText(const db::ResultSet& rows, int row) const override;
+    QStringList shownValues(const db::ResultSet& rows, int row) const override;
     RowCheck checkRow(const db::ResultSet& rows, int row) const override;
     bool importRow(const db::ResultSet& rows, int row, QString& status) override;
     void listingStarting() override;

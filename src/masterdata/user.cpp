@@ -190,6 +190,7 @@ EmployeeDialog::EmployeeDialog(Mode mode, QWidget* parent, const char* objectNam
     ttele = add<QLineEdit>(Field::text("联系电话：", "ttele", "u_tele", 32));
     taddress = add<QLineEdit>(Field::text("联系地址：", "taddress", "u_address", 64));
     tnote = add<QLineEdit>(Field::text("备注：", "tnote", "u_note", 100));
+    fieldLayout()->addRow(new QLabel("业务权限：", this));
     chkCg = add<QCheckBox>(Field::check("进货管理", "chkCg", "u_cg"));
     chkXs = add<QCheckBox>(Field::check("销售管理", "chkXs", "u_xs"));
     chkKc = add<QCheckBox>(Field::check("库存管理", "chkKc", "u_kc"));

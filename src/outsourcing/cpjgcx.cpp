@@ -113,16 +113,19 @@ void TF_Cpjgcx::declareViews() {
     addView("报废表", withDetail);
     addView("汇总表", withDetail);
     addView("明细表", alone);
-    addView("生产统计", alone);
-    addView("产品统计", withDetail);
-    addView("材料统计", withDetail);
+    // The department statistics and the piece wages read their periods as "查询时间：".
+    const ViewOptions timedDetail{.lowerGrid = true, .periodCaption = "查询时间："};
+    const ViewOptions timedAlone{.periodCaption = "查询时间："};
+    addView("生产统计", timedAlone);
+    addView("产品统计", timedDetail);
+    addView("材料统计", timedDetail);
     for (int twice = 0; twice < 2; ++twice) {
         addView("单据表", withDetail);
         addView("汇总表", withDetail);
         addView("明细表", alone);
     }
-    addView("明细表", alone);
-    addView("汇总表", alone);
+    addView("明细表", timedAlone);
+    addView("汇总表", timedAlone);
     tabs_ << groupViews("生产产品查询", {ProducedTotals, ProducedBills, ScrappedBills})
           << groupViews("配料信息查询", {ConsumedTotals, ConsumedDetails})
           << groupViews("部门加工统计", {DeptStatistics, DeptProducts, DeptMaterials})

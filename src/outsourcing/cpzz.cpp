@@ -27,7 +27,7 @@ TF_Cpzz::TF_Cpzz(QWidget* parent) : forms::QueryForm("单据追踪", parent) {
     connect(btn_Ckmx, &QPushButton::clicked, this, &TF_Cpzz::btn_CkmxClick);
 
     addView("销售订单", {.lowerGrid = true});
-    addView("制造单查询");
+    addView("制造单查询", {.periodCaption = "销售日期："});
     for (int index : {ordersView, trackingView}) {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel("销售单号或制造单号：", this));

@@ -85,15 +85,17 @@ TF_PlanCx::TF_PlanCx(QWidget* parent) : forms::QueryForm("生产计划查询", p
 }
 
 void TF_PlanCx::declareViews() {
-    const ViewOptions withDetail{.lowerGrid = true};
+    // Every plan is found by the day it was entered.
+    const ViewOptions withDetail{.lowerGrid = true, .periodCaption = "开单日期："};
+    const ViewOptions alone{.periodCaption = "开单日期："};
     addView("单据表", withDetail);
     addView("汇总表", withDetail);
     addView("汇总表", withDetail);
-    addView("明细表", ViewOptions{});
+    addView("明细表", alone);
     addView("单据表", withDetail);
     addView("汇总表", withDetail);
     addView("汇总表", withDetail);
-    addView("明细表", ViewOptions{});
+    addView("明细表", alone);
     tabs_ << groupViews("生产计划查询", {PlanSummary, PlanLines})
           << groupViews("配料信息查询", {NeedSummary, NeedRows})
           << groupViews("历史计划查询", {HistorySummary, HistoryLines})

@@ -86,9 +86,10 @@ QueueForm::QueueForm(const QueueSide& side, QWidget* parent)
 
 void QueueForm::declareViews() {
     const QueueSide& s = side_;
-    addView(s.caption);
-    addView("明细表");
-    addView("汇总表");
+    const ViewOptions entered{.periodCaption = "开单日期："};
+    addView(s.caption, entered);
+    addView("明细表", entered);
+    addView("汇总表", entered);
     historyGroup_ = groupViews("历史排单", {HistorySummary, HistoryDetail});
 
     auto* row = new QHBoxLayout;

@@ -86,15 +86,16 @@ void TF_Wfcx::declareViews() {
     addView("单据", withDetail);
     addView("待收汇总", withDetail);
     addView("待收明细", alone);
-    // Tab 3: adjustments.
-    addView("单据表", withDetail);
-    addView("汇总表", withDetail);
-    addView("明细表", alone);
-    // Tabs 4 and 5: statistics.
-    addView("产品统计", withDetail);
-    addView("材料统计", withDetail);
-    addView("产品统计", withDetail);
-    addView("材料统计", withDetail);
+    // Tab 3: adjustments, and tabs 4 and 5: statistics, whose periods read "查询时间：".
+    const ViewOptions timedDetail{.lowerGrid = true, .periodCaption = "查询时间："};
+    const ViewOptions timedAlone{.periodCaption = "查询时间："};
+    addView("单据表", timedDetail);
+    addView("汇总表", timedDetail);
+    addView("明细表", timedAlone);
+    addView("产品统计", timedDetail);
+    addView("材料统计", timedDetail);
+    addView("产品统计", timedDetail);
+    addView("材料统计", timedDetail);
     // Every tab but the receipts prints and exports an empty listing too.
     for (int index : {int(WfBills), int(WfSummary), int(WfDetails), int(WtBills), int(WtSummary), int(WtDetails),
                       int(DeptProducts), int(DeptMaterials), int(ProcessorProducts), int(ProcessorMaterials)})

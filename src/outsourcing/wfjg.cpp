@@ -70,6 +70,7 @@ forms::DocumentColumns orderColumns() {
 TF_Wfjg::TF_Wfjg(QWidget* parent)
     : forms::DocumentForm(*business::documentKind("WF"), orderTexts(), orderColumns(), parent) {
     setObjectName("TF_Wfjg");
+    setPendingSearchCaption("请输入单据相关信息进行查询：");
     setHeaderCaptions({.date = "开单日期："});
     processor_ = new ProcessorFields(headerArea(), qobject_cast<QGridLayout*>(headerArea()->layout()), cxTab1,
                                      newDepartmentItem);

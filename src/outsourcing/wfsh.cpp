@@ -67,6 +67,10 @@ bool accountsInUse() {
 TF_Wfsh::TF_Wfsh(QWidget* parent)
     : forms::DocumentForm(*business::documentKind("WS"), receiptTexts(), receiptColumns(), parent) {
     setObjectName("TF_Wfsh");
+    setPendingSearchCaption("请输入单据相关信息进行查询：");
+    addPendingNote("说明：\n“待审核”的外发收货单只有变成“已审核”状态后，\n"
+                   "才能使库存量、账务等信息发生变化。“已审核”状态\n"
+                   "的单据不允许再修改，“待审核”的允许修改。");
     setHeaderCaptions({.date = "开单日期：", .warehouse = "收货仓库："});
     auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout());
     processor_ = new ProcessorFields(headerArea(), grid, cxTab1);

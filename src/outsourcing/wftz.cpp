@@ -59,6 +59,7 @@ forms::DocumentColumns adjustmentColumns() {
 TF_Wftz::TF_Wftz(QWidget* parent)
     : forms::DocumentForm(*business::documentKind("WT"), adjustmentTexts(), adjustmentColumns(), parent) {
     setObjectName("TF_Wftz");
+    setPendingSearchCaption("请输入单据相关信息进行查询：");
     setHeaderCaptions({.date = "调整日期：", .warehouse = "调整仓库："});
     auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout());
     tghs = ui::makeCodeEdit(headerArea(), "tghs", 32);

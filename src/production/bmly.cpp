@@ -104,12 +104,11 @@ TF_Bmly::TF_Bmly(bool returns, QWidget* parent)
     btnModiDate->setText("更改");
     // Both forms open the header change under the requisition's tag; the number tells the kind.
     setPendingHeaderDialog("TF_ModiDateLy", "bmly", true);
-    const QList<QAction*> items = linesMenu->actions();
-    if (items.size() >= 3) {
-        items[0]->setText("添加商品(&W)");
-        items[1]->setText("修改商品(&X)");
-        items[2]->setText("删除商品(&Y)");
-    }
+    setLinesMenuCaptions({.add = "添加商品(&W)",
+                          .modify = "修改商品(&X)",
+                          .remove = "删除商品(&Y)",
+                          .hideBarcode = "隐藏条码输入面板(&Z)",
+                          .showBarcode = "显示条码输入面板(&Z)"});
     actPrintLines->setVisible(false);
     // A return's lines come from the return picker only.
     setBarcodePanelOffered(!returns);

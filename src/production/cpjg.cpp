@@ -89,6 +89,12 @@ TF_Cpjg::TF_Cpjg(QWidget* parent)
     connect(btnPl, &QPushButton::clicked, this, [this] { btnPlClick(); });
     bindKey(Qt::Key_F9, [this] { btnPlClick(); });
     btnAdd->setText("加工产品添加(F2)");
+    setLinesMenuCaptions({.add = "加工产品添加(&W)", .printNow = "打印单据(&X)", .preview = "预览单据(&Z)"});
+    arrangePendingMenu({{PendingCommand::Check, "单据审核(&W)"},
+                        {PendingCommand::View, "查看单据(&X)"},
+                        {PendingCommand::Delete, "删除单据(&Y)"},
+                        {PendingCommand::Export, "导出Excel表(&E)"},
+                        {PendingCommand::Print, "打印(&Z)"}});
     btnImportExport->hide();
     setBarcodePanelOffered(false);
     setNoteTextsOffered(true);

@@ -136,12 +136,13 @@ TF_Cprk::TF_Cprk(QWidget* parent)
         grid->addWidget(tZsl, row, 1);
     }
     btnAdd->setText("产品添加(F2)");
-    const QList<QAction*> items = linesMenu->actions();
-    if (items.size() >= 3) {
-        items[0]->setText("添加产品(&W)");
-        items[1]->setText("修改商品(&X)");
-        items[2]->setText("删除商品(&Y)");
-    }
+    // The barcode panel has no repeat option here, so its hide item takes the letter Y.
+    setLinesMenuCaptions({.add = "添加产品(&W)",
+                          .modify = "修改商品(&X)",
+                          .remove = "删除商品(&Y)",
+                          .hideBarcode = "隐藏条码输入面板(&Z)",
+                          .showBarcode = "显示条码输入面板(&Z)",
+                          .panelHide = "隐藏条码输入面板(&Y)"});
     actPrintLines->setVisible(false);
     setBarcodePanelOffered(true, false);
     setNoteTextsOffered(true);

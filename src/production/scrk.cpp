@@ -97,12 +97,11 @@ TF_Scrk::TF_Scrk(ProductionSide side, QWidget* parent)
     // The header change of the production documents has its own dialog.
     // Both forms open the header change under the receipt's tag.
     setPendingHeaderDialog("TF_ModiDateLy", "scrk", true);
-    const QList<QAction*> items = linesMenu->actions();
-    if (items.size() >= 3) {
-        items[0]->setText("添加产品(&W)");
-        items[1]->setText("修改商品(&X)");
-        items[2]->setText("删除商品(&Y)");
-    }
+    setLinesMenuCaptions({.add = "添加产品(&W)",
+                          .modify = "修改商品(&X)",
+                          .remove = "删除商品(&Y)",
+                          .hideBarcode = "隐藏条码输入面板(&Z)",
+                          .showBarcode = "显示条码输入面板(&Z)"});
     actPrintLines->setVisible(false);
     setBarcodePanelOffered(!isReturn());
     setNoteTextsOffered(true);

@@ -247,9 +247,14 @@ void TF_Cgjh::buildHeader() {
     btnImportExport->show();
     if (auto* row = qobject_cast<QHBoxLayout*>(btnAdd->parentWidget()->layout()->itemAt(1)->layout()))
         row->insertWidget(1, btnNewGoods);
-    linesMenu->actions().at(0)->setText("新增商品(&V)");
-    linesMenu->actions().at(1)->setText("修改商品(&W)");
-    linesMenu->actions().at(2)->setText("删除商品(&X)");
+    setLinesMenuCaptions({.add = "新增商品(&V)",
+                          .modify = "修改商品(&W)",
+                          .remove = "删除商品(&X)",
+                          .print = "打印单据(&Y)",
+                          .printNow = "打印单据(&Y)",
+                          .preview = "预览单据(&Z)",
+                          .hideBarcode = "隐藏条码输入面板(&Z)",
+                          .showBarcode = "显示条码输入面板(&Z)"});
 
     for (QLineEdit* edit : {tghs, tsn2, tfpno})
         ui::installCharacterFilter(edit);
@@ -304,7 +309,7 @@ void TF_Cgjh::buildPending() {
     addPendingNote("说明：“待审核”的采购单只有变成“已审核”状态后，\n"
                    "才能使库存量、账务等信息发生变化。“已审核”状态\n"
                    "的单据不允许再修改，“待审核”的允许修改。");
-    arrangePendingMenu("单据审核(&W)");
+    arrangeTradingPendingMenu("单据审核(&W)");
 
     connect(tGhsName, &QLineEdit::textEdited, this, [this](const QString& text) {
         chkAllGhs->setChecked(false);

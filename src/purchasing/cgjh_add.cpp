@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,8 +64,24 @@ TF_Cgjh_Add::TF_Cgjh_Add() : forms::WorkingRowsPicker(nullptr, "TF_Cgjh_Add", "�
     options->addWidget(chkCk);
     options->addWidget(chkGhs);
     options->addWidget(btnSele);
-    options->addWidget(btnAddNew);
     options->addStretch();
+    // What to do, step by step, beside the search ("查询商品列表").
+    auto* steps = new QGridLayout;
+    auto* stepsTitle = new QLabel("查询商品列表", this);
+    stepsTitle->setStyleSheet("font-weight: bold;");
+    steps->addWidget(stepsTitle, 0, 0, 1, 3);
+    steps->addWidget(new QLabel("步骤一：", this), 1, 0);
+    // Step one is the search box and its caption under the steps.
+    steps->addWidget(new QLabel("步骤二：", this), 2, 0);
+    steps->addWidget(new QLabel("请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品", this), 2, 1, 1,
+                     2);
+    steps->addWidget(new QLabel("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选", this), 3, 1, 1,
+                     2);
+    steps->addWidget(new QLabel("步骤三：", this), 4, 0);
+    steps->addWidget(new QLabel("如果是新的商品项目,即商品名称不在列表中,请点", this), 4, 1);
+    steps->addWidget(btnAddNew, 4, 2, Qt::AlignLeft);
+    steps->setColumnStretch(2, 1);
+    topLayout()->addLayout(steps);
     topLayout()->addLayout(options);
     btnCancel = ui::makeButton(this, "取消(Esc)", "btnCancel");
     btnOK = ui::makeButton(this, "确定(F5)", "btnOK");
@@ -81,6 +98,7 @@ TF_Cgjh_Add::TF_Cgjh_Add() : forms::WorkingRowsPicker(nullptr, "TF_Cgjh_Add", "�
     goods->addColumn("color_name", "颜色");
     goods->addColumn("g_jj", "参考进价");
     goods->addColumn("kc_sl", "库存数");
+    goods->column("g_sn")->setSummary(ui::Summary::Count, "合计：0");
     ui::Grid* chosen = workingGrid();
     chosen->addColumn("g_name", "商品名称");
     chosen->addColumn("dw_name", "单位");

@@ -99,6 +99,7 @@ TF_Cgth::TF_Cgth()
     jsn = lblBillNo;
     jsn->setObjectName("jsn");
     btnAdd->setObjectName("btnAddOld");
+    setHeaderCaptions({.date = "退货日期：", .warehouse = "出货仓库："});
     buildHeader();
     buildPending();
 
@@ -241,7 +242,7 @@ void TF_Cgth::buildPending() {
     addPendingNote("说明：“待审核”的退货单只有变成“已审核”状态后，\n"
                    "才能使库存量、账务等信息发生变化。“已审核”状态\n"
                    "的单据不允许再修改，“待审核”的允许修改。");
-    arrangePendingMenu("审核单据(&W)");
+    arrangeTradingPendingMenu("审核单据(&W)");
 
     connect(btnSearchGhs, &QPushButton::clicked, this, [this] {
         chkGhsAll->setChecked(false);

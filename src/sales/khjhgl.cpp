@@ -84,9 +84,10 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : forms::DocumentForm(loanKind(), loanText
     btnPrint2->hide();
     declareColumns();
     // The pop-up of the pending list previews as well.
-    pendingMenu->actions().at(0)->setText("审核单据(&X)");
-    pendingMenu->insertAction(pendingMenu->actions().at(1), new QAction("查看单据(&Y)", pendingMenu));
-    connect(pendingMenu->actions().at(1), &QAction::triggered, this, [this] { btnView2Click(); });
+    arrangePendingMenu({{PendingCommand::Check, "审核单据(&X)"},
+                        {PendingCommand::View, "查看单据(&Y)"},
+                        {PendingCommand::Delete, "删除单据(&Z)"}});
+    setPendingSearchCaption("请输入客户/单据号/备注/仓库信息进行查询：");
 }
 
 void TF_Khjhgl::buildCustomerPanel() {

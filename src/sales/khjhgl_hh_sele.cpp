@@ -41,6 +41,7 @@ TF_Khjhgl_Hh_Sele::TF_Khjhgl_Hh_Sele(QWidget* parent) : ui::FormBase(parent) {
     tkyyj = edit("tkyyj");
     tsl = edit("tsl");
     tzj = edit("tzj");
+    tzj->setToolTip("单位数量的租金");
     tts = edit("tts");
     tzzj = edit("tzzj");
     tthyj = edit("tthyj");

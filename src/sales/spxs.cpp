@@ -107,6 +107,7 @@ TF_Spxs::TF_Spxs()
     gldjh = lblBillNo;
     gldjh->setObjectName("gldjh");
     btnAdd->setText("商品添加(F2)");
+    setHeaderCaptions({.date = "开单日期：", .warehouse = "出货仓库："});
     buildHeader();
     buildPending();
 
@@ -246,9 +247,14 @@ void TF_Spxs::buildHeader() {
     btnImportExport->show();
     if (auto* row = qobject_cast<QHBoxLayout*>(btnAdd->parentWidget()->layout()->itemAt(1)->layout()))
         row->insertWidget(1, btnZp);
-    linesMenu->actions().at(0)->setText("增加商品(&V)");
-    linesMenu->actions().at(1)->setText("修改商品(&W)");
-    linesMenu->actions().at(2)->setText("删除商品(&X)");
+    setLinesMenuCaptions({.add = "增加商品(&V)",
+                          .modify = "修改商品(&W)",
+                          .remove = "删除商品(&X)",
+                          .print = "打印单据(&Y)",
+                          .printNow = "打印单据(&X)",
+                          .preview = "预览单据(&Z)",
+                          .hideBarcode = "隐藏条码输入面板(&Z)",
+                          .showBarcode = "显示条码输入面板(&Z)"});
 
     for (QLineEdit* edit : {tsn2, tfpno, tfdmc})
         ui::installCharacterFilter(edit);
@@ -292,7 +298,7 @@ void TF_Spxs::buildPending() {
     khname = new QLabel(cxTab2);
     khname->setObjectName("khname");
     qobject_cast<QVBoxLayout*>(cxTab2->layout())->insertWidget(3, khname);
-    arrangePendingMenu("单据审核(&W)");
+    arrangeTradingPendingMenu("单据审核(&W)");
 
     connect(tKhName, &QLineEdit::textEdited, this, [this](const QString& text) {
         chkAllKh->setChecked(false);

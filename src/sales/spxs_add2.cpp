@@ -23,6 +23,7 @@
 namespace sales {
 
 TF_Spxs_Add2::TF_Spxs_Add2() : forms::WorkingRowsPicker(nullptr, "TF_Spxs_Add2", "增加商品(商品赠送)") {
+    setCloseQuestion("所选商品还未保存，是否保存？");
     setSearchColumns({"g.g_name", "g.g_jm", "g.g_sn", "g.g_sptm", "g.gg_name", "g.color_name"});
     searchBox()->setObjectName("tkey");
     addClassTree("DBTreeView", "g.gc_sn");
@@ -42,8 +43,9 @@ TF_Spxs_Add2::TF_Spxs_Add2() : forms::WorkingRowsPicker(nullptr, "TF_Spxs_Add2",
     goods->addColumn("color_name", "颜色");
     goods->addColumn("g_sj", "预设售价");
     goods->addColumn("kc_sl", "库存数");
+    goods->column("g_sn")->setSummary(ui::Summary::Count, "商品数：0");
     ui::Grid* chosen = workingGrid();
-    chosen->addColumn("g_name", "商品名称");
+    chosen->addColumn("g_name", "商品名称")->setSummary(ui::Summary::Count, "商品数：0");
     chosen->addColumn("dw_name", "单位");
     chosen->addColumn("gg_name", "规格型号");
     chosen->addColumn("color_name", "颜色");

@@ -141,19 +141,24 @@ TF_Xshh::TF_Xshh()
     RzPanel_Yhzh->watch({tyfje, tssje}, {comCk, comUser, tkh, dateCg, tnote, gridLines});
     connect(customer_, &forms::CustomerBox::chosen, this, &TF_Xshh::customerChosen);
     connect(btnSeleGhs, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
-    linesMenu->actions().at(0)->setText("增加商品(&V)");
-    linesMenu->actions().at(1)->setText("修改商品(&W)");
-    linesMenu->actions().at(2)->setText("删除商品(&X)");
+    setLinesMenuCaptions({.add = "增加商品(&V)",
+                          .modify = "修改商品(&W)",
+                          .remove = "删除商品(&X)",
+                          .print = "打印单据(&Y)",
+                          .printNow = "打印单据(&X)",
+                          .preview = "预览单据(&Z)"});
 
     // Pending tab: "修改" is the header edit.
     btnModiDate->setText("修改");
     setPendingHeaderDialog("TF_ModiDateXs", "xshh");
-    actCheck->setText("单据审核(&W)");
-    pendingMenu->addAction("查看单据(&X)", this, [this] { btnView2Click(); });
-    pendingMenu->addAction("更改日期(&Z)", this, [this] { btnModiDateClick(); });
-    pendingMenu->addAction("导出Excel表(&E)", this, [this] { btnExport2Click(); });
+    arrangeTradingPendingMenu("单据审核(&W)");
+    setPendingSearchCaption("请输入单据相关信息进行查询：");
+    addPendingNote("说明：“待审核”的换货单不会使库存减少，\n"
+                   "不影响帐务，且允许修改。“已审核”的单据会影响\n"
+                   "帐务，且不允许修改。");
 
     // Query tab: the customer key.
+    lblPeriod3->setText("查询时间：");
     tKhName1 = ui::makeCodeEdit(cxTab3, "tKhName1", 64);
     ui::installCharacterFilter(tKhName1);
     chkKhAll = new QCheckBox("查询全部客户", cxTab3);

@@ -131,7 +131,7 @@ TF_Xsth::TF_Xsth()
     gldjh = lblBillNo;
     gldjh->setObjectName("gldjh");
     btnAdd->setText("添加商品(F2)");
-    setHeaderCaptions({.date = "收货日期："});
+    setHeaderCaptions({.date = "收货日期：", .warehouse = "收货仓库："});
     auto* grid = qobject_cast<QGridLayout*>(headerArea()->layout());
     customer_ = new forms::CustomerBox(headerArea(), cxTab1, "tkh", "btnSeleGhs");
     tkh = customer_->box;
@@ -183,6 +183,7 @@ TF_Xsth::TF_Xsth()
     for (QWidget* w : std::initializer_list<QWidget*>{new QLabel("客户名称："), tKhName, btnSearchGhs,
                                                       new QLabel("日期排列："), comSort})
         pendingSearchRow()->insertWidget(at++, w);
+    setPendingSearchCaption("请输入单据相关信息进行查询：");
     RzPanel_Kh2 = new forms::PartnerPanel(forms::PartnerPanel::Partners::Customers, cxTab2, "RzPanel_Kh2");
     RzPanel_Kh2->setEditingAllowed(false);
     qobject_cast<QVBoxLayout*>(cxTab2->layout())->insertWidget(1, RzPanel_Kh2);
@@ -206,7 +207,7 @@ TF_Xsth::TF_Xsth()
     addPendingNote("说明：“待审核”的退货单不会使库存变化，\n"
                    "不影响帐务，且允许修改。“已审核”的单据会影响\n"
                    "帐务，且不允许修改。");
-    arrangePendingMenu("审核单据(&W)");
+    arrangeTradingPendingMenu("审核单据(&W)");
     // The header edit of the sales side takes the frame's date change's place.
     setPendingHeaderDialog("TF_ModiDateXs", "xsth");
     connect(RzPanel_Kh2, &forms::PartnerPanel::chosen, this, [this](const QString&, const QString& name) {
@@ -314,7 +315,8 @@ void TF_Xsth::prepareWholeReturn(const QString& sale, bool freshForm) {
         showNumber(business::getNextBillNo("jxc_xsthsp", "gl_djh", "XT"));
     }
     const db::ResultSet header = schema::database().select(db::Statement(
-        "select h.ls_yfje, h.ls_sfje, h.ls_note, h.kh_sn, k.kh_name, h.ls_fpno, h.ls_fpje, c.ck_name, u.u_name "
+        "select h.ls_yfje, h.ls_sfje, h.ls_note, h.kh_sn, k.kh_name, h.ls_fpno, h.ls_fpje, c.ck_name, "
+        "u.u_name "
         "from jxc_lsxsd h left join jxc_khxx k on k.kh_sn=h.kh_sn left join jxc_ckxx c on c.ck_sn=h.ck_sn "
         "left join jxc_user u on u.u_sn=h.u_sn where h.gl_djh=? order by h.id limit 1",
         {sale}));

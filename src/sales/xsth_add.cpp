@@ -29,6 +29,7 @@ TF_Xsth_Add::TF_Xsth_Add() : forms::WorkingRowsPicker(nullptr, "TF_Xsth_Add", "�
     searchBox()->setToolTip("可以输入商品编号、商品名称、名称简码进行查询");
     addClassTree("DBTreeView", "g.gc_sn");
     btnSele = ui::makeButton(this, "加入所选商品", "btnSele");
+    btnSele->setToolTip("把左侧选中的的商品添加到当前的退货单据上!\n快捷键 F8");
     topLayout()->addWidget(btnSele);
     btnCancel = ui::makeButton(this, "取消(Esc)", "btnCancel");
     btnOK = ui::makeButton(this, "确定(F5)", "btnOK");

@@ -178,9 +178,9 @@ TF_Spcgtj::TF_Spcgtj(QWidget* parent) : forms::QueryForm("商品采购统计", p
     commandBar()->insertWidget(1, btnCx);
     connect(btnCx, &QPushButton::clicked, this, &TF_Spcgtj::btnCxClick);
 
-    addView("商品采购明细表", {.searchCaption = "统计(F2)"});
-    addView("商品采购汇总表", {.searchCaption = "统计(F2)"});
-    addView("商品采购分类统计表", {.searchCaption = "统计(F2)"});
+    addView("商品采购明细表", {.searchCaption = "统计(F2)", .periodCaption = "采购时间："});
+    addView("商品采购汇总表", {.searchCaption = "统计(F2)", .periodCaption = "采购时间："});
+    addView("商品采购分类统计表", {.searchCaption = "统计(F2)", .periodCaption = "采购时间："});
     chart = new ui::RankingChart("分类采购额", {"采购额(元)"}, this);
     chart->setObjectName("chart");
     chartTab = addPage("商品采购额分类图表显示", chart, classView);

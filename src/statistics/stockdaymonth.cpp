@@ -29,7 +29,7 @@ StockDayMonthReport::StockDayMonthReport(Side side, QWidget* parent)
     setObjectName(side == Side::In ? "TF_Rkrbyb" : "TF_Ckrbyb");
     resize(1000, 640);
     const bool in = side == Side::In;
-    addView(in ? "入库日报" : "出库日报", {.lowerGrid = true});
+    addView(in ? "入库日报" : "出库日报", {.lowerGrid = true, .periodCaption = "往来时间："});
     addView(in ? "入库月报" : "出库月报", {.period = false, .lowerGrid = true, .monthly = true});
     for (int index : {daily, monthly}) {
         // Each tab names its partner in its own box, so a box and the rows below it agree.

@@ -76,7 +76,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent) : forms::QueryForm("POS销售流水�
     resize(1000, 600);
     btnView->show();
 
-    const int bills = addView("单据流水表");
+    const int bills = addView("单据流水表", {.periodCaption = "查询时间："});
     auto* billRow = new QHBoxLayout;
     comSyy = addBox(this, billRow, "收银员：", "comSyy");
     comUser = addBox(this, billRow, "经办人：", "comUser");
@@ -120,7 +120,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent) : forms::QueryForm("POS销售流水�
             " order by h.pos_xsrq desc, h.id desc");
     };
 
-    const int lines = addView("商品明细表");
+    const int lines = addView("商品明细表", {.periodCaption = "查询时间："});
     auto* lineRow = new QHBoxLayout;
     lineRow->addWidget(new QLabel("请输入单据号/会员编号或姓名查询：", this));
     tKey = ui::makeCodeEdit(this, "tKey", 64);
@@ -330,7 +330,7 @@ TF_Posxs_Tj::TF_Posxs_Tj(QWidget* parent) : forms::QueryForm("POS 商品销售�
     btnView->setText("查看明细");
     btnView->show();
     addKeywordBox("商品信息：", "tKey", {"g.g_name", "g.g_jm", "g.g_sn"});
-    const int index = addView("商品销售统计");
+    const int index = addView("商品销售统计", {.periodCaption = "销售日期："});
     View& v = view(index);
     v.columns = {
         {"g_sn", "商品编号", ColumnFormat::Plain, PriceTag::None, Summary::Count, "记录数：0"},

@@ -50,9 +50,10 @@ TF_Ywycgtj::TF_Ywycgtj(QWidget* parent) : forms::QueryForm("业务员采购统�
     commandBar()->insertWidget(1, btnCx);
     connect(btnCx, &QPushButton::clicked, this, &TF_Ywycgtj::btnCxClick);
 
-    addView("业务员采购单据表", {.lowerGrid = true, .searchCaption = "统计(F2)"});
-    addView("商品明细表", {.searchCaption = "统计(F2)"});
-    addView("商品汇总表", {.searchCaption = "统计(F2)"});
+    addView("业务员采购单据表",
+            {.lowerGrid = true, .searchCaption = "统计(F2)", .periodCaption = "采购时间："});
+    addView("商品明细表", {.searchCaption = "统计(F2)", .periodCaption = "采购时间："});
+    addView("商品汇总表", {.searchCaption = "统计(F2)", .periodCaption = "采购时间："});
 
     View& documents = view(documentsView);
     documents.columns = {

@@ -77,9 +77,9 @@ TF_Yyfx::TF_Yyfx(QWidget* parent) : forms::QueryForm("营业分析", parent) {
     setExportsEmptyGrids(true);
     addWarehouseBox("仓库：");
     optionStrip()->addStretch();
-    addView("综合分析", {.searchCaption = "统计(F2)"});
+    addView("综合分析", {.searchCaption = "统计(F2)", .periodCaption = "统计时间："});
     addView("按日分析", {.searchCaption = "统计(F2)"});
-    addView("按月分析", {.searchCaption = "统计(F2)", .monthly = true});
+    addView("按月分析", {.period = false, .searchCaption = "统计(F2)", .monthly = true});
 
     // The overview: the figures under their headings, each heading a link.
     View& overview = view(overviewView);
@@ -166,6 +166,7 @@ TF_Yyfx::TF_Yyfx(QWidget* parent) : forms::QueryForm("营业分析", parent) {
     dayChart->setObjectName("dayChart");
     monthChart = new ui::RankingChart("按月分析", chartContents, this);
     monthChart->setObjectName("monthChart");
+    monthChart->setContentCaption("统计内容：");
     for (ui::RankingChart* chart : {dayChart, monthChart})
         chart->offerShapes({ui::RankingChart::Shape::Bar});
     for (int index : {dayView, monthView}) {

@@ -418,4 +418,37 @@ TEST_F(CurrentAccountsTest, TheSupplierStatementPrintsNoAmountThatTheCostRightKe
     }
 }
 
+// The two current accounts name the periods of their tabs and the "数据过滤" items each as its
+// own screen does (the supplier's and the customer's take other letters).
+TEST_F(CurrentAccountsTest, PeriodsAndFilterItemsAreCaptionedAsEachAccountHasThem) {
+    struct Expected {
+        const char* form;
+        QStringList periods; // by view, "" for a view without dates
+        QStringList filters;
+    };
+    const Expected expected[] = {
+        {"TF_WlzwGhs",
+         {"往来时间：", "查询时间：", "查询时间："},
+         {"所有单据(&V)", "进货单(&W)", "退货单(&X)", "欠款单据查询(&Y)", "优惠单据查询(&Z)"}},
+        {"TF_WlzwKh",
+         {"往来时间：", "查询时间：", "查询时间：", "查询时间：", ""},
+         {"所有单据(&U)", "销售单(&V)", "退货单(&W)", "欠款单据查询(&Y)", "优惠单据查询(&Z)"}},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.form);
+        auto* form = dynamic_cast<CurrentAccountForm*>(ui::FormRegistry::instance().form(e.form));
+        ASSERT_NE(form, nullptr);
+        QStringList periods;
+        for (int index = 0; index < e.periods.size(); ++index) {
+            const QLabel* caption = form->view(index).periodCaption;
+            periods << (caption ? caption->text() : QString());
+        }
+        EXPECT_EQ(periods, e.periods);
+        QStringList filters;
+        for (const QAction* action : form->filterMenu->actions())
+            filters << action->text();
+        EXPECT_EQ(filters, e.filters);
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/sheet/workbook.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/grid.h"
+#include "support/menutexts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -293,6 +294,15 @@ TEST_F(StocktakingForm, ThePickersClassTreeNestsByClassIdAndFiltersByTheChosenCl
     f.btnAddClick();
     EXPECT_EQ(children, QStringList({"工具", "全部商品"}));
     EXPECT_EQ(listed, QStringList({"A"}));
+}
+
+// The count's pending list and its query list offer their commands under the count's letters.
+TEST_F(StocktakingForm, ThePendingAndQueryListsOfferTheCountsCommandsUnderItsLetters) {
+    TF_Kcpd& f = *ui::FormRegistry::instance().formAs<TF_Kcpd>("TF_Kcpd");
+    EXPECT_EQ(testing_support::menuTexts(f.pendingMenu),
+              (QStringList{"查看单据(&X)", "删除单据(&Y)", "审核单据(&Z)"}));
+    EXPECT_EQ(testing_support::menuTexts(f.queryPage().queryMenu),
+              (QStringList{"查看单据(&Y)", "取消审核(&Z)"}));
 }
 
 } // namespace

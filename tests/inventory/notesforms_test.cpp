@@ -7,6 +7,7 @@
 #include "inventory/notesform.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/grid.h"
+#include "support/menutexts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -300,6 +301,21 @@ TEST_F(NoteForms, CancellingEveryShownNoteSkipsTheRefusedAndCounts) {
     EXPECT_EQ(rowsOf("select gl_djh, rk_status from jxc_rkd order by gl_djh"),
               QStringList({notes[0] + "|1", notes[1] + "|1", notes[2] + "|0"}));
     EXPECT_EQ(stockOf("G1"), "1|22");
+}
+
+// Both notes caption their menus with the notes' letters and their query period as "查询时间：".
+TEST_F(NoteForms, BothNotesCaptionTheirMenusAndQueryPeriodAsTheNotesDo) {
+    for (const char* name : {"TF_Cgrk", "TF_Spck"}) {
+        SCOPED_TRACE(name);
+        NoteForm& f = form(name);
+        EXPECT_EQ(testing_support::menuTexts(f.linesMenu),
+                  (QStringList{"新增商品(&V)", "修改商品(&W)", "删除商品(&X)", "打印单据(&Y)",
+                               "  打印单据(&Y)", "  预览单据(&Z)", "隐藏条码输入面板(&Z)"}));
+        EXPECT_EQ(
+            testing_support::menuTexts(f.pendingMenu),
+            (QStringList{"单据审核(&W)", "查看单据(&X)", "删除单据(&Y)", "导出Excel表(&E)", "打印(&Z)"}));
+        EXPECT_EQ(f.lblPeriod3->text(), "查询时间：");
+    }
 }
 
 } // namespace

@@ -421,6 +421,23 @@ TEST_F(ImportsTest, AuxiliaryUnitsAreStagedWithTheirMarksAndTheImportableOnesIns
         QStringList({"10001|箱|0|可顺利导入", "10001|套|1|商品名称和编号不一致", "99999|条|2|商品不存在",
                      "10001|打|2|转换系数不能为0或1", "10001|包|2|转换系数不能为零或负数",
                      "10001|件|2|商品条码已存在", "10001|盒|2|单位不能重复", "10001|箱|2|单位不能重复"}));
+    // The listing shows each row's mark, goods (by its stored name), unit, factor and status under
+    // the legend of the marks; the first step says which goods may take units.
+    QStringList titles;
+    for (const ui::GridColumn* column : wizard.previewGrid->shownColumns())
+        titles << column->caption();
+    EXPECT_EQ(titles, (QStringList{"", "商品编号", "商品名称", "单位", "转换系数", "提示信息"}));
+    EXPECT_EQ(wizard.previewGrid->value(1, "g_name").toString(), "牙膏");
+    QStringList legend;
+    for (const QLabel* label : wizard.legend->findChildren<QLabel*>())
+        legend << label->text();
+    for (const char* meaning :
+         {"表示数据正确", "表示数据存在问题，但可导入", "表示不可导入", "“提示信息”列有详细说明"})
+        EXPECT_TRUE(legend.contains(meaning)) << meaning;
+    QStringList notes;
+    for (const QLabel* label : wizard.RzPanel3->findChildren<QLabel*>())
+        notes << label->text();
+    EXPECT_TRUE(notes.contains("必须是已经存在的商品才可以导入辅助单位。"));
     wizard.btnImportClick();
     EXPECT_EQ(messages_.texts().last(), "导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入2条\r\n\r\n失败6条");
     EXPECT_EQ(rowsOf("select dw_name, g_sptm, g_zhxs, g_jj, g_sj, g_pjjj from jxc_goodsdw order by id"),

@@ -116,6 +116,8 @@ TEST_F(SupplierOverviewTest, TheNoteAndTheContactsBelongToTheSupplierShown) {
     exec("insert into jxc_user (u_sn, u_name) values ('E9', '临时工')");
     const QString otherNote = value("select ghs_note from jxc_ghsxx where ghs_sn = '100001'");
     TF_GhsZhgl& f = overview();
+    EXPECT_EQ(f.findChild<QLabel*>("lblDocuments")->text(), "采购/退货/付款记录");
+    EXPECT_EQ(f.findChild<QLabel*>("lblLog")->text(), "联系记录");
     f.cxTab->setCurrentIndex(1);
     f.tnote->setPlainText("  月结 30 天  ");
     f.btnSaveNoteClick();

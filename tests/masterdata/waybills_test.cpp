@@ -305,4 +305,10 @@ TEST_F(WaybillsTest, AWaybillLeftWithoutACompanyIsRefused) {
     EXPECT_EQ(value("select count(*) from jxc_kdd"), "0");
 }
 
+// The waybill editor and the register's period are captioned as their screens have them.
+TEST_F(WaybillsTest, TheEditorAndTheRegistersPeriodAreCaptionedAsTheirScreens) {
+    EXPECT_EQ(form<TF_Kdddy_Sele>("TF_Kdddy_Sele").windowTitle(), "快递单信息设置");
+    EXPECT_EQ(form<TF_Kdddy>("TF_Kdddy").view(0).periodCaption->text(), "寄件日期：");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "business/uncheck_outsourcing.h"
+#include "outsourcing/cpjgcx.h"
 #include "outsourcing/outsourcingquery.h"
 #include "outsourcing/wfcx.h"
 #include "outsourcingtesting.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 namespace {
 
 using outsourcing::OutsourcingFilter;
+using outsourcing::TF_Cpjgcx;
 using outsourcing::TF_Wfcx;
 using outsourcing_testing::ReceiptTest;
 
@@ -254,6 +257,38 @@ TEST_F(OutsourcingQueryTest, EveryListingPrintsItsShippedTemplateOverItsOwnColum
                 << name.toStdString() << ": " << match.captured(2).toStdString();
         }
         EXPECT_GT(fields, 0) << name.toStdString();
+    }
+}
+
+// The outsourcing and production queries name each tab's period as its screen does.
+TEST_F(OutsourcingQueryTest, EachQueryTabNamesItsPeriodAsItsScreenDoes) {
+    struct Expected {
+        const char* form;
+        QList<int> views;
+        const char* caption;
+    };
+    const Expected expected[] = {
+        {"TF_Wfcx", {TF_Wfcx::WfBills, TF_Wfcx::WsBills}, "查询日期："},
+        {"TF_Wfcx",
+         {TF_Wfcx::WtBills, TF_Wfcx::WtDetails, TF_Wfcx::DeptProducts, TF_Wfcx::ProcessorMaterials},
+         "查询时间："},
+        {"TF_Cpjgcx",
+         {TF_Cpjgcx::ProducedBills, TF_Cpjgcx::ReceiptBills, TF_Cpjgcx::RequisitionLedger},
+         "查询日期："},
+        {"TF_Cpjgcx",
+         {TF_Cpjgcx::DeptStatistics, TF_Cpjgcx::DeptMaterials, TF_Cpjgcx::WageDetails, TF_Cpjgcx::WageTotals},
+         "查询时间："},
+        {"TF_PlanCx", {0, 3, 4, 7}, "开单日期："},
+        {"TF_Cpzz", {0}, "查询日期："},
+        {"TF_Cpzz", {1}, "销售日期："},
+    };
+    for (const Expected& e : expected) {
+        auto* form = dynamic_cast<forms::QueryForm*>(ui::FormRegistry::instance().form(e.form));
+        ASSERT_NE(form, nullptr) << e.form;
+        for (int index : e.views) {
+            SCOPED_TRACE(std::string(e.form) + " " + std::to_string(index));
+            EXPECT_EQ(form->view(index).periodCaption->text(), e.caption);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "production/scrk.h"
 #include "production/scrk_add.h"
 #include "production/scrk_sele.h"
+#include "support/menutexts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -291,6 +292,30 @@ TEST_F(ProductionForms, ASaveThatChecksAtOnceAsksTheShortageQuestionOnce) {
     EXPECT_EQ(messages_.texts().count(shortage), 1) << messages_.texts().join(" / ").toStdString();
     EXPECT_EQ(text("select sc_status from jxc_scrkd where gl_djh=?", {number}), "1");
     EXPECT_EQ(text("select kc_sl from jxc_kcsp where g_sn='G1' and ck_sn=?", {W1}), "-3");
+}
+
+// The production forms caption the menus of their entry grids, and the processing order its
+// pending list, with each form's own letters.
+TEST_F(ProductionForms, EachProductionFormCaptionsItsMenusWithItsOwnLetters) {
+    using testing_support::menuTexts;
+    const QStringList barcode{"隐藏条码输入面板(&Z)"};
+    const std::pair<const char*, QStringList> lines[] = {
+        {"TF_Cpjg",
+         {"加工产品添加(&W)", "修改商品(&X)", "删除商品(&Y)", "打印单据(&Z)", "  打印单据(&X)",
+          "  预览单据(&Z)"}},
+        {"TF_Cprk", QStringList{"添加产品(&W)", "修改商品(&X)", "删除商品(&Y)"} + barcode},
+        {"TF_Scrk", QStringList{"添加产品(&W)", "修改商品(&X)", "删除商品(&Y)"} + barcode},
+        {"TF_Bmly", QStringList{"添加商品(&W)", "修改商品(&X)", "删除商品(&Y)"} + barcode},
+    };
+    for (const auto& [name, expected] : lines) {
+        SCOPED_TRACE(name);
+        auto* form = dynamic_cast<forms::DocumentForm*>(ui::FormRegistry::instance().form(name));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(menuTexts(form->linesMenu), expected);
+    }
+    auto* processing = dynamic_cast<forms::DocumentForm*>(ui::FormRegistry::instance().form("TF_Cpjg"));
+    EXPECT_EQ(menuTexts(processing->pendingMenu),
+              (QStringList{"单据审核(&W)", "查看单据(&X)", "删除单据(&Y)", "导出Excel表(&E)", "打印(&Z)"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "masterdata/masterdataforms.h"
 #include "returntesting.h"
+#include "support/menutexts.h"
 #include "support/shareddialogs.h"
 
 #include "forms/partnerpanel.h"
@@ -419,6 +420,42 @@ TEST_F(PurchaseReturnTest, EachOpeningAndEachSaveDatesTheReturnTodayWhateverTheD
         openReturn();
         EXPECT_EQ(form.dateCg->date(), today);
         EXPECT_EQ(form.billNo(), returnNumber());
+    }
+}
+
+// The purchase and the return caption the menus of their grids with each form's
+// own letters.
+TEST_F(PurchaseReturnTest, PurchaseAndReturnCaptionTheirHeadersAndMenusAsTheirScreensDo) {
+    using testing_support::menuTexts;
+    struct Expected {
+        const char* form;
+        QStringList header;
+        QStringList lines;
+        QStringList pending;
+    };
+    const QStringList trading{"查看单据(&X)", "删除单据(&Y)", "更改日期(&Z)", "导出Excel表(&E)"};
+    const Expected expected[] = {
+        {"TF_Cgjh",
+         {},
+         {"新增商品(&V)", "修改商品(&W)", "删除商品(&X)", "打印单据(&Y)", "  打印单据(&Y)", "  预览单据(&Z)",
+          "隐藏条码输入面板(&Z)"},
+         QStringList{"单据审核(&W)"} + trading},
+        {"TF_Cgth",
+         {"退货日期：", "出货仓库："},
+         {"增加商品(&W)", "修改商品(&X)", "删除商品(&Y)", "打印单据(&Z)", "  打印单据(&Y)", "  预览单据(&Z)"},
+         QStringList{"审核单据(&W)"} + trading},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.form);
+        auto* form = dynamic_cast<forms::DocumentForm*>(ui::FormRegistry::instance().form(e.form));
+        ASSERT_NE(form, nullptr);
+        if (!e.header.isEmpty()) {
+            EXPECT_EQ((QStringList{form->entryPage().dateCaption->text(),
+                                   form->entryPage().warehouseCaption->text()}),
+                      e.header);
+        }
+        EXPECT_EQ(menuTexts(form->linesMenu), e.lines);
+        EXPECT_EQ(menuTexts(form->pendingMenu), e.pending);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
@@ -245,6 +246,21 @@ TEST_F(Overviews, TheSalesmanDiaryRefusesABlankEntry) {
     f.tnote->setPlainText("负责华东");
     f.btnSaveNoteClick();
     EXPECT_EQ(text("select u_note from jxc_user where u_sn='E2'"), "负责华东");
+}
+
+// The customer and salesman overviews caption their document and log lists as each screen does.
+TEST_F(Overviews, TheOverviewsCaptionTheirDocumentAndLogLists) {
+    const std::tuple<const char*, const char*, const char*> expected[] = {
+        {"TF_Khzhgl", "销售/退货/付款记录", "联系记录"},
+        {"TF_Ywygl", "采购/销售情况", "日志"},
+    };
+    for (const auto& [name, documents, log] : expected) {
+        SCOPED_TRACE(name);
+        auto* overview = dynamic_cast<forms::OverviewForm*>(ui::FormRegistry::instance().form(name));
+        ASSERT_NE(overview, nullptr);
+        EXPECT_EQ(overview->findChild<QLabel*>("lblDocuments")->text(), documents);
+        EXPECT_EQ(overview->findChild<QLabel*>("lblLog")->text(), log);
+    }
 }
 
 } // namespace

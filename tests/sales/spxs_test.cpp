@@ -1,6 +1,7 @@
 #include "business/session.h"
 #include "business/systemparams.h"
 #include "business/texthelpers.h"
+#include "forms/documentform.h"
 #include "forms/partnerpanel.h"
 #include "masterdata/masterdataforms.h"
 #include "platform/sheet/workbook.h"
@@ -20,6 +21,7 @@
 #include "sales/spxs_sele2.h"
 #include "schema/datamodule.h"
 #include "support/fixture.h"
+#include "support/menutexts.h"
 #include "support/shareddialogs.h"
 
 #include <QAction>
@@ -855,6 +857,87 @@ TEST_F(SalesDocumentTest, TheDiscountColumnsNeedTheSalesPriceRightAndSoDoesThePe
             EXPECT_FALSE(form.btnPrint2->isHidden());
             EXPECT_EQ(form.btnPrint2->isEnabled(), sales);
         }
+}
+
+// The sales, return and exchange forms caption their header, their menus (with the letters of
+// each) and their pending search as each form's own screen has them.
+TEST_F(SalesDocumentTest, EachSalesFormCaptionsItsHeaderMenusAndSearchAsItsScreenHasThem) {
+    using testing_support::menuTexts;
+    const auto labels = [](const QWidget* page) {
+        QStringList all;
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            all << label->text();
+        return all;
+    };
+    struct Expected {
+        const char* form;
+        QStringList header;
+        QStringList lines;
+        QStringList pending;
+        const char* queryPeriod;
+    };
+    const QStringList trading{"查看单据(&X)", "删除单据(&Y)", "更改日期(&Z)", "导出Excel表(&E)"};
+    const Expected expected[] = {
+        {"TF_Spxs",
+         {"开单日期：", "出货仓库："},
+         {"增加商品(&V)", "修改商品(&W)", "删除商品(&X)", "打印单据(&Y)", "  打印单据(&X)", "  预览单据(&Z)",
+          "隐藏条码输入面板(&Z)"},
+         QStringList{"单据审核(&W)"} + trading,
+         "查询日期："},
+        {"TF_Xsth",
+         {"收货日期：", "收货仓库："},
+         {"增加商品(&W)", "修改商品(&X)", "删除商品(&Y)", "打印单据(&Z)", "  打印单据(&Y)", "  预览单据(&Z)"},
+         QStringList{"审核单据(&W)"} + trading,
+         "查询日期："},
+        {"TF_Xshh",
+         {"出货日期：", "换货仓库："},
+         {"增加商品(&V)", "修改商品(&W)", "删除商品(&X)", "打印单据(&Y)", "  打印单据(&X)", "  预览单据(&Z)"},
+         QStringList{"单据审核(&W)"} + trading,
+         "查询时间："},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.form);
+        auto* form = dynamic_cast<forms::DocumentForm*>(ui::FormRegistry::instance().form(e.form));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(
+            (QStringList{form->entryPage().dateCaption->text(), form->entryPage().warehouseCaption->text()}),
+            e.header);
+        EXPECT_EQ(menuTexts(form->linesMenu), e.lines);
+        EXPECT_EQ(menuTexts(form->pendingMenu), e.pending);
+        EXPECT_TRUE(labels(form->cxTab2).contains("请输入单据相关信息进行查询："))
+            << labels(form->cxTab2).join(" ").toStdString();
+        EXPECT_EQ(form->lblPeriod3->text(), e.queryPeriod);
+    }
+    // The barcode switch keeps the form's letter whichever way it reads.
+    TF_Spxs& sale = openForm();
+    sale.entryPage().setBarcodePanelVisible(false);
+    EXPECT_EQ(sale.actBarcodePanel->text(), "显示条码输入面板(&Z)");
+}
+
+// The gift picker counts the goods of both its lists and asks of the gifts chosen, in its own
+// words, when it closes with them.
+TEST_F(SalesDocumentTest, TheGiftPickerCountsItsGoodsAndAsksOfUnsavedGiftsInItsOwnWords) {
+    TF_Spxs& form = openForm();
+    QString goodsFooter, chosenFooter;
+    modals_.onShow("TF_Spxs_Add2", [this, &goodsFooter, &chosenFooter](QDialog& dialog) {
+        auto& picker = static_cast<sales::TF_Spxs_Add2&>(dialog);
+        modals_.onShow("TF_Spxs_Sele2", [](QDialog& editor) {
+            auto& gift = static_cast<sales::TF_Spxs_Sele2&>(editor);
+            gift.tsl->setValue(1);
+            gift.btnOKClick();
+        });
+        picker.grid()->setFocusedRow(0);
+        picker.btnSeleClick();
+        goodsFooter = picker.grid()->footerText("g_sn");
+        chosenFooter = picker.workingGrid()->footerText("g_name");
+        messages_.answer(ui::Answer::No);
+        picker.btnCancel->click();
+    });
+    form.btnZpClick();
+    EXPECT_EQ(messages_.texts(), QStringList{"所选商品还未保存，是否保存？"});
+    EXPECT_TRUE(goodsFooter.startsWith("商品数：")) << goodsFooter.toStdString();
+    EXPECT_EQ(chosenFooter, "商品数：1");
+    EXPECT_EQ(form.gridLines->shownRowCount(), 0); // No: the gift chosen was not added
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/rankingchart.h"
 #include "statistics/statisticsforms.h"
 #include "statistics/stockdaymonth.h"
+#include "statistics/yyfx.h"
 #include "support/servicestesting.h"
 
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <tuple>
 
 namespace {
@@ -167,4 +170,53 @@ TEST_F(StockDayMonthTest, EachTabKeepsThePartnerPickedInItsOwnBox) {
     EXPECT_TRUE(report->partnerCode(1).isEmpty());
 }
 
+// Each statistics screen names its period as its own screen does, and a monthly view reads
+// "统计月份：" over the years 1900 to 2100.
+TEST_F(StockDayMonthTest, EveryStatisticsScreenNamesItsPeriodAsItsScreenDoes) {
+    struct Expected {
+        const char* form;
+        int view;
+        const char* caption; // the dates' caption; empty for a view of months
+    };
+    const Expected expected[] = {
+        {"TF_Rkrbyb", 0, "往来时间："},
+        {"TF_Rkrbyb", 1, ""},
+        {"TF_Ckrbyb", 0, "往来时间："},
+        {"TF_Ckrbyb", 1, ""},
+        {"TF_Spcgtj", 0, "采购时间："},
+        {"TF_Spcgtj", 2, "采购时间："},
+        {"TF_Ywycgtj", 0, "采购时间："},
+        {"TF_Ywycgtj", 2, "采购时间："},
+        {"TF_Yyfx", 0, "统计时间："},
+        {"TF_Yyfx", 1, "查询日期："},
+        {"TF_Yyfx", 2, ""},
+        {"TF_Jxctj", 0, "查询日期："},
+        {"TF_Posxs_Lsz", 0, "查询时间："},
+        {"TF_Posxs_Lsz", 1, "查询时间："},
+        {"TF_Posxs_Tj", 0, "销售日期："},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(std::string(e.form) + " " + std::to_string(e.view));
+        auto* form = dynamic_cast<forms::QueryForm*>(ui::FormRegistry::instance().form(e.form));
+        ASSERT_NE(form, nullptr);
+        const forms::QueryForm::View& v = form->view(e.view);
+        if (*e.caption) {
+            ASSERT_NE(v.periodCaption, nullptr);
+            EXPECT_EQ(v.periodCaption->text(), e.caption);
+            EXPECT_EQ(v.monthCaption, nullptr);
+        } else {
+            EXPECT_EQ(v.periodCaption, nullptr); // months only, no dates beside them
+            ASSERT_NE(v.monthCaption, nullptr);
+            EXPECT_EQ(v.monthCaption->text(), "统计月份：");
+            EXPECT_EQ(v.beginYear->minimum(), 1900);
+            EXPECT_EQ(v.endYear->maximum(), 2100);
+        }
+    }
+    // The month chart of the business analysis chooses its content under "统计内容：".
+    auto* analysis = ui::FormRegistry::instance().formAs<TF_Yyfx>("TF_Yyfx");
+    QStringList captions;
+    for (const QLabel* label : analysis->monthChart->findChildren<QLabel*>())
+        captions << label->text();
+    EXPECT_TRUE(captions.contains("统计内容：")) << captions.join(" ").toStdString();
+}
 } // namespace

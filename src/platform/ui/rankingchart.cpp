@@ -96,6 +96,10 @@ void RankingChart::setTitle(const QString& title) {
     chartView->chart()->setTitle(title);
 }
 
+void RankingChart::setContentCaption(const QString& caption) {
+    contentLabel_->setText(caption);
+}
+
 void RankingChart::setRows(const QStringList& labels, const QList<QList<double>>& values) {
     labels_ = labels;
     values_ = values;

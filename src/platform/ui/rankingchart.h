@@ -31,6 +31,8 @@ public:
     enum class Shape { Bar, Pie, Line };
     void offerShapes(const QList<Shape>& shapes, const QStringList& captions = {});
     void setTitle(const QString& title);
+    // The caption before the content box ("显示内容：" unless a screen names it otherwise).
+    void setContentCaption(const QString& caption);
     // What a pie shows beside its slices: a legend, and each slice's share in per cent after its
     // label (else its value). A legend and the values unless set.
     void setPieMarks(bool legend, bool percentages);
