@@ -35,17 +35,16 @@ namespace {
 // The key named is the one the backups of this installation are made under: the database's own
 // key on the file, the installation's backup key on a server.
 QString noteText() {
-    const QString entry = os::InstallSettings::backupKeyEntry();
-    const QString key = entry == "password" ? QString("本安装的数据库密钥") : QString("本安装的备份密钥");
-    return QString("说明：\n"
-                   "1、自动备份的间隔按本软件的运行时间计算：软件启动后每运行满设定的小时数备份一次；"
-                   "软件重新启动后重新从零开始计时。\n"
-                   "2、备份文件以“Brenmoor”加备份时间命名，扩展名为 .DAT，用%1加密（设置文件 settings.ini "
-                   "中[database]的 %2 项，每个安装各不相同）：在其他电脑或安装上恢复时需要输入它，"
-                   "请妥善记下并保管（没有它，备份在其他安装上无法恢复）；备份文件只有本机的所有者可以读取。"
-                   "备份完成前会检查备份文件能否打开。\n"
-                   "3、只有在备份目录中、按上述方式命名的备份文件才会按“保留最近”的天数自动删除。")
-        .arg(key, entry);
+    return QString(
+               "说明：\n"
+               "1、自动备份的间隔按本软件的运行时间计算：软件启动后每运行满设定的小时数备份一次；"
+               "软件重新启动后重新从零开始计时。\n"
+               "2、备份文件以“Brenmoor”加备份时间命名，扩展名为 .DAT，用本安装自己的密钥加密（设置文件 "
+               "settings.ini 中[database]的 %1 项，每个安装各不相同）：在其他电脑或安装上恢复时需要输入它，"
+               "请妥善记下并保管（没有它，备份在其他安装上无法恢复）；备份文件只有本机的所有者可以读取。"
+               "备份完成前会检查备份文件能否打开。\n"
+               "3、只有在备份目录中、按上述方式命名的备份文件才会按“保留最近”的天数自动删除。")
+        .arg(os::InstallSettings::backupKeyEntry());
 }
 
 } // namespace

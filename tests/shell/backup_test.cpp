@@ -7,12 +7,14 @@
 #include "schema/datamodule.h"
 #include "schema/indexes.h"
 #include "shell/backup.h"
+#include "shell/backupform.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMap>
 #include <QSettings>
 #include <unistd.h>
@@ -425,6 +427,24 @@ TEST_F(BackupTest, ABackupOfAFileRestoresOntoTheServerWithEveryTableEqual) {
     db::Connection previous;
     previous.open(kept, QString());
     EXPECT_EQ(previous.select("select count(*) from jxc_goods where g_sn = '40000001'").value(0).toInt(), 1);
+}
+
+// The note of the backup form names the entry of the settings that holds the backups' key: the
+// database's own key on the file, the installation's backup key on a server.
+TEST_F(BackupTest, TheBackupFormNamesTheKeyThatProtectsTheBackups) {
+    if (testing_support::onServer()) {
+        QSettings settings(os::InstallSettings::filePath(), QSettings::IniFormat);
+        settings.remove("database/password");
+    }
+    const QString entry = testing_support::onServer() ? "backupkey" : "password";
+    shell::TF_Backup form;
+    QStringList notes;
+    for (const QLabel* label : form.findChildren<QLabel*>())
+        if (label->text().contains("备份文件以")) notes << label->text();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first().contains("settings.ini 中[database]的 " + entry + " 项"))
+        << notes.first().toStdString();
+    EXPECT_FALSE(notes.first().contains("数据库密码保护"));
 }
 
 // A restore onto a server database that lacks tables (a new company database, or one whose tables

@@ -39,6 +39,10 @@ const Damage damages[] = {
     {"NotADatabase", [](QByteArray& bytes) { bytes = QByteArray("货号,名称\n1,螺丝\n").repeated(500); }},
 };
 
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
 // The shipped settings: the account database under the installation's own key, with goods over
 // many pages, and a good backup of it.
 class StartRestoreTest : public AdminTest, public ::testing::WithParamInterface<Damage> {
