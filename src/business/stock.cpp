@@ -732,7 +732,8 @@ QString checkStocktakingAfter(const QString& billNo) {
     // warehouse stands on it as much as one in the sending warehouse. Later means dated on or
     // after the row's date and written after the document's last row.
     const db::ResultSet stocktaking = schema::database().select(db::Statement(
-        "select p.gl_djh from jxc_goodslist d inner join jxc_goodslist p on p.g_sn=d.g_sn and p.ck_sn=d.ck_sn "
+        "select p.gl_djh from jxc_goodslist d inner join jxc_goodslist p on p.g_sn=d.g_sn and "
+        "p.ck_sn=d.ck_sn "
         "and p.gl_kdrq>=d.gl_kdrq where d.gl_djh=? and p.gl_flag='pd' and p.id>(select max(m.id) from "
         "jxc_goodslist m where m.gl_djh=?) order by p.id limit 1",
         {billNo, billNo}));

@@ -197,11 +197,13 @@ namespace {
 // pair's first row was posted. A first row that keeps the cost it found holds that average; one
 // that re-averages makes it its own, and the goods' average stands for it.
 double openingCost(const QString& goods, const QString& warehouse, const QString& start) {
-    const db::ResultSet first = schema::database().select(db::Statement(
-        "select l.gl_flag, l.gl_sl, l.gl_pjjj, (select g.g_pjjj from jxc_goods g where g.g_sn=l.g_sn order by "
-        "g.id limit 1) from jxc_goodslist l where l.g_sn=? and l.ck_sn=? and l.gl_kdrq>=? order by l.gl_kdrq, "
-        "l.id limit 1",
-        {goods, warehouse, start}));
+    const db::ResultSet first =
+        schema::database().select(db::Statement("select l.gl_flag, l.gl_sl, l.gl_pjjj, (select g.g_pjjj from "
+                                                "jxc_goods g where g.g_sn=l.g_sn order by "
+                                                "g.id limit 1) from jxc_goodslist l where l.g_sn=? and "
+                                                "l.ck_sn=? and l.gl_kdrq>=? order by l.gl_kdrq, "
+                                                "l.id limit 1",
+                                                {goods, warehouse, start}));
     // A pair without rows from the start on has no history to start.
     if (first.isEmpty()) return 0;
     if (!reaverages(movementKindOf(first.textAt(0, 0)), first.valueAt(0, 1).toDouble()))

@@ -135,10 +135,11 @@ void cancelStocktakingBill(const QString& number) {
             const double counted = row.extra[2].toDouble();
             noteStockRowChange(row.goods, row.warehouse);
             schema::database().exec(
-                {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-?, kc_zsl=coalesce(kc_zsl, 0)-? where g_sn=? and "
+                {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-?, kc_zsl=coalesce(kc_zsl, 0)-? where g_sn=? "
+                 "and "
                  "ck_sn=?",
-                 {roundQuantity(counted - row.extra[0].toDouble()), roundQuantity(counted - row.extra[1].toDouble()),
-                  row.goods, row.warehouse}});
+                 {roundQuantity(counted - row.extra[0].toDouble()),
+                  roundQuantity(counted - row.extra[1].toDouble()), row.goods, row.warehouse}});
             schema::database().exec(
                 {"update jxc_goods set g_kc=coalesce(g_kc, 0)-? where g_sn=?", {row.quantity, row.goods}});
             recalcStockLedger(row.id, true);

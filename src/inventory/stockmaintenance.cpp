@@ -314,11 +314,11 @@ QString setAverageCost(const QString& goods, const QString& warehouse, double co
     // The stock's value and the last ledger row's move the month rows, as a posting's do.
     business::StockTotalsScope totals;
     const auto note = [&](const QString& warehouse) {
-        business::noteStockRowChange(
-            goods, warehouse,
-            schema::getValue(db::Statement("select gl_kdrq from jxc_goodslist where id=(select max(b.id) from "
-                                           "jxc_goodslist b where b.g_sn=? and b.ck_sn=?)",
-                                           {goods, warehouse})));
+        business::noteStockRowChange(goods, warehouse,
+                                     schema::getValue(db::Statement(
+                                         "select gl_kdrq from jxc_goodslist where id=(select max(b.id) from "
+                                         "jxc_goodslist b where b.g_sn=? and b.ck_sn=?)",
+                                         {goods, warehouse})));
     };
     const QString lastRow =
         "update jxc_goodslist set gl_pjjj=?, gl_kczje=gl_kc*? where id=(select max(b.id) from "
@@ -339,9 +339,10 @@ QString setAverageCost(const QString& goods, const QString& warehouse, double co
         totals.finish();
         return QString();
     }
-    const db::ResultSet stocked = db.select(db::Statement(
-        "select distinct ck_sn from jxc_kcsp where g_sn=? union select distinct ck_sn from jxc_goodslist where g_sn=?",
-        {goods, goods}));
+    const db::ResultSet stocked =
+        db.select(db::Statement("select distinct ck_sn from jxc_kcsp where g_sn=? union select distinct "
+                                "ck_sn from jxc_goodslist where g_sn=?",
+                                {goods, goods}));
     for (int i = 0; i < stocked.recordCount(); ++i)
         note(stocked.textAt(i, 0));
     db.exec(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=?", {cost, goods}));

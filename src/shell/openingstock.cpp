@@ -24,9 +24,9 @@ QString thisMonth() {
 
 // The pair's opening rows' first date (today without one): the ledger changes from there on.
 QString openingDate(const QString& goods, const QString& warehouse) {
-    const QString date = schema::getValue(
-        db::Statement("select min(gl_kdrq) from jxc_goodslist where g_sn=? and ck_sn=? and coalesce(gl_djh,'')=''",
-                      {goods, warehouse}));
+    const QString date = schema::getValue(db::Statement(
+        "select min(gl_kdrq) from jxc_goodslist where g_sn=? and ck_sn=? and coalesce(gl_djh,'')=''",
+        {goods, warehouse}));
     return date.isEmpty() ? today() : date;
 }
 
