@@ -121,12 +121,14 @@ FileIdentity identityOf(const QString& path) {
 }
 
 struct WriterQueue::Shared {
-    // Set once the mutex is made; a queue of another layout is not used.
-    quint32 made;
+    // 0 while new (the object is made of zeros), then making, then made; a queue of another
+    // layout is not used.
+    quint32 state;
     pthread_mutex_t turn;
 };
 
 namespace {
+constexpr quint32 queueMaking = 1;
 constexpr quint32 queueMade = 0x42574d31; // "BWM1"
 } // namespace
 
@@ -143,9 +145,8 @@ void WriterQueue::attach(const FileIdentity& file) {
         "/brenmoor-writers-" + QByteArray::number(file.device, 16) + '-' + QByteArray::number(file.inode, 16);
     const int descriptor = ::shm_open(name_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0) return;
-    // Made under an exclusive lock of the object; then each user holds it shared, so that the
-    // last one to leave removes it.
-    if (::flock(descriptor, LOCK_EX) != 0) {
+    // Each user holds the object shared, so that the last one to leave removes it.
+    if (::flock(descriptor, LOCK_SH) != 0) {
         ::close(descriptor);
         return;
     }
@@ -159,7 +160,10 @@ void WriterQueue::attach(const FileIdentity& file) {
         return;
     }
     auto* shared = static_cast<Shared*>(mapped);
-    if (shared->made != queueMade) {
+    // The first user makes the mutex; the others wait a moment for it.
+    quint32 fresh = 0;
+    if (__atomic_compare_exchange_n(&shared->state, &fresh, queueMaking, false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE)) {
         pthread_mutexattr_t attributes;
         pthread_mutexattr_init(&attributes);
         pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
@@ -167,9 +171,12 @@ void WriterQueue::attach(const FileIdentity& file) {
         pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
         ok = pthread_mutex_init(&shared->turn, &attributes) == 0;
         pthread_mutexattr_destroy(&attributes);
-        if (ok) shared->made = queueMade;
+        __atomic_store_n(&shared->state, ok ? queueMade : queueMaking, __ATOMIC_RELEASE);
     }
-    ::flock(descriptor, LOCK_SH);
+    for (int look = 0; ok && look < 1000 && __atomic_load_n(&shared->state, __ATOMIC_ACQUIRE) == queueMaking;
+         ++look)
+        ::usleep(1000);
+    ok = ok && __atomic_load_n(&shared->state, __ATOMIC_ACQUIRE) == queueMade;
     if (!ok) {
         ::munmap(mapped, sizeof(Shared));
         ::close(descriptor);
@@ -204,6 +211,7 @@ bool WriterQueue::enter(int timeoutMs) {
     int rc = pthread_mutex_timedlock(&shared_->turn, &until);
     if (rc == EOWNERDEAD) rc = pthread_mutex_consistent(&shared_->turn);
     inside_ = rc == 0;
+
     return inside_;
 }
 
