@@ -2,14 +2,14 @@
 // till sales and check sales documents (DESKS_SOAK_DOCUMENTS each, 40 unless set) on one database
 // of the shop the desks bench fills, its programs being the bench's own. While they work, on a
 // server whose connections come back by themselves, the programs' server processes are
-// terminated several times; then another program holds the write lock of the whole database (the
-// administration lock on a server, the writer's on the file) for DESKS_SOAK_HOLD seconds (2 unless
-// set; the full run takes 30); then, on a server on this machine, the programs' server processes
-// stop answering (stopped by a signal; with DESKS_SOAK_CLUSTER the server's first process too) for
+// terminated several times; then, on a server on this machine, the programs' server processes stop
+// answering (stopped by a signal; with DESKS_SOAK_CLUSTER the server's first process too) for
 // DESKS_SOAK_SILENT seconds (3 unless set; the full run takes 30), longer than the programs wait
-// for an answer (DESKS_SOAK_ANSWER_WAIT milliseconds, 1500 unless set); then, when
-// DESKS_SOAK_CLUSTER names a cluster folder the soak may
-// restart (one of its own, not the suite's), the server is restarted once. Afterwards every
+// for an answer (DESKS_SOAK_ANSWER_WAIT milliseconds, 1500 unless set); then another program holds
+// the write lock of the whole database (the administration lock on a server, the writer's on the
+// file) for DESKS_SOAK_HOLD seconds (2 unless set; the full run takes 30); then, when
+// DESKS_SOAK_CLUSTER names a cluster folder the soak may restart (one of its own, not the
+// suite's), the server is restarted once. Afterwards every
 // program has done its documents by itself, and the database holds exactly what the clerks were
 // told: every document told saved is there whole, none told not saved is there, nothing is
 // half-posted, no number is held twice, and the shared running balances, the stock and the month
@@ -179,17 +179,11 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
                 count(control, "select count(*) from (select pg_terminate_backend(pid) from pg_stat_activity "
                                "where datname = current_database() and pid <> pg_backend_pid()) t"));
         }
-    {
-        db::Transaction alone(control);
-        db::takeAdministrationLock(control);
-        QThread::msleep(holdSeconds * 1000);
-        alone.commit();
-    }
     // The server stops answering while the programs post: they are told within their wait, and
     // find out what became of each COMMIT cut off that way once it answers again.
     int silenced = 0;
     if (reconnects && running()) {
-        QThread::msleep(500);
+        QThread::msleep(200);
         std::vector<int> stopped = serverProcesses(control);
         if (const int first = cluster.isEmpty() ? 0 : clusterProcess(cluster); first > 0)
             stopped.push_back(first);
@@ -199,6 +193,12 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
         for (const int pid : stopped)
             ::kill(pid, SIGCONT);
         std::printf("%d server processes stopped answering for %d s\n", silenced, silentSeconds);
+    }
+    {
+        db::Transaction alone(control);
+        db::takeAdministrationLock(control);
+        QThread::msleep(holdSeconds * 1000);
+        alone.commit();
     }
     if (reconnects && !cluster.isEmpty() && running()) {
         QThread::msleep(700);
