@@ -557,17 +557,12 @@ TEST(OwnServer, ARestartIsWaitedForAndACommitCutOffAfterTheServerSavedItIsToldSa
     cluster.open(writer);
     cluster.open(victim);
     EXPECT_EQ(idle.select("select count(*) from jxc_t").text(0), "1");
-    ::kill(victim.serverProcess(), SIGKILL);
-    QThread::msleep(300);
-    try {
-        EXPECT_EQ(idle.select("select count(*) from jxc_t").text(0), "1");
-    } catch (const DbError& error) {
-        ADD_FAILURE() << "a read after the crash: " << error.message().toStdString();
-        EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
-    }
     try {
         db::Transaction tx(writer);
         writer.exec(Statement("insert into jxc_t (t_name) values (?)", {"crashed"}));
+        ::kill(victim.serverProcess(), SIGKILL);
+        QThread::msleep(300);
+        writer.exec(Statement("insert into jxc_t (t_name) values (?)", {"crashed 2"}));
         tx.commit();
         ADD_FAILURE() << "a write through a crashed server process was told saved";
     } catch (const DbError& error) {
@@ -575,9 +570,17 @@ TEST(OwnServer, ARestartIsWaitedForAndACommitCutOffAfterTheServerSavedItIsToldSa
         EXPECT_TRUE(error.message().contains("没有保存")) << error.message().toStdString();
         EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
     }
+    try {
+        EXPECT_EQ(idle.select("select count(*) from jxc_t").text(0), "1");
+    } catch (const DbError& error) {
+        ADD_FAILURE() << "a read after the crash: " << error.message().toStdString();
+        EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
+    }
     EXPECT_EQ(writer.select("select count(*) from jxc_t").text(0), "1");
 
     // A server that only reads (a standby, here one set to read only), asked for one that writes.
+    // The program's first connection meets the crash at its next read, sent again.
+    EXPECT_EQ(conn.select("select count(*) from jxc_t").text(0), "1");
     conn.exec("alter system set default_transaction_read_only = on");
     conn.select("select pg_reload_conf()");
     QThread::msleep(300);
