@@ -60,7 +60,6 @@ const int goodsCount = scaled(5000, 300);
 constexpr int linesPerDocument = 5;
 constexpr int maxPrograms = 20;
 
-
 QString operatorOf(int program) {
     return QString("收银%1").arg(program + 1);
 }
@@ -68,7 +67,6 @@ QString operatorOf(int program) {
 QString salespersonOf(int program) {
     return QString::number(200001 + program);
 }
-
 
 // The shop: every table with its default rows, the goods with their bar codes and a stock row in
 // the warehouse, a salesperson per desk, and the settings of a shop that lets no stock go below
@@ -85,8 +83,8 @@ void fillShop() {
     }
     {
         LayerRows goods("jxc_goods",
-                   {"g_sn", "g_name", "g_jm", "g_sptm", "dw_name", "gg_name", "color_name", "gc_sn", "g_jy",
-                    "g_jj", "g_sj", "g_lsj", "g_pjjj", "g_cbj", "g_kc", "g_cgpl", "g_xspl"});
+                        {"g_sn", "g_name", "g_jm", "g_sptm", "dw_name", "gg_name", "color_name", "gc_sn",
+                         "g_jy", "g_jj", "g_sj", "g_lsj", "g_pjjj", "g_cbj", "g_kc", "g_cgpl", "g_xspl"});
         LayerRows stock("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj", "kc_xssl"});
         for (int g = 0; g < goodsCount; ++g) {
             const QString code = text(shop::goodsCode(g));
@@ -194,8 +192,9 @@ private:
         const bool ok = act({"till", false, 0, note, sale.number, {}}, [&](Action& a) {
             till::Payment paid;
             paid.due = connection()
-                           .select(db::Statement("select sum(ls_zje) from jxc_lsxssp where gl_djh = ? and a_name = ?",
-                                                 {sale.number, booked.operatorName}))
+                           .select(db::Statement(
+                               "select sum(ls_zje) from jxc_lsxssp where gl_djh = ? and a_name = ?",
+                               {sale.number, booked.operatorName}))
                            .valueAt(0, 0)
                            .toDouble();
             paid.cash = paid.due;
@@ -293,6 +292,9 @@ int worker(const QStringList& args) {
     QFile file(args.value(5));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 2;
     QTextStream out(&file);
+    // The soak's silent server: its programs wait this long for an answer.
+    if (const int wait = qEnvironmentVariableIntValue("DESKS_ANSWER_WAIT"); wait > 0)
+        db::setServerWaits(std::min(5000, wait / 3), wait, std::max(120 * 1000, 2 * wait));
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
     signIn("bench");

@@ -455,7 +455,9 @@ public:
     void stop() { run({"stop", folder_.path()}); }
     void start() { run({"start", folder_.path(), "--throwaway"}); }
     bool ready() const { return !password_.isEmpty(); }
-    void open(Connection& connection) const { connection.openServer(conninfo_, password_); }
+    void open(Connection& connection, const QString& more = QString()) const {
+        connection.openServer(conninfo_ + ' ' + more, password_);
+    }
 
 private:
     static QString run(const QStringList& arguments) {
@@ -546,6 +548,53 @@ TEST(OwnServer, ARestartIsWaitedForAndACommitCutOffAfterTheServerSavedItIsToldSa
     watcher.select("select pg_reload_conf()");
     EXPECT_EQ(watcher.select("select count(*) from jxc_t where t_name = 'durable'").text(0), "1");
     EXPECT_EQ(conn.select("select count(*) from jxc_t").text(0), "1") << "the program goes on";
+
+    // A crash (a server process killed, the server ends every other and recovers): a read on an
+    // idle connection is sent again once the server is back; a write under way is told, in the
+    // user's language, that it was not saved.
+    Connection idle, writer, victim;
+    cluster.open(idle);
+    cluster.open(writer);
+    cluster.open(victim);
+    EXPECT_EQ(idle.select("select count(*) from jxc_t").text(0), "1");
+    try {
+        db::Transaction tx(writer);
+        writer.exec(Statement("insert into jxc_t (t_name) values (?)", {"crashed"}));
+        ::kill(victim.serverProcess(), SIGKILL);
+        QThread::msleep(300);
+        writer.exec(Statement("insert into jxc_t (t_name) values (?)", {"crashed 2"}));
+        tx.commit();
+        ADD_FAILURE() << "a write through a crashed server process was told saved";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+        EXPECT_TRUE(error.message().contains("没有保存")) << error.message().toStdString();
+        EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
+    }
+    try {
+        EXPECT_EQ(idle.select("select count(*) from jxc_t").text(0), "1");
+    } catch (const DbError& error) {
+        ADD_FAILURE() << "a read after the crash: " << error.message().toStdString();
+        EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
+    }
+    EXPECT_EQ(writer.select("select count(*) from jxc_t").text(0), "1");
+
+    // A server that only reads (a standby, here one set to read only), asked for one that writes.
+    // The program's first connection meets the crash at its next read, sent again.
+    EXPECT_EQ(conn.select("select count(*) from jxc_t").text(0), "1");
+    conn.exec("alter system set default_transaction_read_only = on");
+    conn.select("select pg_reload_conf()");
+    QThread::msleep(300);
+    try {
+        Connection writing;
+        cluster.open(writing, "target_session_attrs=read-write");
+        ADD_FAILURE() << "connected to a server that only reads";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.message().contains("只能读取")) << error.message().toStdString();
+        EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
+    }
+    conn.exec("set default_transaction_read_only = off");
+    conn.exec("alter system reset default_transaction_read_only");
+    conn.select("select pg_reload_conf()");
 
     // A server that does not come back within the wait: the action is told, the program goes on.
     db::setReconnectWait(1000);

@@ -211,7 +211,7 @@ TEST_F(ServerConnection, ErrorsMapToTheKindsOfTheFile) {
     const QString pid = text(Statement("select pg_backend_pid()"));
     other.select(Statement("select pg_terminate_backend(?)", {pid}));
     try {
-        conn.select("select 1");
+        conn.exec("select 1");
         FAIL() << "no error";
     } catch (const DbError& error) {
         EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);

@@ -3,6 +3,7 @@
 #include "business/datareset.h"
 #include "platform/ui/grid.h"
 #include "purchasing/cgjh_check.h"
+#include "support/cutoff.h"
 
 #include "forms/partnerpanel.h"
 
@@ -66,6 +67,34 @@ TEST_F(PurchaseFormTest, PickedEditedAndScannedLinesAreSavedAndCheckedWithTheBal
     EXPECT_EQ(form.jsn->text(), number.left(8) + "10002");
     EXPECT_EQ(form.lineCount(), 0);
     EXPECT_TRUE(form.btnOK->isEnabled());
+}
+
+// On a server the statement after a save's COMMIT (a pending save, and a save that checks) meets
+// its server process ended: the clerk is told nothing of a lost save, the document stands whole,
+// and the next document follows.
+TEST_F(PurchaseFormTest, ASaveOrACheckWhoseConnectionIsCutRightAfterItsCommitIsNotToldLost) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "a connection to a server";
+    for (const char* checkOnSave : {"0", "1"}) {
+        SCOPED_TRACE(checkOnSave);
+        business::systemParams().cs_shdj = checkOnSave;
+        TF_Cgjh& form = openForm();
+        const QString number = form.jsn->text();
+        enterExample(form);
+        messages_.clear();
+        testing_support::CutAfterCommit cut(connection(), serverDatabase_);
+        try {
+            save(form, 101);
+        } catch (const db::DbError& error) {
+            ADD_FAILURE() << "told: " << error.message().toStdString();
+        }
+        EXPECT_TRUE(cut.cut()) << "no statement came after the COMMIT";
+        for (const QString& shown : messages_.texts())
+            EXPECT_FALSE(shown.contains("没有保存")) << shown.toStdString();
+        EXPECT_EQ(text("select j_status from jxc_jhd where j_sn=?", {number}), checkOnSave);
+        EXPECT_EQ(lines(number).size(), 3);
+        EXPECT_NE(form.jsn->text(), number) << "the next document follows";
+        EXPECT_EQ(form.lineCount(), 0);
+    }
 }
 
 // Without the cost-price right the amounts due and paid are hidden, and so are their captions.

@@ -1,6 +1,6 @@
 // A program and its server: a server that cannot be reached at start is named with the reason,
-// a lost connection is told and the program goes on, and once connected again the program's
-// registration, its holds and the lines of an entry under way stand as they were.
+// a lost connection is told (a read is sent again) and the program goes on, and once connected again the
+// program's registration, its holds and the lines of an entry under way stand as they were.
 #include "shellfixture.h"
 
 #include "business/documentkind.h"
@@ -88,10 +88,9 @@ TEST_F(ServerRecoveryTest, AfterALostConnectionTheProgramIsRegisteredAgainWithIt
                                              .text(0) != "0";
          ++look)
         QThread::msleep(20);
-    EXPECT_THROW(connection().select("select count(*) from jxc_goods"), db::DbError)
-        << "the action that met the lost connection is told";
-
-    // The next action connects again; the program beats at once, before the action's statement.
+    // The read that meets it is sent again on a new connection; the program beats at once, before
+    // the read.
+    EXPECT_NO_THROW(connection().select("select count(*) from jxc_goods"));
     EXPECT_GT(fields("select ow_beat from jxc_numberowner where ow_key = ?", {business::holdOwnerKey()}),
               "2000-01-01 00:00:00");
     EXPECT_FALSE(business::programRowLost());

@@ -2,10 +2,14 @@
 // till sales and check sales documents (DESKS_SOAK_DOCUMENTS each, 40 unless set) on one database
 // of the shop the desks bench fills, its programs being the bench's own. While they work, on a
 // server whose connections come back by themselves, the programs' server processes are
-// terminated several times; then another program holds the write lock of the whole database (the
-// administration lock on a server, the writer's on the file) for DESKS_SOAK_HOLD seconds (2 unless
-// set; the full run takes 30); then, when DESKS_SOAK_CLUSTER names a cluster folder the soak may
-// restart (one of its own, not the suite's), the server is restarted once. Afterwards every
+// terminated several times; then, on a server on this machine, the programs' server processes stop
+// answering (stopped by a signal; with DESKS_SOAK_CLUSTER the server's first process too) for
+// DESKS_SOAK_SILENT seconds (3 unless set; the full run takes 30), longer than the programs wait
+// for an answer (DESKS_SOAK_ANSWER_WAIT milliseconds, 1500 unless set); then another program holds
+// the write lock of the whole database (the administration lock on a server, the writer's on the
+// file) for DESKS_SOAK_HOLD seconds (2 unless set; the full run takes 30); then, when
+// DESKS_SOAK_CLUSTER names a cluster folder the soak may restart (one of its own, not the
+// suite's), the server is restarted once. Afterwards every
 // program has done its documents by itself, and the database holds exactly what the clerks were
 // told: every document told saved is there whole, none told not saved is there, nothing is
 // half-posted, no number is held twice, and the shared running balances, the stock and the month
@@ -20,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -29,6 +34,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <signal.h>
 #include <vector>
 
 namespace {
@@ -92,12 +98,33 @@ bool connectionsComeBack(const QString& conninfo) {
     return false;
 }
 
+// The server processes of the database's other connections, where they run on this machine.
+std::vector<int> serverProcesses(db::Connection& control) {
+    std::vector<int> pids;
+    const db::ResultSet found = control.select(db::Statement(
+        "select pid from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()"));
+    for (int r = 0; r < found.recordCount(); ++r) {
+        const int pid = int(found.valueAt(r, 0).toLongLong());
+        if (QFile::exists(QString("/proc/%1").arg(pid))) pids.push_back(pid);
+    }
+    return pids;
+}
+
+// The first process of the cluster in the folder (its postmaster.pid's first line), 0 if none.
+int clusterProcess(const QString& cluster) {
+    QFile file(QDir(cluster).filePath("data/postmaster.pid"));
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    return QString::fromLatin1(file.readLine()).trimmed().toInt();
+}
+
 class DesksSoak : public ::testing::Test {};
 
 TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
     const int programs = setting("DESKS_SOAK_PROGRAMS", 4);
     const int documents = setting("DESKS_SOAK_DOCUMENTS", 40);
     const int holdSeconds = setting("DESKS_SOAK_HOLD", 2);
+    const int silentSeconds = setting("DESKS_SOAK_SILENT", 3);
+    const int answerWaitMs = setting("DESKS_SOAK_ANSWER_WAIT", 1500);
     const bool server = testing_support::onServer();
     QTemporaryDir folder;
     std::unique_ptr<testing_support::ScratchServerDatabase> database;
@@ -120,6 +147,9 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
     for (int p = 0; p < programs; ++p) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DESKS_ANSWER_WAIT", QString::number(answerWaitMs));
+        process->setProcessEnvironment(environment);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         process->start(DESKS_BENCH,
                        {"--worker", engine, target, QString::number(p), QString::number(now),
@@ -149,6 +179,21 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
                 count(control, "select count(*) from (select pg_terminate_backend(pid) from pg_stat_activity "
                                "where datname = current_database() and pid <> pg_backend_pid()) t"));
         }
+    // The server stops answering while the programs post: they are told within their wait, and
+    // find out what became of each COMMIT cut off that way once it answers again.
+    int silenced = 0;
+    if (reconnects && running()) {
+        QThread::msleep(200);
+        std::vector<int> stopped = serverProcesses(control);
+        if (const int first = cluster.isEmpty() ? 0 : clusterProcess(cluster); first > 0)
+            stopped.push_back(first);
+        for (const int pid : stopped)
+            if (::kill(pid, SIGSTOP) == 0) ++silenced;
+        QThread::msleep(silentSeconds * 1000);
+        for (const int pid : stopped)
+            ::kill(pid, SIGCONT);
+        std::printf("%d server processes stopped answering for %d s\n", silenced, silentSeconds);
+    }
     {
         db::Transaction alone(control);
         db::takeAdministrationLock(control);
@@ -169,7 +214,7 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
     std::printf("%d server processes terminated\n", terminated);
 
     // What the clerks were told against what the database holds.
-    int saved = 0, notSaved = 0;
+    int saved = 0, notSaved = 0, toldLostButSaved = 0;
     for (int p = 0; p < programs; ++p) {
         const Told told = readTold(folder.path() + QString("/desk%1.txt").arg(p));
         EXPECT_TRUE(told.ended) << "program " << p << " did not reach its end by itself";
@@ -182,6 +227,7 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
                 EXPECT_EQ(booked, o.saved ? 1 : 0)
                     << qPrintable(o.note) << " told " << (o.saved ? "saved" : "not saved") << ": "
                     << qPrintable(o.message);
+                if (!o.saved && booked > 0 && o.message.contains("没有保存")) ++toldLostButSaved;
                 EXPECT_EQ(checked, o.saved ? 1 : 0) << qPrintable(o.note);
                 if (o.saved) {
                     EXPECT_EQ(
@@ -194,7 +240,14 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
                 const qlonglong checked = count(
                     control, "select count(*) from jxc_lsxsd where ls_note = ? and ls_status = 1", {o.note});
                 EXPECT_EQ(checked, o.saved ? 1 : 0) << qPrintable(o.note) << ": " << qPrintable(o.message);
+                if (!o.saved && checked > 0 && o.message.contains("没有保存")) ++toldLostButSaved;
                 (o.saved ? saved : notSaved)++;
+            } else if (o.kind == "save" && !o.saved && o.message.contains("没有保存")) {
+                // A sales document told not saved is not there.
+                const qlonglong there =
+                    count(control, "select count(*) from jxc_lsxsd where ls_note = ?", {o.note});
+                EXPECT_EQ(there, 0) << qPrintable(o.note) << ": " << qPrintable(o.message);
+                if (there > 0) ++toldLostButSaved;
             } else if (!o.saved && o.kind != "line" && o.kind != "save" &&
                        !(o.kind == "number" && o.message.contains("没有保存"))) {
                 // A line, a save, or a window's number that met a lost connection may fail, told
@@ -204,7 +257,9 @@ TEST_F(DesksSoak, EveryDeskGetsTheTruthThroughDisruptions) {
             }
         }
     }
-    std::printf("%d documents told saved, %d told not saved\n", saved, notSaved);
+    std::printf("%d documents told saved, %d told not saved, %d told not saved that were saved\n", saved,
+                notSaved, toldLostButSaved);
+    EXPECT_EQ(toldLostButSaved, 0);
     EXPECT_GT(saved, 0);
 
     // Nothing half-posted: every checked sale has its ledger rows and its cash row, every till

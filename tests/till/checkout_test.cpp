@@ -6,6 +6,7 @@
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "schema/productinfo.h"
+#include "support/cutoff.h"
 #include "till/posmainform.h"
 #include "till/posxs_dyxp.h"
 #include "till/posxs_fk.h"
@@ -165,6 +166,43 @@ TEST_F(Checkout, ACashSaleIsBookedPostedAndMarked) {
     EXPECT_EQ(value("select u_xspl from jxc_user where u_sn = '100001'").toInt(), userCount.toInt() + 1);
 
     // A new sale follows on the screen.
+    EXPECT_NE(screen->billNo(), number);
+    EXPECT_FALSE(screen->hasLines());
+}
+
+// On a server the statement after a scan's COMMIT (the re-read of the sale's lines) and after a
+// checkout's meets its server process ended: the cashier sees the line and the new sale, and is
+// told nothing of a lost save.
+TEST_F(Checkout, AScanAndACheckoutWhoseConnectionIsCutRightAfterTheirCommitAreNotToldLost) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "a connection to a server";
+    const QString number = screen->billNo();
+    type("6900000000011");
+    {
+        // A scan reads its lines in the round trip of its COMMIT: the next scan meets the cut.
+        testing_support::CutAfterCommit cut(connection(), serverDatabase_);
+        for (int scanned = 0; scanned < 2; ++scanned) {
+            try {
+                type("6900000000028");
+            } catch (const db::DbError& error) {
+                ADD_FAILURE() << "told: " << error.message().toStdString();
+            }
+        }
+        EXPECT_TRUE(cut.cut()) << "no statement came after the COMMIT";
+    }
+    EXPECT_EQ(screen->totalText(), "28.50");
+    {
+        testing_support::CutAfterCommit cut(connection(), serverDatabase_);
+        try {
+            payWith([](till::TF_Posxs_Fk& payment) { payment.tfkje->setValue(50); });
+        } catch (const db::DbError& error) {
+            ADD_FAILURE() << "told: " << error.message().toStdString();
+        }
+        EXPECT_TRUE(cut.cut()) << "no statement came after the COMMIT";
+    }
+    for (const QString& shown : messages_.texts())
+        EXPECT_FALSE(shown.contains("没有保存")) << shown.toStdString();
+    EXPECT_EQ(rows("select pos_sfje from jxc_posxsd where gl_djh = ?", {number}), "28.5");
+    EXPECT_EQ(rows("select ls_status from jxc_lsxsd where gl_djh = ?", {number}), "1");
     EXPECT_NE(screen->billNo(), number);
     EXPECT_FALSE(screen->hasLines());
 }

@@ -13,8 +13,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <chrono>
+#include <mutex>
 #include <sqlite3.h>
 #include <thread>
+#include <unordered_map>
 
 namespace db {
 
@@ -68,6 +70,30 @@ int waitForTurn(void*, int tries) {
     const int micros = tries < 20 ? 200 + int(seed >> 24) * 4 : 1000 + int(seed >> 22);
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
     return 1;
+}
+
+// The queue of the file's writers of each connection on a file (see detail::WriterQueue), kept
+// beside the connection.
+std::mutex queuesGuard;
+std::unordered_map<const Connection*, std::unique_ptr<detail::WriterQueue>>& writerQueues() {
+    static std::unordered_map<const Connection*, std::unique_ptr<detail::WriterQueue>> queues;
+    return queues;
+}
+detail::WriterQueue& writerQueue(const Connection* connection) {
+    std::lock_guard<std::mutex> guard(queuesGuard);
+    auto& queue = writerQueues()[connection];
+    if (!queue) queue = std::make_unique<detail::WriterQueue>();
+    return *queue;
+}
+void dropWriterQueue(const Connection* connection) {
+    std::unique_ptr<detail::WriterQueue> queue;
+    {
+        std::lock_guard<std::mutex> guard(queuesGuard);
+        auto found = writerQueues().find(connection);
+        if (found == writerQueues().end()) return;
+        queue = std::move(found->second);
+        writerQueues().erase(found);
+    }
 }
 
 // A cache that holds the indexes a till and the postings walk on every scan and line (the
@@ -128,6 +154,7 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     const detail::FileIdentity identity = detail::identityOf(path);
     fileDevice_ = identity.device;
     fileInode_ = identity.inode;
+    writerQueue(this).attach(identity);
     traffic_ = {};
     transactionDepth_ = 0;
     damaged_ = false;
@@ -165,6 +192,7 @@ void Connection::close() {
     if (!handle_) return;
     finalizeCache();
     if (transactionDepth_ > 0) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    dropWriterQueue(this);
     // The log and shared memory beside the path may be another file's now: the engine must not
     // delete them as this one's.
     if (filePlace() != FilePlace::InPlace) {
@@ -655,9 +683,20 @@ void Connection::beginTransaction(int level) {
     if (level > 0) return execControl(QString("SAVEPOINT level%1").arg(level));
     const QString begin("BEGIN IMMEDIATE");
     const auto start = [&] {
+        // The writers' turn first: the engine's lock is then free at once, or soon. A turn that
+        // does not come within the wait is the engine's busy database; a queue that failed
+        // otherwise leaves the wait to the engine.
+        detail::WriterQueue& queue = writerQueue(this);
+        if (queue.attached()) {
+            QElapsedTimer waited;
+            waited.start();
+            if (!queue.enter(lockTimeoutMs_) && waited.elapsed() >= lockTimeoutMs_)
+                throw engineError(SQLITE_BUSY, 0, "database is locked", path_, begin);
+        }
         try {
             execControl(begin);
         } catch (...) {
+            queue.leave();
             // A start that failed leaves nothing open.
             if (handle_ && !sqlite3_get_autocommit(handle_))
                 sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -687,6 +726,7 @@ void Connection::commitTransaction(int level) {
         server_->commit(level);
     } else {
         execControl(level == 0 ? QString("COMMIT") : QString("RELEASE level%1").arg(level));
+        if (level == 0) writerQueue(this).leave();
     }
     if (level == 0) endTransactionState();
 }
@@ -732,6 +772,7 @@ void Connection::rollbackTransaction(int level) {
     ++traffic_.statements;
     if (level == 0) {
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+        writerQueue(this).leave();
     } else {
         const QByteArray undo = QString("ROLLBACK TO level%1; RELEASE level%1").arg(level).toUtf8();
         sqlite3_exec(handle_, undo.constData(), nullptr, nullptr, nullptr);

@@ -3,8 +3,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVector>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace db::detail {
 
@@ -111,6 +118,107 @@ FileIdentity identityOf(const QString& path) {
     identity.inode = status.st_ino;
     identity.exists = true;
     return identity;
+}
+
+struct WriterQueue::Shared {
+    // 0 while new (the object is made of zeros), then making, then made; a queue of another
+    // layout is not used.
+    quint32 state;
+    pthread_mutex_t turn;
+};
+
+namespace {
+constexpr quint32 queueMaking = 1;
+constexpr quint32 queueMade = 0x42574d31; // "BWM1"
+} // namespace
+
+WriterQueue::~WriterQueue() {
+    detach();
+}
+
+void WriterQueue::attach(const FileIdentity& file) {
+    detach();
+    if (!file.exists) return;
+    // Named by the file's device and inode: the programs of one file meet in it, and a file put in
+    // its place (a restore) gets a queue of its own. Readable by this user only.
+    name_ =
+        "/brenmoor-writers-" + QByteArray::number(file.device, 16) + '-' + QByteArray::number(file.inode, 16);
+    const int descriptor = ::shm_open(name_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0) return;
+    // Each user holds the object shared, so that the last one to leave removes it.
+    if (::flock(descriptor, LOCK_SH) != 0) {
+        ::close(descriptor);
+        return;
+    }
+    struct stat status {};
+    bool ok = ::fstat(descriptor, &status) == 0 &&
+              (status.st_size >= off_t(sizeof(Shared)) || ::ftruncate(descriptor, sizeof(Shared)) == 0);
+    void* mapped =
+        ok ? ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0) : MAP_FAILED;
+    if (mapped == MAP_FAILED) {
+        ::close(descriptor);
+        return;
+    }
+    auto* shared = static_cast<Shared*>(mapped);
+    // The first user makes the mutex; the others wait a moment for it.
+    quint32 fresh = 0;
+    if (__atomic_compare_exchange_n(&shared->state, &fresh, queueMaking, false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE)) {
+        pthread_mutexattr_t attributes;
+        pthread_mutexattr_init(&attributes);
+        pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+        // A writer that ends without leaving (killed) hands the turn on.
+        pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+        ok = pthread_mutex_init(&shared->turn, &attributes) == 0;
+        pthread_mutexattr_destroy(&attributes);
+        __atomic_store_n(&shared->state, ok ? queueMade : queueMaking, __ATOMIC_RELEASE);
+    }
+    for (int look = 0; ok && look < 1000 && __atomic_load_n(&shared->state, __ATOMIC_ACQUIRE) == queueMaking;
+         ++look)
+        ::usleep(1000);
+    ok = ok && __atomic_load_n(&shared->state, __ATOMIC_ACQUIRE) == queueMade;
+    if (!ok) {
+        ::munmap(mapped, sizeof(Shared));
+        ::close(descriptor);
+        return;
+    }
+    shared_ = shared;
+    descriptor_ = descriptor;
+}
+
+void WriterQueue::detach() {
+    leave();
+    if (shared_) ::munmap(shared_, sizeof(Shared));
+    shared_ = nullptr;
+    if (descriptor_ >= 0) {
+        // The last user removes the queue (a user that opens it meanwhile makes a new one).
+        if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) ::shm_unlink(name_.constData());
+        ::close(descriptor_);
+    }
+    descriptor_ = -1;
+}
+
+bool WriterQueue::enter(int timeoutMs) {
+    if (!shared_ || inside_) return inside_;
+    timespec until{};
+    ::clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += timeoutMs / 1000;
+    until.tv_nsec += long(timeoutMs % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        ++until.tv_sec;
+        until.tv_nsec -= 1000000000L;
+    }
+    int rc = pthread_mutex_timedlock(&shared_->turn, &until);
+    if (rc == EOWNERDEAD) rc = pthread_mutex_consistent(&shared_->turn);
+    inside_ = rc == 0;
+
+    return inside_;
+}
+
+void WriterQueue::leave() {
+    if (!inside_) return;
+    inside_ = false;
+    pthread_mutex_unlock(&shared_->turn);
 }
 
 } // namespace db::detail

@@ -47,4 +47,31 @@ struct FileIdentity {
 };
 FileIdentity identityOf(const QString& path);
 
+// The writers of one file on this machine, waiting their turn in one queue that the system keeps
+// (a robust mutex shared by the processes): a writer that ends its transaction hands the file to
+// the next at once, where the engine's own wait looks again only after a sleep and lets the same
+// program take it again before the others look. Only an aid to the order: the engine's lock
+// still decides, and a queue that cannot be made (another user's, no shared memory) is no queue.
+class WriterQueue {
+public:
+    WriterQueue() = default;
+    ~WriterQueue();
+    WriterQueue(const WriterQueue&) = delete;
+    WriterQueue& operator=(const WriterQueue&) = delete;
+
+    void attach(const FileIdentity& file);
+    void detach();
+    // Waits up to timeoutMs for the turn; false when it did not come in time (or there is no queue).
+    bool enter(int timeoutMs);
+    void leave();
+    bool attached() const { return shared_ != nullptr; }
+
+private:
+    struct Shared;
+    Shared* shared_ = nullptr;
+    int descriptor_ = -1;
+    QByteArray name_;
+    bool inside_ = false;
+};
+
 } // namespace db::detail

@@ -912,6 +912,24 @@ const ServerSession::Prepared& ServerSession::prepare(const QString& sql) {
 PGresult* ServerSession::run(const Statement& statement, bool queue,
                              const std::shared_ptr<qint64>& insertedId,
                              const std::shared_ptr<ResultSet>& rows) {
+    // The first statement of a transaction goes with its start: a connection found lost there
+    // has taken nothing of the transaction with it, which starts again on a new connection.
+    const bool first = inTransaction_ && startPending_ && queued_.empty() && !insideBlock_ && pins_ == 0 &&
+                       !reconnecting_ && conn_ && PQstatus(conn_) == CONNECTION_OK;
+    try {
+        return runOnce(statement, queue, insertedId, rows);
+    } catch (const DbError& error) {
+        if (!first || error.kind() != DbError::Kind::ConnectionLost || silent_) throw;
+    }
+    reconnect(statement.sql);
+    startPending_ = true;
+    transactionId_.clear();
+    return runOnce(statement, queue, insertedId, rows);
+}
+
+PGresult* ServerSession::runOnce(const Statement& statement, bool queue,
+                                 const std::shared_ptr<qint64>& insertedId,
+                                 const std::shared_ptr<ResultSet>& rows) {
     const Prepared& prepared = prepare(statement.sql);
     const QString insertTable = prepared.insertTable;
     const bool givingIds = prepared.insertGivingIds;

@@ -117,6 +117,8 @@ private:
     pg_result* run(const Statement& statement, bool queue = false,
                    const std::shared_ptr<qint64>& insertedId = {},
                    const std::shared_ptr<ResultSet>& rows = {});
+    pg_result* runOnce(const Statement& statement, bool queue, const std::shared_ptr<qint64>& insertedId,
+                       const std::shared_ptr<ResultSet>& rows);
     // A read: run, and sent again once on a new connection where mayRepeat allows it.
     pg_result* runRead(const Statement& statement, bool queue = false,
                        const std::shared_ptr<ResultSet>& rows = {});
