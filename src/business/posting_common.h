@@ -14,7 +14,7 @@
 namespace db {
 struct Statement;
 class ResultSet;
-}
+} // namespace db
 
 namespace business {
 
@@ -145,6 +145,8 @@ struct StockMovement {
     bool reaverage = false;
     double price = 0;
     double firstCost = 0;
+    // Whether a missing stock row is inserted; a cancel moves only the rows there are.
+    bool insertMissing = true;
 };
 void applyStockMovement(const StockMovement& movement);
 // The movements of many goods of one warehouse, each goods item once, in a few statements: the

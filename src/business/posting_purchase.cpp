@@ -136,16 +136,18 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
         for (const PostedLine& line : posted)
             written.append(
                 {line.goods, line.received, line.price, averages.value(line.goods), h.partnerCode});
+        using enum db::ListType;
+        const QVector<db::ListType> goodsColumns{Text, Real, Real, Real, Text};
         if (purchase)
             updateFromValues(
                 "jxc_goods",
                 "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=v.column3, "
                 "ghs_sn=v.column5, g_pjjj=v.column4",
-                "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written, {}, "g_sn");
+                "jxc_goods.g_sn=v.column1", goodsColumns, written);
         else
-            updateFromValues(
-                "jxc_goods", "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=v.column4",
-                "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written, {}, "g_sn");
+            updateFromValues("jxc_goods",
+                             "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=v.column4",
+                             "jxc_goods.g_sn=v.column1", goodsColumns, written);
         return;
     }
     writeLedgerRowsOneByOne(rows, posted);
@@ -165,8 +167,8 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
                               {line.received, line.price, h.partnerCode, average, line.goods}));
         else
             schema::database().execUnread(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)+?, "
-                                                  "g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? where g_sn=?",
-                                                  {line.received, average, line.goods}));
+                                                        "g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? where g_sn=?",
+                                                        {line.received, average, line.goods}));
     }
 }
 
@@ -182,7 +184,8 @@ void checkPurchaseBill(const QString& number) {
     postMoney(h, number, "采购进货", -h.paid, payable, "CJ", "采购进货单");
     postCompanyCharges(h, "采购单", number);
 
-    schema::database().execUnread(db::Statement("update jxc_jhsp set id2=id, jh_qxsl=0 where j_sn=?", {number}));
+    schema::database().execUnread(
+        db::Statement("update jxc_jhsp set id2=id, jh_qxsl=0 where j_sn=?", {number}));
 
     const db::ResultSet lines = schema::database().select(db::Statement(
         "select g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxje, jh_dzl, jh_bz, a_name, jh_rksl, "

@@ -90,7 +90,7 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
         appendRows("jxc_goodslist", rows);
         // Moved in the statement: the goods' total stock is shared by the sales of every warehouse.
         updateFromValues("jxc_goods", "g_kc=coalesce(g_kc,0)-v.column2, g_xspl=coalesce(g_xspl,0)+1",
-                         "jxc_goods.g_sn=v.column1", {"text", "real"}, written, {}, "g_sn");
+                         "jxc_goods.g_sn=v.column1", {db::ListType::Text, db::ListType::Real}, written);
         recalcStockLedgers(goods, h.warehouseCode, h.date, false);
         return;
     }
@@ -527,9 +527,10 @@ void checkExchangeBill(const QString& number) {
         const double quantity = rows.valueAt(i, 2).toDouble();
         applyStockMovement({goods, h.warehouseCode, -quantity, -quantity, quantity, false, 0,
                             rows.valueAt(i, 3).toDouble()});
-        db.execUnread(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 "
-                              "where g_sn=?",
-                              {quantity, goods}));
+        db.execUnread(
+            db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 "
+                          "where g_sn=?",
+                          {quantity, goods}));
         recalcStockLedger(rows.valueAt(i, 0).toLongLong(), false);
     }
 
