@@ -394,11 +394,18 @@ void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
 
 void takeBackHandlerCount(const char* counter, const QString& header, const QString& numberColumn,
                           const QString& number) {
-    schema::database().exec(
-        {QString("update jxc_user set %1=coalesce(%1, 0)-1 where u_sn=(select u_sn from %2 where %3=? order "
-                 "by id limit 1)")
-             .arg(counter, header, numberColumn),
-         {number}});
+    // The row every desk shares goes last, with the COMMIT (see the postings' counters).
+    const db::Statement decrement(
+        QString("update jxc_user set %1=coalesce(%1, 0)-1 where u_sn=(select u_sn from %2 where %3=? order "
+                "by id limit 1)")
+            .arg(counter, header, numberColumn),
+        {number});
+    db::Connection& db = schema::database();
+    if (db.transactionDepth() == 0) {
+        db.exec(decrement);
+        return;
+    }
+    db.beforeCommit([decrement] { schema::database().execUnread(decrement); });
 }
 
 void restoreLastCost(const QString& goods, bool withSupplier) {
