@@ -118,15 +118,20 @@ double weightedGoodsCost(const QString& goods, double fallbackPrice) {
     return roundAmount(std::fabs(value / stock));
 }
 
-QHash<QString, double> weightedGoodsCosts(const QHash<QString, double>& fallbackPrices) {
+namespace {
+
+db::Statement weightedGoodsCostsStatement(const QStringList& goods) {
     db::Connection& db = schema::database();
-    const QStringList goods = fallbackPrices.keys();
+    return db::Statement("select g_sn, sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where " +
+                             db::textListCondition(db, "g_sn") + " group by g_sn",
+                         {db::textListValue(goods)});
+}
+
+} // namespace
+
+QHash<QString, double> weightedGoodsCostsOf(const QHash<QString, double>& fallbackPrices,
+                                            const db::ResultSet& sums) {
     QHash<QString, double> costs = fallbackPrices;
-    if (goods.isEmpty()) return costs;
-    const db::ResultSet sums =
-        db.select(db::Statement("select g_sn, sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where " +
-                                    db::textListCondition(db, "g_sn") + " group by g_sn",
-                                {db::textListValue(goods)}));
     for (int r = 0; r < sums.recordCount(); ++r) {
         const double value = sums.valueAt(r, 1).toDouble();
         // Stored quantities keep six places; a sum that differs from 0 only by binary noise is 0.
@@ -134,6 +139,16 @@ QHash<QString, double> weightedGoodsCosts(const QHash<QString, double>& fallback
         if (stock != 0) costs.insert(sums.textAt(r, 0), roundAmount(std::fabs(value / stock)));
     }
     return costs;
+}
+
+QHash<QString, double> weightedGoodsCosts(const QHash<QString, double>& fallbackPrices) {
+    if (fallbackPrices.isEmpty()) return fallbackPrices;
+    return weightedGoodsCostsOf(
+        fallbackPrices, schema::database().select(weightedGoodsCostsStatement(fallbackPrices.keys())));
+}
+
+std::shared_ptr<db::ResultSet> weightedGoodsCostsLater(const QStringList& goods) {
+    return schema::database().selectLater(weightedGoodsCostsStatement(goods));
 }
 
 void refreshMonthTotals(const QString& warehouse, const QString& date) {
@@ -248,23 +263,38 @@ QStringList goodsOfLines(const db::ResultSet& lines, int column) {
     return goods;
 }
 
+namespace {
+
+const char* const goodsInfoColumns =
+    "select g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_pjjj from jxc_goods";
+
+} // namespace
+
 GoodsInfoReads::GoodsInfoReads(const QStringList& goods) : outer_(goodsReads) {
     db::Connection& db = schema::database();
     // The first row of each code, as goodsInfo reads it.
-    const db::ResultSet found = db.select(db::Statement(
-        "select g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_pjjj from jxc_goods where " +
-            db::textListCondition(db, "g_sn") + " order by id",
-        {db::textListValue(goods)}));
+    take(db.select(db::Statement(QString(goodsInfoColumns) + " where " + db::textListCondition(db, "g_sn") +
+                                     " order by id",
+                                 {db::textListValue(goods)})));
+    // A code not found answers as goodsInfo does for it: nothing.
+    for (const QString& code : goods)
+        if (!found_.contains(code)) found_.insert(code, {});
+    goodsReads = this;
+}
+
+GoodsInfoReads::GoodsInfoReads(const db::Statement& codes) : outer_(goodsReads) {
+    later_ = schema::database().selectLater(db::Statement(
+        QString(goodsInfoColumns) + " where g_sn in (" + codes.sql + ") order by id", codes.values));
+    goodsReads = this;
+}
+
+void GoodsInfoReads::take(const db::ResultSet& found) {
     for (int r = 0; r < found.recordCount(); ++r) {
         const QString code = found.textAt(r, 0);
         if (found_.contains(code)) continue;
         found_.insert(code, {found.textAt(r, 1), found.textAt(r, 2), found.textAt(r, 3), found.textAt(r, 4),
                              found.textAt(r, 5), found.valueAt(r, 6).toDouble()});
     }
-    // A code not found answers as goodsInfo does for it: nothing.
-    for (const QString& code : goods)
-        if (!found_.contains(code)) found_.insert(code, {});
-    goodsReads = this;
 }
 
 GoodsInfoReads::~GoodsInfoReads() {
@@ -273,6 +303,11 @@ GoodsInfoReads::~GoodsInfoReads() {
 
 GoodsInfo goodsInfo(const QString& goods) {
     if (goodsReads) {
+        if (goodsReads->later_) {
+            schema::database().settle();
+            const std::shared_ptr<db::ResultSet> found = std::move(goodsReads->later_);
+            goodsReads->take(*found);
+        }
         const auto known = goodsReads->found_.constFind(goods);
         if (known != goodsReads->found_.constEnd()) return *known;
     }
