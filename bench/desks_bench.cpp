@@ -2,11 +2,12 @@
 // each ring up till sales (goods found by their bar codes, booked at the payment) and save and
 // check sales documents in turn, through the real rules, on one shop's database (the bench
 // generator's goods, names and bar codes). Each program is its own clerk at its own desk (its own
-// operator and salesperson), as in a shop; all sell from the one warehouse to the counter customer
-// and take cash, so the cash account, the counter customer's balance and the warehouse's month
-// totals are shared by every document. Printed per N, on the file and on the server: documents
-// per second, the median and the 99th percentile of the time a clerk waits for a booking or a
-// check, and the actions that failed (any error a clerk would have been shown).
+// operator), as in a shop; all sell under the shop's one salesperson from the one warehouse to the
+// counter customer and take cash, so the salesperson's counters, the cash account, the counter
+// customer's balance and the warehouse's month totals are shared by every document
+// (DESKS_SALESPERSONS=each gives each desk a salesperson of its own). Printed per N, on the file and on the
+// server: documents per second, the median and the 99th percentile of the time a clerk waits for a booking or
+// a check, and the actions that failed (any error a clerk would have been shown).
 //
 // The file is encrypted, opened as the program opens it. The server is the one BENCH_SERVER names
 // (a libpq connection string without a database, its password from the password file), on which
@@ -64,8 +65,11 @@ QString operatorOf(int program) {
     return QString("收银%1").arg(program + 1);
 }
 
+// A shop's shape: one salesperson behind every desk, whose counters every document moves;
+// DESKS_SALESPERSONS=each gives each desk its own.
 QString salespersonOf(int program) {
-    return QString::number(200001 + program);
+    static const bool each = qEnvironmentVariable("DESKS_SALESPERSONS") == "each";
+    return QString::number(200001 + (each ? program : 0));
 }
 
 // The shop: every table with its default rows, the goods with their bar codes and a stock row in

@@ -2,6 +2,7 @@
 // every statement is a round trip, and one not prepared yet takes more):
 //   - the check of a 100-line purchase (the whole check sequence in one transaction) with 100,000
 //     rows in each of the stock ledger, the cash journal and the partner ledger;
+//   - the cancel of a checked 100-line purchase and of a checked 100-line sale;
 //   - the check of a back-dated 1-line purchase with 1,000, 10,000 and 100,000 rows of each ledger
 //     after it;
 //   - a program's opening on its data side: a new connection, the check of its tables, the
@@ -20,6 +21,8 @@
 
 #include "business/checksequence.h"
 #include "business/systemparams.h"
+#include "business/uncheck_purchase.h"
+#include "business/uncheck_sales.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -45,6 +48,7 @@ namespace {
 
 const char* const account = "现金";
 const char* const supplier = "100001";
+const char* const customer = "100001";
 const char* const warehouse = "100001";
 constexpr int suppliers = 50;
 constexpr int lines = 100;
@@ -61,16 +65,19 @@ std::string historyDate(int i) {
     return QDate(2015, 1, 1).addDays(int(qint64(i) * 3000 / ledgerRows)).toString("yyyy-MM-dd").toStdString();
 }
 
-
-
 // The posting bench's data: the goods with their stock rows and stock-ledger history, the cash
 // journal of the one account and the partner ledger over the suppliers, each with its running
 // balances; the goods belong to the suppliers in turn.
 void fill() {
     db::Transaction tx(connection());
-    for (const char* table : {"jxc_goodslist", "jxc_kcsp", "jxc_goods", "jxc_jhd", "jxc_jhsp", "jxc_xjyh",
-                              "jxc_ysyfk", "jxc_log", "jxc_kcjs", "jxc_ghsxx"})
+    for (const char* table :
+         {"jxc_goodslist", "jxc_kcsp", "jxc_goods", "jxc_jhd", "jxc_jhsp", "jxc_lsxsd", "jxc_lsxssp",
+          "jxc_xjyh", "jxc_ysyfk", "jxc_log", "jxc_kcjs", "jxc_ghsxx", "jxc_khxx"})
         connection().exec(QString("delete from %1").arg(table));
+    connection().exec(
+        db::Statement("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_lwje) values (?, '零售客户', "
+                      "'ls', 0)",
+                      {customer}));
     {
         LayerRows partners("jxc_ghsxx", {"ghs_sn", "ghs_name", "ghs_jm", "ghs_lwje"});
         for (int s = 0; s < suppliers; ++s)
@@ -80,8 +87,8 @@ void fill() {
     std::vector<shop::HistoryStock> running(goodsCount);
     {
         LayerRows ledger("jxc_goodslist",
-                    {"gl_flag", "gl_djh", "gl_kdrq", "g_sn", "ck_sn", "gl_sl", "gl_dj", "gl_je", "gl_zje",
-                     "gl_lr", "gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"});
+                         {"gl_flag", "gl_djh", "gl_kdrq", "g_sn", "ck_sn", "gl_sl", "gl_dj", "gl_je",
+                          "gl_zje", "gl_lr", "gl_sqsl", "gl_sqje", "gl_kc", "gl_pjjj", "gl_kczje"});
         for (int i = 0; i < ledgerRows; ++i) {
             const int g = i % goodsCount, n = i / goodsCount;
             const auto [purchase, quantity, price, stockBefore, valueBefore] =
@@ -105,8 +112,8 @@ void fill() {
         }
     }
     {
-        LayerRows goods("jxc_goods", {"g_sn", "g_name", "g_jm", "g_sptm", "dw_name", "g_pjjj", "g_kc", "g_cgpl",
-                                 "g_xspl", "g_jy", "ghs_sn"});
+        LayerRows goods("jxc_goods", {"g_sn", "g_name", "g_jm", "g_sptm", "dw_name", "g_pjjj", "g_kc",
+                                      "g_cgpl", "g_xspl", "g_jy", "ghs_sn"});
         LayerRows stock("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj", "kc_xssl"});
         goods << QVariantList{"00000000", "优惠商品", "", "", "个", 0, 0, 0, 0, 0, supplier};
         stock << QVariantList{"00000000", warehouse, 0, 0, 0, 0};
@@ -128,10 +135,10 @@ void fill() {
     }
     {
         LayerRows journal("jxc_xjyh", {"xj_rq", "gl_djh", "xj_dlx", "xj_je", "u_name", "ghs_name", "ghs_sn",
-                                  "ck_name", "xj_kmmc", "xj_note", "a_name", "xj_chk", "xj_ljje"});
+                                       "ck_name", "xj_kmmc", "xj_note", "a_name", "xj_chk", "xj_ljje"});
         LayerRows partner("jxc_ysyfk",
-                     {"k_ghskh", "a_name", "u_sn", "k_fkfs", "k_sfje", "k_yhje", "k_qcje", "k_yfje", "k_type",
-                      "k_djlx", "k_djtxt", "k_note", "k_flag", "k_rq", "gl_djh", "k_ljje"});
+                          {"k_ghskh", "a_name", "u_sn", "k_fkfs", "k_sfje", "k_yhje", "k_qcje", "k_yfje",
+                           "k_type", "k_djlx", "k_djtxt", "k_note", "k_flag", "k_rq", "gl_djh", "k_ljje"});
         // Balances as the recomputes store them: six places, chained without drift.
         qint64 cash = 0;
         std::map<std::string, qint64> owed;
@@ -174,8 +181,8 @@ QString storeDocument(const QString& date, int lineCount, int serial) {
         "j_note, a_name, j_status, j_jsfs, j_kmmc, j_yf, j_bzf, j_yffs) values "
         "(?, ?, ?, ?, ?, ?, '100001', '', ?, 0, 1, ?, 0, 0, '')",
         {number, supplier, warehouse, date, 24.0 * lineCount, 24.0 * lineCount, operatorName, account}));
-    LayerRows documentLines("jxc_jhsp", {"j_sn", "g_sn", "jh_sl", "jh_zsl", "jh_dj", "jh_zje", "jh_je", "jh_tax",
-                                    "jh_taxdj", "jh_taxje", "jh_dzl", "jh_rksl", "a_name"});
+    LayerRows documentLines("jxc_jhsp", {"j_sn", "g_sn", "jh_sl", "jh_zsl", "jh_dj", "jh_zje", "jh_je",
+                                         "jh_tax", "jh_taxdj", "jh_taxje", "jh_dzl", "jh_rksl", "a_name"});
     for (int g = 0; g < lineCount; ++g)
         documentLines << QVariantList{number,      text(shop::goodsCode(g * (goodsCount / lineCount))),
                                       2,           24,
@@ -183,6 +190,32 @@ QString storeDocument(const QString& date, int lineCount, int serial) {
                                       24,          0,
                                       12,          0,
                                       1,           2,
+                                      operatorName};
+    documentLines.flush();
+    tx.commit();
+    return number;
+}
+
+// One pending sale of the date with a line for each of the first goods, numbered after its date.
+QString storeSale(const QString& date, int lineCount, int serial) {
+    const QString number = "XS" + date.mid(2, 2) + date.mid(5, 2) + date.mid(8, 2) + QString::number(serial);
+    db::Transaction tx(connection());
+    const QString operatorName = business::session().a_name;
+    connection().exec(db::Statement(
+        "insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
+        "ls_status, ls_jsfs, ls_kmmc, ls_yf, ls_bzf, ls_yffs) values (?, ?, ?, ?, ?, ?, '100001', '', ?, 0, "
+        "1, "
+        "?, 0, 0, '')",
+        {number, customer, warehouse, date, 30.0 * lineCount, 30.0 * lineCount, operatorName, account}));
+    LayerRows documentLines("jxc_lsxssp", {"gl_djh", "g_sn", "ls_sl", "ls_zsl", "g_zhxs", "ls_dj", "ls_zje",
+                                           "ls_je", "ls_cbj", "ls_zcb", "ls_cksl", "ls_dzl", "a_name"});
+    for (int g = 0; g < lineCount; ++g)
+        documentLines << QVariantList{number,      text(shop::goodsCode(g * (goodsCount / lineCount))),
+                                      2,           2,
+                                      1,           15,
+                                      30,          30,
+                                      12,          24,
+                                      2,           1,
                                       operatorName};
     documentLines.flush();
     tx.commit();
@@ -224,7 +257,9 @@ Measured measure(const std::function<void(int run)>& prepare, const std::functio
         const bool inOrder = qEnvironmentVariable("BENCH_STATEMENTS") == "order";
         if (profile)
             connection().observeStatements([&texts, inOrder](const db::Statement& s) {
-                if (inOrder) std::printf("  %3d %s\n", int(connection().traffic().roundTrips), qPrintable(s.sql.left(120)));
+                if (inOrder)
+                    std::printf("  %3d %s\n", int(connection().traffic().roundTrips),
+                                qPrintable(s.sql.left(120)));
                 ++texts[s.sql.left(150)];
             });
         QElapsedTimer timer;
@@ -285,6 +320,38 @@ double postedQuantity() {
         .toDouble();
 }
 
+// A checked 100-line purchase or sale whose check the next run cancels.
+Action cancelOf(const char* name, const char* prefix) {
+    const bool purchase = QString(prefix) == "CJ";
+    return {name,
+            [purchase, prefix](int run) {
+                documentUnderCheck = purchase ? storeDocument(documentDate, lines, 20001 + run)
+                                              : storeSale(documentDate, lines, 20001 + run);
+                if (business::checkBill(prefix, documentUnderCheck).outcome != business::CheckOutcome::Posted)
+                    throw std::runtime_error("the document was not posted");
+            },
+            [purchase] {
+                business::session().uncheckResult.clear();
+                business::session().uncheckBatchMode = true;
+                if (purchase)
+                    business::uncheckPurchaseBill(documentUnderCheck);
+                else
+                    business::uncheckSalesBill(documentUnderCheck);
+                business::session().uncheckBatchMode = false;
+                if (business::session().uncheckResult != "ok")
+                    throw std::runtime_error("the check was not cancelled");
+                return 0.0;
+            },
+            false,
+            [] {
+                return connection()
+                    .select(db::Statement("select count(*) from jxc_goodslist where gl_djh=?",
+                                          {documentUnderCheck}))
+                    .value(0)
+                    .toDouble();
+            }};
+}
+
 // A 1-line purchase dated so that about `later` rows of each ledger's history come after it (the
 // cash journal's one account all of them).
 Action backDated(const char* name, int later) {
@@ -301,6 +368,8 @@ std::vector<Action> actions() {
         {"check of a 100-line purchase",
          [](int run) { documentUnderCheck = storeDocument(documentDate, lines, 10001 + run); },
          checkUnderCheck, false, postedQuantity},
+        cancelOf("cancel of a 100-line purchase", "CJ"),
+        cancelOf("cancel of a 100-line sale", "XS"),
         backDated("check of a back-dated 1-line purchase, 1k later", 1000),
         backDated("check of a back-dated 1-line purchase, 10k later", 10000),
         backDated("check of a back-dated 1-line purchase, 100k later", ledgerRows),

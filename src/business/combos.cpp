@@ -56,10 +56,17 @@ QString levelPrice(const QString& goodsCode, const QString& customerType) {
 }
 
 void incrementCounter(const char* column, const QString& employeeCode) {
-    // A counter that was never set starts from zero instead of staying empty. Nothing is read of
-    // it: on the server it goes with the check's next statement.
-    schema::database().execUnread(db::Statement(
-        QString("update jxc_user set %1 = coalesce(%1, 0) + 1 where u_sn = ?").arg(column), {employeeCode}));
+    // A counter that was never set starts from zero instead of staying empty. Every desk of a shop
+    // counts under the same salesperson: inside a posting the row is written last, just before
+    // the COMMIT (on a server with it, in its round trip), so that its lock is held for no more.
+    const db::Statement increment(
+        QString("update jxc_user set %1 = coalesce(%1, 0) + 1 where u_sn = ?").arg(column), {employeeCode});
+    db::Connection& db = schema::database();
+    if (db.transactionDepth() == 0) {
+        db.exec(increment);
+        return;
+    }
+    db.beforeCommit([increment] { schema::database().execUnread(increment); });
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include "platform/db/valuelist.h"
 #include "platform/db/valuetext.h"
 #include "platform/db/writelocks.h"
+#include "platform/db/writtentexts.h"
 #include "schema/datamodule.h"
+#include "schema/tablelayouts.h"
 
 #include <QDate>
 #include <QPair>
@@ -25,6 +27,22 @@ namespace business {
 namespace {
 
 constexpr const char* companyPays = "我方付运费";
+
+// How a column of the table travels in a list of rows: by its declared type.
+db::ListType listTypeOf(const schema::TableLayout* layout, const QString& column) {
+    if (column.compare("id", Qt::CaseInsensitive) == 0) return db::ListType::Integer;
+    if (layout)
+        for (const schema::ColumnDef& each : layout->columns)
+            if (column.compare(QLatin1String(each.name), Qt::CaseInsensitive) == 0) {
+                const QString type = QString::fromLatin1(each.type).toLower();
+                if (type.contains("char") || type.contains("text")) return db::ListType::Text;
+                if (type.startsWith("int") || type == "bit") return db::ListType::Integer;
+                if (type.startsWith("numeric") || type == "real" || type == "float")
+                    return db::ListType::Real;
+                return db::ListType::Text;
+            }
+    throw db::DbError(db::DbError::Kind::Usage, "a column not in the table's layout: " + column);
+}
 
 void appendChargeRows(const CompanyCharges& charges, const QString& chargeName, double amount) {
     const QString note = charges.documentName + charges.number + "产生的" + chargeName;
@@ -49,32 +67,37 @@ QString documentDate(const QString& stored) {
 }
 
 void appendJournalRow(const JournalEntry& e, const std::shared_ptr<qint64>& id) {
-    schema::database().execUnread(db::Statement(
-        "insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, u_name, ghs_name, ghs_sn, ck_name, xj_kmmc, "
-        "xj_note, a_name, xj_chk, xj_ljje) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', 0)",
-        {e.date, e.number, e.kind, e.amount, e.handlerName, e.partnerName, e.partnerCode, e.warehouseName,
-         e.account, e.note, e.operatorName}),
+    schema::database().execUnread(
+        db::Statement(
+            "insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, u_name, ghs_name, ghs_sn, ck_name, xj_kmmc, "
+            "xj_note, a_name, xj_chk, xj_ljje) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', 0)",
+            {e.date, e.number, e.kind, e.amount, e.handlerName, e.partnerName, e.partnerCode, e.warehouseName,
+             e.account, e.note, e.operatorName}),
         id);
 }
 
 void appendPartnerRow(const PartnerEntry& e, const std::shared_ptr<qint64>& id) {
-    schema::database().execUnread(db::Statement(
-        "insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_yfje, k_type, "
-        "k_djlx, k_djtxt, k_note, k_flag, k_rq, gl_djh) values (?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, ?, ?)",
-        {e.partnerCode, session().a_name, e.handlerCode, e.account, e.paid, e.due, e.partnerType, e.billKind,
-         e.billText, e.note, e.date, e.number}),
+    schema::database().execUnread(
+        db::Statement(
+            "insert into jxc_ysyfk (k_ghskh, a_name, u_sn, k_fkfs, k_sfje, k_yhje, k_qcje, k_yfje, k_type, "
+            "k_djlx, k_djtxt, k_note, k_flag, k_rq, gl_djh) values (?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, "
+            "?, ?)",
+            {e.partnerCode, session().a_name, e.handlerCode, e.account, e.paid, e.due, e.partnerType,
+             e.billKind, e.billText, e.note, e.date, e.number}),
         id);
 }
 
 void appendInvoiceRow(const PartnerEntry& e, double invoiced, const QString& invoiceNo,
                       const std::shared_ptr<qint64>& id) {
     const QString operatorName = session().a_name;
-    schema::database().execUnread(db::Statement(
-        "insert into jxc_fpdjb (fp_ghskh, a_name, u_sn, fp_sfje, fp_qcje, fp_yfje, fp_kpje, fp_no, fp_type, "
-        "fp_djlx, fp_djtxt, fp_note, fp_flag, fp_rq, gl_djh, fp_check, fp_checker, fp_chkrq) "
-        "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 1, ?, ?)",
-        {e.partnerCode, operatorName, e.handlerCode, e.paid, e.due, invoiced, invoiceNo, e.partnerType,
-         e.billKind, e.billText, e.note, e.date, e.number, operatorName, e.date}),
+    schema::database().execUnread(
+        db::Statement("insert into jxc_fpdjb (fp_ghskh, a_name, u_sn, fp_sfje, fp_qcje, fp_yfje, fp_kpje, "
+                      "fp_no, fp_type, "
+                      "fp_djlx, fp_djtxt, fp_note, fp_flag, fp_rq, gl_djh, fp_check, fp_checker, fp_chkrq) "
+                      "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 1, ?, ?)",
+                      {e.partnerCode, operatorName, e.handlerCode, e.paid, e.due, invoiced, invoiceNo,
+                       e.partnerType, e.billKind, e.billText, e.note, e.date, e.number, operatorName,
+                       e.date}),
         id);
 }
 
@@ -95,15 +118,20 @@ double weightedGoodsCost(const QString& goods, double fallbackPrice) {
     return roundAmount(std::fabs(value / stock));
 }
 
-QHash<QString, double> weightedGoodsCosts(const QHash<QString, double>& fallbackPrices) {
+namespace {
+
+db::Statement weightedGoodsCostsStatement(const QStringList& goods) {
     db::Connection& db = schema::database();
-    const QStringList goods = fallbackPrices.keys();
+    return db::Statement("select g_sn, sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where " +
+                             db::textListCondition(db, "g_sn") + " group by g_sn",
+                         {db::textListValue(goods)});
+}
+
+} // namespace
+
+QHash<QString, double> weightedGoodsCostsOf(const QHash<QString, double>& fallbackPrices,
+                                            const db::ResultSet& sums) {
     QHash<QString, double> costs = fallbackPrices;
-    if (goods.isEmpty()) return costs;
-    const db::ResultSet sums =
-        db.select(db::Statement("select g_sn, sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn in (" +
-                                    db::textListSelect(db) + ") group by g_sn",
-                                {db::textListValue(goods)}));
     for (int r = 0; r < sums.recordCount(); ++r) {
         const double value = sums.valueAt(r, 1).toDouble();
         // Stored quantities keep six places; a sum that differs from 0 only by binary noise is 0.
@@ -111,6 +139,16 @@ QHash<QString, double> weightedGoodsCosts(const QHash<QString, double>& fallback
         if (stock != 0) costs.insert(sums.textAt(r, 0), roundAmount(std::fabs(value / stock)));
     }
     return costs;
+}
+
+QHash<QString, double> weightedGoodsCosts(const QHash<QString, double>& fallbackPrices) {
+    if (fallbackPrices.isEmpty()) return fallbackPrices;
+    return weightedGoodsCostsOf(
+        fallbackPrices, schema::database().select(weightedGoodsCostsStatement(fallbackPrices.keys())));
+}
+
+std::shared_ptr<db::ResultSet> weightedGoodsCostsLater(const QStringList& goods) {
+    return schema::database().selectLater(weightedGoodsCostsStatement(goods));
 }
 
 void refreshMonthTotals(const QString& warehouse, const QString& date) {
@@ -162,29 +200,32 @@ void appendRows(const char* table, const QVector<QVector<ColumnValue>>& rows) {
         for (auto pair = pairs.constBegin(); pair != pairs.constEnd(); ++pair)
             noteStockRowChanges(pair.value(), pair.key().first, pair.key().second);
     }
-    // A few block sizes, so that each statement's text is prepared once.
-    static constexpr int blockSizes[] = {256, 128, 96, 64, 48, 32, 24, 16, 12, 8, 6, 4, 3, 2, 1};
-    const QString marks = "(" + QStringList(columns.size(), "?").join(", ") + ")";
-    qsizetype next = 0;
-    while (next < rows.size()) {
-        const qsizetype left = rows.size() - next;
-        int block = 1;
-        for (const int size : blockSizes)
-            if (size <= left) {
-                block = size;
-                break;
-            }
-        QVariantList bound;
-        bound.reserve(block * columns.size());
-        for (int i = 0; i < block; ++i)
-            for (const ColumnValue& item : rows.at(next + i))
-                bound << item.value;
-        schema::database().execUnread(
-            db::Statement(QString("insert into %1 (%2) values %3")
-                              .arg(table, columns.join(", "), QStringList(block, marks).join(", ")),
-                          bound));
-        next += block;
+    // The rows travel as one list of values: the statement is the same for any number of rows.
+    const schema::TableLayout* layout = schema::findTableLayout(QString::fromLatin1(table));
+    QVector<db::ListType> types;
+    QStringList selected;
+    for (const QString& column : columns) {
+        types << listTypeOf(layout, column);
+        selected << QString("column%1").arg(types.size());
     }
+    QVector<QVariantList> values;
+    values.reserve(rows.size());
+    for (const QVector<ColumnValue>& row : rows) {
+        QVariantList cells;
+        cells.reserve(row.size());
+        for (const ColumnValue& item : row) {
+            if (item.value.typeId() == QMetaType::QString)
+                db::checkWrittenText(QString::fromLatin1(table), QString::fromLatin1(item.column),
+                                     item.value.toString());
+            cells << item.value;
+        }
+        values << cells;
+    }
+    db::Connection& db = schema::database();
+    const db::RowList list = db::rowList(db, types, values);
+    db.execUnread(db::Statement(QString("insert into %1 (%2) select %3 from (%4) listed")
+                                    .arg(table, columns.join(", "), selected.join(", "), list.select),
+                                list.values));
 }
 
 qlonglong appendRow(const char* table, const QVector<ColumnValue>& values) {
@@ -222,23 +263,38 @@ QStringList goodsOfLines(const db::ResultSet& lines, int column) {
     return goods;
 }
 
+namespace {
+
+const char* const goodsInfoColumns =
+    "select g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_pjjj from jxc_goods";
+
+} // namespace
+
 GoodsInfoReads::GoodsInfoReads(const QStringList& goods) : outer_(goodsReads) {
     db::Connection& db = schema::database();
     // The first row of each code, as goodsInfo reads it.
-    const db::ResultSet found = db.select(db::Statement(
-        "select g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_pjjj from jxc_goods where g_sn in (" +
-            db::textListSelect(db) + ") order by id",
-        {db::textListValue(goods)}));
+    take(db.select(db::Statement(QString(goodsInfoColumns) + " where " + db::textListCondition(db, "g_sn") +
+                                     " order by id",
+                                 {db::textListValue(goods)})));
+    // A code not found answers as goodsInfo does for it: nothing.
+    for (const QString& code : goods)
+        if (!found_.contains(code)) found_.insert(code, {});
+    goodsReads = this;
+}
+
+GoodsInfoReads::GoodsInfoReads(const db::Statement& codes) : outer_(goodsReads) {
+    later_ = schema::database().selectLater(db::Statement(
+        QString(goodsInfoColumns) + " where g_sn in (" + codes.sql + ") order by id", codes.values));
+    goodsReads = this;
+}
+
+void GoodsInfoReads::take(const db::ResultSet& found) {
     for (int r = 0; r < found.recordCount(); ++r) {
         const QString code = found.textAt(r, 0);
         if (found_.contains(code)) continue;
         found_.insert(code, {found.textAt(r, 1), found.textAt(r, 2), found.textAt(r, 3), found.textAt(r, 4),
                              found.textAt(r, 5), found.valueAt(r, 6).toDouble()});
     }
-    // A code not found answers as goodsInfo does for it: nothing.
-    for (const QString& code : goods)
-        if (!found_.contains(code)) found_.insert(code, {});
-    goodsReads = this;
 }
 
 GoodsInfoReads::~GoodsInfoReads() {
@@ -247,6 +303,11 @@ GoodsInfoReads::~GoodsInfoReads() {
 
 GoodsInfo goodsInfo(const QString& goods) {
     if (goodsReads) {
+        if (goodsReads->later_) {
+            schema::database().settle();
+            const std::shared_ptr<db::ResultSet> found = std::move(goodsReads->later_);
+            goodsReads->take(*found);
+        }
         const auto known = goodsReads->found_.constFind(goods);
         if (known != goodsReads->found_.constEnd()) return *known;
     }
@@ -316,11 +377,10 @@ void applyStockMovements(const QVector<StockMovement>& movements) {
     };
     QHash<QString, Row> rows;
     {
-        const db::ResultSet found = db.select(db::Statement(
-            // The warehouse compared as a value: its own index would be read whole.
-            "select g_sn, id, kc_sl, kc_zsl, kc_xssl, kc_cbj from jxc_kcsp where ck_sn||''=? and g_sn in (" +
-                db::textListSelect(db) + ") order by id",
-            {warehouse, db::textListValue(goods)}));
+        const db::ResultSet found =
+            db.select(db::Statement("select g_sn, id, kc_sl, kc_zsl, kc_xssl, kc_cbj from jxc_kcsp where " +
+                                        db::textListCondition(db, "g_sn", "ck_sn") + " order by id",
+                                    {warehouse, db::textListValue(goods)}));
         // Every row of each pair, read before any change, is also what the month totals note.
         QHash<QString, std::pair<double, double>> sums;
         for (int r = 0; r < found.recordCount(); ++r) {
@@ -339,23 +399,30 @@ void applyStockMovements(const QVector<StockMovement>& movements) {
     // Each written in the columns applyStockMovement writes: the sold quantity and the cost only
     // where that one would write them (1 in the flags), so a row keeps what it had otherwise.
     QVector<QVariantList> written;
+    QVector<QVector<ColumnValue>> inserted;
     for (const StockMovement& m : movements) {
         const auto row = rows.constFind(m.goods);
         if (row == rows.constEnd()) {
-            db.execUnread(db::Statement("insert into jxc_kcsp (kc_sl, kc_cbj, kc_xssl, g_sn, ck_sn, kc_zsl) values "
-                                  "(?, ?, ?, ?, ?, ?)",
-                                  {m.physical, m.firstCost, m.sold, m.goods, m.warehouse, m.book}));
+            if (m.insertMissing)
+                inserted.append({{"kc_sl", m.physical},
+                                 {"kc_cbj", m.firstCost},
+                                 {"kc_xssl", m.sold},
+                                 {"g_sn", m.goods},
+                                 {"ck_sn", m.warehouse},
+                                 {"kc_zsl", m.book}});
             continue;
         }
         const double cost = m.reaverage ? movingCost(row->book, row->cost, m.book, m.price).toDouble() : 0.0;
         written.append({row->id, row->physical + m.physical, row->book + m.book, m.sold != 0 ? 1 : 0,
                         row->sold + m.sold, m.reaverage ? 1 : 0, cost});
     }
+    using enum db::ListType;
     updateFromValues(
         "jxc_kcsp",
         "kc_sl=v.column2, kc_zsl=v.column3, kc_xssl=case when v.column4=1 then v.column5 else kc_xssl "
         "end, kc_cbj=case when v.column6=1 then v.column7 else kc_cbj end",
-        "jxc_kcsp.id=v.column1", {"bigint", "real", "real", "integer", "real", "integer", "real"}, written);
+        "jxc_kcsp.id=v.column1", {Integer, Real, Real, Integer, Real, Integer, Real}, written);
+    appendRows("jxc_kcsp", inserted);
 }
 
 double goodsStock(const QString& goods) {

@@ -14,7 +14,7 @@
 namespace db {
 struct Statement;
 class ResultSet;
-}
+} // namespace db
 
 namespace business {
 
@@ -87,6 +87,11 @@ void postCompanyCharges(const CompanyCharges& charges);
 double weightedGoodsCost(const QString& goods, double fallbackPrice);
 // The same for many goods in one read; each falls back to its own price.
 QHash<QString, double> weightedGoodsCosts(const QHash<QString, double>& fallbackPrices);
+// The same read sent with the next statement whose answer is read (db::Connection::selectLater),
+// and the costs from its answer.
+std::shared_ptr<db::ResultSet> weightedGoodsCostsLater(const QStringList& goods);
+QHash<QString, double> weightedGoodsCostsOf(const QHash<QString, double>& fallbackPrices,
+                                            const db::ResultSet& sums);
 
 // The monthly stock totals of the document's month after a posting into the warehouse.
 void refreshMonthTotals(const QString& warehouse, const QString& date);
@@ -122,12 +127,18 @@ QStringList goodsOfLines(const db::ResultSet& lines, int column);
 class GoodsInfoReads {
 public:
     explicit GoodsInfoReads(const QStringList& goods);
+    // The goods whose codes the select gives (a document's lines'), read together with the
+    // statement that comes next (on a server in its round trip: the lines' own read).
+    explicit GoodsInfoReads(const db::Statement& codes);
     ~GoodsInfoReads();
     GoodsInfoReads(const GoodsInfoReads&) = delete;
     GoodsInfoReads& operator=(const GoodsInfoReads&) = delete;
 
 private:
+    void take(const db::ResultSet& found);
     QHash<QString, GoodsInfo> found_;
+    // The read of the codes' goods until its answer is taken.
+    std::shared_ptr<db::ResultSet> later_;
     GoodsInfoReads* outer_;
     friend GoodsInfo goodsInfo(const QString& goods);
 };
@@ -145,6 +156,8 @@ struct StockMovement {
     bool reaverage = false;
     double price = 0;
     double firstCost = 0;
+    // Whether a missing stock row is inserted; a cancel moves only the rows there are.
+    bool insertMissing = true;
 };
 void applyStockMovement(const StockMovement& movement);
 // The movements of many goods of one warehouse, each goods item once, in a few statements: the

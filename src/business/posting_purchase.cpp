@@ -13,6 +13,7 @@
 #include "schema/datamodule.h"
 
 #include <QVector>
+#include <optional>
 
 namespace business {
 
@@ -131,21 +132,37 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
         for (const QString& item : goods)
             locks.append({db::LockClass::StockRow, db::lockKey(item, "*")});
         db::takeWriteLocks(schema::database(), locks);
-        const QHash<QString, double> averages = weightedGoodsCosts(prices);
+        // The goods rows, which every desk's postings of the goods move, are written last, with
+        // the COMMIT: their averages are read with the statements still to come.
+        const std::shared_ptr<db::ResultSet> sums = weightedGoodsCostsLater(goods);
         QVector<QVariantList> written;
         for (const PostedLine& line : posted)
-            written.append(
-                {line.goods, line.received, line.price, averages.value(line.goods), h.partnerCode});
-        if (purchase)
-            updateFromValues(
-                "jxc_goods",
-                "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=v.column3, "
-                "ghs_sn=v.column5, g_pjjj=v.column4",
-                "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written, {}, "g_sn");
+            written.append({line.goods, line.received, line.price, 0.0, h.partnerCode});
+        auto updateGoods = [sums, prices, written, purchase]() mutable {
+            // Answered by now, as a rule, with a later read of the posting.
+            if (sums->columnCount() == 0) schema::database().settle();
+            const QHash<QString, double> averages = weightedGoodsCostsOf(prices, *sums);
+            for (QVariantList& row : written)
+                row[3] = averages.value(row.at(0).toString());
+            using enum db::ListType;
+            const QVector<db::ListType> goodsColumns{Text, Real, Real, Real, Text};
+            if (purchase)
+                updateFromValues(
+                    "jxc_goods",
+                    "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=v.column3, "
+                    "ghs_sn=v.column5, g_pjjj=v.column4",
+                    "jxc_goods.g_sn=v.column1", goodsColumns, written);
+            else
+                updateFromValues(
+                    "jxc_goods",
+                    "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=v.column4",
+                    "jxc_goods.g_sn=v.column1", goodsColumns, written);
+        };
+        db::Connection& db = schema::database();
+        if (db.transactionDepth() == 0)
+            updateGoods();
         else
-            updateFromValues(
-                "jxc_goods", "g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=v.column4",
-                "jxc_goods.g_sn=v.column1", {"text", "real", "real", "real", "text"}, written, {}, "g_sn");
+            db.beforeCommit(updateGoods);
         return;
     }
     writeLedgerRowsOneByOne(rows, posted);
@@ -165,8 +182,8 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
                               {line.received, line.price, h.partnerCode, average, line.goods}));
         else
             schema::database().execUnread(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)+?, "
-                                                  "g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? where g_sn=?",
-                                                  {line.received, average, line.goods}));
+                                                        "g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? where g_sn=?",
+                                                        {line.received, average, line.goods}));
     }
 }
 
@@ -182,8 +199,12 @@ void checkPurchaseBill(const QString& number) {
     postMoney(h, number, "采购进货", -h.paid, payable, "CJ", "采购进货单");
     postCompanyCharges(h, "采购单", number);
 
-    schema::database().execUnread(db::Statement("update jxc_jhsp set id2=id, jh_qxsl=0 where j_sn=?", {number}));
+    schema::database().execUnread(
+        db::Statement("update jxc_jhsp set id2=id, jh_qxsl=0 where j_sn=?", {number}));
 
+    // The lines' goods are read with the lines, in their round trip.
+    std::optional<GoodsInfoReads> reads(std::in_place,
+                                        db::Statement("select g_sn from jxc_jhsp where j_sn=?", {number}));
     const db::ResultSet lines = schema::database().select(db::Statement(
         "select g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxje, jh_dzl, jh_bz, a_name, jh_rksl, "
         "jh_qxsl, g_xlh, t_ph, id2 from jxc_jhsp where j_sn=? order by id",
@@ -192,7 +213,6 @@ void checkPurchaseBill(const QString& number) {
     QVector<PostedLine> posted;
     QVector<QVector<ColumnValue>> rows;
     {
-        const GoodsInfoReads reads(goodsOfLines(lines, Goods));
         for (int i = 0; i < lines.recordCount(); ++i) {
             auto value = [&](int column) { return lines.valueAt(i, column); };
             const LineValues line = lineValues(lines, i);
@@ -208,6 +228,7 @@ void checkPurchaseBill(const QString& number) {
             posted.append({qlonglong(rows.size() - 1), line.goods, line.baseQuantity, line.price, received});
         }
     }
+    reads.reset();
     postStock(h, posted, rows, true);
 
     writeLog("审核采购进货单" + number + "，共" + QString::number(posted.size()) + "种商品");
@@ -233,6 +254,9 @@ void checkPurchaseReturnBill(const QString& number) {
     incUserPurchaseCount(h.handlerCode);
     postMoney(h, number, "采购退货", -h.paid, h.due, "CT", "采购退货单");
 
+    // The lines' goods are read with the lines, in their round trip.
+    std::optional<GoodsInfoReads> reads(std::in_place,
+                                        db::Statement("select g_sn from jxc_thsp where gl_djh=?", {number}));
     const db::ResultSet lines = schema::database().select(db::Statement(
         "select g_sn, th_sl, th_zsl, th_dj, th_zje, th_je, th_tax, th_taxje, th_dzl, th_bz, a_name "
         "from jxc_thsp where gl_djh=? order by id",
@@ -240,7 +264,6 @@ void checkPurchaseReturnBill(const QString& number) {
     QVector<PostedLine> posted;
     QVector<QVector<ColumnValue>> rows;
     {
-        const GoodsInfoReads reads(goodsOfLines(lines, Goods));
         for (int i = 0; i < lines.recordCount(); ++i) {
             const LineValues line = lineValues(lines, i);
             rows.append(ledgerColumns("ct", number, h, line.goods, line.info.name, line.info, today) +
@@ -251,6 +274,7 @@ void checkPurchaseReturnBill(const QString& number) {
                 {qlonglong(rows.size() - 1), line.goods, -line.baseQuantity, line.price, -line.baseQuantity});
         }
     }
+    reads.reset();
     postStock(h, posted, rows, false);
 
     writeLog("增加采购退货单" + number + "，共" + QString::number(posted.size()) + "种商品");

@@ -13,6 +13,7 @@
 #include "schema/datamodule.h"
 
 #include <QVector>
+#include <optional>
 
 namespace business {
 
@@ -90,7 +91,7 @@ void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
         appendRows("jxc_goodslist", rows);
         // Moved in the statement: the goods' total stock is shared by the sales of every warehouse.
         updateFromValues("jxc_goods", "g_kc=coalesce(g_kc,0)-v.column2, g_xspl=coalesce(g_xspl,0)+1",
-                         "jxc_goods.g_sn=v.column1", {"text", "real"}, written, {}, "g_sn");
+                         "jxc_goods.g_sn=v.column1", {db::ListType::Text, db::ListType::Real}, written);
         recalcStockLedgers(goods, h.warehouseCode, h.date, false);
         return;
     }
@@ -286,6 +287,9 @@ void checkSalesBill(const QString& number) {
     schema::database().execUnread(
         db::Statement("update jxc_lsxssp set ls_dhbz=1 where gl_djh=? and ls_cksl=ls_sl", {number}));
 
+    // The lines' goods are read with the lines, in their round trip.
+    std::optional<GoodsInfoReads> reads(
+        std::in_place, db::Statement("select g_sn from jxc_lsxssp where gl_djh=?", {number}));
     const db::ResultSet lines = schema::database().select(db::Statement(
         "select g_sn, ls_sl, ls_zsl, g_zhxs, ls_dj, ls_zje, ls_je, ls_cbj, ls_zcb, ls_lsj, ls_tax, ls_taxdj, "
         "ls_taxje, ls_dzl, ls_bz, g_xlh, t_ph, a_name, ls_cksl, ls_qxsl, t_zp, t_ddh, id2 "
@@ -295,7 +299,6 @@ void checkSalesBill(const QString& number) {
     QVector<PostedLine> posted;
     QVector<QVector<ColumnValue>> rows;
     {
-        const GoodsInfoReads reads(goodsOfLines(lines, Goods));
         for (int i = 0; i < lines.recordCount(); ++i) {
             auto value = [&](int column) { return lines.valueAt(i, column); };
             auto perBase = [&](int column) {
@@ -338,6 +341,7 @@ void checkSalesBill(const QString& number) {
             posted.append({qlonglong(rows.size() - 1), goods, baseQuantity, cost, shipped});
         }
     }
+    reads.reset();
     postStock(h, posted, rows);
 
     writeLog("销售单" + number + "通过审核，共" + QString::number(posted.size()) + "种商品");
@@ -360,6 +364,9 @@ void checkSalesReturnBill(const QString& number) {
     incUserSalesCount(h.handlerCode);
     postMoney(h, number, "顾客退货", h.paid, h.due, "XT", "顾客退货单");
 
+    // The lines' goods are read with the lines, in their round trip.
+    std::optional<GoodsInfoReads> reads(
+        std::in_place, db::Statement("select g_sn from jxc_xsthsp where gl_djh=?", {number}));
     const db::ResultSet lines = schema::database().select(db::Statement(
         "select g_sn, th_sl, th_zsl, g_zhxs, th_dj, th_zje, th_je, th_cbj, th_zcb, th_lsj, th_tax, "
         "th_taxdj, th_taxje, th_dzl, th_bz, g_xlh, t_ph, a_name from jxc_xsthsp where gl_djh=? "
@@ -368,7 +375,6 @@ void checkSalesReturnBill(const QString& number) {
     QVector<PostedLine> posted;
     QVector<QVector<ColumnValue>> rows;
     {
-        const GoodsInfoReads reads(goodsOfLines(lines, Goods));
         for (int i = 0; i < lines.recordCount(); ++i) {
             auto value = [&](int column) { return lines.valueAt(i, column); };
             auto numberOf = [&](int column) { return value(column).toDouble(); };
@@ -401,6 +407,7 @@ void checkSalesReturnBill(const QString& number) {
             posted.append({qlonglong(rows.size() - 1), goods, -baseQuantity, cost, -baseQuantity});
         }
     }
+    reads.reset();
 
     postStock(h, posted, rows);
 
@@ -527,9 +534,10 @@ void checkExchangeBill(const QString& number) {
         const double quantity = rows.valueAt(i, 2).toDouble();
         applyStockMovement({goods, h.warehouseCode, -quantity, -quantity, quantity, false, 0,
                             rows.valueAt(i, 3).toDouble()});
-        db.execUnread(db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 "
-                              "where g_sn=?",
-                              {quantity, goods}));
+        db.execUnread(
+            db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 "
+                          "where g_sn=?",
+                          {quantity, goods}));
         recalcStockLedger(rows.valueAt(i, 0).toLongLong(), false);
     }
 

@@ -128,13 +128,11 @@ StockSums pairSums(const QString& goods, const QString& warehouse) {
 }
 
 // The sums of many pairs of one warehouse in one read; a goods item with no row sums to nothing.
-// The warehouse is compared as a value, so that the goods' index is read, not the warehouse's whole.
 db::Statement pairSumsStatement(const QStringList& goods, const QString& warehouse) {
     db::Connection& db = schema::database();
     return db::Statement("select g_sn, coalesce(sum(kc_sl), 0), coalesce(sum(kc_sl*kc_cbj), 0) from "
-                         "jxc_kcsp where ck_sn||''=? and "
-                         "g_sn in (" +
-                             db::textListSelect(db) + ") group by g_sn",
+                         "jxc_kcsp where " +
+                             db::textListCondition(db, "g_sn", "ck_sn") + " group by g_sn",
                          {warehouse, db::textListValue(goods)});
 }
 

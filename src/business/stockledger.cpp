@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QMap>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -70,47 +71,35 @@ struct Rewrite {
     QVariant otherId;
 };
 
-// Writes the rows a walk changed in a few statements, however many they are: each takes a block
-// of rows as a list of values, the blocks of a few fixed sizes (at most three of each below the
-// largest) so that their texts are prepared once. A lone row takes the plain update.
+// Writes the rows a walk changed in one statement, however many they are: the rows travel as a
+// list of values, so its text is prepared once. A lone row takes the plain update.
 void rewriteRows(const std::vector<Rewrite>& rewrites) {
-    static constexpr int blockSizes[] = {4096, 1024, 256, 64, 16, 4, 1};
+    if (rewrites.empty()) return;
     db::Connection& db = schema::database();
-    size_t next = 0;
-    while (next < rewrites.size()) {
-        const size_t left = rewrites.size() - next;
-        // The smallest block that takes every row left, filled up with rows of no id (they match
-        // none); past the largest, the largest.
-        int block = blockSizes[0];
-        for (const int size : blockSizes)
-            if (size_t(size) >= left) block = size;
-        QString sql;
-        if (block == 1) {
-            sql = "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?";
-        } else {
-            // The server gives a list's values no type of their own: each is cast.
-            const QString row = "(cast(? as real), cast(? as real), cast(? as real), cast(? as real), "
-                                "cast(? as real), cast(? as bigint))";
-            sql = "update jxc_goodslist set gl_sqsl=walked.column1, gl_sqje=walked.column2, "
-                  "gl_pjjj=walked.column3, gl_kc=walked.column4, gl_kczje=walked.column5 from (values " +
-                  QStringList(block, row).join(", ") + ") walked where jxc_goodslist.id=walked.column6";
-        }
-        QVariantList values;
-        values.reserve(block * 6);
-        for (int i = 0; i < block; ++i) {
-            if (next + size_t(i) >= rewrites.size()) {
-                for (int field = 0; field < 6; ++field)
-                    values << QVariant();
-                continue;
-            }
-            const Rewrite& rewritten = rewrites[next + size_t(i)];
-            for (const double field : rewritten.fields)
-                values << field;
-            values << (rewritten.otherId.isValid() ? rewritten.otherId : QVariant(qlonglong(rewritten.id)));
-        }
-        db.execUnread(db::Statement(sql, values));
-        next += size_t(block);
+    auto idOf = [](const Rewrite& rewritten) {
+        return rewritten.otherId.isValid() ? rewritten.otherId : QVariant(qlonglong(rewritten.id));
+    };
+    if (rewrites.size() == 1) {
+        const Rewrite& rewritten = rewrites.front();
+        db.execUnread(db::Statement(
+            "update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?",
+            {rewritten.fields[0], rewritten.fields[1], rewritten.fields[2], rewritten.fields[3],
+             rewritten.fields[4], idOf(rewritten)}));
+        return;
     }
+    QVector<QVariantList> rows;
+    rows.reserve(qsizetype(rewrites.size()));
+    for (const Rewrite& rewritten : rewrites)
+        rows.append({idOf(rewritten), rewritten.fields[0], rewritten.fields[1], rewritten.fields[2],
+                     rewritten.fields[3], rewritten.fields[4]});
+    using enum db::ListType;
+    const db::RowList list = db::rowList(db, {Integer, Real, Real, Real, Real, Real}, rows);
+    // The running fields are in no index: the server rewrites each row in its page.
+    db.execUnread(
+        db::Statement("update jxc_goodslist set gl_sqsl=walked.column2, gl_sqje=walked.column3, "
+                      "gl_pjjj=walked.column4, gl_kc=walked.column5, gl_kczje=walked.column6 from (" +
+                          list.select + ") walked where jxc_goodslist.id=walked.column1",
+                      list.values));
 }
 
 } // namespace
@@ -237,13 +226,13 @@ void updateglist(const QString& goods, const QString& warehouse, const QString& 
     // The warehouse cost first, so that the goods' average takes this warehouse's new cost.
     noteStockRowChange(goods, warehouse);
     db.execUnread(db::Statement("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?",
-                          {state.cost, goods, warehouse}));
+                                {state.cost, goods, warehouse}));
     const db::ResultSet sums = db.select(
         db::Statement("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?", {goods}));
     const double book = db::roundToStorage(sums.valueAt(0, 1).toDouble());
     if (book != 0)
         db.execUnread(db::Statement("update jxc_goods set g_pjjj=? where g_sn=?",
-                              {roundAmount(std::fabs(sums.valueAt(0, 0).toDouble() / book)), goods}));
+                                    {roundAmount(std::fabs(sums.valueAt(0, 0).toDouble() / book)), goods}));
 }
 
 std::span<const MovementKind> movementKinds() {
@@ -349,11 +338,11 @@ QHash<QString, double> recalcStockLedgers(const QStringList& goods, const QStrin
     std::vector<Rewrite> rewrites;
     QHash<QString, LedgerState> starts;
     {
-        db::Cursor rows(db,
-                        db::Statement("select g_sn, " + QString(walkedColumns) +
-                                          " from jxc_goodslist where ck_sn=? and gl_kdrq>=? and g_sn in (" +
-                                          items + ") order by g_sn, gl_kdrq, id",
-                                      {warehouse, date, list}));
+        db::Cursor rows(db, db::Statement("select g_sn, " + QString(walkedColumns) +
+                                              " from jxc_goodslist where " +
+                                              db::textListCondition(db, "g_sn", "ck_sn") +
+                                              " and gl_kdrq>=? order by g_sn, gl_kdrq, id",
+                                          {warehouse, list, date}));
         db.settle();
         const db::ResultSet& found = *startRows;
         for (int r = 0; r < found.recordCount(); ++r) {
@@ -386,61 +375,38 @@ QHash<QString, double> recalcStockLedgers(const QStringList& goods, const QStrin
 
     if (costBearing) {
         QVector<QVariantList> written;
+        // The warehouse in each row: the pair then reads the stock rows by their goods' index.
         for (const QString& item : goods)
-            written.append({item, costs.value(item)});
-        updateFromValues("jxc_kcsp", "kc_cbj=v.column2", "jxc_kcsp.g_sn=v.column1 and jxc_kcsp.ck_sn||''=?",
-                         {"text", "real"}, written, {warehouse}, "g_sn");
+            written.append({item, warehouse, costs.value(item)});
+        updateFromValues("jxc_kcsp", "kc_cbj=v.column3",
+                         "jxc_kcsp.g_sn=v.column1 and jxc_kcsp.ck_sn=v.column2",
+                         {db::ListType::Text, db::ListType::Text, db::ListType::Real}, written);
     }
     return costs;
 }
 
 void updateFromValues(const QString& table, const QString& set, const QString& where,
-                      const QStringList& types, const QVector<QVariantList>& rows, const QVariantList& after,
-                      const QString& keyColumn) {
-    static constexpr int blockSizes[] = {256, 64, 16, 4, 1};
-    QStringList casts;
-    for (const QString& type : types)
-        casts << "cast(? as " + type + ")";
-    const QString row = "(" + casts.join(", ") + ")";
-    qsizetype next = 0;
-    while (next < rows.size()) {
-        const qsizetype left = rows.size() - next;
-        // The smallest block that takes every row left, filled up with rows of nothing (no key
-        // matches them); past the largest, the largest.
-        int block = blockSizes[0];
-        for (const int size : blockSizes)
-            if (size >= left) block = size;
-        QVariantList values;
-        for (int i = 0; i < block; ++i)
-            values << (next + i < rows.size() ? rows.at(next + i) : QVariantList(types.size()));
-        values << after;
-        QString condition = where;
-        if (!keyColumn.isEmpty()) {
-            // The keys again as a list, so that the table is read by its key's index rather than
-            // whole (the file's planner otherwise walks the table and looks each row up in the
-            // list of values).
-            QStringList keys;
-            for (int i = 0; i < block && next + i < rows.size(); ++i)
-                keys << rows.at(next + i).value(0).toString();
-            condition +=
-                QString(" and %1.%2 in (%3)").arg(table, keyColumn, db::textListSelect(schema::database()));
-            values << db::textListValue(keys);
-        }
-        schema::database().execUnread(
-            db::Statement(QString("update %1 set %2 from (values %3) v where %4")
-                              .arg(table, set, QStringList(block, row).join(", "), condition),
-                          values));
-        next += block;
-    }
+                      const QVector<db::ListType>& types, const QVector<QVariantList>& rows,
+                      const QVariantList& after) {
+    if (rows.isEmpty()) return;
+    db::Connection& db = schema::database();
+    const db::RowList list = db::rowList(db, types, rows);
+    db.execUnread(
+        db::Statement(QString("update %1 set %2 from (%3) v where %4").arg(table, set, list.select, where),
+                      list.values + after));
 }
 
 void deleteLedgerRows(const QString& billNo) {
     db::Connection& db = schema::database();
     const db::ResultSet pairs = db.select(db::Statement(
         "select g_sn, ck_sn, min(gl_kdrq) from jxc_goodslist where gl_djh=? group by g_sn, ck_sn", {billNo}));
+    // The pairs of each warehouse and date noted together, in one read.
+    QMap<QPair<QString, QString>, QStringList> noted;
     for (int r = 0; r < pairs.recordCount(); ++r)
-        noteStockRowChange(pairs.textAt(r, 0), pairs.textAt(r, 1), pairs.textAt(r, 2));
-    db.exec(db::Statement("delete from jxc_goodslist where gl_djh=?", {billNo}));
+        noted[{pairs.textAt(r, 1), pairs.textAt(r, 2)}] << pairs.textAt(r, 0);
+    for (auto it = noted.constBegin(); it != noted.constEnd(); ++it)
+        noteStockRowChanges(it.value(), it.key().first, it.key().second);
+    db.execUnread(db::Statement("delete from jxc_goodslist where gl_djh=?", {billNo}));
 }
 
 void deleteLedgerRow(qlonglong rowId) {

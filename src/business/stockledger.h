@@ -7,6 +7,8 @@
 #include <QVector>
 #include <span>
 
+#include "platform/db/valuelist.h"
+
 namespace db {
 class Cursor;
 }
@@ -56,14 +58,12 @@ LedgerState walkLedgerRows(db::Cursor& rows, LedgerState state);
 // they are: the cost each ledger ends with.
 QHash<QString, double> recalcStockLedgers(const QStringList& goods, const QString& warehouse,
                                           const QString& date, bool costBearing);
-// Rows of a table changed in a few statements: each block of rows one
-// "update <table> set <set> from (values …) v where <where>", the values of a row cast to the
-// types in order (named v.column1 …), then `after` bound for the placeholders of `where`.
-// With a key column (a text key, the first of each row's values), the keys are also given as a
-// list, so that the table is read by that column's index.
+// Rows of a table changed in one statement: "update <table> set <set> from (<the rows>) v where
+// <where>", the rows a list of values (db::rowList) of the types in order, named v.column1 …,
+// then `after` bound for the placeholders of `where`.
 void updateFromValues(const QString& table, const QString& set, const QString& where,
-                      const QStringList& types, const QVector<QVariantList>& rows,
-                      const QVariantList& after = {}, const QString& keyColumn = QString());
+                      const QVector<db::ListType>& types, const QVector<QVariantList>& rows,
+                      const QVariantList& after = {});
 
 // Recomputes one goods item in one warehouse from the start date ("yyyy-MM-dd"): the state of
 // the pair's last row before it (nothing before: no stock or value, at the cost the postings

@@ -12,8 +12,12 @@
 #include "business/stockledger.h"
 #include "business/systemparams.h"
 #include "platform/db/transaction.h"
+#include "platform/db/valuelist.h"
 #include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
+
+#include <QSet>
+#include <algorithm>
 
 namespace business::uncheck {
 
@@ -286,13 +290,122 @@ void reverseSale(const StockRow& row, double physical) {
     recalcStockLedger(row.id, true);
 }
 
+bool reversibleTogether(const QVector<StockRow>& rows) {
+    QSet<QString> goods;
+    for (const StockRow& row : rows)
+        goods.insert(row.goods);
+    return !rows.isEmpty() && goods.size() == rows.size();
+}
+
+namespace {
+
+// The rows' indexes by warehouse, each warehouse in its first row's order.
+QVector<QPair<QString, QVector<int>>> byWarehouse(const QVector<StockRow>& rows) {
+    QVector<QPair<QString, QVector<int>>> groups;
+    for (int i = 0; i < rows.size(); ++i) {
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const auto& each) { return each.first == rows.at(i).warehouse; });
+        if (group == groups.end()) {
+            groups.append({rows.at(i).warehouse, {}});
+            group = groups.end() - 1;
+        }
+        group->second.append(i);
+    }
+    return groups;
+}
+
+// The stock rows move, then the document's ledger rows go and each pair's ledger is walked again
+// from the earliest date of its rows (the rows of that date included), as each row's own walk
+// without the document gave.
+void reverseTogether(const QString& number, const QVector<StockRow>& rows,
+                     const QVector<StockMovement>& movements, bool costBearing) {
+    const auto groups = byWarehouse(rows);
+    for (const auto& [warehouse, members] : groups) {
+        QVector<StockMovement> moved;
+        for (const int i : members)
+            moved.append(movements.at(i));
+        applyStockMovements(moved);
+    }
+    deleteLedgerRows(number);
+    for (const auto& [warehouse, members] : groups) {
+        QStringList goods;
+        QString date;
+        for (const int i : members) {
+            goods << rows.at(i).goods;
+            if (date.isEmpty() || rows.at(i).date < date) date = rows.at(i).date;
+        }
+        recalcStockLedgers(goods, warehouse, date, costBearing);
+    }
+}
+
+} // namespace
+
+void reverseWithCostTogether(const QString& number, const QVector<StockRow>& rows,
+                             const QVector<double>& physical, const QString& counterSetting) {
+    QVector<StockMovement> movements;
+    QHash<QString, double> prices;
+    for (int i = 0; i < rows.size(); ++i) {
+        const StockRow& row = rows.at(i);
+        StockMovement movement{row.goods, row.warehouse, -physical.at(i), -row.quantity,
+                               0,         true,          row.price,       row.price};
+        movement.insertMissing = false;
+        movements.append(movement);
+        prices.insert(row.goods, row.price);
+    }
+    reverseTogether(number, rows, movements, true);
+    // The average over every warehouse's row, as each row's reversal took it; a negative one
+    // (the price, when the book stock is gone) is the price.
+    const QHash<QString, double> averages = weightedGoodsCosts(prices);
+    QHash<QString, double> moved;
+    for (int i = 0; i < rows.size(); ++i)
+        moved[rows.at(i).goods] += physical.at(i);
+    QVector<QVariantList> written;
+    for (auto it = prices.constBegin(); it != prices.constEnd(); ++it)
+        written.append({it.key(), moved.value(it.key()), averages.value(it.key()), it.value()});
+    QString set = "g_kc=coalesce(g_kc, 0)-v.column2, g_pjjj=case when v.column3<0 then v.column4 else "
+                  "v.column3 end";
+    if (!counterSetting.isEmpty()) set += ", " + counterSetting;
+    using enum db::ListType;
+    updateFromValues("jxc_goods", set, "jxc_goods.g_sn=v.column1", {Text, Real, Real, Real}, written);
+}
+
+void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
+                          const QVector<double>& physical) {
+    QVector<StockMovement> movements;
+    QHash<QString, double> moved;
+    QHash<QString, int> counted;
+    for (int i = 0; i < rows.size(); ++i) {
+        const StockRow& row = rows.at(i);
+        StockMovement movement{
+            row.goods, row.warehouse, physical.at(i), row.quantity, -row.quantity, false, 0, 0};
+        movement.insertMissing = false;
+        movements.append(movement);
+        moved[row.goods] += physical.at(i);
+        ++counted[row.goods];
+    }
+    reverseTogether(number, rows, movements, false);
+    QVector<QVariantList> written;
+    for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
+        written.append({it.key(), it.value(), counted.value(it.key())});
+    using enum db::ListType;
+    updateFromValues("jxc_goods", "g_kc=coalesce(g_kc, 0)+v.column2, g_xspl=coalesce(g_xspl, 0)-v.column3",
+                     "jxc_goods.g_sn=v.column1", {Text, Real, Integer}, written);
+}
+
 void takeBackHandlerCount(const char* counter, const QString& header, const QString& numberColumn,
                           const QString& number) {
-    schema::database().exec(
-        {QString("update jxc_user set %1=coalesce(%1, 0)-1 where u_sn=(select u_sn from %2 where %3=? order "
-                 "by id limit 1)")
-             .arg(counter, header, numberColumn),
-         {number}});
+    // The row every desk shares goes last, with the COMMIT (see the postings' counters).
+    const db::Statement decrement(
+        QString("update jxc_user set %1=coalesce(%1, 0)-1 where u_sn=(select u_sn from %2 where %3=? order "
+                "by id limit 1)")
+            .arg(counter, header, numberColumn),
+        {number});
+    db::Connection& db = schema::database();
+    if (db.transactionDepth() == 0) {
+        db.exec(decrement);
+        return;
+    }
+    db.beforeCommit([decrement] { schema::database().execUnread(decrement); });
 }
 
 void restoreLastCost(const QString& goods, bool withSupplier) {
@@ -305,6 +418,18 @@ void restoreLastCost(const QString& goods, bool withSupplier) {
             {"update jxc_goods set ghs_sn=coalesce((select l.ghs_sn from jxc_goodslist l where l.g_sn=? and "
              "l.gl_flag='cj' order by l.id desc limit 1), ghs_sn) where g_sn=?",
              {goods, goods}});
+}
+
+void restoreLastCosts(const QStringList& goods, bool withSupplier) {
+    if (goods.isEmpty()) return;
+    db::Connection& db = schema::database();
+    QString sql = "update jxc_goods set g_scjj=coalesce((select l.gl_dj from jxc_goodslist l where "
+                  "l.g_sn=jxc_goods.g_sn and l.gl_flag in ('cj', 'qc', 'sc', 'jg', 'pl') order by l.id desc "
+                  "limit 1), g_jj)";
+    if (withSupplier)
+        sql += ", ghs_sn=coalesce((select l.ghs_sn from jxc_goodslist l where l.g_sn=jxc_goods.g_sn and "
+               "l.gl_flag='cj' order by l.id desc limit 1), ghs_sn)";
+    db.execUnread({sql + " where " + db::textListCondition(db, "g_sn"), {db::textListValue(goods)}});
 }
 
 QStringList postedNotes(const QString& number) {

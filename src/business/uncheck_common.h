@@ -133,6 +133,20 @@ void reverseStock(const StockRow& row, const QString& warehouse, double sign, bo
 // Pattern S: a sales row comes back into stock; no cost changes.
 void reverseSale(const StockRow& row, double physical);
 
+// The rows of a document are reversed together, in a few statements however many they are, when
+// each goods item comes once among them (the steps of one then touch only its own rows);
+// otherwise row by row, as above.
+bool reversibleTogether(const QVector<StockRow>& rows);
+// Pattern A for all the rows at once: each row's stock row moves back by its physical part (in
+// `physical`, by row) and its gl_sl, the document's ledger rows go, each pair's ledger is
+// recomputed from the document's date and sets its stock row's cost, and each goods item takes
+// its stock, average over the warehouses and counterSetting.
+void reverseWithCostTogether(const QString& number, const QVector<StockRow>& rows,
+                             const QVector<double>& physical, const QString& counterSetting);
+// Pattern S for all the rows at once, the document's ledger rows deleted with it.
+void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
+                          const QVector<double>& physical);
+
 // The handler's purchase or sale counter ("u_cgpl", "u_xspl") that the check raised by one: the
 // handler is the one on the document's checked header.
 void takeBackHandlerCount(const char* counter, const QString& header, const QString& numberColumn,
@@ -141,6 +155,8 @@ void takeBackHandlerCount(const char* counter, const QString& header, const QStr
 // after the document's rows are gone: those of the latest ledger row that still sets them, or
 // the goods' own purchase price (and its supplier as it stands) when none is left.
 void restoreLastCost(const QString& goods, bool withSupplier);
+// The same for many goods in one statement.
+void restoreLastCosts(const QStringList& goods, bool withSupplier);
 
 // The exact notes that the postings write on the expense and charge rows of the number.
 QStringList postedNotes(const QString& number);

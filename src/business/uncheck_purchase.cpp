@@ -93,17 +93,29 @@ void uncheckPurchaseBill(const QString& number) {
                           "where l.j_sn=g.gl_djh and l.id2=g.id2 and l.g_sn=g.g_sn) "
                           "where g.gl_djh=? and g.g_sn<>? order by g.id",
                           {number, reservedGoodsCode}, "s.jh_rksl, s.jh_zsl");
+        const QString counter = "g_cgpl=coalesce(g_cgpl, 0)-1";
+        QVector<double> physical;
+        QStringList goods;
         for (const StockRow& row : rows) {
-            CostReversal how;
-            how.physical = row.extra[0].toDouble() == 0 ? 0.0 : row.extra[1].toDouble();
-            how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)-1";
-            reverseWithCost(row, row.warehouse, how);
+            physical << (row.extra[0].toDouble() == 0 ? 0.0 : row.extra[1].toDouble());
+            goods << row.goods;
         }
-        schema::database().exec(
+        const bool together = reversibleTogether(rows);
+        if (together) {
+            reverseWithCostTogether(number, rows, physical, counter);
+        } else {
+            for (int i = 0; i < rows.size(); ++i) {
+                CostReversal how;
+                how.physical = physical.at(i);
+                how.counterSetting = counter;
+                reverseWithCost(rows.at(i), rows.at(i).warehouse, how);
+            }
+        }
+        schema::database().execUnread(
             {"update jxc_jhd set j_status=0, j_chkrq='', j_checker='', j_hkje=0 where j_sn=?", {number}});
-        deleteLedgerRows(number);
-        for (const StockRow& row : rows)
-            restoreLastCost(row.goods, true);
+        if (!together) deleteLedgerRows(number);
+        goods.removeDuplicates();
+        restoreLastCosts(goods, true);
         deleteMoneyRows(number, header);
         schema::database().exec({"delete from jxc_yyfy where gl_djh=?", {number}});
         if (isOn(systemParams().cs_scjh))

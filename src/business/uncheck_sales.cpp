@@ -99,16 +99,24 @@ void uncheckSalesBill(const QString& number) {
         StockTotalsScope totals;
         const QString account = beginCancel("jxc_lsxsd", "ls_status", number, "取消审核商品销售单" + number);
         takeBackHandlerCount("u_xspl", "jxc_lsxsd", "gl_djh", number);
-        for (const StockRow& row : rowsWithLines(number, "jxc_lsxssp", "s.ls_cksl, s.ls_zsl"))
-            reverseSale(row, row.extra[0].toDouble() == 0 ? 0.0 : row.extra[1].toDouble());
-        schema::database().exec({"update jxc_lsxssp set ls_dhbz=0 where gl_djh=?", {number}});
+        const QVector<StockRow> rows = rowsWithLines(number, "jxc_lsxssp", "s.ls_cksl, s.ls_zsl");
+        QVector<double> physical;
+        for (const StockRow& row : rows)
+            physical << (row.extra[0].toDouble() == 0 ? 0.0 : row.extra[1].toDouble());
+        const bool together = reversibleTogether(rows);
+        if (together)
+            reverseSalesTogether(number, rows, physical);
+        else
+            for (int i = 0; i < rows.size(); ++i)
+                reverseSale(rows.at(i), physical.at(i));
+        schema::database().execUnread({"update jxc_lsxssp set ls_dhbz=0 where gl_djh=?", {number}});
         if (header.tillDocument) deleteTillRecords(number);
-        schema::database().exec(
+        schema::database().execUnread(
             {"update jxc_lsxsd set ls_dhbz=0, ls_status=0, ls_chkrq='', ls_checker='', ls_hkje=0 "
              "where gl_djh=?",
              {number}});
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
-        deleteLedgerRows(number);
+        if (!together) deleteLedgerRows(number);
         deleteMoneyRows(number, header);
         if (isOn(systemParams().cs_scjh))
             for (const char* table : {"jxc_planpd", "jxc_plan", "jxc_planlb", "jxc_planpl"})

@@ -99,6 +99,7 @@ void createTable(const QString& table) {
     db::Transaction transaction(database());
     dropTableIfExists(layout.name);
     execSQL(creationStatement(layout.name));
+    database().keepPageRoom(layout.name, pageRoomOf(layout.name));
     for (const QString& index : indexStatementsOf(layout.name) + numberGuardStatementsOf(layout.name))
         execSQL(index);
     for (const QString& index : substringIndexStatementsOf(database(), layout.name))

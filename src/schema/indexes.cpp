@@ -224,6 +224,16 @@ QStringList substringIndexStatementsOf(const db::Connection& connection, const Q
     return db::substringIndexStatements(connection, goodsTextIndex());
 }
 
+int pageRoomOf(const QString& table) {
+    // The cash journal's later rows are mostly those of its one account: each page takes a
+    // second version of every row it holds. The other ledgers rewrite one key's rows, spread thinly
+    // over their pages.
+    const QString name = table.toLower();
+    if (name == "jxc_xjyh") return 50;
+    if (name == "jxc_goodslist" || name == "jxc_ysyfk" || name == "jxc_fpdjb") return 20;
+    return 0;
+}
+
 QStringList indexStatementsOf(const QString& table) {
     static const QHash<QString, QStringList> byTable = [] {
         QHash<QString, QStringList> map;

@@ -32,6 +32,11 @@ QStringList indexStatementsOf(const QString& table);
 QStringList numberGuardStatementsOf(const QString& table);
 QStringList numberGuardNamesOf(const QString& table);
 
+// The part of each page (in percent) a table keeps free for the rows its updates rewrite: the
+// ledgers whose running balances every back-dated posting rewrites from its date on; 0 for the
+// others. Like an index it changes no row, only the cost of those rewrites.
+int pageRoomOf(const QString& table);
+
 // The index statements of the tables that exist but lack one of their indexes: what a database
 // made before an index was listed needs, after the drops of the indexes a later one replaced.
 // Only the index's own columns are checked. A substring index that is not complete is made afresh.

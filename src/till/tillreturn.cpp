@@ -10,6 +10,7 @@
 #include "business/stock.h"
 #include "platform/db/transaction.h"
 #include "platform/db/valuetext.h"
+#include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 #include "till/checkout.h"
 
@@ -266,9 +267,7 @@ void refuseWhatChangedSinceLoading(const QString& number, const ReturnSource& sa
         throw business::Refusal("商品" + over.textAt(0, 0) + "已在其他收银台退货，可退数量不足，不能退货！");
 }
 
-} // namespace
-
-QString commitTillReturn(const QString& proposed, const ReturnSource& sale, const Refund& refund,
+QString commitReturnOnce(const QString& proposed, const ReturnSource& sale, const Refund& refund,
                          double total, const QString& operatorName, const QString& supervisor,
                          const QString& holdKey) {
     db::Connection& database = schema::database();
@@ -321,6 +320,18 @@ QString commitTillReturn(const QString& proposed, const ReturnSource& sale, cons
     business::releaseHolds(holdKey);
     tx.commit();
     return number;
+}
+
+} // namespace
+
+QString commitTillReturn(const QString& proposed, const ReturnSource& sale, const Refund& refund,
+                         double total, const QString& operatorName, const QString& supervisor,
+                         const QString& holdKey) {
+    // A return that met another desk's write (a deadlock, a lock past the timeout) was rolled back
+    // whole, its loaded lines kept: it runs again, as a checkout does.
+    return db::retryWritesFor<QString>(schema::database(), [&] {
+        return commitReturnOnce(proposed, sale, refund, total, operatorName, supervisor, holdKey);
+    });
 }
 
 } // namespace till

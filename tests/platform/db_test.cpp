@@ -4,6 +4,7 @@
 #include "platform/db/like.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/db/valuelist.h"
 #include "platform/db/valuetext.h"
 
 #include "support/fixture.h"
@@ -56,6 +57,69 @@ TEST_F(ConnectionTest, BoundValuesWithQuotesChineseAndNullReadBackUnchanged) {
     EXPECT_TRUE(rs.value("t_on").isNull());
     EXPECT_EQ(rs.text("t_on"), "");
     EXPECT_EQ(count(), 1);
+}
+
+// Rows carried as a list of values (one statement for any number of rows) are stored as the same
+// rows bound value by value would be: texts with quotes, backslashes, braces and commas, reals
+// to the last bit of their six places, whole numbers, switches, a number given as text, NULL.
+TEST_F(ConnectionTest, RowsCarriedAsAListAreStoredAsBoundValuesWouldBe) {
+    const QVector<QVariantList> rows = {
+        {"O'Brien \"引号\" {a,b} \\ NULL", 12.3456789, 7, true},
+        {QString("nul") + QChar(0) + "cut", 0.1 + 0.2, qlonglong(9007199254740993LL), false},
+        {QVariant(), -1234567.000001, QVariant(), QVariant()},
+        {"", QString(" 2.5 "), QString("3"), QString("true")},
+        {"NULL", 1e-7, -3, 0},
+    };
+    using enum db::ListType;
+    const QVector<db::ListType> types{Text, Real, Integer, Integer};
+    for (const QVariantList& row : rows)
+        conn.exec(Statement("insert into jxc_t (t_name, t_je, t_sl, t_on) values (?, ?, ?, ?)", row));
+    const db::RowList list = db::rowList(conn, types, rows);
+    conn.exec(
+        Statement("insert into jxc_t (t_name, t_je, t_sl, t_on) select column1, column2, column3, column4 "
+                  "from (" +
+                      list.select + ") listed",
+                  list.values));
+    const db::ResultSet stored = conn.select("select t_name, t_je, t_sl, t_on from jxc_t order by id");
+    ASSERT_EQ(stored.recordCount(), 2 * rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 4; ++c) {
+            const QVariant bound = stored.valueAt(r, c), listed = stored.valueAt(r + int(rows.size()), c);
+            SCOPED_TRACE(QString("row %1 column %2: %3 / %4")
+                             .arg(r)
+                             .arg(c)
+                             .arg(bound.toString(), listed.toString())
+                             .toStdString());
+            EXPECT_EQ(bound.isNull(), listed.isNull());
+            if (c == 1)
+                EXPECT_EQ(bound.toDouble(), listed.toDouble()) << "the same double";
+            else
+                EXPECT_EQ(stored.textAt(r, c), stored.textAt(r + int(rows.size()), c));
+        }
+    // An update from a list reads its rows by id; the statement's text is that of any length.
+    QVector<QVariantList> changes;
+    for (int r = 0; r < 2 * rows.size(); ++r)
+        changes.append({qlonglong(r + 1), 0.01 * r});
+    const db::RowList update = db::rowList(conn, {Integer, Real}, changes);
+    EXPECT_EQ(update.select, db::rowList(conn, {Integer, Real}, changes.mid(0, 1)).select);
+    EXPECT_EQ(update.values.size(), db::rowList(conn, {Integer, Real}, changes.mid(0, 1)).values.size());
+    conn.exec(
+        Statement("update jxc_t set t_je=v.column2 from (" + update.select + ") v where jxc_t.id=v.column1",
+                  update.values));
+    EXPECT_EQ(conn.select("select t_je from jxc_t where id=4").value(0).toDouble(), db::roundToStorage(0.03));
+    // A list condition on an indexed column, with and without a fixed second column.
+    const QString listed = db::textListCondition(conn, "t_name");
+    EXPECT_EQ(conn.select(Statement("select count(*) from jxc_t where " + listed,
+                                    {db::textListValue({"NULL", ""})}))
+                  .value(0)
+                  .toInt(),
+              4);
+    EXPECT_EQ(conn.select(Statement("select count(*) from jxc_t where " +
+                                        db::textListCondition(conn, "t_name", "t_sl"),
+                                    {-3, db::textListValue({"NULL", ""})}))
+                  .value(0)
+                  .toInt(),
+              2);
 }
 
 TEST_F(ConnectionTest, TextFormsOfBitNumberAndNull) {

@@ -1,6 +1,8 @@
 #include "till/tillreturn.h"
 
 #include "business/session.h"
+#include "platform/db/transaction.h"
+#include "platform/db/writelocks.h"
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
@@ -20,6 +22,9 @@
 #include <QMenu>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 #include <iostream>
 
@@ -318,6 +323,44 @@ TEST_F(TillReturn, AnotherTillsLinesUnderTheProposedNumberStayItsOwn) {
     EXPECT_EQ(value("select count(*) from jxc_xsthsp where gl_djh = ?", {form->returnNumber()}), "0");
     EXPECT_EQ(rows("select g_sn, th_sl, a_name from jxc_xsthsp where gl_djh = ?", {proposed}), "C001/1/李四");
     EXPECT_EQ(value("select count(*) from jxc_numberhold"), "0");
+}
+
+// On a server a return that waits for another desk's lock past the timeout (as one that met a
+// deadlock) is rolled back whole and runs again: it is booked once, and the cashier sees no
+// error.
+TEST_F(TillReturn, AReturnThatWaitedPastTheLockTimeoutRunsAgainWhole) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "writers side by side on a server";
+    load(sale);
+    for (const char* goods : {"A001", "C001"}) {
+        ASSERT_TRUE(select(goods));
+        messages_.answer(true);
+        form->btnDelClick();
+    }
+    setQuantity("B001", 1);
+    const QString number = form->returnNumber();
+    db::Connection other;
+    other.openServer(testing_support::serverDatabase(serverDatabase_), QString());
+    connection().setLockTimeout(300);
+    std::atomic<bool> holding{false};
+    std::thread holder([&] {
+        db::Transaction tx(other);
+        db::takeWriteLock(other, db::LockClass::StockRow, db::lockKey("B001", "100001"));
+        other.select("select count(*) from jxc_kcsp");
+        holding = true;
+        QThread::msleep(700);
+        tx.commit();
+    });
+    while (!holding)
+        QThread::msleep(5);
+    messages_.clear();
+    const bool booked = refund();
+    holder.join();
+    connection().setLockTimeout(8000);
+    EXPECT_TRUE(booked);
+    EXPECT_EQ(messages_.texts(), QStringList());
+    EXPECT_EQ(rows("select count(*) from jxc_xsthd where gl_djh = ?", {number}), "1");
+    EXPECT_EQ(rows("select gl_flag, gl_sl from jxc_goodslist where gl_djh = ?", {number}), "xt/-1");
+    EXPECT_EQ(rows("select kc_sl, kc_zsl from jxc_kcsp where g_sn = 'B001'"), "4/4");
 }
 
 TEST_F(TillReturn, UnknownAndHungNumbersAreRefusedAndClosingAsksAboutTheLines) {

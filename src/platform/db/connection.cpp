@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <sqlite3.h>
@@ -747,6 +748,11 @@ void Connection::setLockTimeout(int milliseconds) {
     lockTimeoutMs_ = milliseconds;
     if (server_) server_->setLockTimeout(milliseconds);
     if (handle_) sqlite3_busy_timeout(handle_, milliseconds);
+}
+
+void Connection::keepPageRoom(const QString& table, int percent) {
+    if (!server_ || percent <= 0) return;
+    exec(QString("alter table %1 set (fillfactor = %2)").arg(table).arg(100 - std::min(percent, 90)));
 }
 
 void Connection::setCommitHook(std::function<void()> hook) {

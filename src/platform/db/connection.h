@@ -101,6 +101,11 @@ public:
     bool indexExists(const QString& index);
     // Every index's name, in one read (names as the catalogue keeps them).
     QStringList indexNames();
+    // Keeps the part of each page of the table (in percent) free for the new versions of its rows
+    // that later updates write, so that an update touching no indexed column stays in its page
+    // (on a server, whose updates write a new version of the row); nothing on the file, whose rows
+    // are changed in place.
+    void keepPageRoom(const QString& table, int percent);
     // The last id a table's numbering gave (none before its first), and moving it on to at least
     // `value`: a table rebuilt from a copy goes on numbering where the old one stopped.
     std::optional<qint64> idSequence(const QString& table);

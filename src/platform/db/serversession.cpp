@@ -1559,15 +1559,19 @@ void ServerSession::sendStart() {
 
 void ServerSession::takeLocks(const QVector<QPair<int, qint32>>& keys) {
     if (keys.isEmpty()) return;
-    // The select list runs left to right: the locks come in the order given.
-    QStringList calls;
-    QVariantList values;
+    // The keys travel as two arrays, so the statement is the same for any number of locks; the
+    // rows of the arrays are taken one after another, in the order given.
+    QStringList classes, hashes;
     for (const auto& [lockClass, hash] : keys) {
-        calls << "pg_advisory_xact_lock(cast(? as int4), cast(? as int4))";
-        values << lockClass << hash;
+        classes << QString::number(lockClass);
+        hashes << QString::number(hash);
     }
+    const QVariantList values{'{' + classes.join(',') + '}', '{' + hashes.join(',') + '}'};
     // A lock that times out is raised by the statement it goes with.
-    PQclear(run(Statement("select " + calls.join(", "), values), true));
+    PQclear(run(Statement("select count(pg_advisory_xact_lock(k.c, k.h)) from unnest(cast(? as int4 array), "
+                          "cast(? as int4 array)) as k(c, h)",
+                          values),
+                true));
 }
 
 void ServerSession::takeAdministrationLock() {

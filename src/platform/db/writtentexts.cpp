@@ -217,6 +217,10 @@ WrittenColumns writtenColumns(const QString& sql) {
     return {};
 }
 
+void checkWrittenText(const QString& table, const QString& column, const QString& text) {
+    if (const TextCheck& check = installed()) check(table, column, text);
+}
+
 void checkWrittenTexts(const Statement& statement) {
     const TextCheck& check = installed();
     const NumberCheck& numbers = installedNumbers();

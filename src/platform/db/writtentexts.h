@@ -34,6 +34,9 @@ QVariant withoutNul(const QVariant& value);
 // Gives each text the statement writes into a column to the installed check, and each number
 // past the books' bound to the number check.
 void checkWrittenTexts(const Statement& statement);
+// Gives one text written into the column to it: for rows that travel as a list of values, which
+// the statement's shape does not show.
+void checkWrittenText(const QString& table, const QString& column, const QString& text);
 
 // The column each value of the statement is written to (empty where a value is not written
 // straight to a column), and the table; empty for a statement of another shape.
