@@ -240,9 +240,11 @@ protected:
         }
         for (QPushButton* button : window->findChildren<QPushButton*>()) {
             if (!button->isVisible() || button->text().isEmpty() || !button->icon().isNull()) continue;
+            // The caption with the style's margin and frame on both sides.
             const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-            const int wanted =
-                button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) + margin;
+            const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            const int wanted = button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) +
+                               2 * (margin + frame);
             if (wanted > button->width())
                 note(form, QString("%1 is %2 px, its caption %3 px")
                                .arg(nameOf(button))

@@ -190,6 +190,9 @@ QWidget* RecordDialog::addField(const RecordField& declared) {
     case FieldKind::Password: {
         auto* edit = new QLineEdit(group_);
         if (declared.length > 0) edit->setMaxLength(declared.length);
+        // A box that takes a code of 13 digits (a bar code) shows one whole.
+        if (declared.length == 0 || declared.length >= 13)
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(13, '8')) + 16);
         if (declared.filtered) installCharacterFilter(edit);
         if (declared.kind == FieldKind::Password) edit->setEchoMode(QLineEdit::Password);
         widget = edit;
