@@ -10,7 +10,6 @@
 #include "platform/ui/characterfilter.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/daterange.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/openform.h"
 #include "schema/datamodule.h"
@@ -120,18 +119,15 @@ QDate AdvancedSearchDialog::today() const {
     return today_.isValid() ? today_ : QDate::currentDate();
 }
 
-QDate AdvancedSearchDialog::openingBegin() const {
-    return ui::openingRange(today()).begin;
-}
-
 void AdvancedSearchDialog::addRow(const QString& label, QWidget* field) {
     // Before the class box, the last row.
     fields_->insertRow(fields_->rowCount() - 1, label, field);
 }
 
 void AdvancedSearchDialog::FormActivate() {
-    tdate1->setDate(openingBegin());
-    tdate2->setDate(ui::openingRange(today()).end);
+    // From the first day of the previous month to today.
+    tdate1->setDate(QDate(today().year(), today().month(), 1).addMonths(-1));
+    tdate2->setDate(today());
     comCk->clear();
     if (forms::warehouseBound()) {
         forms::fillWarehouseCombo(comCk, false);
@@ -143,8 +139,10 @@ void AdvancedSearchDialog::FormActivate() {
             ui::addComboItem(comCk, all.textAt(row, 0), all.textAt(row, 1));
     }
     if (comCk->count() > 0) comCk->setCurrentIndex(0);
-    forms::fillAdminCombo(comAdmin, "所有操作员");
-    if (comAdmin->count() > 0) comAdmin->setCurrentIndex(0);
+    // Every operator, whoever searches: the query's operator filter is a choice, never a limit of
+    // the one who asks (the role's own operators list is for the boxes that record who acts).
+    forms::fillCxComboAll(comAdmin, "jxc_admin", "a_name", "所有操作员", "id", "a_sn");
+    comAdmin->setCurrentIndex(0);
     DBTreeView->clear();
     const auto addNode = [this](QTreeWidgetItem* parent, const QString& caption, const QString& code) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(DBTreeView);

@@ -51,8 +51,6 @@ public:
 protected:
     // A row of the dialog's own, placed before the class box.
     void addRow(const QString& label, QWidget* field);
-    // The period the dialog opens with: this month to today unless a dialog says otherwise.
-    virtual QDate openingBegin() const;
     void FormActivate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "business/texthelpers.h"
 #include "forms/formats.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace forms {
@@ -109,6 +110,13 @@ void applyColumns(ui::Grid* grid, const QList<ColumnSpec>& columns) {
         column->setWithheld(!shown);
         column->setVisible(shown);
     }
+    // A column of the rows that no screen named would show its raw field name ("id").
+    QSet<QString> declared;
+    for (const ColumnSpec& c : columns)
+        declared.insert(c.field);
+    for (ui::GridColumn* column : grid->shownColumns())
+        if (!declared.contains(column->fieldName()) && column->caption() == column->fieldName())
+            column->setVisible(false);
 }
 
 void showOnly(ui::Grid* grid, const QList<ColumnSpec>& columns) {

@@ -3,6 +3,7 @@
 #include "business/systemparams.h"
 #include "inventory/stockcost.h"
 #include "platform/ui/combo.h"
+#include "platform/ui/rankingchart.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -81,14 +82,10 @@ void TF_Kccb::applyVisibility() {
 }
 
 void TF_Kccb::buildChart() {
-    QChart* chart = chartView->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis);
-    chart->setTitle("库存成本统计");
-    chart->legend()->hide();
+    // A new chart for every query: the months of the query before stay off it.
+    QChart* chart = ui::renewChart(chartView, "库存成本统计");
     const db::Query& rows = *view(0).query;
-    if (!business::systemParams().canSeeCostPrice || !rows.isOpen()) return;
+    if (!business::systemParams().canSeeCostPrice || !rows.isOpen() || rows.recordCount() == 0) return;
     const db::ResultSet& data = rows.data();
     const int month = data.columnIndex("js_rq");
     const int cost = data.columnIndex("zje");

@@ -36,10 +36,11 @@ namespace {
 
 const QString administratorRole = "100001";
 
+// A small button beside a box, wide enough for its dots whatever the style's padding.
 QPushButton* smallButton(QWidget* parent, const QString& text, const char* name) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setFixedWidth(28);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(text + text) + 12);
     return button;
 }
 
@@ -89,6 +90,8 @@ PartnerDialog::PartnerDialog(PartnerSide side, Mode mode, QWidget* parent, const
     tZone->setObjectName("tZone");
     tZone->setMaxLength(16);
     tZone->setPlaceholderText("不存在的地区保存后会自动加入");
+    // The hint is read whole.
+    tZone->setMinimumWidth(tZone->fontMetrics().horizontalAdvance(tZone->placeholderText()) + 16);
     btnZone = smallButton(this, "…", "btnZone");
     fieldLayout()->addRow("所属地区：", withButton(this, tZone, btnZone));
 

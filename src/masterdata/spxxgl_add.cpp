@@ -210,6 +210,7 @@ bool TF_Spxxgl_Add::acceptRecord() {
         reloadUnitGrids();
         setGoodsSN();
         refreshGoodsList();
+        keepAsOpened();
     }
     return false;
 }

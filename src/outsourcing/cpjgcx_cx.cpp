@@ -16,10 +16,6 @@ TF_Cpjgcx_Cx::TF_Cpjgcx_Cx() : forms::AdvancedSearchDialog(QString(), "tkey", QS
     addRow("经办人：", comUser);
 }
 
-QDate TF_Cpjgcx_Cx::openingBegin() const {
-    return QDate(today().year(), today().month(), 1).addMonths(-1);
-}
-
 void TF_Cpjgcx_Cx::FormActivate() {
     forms::AdvancedSearchDialog::FormActivate();
     forms::fillCxComboAll(comDept, "jxc_dept", "de_name", "所有部门", "id", "de_sn");

@@ -17,8 +17,6 @@ public:
     QComboBox* comUser = nullptr;
 
 protected:
-    // From the first day of the previous month.
-    QDate openingBegin() const override;
     void FormActivate() override;
 };
 

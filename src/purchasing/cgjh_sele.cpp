@@ -88,6 +88,8 @@ TF_Cgjh_Sele::TF_Cgjh_Sele() {
     tzje = number(this, "tzje");
     tnote = new QLineEdit(this);
     tnote->setObjectName("tnote");
+    // A note of a code or a bar code is read whole.
+    tnote->setMinimumWidth(tnote->fontMetrics().horizontalAdvance(QString(13, '8')) + 16);
     inputs->addRow("单位：", comDw);
     inputs->addRow("数量：", tsl);
     inputs->addRow("参考进价：", tgpjjj);

@@ -90,6 +90,8 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : ui::FormBase(parent, Kind::List) {
     });
     tkey2 = new QLineEdit(this);
     tkey2->setObjectName("tkey2");
+    // A goods code or bar code is read whole.
+    tkey2->setMinimumWidth(tkey2->fontMetrics().horizontalAdvance(QString(13, '8')) + 16);
     ui::installCharacterFilter(tkey2);
     btnSearch = ui::makeButton(this, "商品查询(F4)", "btnSearch");
     btnModi = ui::makeButton(this, "修改数量或成本价(F3)", "btnModi");

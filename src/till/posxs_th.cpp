@@ -11,6 +11,7 @@
 #include "platform/ui/currencyedit.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/gridfit.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "schema/datamodule.h"
@@ -171,6 +172,16 @@ void TF_Posxs_Th::reopenLines() {
                  {"th_zje", "总金额", ColumnFormat::Money, PriceTag::None, ui::Summary::Sum}});
     for (const char* hidden : {"id", "g_jm", "color_name"})
         if (ui::GridColumn* column = cxGrid->column(hidden)) column->setVisible(false);
+    // Every column in sight: the price, the quantities and the refund are what the cashier checks.
+    int columns = 0;
+    for (const ui::GridColumn* column : cxGrid->shownColumns())
+        columns += ui::naturalColumnWidth(*cxGrid, column->fieldName());
+    // With room for the frame, the row marks and a scroll bar.
+    const int wanted = columns + 48;
+    if (wanted > cxGrid->minimumWidth()) {
+        cxGrid->setMinimumWidth(wanted);
+        refit();
+    }
     filterLines(tspbh->text());
     if (row >= 0 && row < cxGrid->shownRowCount()) cxGrid->setFocusedRow(row);
 }

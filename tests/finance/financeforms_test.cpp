@@ -151,6 +151,7 @@ TEST_F(FinanceFormsTest, AnExpenseEnteredAndCheckedOnSaveIsUncheckedFromTheDetai
         entry.btnOKClick();
         entry.btnExitClick();
     });
+    messages_.answer(ui::Answer::No);
     list->btnAddSrClick();
     EXPECT_TRUE(messages_.texts().contains("请选择部门！"));
     EXPECT_EQ(value("select count(*) from jxc_yyfy"), "1");

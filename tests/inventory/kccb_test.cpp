@@ -2,6 +2,7 @@
 #include "inventory/inventoryforms.h"
 #include "inventory/kccb.h"
 #include "platform/ui/combo.h"
+#include "support/chartdrawing.h"
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -56,6 +57,12 @@ TEST_F(StockCostForm, ListsTheMonthsWithTotalsBesideTheirPurchasesAndSales) {
     EXPECT_EQ(table(),
               QStringList({"2024-03|所有仓库|15|27.5|||1|4.5|2", "2024-01|所有仓库|15|27.5|4|8|||"}));
     EXPECT_EQ(f.barCount(), 2);
+    // Queried again, the chart is drawn anew: not over the months it showed.
+    const testing_support::ChartDrawing months = testing_support::chartDrawing(f.chartView);
+    EXPECT_TRUE(months.texts.contains("2024-03") && months.texts.contains("所有仓库库存成本"))
+        << months.texts.join("|").toStdString();
+    f.search(0);
+    EXPECT_EQ(testing_support::chartDrawing(f.chartView), months);
 
     ui::selectComboCode(f.warehouseBox, "100001");
     EXPECT_EQ(table(), QStringList({"2024-03|主仓库|10|20|||||", "2024-01|主仓库|10|20|4|8|||"}));
@@ -65,6 +72,8 @@ TEST_F(StockCostForm, ListsTheMonthsWithTotalsBesideTheirPurchasesAndSales) {
     f.search(0);
     EXPECT_TRUE(table().isEmpty());
     EXPECT_EQ(f.barCount(), 0);
+    EXPECT_EQ(testing_support::chartDrawing(f.chartView).texts, QStringList{"库存成本统计"})
+        << "the title alone, nothing of the months before";
 }
 
 TEST_F(StockCostForm, TheTaxSplitAndCostsFollowTheSettingAndTheRight) {

@@ -182,6 +182,10 @@ TEST_F(TransferForm, ThePickerStagesAndWritesLinesUnderTheNumber) {
         messages_.answer(true); // B is below one piece
         picker.btnAddSelectedClick();
         EXPECT_EQ(picker.stagedCount(), 2);
+        // Both lists name their columns: no field name such as "id" for a caption.
+        for (ui::Grid* list : {picker.grid(), picker.workingGrid()})
+            for (const ui::GridColumn* column : list->shownColumns())
+                EXPECT_NE(column->caption(), column->fieldName()) << list->objectName().toStdString();
         picker.btnOKClick();
     });
     f.btnAddClick();
@@ -255,7 +259,8 @@ protected:
         return "DB" + day.toString("yyMMdd") + QString::number(10000 + serial);
     }
     QStringList postedGoods() {
-        return rowsOf("select gl_djh, g_sn from jxc_goodslist where gl_flag='db' and ck_sn=? order by id", {W1});
+        return rowsOf("select gl_djh, g_sn from jxc_goodslist where gl_flag='db' and ck_sn=? order by id",
+                      {W1});
     }
 };
 

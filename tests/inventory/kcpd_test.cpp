@@ -78,6 +78,10 @@ protected:
                 picker.grid()->setFocusedRow(rowOfGoods(picker.grid(), goods));
                 picker.btnAddSelectedClick();
             }
+            // Both lists name their columns: no field name such as "id" for a caption.
+            for (ui::Grid* list : {picker.grid(), picker.workingGrid()})
+                for (const ui::GridColumn* column : list->shownColumns())
+                    EXPECT_NE(column->caption(), column->fieldName()) << list->objectName().toStdString();
             picker.btnOK->click();
         });
         f.btnAddClick();

@@ -44,11 +44,15 @@ protected:
     }
     // Fills the partner dialog shown next and presses its OK; a refused save is left by Esc.
     void fillNext(const char* dialog, std::function<void(PartnerDialog&)> fill) {
-        modals_.onShow(dialog, [fill](QDialog& shown) {
+        modals_.onShow(dialog, [this, fill](QDialog& shown) {
             auto& record = static_cast<PartnerDialog&>(shown);
             fill(record);
             record.btnOKClick();
-            if (record.result() != QDialog::Accepted) record.btnExitClick();
+            if (record.result() != QDialog::Accepted) {
+                // Not taken, the clerk leaves what was typed.
+                messages_.answer(ui::Answer::No);
+                record.btnExitClick();
+            }
         });
     }
     QStringList shownNames(const PartnerList& list) {
@@ -188,12 +192,15 @@ TEST_F(PartnerFormsTest, QuickCodeDisableAndDeleteThroughTheList) {
     });
     list->btnRJmClick();
     EXPECT_EQ(value("select ghs_jm from jxc_ghsxx where ghs_sn = '100001'"), "");
+    // Left with what was typed: the question, and No writes nothing.
+    messages_.answer(ui::Answer::No);
     modals_.onShow("TF_Ghsgl_Jm", [](QDialog& shown) {
         static_cast<TF_Ghsgl_Jm&>(shown).tjm->setText("X");
         static_cast<TF_Ghsgl_Jm&>(shown).btnExitClick();
     });
     list->btnRJmClick();
     EXPECT_EQ(value("select ghs_jm from jxc_ghsxx where ghs_sn = '100001'"), "");
+    EXPECT_EQ(messages_.texts().count("当前单据还未保存，是否保存？"), 1);
 
     list->N_Forbid->setChecked(true);
     list->btnRForbidClick();

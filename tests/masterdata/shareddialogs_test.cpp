@@ -32,11 +32,15 @@ protected:
     // Types the text into the record dialog shown next and presses its OK; a refused save is
     // left by Esc.
     void typeNext(const char* dialog, const QString& text) {
-        modals_.onShow(dialog, [text](QDialog& shown) {
+        modals_.onShow(dialog, [this, text](QDialog& shown) {
             auto& record = static_cast<ui::RecordDialog&>(shown);
             record.textField("tname")->setText(text);
             record.btnOKClick();
-            if (record.isVisible() || record.result() != QDialog::Accepted) record.btnExitClick();
+            if (record.isVisible() || record.result() != QDialog::Accepted) {
+                // Refused, the clerk leaves what was typed.
+                messages_.answer(ui::Answer::No);
+                record.btnExitClick();
+            }
         });
     }
 };
@@ -76,7 +80,7 @@ TEST_F(SharedDialogsTest, TheDepartmentListRefusesInTheOrderItsRulesSay) {
 
     typeNext("TF_Dept_Sele", "   ");
     list->btnAddClick();
-    EXPECT_EQ(messages_.texts(), QStringList{"部门名称必须填写！"});
+    EXPECT_EQ(messages_.texts(), (QStringList{"部门名称必须填写！", "当前单据还未保存，是否保存？"}));
     EXPECT_EQ(count("jxc_dept"), 5);
 
     ASSERT_TRUE(list->refocus("de_sn", "100001"));
@@ -89,9 +93,10 @@ TEST_F(SharedDialogsTest, TheDepartmentListRefusesInTheOrderItsRulesSay) {
     list->btnDeleClick();
     messages_.answer(true);
     list->btnDeleClick();
-    EXPECT_EQ(messages_.texts(), (QStringList{"部门名称必须填写！", "该部门是系统内置部门，不能删除！",
-                                              "该部门已经在使用，不能删除！", "您确定要删除该部门信息吗！",
-                                              "您确定要删除该部门信息吗！"}));
+    EXPECT_EQ(messages_.texts(),
+              (QStringList{"部门名称必须填写！", "当前单据还未保存，是否保存？",
+                           "该部门是系统内置部门，不能删除！", "该部门已经在使用，不能删除！",
+                           "您确定要删除该部门信息吗！", "您确定要删除该部门信息吗！"}));
     EXPECT_EQ(count("jxc_dept"), 4);
     EXPECT_EQ(count("jxc_dept", "de_sn = '100003'"), 0);
 
@@ -121,10 +126,10 @@ TEST_F(SharedDialogsTest, ATakenNoteGoesIntoTheCallersNoteFieldOnly) {
     list->btnAddClick();
     typeNext("TF_Djbz_Add", " 货到付款 ");
     list->btnAddClick();
-    EXPECT_EQ(messages_.texts(), QStringList{"备注信息不能重复！"});
+    EXPECT_EQ(messages_.texts(), (QStringList{"备注信息不能重复！", "当前单据还未保存，是否保存？"}));
     typeNext("TF_Djbz_Add", "货到付款"); // its own text
     list->btnModiClick();
-    EXPECT_EQ(messages_.texts().size(), 1);
+    EXPECT_EQ(messages_.texts().size(), 2);
     EXPECT_EQ(form<TF_Djbz_Add>("TF_Djbz_Add")->windowTitle(), "修改常用备注信息");
     EXPECT_EQ(count("jxc_djbz"), 1);
 

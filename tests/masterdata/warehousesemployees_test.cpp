@@ -146,8 +146,9 @@ TEST_F(WarehousesEmployeesTest, TheModifyDialogTicksTheStoredOperatorsInAnyOrder
         dialog.btnOKClick();
         dialog.btnExitClick();
     });
+    messages_.answer(ui::Answer::No);
     list->btnModiClick();
-    EXPECT_EQ(messages_.texts(), QStringList{"必须选择负责人！"});
+    EXPECT_EQ(messages_.texts(), (QStringList{"必须选择负责人！", "当前单据还未保存，是否保存？"}));
 }
 
 TEST_F(WarehousesEmployeesTest, AnEmployeeRenameReplacesWholeSalesmanEntriesOnly) {

@@ -13,6 +13,7 @@
 #include "platform/ui/combo.h"
 #include "platform/ui/grid.h"
 #include "production/processing.h"
+#include "support/clerk.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -428,6 +429,33 @@ TEST_F(ProductionQueryTest, TheAdvancedFilterTakesItsPeriodWarehouseAndClassWith
     search("09");
     EXPECT_EQ(listed(f, TF_Cpjgcx::ReceiptTotals, "g_sn"), QStringList{"P"});
     EXPECT_TRUE(business::session().dialogKey.isEmpty());
+}
+
+// A clerk outside the administrator role is offered every operator, "所有操作员" chosen, and the
+// dialog's defaults list every operator's receipts of the period: the clerk's own among them.
+TEST_F(ProductionQueryTest, TheAdvancedFiltersDefaultsListEveryOperatorsDocumentsForAClerk) {
+    const QString admins = productionDocument(1, "P", 8, 2);
+    testing_support::logInAsClerk();
+    const QString clerks = productionDocument(1, "P", 3, 2);
+    TF_Cpjgcx& f = query();
+    f.cxTab->setCurrentIndex(TF_Cpjgcx::ReceiptTab);
+    f.chooseView(TF_Cpjgcx::ReceiptBills);
+    QStringList offered;
+    QString chosen;
+    modals_.onShow("TF_Cpjgcx_Cx", [&](QDialog& dialog) {
+        auto& cx = static_cast<outsourcing::TF_Cpjgcx_Cx&>(dialog);
+        offered = testing_support::itemsOf(cx.comAdmin);
+        chosen = cx.comAdmin->currentText();
+        cx.btnOKClick();
+    });
+    f.btnGjcxClick();
+    EXPECT_EQ(offered, QStringList({"所有操作员", "admin", "李四"}));
+    EXPECT_EQ(chosen, "所有操作员");
+    QStringList bills = listed(f, TF_Cpjgcx::ReceiptBills, "gl_djh");
+    bills.sort();
+    QStringList both{admins, clerks};
+    both.sort();
+    EXPECT_EQ(bills, both);
 }
 
 TEST_F(ProductionQueryTest, EveryListingShipsAndReadsColumnsOfItsView) {

@@ -6,10 +6,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QPalette>
+#include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +38,41 @@ TEST(FormFitTest, AFormLargerThanTheScreenAtItsSmallestStaysInsideTheAreaAndScro
     small.fitInto(screen);
     EXPECT_EQ(small.size(), QSize(400, 300));
     EXPECT_FALSE(ui::scrollsWhole(small));
+}
+
+// Each showing opens the form in the middle of the window it opens over, at the size its layout
+// asks: the first showing as the next, also after the form was moved or asked for more room.
+TEST(FormFitTest, EveryShowingOpensInTheMiddleOfTheWindowItOpensOver) {
+    QWidget opener;
+    opener.setGeometry(120, 90, 900, 560);
+    opener.show();
+    QApplication::setActiveWindow(&opener);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &opener);
+    ui::FormBase form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* block = new QWidget(&form);
+    block->setMinimumSize(300, 200);
+    layout->addWidget(block);
+    for (int showing = 0; showing < 3; ++showing) {
+        SCOPED_TRACE(showing);
+        if (showing == 1) form.move(0, 0);
+        if (showing == 2) block->setMinimumSize(420, 260);
+        QApplication::setActiveWindow(&opener);
+        form.show();
+        QApplication::processEvents();
+        EXPECT_LE((form.frameGeometry().center() - opener.frameGeometry().center()).manhattanLength(), 2)
+            << form.frameGeometry().x() << "," << form.frameGeometry().y();
+        EXPECT_GE(form.width(), block->minimumWidth());
+        form.hide();
+    }
+    opener.hide();
+    // With no window under it, the middle of the screen's free area.
+    form.show();
+    QApplication::processEvents();
+    const QRect area = form.screen()->availableGeometry();
+    EXPECT_LE((form.frameGeometry().center() - area.center()).manhattanLength(), 2);
+    form.hide();
 }
 
 TEST(SkinsTest, EachOfTheFiftyNamesHasItsOwnLookAndAnUnknownNameGivesTheDefault) {

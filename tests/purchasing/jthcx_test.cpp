@@ -7,6 +7,7 @@
 #include "purchasing/modidatejh.h"
 #include "purchasing/purchasequery.h"
 #include "purchasing/yfkgl_fk.h"
+#include "support/clerk.h"
 #include "support/scriptedmessages.h"
 
 #include <QCheckBox>
@@ -313,6 +314,40 @@ TEST_F(PurchaseQueryTest, TheViewsFollowTheKindFilterAndTheAdvancedQuery) {
     EXPECT_EQ(listed(query, TF_Jthcx::Summary, "g_sn"), QStringList{"B"});
     query.setCurrentView(TF_Jthcx::Bills);
     EXPECT_EQ(listed(query, TF_Jthcx::Bills, "djh"), QStringList({cj2, cj1}));
+}
+
+// A clerk outside the administrator role is offered every operator, "所有操作员" chosen, and the
+// dialog's defaults list every operator's documents of the period: the clerk's own among them.
+TEST_F(PurchaseQueryTest, TheAdvancedQuerysDefaultsListEveryOperatorsDocumentsForAClerk) {
+    const QString admins = purchase({{"A", 2}}, 4, 1);
+    const QString clerks = purchase({{"B", 1}}, 8, 0);
+    testing_support::logInAsClerk();
+    exec("update jxc_jhd set a_name='李四' where j_sn=?", {clerks});
+    exec("update jxc_goodslist set a_name='李四' where gl_djh=?", {clerks});
+    TF_Jthcx& query = openQuery();
+    QStringList offered;
+    QString chosen;
+    QDate from;
+    modals_.onShow("TF_Cgth_Zdth_Search", [&](QDialog& dialog) {
+        auto& search = static_cast<purchasing::TF_Cgth_Zdth_Search&>(dialog);
+        offered = testing_support::itemsOf(search.comAdmin);
+        chosen = search.comAdmin->currentText();
+        from = search.tdate1->date();
+        search.btnOKClick();
+    });
+    query.btnAdvancedClick();
+    EXPECT_EQ(offered, QStringList({"所有操作员", "admin", "李四"}));
+    EXPECT_EQ(chosen, "所有操作员");
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(from, QDate(today.year(), today.month(), 1).addMonths(-1)) << "from the previous month";
+    query.setCurrentView(TF_Jthcx::Bills);
+    QStringList listedBills = listed(query, TF_Jthcx::Bills, "djh");
+    listedBills.sort();
+    QStringList both{admins, clerks};
+    both.sort();
+    EXPECT_EQ(listedBills, both);
+    query.setCurrentView(TF_Jthcx::Details);
+    EXPECT_EQ(listed(query, TF_Jthcx::Details, "gl_djh").size(), 2) << "both documents' lines";
 }
 
 TEST_F(PurchaseQueryTest, TheAdvancedQuerysClassTreeHangsEachClassUnderItsParentsClassId) {

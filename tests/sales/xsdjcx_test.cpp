@@ -15,6 +15,7 @@
 #include "sales/xsth.h"
 #include "sales/xsth_search.h"
 #include "sales/yskgl_sk.h"
+#include "support/clerk.h"
 #include "support/fixture.h"
 
 #include <QCheckBox>
@@ -441,6 +442,38 @@ TEST_F(SalesQueryTest, TheViewsFollowTheDocumentFilterAndTheAdvancedSearch) {
     query.runActivation();
     query.setCurrentView(TF_Xsdjcx::Summary);
     EXPECT_EQ(listed(query, TF_Xsdjcx::Summary, "g_sn"), QStringList({"A", "B"})) << "cleared on activation";
+}
+
+// A clerk outside the administrator role is offered every operator, "所有操作员" chosen, and the
+// dialog's defaults list every operator's documents of the period: the clerk's own among them.
+TEST_F(SalesQueryTest, TheAdvancedSearchsDefaultsListEveryOperatorsDocumentsForAClerk) {
+    sale("XS1", {{"A", 2, 10}}, 20);
+    sale("XS2", {{"B", 1, 25}}, 25);
+    testing_support::logInAsClerk();
+    exec("update jxc_lsxsd set a_name='李四' where gl_djh='XS2'");
+    exec("update jxc_goodslist set a_name='李四' where gl_djh='XS2'");
+    TF_Xsdjcx& query = openQuery();
+    QStringList offered;
+    QString chosen;
+    QDate from;
+    modals_.onShow("TF_Xsth_Search", [&](QDialog& dialog) {
+        auto& search = static_cast<sales::TF_Xsth_Search&>(dialog);
+        offered = testing_support::itemsOf(search.comAdmin);
+        chosen = search.comAdmin->currentText();
+        from = search.tdate1->date();
+        search.btnOKClick();
+    });
+    query.setCurrentView(TF_Xsdjcx::Bills);
+    query.btnAdvancedClick();
+    EXPECT_EQ(offered, QStringList({"所有操作员", "admin", "李四"}));
+    EXPECT_EQ(chosen, "所有操作员");
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(from, QDate(today.year(), today.month(), 1).addMonths(-1)) << "from the previous month";
+    QStringList bills = listed(query, TF_Xsdjcx::Bills, "gl_djh");
+    bills.sort();
+    EXPECT_EQ(bills, QStringList({"XS1", "XS2"}));
+    query.setCurrentView(TF_Xsdjcx::Summary);
+    EXPECT_EQ(listed(query, TF_Xsdjcx::Summary, "g_sn"), QStringList({"A", "B"}));
 }
 
 TEST_F(SalesQueryTest, TheWaybillNeedsExpressPrintingAndItsRight) {

@@ -2,13 +2,17 @@
 
 #include "business/session.h"
 #include "platform/ui/captions.h"
+#include "platform/ui/currencyedit.h"
 #include "platform/ui/fitting.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/grid.h"
 #include "purchasing/cgjh.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFormLayout>
@@ -19,7 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
@@ -64,6 +71,28 @@ void settle(QWidget* window) {
 bool inScrollArea(const QWidget* widget, const QWidget* window) {
     for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
         if (qobject_cast<const QAbstractScrollArea*>(up)) return true;
+    return false;
+}
+
+// The width a line edit shows its text in: inside its frame and margins.
+int textRoom(const QLineEdit* edit) {
+    const int frame =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    return edit->width() - 2 * frame - 4 - margins.left() - margins.right();
+}
+
+// Whether the text would show whole in the box.
+bool showsWhole(const QLineEdit* edit, const QString& text) {
+    return edit->fontMetrics().horizontalAdvance(text) <= textRoom(edit);
+}
+
+// A box that is a part of another control (a combo's, a date's or a grid's own editor).
+bool partOfAnother(const QWidget* widget, const QWidget* window) {
+    for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
+        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up) ||
+            qobject_cast<const QAbstractItemView*>(up))
+            return true;
     return false;
 }
 
@@ -180,10 +209,55 @@ protected:
                 if (label && (next->widget() || next->layout()) && !caption(next) && !shown(next))
                     note(form, QString("the caption %1 shows without its field").arg(nameOf(label)));
             }
+        // The figures a clerk types show whole: a six-figure amount in every amount or quantity box,
+        // a 13-digit code in every box that takes one; a box's hint and a button's caption whole.
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+            if (!edit->isVisible() || partOfAnother(edit, window)) continue;
+            if (auto* number = qobject_cast<ui::CurrencyEdit*>(edit)) {
+                const QSignalBlocker quiet(number);
+                const double was = number->value();
+                number->setValue(number->decimalPlaces() > 0 ? 123456.78 : 123456);
+                if (!number->hasFocus() && !showsWhole(number, number->text()))
+                    note(form, QString("%1 shows %2 in %3 px")
+                                   .arg(nameOf(number), number->text())
+                                   .arg(textRoom(number)));
+                number->setValue(was);
+                continue;
+            }
+            if (edit->isReadOnly() || !edit->isEnabled()) continue;
+            if (edit->maxLength() >= 13 && edit->echoMode() == QLineEdit::Normal) {
+                const QSignalBlocker quiet(edit);
+                const QString was = edit->text();
+                edit->setText("6901234567892");
+                if (!showsWhole(edit, edit->text()))
+                    note(form,
+                         QString("%1 shows a 13-digit code in %2 px").arg(nameOf(edit)).arg(textRoom(edit)));
+                edit->setText(was);
+            }
+            if (edit->text().isEmpty() && !edit->placeholderText().isEmpty() &&
+                !showsWhole(edit, edit->placeholderText()))
+                note(form, QString("%1 cuts its hint \"%2\"").arg(nameOf(edit), edit->placeholderText()));
+        }
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (!button->isVisible() || button->text().isEmpty() || !button->icon().isNull()) continue;
+            // The caption with the style's margin and frame on both sides.
+            const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            const int wanted = button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) +
+                               2 * (margin + frame);
+            if (wanted > button->width())
+                note(form, QString("%1 is %2 px, its caption %3 px")
+                               .arg(nameOf(button))
+                               .arg(button->width())
+                               .arg(wanted));
+        }
         for (ui::Grid* grid : window->findChildren<ui::Grid*>()) {
             if (!grid->isVisible()) continue;
             QHeaderView* header = grid->view()->horizontalHeader();
             for (const ui::GridColumn* column : grid->shownColumns()) {
+                if (column->caption() == column->fieldName())
+                    note(form, QString("%1 shows the raw column name \"%2\"")
+                                   .arg(nameOf(grid), column->fieldName()));
                 int captionWidth = 0;
                 for (const QString& line : column->caption().split('\n'))
                     captionWidth = std::max(captionWidth, header->fontMetrics().horizontalAdvance(line));

@@ -6,10 +6,12 @@
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/rankingchart.h"
 #include "statistics/goodsstatistics.h"
 #include "statistics/singlegoods.h"
 #include "statistics/spxstj.h"
 #include "statistics/spxstj_fx.h"
+#include "support/chartdrawing.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -65,6 +67,23 @@ TEST_F(SalesStatisticsTest, TheGoodsTotalsDivideTheProfitByTheAmountBeforeTax) {
     EXPECT_EQ(rows(dailyGoodsSales("P", QDate(2025, 3, 1), QDate(2025, 3, 10)), {"rq", "sl"}),
               QStringList{"2025-03-10|25"});
     EXPECT_EQ(rows(monthlyGoodsSales("P", "2025-01", "2025-12"), {"rq", "sl"}), QStringList{"2025-03|25"});
+}
+
+// The class chart after a period with sales and then one without: the title of the new period
+// alone, no bar, axis or caption of March left.
+TEST_F(SalesStatisticsTest, TheClassChartOfAPeriodWithoutSalesShowsNothingOfThePeriodBefore) {
+    TF_Spxstj* form = openForm();
+    form->setCurrentView(TF_Spxstj::chartView);
+    form->setPeriod(TF_Spxstj::chartView, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    form->search(TF_Spxstj::chartView);
+    ASSERT_GT(form->classChart->pointCount(), 0);
+    EXPECT_GT(testing_support::chartDrawing(form->classChart->chartView).texts.size(), 1);
+    form->setPeriod(TF_Spxstj::chartView, QDate(2025, 4, 1), QDate(2025, 4, 30));
+    form->search(TF_Spxstj::chartView);
+    EXPECT_EQ(form->classChart->pointCount(), 0);
+    const testing_support::ChartDrawing april = testing_support::chartDrawing(form->classChart->chartView);
+    ASSERT_EQ(april.texts.size(), 1) << april.texts.join("|").toStdString();
+    EXPECT_TRUE(april.texts.first().startsWith("分类销售额(2025-04-01至2025-04-30)"));
 }
 
 TEST_F(SalesStatisticsTest, EverySupplierIsListedAndGoodsCountUnderTheSupplierOfTheirLatestPurchase) {
@@ -503,6 +522,28 @@ TEST_F(SingleGoodsTest, ARunRefillsOnlyTheOperatorsRowsAndTheFormShowsThem) {
     form->close();
     EXPECT_EQ(rowOf("select count(*) from jxc_tempspxf where a_name=?", {business::workRowsKey()}).value(0),
               "0");
+}
+
+// The single-goods chart after goods with sales and then goods without: the chart is cleared,
+// no line or axis of the goods before left.
+TEST_F(SingleGoodsTest, TheChartOfGoodsWithoutSalesShowsNothingOfTheGoodsBefore) {
+    auto* form = ui::FormRegistry::instance().formAs<TF_Spxstj_Fx>("TF_Spxstj_Fx");
+    form->setToday(QDate(2025, 3, 20));
+    const auto openFor = [form](const QString& goods) {
+        business::DialogScope scope{{&business::Session::dialogKey, goods}};
+        form->runActivation();
+        form->setCurrentView(TF_Spxstj_Fx::chartView);
+        form->setPeriod(TF_Spxstj_Fx::chartView, QDate(2025, 3, 1), QDate(2025, 3, 31));
+        form->search(TF_Spxstj_Fx::chartView);
+    };
+    openFor("P"); // sold on 2025-03-10
+    ASSERT_TRUE(form->chart->showsLine());
+    ASSERT_GT(form->chart->pointCount(), 0);
+    openFor("Z");
+    EXPECT_FALSE(form->chart->showsLine());
+    EXPECT_EQ(form->chart->pointCount(), 0);
+    EXPECT_EQ(testing_support::chartDrawing(form->chart->chartView).texts, QStringList{"按日分析"});
+    form->close();
 }
 
 // The analysis is filled and read as one action: opened for another item whose rows cannot be

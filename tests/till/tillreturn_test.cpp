@@ -16,11 +16,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDate>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSet>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -94,6 +98,25 @@ protected:
     QString shownTotal;
     till::TF_Posxs_Th* form = nullptr;
 };
+
+// On the cashier's 1366 x 768 screen the lines show every column: the price, both quantities and
+// the refund lie in sight, none off to the right.
+TEST_F(TillReturn, TheLinesShowEveryColumnOnTheCashiersScreen) {
+    load(sale);
+    form->show();
+    form->fitInto(QRect(0, 0, 1366, 768));
+    QCoreApplication::processEvents();
+    QTableView* lines = form->cxGrid->view();
+    const QHeaderView* header = lines->horizontalHeader();
+    for (const char* field : {"th_dj", "th_zhje", "th_sl", "th_zje"}) {
+        const ui::GridColumn* column = form->cxGrid->column(field);
+        ASSERT_NE(column, nullptr);
+        ASSERT_TRUE(column->isVisible()) << field;
+    }
+    EXPECT_EQ(lines->horizontalScrollBar()->maximum(), 0) << "the lines scroll sideways";
+    EXPECT_LE(header->length(), lines->viewport()->width());
+    form->hide();
+}
 
 TEST_F(TillReturn, OneOfTwoIsRefundedBookedAndTheRestOfferedNextTime) {
     load(sale);

@@ -4,9 +4,30 @@
 #include "platform/ui/numberformat.h"
 
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <cmath>
 
 namespace ui {
+
+namespace {
+
+// The least width that shows a six-figure amount with its sign, its currency mark, its group
+// separators and the decimals, whole.
+int widthForSixFigures(const QLineEdit& edit, int places) {
+    const QString figure = "￥-999,999" + (places > 0 ? "." + QString(places, '9') : QString());
+    const QFontMetrics metrics = edit.fontMetrics();
+    QStyleOptionFrame frame;
+    frame.initFrom(&edit);
+    frame.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &edit);
+    const QMargins margins = edit.textMargins();
+    // The line edit's own margin on each side of its text.
+    const QSize text(metrics.horizontalAdvance(figure) + 4 + margins.left() + margins.right(),
+                     metrics.height());
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, &edit).width();
+}
+
+} // namespace
 
 CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -18,6 +39,7 @@ void CurrencyEdit::setDecimalPlaces(int places) {
     places_ = std::clamp(places, 0, 6);
     const QString fraction = places_ > 0 ? QString(R"((\.\d{0,%1})?)").arg(places_) : QString();
     setValidator(new QRegularExpressionValidator(QRegularExpression("-?\\d*" + fraction), this));
+    setMinimumWidth(widthForSixFigures(*this, places_));
     showValue();
 }
 

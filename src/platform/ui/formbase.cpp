@@ -4,6 +4,7 @@
 #include "platform/ui/fitting.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -88,6 +89,8 @@ private:
 public:
     // The area the form was fitted into last (its screen's free area when shown).
     QRect area_;
+    // Where the form's middle goes: the middle of the window it opened over.
+    QPoint middle_;
 
 private:
     FormBase* form_;
@@ -95,6 +98,56 @@ private:
     int ticks_ = 0;
     bool pending_ = false;
 };
+
+// Esc belongs to a list open over a form (a combo's drop-down, a completer's list, a calendar, a
+// menu). The list closes itself on the key's shortcut check (a combo's drop-down does), without
+// claiming the key; Qt would then run the form's Esc, a window shortcut, and close the form under
+// the list with what was typed. The check is passed on as it comes, and the key claimed after.
+class ListsKeepEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (passing_ || event->type() != QEvent::ShortcutOverride || !QApplication::activePopupWidget() ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return QObject::eventFilter(watched, event);
+        passing_ = true;
+        QCoreApplication::sendEvent(watched, event);
+        passing_ = false;
+        event->accept();
+        return true;
+    }
+
+private:
+    bool passing_ = false;
+};
+
+void keepEscapeForOpenLists() {
+    static QPointer<ListsKeepEscape> installed;
+    if (installed || !qApp) return;
+    installed = new ListsKeepEscape(qApp);
+    qApp->installEventFilter(installed);
+}
+
+// The window a form opens over: its parent's, else the window active as it opens; none for the
+// form itself or a window out of sight.
+QRect openerFrame(const QWidget& form) {
+    QWidget* opener = form.parentWidget() ? form.parentWidget()->window() : QApplication::activeWindow();
+    if (!opener || opener == &form || !opener->isVisible() || opener->isMinimized()) return QRect();
+    return opener->frameGeometry();
+}
+
+// Fits the form into the area with its middle where it belongs.
+void placeInTheMiddle(FormBase& form, const QRect& area) {
+    form.fitInto(area);
+    if (form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    auto* keeper = form.findChild<AreaKeeper*>(QString(), Qt::FindDirectChildrenOnly);
+    QRect placed = form.frameGeometry();
+    placed.moveCenter(keeper && !keeper->middle_.isNull() ? keeper->middle_ : area.center());
+    form.move(placed.topLeft());
+    form.fitInto(area);
+}
 
 } // namespace
 
@@ -126,6 +179,7 @@ QSize FittingScrollArea::sizeHint() const {
 FormBase::FormBase(QWidget* parent, Kind kind) : QDialog(parent), kind_(kind) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     new AreaKeeper(this);
+    keepEscapeForOpenLists();
     bindKey(Qt::Key_Escape, [this] { closeForm(); });
 }
 
@@ -165,6 +219,7 @@ void FormBase::closeForm(int result) {
 void FormBase::runActivation() {
     bindCaptions(this);
     FormActivate();
+    afterActivation();
 }
 
 void FormBase::done(int result) {
@@ -227,21 +282,26 @@ void FormBase::refit() {
     QScreen* shown = screen();
     if (!shown) return;
     // Placed anew in the middle: the size it was placed with has changed.
-    const QRect area = shown->availableGeometry();
-    fitInto(area);
-    QRect placed = frameGeometry();
-    placed.moveCenter(area.center());
-    move(placed.topLeft());
-    fitInto(area);
+    placeInTheMiddle(*this, shown->availableGeometry());
 }
 
 void FormBase::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Before the activation shows or hides fields: their captions follow them.
     if (!event->spontaneous()) bindCaptions(this);
+    // Each showing opens in the middle of the window it opens over (of the screen when none), as
+    // large as it asks and inside the screen's free area.
     if (!event->spontaneous() && isWindow())
-        if (QScreen* shown = screen()) fitInto(shown->availableGeometry());
-    if (!event->spontaneous()) FormActivate();
+        if (QScreen* shown = screen()) {
+            const QRect opener = openerFrame(*this);
+            if (auto* keeper = findChild<AreaKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+                keeper->middle_ = opener.isValid() ? opener.center() : QPoint();
+            placeInTheMiddle(*this, shown->availableGeometry());
+        }
+    if (!event->spontaneous()) {
+        FormActivate();
+        afterActivation();
+    }
 }
 
 void FormBase::keyPressEvent(QKeyEvent* event) {

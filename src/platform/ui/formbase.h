@@ -21,8 +21,9 @@ int columnLength(const QString& table, const QString& column);
 //
 // Keys: each bound key clicks its button (when the button is enabled and visible) or runs its
 // action, before the focused control sees it. Esc closes the form until it is bound to
-// something else (bind it to an empty action to make Esc do nothing). In a dialog Enter moves
-// to the next control; in a list form it does nothing of its own.
+// something else (bind it to an empty action to make Esc do nothing); while a list is open over
+// the form (a combo's drop-down, a completer's list, a calendar, a menu) Esc closes the list
+// alone. In a dialog Enter moves to the next control; in a list form it does nothing of its own.
 //
 // Handlers named as the forms name them: FormActivate runs each time the form is shown,
 // FormCloseQuery may refuse a close, FormClose runs when the form closes.
@@ -60,6 +61,8 @@ public:
 
 protected:
     virtual void FormActivate() {}
+    // Runs after FormActivate, once the form shows what it was opened with.
+    virtual void afterActivation() {}
     virtual bool FormCloseQuery() { return true; }
     virtual void FormClose() {}
 

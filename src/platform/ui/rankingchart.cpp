@@ -18,6 +18,16 @@
 
 namespace ui {
 
+QChart* renewChart(QChartView* view, const QString& title) {
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->legend()->hide();
+    QChart* shown = view->chart();
+    view->setChart(chart);
+    delete shown;
+    return chart;
+}
+
 RankingChart::RankingChart(const QString& title, const QStringList& contents, QWidget* parent)
     : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
@@ -43,7 +53,7 @@ RankingChart::RankingChart(const QString& title, const QStringList& contents, QW
     outer->addLayout(row);
     chartView = new QChartView(new QChart, this);
     chartView->setObjectName("chartView");
-    chartView->chart()->setTitle(title);
+    setTitle(title);
     chartView->setRenderHint(QPainter::Antialiasing);
     outer->addWidget(chartView, 1);
     connect(comContent, &QComboBox::currentIndexChanged, this, [this] {
@@ -93,6 +103,7 @@ QStringList RankingChart::pieLabels() const {
 }
 
 void RankingChart::setTitle(const QString& title) {
+    title_ = title;
     chartView->chart()->setTitle(title);
 }
 
@@ -114,15 +125,11 @@ void RankingChart::reset() {
 }
 
 void RankingChart::build() {
+    // Only what is asked now: a pie after the bars has none of their axes, a period without rows
+    // none of the period before.
+    QChart* chart = renewChart(chartView, title_);
+    axisTitle_.clear();
     if (labels_.isEmpty()) return;
-    QChart* chart = chartView->chart();
-    chart->removeAllSeries();
-    // The axes of the bars or the line go with them: a pie drawn after them has none.
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    chart->legend()->hide();
     const int content = std::max(0, comContent->currentIndex());
     const QList<double> values = content < values_.size() ? values_.at(content) : QList<double>();
     axisTitle_ = comContent->currentText();

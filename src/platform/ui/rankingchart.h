@@ -5,12 +5,18 @@
 #include <QStringList>
 #include <QWidget>
 
+class QChart;
 class QChartView;
 class QComboBox;
 class QLabel;
 class QRadioButton;
 
 namespace ui {
+
+// Puts a new, empty chart titled so into the view and deletes the chart it showed. A chart is
+// drawn anew this way rather than emptied in place: Qt Charts goes on painting the axes, grid
+// and captions of an emptied chart.
+QChart* renewChart(QChartView* view, const QString& title);
 
 // A ranking drawn as bars or as a pie: "显示内容：" chooses which of the contents is drawn,
 // "柱状显示" and "饼状显示" how. The screen hands over the labels and, per content, the values;
@@ -41,7 +47,7 @@ public:
     void setRows(const QStringList& labels, const QList<QList<double>>& values);
     // Back to the first content and bars.
     void reset();
-    // Draws the chosen content; nothing without rows.
+    // Draws the chosen content on a new chart; without rows the chart shows its title alone.
     void build();
 
     // What is drawn, for tests: the series' kind and its points.
@@ -60,6 +66,7 @@ private:
     QStringList labels_;
     QList<QList<double>> values_;
     QString axisTitle_;
+    QString title_;
     bool quiet_ = false;
     bool pieLegend_ = true;
     bool piePercentages_ = false;

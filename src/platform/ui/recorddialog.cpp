@@ -9,6 +9,7 @@
 #include "platform/ui/fitting.h"
 #include "platform/ui/messages.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -35,6 +36,40 @@ RecordField made(FieldKind kind, const QString& label, const char* name, const Q
     field.column = column;
     return field;
 }
+// Tells when the page of fields asks for more room than its area shows (a panel of the page
+// shown, rows added), so that the dialog grows rather than scrolling its fields.
+class PageGrowth : public QObject {
+public:
+    PageGrowth(FittingScrollArea* area, std::function<void()> grow)
+        : QObject(area), area_(area), grow_(std::move(grow)) {
+        area->widget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest && !pending_ && area_->isVisible()) {
+            pending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    const QSize wanted = area_->widget()->sizeHint();
+                    const QSize shown = area_->viewport()->size();
+                    if (area_->isVisible() &&
+                        (wanted.width() > shown.width() || wanted.height() > shown.height()))
+                        grow_();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    FittingScrollArea* area_;
+    std::function<void()> grow_;
+    bool pending_ = false;
+};
+
 } // namespace
 
 RecordField RecordField::text(const QString& label, const char* name, const QString& column, int length) {
@@ -83,6 +118,7 @@ RecordDialog::RecordDialog(QWidget* parent, const char* objectName, const QStrin
     area_ = new FittingScrollArea(this);
     area_->setObjectName("fieldsArea");
     area_->setWidget(page_);
+    new PageGrowth(area_, [this] { refit(); });
     groupColumn_ = new QVBoxLayout;
     groupColumns_->addLayout(groupColumn_, 1);
     startGroup(groupCaption);
@@ -154,6 +190,9 @@ QWidget* RecordDialog::addField(const RecordField& declared) {
     case FieldKind::Password: {
         auto* edit = new QLineEdit(group_);
         if (declared.length > 0) edit->setMaxLength(declared.length);
+        // A box that takes a code of 13 digits (a bar code) shows one whole.
+        if (declared.length == 0 || declared.length >= 13)
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(13, '8')) + 16);
         if (declared.filtered) installCharacterFilter(edit);
         if (declared.kind == FieldKind::Password) edit->setEchoMode(QLineEdit::Password);
         widget = edit;
@@ -463,6 +502,63 @@ void RecordDialog::showEvent(QShowEvent* event) {
 
 void RecordDialog::btnExitClick() {
     closeForm();
+}
+
+QStringList RecordDialog::typedState() const {
+    QStringList state;
+    for (const QWidget* widget : findChildren<QWidget*>()) {
+        // A combo's, a date's or a grid's own editors stand for their owner's value.
+        bool inner = false;
+        for (const QWidget* up = widget->parentWidget(); up && up != this && !inner; up = up->parentWidget())
+            inner = qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up) ||
+                    qobject_cast<const QAbstractItemView*>(up);
+        if (inner) continue;
+        if (auto* number = qobject_cast<const CurrencyEdit*>(widget))
+            state << QString::number(number->value(), 'g', 17);
+        else if (auto* text = qobject_cast<const QLineEdit*>(widget))
+            state << text->text();
+        else if (auto* memo = qobject_cast<const QPlainTextEdit*>(widget))
+            state << memo->toPlainText();
+        else if (auto* list = qobject_cast<const QComboBox*>(widget))
+            state << list->currentText();
+        else if (auto* date = qobject_cast<const QDateEdit*>(widget))
+            state << date->date().toString(Qt::ISODate);
+        else if (auto* tree = qobject_cast<const CheckTree*>(widget))
+            state << tree->checkedCodes().join(',');
+        else if (auto* box = qobject_cast<const QCheckBox*>(widget))
+            state << (box->isChecked() ? "1" : "0");
+    }
+    return state;
+}
+
+void RecordDialog::afterActivation() {
+    FormBase::afterActivation();
+    opened_ = typedState();
+}
+
+void RecordDialog::keepAsOpened() {
+    if (opened_) opened_ = typedState();
+}
+
+void RecordDialog::done(int result) {
+    const bool typed =
+        result != QDialog::Accepted && mode_ != Mode::Search && opened_ && *opened_ != typedState();
+    if (typed) {
+        // Yes is the dialog's own OK, which closes it when the record is taken.
+        bool saved = false;
+        const bool mayClose = mayCloseUnsaved(
+            "当前单据还未保存，是否保存？",
+            [this, &saved] {
+                setResult(QDialog::Rejected);
+                if (ok_->isEnabled()) ok_->click();
+                saved = this->result() == QDialog::Accepted;
+                return saved;
+            },
+            [] {});
+        if (saved || !mayClose) return;
+    }
+    opened_.reset();
+    FormBase::done(result);
 }
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -89,7 +90,9 @@ using RecordValues = QVariantMap;
 //
 // OK (F5) tests the required fields in declared order, showing the first refusal and focusing
 // its field, then runs acceptRecord(), where the screen's rule writes or refuses; it closes the
-// dialog with Accepted when that says so. Exit (Esc) closes with Rejected. Enter moves to the next
+// dialog with Accepted when that says so. Exit (Esc) closes with Rejected; in add and modify mode,
+// when something was typed or chosen since the dialog opened, it first asks as a document does
+// ("当前单据还未保存，是否保存？"): Yes is OK, No closes, Cancel stays. Enter moves to the next
 // field. In search mode the filled fields become one condition with bound, escaped values.
 //
 // The fields lie in group boxes, the groups in columns, and a group's fields in one or more
@@ -163,12 +166,18 @@ protected:
     QWidget* fieldsPage() const { return page_; }
     FittingScrollArea* fieldsArea() const { return area_; }
 
+    // What the dialog shows now counts as nothing typed: for a dialog that stays open for the next
+    // record once it wrote one.
+    void keepAsOpened();
+
     // The screen's rule: writes what was entered (or, in search mode, runs the search) and
     // returns true to close the dialog, or refuses (through refuse()) and returns false.
     virtual bool acceptRecord() { return true; }
 
     // The activation may show or hide fields: the dialog fits what it then shows.
     void showEvent(QShowEvent* event) override;
+    void afterActivation() override;
+    void done(int result) override;
 
 private:
     struct Declared {
@@ -180,6 +189,8 @@ private:
     bool isEmpty(const Declared& each) const;
 
     void startGroup(const QString& caption);
+    // What can be typed or chosen on the dialog as it stands, control by control.
+    QStringList typedState() const;
 
     Mode mode_ = Mode::Add;
     QWidget* page_;
@@ -194,6 +205,9 @@ private:
     QPushButton* exit_;
     QList<Declared> fields_;
     std::function<QString(const QString&)> normaliser_;
+    // The typed state once the dialog showed what it was opened with; empty while it is closed
+    // or still opening.
+    std::optional<QStringList> opened_;
 };
 
 } // namespace ui
