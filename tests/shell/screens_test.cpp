@@ -2,6 +2,8 @@
 
 #include "business/systemparams.h"
 #include "forms/documentform.h"
+#include "masterdata/goodsclasstree.h"
+#include "masterdata/goodsdialog.h"
 #include "platform/ui/fitting.h"
 #include "platform/ui/formbase.h"
 #include "platform/ui/formregistry.h"
@@ -14,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHash>
@@ -186,6 +189,42 @@ TEST_F(ScreensTest, TheGoodsAndWaybillDialogsShowEveryFieldAndTheirCommandsWitho
             }
             dialog->hide();
         }
+    messages_.clear();
+    errors_.clear();
+}
+
+// Choosing a class in the goods dialog shows the class tree and then the opening stock's
+// warehouse: the dialog grows for them, its fields never scroll, "重名提醒" stays whole.
+TEST_F(ScreensTest, TheGoodsAndWaybillDialogsGrowForTheClassTreeAndTheOpeningStockRatherThanScroll) {
+    QScreen* real = QGuiApplication::primaryScreen();
+    if (!real || real->geometry().size() != QSize(1366, 768))
+        GTEST_SKIP() << "needs the clerk's 1366 x 768 screen (shell_xvfb_every_form_fits)";
+    registerEveryForm();
+    logInAs("admin");
+    auto* dialog = ui::FormRegistry::instance().formAs<masterdata::TF_Spxxgl_Add>("TF_Spxxgl_Add");
+    ASSERT_NE(dialog, nullptr);
+    shownOnClerksScreen(dialog);
+    ASSERT_TRUE(dialog->isVisible());
+    auto* fields = dialog->findChild<QScrollArea*>("fieldsArea");
+    ASSERT_NE(fields, nullptr);
+    const auto settle = [] {
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+    };
+    dialog->btnClassClick();
+    settle();
+    ASSERT_TRUE(dialog->TreeView1->selectClass(2));
+    dialog->setGoodsSN();
+    dialog->panelCk->show(); // as the opening stock's box takes the focus
+    settle();
+    EXPECT_EQ(fields->verticalScrollBar()->maximum(), 0) << "the fields scroll";
+    EXPECT_EQ(fields->horizontalScrollBar()->maximum(), 0) << "the fields scroll sideways";
+    EXPECT_EQ(dialog->chkCm->visibleRegion().boundingRect(), dialog->chkCm->rect()) << "重名提醒 is cut";
+    EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+    dialog->hide();
     messages_.clear();
     errors_.clear();
 }

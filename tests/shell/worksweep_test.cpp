@@ -239,7 +239,11 @@ protected:
                 note(form, QString("%1 cuts its hint \"%2\"").arg(nameOf(edit), edit->placeholderText()));
         }
         for (QPushButton* button : window->findChildren<QPushButton*>()) {
-            if (!button->isVisible() || button->text().isEmpty() || !button->icon().isNull()) continue;
+            // A button of a fixed width (a small one beside a box) keeps its caption whole; the
+            // others are as wide as their layouts give them.
+            if (!button->isVisible() || button->text().isEmpty() || !button->icon().isNull() ||
+                button->minimumWidth() != button->maximumWidth())
+                continue;
             // The caption with the style's margin and frame on both sides.
             const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
             const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
