@@ -128,10 +128,10 @@ void DocumentEntryPage::build() {
     btnAdd = ui::makeButton(cxTab1, "添加商品(F2)", "btnAdd");
     btnModi = ui::makeButton(cxTab1, "修改", "btnModi");
     btnDel = ui::makeButton(cxTab1, "删除", "btnDel");
-    btnPrint = makeMenuButton(cxTab1, "打印", "btnPrint");
+    btnPrint = ui::makeMenuButton(cxTab1, "打印", "btnPrint");
     btnPrint->menu()->addAction("打印单据(&W)", this, [this] { btnPrintClick(); });
     btnPrint->menu()->addAction("预览单据(&X)", this, [this] { btnPreviewClick(); });
-    btnImportExport = makeMenuButton(cxTab1, "导入、导出", "btnImportExport");
+    btnImportExport = ui::makeMenuButton(cxTab1, "导入、导出", "btnImportExport");
     btnImportExport->hide();
     btnOK = ui::makeButton(cxTab1, "保存(F5)", "btnOK");
     btnExit = ui::makeButton(cxTab1, "退出(Esc)", "btnExit");
@@ -160,7 +160,7 @@ void DocumentEntryPage::build() {
     barcodeRow->addWidget(new QLabel("条码："));
     tBarcode = ui::makeCodeEdit(barcodePanel, "tBarcode", 64);
     barcodeRow->addWidget(tBarcode);
-    auto* barcodeMenu = makeMenuButton(barcodePanel, "▼", "btnBarcodeMenu");
+    auto* barcodeMenu = ui::makeMenuButton(barcodePanel, "▼", "btnBarcodeMenu");
     actNoRepeat = barcodeMenu->menu()->addAction("同一条码不能重复添加商品(&Y)");
     actNoRepeat->setCheckable(true);
     actOpenEditor = barcodeMenu->menu()->addAction("添加完商品后打开修改窗口(&Z)");

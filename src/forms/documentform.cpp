@@ -166,7 +166,7 @@ FollowUpTab& DocumentForm::addFollowUpTab(const QString& caption, const QString&
     auto* row = new QHBoxLayout;
     t.from = makeDocumentDateEdit(t.tab, "date41");
     t.to = makeDocumentDateEdit(t.tab, "date42");
-    t.shortcuts = makeMenuButton(t.tab, "▼", "btnMenu4");
+    t.shortcuts = ui::makeMenuButton(t.tab, "▼", "btnMenu4");
     t.key = ui::makeCodeEdit(t.tab, "tSearch4", 64);
     t.search = ui::makeButton(t.tab, "查询(F2)", "btnSearch4");
     t.exportButton = ui::makeButton(t.tab, "导出", "btnExport4");

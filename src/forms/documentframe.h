@@ -11,7 +11,6 @@
 #include <QStringList>
 
 class QDateEdit;
-class QToolButton;
 class QWidget;
 
 namespace ui {
@@ -115,7 +114,6 @@ struct DocumentGrids {
 // The pieces the frame and its pages build their tabs from.
 extern const char* const documentDateFormat; // "yyyy-MM-dd"
 QString documentDateText(const QDate& date);
-QToolButton* makeMenuButton(QWidget* parent, const QString& caption, const char* objectName);
 QDateEdit* makeDocumentDateEdit(QWidget* parent, const char* objectName);
 
 // What the pages of a document form (entry, pending, query) ask of the frame that holds them:

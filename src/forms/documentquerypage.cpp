@@ -83,7 +83,7 @@ void DocumentQueryPage::build() {
     auto* periodRow = new QHBoxLayout;
     date1 = makeDocumentDateEdit(cxTab3, "date1");
     date2 = makeDocumentDateEdit(cxTab3, "date2");
-    btnMenu3 = makeMenuButton(cxTab3, "▼", "btnMenu3");
+    btnMenu3 = ui::makeMenuButton(cxTab3, "▼", "btnMenu3");
     QMenu* dateMenu = btnMenu3->menu();
     const QList<ui::DateShortcut>& shortcuts = ui::dateShortcuts();
     for (int i = 0; i < shortcuts.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -20,8 +21,9 @@ TF_Cppl::TF_Cppl(QWidget* parent) : ui::ListForm(parent, "TF_Cppl", "产品配�
     addCommand({"添加配料", "btnAdd", "添加配料(&W)", 0, [this] { btnAddClick(); }});
     addCommand({"修改配料", "btnModi", "", 0, [this] { btnModiClick(); }});
     addCommand({"删除配料", "btnDel", "", 0, [this] { btnDelClick(); }});
-    addCommand({"从Excel导入配料", "btnImport", "", 0, [this] { btnImportClick(); }});
-    addCommand({"导出到Excel", "btnExportBill", "", 0, [this] { btnExportBillClick(); }});
+    addDropDown("导入、导出", "btnImportExport",
+                {{"", "actImport", "从Excel导入配料(&E)", 0, [this] { btnImportClick(); }},
+                 {"", "actExportBill", "导出到Excel(&X)", 0, [this] { btnExportBillClick(); }}});
     addCommand({"导出", "btnExport", "", 0, [this] { exportList(); }});
     addCommand({"导出全部", "btnExportAll", "", 0, [this] { btnExportAllClick(); }});
     addCommand({"打印", "btnPrint", "", 0, [this] { btnPrintClick(); }});
@@ -59,6 +61,10 @@ TF_Cppl::TF_Cppl(QWidget* parent) : ui::ListForm(parent, "TF_Cppl", "产品配�
     bodyLayout()->addWidget(gridBill);
     connect(grid(), &ui::Grid::focusedRowChanged, this, [this] { showBill(); });
     connect(gridBill, &ui::Grid::rowActivated, this, [this] { btnModiClick(); });
+    billMenu = new QMenu(this);
+    billMenu->setObjectName("PopupMenu2");
+    billMenu->addAction("修改(&Z)", this, [this] { btnModiClick(); });
+    connect(gridBill, &ui::Grid::rightClicked, this, [this](const QPoint& at) { billMenu->popup(at); });
 }
 
 void TF_Cppl::FormActivate() {

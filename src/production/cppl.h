@@ -5,6 +5,7 @@
 #include "production/billofmaterials.h"
 
 class QLabel;
+class QMenu;
 class QRadioButton;
 
 namespace ui {
@@ -39,6 +40,7 @@ public:
     QRadioButton* rbYlfj = nullptr; // "原料分解"
     QLabel* lblBill = nullptr;      // "<name> 的配料信息"
     ui::Grid* gridBill = nullptr;
+    QMenu* billMenu = nullptr; // the bill's right-click menu: "修改(&Z)"
     db::ResultSet Q_Products;
     db::ResultSet Q_Bill;
 

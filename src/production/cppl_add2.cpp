@@ -16,7 +16,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace production {
@@ -39,26 +43,42 @@ TF_Cppl_Add2::TF_Cppl_Add2(QWidget* parent) : ui::Picker(parent, "TF_Cppl_Add2",
     btnChooserOK = ui::makeButton(this, "确定(F5)", "btnChooserOK");
     topLayout()->addWidget(gridChooser);
     topLayout()->addWidget(btnChooserOK);
-    ui::Grid* bill = addWorkingRows("gridBill");
+    // Every candidate by code, or those of the class chosen in the tree, latest codes first.
+    tabCandidates = new QTabBar(this);
+    tabCandidates->setObjectName("tabCandidates");
+    tabCandidates->addTab("选择配料");
+    tabCandidates->addTab("配料分类");
+    topLayout()->addWidget(tabCandidates);
+    ui::Grid* bill = addWorkingRows("gridBill", "已有配料");
     bill->setQuery(&Q_Bill);
     setRowDragAndDrop(true);
     btnAdd = ui::makeButton(this, "加入所选商品(F8)", "btnAdd");
     btnModi = ui::makeButton(this, "修改(F9)", "btnModi");
     btnDel = ui::makeButton(this, "删除(Del)", "btnDel");
-    btnImport = ui::makeButton(this, "从Excel导入配料", "btnImport");
-    btnExport = ui::makeButton(this, "导出到Excel", "btnExport");
+    btnImportExport = ui::makeMenuButton(this, "配料导入、导出", "btnImportExport");
+    actImport = btnImportExport->menu()->addAction("从Excel导入配料(&E)", this, [this] { btnImportClick(); });
+    actExport = btnImportExport->menu()->addAction("导出到Excel(&X)", this, [this] { btnExportClick(); });
     btnOK = ui::makeButton(this, "确定退出(F5)", "btnOK");
-    for (QPushButton* b : {btnAdd, btnModi, btnDel, btnImport, btnExport, btnOK})
+    for (QWidget* b : std::initializer_list<QWidget*>{btnAdd, btnModi, btnDel, btnImportExport, btnOK})
         bottomLayout()->addWidget(b);
     connect(btnAdd, &QPushButton::clicked, this, &TF_Cppl_Add2::btnAddClick);
     connect(btnModi, &QPushButton::clicked, this, &TF_Cppl_Add2::btnModiClick);
     connect(btnDel, &QPushButton::clicked, this, &TF_Cppl_Add2::btnDelClick);
-    connect(btnImport, &QPushButton::clicked, this, &TF_Cppl_Add2::btnImportClick);
-    connect(btnExport, &QPushButton::clicked, this, &TF_Cppl_Add2::btnExportClick);
     connect(btnOK, &QPushButton::clicked, this, [this] { closeForm(QDialog::Accepted); });
     connect(btnChooserOK, &QPushButton::clicked, this, &TF_Cppl_Add2::btnChooserOKClick);
     connect(gridChooser, &ui::Grid::rowActivated, this, [this] { btnChooserOKClick(); });
     connect(tProduct, &QLineEdit::textEdited, this, [this] { tProductChange(); });
+    connect(tabCandidates, &QTabBar::currentChanged, this, [this] { showCandidateTab(); });
+}
+
+bool TF_Cppl_Add2::byClass() const {
+    return tabCandidates->currentIndex() == 1;
+}
+
+void TF_Cppl_Add2::showCandidateTab() {
+    classTree()->setVisible(byClass());
+    setClassApplied(byClass());
+    setListSource();
 }
 
 void TF_Cppl_Add2::FormActivate() {
@@ -72,7 +92,14 @@ void TF_Cppl_Add2::FormActivate() {
     for (int i = 0; i < classes.recordCount(); ++i)
         addClass(all, classes.textAt(i, 0), classes.textAt(i, 1));
     all->setExpanded(true);
-    classTree()->setCurrentItem(all);
+    {
+        // The first tab is shown whatever was left open; its list does not follow the tree.
+        const QSignalBlocker quiet(tabCandidates);
+        tabCandidates->setCurrentIndex(0);
+    }
+    classTree()->hide();
+    setClassApplied(false);
+    classTree()->setCurrentItem(all->childCount() > 0 ? all->child(0) : all);
     setProduct(business::session().dialogKey);
 }
 
@@ -86,6 +113,8 @@ void TF_Cppl_Add2::setProduct(const QString& product) {
                             ? QString()
                             : "(" + goods.textAt(0, 1) + ")的详细配料信息  " + goods.textAt(0, 2) + " " +
                                   goods.textAt(0, 3) + " " + goods.textAt(0, 4));
+    workingCaption()->setText(goods.isEmpty() ? QString("已有配料")
+                                              : "(" + goods.textAt(0, 1) + ")的已有配料");
     setListSource();
     openBill();
 }
@@ -96,7 +125,7 @@ void TF_Cppl_Add2::setListSource() {
     source.from = "jxc_goods g";
     source.where = candidateCondition(product_, billKind_);
     source.key = "g.id";
-    source.order = "g.g_sn";
+    source.order = byClass() ? "g.g_sn desc" : "g.g_sn";
     source.sortable = {{"g_sn", "g.g_sn"}, {"g_name", "g.g_name"}};
     setSource(schema::database(), source);
     requery();

@@ -8,7 +8,10 @@
 
 class QLabel;
 class QLineEdit;
+class QAction;
 class QPushButton;
+class QTabBar;
+class QToolButton;
 
 namespace ui {
 class Grid;
@@ -44,8 +47,11 @@ public:
     QPushButton* btnAdd = nullptr;
     QPushButton* btnModi = nullptr;
     QPushButton* btnDel = nullptr;
-    QPushButton* btnImport = nullptr;
-    QPushButton* btnExport = nullptr;
+    QToolButton* btnImportExport = nullptr; // "配料导入、导出"
+    QAction* actImport = nullptr;
+    QAction* actExport = nullptr;
+    // "选择配料" (every candidate) and "配料分类" (the class chosen in the tree).
+    QTabBar* tabCandidates = nullptr;
     QPushButton* btnOK = nullptr;
     db::Query Q_Bill{"Q_Bill"};
     db::ResultSet Q_Chooser;
@@ -60,6 +66,8 @@ protected:
     void candidateDropped(int row) override;
 
 private:
+    bool byClass() const;
+    void showCandidateTab();
     void setListSource();
     void openBill();
     void openEditor(const QString& mode, const QString& key);

@@ -1,7 +1,9 @@
 #include "production/cppl_import.h"
 
 #include "business/session.h"
+#include "platform/ui/grid.h"
 #include "production/billofmaterials.h"
+#include "schema/datamodule.h"
 
 namespace production {
 
@@ -18,6 +20,14 @@ enum { Code, Name, Quantity, Warehouse, Note };
 TF_Cppl_Import::TF_Cppl_Import(QWidget* parent)
     : forms::ImportWizard("产品配料导入", "模板文件/配料信息模板.xlsx", parent) {
     setObjectName("TF_Cppl_Import");
+    setPreviewColumns({{"pl_gsn", "配料编号"},
+                       {"g_name", "配料名称"},
+                       {"dw_name", "单位"},
+                       {"pl_sl", "配料数量"},
+                       {"ck_name", "配料仓库"}},
+                      "提示信息", "选择要导入的配料");
+    // Every correct row is imported: the listing has no tick to choose rows by.
+    previewGrid->column("tick")->setVisible(false);
 }
 
 void TF_Cppl_Import::FormActivate() {
@@ -35,10 +45,21 @@ QString TF_Cppl_Import::shownText(const db::ResultSet& rows, int row) const {
            cell(rows, row, Warehouse);
 }
 
+// The name and unit are the goods' own (an unknown code leaves them empty); the warehouse as the
+// sheet names it.
+QStringList TF_Cppl_Import::shownValues(const db::ResultSet& rows, int row) const {
+    const QString code = cell(rows, row, Code);
+    const db::ResultSet goods = schema::database().select(
+        db::Statement("select g_name, dw_name from jxc_goods where g_sn=? order by id limit 1", {code}));
+    return {code, goods.isEmpty() ? QString() : goods.textAt(0, 0),
+            goods.isEmpty() ? QString() : goods.textAt(0, 1), cell(rows, row, Quantity),
+            cell(rows, row, Warehouse)};
+}
+
 forms::ImportWizard::RowCheck TF_Cppl_Import::checkRow(const db::ResultSet& rows, int row) const {
     const ImportTest test = testImportRow(existing_, cell(rows, row, Code), cell(rows, row, Quantity),
                                           cell(rows, row, Warehouse));
-    if (test.importable) return {Mark::Ready, QString()};
+    if (test.importable) return {Mark::Ready, test.message};
     return {Mark::Refused, test.message};
 }
 

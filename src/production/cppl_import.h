@@ -21,6 +21,7 @@ protected:
     void FormActivate() override;
     void sheetRead(const db::ResultSet& rows) override;
     QString shownText(const db::ResultSet& rows, int row) const override;
+    QStringList shownValues(const db::ResultSet& rows, int row) const override;
     RowCheck checkRow(const db::ResultSet& rows, int row) const override;
     bool importRow(const db::ResultSet& rows, int row, QString& status) override;
     QString countsText(const Counts& counts) const override;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -67,6 +68,15 @@ TF_PosPrinSet::TF_PosPrinSet(QWidget* parent) : ui::FormBase(parent) {
     comDyj = new QComboBox(this);
     comDyj->setObjectName("comDyj");
     comDyj->hide();
+    // The kept settings' captions stay with their boxes, hidden as they are.
+    for (const auto& [caption, box] : {std::pair<QString, QWidget*>{"小票空行数：", tkhs},
+                                       {"打印方式：", comDyfs},
+                                       {"选择打印机：", comDyj}}) {
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(QString("lbl") + box->objectName());
+        label->setBuddy(box);
+        label->hide();
+    }
     btnSave = ui::makeButton(this, "保存(F5)", "btnSave");
     btnExit = ui::makeButton(this, "退出(Esc)", "btnExit");
 

@@ -9,11 +9,16 @@
 #include "production/cppl_import.h"
 #include "production/cppl_sele.h"
 #include "production/productionforms.h"
+#include "support/menutexts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLayout>
+#include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -168,6 +173,92 @@ TEST_F(BillOfMaterials, TheImportSkipsMaterialsOfTheBillKeepsRepeatsAndRefusesAn
     wizard->btnImportClick();
     EXPECT_EQ(messages_.texts(), QStringList{"模板中没有数据，不能进行导入操作！"});
     EXPECT_EQ(bill("P"), QStringList{"M1|2|100002|1"});
+}
+
+// The browser's and the editor's drop-downs, captions and tabs, and what their items open.
+TEST_F(BillOfMaterials, TheMenusCaptionsAndTabsOfTheBrowserAndEditorOpenWhatTheySay) {
+    using testing_support::menuTexts;
+    auto* browser = ui::FormRegistry::instance().formAs<TF_Cppl>("TF_Cppl");
+    browser->runActivation();
+    browser->grid()->setFocusedRow(rowOf(browser->grid(), "g_sn", "P"));
+    TF_Cppl_Add2& form = editor("P", "1");
+    const auto* dropDown = browser->findChild<QToolButton*>("btnImportExport");
+    ASSERT_NE(dropDown, nullptr);
+    struct Shown {
+        QString caption;
+        QStringList items;
+    };
+    for (const auto& [seen, expected] :
+         {std::pair{Shown{dropDown->text(), menuTexts(dropDown->menu())},
+                    Shown{"导入、导出", {"从Excel导入配料(&E)", "导出到Excel(&X)"}}},
+          std::pair{Shown{"", menuTexts(browser->billMenu)}, Shown{"", {"修改(&Z)"}}},
+          std::pair{Shown{form.btnImportExport->text(), menuTexts(form.btnImportExport->menu())},
+                    Shown{"配料导入、导出", {"从Excel导入配料(&E)", "导出到Excel(&X)"}}},
+          std::pair{Shown{form.tabCandidates->tabText(0), {form.tabCandidates->tabText(1)}},
+                    Shown{"选择配料", {"配料分类"}}},
+          std::pair{Shown{form.workingCaption()->text(), {form.lblProduct->text().section("  ", 0, 0)}},
+                    Shown{"(名P)的已有配料", {"(名P)的详细配料信息"}}}}) {
+        EXPECT_EQ(seen.caption, expected.caption);
+        EXPECT_EQ(seen.items, expected.items);
+    }
+    EXPECT_EQ(browser->commandAction("actImport")->text(), "从Excel导入配料(&E)");
+
+    // The imports open on the product, the browser's "修改(&Z)" on the bill row.
+    QStringList opened;
+    for (const char* name : {"TF_Cppl_Import", "TF_Cppl_Import", "TF_Cppl_Sele"})
+        modals_.onShow(name, [&opened](QDialog& dialog) {
+            opened << testing_support::ScriptedModals::nameOf(dialog) + ":" + business::session().dialogMode +
+                          ":" + business::session().dialogKey;
+        });
+    browser->commandAction("actImport")->trigger();
+    form.actImport->trigger();
+    browser->gridBill->setFocusedRow(0);
+    browser->billMenu->actions().first()->trigger();
+    const QString rowId = rowsOf("select id from jxc_plxx where g_sn='P'", {}).first();
+    EXPECT_EQ(opened, (QStringList{"TF_Cppl_Import::P", "TF_Cppl_Import::P", "TF_Cppl_Sele:cppl:" + rowId}));
+
+    // "配料分类" lists the chosen class's candidates, latest codes first; "选择配料" every class.
+    exec("update jxc_goods set gc_sn='1000' where g_sn in ('M2', 'S')");
+    form.requery();
+    auto shown = [&form] {
+        QStringList codes;
+        for (int r = 0; r < form.grid()->shownRowCount(); ++r)
+            codes << form.grid()->value(form.grid()->shownRow(r), "g_sn").toString();
+        return codes;
+    };
+    EXPECT_EQ(shown(), (QStringList{"M2", "R", "S"}));
+    EXPECT_FALSE(form.classTree()->isVisibleTo(&form));
+    form.tabCandidates->setCurrentIndex(1);
+    EXPECT_TRUE(form.classTree()->isVisibleTo(&form));
+    EXPECT_EQ(form.chosenClass(), "1000");
+    EXPECT_EQ(shown(), (QStringList{"S", "M2"}));
+    form.tabCandidates->setCurrentIndex(0);
+    EXPECT_EQ(shown(), (QStringList{"M2", "R", "S"}));
+
+    // The import lists each row under the bill's own columns.
+    auto* wizard = ui::FormRegistry::instance().formAs<production::TF_Cppl_Import>("TF_Cppl_Import");
+    const QString file = path("bill.xlsx");
+    sheet::writeWorkbook(file, {{"Sheet1",
+                                 {"配料编号", "配料名称", "配料数量", "配料仓库", "备注"},
+                                 {{"M2", "", 2, "配料仓库", ""}, {"Q", "", 1, "100002", ""}},
+                                 {}}});
+    wizard->setProduct("P");
+    ASSERT_TRUE(wizard->openWorkbook(file));
+    wizard->btnNext3Click();
+    QStringList captions;
+    for (const ui::GridColumn* column : wizard->previewGrid->shownColumns())
+        captions << column->caption();
+    EXPECT_EQ(captions,
+              (QStringList{"", "配料编号", "配料名称", "单位", "配料数量", "配料仓库", "提示信息"}));
+    QStringList rows;
+    for (int row = 0; row < wizard->previewGrid->shownRowCount(); ++row) {
+        QStringList cells;
+        for (const char* field : {"pl_gsn", "g_name", "dw_name", "pl_sl", "ck_name", "status"})
+            cells << wizard->previewGrid->text(row, field);
+        rows << cells.join('|');
+    }
+    EXPECT_EQ(rows, (QStringList{"M2|名M2|个|2|配料仓库|可顺利导入", "Q|||1|100002|配料仓库不存在"}));
+    EXPECT_EQ(wizard->rowsCaption->text(), "选择要导入的配料");
 }
 
 TEST_F(BillOfMaterials, TheBrowserPrintsTheBillThroughTheShippedTemplate) {

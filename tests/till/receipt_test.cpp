@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
 
@@ -146,6 +147,17 @@ TEST_F(Receipts, TheSettingsDialogKeepsOneRow) {
     const till::ReceiptSettings stored = till::readReceiptSettings();
     EXPECT_EQ(stored.paperWidth, 0);
     EXPECT_FALSE(stored.preview);
+
+    // The kept settings are not offered, their captions with them.
+    for (const auto& [box, caption] : {std::pair<QWidget*, QString>{dialog->tkhs, "小票空行数："},
+                                       {dialog->comDyfs, "打印方式："},
+                                       {dialog->comDyj, "选择打印机："}}) {
+        QStringList captions;
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->buddy() == box && !label->isVisibleTo(dialog)) captions << label->text();
+        EXPECT_EQ(captions, QStringList{caption});
+        EXPECT_FALSE(box->isVisibleTo(dialog));
+    }
 }
 
 } // namespace

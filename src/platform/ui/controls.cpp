@@ -5,8 +5,10 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 
 namespace ui {
 
@@ -14,6 +16,15 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const char* obj
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
+    return button;
+}
+
+QToolButton* makeMenuButton(QWidget* parent, const QString& caption, const char* objectName) {
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setObjectName(objectName);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(new QMenu(button));
     return button;
 }
 

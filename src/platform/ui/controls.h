@@ -7,6 +7,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 class QWidget;
 
 namespace ui {
@@ -14,6 +15,9 @@ namespace ui {
 // A named button of a form. It never becomes the dialog's default button: Enter moves to the
 // next control and the keys of the form base press the buttons.
 QPushButton* makeButton(QWidget* parent, const QString& caption, const char* objectName);
+
+// A named button that opens its menu (a drop-down of commands); the screen fills button->menu().
+QToolButton* makeMenuButton(QWidget* parent, const QString& caption, const char* objectName);
 
 // A named text field for codes, names and searches: at most maxLength characters, and the
 // characters that codes refuse are dropped as they are typed.

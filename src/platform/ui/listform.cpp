@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -73,6 +74,24 @@ QPushButton* ListForm::addCommand(const ListCommand& command) {
             bindKey(command.key, button);
         else
             bindKey(command.key, command.action);
+    }
+    return button;
+}
+
+QToolButton* ListForm::addDropDown(const QString& caption, const char* objectName,
+                                   const QList<ListCommand>& items) {
+    QToolButton* button = makeMenuButton(this, caption, objectName);
+    toolbar_->insertWidget(toolbar_->count() - 1, button);
+    for (const ListCommand& command : items) {
+        const QString name = QString::fromUtf8(command.objectName);
+        runs_.insert(name, command.action);
+        QAction* item = button->menu()->addAction(command.menuCaption);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, [action = command.action] {
+            if (action) action();
+        });
+        actions_.insert(name, item);
+        if (command.key != 0) bindKey(command.key, command.action);
     }
     return button;
 }

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace ui {
@@ -76,6 +77,9 @@ protected:
     // Declaring the parts, in the order they are shown.
     QPushButton* addCommand(const ListCommand& command);
     void addMenuSeparator();
+    // A toolbar button that drops down its commands, each an item of its own menu under its
+    // menu caption (found by commandAction); the grid's right-click menu does not repeat them.
+    QToolButton* addDropDown(const QString& caption, const char* objectName, const QList<ListCommand>& items);
     // The keyword box, its label and its search button (F2, and Enter in the box).
     QLineEdit* addKeywordBox(const QString& label, const char* objectName = "tkey",
                              const char* buttonName = "btnSearch", const QString& buttonCaption = "查询(F2)");

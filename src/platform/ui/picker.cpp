@@ -99,7 +99,7 @@ QTreeWidget* Picker::addClassTree(const char* objectName, const QString& classCo
     // Filling or clearing the tree moves its current item too: the list is read again only when
     // the class it is narrowed to changes.
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item && item->data(0, codeRole).toString() != queriedClass_) requery();
+        if (classApplied_ && item && item->data(0, codeRole).toString() != queriedClass_) requery();
     });
     return tree_;
 }
@@ -111,10 +111,23 @@ QTreeWidgetItem* Picker::addClass(QTreeWidgetItem* parent, const QString& captio
     return item;
 }
 
-Grid* Picker::addWorkingRows(const char* objectName) {
+void Picker::setClassApplied(bool on) {
+    classApplied_ = on;
+}
+
+Grid* Picker::addWorkingRows(const char* objectName, const QString& caption) {
     working_ = new Grid(this);
     working_->setObjectName(objectName);
-    lists_->addWidget(working_, 2);
+    if (caption.isEmpty()) {
+        lists_->addWidget(working_, 2);
+    } else {
+        workingCaption_ = new QLabel(caption, this);
+        workingCaption_->setObjectName(QString::fromUtf8(objectName) + "Caption");
+        auto* column = new QVBoxLayout;
+        column->addWidget(workingCaption_);
+        column->addWidget(working_, 1);
+        lists_->addLayout(column, 2);
+    }
     connect(working_, &Grid::rowActivated, this, &Picker::changeWorking);
     return working_;
 }
@@ -196,7 +209,7 @@ void Picker::requery() {
             condition.bind(db::likeContains(key));
         parts << "(" + any.join(" or ") + ")";
     }
-    const QString chosen = chosenClass();
+    const QString chosen = classApplied_ ? chosenClass() : QString();
     queriedClass_ = chosen;
     if (!chosen.isEmpty() && !classColumn_.isEmpty()) {
         parts << classColumn_ + " = ?";

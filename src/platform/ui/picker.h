@@ -44,6 +44,8 @@ public:
     Grid* grid() const { return grid_; }
     QTreeWidget* classTree() const { return tree_; }
     Grid* workingGrid() const { return working_; }
+    // The caption over the working rows (nullptr when none was declared).
+    QLabel* workingCaption() const { return workingCaption_; }
     PagedFetch* fetch() const { return fetch_.get(); }
 
     // The trimmed search text in upper case.
@@ -84,8 +86,12 @@ protected:
     // code. The screen adds the classes with addClass.
     QTreeWidget* addClassTree(const char* objectName, const QString& classColumn);
     QTreeWidgetItem* addClass(QTreeWidgetItem* parent, const QString& caption, const QString& code);
-    // The grid of working rows right of the list; the screen fills it.
-    Grid* addWorkingRows(const char* objectName);
+    // Whether the chosen class narrows the list (on by default); off, the tree is left as it is
+    // and the list holds every class.
+    void setClassApplied(bool on);
+    // The grid of working rows right of the list; the screen fills it. With a caption, a label
+    // above it that the screen may change (workingCaption).
+    Grid* addWorkingRows(const char* objectName, const QString& caption = QString());
     // Controls the screen adds above the lists and below them.
     QVBoxLayout* topLayout() const { return top_; }
     QHBoxLayout* bottomLayout() const { return bottom_; }
@@ -137,6 +143,8 @@ private:
     Grid* grid_;
     QTreeWidget* tree_ = nullptr;
     Grid* working_ = nullptr;
+    QLabel* workingCaption_ = nullptr;
+    bool classApplied_ = true;
     std::unique_ptr<PagedFetch> fetch_;
     QStringList searchColumns_;
     db::Connection* connection_ = nullptr;
