@@ -275,14 +275,19 @@ QString checkRestoreFile(const QString& path) {
     return key;
 }
 
+namespace {
+
+// The key a backup opens with: the one the clerk typed, else the one the file is found under.
+QString checkedRestoreKey(const QString& path, const std::optional<QString>& key) {
+    if (!key) return checkRestoreFile(path);
+    checkRestoreFile(path, *key);
+    return *key;
+}
+
+} // namespace
+
 QString restoreDatabase(const QString& path, const QDateTime& moment, const std::optional<QString>& key) {
-    QString backupKey;
-    if (key) {
-        backupKey = *key;
-        checkRestoreFile(path, backupKey);
-    } else {
-        backupKey = checkRestoreFile(path);
-    }
+    const QString backupKey = checkedRestoreKey(path, key);
     db::Connection& connection = accountConnection();
     if (!connection.isOpen() && os::InstallSettings::databaseServer().isEmpty()) {
         // Closed as it did not open (cut short, damaged from its first page): nothing of it can
@@ -366,13 +371,7 @@ QString restoreDatabase(const QString& path, const QDateTime& moment, const std:
 
 QString restoreUnopenedDatabase(const QString& path, const QDateTime& moment,
                                 const std::optional<QString>& key) {
-    QString backupKey;
-    if (key) {
-        backupKey = *key;
-        checkRestoreFile(path, backupKey);
-    } else {
-        backupKey = checkRestoreFile(path);
-    }
+    const QString backupKey = checkedRestoreKey(path, key);
     const QString database = os::programPath("data/jxc.mdb");
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(database).absoluteFilePath())
         throw BackupError("恢复失败，所选文件就是无法打开的数据库文件本身，请选择一个备份文件！");

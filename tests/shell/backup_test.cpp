@@ -9,6 +9,7 @@
 #include "shell/backup.h"
 #include "shell/backupform.h"
 #include "support/filesizelimit.h"
+#include "support/tables.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,34 +61,8 @@ protected:
     QString folder;
 };
 
-// Every table of a database, each row as the program reads it (NULL told from empty text), in
-// the order of its key.
-QMap<QString, QStringList> everyTable(db::Connection& c) {
-    QMap<QString, QStringList> tables;
-    for (const QString& table : c.tableNames()) {
-        const bool keyed = c.columnExists(table, "id");
-        const db::ResultSet rows =
-            c.select(QString("select * from %1%2").arg(table, keyed ? " order by id" : QString()));
-        QStringList texts;
-        for (int r = 0; r < rows.recordCount(); ++r) {
-            QStringList cells;
-            for (int col = 0; col < rows.columnCount(); ++col)
-                cells << rows.columns().at(col).name.toLower() + "=" +
-                             (rows.valueAt(r, col).isNull() ? QString("<null>") : rows.textAt(r, col));
-            texts << cells.join("|");
-        }
-        if (!keyed) texts.sort();
-        tables.insert(table.toLower(), texts);
-    }
-    return tables;
-}
-
-void expectEqualTables(db::Connection& restored, db::Connection& source) {
-    const QMap<QString, QStringList> got = everyTable(restored), want = everyTable(source);
-    EXPECT_EQ(got.keys(), want.keys());
-    for (auto it = want.cbegin(); it != want.cend(); ++it)
-        EXPECT_EQ(got.value(it.key()), it.value()) << "table " << it.key().toStdString();
-}
+using testing_support::everyTable;
+using testing_support::expectEqualTables;
 
 // Rows of the kinds a backup must carry whole: text in several scripts, quotes, reals with
 // fractions, NULLs, switches, ids with a gap left by a deleted row, and a wide table of more
