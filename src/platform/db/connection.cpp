@@ -14,10 +14,8 @@
 #include <QSet>
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <sqlite3.h>
 #include <thread>
-#include <unordered_map>
 
 namespace db {
 
@@ -71,30 +69,6 @@ int waitForTurn(void*, int tries) {
     const int micros = tries < 20 ? 200 + int(seed >> 24) * 4 : 1000 + int(seed >> 22);
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
     return 1;
-}
-
-// The queue of the file's writers of each connection on a file (see detail::WriterQueue), kept
-// beside the connection.
-std::mutex queuesGuard;
-std::unordered_map<const Connection*, std::unique_ptr<detail::WriterQueue>>& writerQueues() {
-    static std::unordered_map<const Connection*, std::unique_ptr<detail::WriterQueue>> queues;
-    return queues;
-}
-detail::WriterQueue& writerQueue(const Connection* connection) {
-    std::lock_guard<std::mutex> guard(queuesGuard);
-    auto& queue = writerQueues()[connection];
-    if (!queue) queue = std::make_unique<detail::WriterQueue>();
-    return *queue;
-}
-void dropWriterQueue(const Connection* connection) {
-    std::unique_ptr<detail::WriterQueue> queue;
-    {
-        std::lock_guard<std::mutex> guard(queuesGuard);
-        auto found = writerQueues().find(connection);
-        if (found == writerQueues().end()) return;
-        queue = std::move(found->second);
-        writerQueues().erase(found);
-    }
 }
 
 // A cache that holds the indexes a till and the postings walk on every scan and line (the
@@ -155,7 +129,7 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     const detail::FileIdentity identity = detail::identityOf(path);
     fileDevice_ = identity.device;
     fileInode_ = identity.inode;
-    writerQueue(this).attach(identity);
+    writerQueue().attach(identity);
     traffic_ = {};
     transactionDepth_ = 0;
     damaged_ = false;
@@ -182,6 +156,11 @@ void Connection::finalizeCache() {
     cache_.clear();
 }
 
+detail::WriterQueue& Connection::writerQueue() {
+    if (!writerQueue_) writerQueue_ = std::make_unique<detail::WriterQueue>();
+    return *writerQueue_;
+}
+
 void Connection::close() {
     readAhead_.reset();
     endTransactionState();
@@ -193,7 +172,7 @@ void Connection::close() {
     if (!handle_) return;
     finalizeCache();
     if (transactionDepth_ > 0) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
-    dropWriterQueue(this);
+    writerQueue_.reset();
     // The log and shared memory beside the path may be another file's now: the engine must not
     // delete them as this one's.
     if (filePlace() != FilePlace::InPlace) {
@@ -687,7 +666,7 @@ void Connection::beginTransaction(int level) {
         // The writers' turn first: the engine's lock is then free at once, or soon. A turn that
         // does not come within the wait is the engine's busy database; a queue that failed
         // otherwise leaves the wait to the engine.
-        detail::WriterQueue& queue = writerQueue(this);
+        detail::WriterQueue& queue = writerQueue();
         if (queue.attached()) {
             QElapsedTimer waited;
             waited.start();
@@ -727,7 +706,7 @@ void Connection::commitTransaction(int level) {
         server_->commit(level);
     } else {
         execControl(level == 0 ? QString("COMMIT") : QString("RELEASE level%1").arg(level));
-        if (level == 0) writerQueue(this).leave();
+        if (level == 0) writerQueue().leave();
     }
     if (level == 0) endTransactionState();
 }
@@ -778,7 +757,7 @@ void Connection::rollbackTransaction(int level) {
     ++traffic_.statements;
     if (level == 0) {
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
-        writerQueue(this).leave();
+        writerQueue().leave();
     } else {
         const QByteArray undo = QString("ROLLBACK TO level%1; RELEASE level%1").arg(level).toUtf8();
         sqlite3_exec(handle_, undo.constData(), nullptr, nullptr, nullptr);

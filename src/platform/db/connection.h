@@ -18,6 +18,10 @@ struct sqlite3_stmt;
 
 namespace db {
 
+namespace detail {
+class WriterQueue;
+}
+
 class ColumnStore;
 class ServerSession;
 
@@ -214,6 +218,9 @@ private:
     unsigned long long fileDevice_ = 0;
     unsigned long long fileInode_ = 0;
     QString password_;
+    // The file's writers wait their turn here (see detail::WriterQueue); made at the first open.
+    std::unique_ptr<detail::WriterQueue> writerQueue_;
+    detail::WriterQueue& writerQueue();
 };
 
 // A statement prepared once and run many times, its values set one by one in their types and kept
