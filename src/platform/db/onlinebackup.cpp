@@ -533,8 +533,16 @@ bool rekeyFile(const QString& path, const QString& formerKey, const QString& key
     // One program gives a file its key; a second one waits, then finds it done.
     QLockFile lock(path + ".rekey.lock");
     lock.setStaleLockTime(60000);
-    if (!lock.tryLock(busyTimeoutMs))
-        throw DbError(DbError::Kind::Busy, QString("another program is giving '%1' its key").arg(path));
+    if (!lock.tryLock(busyTimeoutMs)) {
+        // A program killed while it wrote the lock leaves a file that names no owner, which the
+        // lock would take as held until its stale time: nobody holds it.
+        qint64 owner = 0;
+        QString host, application;
+        if (lock.getLockInfo(&owner, &host, &application) || !lock.removeStaleLockFile() ||
+            !lock.tryLock(busyTimeoutMs))
+            throw DbError(DbError::Kind::Busy,
+                          QString("另一个程序正在为数据库文件“%1”更换密钥，请稍后再试！").arg(path));
+    }
     {
         const detail::OpenedFile done =
             detail::openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, key, busyTimeoutMs);
