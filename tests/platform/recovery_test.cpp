@@ -7,13 +7,11 @@
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "support/fixture.h"
+#include "support/owncluster.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -23,6 +21,7 @@
 using db::Connection;
 using db::DbError;
 using db::Statement;
+using testing_support::OwnCluster;
 
 namespace {
 
@@ -436,45 +435,9 @@ TEST_F(ServerRecovery, AServerThatStopsAnsweringIsToldAndTheActionEndsWithinTheB
     EXPECT_EQ(rows(), "shared,next,frozen commit");
 }
 
-// A PostgreSQL cluster of the test's own, which it may stop, start and configure.
-class OwnCluster {
-public:
-    OwnCluster() {
-        // The server runs as the postgres user when the tests run as root: it must reach the folder.
-        QDir().mkpath(folder_.path());
-        QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                                  QFileDevice::ExeGroup);
-        run({"start", folder_.path(), "--throwaway"});
-        conninfo_ = run({"conninfo", folder_.path()}).trimmed() + " dbname=postgres";
-        QFile secret(folder_.path() + "/password");
-        if (secret.open(QIODevice::ReadOnly)) password_ = QString::fromUtf8(secret.readAll()).trimmed();
-    }
-    ~OwnCluster() { run({"stop", folder_.path()}); }
-    void stop() { run({"stop", folder_.path()}); }
-    void start() { run({"start", folder_.path(), "--throwaway"}); }
-    bool ready() const { return !password_.isEmpty(); }
-    void open(Connection& connection, const QString& more = QString()) const {
-        connection.openServer(conninfo_ + ' ' + more, password_);
-    }
-
-private:
-    static QString run(const QStringList& arguments) {
-        QProcess script;
-        script.start("bash",
-                     QStringList{QStringLiteral(BRENMOOR_SOURCE_DIR) + "/scripts/pgcluster.sh"} + arguments);
-        script.waitForFinished(120 * 1000);
-        return QString::fromUtf8(script.readAllStandardOutput());
-    }
-
-    QTemporaryDir folder_{QDir::tempPath() + "/brenmoor-own-XXXXXX"};
-    QString conninfo_;
-    QString password_;
-};
-
 TEST(OwnServer, ARestartIsWaitedForAndACommitCutOffAfterTheServerSavedItIsToldSaved) {
     if (!testing_support::onServer()) GTEST_SKIP() << "runs when the tests run on a server";
+    if (!OwnCluster::serverProgramsPresent()) GTEST_SKIP() << "PostgreSQL's server programs are missing";
     OwnCluster cluster;
     ASSERT_TRUE(cluster.ready());
     QStringList waiting, over, saved;
@@ -608,6 +571,105 @@ TEST(OwnServer, ARestartIsWaitedForAndACommitCutOffAfterTheServerSavedItIsToldSa
         EXPECT_TRUE(error.message().contains("无法重新连接数据库服务器")) << error.message().toStdString();
         EXPECT_FALSE(speaksEnglish(error.message())) << error.message().toStdString();
     }
+}
+
+// A COMMIT cut off by a crash of the server (stopped at once, recovered at its start): the look-up
+// answers by the transaction's mark. The server gives the ids of the transactions the crash lost
+// again, and here the lost transaction's id is another's, committed, before the look-up.
+TEST(OwnServer, ALookUpAcrossACrashAnswersByTheMarkNeverByAnIdGivenAgain) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "runs when the tests run on a server";
+    if (!OwnCluster::serverProgramsPresent()) GTEST_SKIP() << "PostgreSQL's server programs are missing";
+    OwnCluster cluster;
+    ASSERT_TRUE(cluster.ready());
+    QStringList saved;
+    struct Restore {
+        ~Restore() { db::setServerNotice(nullptr); }
+    } restore;
+    db::setServerNotice([&](db::ServerNotice kind, const QString& text) {
+        if (kind == db::ServerNotice::Saved) saved << text;
+    });
+    Connection conn;
+    cluster.open(conn);
+    conn.exec("create table jxc_t (id integer primary key autoincrement, t_name varchar(20) null)");
+    // Rows the server does not log: a crash leaves no trace of the transaction that wrote them,
+    // not even its id.
+    conn.exec("create unlogged table jxc_unlogged (t_name varchar(20) null)");
+    auto idOf = [](Connection& c) { return c.select("select txid_current()").text(0); };
+
+    // Not saved, its id given again: crashed and restarted before the COMMIT is sent; meanwhile
+    // another program commits under the lost transaction's id.
+    QString lostId;
+    QStringList othersIds;
+    try {
+        db::Transaction tx(conn);
+        conn.exec(Statement("insert into jxc_unlogged (t_name) values (?)", {"lost"}));
+        lostId = idOf(conn);
+        conn.setTransactionSubject("单据 XS2612180001");
+        conn.setCommitHook([&] {
+            cluster.crash();
+            cluster.start();
+            Connection other;
+            cluster.open(other);
+            for (int i = 0; i < 5; ++i) {
+                db::Transaction write(other);
+                other.exec(Statement("insert into jxc_t (t_name) values (?)", {"other"}));
+                othersIds << idOf(other);
+                write.commit();
+            }
+        });
+        tx.commit();
+        ADD_FAILURE() << "told saved";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+        EXPECT_EQ(error.outcome(), DbError::Outcome::NotSaved) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("已重新连接并查明：单据 XS2612180001 没有保存"))
+            << error.message().toStdString();
+    }
+    conn.setCommitHook(nullptr);
+    EXPECT_TRUE(othersIds.contains(lostId)) << "the id was not given again: " << lostId.toStdString() << " / "
+                                            << othersIds.join(' ').toStdString();
+    EXPECT_EQ(conn.select(Statement("select txid_status(?)", {lostId})).text(0), "committed");
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_EQ(conn.select("select count(*) from jxc_t").text(0), "5");
+
+    // Saved: the COMMIT is on disk and waits for a standby that does not exist when the server
+    // crashes; the recovered server has it, and the look-up finds its mark.
+    conn.exec("alter system set synchronous_standby_names = 'nobody'");
+    conn.select("select pg_reload_conf()");
+    conn.exec("set synchronous_commit = on");
+    Connection watcher;
+    cluster.open(watcher);
+    const int pid = conn.serverProcess();
+    std::atomic<bool> crashed{false};
+    std::thread crasher([&] {
+        for (int look = 0; look < 500 && !crashed; ++look) {
+            if (watcher
+                    .select(Statement(
+                        "select count(*) from pg_stat_activity where pid = ? and wait_event = 'SyncRep'",
+                        {pid}))
+                    .text(0) == "1") {
+                cluster.crash();
+                crashed = true;
+                cluster.start();
+                Connection again;
+                cluster.open(again);
+                again.exec("alter system reset synchronous_standby_names");
+                again.select("select pg_reload_conf()");
+            }
+            QThread::msleep(20);
+        }
+    });
+    {
+        db::Transaction tx(conn);
+        conn.exec(Statement("insert into jxc_t (t_name) values (?)", {"durable"}));
+        conn.setTransactionSubject("单据 XS2612180002");
+        tx.commit();
+    }
+    crasher.join();
+    EXPECT_TRUE(crashed) << "the COMMIT never waited";
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved.first().contains("单据 XS2612180002 已保存")) << saved.first().toStdString();
+    EXPECT_EQ(conn.select("select count(*) from jxc_t where t_name = 'durable'").text(0), "1");
 }
 
 TEST(ServerTexts, ReasonsOfAFailedConnectionInChinese) {

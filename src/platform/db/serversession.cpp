@@ -1697,54 +1697,61 @@ void ServerSession::resolveCutOffCommit() {
     } catch (const DbError&) {
         throw unknown(QString("无法重新连接数据库服务器 %1").arg(address_));
     }
-    // The transaction's own mark proves it saved, on this server or on the one that took its
-    // place. Its id only says whether it may still be ending: the old server process may still be
-    // finishing the COMMIT (or waiting for its standby), so it is asked again for a while. An id
-    // the server has not given yet belongs to a transaction that a crash lost. Asked directly,
-    // so that nothing of the program runs before the answer.
-    const QByteArray look =
-        QByteArray("select ") +
-        (token.isEmpty() ? QByteArray("0")
-                         : QByteArray("(select count(*) from ") + markTable + " where token = $1)") +
-        ", case when $2 = '' then '' when cast($2 as bigint) >= txid_current() "
-        "then 'future' else coalesce(cast(txid_status(cast($2 as bigint)) as text), '') end";
-    int committedLooks = 0;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        const char* values[] = {token.constData(), id.constData()};
+    // Asked directly, so that nothing of the program runs before the answer.
+    auto ask = [&](const char* sql, const QByteArray& value) -> std::optional<QByteArray> {
+        const char* values[] = {value.constData()};
         ++traffic_.statements;
         ++traffic_.roundTrips;
-        const int given = token.isEmpty() ? 0 : 1;
         PGresult* result =
-            PQsendQueryParams(
-                conn_, token.isEmpty() ? QByteArray(look).replace("$2", "$1").constData() : look.constData(),
-                1 + given, nullptr, values + (1 - given), nullptr, nullptr, 0)
-                ? collect()
-                : nullptr;
-        if (PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) == 0) {
-            PQclear(result);
-            throw unknown(QString("数据库服务器没有回答"));
-        }
-        const bool marked = std::atoll(PQgetvalue(result, 0, 0)) > 0;
-        const QByteArray status = QByteArray(PQgetvalue(result, 0, 1));
+            PQsendQueryParams(conn_, sql, 1, nullptr, values, nullptr, nullptr, 0) ? collect() : nullptr;
+        std::optional<QByteArray> answer;
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1)
+            answer = QByteArray(PQgetvalue(result, 0, 0));
         PQclear(result);
-        const bool saved = token.isEmpty() ? status == "committed" : marked;
-        if (saved) {
-            notify(ServerNotice::Saved,
-                   QString("与数据库服务器的连接在保存时断开，已重新连接并查明：%1已保存。").arg(subject));
-            return;
+        return answer;
+    };
+    auto saved = [&] {
+        notify(ServerNotice::Saved,
+               QString("与数据库服务器的连接在保存时断开，已重新连接并查明：%1已保存。").arg(subject));
+    };
+    if (!token.isEmpty()) {
+        // The transaction's own mark proves it saved, on this server or on the one that took its
+        // place; its absence proves it did not, once no transaction of its id is still ending
+        // here (the old server process may still be finishing the COMMIT, or waiting for its
+        // standby). The id says nothing more: a recovered or promoted server gives ids again, so
+        // it may be another transaction's now (which then ends soon). Every transaction holds the
+        // lock of its id until it is seen ended, so the mark is read after the lock is seen free.
+        bool ending = true;
+        for (int attempt = 0; attempt < 40 && ending && !id.isEmpty(); ++attempt) {
+            if (attempt > 0) QThread::msleep(250);
+            const std::optional<QByteArray> holders =
+                ask("select count(*) from pg_locks where locktype = 'transactionid' and transactionid = "
+                    "cast(cast(cast($1 as bigint) % 4294967296 as text) as xid)",
+                    id);
+            if (!holders) throw unknown(QString("数据库服务器没有回答"));
+            ending = std::atoll(holders->constData()) > 0;
         }
-        if (status == "aborted" || status == "future") throw notSaved();
-        // Committed by its id and not marked: the server is still making it seen (or waits for its
-        // standby), or the id is another transaction's now.
-        if (status == "committed") ++committedLooks;
-        if (status != "in progress" && status != "committed") {
-            // An id too old to be known: only the mark can tell.
-            if (!token.isEmpty() && !id.isEmpty()) throw notSaved();
-            break;
-        }
-        QThread::msleep(250);
+        const std::optional<QByteArray> marked =
+            ask((QByteArray("select count(*) from ") + markTable + " where token = $1").constData(), token);
+        if (!marked) throw unknown(QString("数据库服务器没有回答"));
+        if (std::atoll(marked->constData()) > 0) return saved();
+        if (ending) throw unknown(QString("数据库服务器还没有确认"));
+        throw notSaved();
     }
-    throw unknown(committedLooks > 0 ? QString("数据库服务器还没有确认") : QString("数据库服务器没有回答"));
+    // No mark (a role that may not make their table): the id alone, on the same server. An id
+    // the server has not given yet belongs to a transaction that a crash lost.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (attempt > 0) QThread::msleep(250);
+        const std::optional<QByteArray> status =
+            ask("select case when cast($1 as bigint) >= txid_current() then 'future' else "
+                "coalesce(cast(txid_status(cast($1 as bigint)) as text), '') end",
+                id);
+        if (!status) throw unknown(QString("数据库服务器没有回答"));
+        if (*status == "committed") return saved();
+        if (*status == "aborted" || *status == "future") throw notSaved();
+        if (*status != "in progress") break;
+    }
+    throw unknown(QString("数据库服务器没有回答"));
 }
 
 void ServerSession::rollback(int level) {
