@@ -21,7 +21,8 @@
 // START END OUT [DOCUMENTS] works on the file (ENGINE "file", TARGET its path) or the server
 // ("server", TARGET a connection string) from START until END (milliseconds since the epoch) or
 // for DOCUMENTS documents, and writes one line per action to OUT: kind, outcome, milliseconds,
-// the document's note and number, and the message of a failure. desks_bench --fill ENGINE TARGET
+// the document's note and number, the message of a failure, and "looked up" where a COMMIT whose
+// answer was lost was found saved. desks_bench --fill ENGINE TARGET
 // fills the shop. The soaks start them so too.
 #include "benchshop.h"
 #include "benchsupport.h"
@@ -123,12 +124,18 @@ struct Action {
     bool ok = false; // told saved
     double ms = 0;
     QString note, number, message;
+    bool lookedUp = false; // a COMMIT whose answer was lost, found saved
 };
 
 class Desk {
 public:
     Desk(int program, QTextStream& out)
-        : program_(program), out_(out), random_(quint32(program * 7919 + 17)) {}
+        : program_(program), out_(out), random_(quint32(program * 7919 + 17)) {
+        db::setServerNotice([this](db::ServerNotice kind, const QString&) {
+            if (kind == db::ServerNotice::Saved) lookedUpSaved_ = true;
+        });
+    }
+    ~Desk() { db::setServerNotice(nullptr); }
 
     // One document: a till sale on even turns, a sales document on odd ones.
     void document(int turn) {
@@ -146,7 +153,8 @@ private:
         QString message = a.message;
         message.replace('\n', ' ').replace('\t', ' ');
         out_ << a.kind << '\t' << (a.ok ? "saved" : "failed") << '\t' << QString::number(a.ms, 'f', 3) << '\t'
-             << a.note << '\t' << a.number << '\t' << message << '\n';
+             << a.note << '\t' << a.number << '\t' << message << '\t' << (a.lookedUp ? "looked up" : "")
+             << '\n';
         out_.flush();
     }
 
@@ -154,6 +162,7 @@ private:
     template <typename Work> bool act(Action a, Work&& work) {
         QElapsedTimer timer;
         timer.start();
+        lookedUpSaved_ = false;
         try {
             work(a);
             a.ok = true;
@@ -165,6 +174,7 @@ private:
             a.message = QString::fromUtf8(error.what());
         }
         a.ms = timer.nsecsElapsed() / 1e6;
+        a.lookedUp = lookedUpSaved_;
         record(a);
         return a.ok;
     }
@@ -281,6 +291,7 @@ private:
     int program_;
     QTextStream& out_;
     QRandomGenerator random_;
+    bool lookedUpSaved_ = false;
 };
 
 qint64 now() {

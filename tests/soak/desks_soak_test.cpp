@@ -14,6 +14,7 @@
 // told: every document told saved is there whole, none told not saved is there, nothing is
 // half-posted, no number is held twice, and the shared running balances, the stock and the month
 // totals add up.
+#include "soaktesting.h"
 #include "support/fixture.h"
 
 #include "platform/db/connection.h"
@@ -39,36 +40,13 @@
 
 namespace {
 
+using soak_testing::Outcome;
+using soak_testing::readTold;
+using soak_testing::Told;
+
 int setting(const char* name, int fallback) {
     const int wanted = qEnvironmentVariableIntValue(name);
     return wanted > 0 ? wanted : fallback;
-}
-
-struct Outcome {
-    QString kind, note, number, message;
-    bool saved = false;
-};
-
-// What a program was told, one line an action; whether it reached its end.
-struct Told {
-    std::vector<Outcome> actions;
-    bool ended = false;
-};
-
-Told readTold(const QString& path) {
-    Told told;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return told;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QStringList f = in.readLine().split('\t');
-        if (f.value(0) == "end") {
-            told.ended = true;
-            continue;
-        }
-        told.actions.push_back({f.value(0), f.value(3), f.value(4), f.value(5), f.value(1) == "saved"});
-    }
-    return told;
 }
 
 qlonglong count(db::Connection& c, const QString& sql, const QVariantList& values = {}) {

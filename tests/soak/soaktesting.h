@@ -7,11 +7,14 @@
 #include "platform/ui/modal.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTextStream>
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace soak_testing {
 
@@ -63,6 +66,37 @@ inline std::unique_ptr<QProcess> startSoakProgram(const QString& workerTest, con
     started->setProcessChannelMode(QProcess::ForwardedChannels);
     started->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + workerTest});
     return started;
+}
+
+// What a desks bench program was told, one line an action (see the bench's --worker).
+struct Outcome {
+    QString kind, note, number, message;
+    bool saved = false;
+    // A COMMIT whose answer was lost, looked up and found saved.
+    bool lookedUp = false;
+};
+
+// A desks bench program's actions; whether it reached its end.
+struct Told {
+    std::vector<Outcome> actions;
+    bool ended = false;
+};
+
+inline Told readTold(const QString& path) {
+    Told told;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return told;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList f = in.readLine().split('\t');
+        if (f.value(0) == "end") {
+            told.ended = true;
+            continue;
+        }
+        told.actions.push_back({f.value(0), f.value(3), f.value(4), f.value(5), f.value(1) == "saved",
+                                f.value(6) == "looked up"});
+    }
+    return told;
 }
 
 } // namespace soak_testing

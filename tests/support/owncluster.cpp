@@ -77,6 +77,10 @@ void OwnCluster::open(db::Connection& connection, const QString& more) const {
     connection.openServer(conninfo_ + ' ' + more, password_);
 }
 
+int OwnCluster::serverProcess() const {
+    return firstLine(path_ + "/data/postmaster.pid").toInt();
+}
+
 QString OwnCluster::socket() const {
     return path_ + "/socket";
 }

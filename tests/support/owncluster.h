@@ -38,6 +38,8 @@ public:
     // A standby becomes the primary.
     void promote();
 
+    // The server's first process (the one that starts the others), 0 when it is not running.
+    int serverProcess() const;
     const QString& password() const { return password_; }
     const QString& folder() const { return path_; }
     // Connected to its "postgres" database, with `more` added to the connection string.
