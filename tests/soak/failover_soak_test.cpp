@@ -132,7 +132,9 @@ TEST(FailoverSoak, ProgramsGoOnOnThePromotedStandbyAndEveryAnswerIsTrue) {
     auto waitingForStandby = [&] {
         return count(onPrimary, "select count(*) from pg_stat_activity where wait_event = 'SyncRep'");
     };
-    ASSERT_TRUE(waitFor([&] { return posted() >= programs; }, 30000)) << "the programs do not post";
+    // A quarter of the documents before the failover, the rest after.
+    ASSERT_TRUE(waitFor([&] { return posted() >= std::max(1, programs * documents / 4); }, 60000))
+        << "the programs do not post";
     const qlonglong postedBefore = posted();
 
     // The standby stops taking WAL: the programs' COMMITs wait for it, their WAL sent to it (the
@@ -158,9 +160,12 @@ TEST(FailoverSoak, ProgramsGoOnOnThePromotedStandbyAndEveryAnswerIsTrue) {
     struct Restore {
         ~Restore() { db::setServerNotice(nullptr); }
     } restore;
+    // Should the test end early, the stopped processes go on (and the clusters can stop).
     struct Resume {
         int receiver, sender;
+        bool armed = true;
         ~Resume() {
+            if (!armed) return;
             ::kill(receiver, SIGCONT);
             ::kill(sender, SIGCONT);
         }
@@ -193,6 +198,7 @@ TEST(FailoverSoak, ProgramsGoOnOnThePromotedStandbyAndEveryAnswerIsTrue) {
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(QString("/proc/%1").arg(postmaster)); }, 15000));
     // The standby takes what was sent to it, finds the primary gone, and is promoted.
     ::kill(receiver, SIGCONT);
+    resume.armed = false;
     EXPECT_TRUE(waitFor(
         [&] {
             return count(onStandby, "select count(*) from pg_stat_wal_receiver where status = 'streaming'") ==
