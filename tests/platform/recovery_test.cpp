@@ -670,6 +670,48 @@ TEST(OwnServer, ALookUpAcrossACrashAnswersByTheMarkNeverByAnIdGivenAgain) {
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(saved.first().contains("单据 XS2612180002 已保存")) << saved.first().toStdString();
     EXPECT_EQ(conn.select("select count(*) from jxc_t where t_name = 'durable'").text(0), "1");
+
+    // Without marks (a role that may not make their table) the id is all the look-up has: across
+    // the crash a committed id may be another's, and it says that it cannot tell.
+    conn.select(Statement("select set_config('jxc.password', ?, false)", {cluster.password()}));
+    conn.exec("do $$ begin execute format('create role jxc_clerk login password %L', "
+              "current_setting('jxc.password')); end $$");
+    conn.exec("grant create, usage on schema public to jxc_clerk");
+    conn.exec("drop schema brenmoor_session cascade");
+    Connection clerk;
+    cluster.open(clerk, "user=jxc_clerk");
+    clerk.exec("set synchronous_commit = on");
+    clerk.exec("create unlogged table jxc_clerk_rows (t_name varchar(20) null)");
+    QString clerkId;
+    try {
+        db::Transaction tx(clerk);
+        clerk.exec(Statement("insert into jxc_clerk_rows (t_name) values (?)", {"lost"}));
+        clerkId = idOf(clerk);
+        clerk.setTransactionSubject("单据 XS2612180003");
+        clerk.setCommitHook([&] {
+            cluster.crash();
+            cluster.start();
+            Connection other;
+            cluster.open(other);
+            for (int i = 0; i < 5; ++i) {
+                db::Transaction write(other);
+                other.exec(Statement("insert into jxc_t (t_name) values (?)", {"other"}));
+                write.commit();
+            }
+        });
+        tx.commit();
+        ADD_FAILURE() << "told saved";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
+        EXPECT_EQ(error.outcome(), DbError::Outcome::Unknown) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("无法查明单据 XS2612180003 是否已保存"))
+            << error.message().toStdString();
+    }
+    clerk.setCommitHook(nullptr);
+    EXPECT_EQ(clerk.select(Statement("select txid_status(?)", {clerkId})).text(0), "committed")
+        << "the id was not given again";
+    EXPECT_EQ(saved.size(), 1);
+    EXPECT_EQ(clerk.select("select count(*) from jxc_clerk_rows").text(0), "0");
 }
 
 TEST(ServerTexts, ReasonsOfAFailedConnectionInChinese) {

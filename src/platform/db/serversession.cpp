@@ -1099,7 +1099,7 @@ PGresult* ServerSession::syncQueued(bool keepLast) {
             continue;
         }
         if (request.request == Request::StartLock) {
-            transactionId_ = PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 1)) : QByteArray();
+            keepTransactionId(result);
             PQclear(result);
         } else if (request.request == Request::Statement && keepLast && i + 1 == requests.size()) {
             last = result;
@@ -1541,9 +1541,11 @@ void ServerSession::begin(int level) {
 }
 
 QByteArray ServerSession::startLock() const {
+    // Without marks a lost COMMIT is looked up by its id, which only the server that gave it can
+    // answer for: the server's start tells it from a restarted one or another.
     return QByteArray("SELECT ") +
            (startExclusive_ ? QByteArray(administrationAlone).mid(7) : QByteArray(sharedAdministration)) +
-           ", " + transactionId;
+           ", " + transactionId + (marks_ ? "" : ", pg_postmaster_start_time()");
 }
 
 void ServerSession::sendStart() {
@@ -1553,8 +1555,14 @@ void ServerSession::sendStart() {
     ++traffic_.roundTrips;
     PGresult* result = request(sql);
     if (PQresultStatus(result) != PGRES_TUPLES_OK) fail(result, QString::fromUtf8(sql));
-    transactionId_ = PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 1)) : QByteArray();
+    keepTransactionId(result);
     PQclear(result);
+}
+
+void ServerSession::keepTransactionId(const pg_result* result) {
+    const bool given = PQntuples(result) > 0;
+    transactionId_ = given ? QByteArray(PQgetvalue(result, 0, 1)) : QByteArray();
+    serverStarted_ = given && PQnfields(result) > 2 ? QByteArray(PQgetvalue(result, 0, 2)) : QByteArray();
 }
 
 void ServerSession::takeLocks(const QVector<QPair<int, qint32>>& keys) {
@@ -1668,9 +1676,11 @@ bool ServerSession::commitAnswerLost() const {
 void ServerSession::resolveCutOffCommit() {
     const QByteArray id = transactionId_;
     const QByteArray token = commitToken_;
+    const QByteArray started = serverStarted_;
     // "单据 XS2612170001 没有保存": a number is set off from the words after it.
     const QString subject = subject_.isEmpty() ? QString("本次操作的数据") : subject_ + ' ';
     transactionId_.clear();
+    serverStarted_.clear();
     commitToken_.clear();
     subject_.clear();
     const QString lostMessage = conn_ ? connectionMessage(conn_) : QString();
@@ -1698,12 +1708,14 @@ void ServerSession::resolveCutOffCommit() {
         throw unknown(QString("无法重新连接数据库服务器 %1").arg(address_));
     }
     // Asked directly, so that nothing of the program runs before the answer.
-    auto ask = [&](const char* sql, const QByteArray& value) -> std::optional<QByteArray> {
+    auto ask = [&](const char* sql, const QByteArray& value = QByteArray()) -> std::optional<QByteArray> {
         const char* values[] = {value.constData()};
         ++traffic_.statements;
         ++traffic_.roundTrips;
         PGresult* result =
-            PQsendQueryParams(conn_, sql, 1, nullptr, values, nullptr, nullptr, 0) ? collect() : nullptr;
+            PQsendQueryParams(conn_, sql, value.isNull() ? 0 : 1, nullptr, values, nullptr, nullptr, 0)
+                ? collect()
+                : nullptr;
         std::optional<QByteArray> answer;
         if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1)
             answer = QByteArray(PQgetvalue(result, 0, 0));
@@ -1738,8 +1750,10 @@ void ServerSession::resolveCutOffCommit() {
         if (ending) throw unknown(QString("数据库服务器还没有确认"));
         throw notSaved();
     }
-    // No mark (a role that may not make their table): the id alone, on the same server. An id
-    // the server has not given yet belongs to a transaction that a crash lost.
+    // No mark (a role that may not make their table): the id alone. An id the server has not given
+    // yet belongs to a transaction that a crash lost, and one that did not commit is not saved on
+    // any server; but a server restarted since, or another one, may have given the id again, so
+    // there "committed" proves nothing.
     for (int attempt = 0; attempt < 40; ++attempt) {
         if (attempt > 0) QThread::msleep(250);
         const std::optional<QByteArray> status =
@@ -1747,8 +1761,14 @@ void ServerSession::resolveCutOffCommit() {
                 "coalesce(cast(txid_status(cast($1 as bigint)) as text), '') end",
                 id);
         if (!status) throw unknown(QString("数据库服务器没有回答"));
-        if (*status == "committed") return saved();
         if (*status == "aborted" || *status == "future") throw notSaved();
+        if (*status == "committed") {
+            const std::optional<QByteArray> now = ask("select pg_postmaster_start_time()");
+            if (!now) throw unknown(QString("数据库服务器没有回答"));
+            if (started.isEmpty() || *now != started)
+                throw unknown(QString("数据库服务器在保存时重新启动过或已切换到备用服务器"));
+            return saved();
+        }
         if (*status != "in progress") break;
     }
     throw unknown(QString("数据库服务器没有回答"));

@@ -145,6 +145,8 @@ private:
     // Sends a start still waiting on its own (before a statement that cannot go with it).
     void sendStart();
     QByteArray startLock() const;
+    // The id (and, without marks, the server's start) from the start's result.
+    void keepTransactionId(const pg_result* result);
     void simple(const QString& sql);
     void control(const QString& sql);
     // What PQexec, PQexecParams and their kind do, with the wait for the answer bounded (see
@@ -198,6 +200,7 @@ private:
     std::vector<Queued> queued_;
     bool insideBlock_ = false;
     QByteArray transactionId_;
+    QByteArray serverStarted_;
     QString subject_;
     bool reconnecting_ = false;
     bool hookPending_ = false;
