@@ -3,6 +3,7 @@
 #pragma once
 
 #include "benchshop.h"
+#include "business/posting_common.h"
 
 #include <QDate>
 #include <cstdio>
@@ -68,7 +69,8 @@ inline void fillAlternateStock(int count, const std::vector<Warehouse>& two) {
     for (int g = 0; g < count; ++g) {
         const std::string code = goodsCode(g);
         stock.text(1, code).text(2, two[g % 2].code).number(3, g % 300).number(4, g % 300).run();
-        if (g % 3 == 0) stock.text(1, code).text(2, two[1 - g % 2].code).number(3, g % 77).number(4, g % 77).run();
+        if (g % 3 == 0)
+            stock.text(1, code).text(2, two[1 - g % 2].code).number(3, g % 77).number(4, g % 77).run();
     }
 }
 
@@ -125,10 +127,11 @@ inline void fillSalesPickerHistory(int goodsCount, int documents, int lines, int
                            {"g_kc", [](int g) { return g % 300; }},
                            {"g_xspl", [](int g) { return g % 1000; }}});
     fillAlternateStock(goodsCount, twoWarehouses());
-    fillCheckedDocuments({"insert into jxc_lsxsd (gl_djh, ls_xsrq, kh_sn, ck_sn, ls_status, ls_yfje, ls_dhbz) "
-                          "values (?, ?, ?, ?, 1, 100, 0)",
-                          "insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_dj, ls_zje) values (?, ?, ?, 5, ?)",
-                          "XS", documents, lines, customers, goodsCount, pickerCustomer, twoWarehouses()});
+    fillCheckedDocuments(
+        {"insert into jxc_lsxsd (gl_djh, ls_xsrq, kh_sn, ck_sn, ls_status, ls_yfje, ls_dhbz) "
+         "values (?, ?, ?, ?, 1, 100, 0)",
+         "insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_dj, ls_zje) values (?, ?, ?, 5, ?)", "XS",
+         documents, lines, customers, goodsCount, pickerCustomer, twoWarehouses()});
     rawExec("commit");
 }
 
@@ -148,8 +151,8 @@ inline void fillPurchasePickerHistory(int goodsCount, int documents, int lines, 
     fillAlternateStock(goodsCount, twoWarehouses());
     fillCheckedDocuments({"insert into jxc_jhd (j_sn, j_jhrq, ghs_sn, ck_sn, j_status, j_yfje) values (?, ?, "
                           "?, ?, 1, 100)",
-                          "insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_dj, jh_je) values (?, ?, ?, 5, ?)", "CJ",
-                          documents, lines, suppliers, goodsCount, pickerSupplier, twoWarehouses()});
+                          "insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_dj, jh_je) values (?, ?, ?, 5, ?)",
+                          "CJ", documents, lines, suppliers, goodsCount, pickerSupplier, twoWarehouses()});
     rawExec("commit");
 }
 
@@ -212,6 +215,197 @@ inline void fillQueryHistory(const QueryHistory& fill, Raw& document, Raw& giveB
                 ledger.number(int(13 + i), fill.perUnit[i] * quantity);
             ledger.run();
         }
+    }
+}
+
+// A year of a shop's history up to yesterday in its one warehouse, as its postings left it:
+// `documents` checked sales of `lines` lines each to the counter customer, paid in cash, spread
+// evenly over the 365 days (every other one rung up at a till, with the till's header and lines
+// too); each line in the stock ledger with the goods' stock, average cost and stock value after
+// it, each document a row of the cash journal with the account's running balance and a row of the
+// customer's ledger (paid as due, its balance 0). Line l of document d sells the goods
+// (d * lines + l) * 7919 % goodsCount, 1 + l % 3 of them at its retail price; the goods' stock after
+// the year is `stock` (as their stock rows say). Written through the postings' own row lists,
+// a block of documents a statement on either engine, inside the caller's transaction.
+struct ShopYear {
+    int documents = 36500;
+    int lines = 5;
+    int goodsCount = 5000;
+    std::string warehouse = "100001", warehouseName = "主仓库", customer = "100001",
+                customerName = "零售客户";
+    std::string salesperson = "200001", salespersonName = "营业员1", account = "现金";
+    std::vector<std::string> cashiers{"收银1", "收银2", "收银3"};
+    double stock = 1000000;
+};
+
+inline void fillShopYear(const ShopYear& fill) {
+    using Row = QVector<business::ColumnValue>;
+    auto goodsOf = [&](int d, int l) { return int((qint64(d) * fill.lines + l) * 7919 % fill.goodsCount); };
+    auto quantityOf = [](int l) { return double(1 + l % 3); };
+    // The goods' stock before the year: what it sold on top of what it has after.
+    std::vector<double> stock(size_t(fill.goodsCount), fill.stock);
+    for (int d = 0; d < fill.documents; ++d)
+        for (int l = 0; l < fill.lines; ++l)
+            stock[size_t(goodsOf(d, l))] += quantityOf(l);
+    const QDate first = QDate::currentDate().addDays(-365);
+    const QString warehouse = text(fill.warehouse), customer = text(fill.customer);
+    const QString account = text(fill.account), salesperson = text(fill.salesperson);
+    constexpr int perBlock = 1000;
+    double cash = 0;
+    int serial = 0;
+    QDate lastDay;
+    for (int from = 0; from < fill.documents; from += perBlock) {
+        QVector<Row> headers, lines, tillHeaders, tillLines, ledger, journal, partner;
+        for (int d = from; d < std::min(fill.documents, from + perBlock); ++d) {
+            const QDate day = first.addDays(int(qint64(d) * 365 / fill.documents));
+            serial = day == lastDay ? serial + 1 : 0;
+            lastDay = day;
+            const QString number = text(shop::historySaleNumber(day, serial));
+            const QString date = day.toString("yyyy-MM-dd");
+            const QString cashier = text(fill.cashiers[size_t(d) % fill.cashiers.size()]);
+            const bool till = d % 2 == 0;
+            double due = 0;
+            for (int l = 0; l < fill.lines; ++l) {
+                const int g = goodsOf(d, l);
+                const QString code = text(shop::goodsCode(g));
+                const double price = shop::retailPrice(g), cost = shop::costPrice(g),
+                             quantity = quantityOf(l);
+                const double amount = price * quantity;
+                due += amount;
+                double& left = stock[size_t(g)];
+                left -= quantity;
+                lines.append({{"gl_djh", number},
+                              {"g_sn", code},
+                              {"ls_dj", price},
+                              {"ls_sl", quantity},
+                              {"ls_cksl", quantity},
+                              {"ls_zsl", quantity},
+                              {"ls_zje", amount},
+                              {"ls_je", amount},
+                              {"ls_dzl", 1},
+                              {"ls_zhje", amount},
+                              {"a_name", cashier},
+                              {"ls_cbj", cost},
+                              {"ls_zcb", cost * quantity},
+                              {"ls_lsj", price},
+                              {"g_zhxs", 1},
+                              {"dw_name", "个"},
+                              {"g_sptm", text(shop::ownBarcode(g))},
+                              {"t_zp", ""},
+                              {"ls_dhbz", 1}});
+                if (till)
+                    tillLines.append({{"gl_djh", number},
+                                      {"g_sn", code},
+                                      {"pos_dj", price},
+                                      {"pos_sl", quantity},
+                                      {"pos_zsl", quantity},
+                                      {"pos_zje", amount},
+                                      {"pos_dzl", 1},
+                                      {"pos_zhje", amount},
+                                      {"a_name", cashier},
+                                      {"pos_cbj", cost},
+                                      {"pos_zcb", cost * quantity},
+                                      {"pos_lsj", price},
+                                      {"dw_name", "个"},
+                                      {"g_sptm", text(shop::ownBarcode(g))},
+                                      {"g_zhxs", 1},
+                                      {"t_zp", ""}});
+                ledger.append({{"gl_flag", "xs"},
+                               {"gl_djh", number},
+                               {"gl_kdrq", date},
+                               {"g_sn", code},
+                               {"g_name", text(shop::goodsName(g))},
+                               {"g_jm", text(shop::pinyinCode(g))},
+                               {"dw_name", "个"},
+                               {"ck_sn", warehouse},
+                               {"ck_name", text(fill.warehouseName)},
+                               {"ghs_sn", customer},
+                               {"ghs_name", text(fill.customerName)},
+                               {"u_name", text(fill.salespersonName)},
+                               {"gl_dj", price},
+                               {"gl_sl", quantity},
+                               {"gl_zje", amount},
+                               {"gl_je", amount},
+                               {"gl_lsj", price},
+                               {"gl_lr", amount - cost * quantity},
+                               {"gl_cbj", cost},
+                               {"gl_zcb", cost * quantity},
+                               {"gl_kc", left},
+                               {"gl_pjjj", cost},
+                               {"gl_kczje", left * cost},
+                               {"a_name", cashier},
+                               {"gl_checker", cashier},
+                               {"gl_chkrq", date}});
+            }
+            cash += due;
+            headers.append({{"gl_djh", number},
+                            {"kh_sn", customer},
+                            {"ck_sn", warehouse},
+                            {"u_sn", salesperson},
+                            {"a_name", cashier},
+                            {"ls_note", ""},
+                            {"ls_sfje", due},
+                            {"ls_xsrq", date},
+                            {"ls_yfje", due},
+                            {"ls_yhje", 0},
+                            {"ls_th", 0},
+                            {"ls_qk", 0},
+                            {"ls_jsfs", 1},
+                            {"ls_kmmc", account},
+                            {"ls_status", 1},
+                            {"ls_checker", cashier},
+                            {"ls_chkrq", date},
+                            {"ls_dhbz", 1}});
+            if (till)
+                tillHeaders.append({{"gl_djh", number},
+                                    {"pos_xsrq", date + " 09:00:00"},
+                                    {"kh_sn", customer},
+                                    {"ck_sn", warehouse},
+                                    {"pos_yfje", due},
+                                    {"pos_sfje", due},
+                                    {"a_name", cashier},
+                                    {"u_sn", salesperson},
+                                    {"pos_xj", due},
+                                    {"pos_zlje", 0},
+                                    {"pos_mlje", 0},
+                                    {"pos_note", ""}});
+            journal.append({{"xj_rq", date},
+                            {"gl_djh", number},
+                            {"xj_dlx", "商品销售"},
+                            {"xj_je", due},
+                            {"u_name", text(fill.salespersonName)},
+                            {"ghs_name", text(fill.customerName)},
+                            {"ghs_sn", customer},
+                            {"ck_name", text(fill.warehouseName)},
+                            {"xj_kmmc", account},
+                            {"xj_note", ""},
+                            {"a_name", cashier},
+                            {"xj_chk", "1"},
+                            {"xj_ljje", cash}});
+            partner.append({{"k_ghskh", customer},
+                            {"a_name", cashier},
+                            {"u_sn", salesperson},
+                            {"k_fkfs", account},
+                            {"k_sfje", due},
+                            {"k_yhje", 0},
+                            {"k_qcje", 0},
+                            {"k_yfje", due},
+                            {"k_ljje", 0},
+                            {"k_type", "kh"},
+                            {"k_djlx", "XS"},
+                            {"k_djtxt", "商品销售单"},
+                            {"k_note", ""},
+                            {"k_flag", 1},
+                            {"k_rq", date},
+                            {"gl_djh", number}});
+        }
+        business::appendRows("jxc_lsxsd", headers);
+        business::appendRows("jxc_lsxssp", lines);
+        business::appendRows("jxc_posxsd", tillHeaders);
+        business::appendRows("jxc_posxssp", tillLines);
+        business::appendRows("jxc_goodslist", ledger);
+        business::appendRows("jxc_xjyh", journal);
+        business::appendRows("jxc_ysyfk", partner);
     }
 }
 

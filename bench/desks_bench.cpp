@@ -5,9 +5,11 @@
 // operator), as in a shop; all sell under the shop's one salesperson from the one warehouse to the
 // counter customer and take cash, so the salesperson's counters, the cash account, the counter
 // customer's balance and the warehouse's month totals are shared by every document
-// (DESKS_SALESPERSONS=each gives each desk a salesperson of its own). Printed per N, on the file and on the
-// server: documents per second, the median and the 99th percentile of the time a clerk waits for a booking or
-// a check, and the actions that failed (any error a clerk would have been shown).
+// (DESKS_SALESPERSONS=each gives each desk a salesperson of its own). The shop has a year of such
+// sales behind it (benchfills.h: 36,500 documents, DESKS_HISTORY sets another count; in a smoke
+// run 365), in the stock ledger, the cash journal and the customer's ledger. Printed per N, on the file and
+// on the server: documents per second, the median and the 99th percentile of the time a clerk waits for a
+// booking or a check, and the actions that failed (any error a clerk would have been shown).
 //
 // The file is encrypted, opened as the program opens it. The server is the one BENCH_SERVER names
 // (a libpq connection string without a database, its password from the password file), on which
@@ -15,17 +17,24 @@
 // throwaway cluster of its own. In a smoke run (BENCH_SMOKE) the counts are small, 1 and 2
 // programs for a second each, and no cluster is made: the file alone unless BENCH_SERVER is given.
 // DESKS_SECONDS sets the time of each case, DESKS_PROGRAMS the list ("1,4,10,20").
+// DESKS_LINK_MS=2 runs the server's cases through a link that holds every packet 2 ms each way
+// (a company's network; delaylink.h), its delay measured first; the bench itself reads and fills
+// directly. On the server each case also gives the share of the server's samples (its sessions
+// in pg_stat_activity, every 20 ms) that wait on a lock, and the statements they wait in.
 //   bench/desks_bench
+//   DESKS_ENGINES=server DESKS_LINK_MS=2 bench/desks_bench
 //
 // The programs themselves run this bench again: desks_bench --worker ENGINE TARGET PROGRAM
 // START END OUT [DOCUMENTS] works on the file (ENGINE "file", TARGET its path) or the server
 // ("server", TARGET a connection string) from START until END (milliseconds since the epoch) or
 // for DOCUMENTS documents, and writes one line per action to OUT: kind, outcome, milliseconds,
-// the document's note and number, the message of a failure, and "looked up" where a COMMIT whose
-// answer was lost was found saved. desks_bench --fill ENGINE TARGET
-// fills the shop. The soaks start them so too.
+// the document's note and number, the message of a failure, "looked up" where a COMMIT whose
+// answer was lost was found saved, and the round trips. desks_bench --fill ENGINE TARGET fills the
+// shop. The soaks start them so too.
+#include "benchfills.h"
 #include "benchshop.h"
 #include "benchsupport.h"
+#include "delaylink.h"
 #include "owncluster.h"
 
 #include "business/checksequence.h"
@@ -49,7 +58,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 using namespace bench;
@@ -61,6 +72,13 @@ const char* const customer = "100001";
 const int goodsCount = scaled(5000, 300);
 constexpr int linesPerDocument = 5;
 constexpr int maxPrograms = 20;
+
+// The documents of the year before the run: a hundred a day, as a shop's tills and counter make
+// them (DESKS_HISTORY sets another count).
+int historyDocuments() {
+    const QString wanted = qEnvironmentVariable("DESKS_HISTORY");
+    return wanted.isEmpty() ? scaled(36500, 365) : std::max(0, wanted.toInt());
+}
 
 QString operatorOf(int program) {
     return QString("收银%1").arg(program + 1);
@@ -113,6 +131,16 @@ void fillShop() {
             stock << QVariantList{code, warehouse, 1000000, 1000000, shop::costPrice(g), 0};
         }
     }
+    // A year of the shop's sales before the run.
+    ShopYear year;
+    year.documents = historyDocuments();
+    year.lines = linesPerDocument;
+    year.goodsCount = goodsCount;
+    year.warehouse = warehouse;
+    year.customer = customer;
+    year.salesperson = salespersonOf(0).toStdString();
+    year.stock = 1000000;
+    fillShopYear(year);
     tx.commit();
     connection().execScript("analyze");
 }
@@ -125,6 +153,7 @@ struct Action {
     double ms = 0;
     QString note, number, message;
     bool lookedUp = false; // a COMMIT whose answer was lost, found saved
+    qint64 roundTrips = 0;
 };
 
 class Desk {
@@ -154,7 +183,7 @@ private:
         message.replace('\n', ' ').replace('\t', ' ');
         out_ << a.kind << '\t' << (a.ok ? "saved" : "failed") << '\t' << QString::number(a.ms, 'f', 3) << '\t'
              << a.note << '\t' << a.number << '\t' << message << '\t' << (a.lookedUp ? "looked up" : "")
-             << '\n';
+             << '\t' << a.roundTrips << '\n';
         out_.flush();
     }
 
@@ -163,6 +192,7 @@ private:
         QElapsedTimer timer;
         timer.start();
         lookedUpSaved_ = false;
+        const qint64 trips = connection().traffic().roundTrips;
         try {
             work(a);
             a.ok = true;
@@ -175,6 +205,7 @@ private:
         }
         a.ms = timer.nsecsElapsed() / 1e6;
         a.lookedUp = lookedUpSaved_;
+        a.roundTrips = connection().traffic().roundTrips - trips;
         record(a);
         return a.ok;
     }
@@ -359,6 +390,45 @@ int fillOnly(const QStringList& args) {
 
 // ---- the bench ----
 
+// What the server's sessions of the bench's database are doing, looked at again and again: of
+// the looks at a session running a statement, those that wait on a lock (a row's, a transaction's,
+// an advisory key's), by the wait and the statement; and the looks at a session idle inside its
+// transaction (waiting for its program, or for the link).
+struct ServerSamples {
+    int looks = 0, running = 0, locked = 0, idleInTransaction = 0;
+    QMap<QString, int> byWait;
+
+    void look() {
+        const db::ResultSet sessions = connection().select(
+            "select state, coalesce(wait_event_type, ''), coalesce(wait_event, ''), query from "
+            "pg_stat_activity where datname = current_database() and pid <> pg_backend_pid() and "
+            "backend_type = 'client backend'");
+        ++looks;
+        for (int r = 0; r < sessions.recordCount(); ++r) {
+            const QString state = sessions.textAt(r, 0);
+            if (state.startsWith("idle in transaction")) ++idleInTransaction;
+            if (state != "active") continue;
+            ++running;
+            if (sessions.textAt(r, 1) != "Lock") continue;
+            ++locked;
+            ++byWait[sessions.textAt(r, 2) + ": " + sessions.textAt(r, 3).simplified().left(110)];
+        }
+    }
+    void print() const {
+        if (running == 0) return;
+        std::printf("        server: %d looks, %d sessions running a statement, %.0f %% of them waiting on a "
+                    "lock; %d idle in a transaction\n",
+                    looks, running, 100.0 * locked / running, idleInTransaction);
+        QList<std::pair<int, QString>> waits;
+        for (auto it = byWait.begin(); it != byWait.end(); ++it)
+            waits << std::pair(it.value(), it.key());
+        std::sort(waits.begin(), waits.end(), std::greater<>());
+        for (int i = 0; i < std::min<qsizetype>(4, waits.size()); ++i)
+            std::printf("          %4.1f %% %s\n", 100.0 * waits[i].first / running,
+                        qPrintable(waits[i].second));
+    }
+};
+
 struct Case {
     int programs = 0;
     int documents = 0; // booked and checked in the timed window
@@ -367,7 +437,13 @@ struct Case {
     double p50 = 0, p99 = 0;
     int duplicates = 0;
     QString firstFailure;
-    QMap<QString, std::pair<double, int>> byKind; // the time and count of each kind of action
+    struct Kind {
+        double ms = 0;
+        qint64 roundTrips = 0;
+        int count = 0;
+    };
+    QMap<QString, Kind> byKind; // the time, round trips and count of each kind of action
+    ServerSamples samples;
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -390,9 +466,16 @@ Case runCase(const QString& engine, const QString& target, int programs, double 
                         QString::number(end), folder + QString("/desk%1.txt").arg(p)});
         started.push_back(std::move(process));
     }
+    ServerSamples samples;
+    if (engine == "server")
+        while (now() < end) {
+            if (now() >= start) samples.look();
+            QThread::msleep(20);
+        }
     for (auto& process : started)
         process->waitForFinished(int(seconds * 1000) + 600000);
     Case c;
+    c.samples = samples;
     c.programs = programs;
     c.seconds = seconds;
     std::vector<double> waits;
@@ -411,8 +494,9 @@ Case runCase(const QString& engine, const QString& target, int programs, double 
                 continue;
             }
             auto& kind = c.byKind[f.value(0)];
-            kind.first += f.value(2).toDouble();
-            ++kind.second;
+            kind.ms += f.value(2).toDouble();
+            kind.roundTrips += f.value(7).toLongLong();
+            ++kind.count;
             if (f.value(1) != "saved") {
                 ++c.failed;
                 if (c.firstFailure.isEmpty()) c.firstFailure = f.value(0) + ": " + f.value(5);
@@ -468,6 +552,61 @@ private:
     QString server_, name_;
 };
 
+// The value of a key of a connection string of plain key=value words; empty when it has none.
+QString conninfoValue(const QString& conninfo, const QString& key) {
+    for (const QString& word : conninfo.split(' ', Qt::SkipEmptyParts))
+        if (word.startsWith(key + "=")) return word.mid(key.size() + 1);
+    return QString();
+}
+
+// The connection string of the same database through the link on the loopback port. The server's
+// password lines are given for that port too, in a password file of the bench's own (in the
+// folder) that the programs then read.
+QString throughLink(const QString& conninfo, int port, const QString& folder) {
+    QStringList words;
+    for (const QString& word : conninfo.split(' ', Qt::SkipEmptyParts))
+        if (!word.startsWith("host=") && !word.startsWith("port=")) words << word;
+    words << "host=127.0.0.1" << QString("port=%1").arg(port);
+    const QString serverPort = conninfoValue(conninfo, "port");
+    QFile given(qEnvironmentVariable("PGPASSFILE", QDir::homePath() + "/.pgpass"));
+    QFile own(folder + "/pgpass");
+    if (given.open(QIODevice::ReadOnly) && own.open(QIODevice::WriteOnly)) {
+        own.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        for (const QByteArray& line : given.readAll().split('\n')) {
+            QList<QByteArray> fields = line.split(':');
+            if (fields.size() < 5) continue;
+            own.write(line + '\n');
+            if (fields[1] != "*" && fields[1] != serverPort.toUtf8()) continue;
+            fields[0] = "*";
+            fields[1] = QByteArray::number(port);
+            own.write(fields.join(':') + '\n');
+        }
+        own.close();
+        qputenv("PGPASSFILE", QFile::encodeName(own.fileName()));
+    }
+    return words.join(' ');
+}
+
+// The link's delay as a program meets it: the median round trip of a "select 1", directly and
+// through the link.
+void printLinkDelay(const QString& direct, const QString& linked) {
+    auto median = [](const QString& conninfo) {
+        db::Connection c;
+        c.openServer(conninfo, QString());
+        std::vector<double> trips;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            c.select("select 1");
+            trips.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        return percentile(trips, 0.5);
+    };
+    const double straight = median(direct), through = median(linked);
+    std::printf("the link: a select 1 takes %.3f ms directly, %.3f ms through the link (%.3f ms more)\n",
+                straight, through, through - straight);
+}
+
 QList<int> programCounts() {
     QList<int> counts;
     for (const QString& n : qEnvironmentVariable("DESKS_PROGRAMS").split(',', Qt::SkipEmptyParts))
@@ -483,7 +622,7 @@ double caseSeconds() {
 
 // Runs every case on the database the data module is connected to (filled first), each case on
 // a fresh day's worth of documents in the same database.
-std::vector<Case> runEngine(const QString& engine, const QString& target) {
+std::vector<Case> runEngine(const QString& engine, const QString& target, const QString& label) {
     fillShop();
     QTemporaryDir folder;
     std::vector<Case> cases;
@@ -493,15 +632,19 @@ std::vector<Case> runEngine(const QString& engine, const QString& target) {
         std::printf(
             "%-7s %3d programs: %6d documents in %5.1f s  %8.1f documents/s  p50 %7.1f ms  p99 %7.1f ms"
             "  %d failed  %d numbers twice%s%s\n",
-            qPrintable(engine), c.programs, c.documents, c.seconds, c.documents / c.seconds, c.p50, c.p99,
+            qPrintable(label), c.programs, c.documents, c.seconds, c.documents / c.seconds, c.p50, c.p99,
             c.failed, c.duplicates,
             c.firstFailure.isEmpty() ? "" : "  first failure: ", qPrintable(c.firstFailure));
         QStringList means;
         for (auto it = c.byKind.begin(); it != c.byKind.end(); ++it)
-            if (it.value().second > 0 && it.key() != "end")
-                means
-                    << QString("%1 %2 ms").arg(it.key()).arg(it.value().first / it.value().second, 0, 'f', 1);
+            if (it.value().count > 0 && it.key() != "end")
+                means << QString("%1 %2 ms").arg(it.key()).arg(it.value().ms / it.value().count, 0, 'f', 1) +
+                             (engine == "server"
+                                  ? QString(" (%1 round trips)")
+                                        .arg(double(it.value().roundTrips) / it.value().count, 0, 'f', 1)
+                                  : QString());
         std::printf("        mean time of an action: %s\n", qPrintable(means.join(", ")));
+        c.samples.print();
         std::fflush(stdout);
     }
     return cases;
@@ -532,8 +675,9 @@ int main(int argc, char** argv) {
     schema::setProductInfo();
     schema::TF_DataModule dataModule;
     signIn("bench");
-    std::printf("%d goods, %d lines a document, %.1f s a case; the wait is a booking's or a check's\n",
-                goodsCount, linesPerDocument, caseSeconds());
+    std::printf("%d goods, %d lines a document, %.1f s a case, a year of %d documents before; the wait is a "
+                "booking's or a check's\n",
+                goodsCount, linesPerDocument, caseSeconds(), historyDocuments());
 
     bool ok = true;
     std::vector<Case> onFile, onServer;
@@ -541,7 +685,7 @@ int main(int argc, char** argv) {
         QTemporaryDir folder;
         const QString path = folder.path() + "/desks.mdb";
         connection().open(path, benchPassword(true), db::Connection::OpenMode::CreateIfMissing);
-        onFile = runEngine("file", path);
+        onFile = runEngine("file", path, "file");
         connection().close();
         ok = ok && sound(onFile);
     }
@@ -559,7 +703,19 @@ int main(int argc, char** argv) {
         try {
             ServerDatabase database(*server);
             connection().openServer(database.conninfo(), QString());
-            onServer = runEngine("server", database.conninfo());
+            const int linkMs = qEnvironmentVariableIntValue("DESKS_LINK_MS");
+            std::unique_ptr<DelayLink> link;
+            std::unique_ptr<QTemporaryDir> passwords;
+            QString programs = database.conninfo();
+            if (linkMs > 0) {
+                link = std::make_unique<DelayLink>(conninfoValue(*server, "host").toStdString(),
+                                                   conninfoValue(*server, "port").toInt(),
+                                                   std::chrono::milliseconds(linkMs));
+                passwords = std::make_unique<QTemporaryDir>();
+                programs = throughLink(database.conninfo(), link->port(), passwords->path());
+                printLinkDelay(database.conninfo(), programs);
+            }
+            onServer = runEngine("server", programs, linkMs > 0 ? QString("link") : QString("server"));
             connection().close();
             ok = ok && sound(onServer);
         } catch (const db::DbError& error) {
@@ -571,6 +727,6 @@ int main(int argc, char** argv) {
         std::printf("no PostgreSQL server given (BENCH_SERVER) or started: the file alone\n");
     }
     printScaling("file", onFile);
-    printScaling("server", onServer);
+    printScaling(qEnvironmentVariableIntValue("DESKS_LINK_MS") > 0 ? "link" : "server", onServer);
     return ok ? 0 : 1;
 }
