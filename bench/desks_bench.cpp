@@ -623,7 +623,7 @@ double caseSeconds() {
 // Runs every case on the database the data module is connected to (filled first), each case on
 // a fresh day's worth of documents in the same database.
 std::vector<Case> runEngine(const QString& engine, const QString& target, const QString& label) {
-    fillShop();
+    std::printf("%-7s the shop filled in %.1f s\n", qPrintable(label), bench::seconds(fillShop));
     QTemporaryDir folder;
     std::vector<Case> cases;
     for (const int programs : programCounts()) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A local PostgreSQL cluster of our own in a folder, for the tests and for trying the server:
-#   pgcluster.sh start FOLDER [--throwaway]   makes the cluster on first use and starts it
+#   pgcluster.sh start FOLDER [--throwaway] [--listen ADDRESS]
+#                                             makes the cluster on first use and starts it
 #   pgcluster.sh stop FOLDER
 #   pgcluster.sh conninfo FOLDER              the libpq connection string (no password)
 #   pgcluster.sh standby FOLDER PRIMARY       makes FOLDER a synchronous streaming standby of the
@@ -14,11 +15,26 @@
 # is made at random on first use and kept in FOLDER/password and FOLDER/pgpass (owner only).
 # The cluster sorts and compares text bytewise (locale C), as the embedded file does.
 # --throwaway turns durability off (fsync), for a test cluster made anew on each run.
+# --listen also listens on ADDRESS (made with the cluster), and lets in clients of the networks the
+# server's machine is on, with the same password: a test's cluster in a network namespace of its
+# own, reached over a virtual cable.
 set -euo pipefail
 
 action=${1:?usage: pgcluster.sh start|stop|conninfo FOLDER}
 folder=${2:?usage: pgcluster.sh start|stop|conninfo FOLDER}
-throwaway=${3:-}
+throwaway=
+listen=
+options=("${@:3}")
+for ((i = 0; i < ${#options[@]}; i++)); do
+  case "${options[i]}" in
+  --throwaway) throwaway=--throwaway ;;
+  --listen)
+    i=$((i + 1))
+    listen=${options[i]:-}
+    [ -n "$listen" ] || { echo "pgcluster: --listen needs an address" >&2; exit 2; }
+    ;;
+  esac
+done
 bindir=$(pg_config --bindir 2>/dev/null || true)
 for candidate in "$bindir" /usr/lib/postgresql/15/bin /usr/lib/postgresql/*/bin; do
   if [ -n "$candidate" ] && [ -x "$candidate/initdb" ]; then bindir=$candidate; break; fi
@@ -44,7 +60,7 @@ conninfo() { echo "host=$socket port=$(port) user=brenmoor"; }
 # The settings of a new cluster of ours, after initdb's (or the copied primary's) own.
 own_settings() {
   {
-    echo "listen_addresses = '127.0.0.1'"
+    echo "listen_addresses = '127.0.0.1${listen:+,$listen}'"
     echo "port = $(port)"
     echo "unix_socket_directories = '$socket'"
     echo "max_connections = 300"
@@ -119,6 +135,7 @@ start)
       --auth-host=scram-sha-256 --encoding=UTF8 --locale=C >"$folder/initdb.log"
     rm -f "$pwfile"
     own_settings
+    if [ -n "$listen" ]; then echo "host all all samenet scram-sha-256" >>"$data/pg_hba.conf"; fi
     if [ "$throwaway" = "--throwaway" ]; then
       {
         echo "fsync = off"

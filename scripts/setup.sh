@@ -10,7 +10,7 @@ PACKAGES=(
   libssl-dev sqlcipher libsodium-dev libcurl4-openssl-dev postgresql libpq-dev
   libxlsxwriter-dev libzip-dev libzint-dev zlib1g-dev libjpeg-dev
   qt6-multimedia-dev
-  libgtest-dev xvfb xauth xdotool socat fonts-noto-cjk python3 python3-pyftpdlib openssl qt6-translations-l10n poppler-utils openbox x11-utils
+  libgtest-dev xvfb xauth xdotool socat iproute2 fonts-noto-cjk python3 python3-pyftpdlib openssl qt6-translations-l10n poppler-utils openbox x11-utils
 )
 
 missing=()
