@@ -30,7 +30,7 @@
 // for DOCUMENTS documents, and writes one line per action to OUT: kind, outcome, milliseconds,
 // the document's note and number, the message of a failure, "looked up" where a COMMIT whose
 // answer was lost was found saved, and the round trips. desks_bench --fill ENGINE TARGET fills the
-// shop. The soaks start them so too.
+// shop without its year. The soaks start them so too.
 #include "benchfills.h"
 #include "benchshop.h"
 #include "benchsupport.h"
@@ -92,9 +92,9 @@ QString salespersonOf(int program) {
 }
 
 // The shop: every table with its default rows, the goods with their bar codes and a stock row in
-// the warehouse, a salesperson per desk, and the settings of a shop that lets no stock go below
-// zero.
-void fillShop() {
+// the warehouse, a salesperson per desk, the settings of a shop that lets no stock go below zero,
+// and with its year, the year's sales before it.
+void fillShop(bool withYear) {
     createAllTables();
     db::Transaction tx(connection());
     connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2, cs_kp=0, cs_scjh=0, "
@@ -133,7 +133,7 @@ void fillShop() {
     }
     // A year of the shop's sales before the run.
     ShopYear year;
-    year.documents = historyDocuments();
+    year.documents = withYear ? historyDocuments() : 0;
     year.lines = linesPerDocument;
     year.goodsCount = goodsCount;
     year.warehouse = warehouse;
@@ -380,7 +380,8 @@ int fillOnly(const QStringList& args) {
             connection().open(args.value(1), benchPassword(true), db::Connection::OpenMode::CreateIfMissing);
         else
             connection().openServer(args.value(1), QString());
-        fillShop();
+        // The soaks check every ledger row as one of their own: no history before them.
+        fillShop(false);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "the shop could not be filled: %s\n", error.what());
         return 1;
@@ -423,7 +424,7 @@ struct ServerSamples {
         for (auto it = byWait.begin(); it != byWait.end(); ++it)
             waits << std::pair(it.value(), it.key());
         std::sort(waits.begin(), waits.end(), std::greater<>());
-        for (int i = 0; i < std::min<qsizetype>(4, waits.size()); ++i)
+        for (int i = 0; i < std::min<qsizetype>(4, waits.size()) && waits[i].first * 200 >= running; ++i)
             std::printf("          %4.1f %% %s\n", 100.0 * waits[i].first / running,
                         qPrintable(waits[i].second));
     }
@@ -623,7 +624,8 @@ double caseSeconds() {
 // Runs every case on the database the data module is connected to (filled first), each case on
 // a fresh day's worth of documents in the same database.
 std::vector<Case> runEngine(const QString& engine, const QString& target, const QString& label) {
-    std::printf("%-7s the shop filled in %.1f s\n", qPrintable(label), bench::seconds(fillShop));
+    std::printf("%-7s the shop filled in %.1f s\n", qPrintable(label),
+                bench::seconds([] { fillShop(true); }));
     QTemporaryDir folder;
     std::vector<Case> cases;
     for (const int programs : programCounts()) {
