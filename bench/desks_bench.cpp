@@ -588,24 +588,43 @@ QString throughLink(const QString& conninfo, int port, const QString& folder) {
     return words.join(' ');
 }
 
-// The link's delay as a program meets it: the median round trip of a "select 1", directly and
-// through the link.
+// The link's delay as a program meets it: the median time of a "select 1", and of a pipeline of
+// 20 of them sent together in one round trip, directly and through the link. Each way the link
+// holds every chunk its delay from its own arrival: the pipeline too takes one round trip more.
 void printLinkDelay(const QString& direct, const QString& linked) {
-    auto median = [](const QString& conninfo) {
+    struct Times {
+        double one, pipeline;
+        qint64 pipelineTrips;
+    };
+    auto times = [](const QString& conninfo) {
         db::Connection c;
         c.openServer(conninfo, QString());
-        std::vector<double> trips;
-        for (int i = 0; i < 200; ++i) {
+        std::vector<double> ones, pipelines;
+        qint64 trips = 0;
+        for (int i = 0; i < 100; ++i) {
             QElapsedTimer timer;
             timer.start();
             c.select("select 1");
-            trips.push_back(timer.nsecsElapsed() / 1e6);
+            ones.push_back(timer.nsecsElapsed() / 1e6);
+            // Inside a transaction, as a posting pipelines its statements (begun with the first).
+            db::Transaction tx(c);
+            const qint64 before = c.traffic().roundTrips;
+            timer.start();
+            std::vector<std::shared_ptr<db::ResultSet>> later;
+            for (int s = 0; s < 19; ++s)
+                later.push_back(c.selectLater("select 1"));
+            c.select("select 1");
+            pipelines.push_back(timer.nsecsElapsed() / 1e6);
+            trips = c.traffic().roundTrips - before;
         }
-        return percentile(trips, 0.5);
+        return Times{percentile(ones, 0.5), percentile(pipelines, 0.5), trips};
     };
-    const double straight = median(direct), through = median(linked);
-    std::printf("the link: a select 1 takes %.3f ms directly, %.3f ms through the link (%.3f ms more)\n",
-                straight, through, through - straight);
+    const Times straight = times(direct), through = times(linked);
+    std::printf(
+        "the link: a select 1 takes %.3f ms directly, %.3f ms through the link (%.3f ms more); a "
+        "pipeline of 20 in %lld round trip(s) %.3f ms directly, %.3f ms through the link (%.3f ms more)\n",
+        straight.one, through.one, through.one - straight.one, (long long)through.pipelineTrips,
+        straight.pipeline, through.pipeline, through.pipeline - straight.pipeline);
 }
 
 QList<int> programCounts() {
