@@ -232,7 +232,7 @@ struct ShopYear {
     int lines = 5;
     int goodsCount = 5000;
     std::string warehouse = "100001", warehouseName = "主仓库", customer = "100001",
-                customerName = "零售客户";
+                customerName = "普通客户";
     std::string salesperson = "200001", salespersonName = "营业员1", account = "现金";
     std::vector<std::string> cashiers{"收银1", "收银2", "收银3"};
     double stock = 1000000;

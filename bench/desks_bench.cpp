@@ -397,7 +397,7 @@ int fillOnly(const QStringList& args) {
 // transaction (waiting for its program, or for the link).
 struct ServerSamples {
     int looks = 0, running = 0, locked = 0, idleInTransaction = 0;
-    QMap<QString, int> byWait;
+    QMap<QString, int> byWait, byStatement;
 
     void look() {
         const db::ResultSet sessions = connection().select(
@@ -410,7 +410,10 @@ struct ServerSamples {
             if (state.startsWith("idle in transaction")) ++idleInTransaction;
             if (state != "active") continue;
             ++running;
-            if (sessions.textAt(r, 1) != "Lock") continue;
+            if (sessions.textAt(r, 1) != "Lock") {
+                ++byStatement[sessions.textAt(r, 3).simplified().left(110)];
+                continue;
+            }
             ++locked;
             ++byWait[sessions.textAt(r, 2) + ": " + sessions.textAt(r, 3).simplified().left(110)];
         }
@@ -420,13 +423,18 @@ struct ServerSamples {
         std::printf("        server: %d looks, %d sessions running a statement, %.0f %% of them waiting on a "
                     "lock; %d idle in a transaction\n",
                     looks, running, 100.0 * locked / running, idleInTransaction);
-        QList<std::pair<int, QString>> waits;
-        for (auto it = byWait.begin(); it != byWait.end(); ++it)
-            waits << std::pair(it.value(), it.key());
-        std::sort(waits.begin(), waits.end(), std::greater<>());
-        for (int i = 0; i < std::min<qsizetype>(4, waits.size()) && waits[i].first * 200 >= running; ++i)
-            std::printf("          %4.1f %% %s\n", 100.0 * waits[i].first / running,
-                        qPrintable(waits[i].second));
+        // The waits, and the statements running without one, that take a share worth telling.
+        auto printShares = [&](const QMap<QString, int>& counts, const char* head) {
+            QList<std::pair<int, QString>> shares;
+            for (auto it = counts.begin(); it != counts.end(); ++it)
+                shares << std::pair(it.value(), it.key());
+            std::sort(shares.begin(), shares.end(), std::greater<>());
+            for (int i = 0; i < std::min<qsizetype>(4, shares.size()) && shares[i].first * 50 >= running; ++i)
+                std::printf("          %s%4.1f %% %s\n", head, 100.0 * shares[i].first / running,
+                            qPrintable(shares[i].second));
+        };
+        printShares(byWait, "");
+        printShares(byStatement, "running ");
     }
 };
 
