@@ -24,8 +24,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <signal.h>
 #include <thread>
 #include <unistd.h>
@@ -106,6 +109,10 @@ public:
         made_ = made_ && run("ip", {"route", "get", serverAddress_}).second.contains("dev " + here_ + " ");
     }
     ~Cable() {
+        if (mender_.joinable()) {
+            mend();
+            mender_.join();
+        }
         for (const QString& pid :
              run("ip", {"netns", "pids", namespace_}).second.split('\n', Qt::SkipEmptyParts))
             ::kill(pid.toInt(), SIGKILL);
@@ -115,9 +122,30 @@ public:
     bool made() const { return made_; }
     const QString& name() const { return namespace_; }
     const QString& serverAddress() const { return serverAddress_; }
-    // Every packet vanishes, both ways, with no reset.
-    void cut() { inside({"link", "set", there_, "down"}); }
-    void mend() { inside({"link", "set", there_, "up"}); }
+    // Every packet vanishes, both ways, with no reset, until mend() or at most for the time given
+    // (so that a program that waited without bound fails the test rather than hangs it).
+    void cut(int atMostMs) {
+        if (mender_.joinable()) mender_.join();
+        inside({"link", "set", there_, "down"});
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            down_ = true;
+        }
+        mender_ = std::thread([this, atMostMs] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (mended_.wait_for(lock, std::chrono::milliseconds(atMostMs), [&] { return !down_; })) return;
+            lock.unlock();
+            mend();
+        });
+    }
+    void mend() {
+        inside({"link", "set", there_, "up"});
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            down_ = false;
+        }
+        mended_.notify_all();
+    }
 
 private:
     bool inside(const QStringList& arguments) {
@@ -125,6 +153,10 @@ private:
     }
     QString namespace_, here_, there_, hostAddress_, serverAddress_;
     bool made_ = false;
+    std::mutex mutex_;
+    std::condition_variable mended_;
+    bool down_ = false;
+    std::thread mender_;
 };
 
 QString script() {
@@ -265,7 +297,7 @@ TEST_F(SilentLink, ACableThatDropsEveryPacketIsToldWithinSecondsAndTheNextCheckP
     connection().observeStatements([&](const Statement& statement) {
         if (cut || !statement.sql.contains("jxc_goodslist")) return;
         cut = true;
-        cable_->cut();
+        cable_->cut(boundMs + 6000);
         sinceCut.start();
     });
     try {
@@ -293,16 +325,12 @@ TEST_F(SilentLink, ACableThatDropsEveryPacketIsToldWithinSecondsAndTheNextCheckP
     // what became of it: whatever it is told is what the server has.
     addPurchase("CJ2612010003");
     lostProcess = connection().serverProcess();
-    std::thread mending;
     bool cutAtCommit = false;
     connection().setCommitHook([&] {
         if (std::exchange(cutAtCommit, true)) return;
-        cable_->cut();
+        // Back while the program looks up what became of its COMMIT.
+        cable_->cut(boundMs + 500);
         sinceCut.start();
-        mending = std::thread([&] {
-            QThread::msleep(boundMs + 500);
-            cable_->mend();
-        });
     });
     waiting.clear();
     QString told;
@@ -313,7 +341,6 @@ TEST_F(SilentLink, ACableThatDropsEveryPacketIsToldWithinSecondsAndTheNextCheckP
         EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
         told = error.message();
     }
-    if (mending.joinable()) mending.join();
     connection().setCommitHook(nullptr);
     EXPECT_FALSE(waiting.isEmpty()) << "the clerk was not told of the wait";
     awaitGone(lostProcess);
