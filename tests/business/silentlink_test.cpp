@@ -14,6 +14,7 @@
 #include "schema/tablelayouts.h"
 #include "support/bookscheck.h"
 #include "support/fixture.h"
+#include "support/owncluster.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -159,10 +159,6 @@ private:
     std::thread mender_;
 };
 
-QString script() {
-    return QStringLiteral(BRENMOOR_SOURCE_DIR) + "/scripts/pgcluster.sh";
-}
-
 class SilentLink : public testing_support::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -174,41 +170,29 @@ protected:
         if (!cable_->made()) GTEST_SKIP() << "no network namespace with a veth cable could be made here";
         ProgramFolderTest::SetUp();
 
-        // The server in the namespace, listening on its end of the cable.
-        cluster_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/brenmoor-cable-XXXXXX");
-        QFile::setPermissions(cluster_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                    QFileDevice::ExeOther);
-        const auto started =
-            run("ip", {"netns", "exec", cable_->name(), "bash", script(), "start", cluster_->path(),
-                       "--throwaway", "--listen", cable_->serverAddress()});
-        ASSERT_EQ(started.first, 0) << started.second.toStdString();
-        QFile port(cluster_->path() + "/port"), secret(cluster_->path() + "/password");
-        ASSERT_TRUE(port.open(QIODevice::ReadOnly) && secret.open(QIODevice::ReadOnly));
-        port_ = QString::fromUtf8(port.readAll()).trimmed();
-        password_ = QString::fromUtf8(secret.readAll()).trimmed();
-
-        // The account database, made over the server's local socket (not the cable).
-        const QString local = QString("host=%1/socket port=%2 user=brenmoor ").arg(cluster_->path(), port_);
+        // The server in the namespace, listening on its end of the cable; the account database
+        // made over its local socket (not the cable).
+        cluster_ = std::make_unique<testing_support::OwnCluster>(
+            testing_support::OwnCluster::InNamespace{cable_->name(), cable_->serverAddress()});
+        ASSERT_TRUE(cluster_->ready());
         {
             db::Connection maintenance;
-            maintenance.openServer(local + "dbname=postgres", password_);
+            cluster_->open(maintenance);
             maintenance.execScript(
                 "create database jxc template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'");
         }
         {
             schema::TF_DataModule maker;
-            maker.ADOConn.openServer(local + "dbname=jxc", password_);
+            cluster_->open(maker.ADOConn, "dbname=jxc");
             for (const schema::TableLayout& layout : schema::tableLayouts())
                 schema::createTable(layout.name);
         }
-        watcher_.openServer(local + "dbname=jxc", password_);
+        cluster_->open(watcher_, "dbname=jxc");
 
         // The program, reaching the server over the cable.
-        os::InstallSettings::setDatabaseServer(
-            QString("host=%1 port=%2 user=brenmoor dbname=jxc").arg(cable_->serverAddress(), port_));
-        os::InstallSettings::setDatabaseServerPassword(password_);
+        os::InstallSettings::setDatabaseServer(QString("host=%1 port=%2 user=brenmoor dbname=jxc")
+                                                   .arg(cable_->serverAddress(), cluster_->port()));
+        os::InstallSettings::setDatabaseServerPassword(cluster_->password());
         dataModule_ = std::make_unique<schema::TF_DataModule>();
         dataModule_->DataModuleCreate();
         business::session().a_name = "张三";
@@ -223,7 +207,6 @@ protected:
         db::setReconnectWait(60 * 1000);
         dataModule_.reset();
         watcher_.close();
-        if (cluster_) run("bash", {script(), "stop", cluster_->path()});
         cluster_.reset();
         cable_.reset();
         if (folder_) ProgramFolderTest::TearDown();
@@ -266,8 +249,7 @@ protected:
     }
 
     std::unique_ptr<Cable> cable_;
-    std::unique_ptr<QTemporaryDir> cluster_;
-    QString port_, password_;
+    std::unique_ptr<testing_support::OwnCluster> cluster_;
     db::Connection watcher_;
     std::unique_ptr<schema::TF_DataModule> dataModule_;
 };

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <utility>
+
 namespace testing_support {
 
 namespace {
@@ -49,6 +51,11 @@ OwnCluster::OwnCluster(StandbyOf standby) : OwnCluster(EmptyFolder{}) {
     password_ = firstLine(path_ + "/password");
 }
 
+OwnCluster::OwnCluster(InNamespace where) : OwnCluster(EmptyFolder{}) {
+    where_ = std::move(where);
+    start();
+}
+
 OwnCluster::~OwnCluster() {
     stop();
 }
@@ -58,7 +65,8 @@ void OwnCluster::stop() {
 }
 
 void OwnCluster::start() {
-    run({"start", path_, "--throwaway"});
+    run(QStringList{"start", path_, "--throwaway"} +
+        (where_.address.isEmpty() ? QStringList() : QStringList{"--listen", where_.address}));
     if (conninfo_.isEmpty()) {
         conninfo_ = run({"conninfo", path_}).trimmed() + " dbname=postgres";
         password_ = firstLine(path_ + "/password");
@@ -98,7 +106,12 @@ QString OwnCluster::eitherWritable(const OwnCluster& first, const OwnCluster& se
 QString OwnCluster::run(const QStringList& arguments) const {
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script.start("bash", QStringList{QStringLiteral(PGCLUSTER_SCRIPT)} + arguments);
+    const QStringList command = QStringList{"bash", QStringLiteral(PGCLUSTER_SCRIPT)} + arguments;
+    // In a namespace, the server it starts is there.
+    if (where_.space.isEmpty())
+        script.start(command.first(), command.mid(1));
+    else
+        script.start("ip", QStringList{"netns", "exec", where_.space} + command);
     script.waitForFinished(120 * 1000);
     return QString::fromUtf8(script.readAllStandardOutput());
 }

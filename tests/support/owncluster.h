@@ -26,6 +26,12 @@ public:
         const OwnCluster& primary;
     };
     explicit OwnCluster(StandbyOf standby);
+    // A new cluster, started inside the network namespace `space` (the test's own), listening also
+    // on `address` there and letting in clients of that network: reached over a virtual cable.
+    struct InNamespace {
+        QString space, address;
+    };
+    explicit OwnCluster(InNamespace where);
     ~OwnCluster();
     OwnCluster(const OwnCluster&) = delete;
     OwnCluster& operator=(const OwnCluster&) = delete;
@@ -42,6 +48,7 @@ public:
     int serverProcess() const;
     const QString& password() const { return password_; }
     const QString& folder() const { return path_; }
+    QString port() const;
     // Connected to its "postgres" database, with `more` added to the connection string.
     void open(db::Connection& connection, const QString& more = QString()) const;
     // The connection string of `database` that names both servers and takes the one that writes,
@@ -53,10 +60,10 @@ private:
     explicit OwnCluster(EmptyFolder);
     QString run(const QStringList& arguments) const;
     QString socket() const;
-    QString port() const;
 
     QTemporaryDir folder_;
     QString path_;
+    InNamespace where_;
     QString conninfo_;
     QString password_;
 };
