@@ -343,6 +343,8 @@ CheckResult runCheck(const CheckedKind& k, const QString& number, const CheckSte
             return {CheckOutcome::AlreadyChecked, header.number};
         }
         if (header.sharesNumber) throw Refusal(sharedNumberText(header.number));
+        // Named in the message of a check whose COMMIT reply is lost.
+        schema::database().setTransactionSubject(QString("单据 %1").arg(header.number));
         // What the posting moves stays as the stock test finds it until the commit.
         lockDocumentForPosting(k.catalogue, header.number, header.warehouse);
         // A stocktaking of the warehouse and goods saved by another program while the questions
@@ -416,6 +418,7 @@ CheckOutcome checkMoneyBill(const QString& kind, const QString& number, bool atS
             db::Statement("select k_check from jxc_ysyfk_dj where gl_djh=? order by id limit 1", {number}));
         if (row.isEmpty()) throw Refusal("单据" + number + "已不存在，不能审核！");
         if (row.valueAt(0, 0).toInt() != 0) return CheckOutcome::AlreadyChecked;
+        schema::database().setTransactionSubject(QString("单据 %1").arg(number));
         k->post(number);
         tx.commit();
     } catch (const Refusal& refused) {

@@ -287,7 +287,8 @@ void connectDatabase(const QString& fileName) {
     const QString server = os::InstallSettings::databaseServer();
     if (!server.isEmpty()) {
         const int bound = os::InstallSettings::serverAnswerWait() * 1000;
-        db::setServerWaits(std::min(5000, bound), bound, std::max(120 * 1000, 2 * bound));
+        // The notice comes before the bound, also when the bound is set shorter than 5 s.
+        db::setServerWaits(std::min(5000, bound / 2), bound, std::max(120 * 1000, 2 * bound));
     }
     if (server.isEmpty())
         openDataFile(dm.ADOConn, os::programPath("data/" + fileName));

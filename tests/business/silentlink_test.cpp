@@ -330,6 +330,7 @@ TEST_F(SilentLink, ACableThatDropsEveryPacketIsToldWithinSecondsAndTheNextCheckP
     ASSERT_TRUE(told.contains("已重新连接并查明"))
         << "the COMMIT cut off is looked up: " << told.toStdString();
     EXPECT_EQ(outcome, told.contains("已保存") ? "1/1" : "0/0") << told.toStdString();
+    EXPECT_TRUE(told.contains("CJ2612010003")) << "the answer names the document: " << told.toStdString();
     if (outcome == "0/0") {
         EXPECT_EQ(business::checkBill("CJ", "CJ2612010003").outcome, business::CheckOutcome::Posted);
     }
