@@ -224,14 +224,17 @@ QStringList substringIndexStatementsOf(const db::Connection& connection, const Q
     return db::substringIndexStatements(connection, goodsTextIndex());
 }
 
-int pageRoomOf(const QString& table) {
+const QHash<QString, int>& pageRooms() {
     // The cash journal's later rows are mostly those of its one account: each page takes a
     // second version of every row it holds. The other ledgers rewrite one key's rows, spread thinly
     // over their pages.
-    const QString name = table.toLower();
-    if (name == "jxc_xjyh") return 50;
-    if (name == "jxc_goodslist" || name == "jxc_ysyfk" || name == "jxc_fpdjb") return 20;
-    return 0;
+    static const QHash<QString, int> rooms = {
+        {"jxc_xjyh", 50}, {"jxc_goodslist", 20}, {"jxc_ysyfk", 20}, {"jxc_fpdjb", 20}};
+    return rooms;
+}
+
+int pageRoomOf(const QString& table) {
+    return pageRooms().value(table.toLower(), 0);
 }
 
 QStringList indexStatementsOf(const QString& table) {

@@ -36,6 +36,8 @@ QStringList numberGuardNamesOf(const QString& table);
 // ledgers whose running balances every back-dated posting rewrites from its date on; 0 for the
 // others. Like an index it changes no row, only the cost of those rewrites.
 int pageRoomOf(const QString& table);
+// The tables that keep room, with their percent.
+const QHash<QString, int>& pageRooms();
 
 // The index statements of the tables that exist but lack one of their indexes: what a database
 // made before an index was listed needs, after the drops of the indexes a later one replaced.

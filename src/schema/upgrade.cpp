@@ -1236,7 +1236,8 @@ bool laterLayoutMissing() {
             if (!stored.value(table).contains(column.name, Qt::CaseInsensitive)) return true;
     }
     return !stored.value("jxc_crk").contains("jb_id", Qt::CaseInsensitive) ||
-           !missingIndexStatements(database(), stored).isEmpty();
+           !missingIndexStatements(database(), stored).isEmpty() ||
+           !database().tablesShortOfPageRoom(pageRooms()).isEmpty();
 }
 
 // Everything after the dated steps, inside the upgrade's transaction.
@@ -1260,6 +1261,18 @@ void upgradeLaterLayout() {
             "update jxc_crk set jb_id = (select min(b.id) from jxc_poshb b where b.a_name = jxc_crk.a_name "
             "and substr(b.jb_begintime, 1, 10) <= jxc_crk.crk_rq and substr(b.jb_endtime, 1, 10) >= "
             "jxc_crk.crk_rq) where length(crk_rq) <= 10");
+        transaction.commit();
+    }
+    // The ledgers of a server database made before they kept room in their pages get it. Only
+    // the pages written from now on are filled to the new mark; those already full keep their
+    // layout until their rows are written again, which the rewrites of back-dated postings do
+    // bit by bit. Rewriting the tables at once (VACUUM FULL) would lock them against every clerk
+    // for as long as it takes, so it is not done here.
+    const QStringList shortOfRoom = database().tablesShortOfPageRoom(pageRooms());
+    if (!shortOfRoom.isEmpty()) {
+        db::Transaction transaction(database());
+        for (const QString& table : shortOfRoom)
+            database().keepPageRoom(table, pageRoomOf(table));
         transaction.commit();
     }
     // The indexes a database made before they were listed lacks; the dated steps know nothing

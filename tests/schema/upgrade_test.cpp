@@ -4,6 +4,7 @@
 #include "platform/os/installsettings.h"
 #include "schema/creator.h"
 #include "schema/datamodule.h"
+#include "schema/indexes.h"
 #include "schema/tablelayouts.h"
 #include "schema/upgrade.h"
 #include "support/fixture.h"
@@ -493,6 +494,42 @@ TEST_F(UpgradeTest, NumberGuardsComeWhereNoNumberHasTwoHeaders) {
     EXPECT_TRUE(indexExists("ux_xsthd_number"));
     EXPECT_THROW(execSQL("insert into jxc_xsthd (gl_djh, th_status) values ('XT24030610001', 0)"),
                  db::DbError);
+}
+
+// A server database of a release before the ledgers kept room in their pages gets it at the next
+// upgrade run, whatever the stamp; a table given more room by hand keeps it, and a second run
+// finds nothing to do. The file keeps no room: nothing to do there either.
+TEST_F(UpgradeTest, LedgersOfAnEarlierServerDatabaseGetRoomInTheirPages) {
+    const auto options = [&](const QString& table) {
+        return value(QString("select coalesce(array_to_string(reloptions, ','), '') from pg_class where "
+                             "relname = '%1' and relnamespace = cast(current_schema() as regnamespace)")
+                         .arg(table));
+    };
+    QStringList earlier;
+    if (testing_support::onServer()) {
+        ASSERT_EQ(options("jxc_xjyh"), "fillfactor=50") << "a new table keeps its room";
+        for (auto room = pageRooms().begin(); room != pageRooms().end(); ++room) {
+            execSQL(QString("alter table %1 reset (fillfactor)").arg(room.key()));
+            earlier << room.key();
+        }
+        execSQL("alter table jxc_goodslist set (fillfactor = 70)");
+        earlier.removeOne("jxc_goodslist");
+        earlier.sort();
+    }
+    EXPECT_EQ(connection().tablesShortOfPageRoom(pageRooms()), earlier);
+    setStamp(latestUpgradeDate());
+
+    for (int run = 0; run < 2; ++run) {
+        upgrade();
+        EXPECT_EQ(connection().tablesShortOfPageRoom(pageRooms()), QStringList()) << "run " << run;
+        if (!testing_support::onServer()) continue;
+        EXPECT_EQ(options("jxc_xjyh"), "fillfactor=50") << "run " << run;
+        EXPECT_EQ(options("jxc_ysyfk"), "fillfactor=80") << "run " << run;
+        EXPECT_EQ(options("jxc_fpdjb"), "fillfactor=80") << "run " << run;
+        EXPECT_EQ(options("jxc_goodslist"), "fillfactor=70") << "run " << run;
+        EXPECT_EQ(options("jxc_goods"), "") << "run " << run;
+    }
+    EXPECT_EQ(stamp(), latestUpgradeDate());
 }
 
 // A database of a release before holds named their program: its holds keep their rows and gain

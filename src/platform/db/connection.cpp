@@ -5,6 +5,7 @@
 #include "platform/db/error.h"
 #include "platform/db/fileopen.h"
 #include "platform/db/serversession.h"
+#include "platform/db/valuelist.h"
 #include "platform/db/valuetext.h"
 
 #include <QCoreApplication>
@@ -729,9 +730,42 @@ void Connection::setLockTimeout(int milliseconds) {
     if (handle_) sqlite3_busy_timeout(handle_, milliseconds);
 }
 
+namespace {
+// The server fills a page to its fill factor, 10 at the least.
+int fillFactorKeeping(int percent) {
+    return 100 - std::clamp(percent, 0, 90);
+}
+} // namespace
+
 void Connection::keepPageRoom(const QString& table, int percent) {
     if (!server_ || percent <= 0) return;
-    exec(QString("alter table %1 set (fillfactor = %2)").arg(table).arg(100 - std::min(percent, 90)));
+    exec(QString("alter table %1 set (fillfactor = %2)").arg(table).arg(fillFactorKeeping(percent)));
+}
+
+QStringList Connection::tablesShortOfPageRoom(const QHash<QString, int>& percents) {
+    requireOpen("tablesShortOfPageRoom");
+    if (!server_ || percents.isEmpty()) return {};
+    QStringList names;
+    for (auto each = percents.begin(); each != percents.end(); ++each)
+        names << each.key().toLower();
+    // A table without a fill factor of its own fills its pages whole.
+    ResultSet stored = select(Statement(
+        "select c.relname, coalesce((select o.option_value from "
+        "pg_catalog.pg_options_to_table(c.reloptions) o where o.option_name = 'fillfactor'), '100') "
+        "from pg_catalog.pg_class c where c.relkind = 'r' and "
+        "c.relnamespace = cast(current_schema() as regnamespace) and " +
+            textListCondition(*this, "c.relname"),
+        {textListValue(names)}));
+    QStringList shortOfRoom;
+    for (stored.first(); !stored.eof(); stored.next()) {
+        const QString table = stored.text(0);
+        int percent = 0;
+        for (auto each = percents.begin(); each != percents.end(); ++each)
+            if (each.key().compare(table, Qt::CaseInsensitive) == 0) percent = each.value();
+        if (percent > 0 && stored.text(1).toInt() > fillFactorKeeping(percent)) shortOfRoom << table;
+    }
+    shortOfRoom.sort();
+    return shortOfRoom;
 }
 
 void Connection::setCommitHook(std::function<void()> hook) {

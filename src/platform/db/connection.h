@@ -110,6 +110,11 @@ public:
     // (on a server, whose updates write a new version of the row); nothing on the file, whose rows
     // are changed in place.
     void keepPageRoom(const QString& table, int percent);
+    // The tables among `percents` (table and the percent keepPageRoom is given for it) whose pages
+    // keep less room than that: a table made before it was given its room. Read from the
+    // catalogue in one statement; tables that do not exist are left out, and so is every table on
+    // the file, which keeps no room.
+    QStringList tablesShortOfPageRoom(const QHash<QString, int>& percents);
     // The last id a table's numbering gave (none before its first), and moving it on to at least
     // `value`: a table rebuilt from a copy goes on numbering where the old one stopped.
     std::optional<qint64> idSequence(const QString& table);
