@@ -8,15 +8,18 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using db::Connection;
@@ -471,5 +474,126 @@ INSTANTIATE_TEST_SUITE_P(Keys, NewFileRestoreTest,
                                                     ? "SameKey"
                                                     : "OtherKey");
                          });
+
+// The writers' queue of a file, as the system lists its shared memory.
+QString queueObjectOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return QString();
+    return QString("/dev/shm/brenmoor-writers-%1-%2")
+        .arg(qulonglong(status.st_dev), 0, 16)
+        .arg(qulonglong(status.st_ino), 0, 16);
+}
+
+// Another program on the file that takes the writers' turn with a write transaction and stays in
+// it until it is killed; returned once it is in its turn.
+pid_t programInItsTurn(const QString& path) {
+    int channel[2];
+    if (pipe(channel) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        try {
+            Connection conn;
+            conn.open(path, "");
+            db::Transaction tx(conn);
+            conn.exec("insert into jxc_t (t_name) values ('never')");
+            (void)!write(channel[1], "in", 2);
+            for (;;)
+                pause();
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    close(channel[1]);
+    char said[2] = {};
+    const bool inItsTurn = read(channel[0], said, sizeof said) == 2;
+    close(channel[0]);
+    if (!inItsTurn) {
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+void killProgram(pid_t program) {
+    if (program <= 0) return;
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+}
+
+void writeOnce(Connection& conn, const QString& name) {
+    db::Transaction tx(conn);
+    conn.exec({"insert into jxc_t (t_name) values (?)", {name}});
+    tx.commit();
+}
+
+// A program killed in its turn hands it at once to the one waiting behind it, and the last to
+// close the file removes the queue. A program killed as the queue's last user leaves it behind:
+// the next opening of the file makes it afresh and its closing removes it; a file not opened
+// again (deleted, or replaced by a restore) loses it at the next opening of any file, while a
+// queue in use stays.
+TEST(WritersQueueTest, AProgramKilledInItsTurnLeavesNoQueueBehind) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("jxc.mdb");
+    {
+        Connection conn;
+        conn.open(path, "", Connection::OpenMode::CreateIfMissing);
+        conn.exec("create table jxc_t (id integer primary key autoincrement, t_name text)");
+    }
+    const QString queue = queueObjectOf(path);
+    ASSERT_FALSE(queue.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(queue)) << "closed by its only user";
+
+    const pid_t holder = programInItsTurn(path);
+    ASSERT_GT(holder, 0);
+    EXPECT_TRUE(QFileInfo::exists(queue));
+    Connection waiting;
+    waiting.open(path, "");
+    waiting.setLockTimeout(10000);
+    std::thread killer([holder] {
+        usleep(300000);
+        killProgram(holder);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    writeOnce(waiting, "after the kill");
+    const qint64 waitedMs = waited.elapsed();
+    killer.join();
+    EXPECT_GE(waitedMs, 250) << "it waited for the other's turn";
+    EXPECT_LT(waitedMs, 5000) << "the turn came with the kill";
+    waiting.close();
+    EXPECT_FALSE(QFileInfo::exists(queue));
+
+    // Left by the killed program (until any program here opens a file, which may be at once).
+    killProgram(programInItsTurn(path));
+    {
+        Connection next;
+        next.open(path, "");
+        writeOnce(next, "the next opening");
+    }
+    EXPECT_FALSE(QFileInfo::exists(queue));
+
+    const QString other = dir.filePath("other.mdb");
+    Connection inUse;
+    inUse.open(other, "", Connection::OpenMode::CreateIfMissing);
+    inUse.exec("create table jxc_t (id integer primary key autoincrement, t_name text)");
+    const QString otherQueue = queueObjectOf(other);
+    killProgram(programInItsTurn(path));
+    {
+        Connection elsewhere;
+        elsewhere.open(dir.filePath("third.mdb"), "", Connection::OpenMode::CreateIfMissing);
+    }
+    EXPECT_FALSE(QFileInfo::exists(queue)) << "nobody held it";
+    EXPECT_TRUE(QFileInfo::exists(otherQueue)) << "a queue in use stays";
+    writeOnce(inUse, "still queued");
+    inUse.close();
+    EXPECT_FALSE(QFileInfo::exists(otherQueue));
+
+    Connection check;
+    check.open(path, "");
+    EXPECT_EQ(check.select("select group_concat(t_name, '|') from jxc_t").value(0).toString(),
+              "after the kill|the next opening");
+}
 
 } // namespace

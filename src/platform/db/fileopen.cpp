@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QVector>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
@@ -127,9 +129,57 @@ struct WriterQueue::Shared {
     pthread_mutex_t turn;
 };
 
+// Who may do what with a queue's object, by the lock each holds on it (flock, per open object, so
+// that two connections of one process count as two users):
+// - a user holds it shared from its attach to its detach, and touches the mutex only then;
+// - the mutex is made, and the object removed, only under the exclusive lock, which no user's
+//   lock allows: nobody is inside the mutex then but processes that have died;
+// - whoever gets a lock checks that the object still has its name (a closer may have removed it
+//   between the opening and the lock) and otherwise opens the name again.
+// So a program killed anywhere leaves nothing that holds the others up: a robust mutex hands its
+// turn on, a queue left half made or by its last user is made afresh by the next that finds it
+// alone, and one whose file is never opened again (a database deleted, or replaced by a restore)
+// is removed by the next program that opens any file.
+
 namespace {
 constexpr quint32 queueMaking = 1;
 constexpr quint32 queueMade = 0x42574d31; // "BWM1"
+constexpr char queuePrefix[] = "brenmoor-writers-";
+// Where the system keeps its shared memory objects under their names.
+constexpr char sharedMemoryFolder[] = "/dev/shm";
+
+int lockObject(int descriptor, int operation) {
+    int rc = 0;
+    do
+        rc = ::flock(descriptor, operation);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+// Still under its name: an object removed keeps no link.
+bool stillNamed(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && status.st_nlink > 0;
+}
+
+// Removes the queue objects of this user that nobody holds: left by a program killed as their
+// last user. One being opened at this moment is held as soon as its opener's lock comes, and the
+// opener then finds it removed and opens its name again.
+void removeAbandonedQueues() {
+    DIR* folder = ::opendir(sharedMemoryFolder);
+    if (!folder) return;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (::strncmp(entry->d_name, queuePrefix, sizeof(queuePrefix) - 1) != 0) continue;
+        const QByteArray name = QByteArray("/") + entry->d_name;
+        const int descriptor = ::shm_open(name.constData(), O_RDWR | O_CLOEXEC, 0600);
+        if (descriptor < 0) continue; // another user's, or gone meanwhile
+        if (lockObject(descriptor, LOCK_EX | LOCK_NB) == 0 && stillNamed(descriptor))
+            ::shm_unlink(name.constData());
+        ::close(descriptor);
+    }
+    ::closedir(folder);
+}
+
 } // namespace
 
 WriterQueue::~WriterQueue() {
@@ -139,51 +189,68 @@ WriterQueue::~WriterQueue() {
 void WriterQueue::attach(const FileIdentity& file) {
     detach();
     if (!file.exists) return;
+    removeAbandonedQueues();
     // Named by the file's device and inode: the programs of one file meet in it, and a file put in
-    // its place (a restore) gets a queue of its own. Readable by this user only.
-    name_ =
-        "/brenmoor-writers-" + QByteArray::number(file.device, 16) + '-' + QByteArray::number(file.inode, 16);
-    const int descriptor = ::shm_open(name_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0) return;
-    // Each user holds the object shared, so that the last one to leave removes it.
-    if (::flock(descriptor, LOCK_SH) != 0) {
-        ::close(descriptor);
+    // its place (a restore) gets a queue of its own. A new file that takes a deleted one's inode
+    // can find that file's queue only once no program has the deleted file open (the inode is free
+    // only then): nobody uses the queue, and it is made afresh. Readable by this user only.
+    name_ = QByteArray("/") + queuePrefix + QByteArray::number(file.device, 16) + '-' +
+            QByteArray::number(file.inode, 16);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int descriptor = ::shm_open(name_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor < 0) return;
+        // Alone with it: it is made afresh, whatever an earlier user left in it.
+        const bool alone = lockObject(descriptor, LOCK_EX | LOCK_NB) == 0;
+        if (!alone && lockObject(descriptor, LOCK_SH) != 0) {
+            ::close(descriptor);
+            return;
+        }
+        if (!stillNamed(descriptor)) {
+            ::close(descriptor);
+            continue;
+        }
+        struct stat status {};
+        bool ok = ::fstat(descriptor, &status) == 0 &&
+                  (status.st_size >= off_t(sizeof(Shared)) || ::ftruncate(descriptor, sizeof(Shared)) == 0);
+        void* mapped = ok ? ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0)
+                          : MAP_FAILED;
+        if (mapped == MAP_FAILED) {
+            ::close(descriptor);
+            return;
+        }
+        auto* shared = static_cast<Shared*>(mapped);
+        if (alone) {
+            pthread_mutexattr_t attributes;
+            pthread_mutexattr_init(&attributes);
+            pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+            // A writer that ends without leaving (killed) hands the turn on.
+            pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+            ok = pthread_mutex_init(&shared->turn, &attributes) == 0;
+            pthread_mutexattr_destroy(&attributes);
+            __atomic_store_n(&shared->state, ok ? queueMade : queueMaking, __ATOMIC_RELEASE);
+            // From exclusive to shared the lock is let go for a moment: another may make the
+            // queue afresh meanwhile (nobody is in it), or remove it, which the look below sees.
+            ok = ok && lockObject(descriptor, LOCK_SH) == 0;
+            if (ok && !stillNamed(descriptor)) {
+                ::munmap(mapped, sizeof(Shared));
+                ::close(descriptor);
+                continue;
+            }
+        }
+        // A release that made the queue under the shared lock may still be making it.
+        for (int look = 0;
+             ok && look < 1000 && __atomic_load_n(&shared->state, __ATOMIC_ACQUIRE) != queueMade; ++look)
+            ::usleep(1000);
+        ok = ok && __atomic_load_n(&shared->state, __ATOMIC_ACQUIRE) == queueMade;
+        if (!ok) {
+            ::munmap(mapped, sizeof(Shared));
+            ::close(descriptor);
+            return;
+        }
+        shared_ = shared;
+        descriptor_ = descriptor;
         return;
     }
-    struct stat status {};
-    bool ok = ::fstat(descriptor, &status) == 0 &&
-              (status.st_size >= off_t(sizeof(Shared)) || ::ftruncate(descriptor, sizeof(Shared)) == 0);
-    void* mapped =
-        ok ? ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0) : MAP_FAILED;
-    if (mapped == MAP_FAILED) {
-        ::close(descriptor);
-        return;
-    }
-    auto* shared = static_cast<Shared*>(mapped);
-    // The first user makes the mutex; the others wait a moment for it.
-    quint32 fresh = 0;
-    if (__atomic_compare_exchange_n(&shared->state, &fresh, queueMaking, false, __ATOMIC_ACQ_REL,
-                                    __ATOMIC_ACQUIRE)) {
-        pthread_mutexattr_t attributes;
-        pthread_mutexattr_init(&attributes);
-        pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
-        // A writer that ends without leaving (killed) hands the turn on.
-        pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
-        ok = pthread_mutex_init(&shared->turn, &attributes) == 0;
-        pthread_mutexattr_destroy(&attributes);
-        __atomic_store_n(&shared->state, ok ? queueMade : queueMaking, __ATOMIC_RELEASE);
-    }
-    for (int look = 0; ok && look < 1000 && __atomic_load_n(&shared->state, __ATOMIC_ACQUIRE) == queueMaking;
-         ++look)
-        ::usleep(1000);
-    ok = ok && __atomic_load_n(&shared->state, __ATOMIC_ACQUIRE) == queueMade;
-    if (!ok) {
-        ::munmap(mapped, sizeof(Shared));
-        ::close(descriptor);
-        return;
-    }
-    shared_ = shared;
-    descriptor_ = descriptor;
 }
 
 void WriterQueue::detach() {
@@ -191,8 +258,10 @@ void WriterQueue::detach() {
     if (shared_) ::munmap(shared_, sizeof(Shared));
     shared_ = nullptr;
     if (descriptor_ >= 0) {
-        // The last user removes the queue (a user that opens it meanwhile makes a new one).
-        if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) ::shm_unlink(name_.constData());
+        // The last user removes the queue, unless another removed it (and a new one may have
+        // its name) while the shared lock was let go for the exclusive one.
+        if (lockObject(descriptor_, LOCK_EX | LOCK_NB) == 0 && stillNamed(descriptor_))
+            ::shm_unlink(name_.constData());
         ::close(descriptor_);
     }
     descriptor_ = -1;
