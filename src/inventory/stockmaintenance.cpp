@@ -9,13 +9,17 @@
 #include "forms/conditions.h"
 #include "forms/warehouses.h"
 #include "platform/db/resultset.h"
+#include "platform/db/valuelist.h"
 #include "platform/db/valuetext.h"
 #include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
 
+#include <QHash>
+#include <QMap>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <cmath>
-#include <optional>
 
 namespace inventory {
 
@@ -135,71 +139,91 @@ void refreshGoodsStock(const QString& goods) {
                                           {goods, goods}));
 }
 
-// The adjusting ledger row that makes the pair's balance the stock.
-void appendSyncRow(const CheckedPair& pair, double stock) {
+// The adjusting ledger row that makes the pair's balance the stock; none when it is already.
+QVector<business::ColumnValue> syncRowOf(const CheckedPair& pair, double stock) {
     const double difference = business::roundQuantity(stock - pair.balance);
-    if (difference == 0) return;
+    if (difference == 0) return {};
     const QString today = business::todayText();
     const double cost = business::roundAmount(business::getCostAtDate(pair.goods, pair.warehouse, today));
     const business::GoodsInfo info = business::goodsInfo(pair.goods);
     const double amount = business::roundTotal(cost * difference);
-    business::appendRow("jxc_goodslist", {{"gl_flag", "qc"},
-                                          {"gl_djh", ""},
-                                          {"u_name", ""},
-                                          {"ghs_sn", ""},
-                                          {"gl_fdmc", ""},
-                                          {"gl_checker", ""},
-                                          {"gl_kdrq", today},
-                                          {"gl_chkrq", today},
-                                          {"g_sn", pair.goods},
-                                          {"g_name", info.name},
-                                          {"g_jm", info.mnemonic},
-                                          {"dw_name", info.unit},
-                                          {"gg_name", info.sizeModel},
-                                          {"color_name", info.colour},
-                                          {"gl_dj", cost},
-                                          {"gl_pjjj", cost},
-                                          {"gl_taxdj", cost},
-                                          {"gl_sl", difference},
-                                          {"gl_sysl", difference},
-                                          {"gl_zje", amount},
-                                          {"gl_je", amount},
-                                          {"gl_lr", 0},
-                                          {"gl_dqkc", 0},
-                                          {"gl_tax", 0},
-                                          {"gl_taxje", 0},
-                                          {"gl_lsj", 0},
-                                          {"gl_dzl", 1},
-                                          {"a_name", business::session().a_name},
-                                          {"ck_sn", pair.warehouse},
-                                          {"ck_name", pair.warehouseName},
-                                          {"ghs_name", "同步"},
-                                          {"gl_sqsl", pair.balance},
-                                          {"gl_sqje", pair.balanceValue},
-                                          {"gl_kc", stock},
-                                          {"gl_kczje", business::roundTotal(cost * stock)},
-                                          {"gl_note", "库存同步"}});
+    return {{"gl_flag", "qc"},
+            {"gl_djh", ""},
+            {"u_name", ""},
+            {"ghs_sn", ""},
+            {"gl_fdmc", ""},
+            {"gl_checker", ""},
+            {"gl_kdrq", today},
+            {"gl_chkrq", today},
+            {"g_sn", pair.goods},
+            {"g_name", info.name},
+            {"g_jm", info.mnemonic},
+            {"dw_name", info.unit},
+            {"gg_name", info.sizeModel},
+            {"color_name", info.colour},
+            {"gl_dj", cost},
+            {"gl_pjjj", cost},
+            {"gl_taxdj", cost},
+            {"gl_sl", difference},
+            {"gl_sysl", difference},
+            {"gl_zje", amount},
+            {"gl_je", amount},
+            {"gl_lr", 0},
+            {"gl_dqkc", 0},
+            {"gl_tax", 0},
+            {"gl_taxje", 0},
+            {"gl_lsj", 0},
+            {"gl_dzl", 1},
+            {"a_name", business::session().a_name},
+            {"ck_sn", pair.warehouse},
+            {"ck_name", pair.warehouseName},
+            {"ghs_name", "同步"},
+            {"gl_sqsl", pair.balance},
+            {"gl_sqje", pair.balanceValue},
+            {"gl_kc", stock},
+            {"gl_kczje", business::roundTotal(cost * stock)},
+            {"gl_note", "库存同步"}};
 }
 
-} // namespace
+using PairKey = QPair<QString, QString>; // goods, warehouse
 
-namespace {
-
-// The pair as it stands now, read under its stock-row lock: the listed figures may be minutes old,
-// and a till may have sold since. Without a stock row or ledger row the pair is left alone.
-std::optional<CheckedPair> freshPair(const CheckedPair& listed) {
-    const db::ResultSet found = schema::database().select(db::Statement(
-        "select k.kc_sl, k.kc_zsl, l.gl_kc, l.gl_kczje from jxc_kcsp k inner join jxc_goodslist l on "
-        "l.id=(select b.id from jxc_goodslist b where b.g_sn=k.g_sn and b.ck_sn=k.ck_sn order by b.gl_kdrq "
-        "desc, b.id desc limit 1) where k.g_sn=? and k.ck_sn=? order by k.id limit 1",
-        {listed.goods, listed.warehouse}));
-    if (found.isEmpty()) return std::nullopt;
-    CheckedPair pair = listed;
-    pair.physical = found.valueAt(0, 0).toDouble();
-    pair.book = found.valueAt(0, 1).toDouble();
-    pair.balance = found.valueAt(0, 2).toDouble();
-    pair.balanceValue = found.valueAt(0, 3).toDouble();
-    return pair;
+// The listed pairs as they stand now, read under their stock-row locks in one statement for the
+// whole list: the listed figures may be minutes old, and a till may have sold since. A pair
+// without a stock row or ledger row is left out (and so left alone); a pair listed twice (it has
+// two stock rows) comes once, from its first stock row.
+QVector<CheckedPair> freshPairs(const QVector<CheckedPair>& listed) {
+    db::Connection& db = schema::database();
+    QVector<QVariantList> keys;
+    QSet<PairKey> seen;
+    for (const CheckedPair& pair : listed)
+        if (!seen.contains({pair.goods, pair.warehouse})) {
+            seen.insert({pair.goods, pair.warehouse});
+            keys.push_back({pair.goods, pair.warehouse});
+        }
+    if (keys.isEmpty()) return {};
+    const db::RowList list = db::rowList(db, {db::ListType::Text, db::ListType::Text}, keys);
+    const db::ResultSet found = db.select(db::Statement(
+        "select v.column1, v.column2, k.kc_sl, k.kc_zsl, l.gl_kc, l.gl_kczje from (" + list.select +
+            ") v inner join jxc_kcsp k on k.id=(select min(s.id) from jxc_kcsp s where s.g_sn=v.column1 and "
+            "s.ck_sn=v.column2) inner join jxc_goodslist l on l.id=(select b.id from jxc_goodslist b where "
+            "b.g_sn=k.g_sn and b.ck_sn=k.ck_sn order by b.gl_kdrq desc, b.id desc limit 1)",
+        list.values));
+    QHash<PairKey, int> rowOf;
+    for (int r = 0; r < found.recordCount(); ++r)
+        rowOf.insert({found.textAt(r, 0), found.textAt(r, 1)}, r);
+    QVector<CheckedPair> pairs;
+    for (const CheckedPair& pair : listed) {
+        const auto row = rowOf.constFind({pair.goods, pair.warehouse});
+        if (row == rowOf.constEnd()) continue;
+        CheckedPair fresh = pair;
+        fresh.physical = found.valueAt(*row, 2).toDouble();
+        fresh.book = found.valueAt(*row, 3).toDouble();
+        fresh.balance = found.valueAt(*row, 4).toDouble();
+        fresh.balanceValue = found.valueAt(*row, 5).toDouble();
+        pairs.push_back(fresh);
+        rowOf.remove({pair.goods, pair.warehouse});
+    }
+    return pairs;
 }
 
 } // namespace
@@ -214,24 +238,39 @@ void synchroniseStock(const QVector<CheckedPair>& pairs, int direction, bool sep
     business::StockTotalsScope totals;
     const QString setPair = "update jxc_kcsp set %1 where g_sn=? and ck_sn=?";
     if (!separateStep && direction == 1) db.exec(db::Statement("update jxc_kcsp set kc_zsl=kc_sl"));
-    for (const CheckedPair& listed : pairs) {
-        const std::optional<CheckedPair> fresh = freshPair(listed);
-        if (!fresh) continue;
-        const CheckedPair& pair = *fresh;
-        const bool physicalMoves = (!separateStep && direction == 0) || (separateStep && direction == 3);
-        if (physicalMoves) business::noteStockRowChange(pair.goods, pair.warehouse);
+    const QVector<CheckedPair> freshList = freshPairs(pairs);
+    const bool physicalMoves = (!separateStep && direction == 0) || (separateStep && direction == 3);
+    if (physicalMoves) {
+        // Noted before any of them changes, a warehouse's pairs in one read.
+        QMap<QString, QStringList> goodsByWarehouse;
+        for (const CheckedPair& pair : freshList)
+            goodsByWarehouse[pair.warehouse] << pair.goods;
+        for (auto each = goodsByWarehouse.cbegin(); each != goodsByWarehouse.cend(); ++each)
+            business::noteStockRowChanges(each.value(), each.key());
+    }
+    if (direction == 1) {
+        // The ledger follows the stock (the physical stock, which the book stock has just taken, or
+        // the book stock): one adjusting row a pair, all of them in one statement.
+        QStringList goods;
+        for (const CheckedPair& pair : freshList)
+            if (!goods.contains(pair.goods)) goods << pair.goods;
+        const business::GoodsInfoReads goodsRead(goods);
+        QVector<QVector<business::ColumnValue>> rows;
+        for (const CheckedPair& pair : freshList)
+            if (QVector<business::ColumnValue> row =
+                    syncRowOf(pair, separateStep ? pair.book : pair.physical);
+                !row.isEmpty())
+                rows.push_back(std::move(row));
+        business::appendRows("jxc_goodslist", rows);
+    }
+    for (const CheckedPair& pair : freshList) {
         if (!separateStep && direction == 0) {
             db.exec(db::Statement(setPair.arg("kc_sl=?, kc_zsl=?"),
                                   {pair.balance, pair.balance, pair.goods, pair.warehouse}));
             refreshGoodsStock(pair.goods);
-        } else if (!separateStep && direction == 1) {
-            // The book stock has just become the physical stock; the ledger follows that value.
-            appendSyncRow(pair, pair.physical);
         } else if (separateStep && direction == 0) {
             db.exec(db::Statement(setPair.arg("kc_zsl=?"), {pair.balance, pair.goods, pair.warehouse}));
             refreshGoodsStock(pair.goods);
-        } else if (separateStep && direction == 1) {
-            appendSyncRow(pair, pair.book);
         } else if (separateStep && direction == 2) {
             db.exec(db::Statement(setPair.arg("kc_zsl=?"), {pair.physical, pair.goods, pair.warehouse}));
         } else if (separateStep && direction == 3) {

@@ -11,6 +11,10 @@
 #include "support/secondprogram.h"
 
 #include <QComboBox>
+#include <QPair>
+#include <QVector>
+#include <algorithm>
+#include <tuple>
 
 // The recalculation and the synchronisation on books that postings wrote, over three months: the
 // books must balance after each (every month row at its month's end stock included), a
@@ -60,16 +64,26 @@ protected:
     }
     void purchase(const QString& number, const QString& date, const QString& goods, double quantity,
                   double price) {
+        purchase(number, date, W1, {{goods, quantity}}, price);
+    }
+    // A purchase of several lines (goods and quantity), all at one price.
+    void purchase(const QString& number, const QString& date, const QString& warehouse,
+                  const QVector<QPair<QString, double>>& lines, double price) {
+        double total = 0;
+        for (const auto& [goods, quantity] : lines)
+            total += quantity * price;
         exec(
             "insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_yhje, "
             "j_hkje, j_th, j_fpno, j_fpje, j_yf, j_bzf, j_yffs, j_status, j_jsfs, j_kmmc) values (?, "
             "'100001', ?, ?, ?, ?, '100001', '', 'admin', 0, 0, 0, '', 0, 0, 0, '', 0, 1, '现金')",
-            {number, W1, date, quantity * price, quantity * price});
-        exec("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxdj, "
-             "jh_taxje, "
-             "jh_dzl, jh_bz, jh_rksl, jh_qxsl, a_name) values (?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 1, '', ?, 0, "
-             "'admin')",
-             {number, goods, quantity, quantity, price, quantity * price, quantity * price, price, quantity});
+            {number, warehouse, date, total, total});
+        for (const auto& [goods, quantity] : lines)
+            exec(
+                "insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_zje, jh_je, jh_tax, jh_taxdj, "
+                "jh_taxje, jh_dzl, jh_bz, jh_rksl, jh_qxsl, a_name) values (?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 1, "
+                "'', ?, 0, 'admin')",
+                {number, goods, quantity, quantity, price, quantity * price, quantity * price, price,
+                 quantity});
     }
     void sale(const QString& number, const QString& date, const QString& goods, double quantity) {
         exec(
@@ -210,6 +224,87 @@ TEST_P(SynchronisationAfterASale, ActsOnThePairAsItStandsAndTheBooksBalance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, SynchronisationAfterASale, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("TheLedgerReplacesTheStock")
+                                                    : std::string("TheStockReplacesTheLedger");
+                         });
+
+// A long list: a few hundred pairs in two warehouses, the same goods in both with figures of their
+// own, some found and some lost by hand. The list is read again at once, inside the
+// synchronisation's transaction, and every pair ends at its own figure.
+class SynchronisationOfALongList : public MaintainedBooks, public testing::WithParamInterface<int> {};
+
+TEST_P(SynchronisationOfALongList, EveryPairEndsAtItsOwnFigure) {
+    const int direction = GetParam();
+    const char* const W2 = "100002";
+    const int goodsCount = 150;
+    QVector<QPair<QString, double>> first, second;
+    for (int i = 0; i < goodsCount; ++i) {
+        const QString code = QString("L%1").arg(i, 3, 10, QChar('0'));
+        addGoods(code, "长单商品", "", 2);
+        first.push_back({code, double(i % 7 + 1)});
+        second.push_back({code, 2});
+    }
+    purchase("CJ24030110001", "2024-03-01", W1, first, 2);
+    posted("CJ24030110001");
+    purchase("CJ24030210001", "2024-03-02", W2, second, 2);
+    posted("CJ24030210001");
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Found and lost by hand: the stock and its month row move, the ledger does not.
+    QStringList expected;
+    double movedW1 = 0, movedW2 = 0;
+    for (int i = 0; i < goodsCount; ++i) {
+        const double inW1 = i % 3 == 0 ? 2 : i % 3 == 1 ? -1 : 0;
+        const double inW2 = i % 3 == 0 ? -1 : i % 3 == 2 ? 1 : 0;
+        for (const auto& [warehouse, moved, bought] :
+             {std::tuple{W1, inW1, first[i].second}, std::tuple{W2, inW2, second[i].second}}) {
+            if (moved != 0)
+                exec("update jxc_kcsp set kc_sl=kc_sl+?, kc_zsl=kc_zsl+? where g_sn=? and ck_sn=?",
+                     {moved, moved, first[i].first, warehouse});
+            expected << first[i].first + "|" + warehouse + "|" +
+                            QString::number(direction == 0 ? bought : bought + moved);
+        }
+        movedW1 += inW1;
+        movedW2 += inW2;
+    }
+    for (const auto& [warehouse, moved] : {std::pair{W1, movedW1}, std::pair{W2, movedW2}})
+        exec("update jxc_kcjs set js_sl=js_sl+?, js_zje=js_zje+? where ck_sn=? and js_rq='2024-03'",
+             {moved, moved * 2, warehouse});
+
+    auto& check = *ui::FormRegistry::instance().formAs<inventory::TF_kccx_Hd>("TF_kccx_Hd");
+    check.runActivation();
+    ASSERT_EQ(check.listedPairs().size(), goodsCount * 4 / 3);
+    QStringList sent;
+    modals_.onShow("TF_Kccx_Tb", [&](QDialog& dialog) {
+        auto& sync = static_cast<inventory::TF_Kccx_Tb&>(dialog);
+        sync.comDirection->setCurrentIndex(direction);
+        messages_.answer(true);
+        connection().observeStatements([&sent](const db::Statement& statement) { sent << statement.sql; });
+        sync.btnSaveClick();
+        connection().observeStatements({});
+    });
+    check.btnSyncClick();
+    EXPECT_EQ(messages_.texts().last(), "同步完成！");
+    EXPECT_TRUE(check.listedPairs().isEmpty()) << check.listedPairs().size() << " pairs still differ";
+
+    EXPECT_EQ(rowsOf("select g_sn, ck_sn, kc_sl from jxc_kcsp where g_sn like 'L%' order by g_sn, ck_sn"),
+              expected);
+    EXPECT_EQ(testing_support::booksFaults(connection()), QStringList());
+    // The pairs are read again together, not one select a pair, and the list after it in a handful
+    // of reads; the ledger's adjusting rows go in one statement. Each pair's cost is still read by
+    // itself.
+    const qsizetype reads =
+        std::count_if(sent.begin(), sent.end(), [](const QString& sql) { return sql.startsWith("select"); });
+    const qsizetype ledgerInserts = std::count_if(sent.begin(), sent.end(), [](const QString& sql) {
+        return sql.startsWith("insert into jxc_goodslist");
+    });
+    const qsizetype pairCount = goodsCount * 4 / 3;
+    EXPECT_LE(reads, (direction == 0 ? 0 : pairCount) + 20) << sent.join("\n").toStdString();
+    EXPECT_EQ(ledgerInserts, direction == 0 ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, SynchronisationOfALongList, testing::Values(0, 1),
                          [](const testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? std::string("TheLedgerReplacesTheStock")
                                                     : std::string("TheStockReplacesTheLedger");
