@@ -550,7 +550,6 @@ TEST(WritersQueueTest, AProgramKilledInItsTurnLeavesNoQueueBehind) {
     EXPECT_TRUE(QFileInfo::exists(queue));
     Connection waiting;
     waiting.open(path, "");
-    waiting.setLockTimeout(10000);
     std::thread killer([holder] {
         usleep(300000);
         killProgram(holder);
@@ -594,6 +593,49 @@ TEST(WritersQueueTest, AProgramKilledInItsTurnLeavesNoQueueBehind) {
     check.open(path, "");
     EXPECT_EQ(check.select("select group_concat(t_name, '|') from jxc_t").value(0).toString(),
               "after the kill|the next opening");
+}
+
+// Programs that open and close the file all the time while the others write: no opening waits
+// for long or loses its write, and when the last closes no queue is left.
+TEST(WritersQueueTest, ProgramsComingAndGoingLoseNoWriteAndLeaveNoQueue) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("jxc.mdb");
+    {
+        Connection conn;
+        conn.open(path, "", Connection::OpenMode::CreateIfMissing);
+        conn.exec("create table jxc_t (id integer primary key autoincrement, t_name text)");
+    }
+    const QString queue = queueObjectOf(path);
+    constexpr int programs = 4, rounds = 40;
+    QVector<pid_t> started;
+    for (int program = 0; program < programs; ++program) {
+        const pid_t child = fork();
+        if (child == 0) {
+            int failed = 0;
+            for (int round = 0; round < rounds; ++round) {
+                try {
+                    Connection conn;
+                    conn.open(path, "");
+                    writeOnce(conn, QString("p%1").arg(program));
+                } catch (...) {
+                    ++failed;
+                }
+            }
+            _exit(failed);
+        }
+        started << child;
+    }
+    for (const pid_t child : started) {
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "failed writes: " << WEXITSTATUS(status);
+    }
+    EXPECT_FALSE(QFileInfo::exists(queue));
+    Connection check;
+    check.open(path, "");
+    EXPECT_EQ(rowsOf(check, "jxc_t"), programs * rounds);
 }
 
 } // namespace
