@@ -1263,11 +1263,12 @@ void upgradeLaterLayout() {
             "jxc_crk.crk_rq) where length(crk_rq) <= 10");
         transaction.commit();
     }
-    // The ledgers of a server database made before they kept room in their pages get it. Only
-    // the pages written from now on are filled to the new mark; those already full keep their
-    // layout until their rows are written again, which the rewrites of back-dated postings do
-    // bit by bit. Rewriting the tables at once (VACUUM FULL) would lock them against every clerk
-    // for as long as it takes, so it is not done here.
+    // The ledgers of a server database made before they kept room in their pages get it. The
+    // setting's lock lets the clerks read and write meanwhile. Only the pages written from now on
+    // are filled to the new mark; those already full keep their layout until their rows are
+    // written again, which the rewrites of back-dated postings do bit by bit. Rewriting the tables
+    // at once (VACUUM FULL) would lock them against every clerk for as long as it takes, so it is
+    // not done here.
     const QStringList shortOfRoom = database().tablesShortOfPageRoom(pageRooms());
     if (!shortOfRoom.isEmpty()) {
         db::Transaction transaction(database());

@@ -59,7 +59,10 @@ public:
     WriterQueue(const WriterQueue&) = delete;
     WriterQueue& operator=(const WriterQueue&) = delete;
 
+    // Joins the file's queue, made afresh when nobody uses it; first removes every queue of any
+    // file that nobody uses (left by a program killed as its last user).
     void attach(const FileIdentity& file);
+    // Leaves it; the last user removes it.
     void detach();
     // Waits up to timeoutMs for the turn; false when it did not come in time (or there is no queue).
     bool enter(int timeoutMs);
