@@ -133,12 +133,6 @@ QStringList syncDirections(bool separateStep) {
 
 namespace {
 
-void refreshGoodsStock(const QString& goods) {
-    schema::database().exec(db::Statement("update jxc_goods set g_kc=coalesce((select sum(k.kc_sl) from "
-                                          "jxc_kcsp k where k.g_sn=?), 0) where g_sn=?",
-                                          {goods, goods}));
-}
-
 // The adjusting ledger row that makes the pair's balance the stock; none when it is already.
 QVector<business::ColumnValue> syncRowOf(const CheckedPair& pair, double stock) {
     const double difference = business::roundQuantity(stock - pair.balance);
@@ -236,7 +230,6 @@ void synchroniseStock(const QVector<CheckedPair>& pairs, int direction, bool sep
     db::takeWriteLocks(db, locks);
     // The month rows move by what the synchronisation changes, as a posting's do.
     business::StockTotalsScope totals;
-    const QString setPair = "update jxc_kcsp set %1 where g_sn=? and ck_sn=?";
     if (!separateStep && direction == 1) db.exec(db::Statement("update jxc_kcsp set kc_zsl=kc_sl"));
     const QVector<CheckedPair> freshList = freshPairs(pairs);
     const bool physicalMoves = (!separateStep && direction == 0) || (separateStep && direction == 3);
@@ -263,21 +256,36 @@ void synchroniseStock(const QVector<CheckedPair>& pairs, int direction, bool sep
                 rows.push_back(std::move(row));
         business::appendRows("jxc_goodslist", rows);
     }
-    for (const CheckedPair& pair : freshList) {
-        if (!separateStep && direction == 0) {
-            db.exec(db::Statement(setPair.arg("kc_sl=?, kc_zsl=?"),
-                                  {pair.balance, pair.balance, pair.goods, pair.warehouse}));
-            refreshGoodsStock(pair.goods);
-        } else if (separateStep && direction == 0) {
-            db.exec(db::Statement(setPair.arg("kc_zsl=?"), {pair.balance, pair.goods, pair.warehouse}));
-            refreshGoodsStock(pair.goods);
-        } else if (separateStep && direction == 2) {
-            db.exec(db::Statement(setPair.arg("kc_zsl=?"), {pair.physical, pair.goods, pair.warehouse}));
-        } else if (separateStep && direction == 3) {
-            db.exec(db::Statement(setPair.arg("kc_sl=?"), {pair.book, pair.goods, pair.warehouse}));
-            refreshGoodsStock(pair.goods);
+    // A stock column (or two) takes one of each pair's figures: every pair in one statement, and
+    // the goods' totals after it in another.
+    const auto setStock = [&](const QString& columns, double CheckedPair::*figure, bool refreshGoods) {
+        QVector<QVariantList> rows;
+        QStringList goods;
+        for (const CheckedPair& pair : freshList) {
+            rows.push_back({pair.goods, pair.warehouse, pair.*figure});
+            if (!goods.contains(pair.goods)) goods << pair.goods;
         }
-    }
+        if (rows.isEmpty()) return;
+        using enum db::ListType;
+        const db::RowList list = db::rowList(db, {Text, Text, Real}, rows);
+        db.exec(
+            db::Statement("update jxc_kcsp set " + columns + " from (" + list.select +
+                              ") fresh where jxc_kcsp.g_sn=fresh.column1 and jxc_kcsp.ck_sn=fresh.column2",
+                          list.values));
+        if (refreshGoods)
+            db.exec(db::Statement("update jxc_goods set g_kc=coalesce((select sum(k.kc_sl) from jxc_kcsp k "
+                                  "where k.g_sn=jxc_goods.g_sn), 0) where " +
+                                      db::textListCondition(db, "g_sn"),
+                                  {db::textListValue(goods)}));
+    };
+    if (!separateStep && direction == 0)
+        setStock("kc_sl=fresh.column3, kc_zsl=fresh.column3", &CheckedPair::balance, true);
+    else if (separateStep && direction == 0)
+        setStock("kc_zsl=fresh.column3", &CheckedPair::balance, true);
+    else if (separateStep && direction == 2)
+        setStock("kc_zsl=fresh.column3", &CheckedPair::physical, false);
+    else if (separateStep && direction == 3)
+        setStock("kc_sl=fresh.column3", &CheckedPair::book, true);
     totals.finish();
 }
 

@@ -291,16 +291,14 @@ TEST_P(SynchronisationOfALongList, EveryPairEndsAtItsOwnFigure) {
     EXPECT_EQ(rowsOf("select g_sn, ck_sn, kc_sl from jxc_kcsp where g_sn like 'L%' order by g_sn, ck_sn"),
               expected);
     EXPECT_EQ(testing_support::booksFaults(connection()), QStringList());
-    // The pairs are read again together, not one select a pair, and the list after it in a handful
-    // of reads; the ledger's adjusting rows go in one statement. Each pair's cost is still read by
-    // itself.
-    const qsizetype reads =
-        std::count_if(sent.begin(), sent.end(), [](const QString& sql) { return sql.startsWith("select"); });
+    // The pairs are read again together and written together (the ledger's adjusting rows in one
+    // statement), the list after it in a handful of reads, whatever the number of pairs; only each
+    // adjusting row's cost is still read by itself.
     const qsizetype ledgerInserts = std::count_if(sent.begin(), sent.end(), [](const QString& sql) {
         return sql.startsWith("insert into jxc_goodslist");
     });
     const qsizetype pairCount = goodsCount * 4 / 3;
-    EXPECT_LE(reads, (direction == 0 ? 0 : pairCount) + 20) << sent.join("\n").toStdString();
+    EXPECT_LE(sent.size(), (direction == 0 ? 0 : pairCount) + 30) << sent.join("\n").toStdString();
     EXPECT_EQ(ledgerInserts, direction == 0 ? 0 : 1);
 }
 

@@ -8,6 +8,7 @@
 #include "inventory/kccx_js.h"
 #include "inventory/kccx_tb.h"
 #include "inventory/stockmaintenance.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/combo.h"
 #include "platform/ui/grid.h"
 
@@ -121,6 +122,35 @@ TEST_F(StockMaintenance, TheCheckListsDriftAndTheSyncBringsTheLedgerToTheStock) 
     // The recalculation keeps the sync row and counts it.
     inventory::recalculateStock("2024-01-01", "-1");
     EXPECT_EQ(text("select gl_kc from jxc_goodslist where ghs_name='同步'"), "11");
+}
+
+// With the separate stock step each of the four directions sets its own figure of every pair of
+// the list; a pair listed twice (as one with two stock rows is) acts once.
+TEST_F(StockMaintenance, EachDirectionOfTheSeparateStepSetsItsFigureOfEveryPair) {
+    for (const auto& [warehouse, quantity] : {std::pair{W1, 10.0}, std::pair{W2, 4.0}})
+        business::recalcStockLedger(row("qc", warehouse, "2024-01-01", quantity, quantity * 4, "期初建账"),
+                                    false);
+    stock(W1, 8, 12, 4);
+    stock(W2, 3, 5, 4);
+    const inventory::CheckedPair inW1{"A", W1, "主仓库"}, inW2{"A", W2, "配料仓库"};
+    struct Case {
+        int direction;
+        QStringList pairs; // warehouse|physical|book|ledger balance
+        const char* goodsStock;
+    };
+    for (const Case& c :
+         {Case{0, {"100001|8|10|10", "100002|3|4|4"}, "11"}, Case{1, {"100001|8|12|12", "100002|3|5|5"}, "0"},
+          Case{2, {"100001|8|8|10", "100002|3|3|4"}, "0"},
+          Case{3, {"100001|12|12|10", "100002|5|5|4"}, "17"}}) {
+        SCOPED_TRACE(inventory::syncDirections(true).at(c.direction).toStdString());
+        db::Transaction tx(connection()); // left without its commit: each case starts alike
+        inventory::synchroniseStock({inW1, inW2, inW1}, c.direction, true);
+        EXPECT_EQ(rowsOf("select k.ck_sn, k.kc_sl, k.kc_zsl, (select l.gl_kc from jxc_goodslist l where "
+                         "l.g_sn=k.g_sn and l.ck_sn=k.ck_sn order by l.gl_kdrq desc, l.id desc limit 1) from "
+                         "jxc_kcsp k order by k.ck_sn"),
+                  c.pairs);
+        EXPECT_EQ(text("select g_kc from jxc_goods where g_sn='A'"), c.goodsStock);
+    }
 }
 
 TEST_F(StockMaintenance, TheQueryWeighsTheWarehousesAndTheCostEditSetsOnePair) {
