@@ -97,9 +97,8 @@ void TF_Wfcx::declareViews() {
     addView("产品统计", timedDetail);
     addView("材料统计", timedDetail);
     // Every tab but the receipts prints and exports an empty listing too.
-    for (int index :
-         {int(WfBills), int(WfSummary), int(WfDetails), int(WtBills), int(WtSummary), int(WtDetails),
-          int(DeptProducts), int(DeptMaterials), int(ProcessorProducts), int(ProcessorMaterials)})
+    for (int index : {int(WfBills), int(WfSummary), int(WfDetails), int(WtBills), int(WtSummary), int(WtDetails),
+                      int(DeptProducts), int(DeptMaterials), int(ProcessorProducts), int(ProcessorMaterials)})
         view(index).printsEmpty = view(index).exportsEmpty = true;
     tabs_ << groupViews("外发加工情况", {WfBills, WfSummary, WfDetails})
           << groupViews("外发收货情况", {WsBills, WsOpenSummary, WsOpenDetails})

@@ -191,8 +191,7 @@ void TF_Wfjg_Sele::setPlxx() {
         column->setTextColour([this](int row) {
             if (!Q_Plxx.isOpen() || row >= Q_Plxx.recordCount()) return QColor();
             const db::ResultSet& rows = Q_Plxx.data();
-            return rows.valueAt(row, rows.columnIndex("short_stock")).toInt() == 1 ? QColor(Qt::red)
-                                                                                   : QColor();
+            return rows.valueAt(row, rows.columnIndex("short_stock")).toInt() == 1 ? QColor(Qt::red) : QColor();
         });
 }
 
