@@ -34,7 +34,8 @@ QString todayText() {
 
 // The second program's window of the kind, step after step at the same moment as the first's:
 // the number its entry page proposes, taken with a hold of its own, P picked under it through
-// the kind's rules and the document saved pending. Gives the numbers it saved under.
+// the kind's rules and the document saved pending. Gives each document's proposed and saved
+// number.
 QString takeNumbersInStep(const QStringList& arguments) {
     const QString folder = arguments.at(0);
     const QString prefix = arguments.at(1);
@@ -74,7 +75,7 @@ QString takeNumbersInStep(const QStringList& arguments) {
         }
         business::releaseHolds(holder.key);
         tx.commit();
-        numbers << number;
+        numbers << proposed + " " + number;
     }
     return numbers.join(',');
 }
@@ -251,12 +252,17 @@ TEST_P(PickerNumbers, TwoProgramsPickingAtTheSameMomentSaveEachDocumentUnderANum
     const QStringList theirs = other.answer.split(',');
     ASSERT_EQ(theirs.size(), steps);
     QSet<QString> numbers(mine.begin(), mine.end());
-    for (const QString& number : theirs)
-        numbers.insert(number);
+    for (const QString& document : theirs) {
+        const QStringList proposedSaved = document.split(' ');
+        numbers.insert(proposedSaved.at(1));
+        moved += proposedSaved.at(0) != proposedSaved.at(1);
+    }
     std::cout << "[ figures  ] " << prefix.toStdString() << ": " << 2 * steps
               << " documents at two programs, " << moved << " moved from the number shown, "
               << 2 * steps - numbers.size() << " numbers given twice\n";
     EXPECT_EQ(numbers.size(), 2 * steps);
+    // The two proposed the same number at the same moment: one of them moved on.
+    EXPECT_GT(moved, 0);
     EXPECT_EQ(sharedNumbers(lines), "0");
     for (const QString& number : mine) {
         EXPECT_EQ(
