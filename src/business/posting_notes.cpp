@@ -445,8 +445,7 @@ bool uncheckNote(NoteSide side, const QString& number) {
         return false;
     }
     const auto stocktakingLock = [&] {
-        QString lock = checkStocktakingAfter(number);
-        if (lock == "ok") lock = checkStocktakingAfter(number, header.warehouse, header.date);
+        const QString lock = checkStocktakingAfter(number);
         return lock == "ok" ? QString() : lock;
     };
     if (const QString lock = stocktakingLock(); !lock.isEmpty()) {

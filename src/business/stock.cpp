@@ -735,8 +735,19 @@ QString checkStocktakingAfter(const QString& billNo) {
         "and p.gl_kdrq>=d.gl_kdrq where d.gl_djh=? and p.gl_flag='pd' and p.id>(select max(m.id) from "
         "jxc_goodslist m where m.gl_djh=?) order by p.id limit 1",
         {billNo, billNo}));
-    if (stocktaking.isEmpty()) return "ok";
-    return stocktakingAfterText(billNo, stocktaking.textAt(0, 0));
+    if (!stocktaking.isEmpty()) return stocktakingAfterText(billNo, stocktaking.textAt(0, 0));
+    // A document that moves the stock of its warehouse without stock-ledger rows (receipt and
+    // issue notes, processed receipts) stands under a count of that warehouse dated on or after it.
+    const DocumentKind* kind = documentKind(billNo);
+    if (!kind || !kind->movesStock || kind->warehouse.isEmpty() || kind->date.isEmpty() ||
+        kind->header.isEmpty() || kind->header == "jxc_kcpd" || lastLedgerRowOf(billNo) != 0)
+        return "ok";
+    const db::ResultSet header = schema::database().select(
+        db::Statement(QString("select %1, %2 from %3 where %4=? order by id limit 1")
+                          .arg(kind->warehouse, kind->date, kind->header, kind->number),
+                      {billNo}));
+    if (header.isEmpty()) return "ok";
+    return checkStocktakingAfter(billNo, header.textAt(0, 0), header.textAt(0, 1).left(10));
 }
 
 QString checkStocktakingAfter(const QString& billNo, const QString& warehouse, const QString& date) {

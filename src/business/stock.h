@@ -87,10 +87,12 @@ QString checkLaterStocktaking(const QString& billNo, const QString& billDate, co
 // billNo names the document in the message.
 QString checkLaterStocktaking(const QString& billNo, const QString& billDate, const QString& warehouse,
                               const db::Statement& goods);
-// Before a document's check is cancelled.
+// Before a document's check is cancelled: a later count of any warehouse and goods of its
+// stock-ledger rows, or, for a document that moves stock without them, the next overload for
+// its header's warehouse and date.
 QString checkStocktakingAfter(const QString& billNo);
-// The same for a document that writes no stock-ledger row (goods receipt and issue notes): a
-// checked stocktaking of its warehouse holding one of its goods, dated on or after its date.
+// A checked stocktaking of the warehouse holding one of the document's goods, dated on or after
+// the date.
 QString checkStocktakingAfter(const QString& billNo, const QString& warehouse, const QString& date);
 
 // The id of the document's last stock-ledger row, 0 when it has none: rows written after it, of

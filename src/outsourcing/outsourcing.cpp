@@ -174,8 +174,8 @@ db::Statement pickerProductsCondition(const QString& number, const QString& type
         "exists (select 1 from jxc_plxx p where p.g_sn=g.g_sn) and coalesce(g.g_jy, 0)=0 and g.g_sn<>? and " +
             typeCondition(type) +
             " and not exists (select 1 from jxc_tempspxf t where t.g_sn=g.g_sn and t.a_name=?) "
-            "and not exists (select 1 from jxc_wfjgd w where w.g_sn=g.g_sn and w.gl_djh=?)",
-        {business::reservedGoodsCode, workKey(), number});
+            "and not exists (select 1 from jxc_wfjgd w where w.g_sn=g.g_sn and w.gl_djh=? and w.a_name=?)",
+        {business::reservedGoodsCode, workKey(), number, operatorName()});
 }
 
 db::Statement stagedProductsStatement() {
@@ -197,25 +197,21 @@ void deleteStagedProduct(qlonglong stagingId) {
     tx.commit();
 }
 
-QString confirmStaging(const QString& number, const QString& date) {
+void confirmStaging(const QString& number) {
     db::Transaction tx(database());
-    QString target = number;
-    if (business::billNoExists("jxc_wfjgd", "gl_djh", number))
-        target = business::getNextBillNoByDate("jxc_wfjgd", "gl_djh", "WF", date);
     database().exec(db::Statement("insert into jxc_wfjgd (gl_djh, g_sn, wf_sl, wf_cb, wf_zcb, wf_dj, "
                                   "wf_yfje, wf_wcrq, wf_zzdh, wf_shsl, "
                                   "wf_sfje, a_name) select ?, g_sn, ts_sl, ts_dzl, ts_zhdj, ts_dj, ts_zje, "
                                   "t_ph, t_ddh, 0, 0, ? from "
                                   "jxc_tempspxf where a_name=? order by id",
-                                  {target, operatorName(), workKey()}));
+                                  {number, operatorName(), workKey()}));
     database().exec(db::Statement(
         "insert into jxc_wfjgdpl (gl_djh, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, pl_note, ck_sn, "
         "a_name) select ?, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, pl_note, ck_sn, ? from "
         "jxc_scjgdpltmp where a_name=? order by id",
-        {target, operatorName(), workKey()}));
+        {number, operatorName(), workKey()}));
     business::clearOperatorTemp();
     tx.commit();
-    return target;
 }
 
 void deleteEntryRow(qlonglong rowId) {

@@ -54,16 +54,17 @@ enum class MaterialsTarget { Order, Staging };
 void setScjgdpl(const QString& number, double quantity, const QString& product, MaterialsTarget target);
 
 // The picker's products: goods with a bill, active, not reserved, of the types ("成品", "半成品",
-// or both when empty), neither staged by the operator nor on the order; as a condition over
+// or both when empty), neither staged by the operator nor on the order under entry (the operator's
+// rows of the number: another program may have taken the number shown); as a condition over
 // jxc_goods g.
 db::Statement pickerProductsCondition(const QString& number, const QString& type);
 // The operator's staged products with their names, newest first.
 db::Statement stagedProductsStatement();
 void deleteStagedProduct(qlonglong stagingId);
 // The picker's confirmation: the operator's staged products and materials become rows of the
-// order under entry and the staging is emptied. When another operator holds rows under the
-// number, the rows go under the next number of the date; returns the number used.
-QString confirmStaging(const QString& number, const QString& date);
+// order under the number and the staging is emptied. The number is the entry window's, taken
+// with its hold (DocumentEntryPage::numberForNewLines), so no other operator writes under it.
+void confirmStaging(const QString& number);
 
 // An unsaved row and its materials (the operator's).
 void deleteEntryRow(qlonglong rowId);

@@ -46,8 +46,8 @@ db::Statement receivableRowsCondition(const QString& number, const QString& proc
         "coalesce(w.wf_shsl, 0)<coalesce(w.wf_sl, 0) and w.ghs_sn=? and w.de_sn=? and w.wf_status is not "
         "null "
         "and not exists (select 1 from jxc_tempspxf t where t.g_sn=w.g_sn and t.a_name=?) and not exists "
-        "(select 1 from jxc_wfshd s where s.gl_djh=? and s.g_sn=w.g_sn)",
-        {processor, department, workKey(), number});
+        "(select 1 from jxc_wfshd s where s.gl_djh=? and s.g_sn=w.g_sn and s.a_name=?)",
+        {processor, department, workKey(), number, operatorName()});
 }
 
 OrderRow orderRow(const QString& orderNumber, const QString& product) {
@@ -106,11 +106,8 @@ void deleteStagedReceiptLine(qlonglong stagingId) {
     tx.commit();
 }
 
-QString confirmReceiptStaging(const QString& number, const QString& date) {
+void confirmReceiptStaging(const QString& number) {
     db::Transaction tx(database());
-    QString target = number;
-    if (business::billNoExists("jxc_wfshd", "gl_djh", number))
-        target = business::getNextBillNoByDate("jxc_wfshd", "gl_djh", "WS", date);
     const db::ResultSet staged = database().select(db::Statement(
         "select g_sn, coalesce(ts_sl, 0), coalesce(ts_dj, 0), coalesce(ts_zje, 0), t_ph from jxc_tempspxf "
         "where a_name=? order by id",
@@ -122,12 +119,11 @@ QString confirmReceiptStaging(const QString& number, const QString& date) {
             db::Statement("insert into jxc_wfshd (gl_djh, g_sn, ws_sl, ws_dj, ws_yfje, ws_sfje, gl_djh2, "
                           "a_name) values (?, "
                           "?, ?, ?, ?, ?, ?, ?)",
-                          {target, staged.textAt(r, 0), quantity, price, lineTotal(quantity * price),
+                          {number, staged.textAt(r, 0), quantity, price, lineTotal(quantity * price),
                            staged.valueAt(r, 3).toDouble(), staged.textAt(r, 4), operatorName()}));
     }
     business::clearOperatorTemp();
     tx.commit();
-    return target;
 }
 
 ReceiptTotals receiptTotals(const QString& number) {

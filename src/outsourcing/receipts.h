@@ -12,8 +12,9 @@ namespace outsourcing {
 // Every write here is one transaction.
 
 // The order rows the picker offers: not fully received, of the processor and the department,
-// whether their order is checked or not, and neither staged by the operator nor on the receipt;
-// as a condition over jxc_wfjgd w joined with jxc_goods g.
+// whether their order is checked or not, and neither staged by the operator nor on the receipt
+// under entry (the operator's lines of the number); as a condition over jxc_wfjgd w joined with
+// jxc_goods g.
 db::Statement receivableRowsCondition(const QString& number, const QString& processor,
                                       const QString& department);
 extern const char* const receivableRowsColumns;
@@ -54,10 +55,9 @@ void writeReceiptLine(const ReceiptLineWrite& line);
 // The operator's staged lines with the product names, newest first.
 db::Statement stagedReceiptLinesStatement();
 void deleteStagedReceiptLine(qlonglong stagingId);
-// The picker's confirmation: the operator's staged lines become lines of the receipt under
-// entry and the staging is emptied. When another operator holds lines under the number, the
-// lines go under the next number of the date; returns the number used.
-QString confirmReceiptStaging(const QString& number, const QString& date);
+// The picker's confirmation: the operator's staged lines become lines of the receipt under the
+// number and the staging is emptied. The number is the entry window's, taken with its hold.
+void confirmReceiptStaging(const QString& number);
 
 // The sums of the amount due and paid over every line of the number.
 struct ReceiptTotals {

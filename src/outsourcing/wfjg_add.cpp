@@ -102,7 +102,6 @@ void TF_Wfjg_Add::setListSource() {
 void TF_Wfjg_Add::FormActivate() {
     TF_Wfjg* form = orderForm();
     number_ = form ? form->billNo() : QString();
-    date_ = form ? form->billDate().toString("yyyy-MM-dd") : QString();
     rAll->setChecked(true);
     searchBox()->clear();
     beginStaging(16);
@@ -118,9 +117,14 @@ void TF_Wfjg_Add::btnSeleClick() {
 
 void TF_Wfjg_Add::btnOKClick() {
     TF_Wfjg* form = orderForm();
-    if (number_.isEmpty()) return;
-    const QString used = confirmStaging(number_, date_);
-    if (form) form->pickerConfirmed(used);
+    if (!form || number_.isEmpty()) return;
+    if (stagedCount() > 0) {
+        // The window's own number with its hold: a second add keeps it, another window's lines
+        // under the number shown send these to a number of their own.
+        const QString number = form->numberForNewLines();
+        confirmStaging(number);
+        form->pickerConfirmed(number);
+    }
     closeConfirmed();
 }
 

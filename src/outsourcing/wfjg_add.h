@@ -38,7 +38,6 @@ private:
     void setListSource() override;
 
     QString number_;
-    QString date_;
 };
 
 } // namespace outsourcing

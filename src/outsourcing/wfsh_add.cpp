@@ -92,7 +92,6 @@ void TF_Wfsh_Add::setListSource() {
 void TF_Wfsh_Add::FormActivate() {
     TF_Wfsh* form = receiptForm();
     number_ = form ? form->billNo() : QString();
-    date_ = form ? form->billDate().toString("yyyy-MM-dd") : QString();
     processor_ = form ? form->supplierCode() : QString();
     department_ = form ? form->departmentCode() : QString();
     // The keyword stays from the picker's last use.
@@ -104,9 +103,13 @@ void TF_Wfsh_Add::btnSeleClick() {
 }
 
 void TF_Wfsh_Add::btnOKClick() {
-    if (number_.isEmpty()) return;
-    const QString used = confirmReceiptStaging(number_, date_);
-    if (TF_Wfsh* form = receiptForm()) form->pickerConfirmed(used);
+    TF_Wfsh* form = receiptForm();
+    if (!form || number_.isEmpty()) return;
+    if (stagedCount() > 0) {
+        const QString number = form->numberForNewLines();
+        confirmReceiptStaging(number);
+        form->pickerConfirmed(number);
+    }
     closeConfirmed();
 }
 

@@ -31,7 +31,6 @@ private:
     void setListSource() override;
 
     QString number_;
-    QString date_;
     QString processor_;
     QString department_;
 };

@@ -1,5 +1,6 @@
 #include "production/cpjg_add.h"
 
+#include "business/refusal.h"
 #include "business/session.h"
 #include "forms/columns.h"
 #include "platform/ui/formregistry.h"
@@ -76,7 +77,7 @@ void TF_Cpjg_Add::setListSource() {
     ui::PagedFetch::Source source;
     source.columns = "g.id, g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_lx, g.g_pjjj, g.g_kc";
     source.from = "jxc_goods g";
-    source.where = pickerProductsCondition(target_.number, chosenTypes());
+    source.where = pickerProductsCondition(target_.number, chosenTypes(), target_.entry);
     source.key = "g.id";
     source.order = "g.g_jgpl desc, g.g_sn";
     source.sortable = {{"g_sn", "g.g_sn"}, {"g_name", "g.g_name"}, {"g_kc", "g.g_kc"}};
@@ -120,8 +121,18 @@ void TF_Cpjg_Add::btnOKClick() {
         ui::showRefusal("没有可以写入产品的生产加工单！");
         return;
     }
-    const QString used = confirmStaging(target_.number, target_.date, target_.entry);
-    if (form && target_.entry) form->pickerConfirmed(used);
+    if (stagedCount() > 0) {
+        try {
+            // The entry's lines go under the window's own number with its hold.
+            const QString number = form && target_.entry ? form->numberForNewLines() : target_.number;
+            confirmStaging(number);
+            if (form && target_.entry) form->pickerConfirmed(number);
+        } catch (const business::Refusal& refused) {
+            // The pending order was checked or deleted meanwhile: the staged products stay.
+            ui::showRefusal(refused.message());
+            return;
+        }
+    }
     closeConfirmed();
 }
 

@@ -118,18 +118,26 @@ db::Statement materialPreviewStatement(const QString& product, double quantity) 
         {quantity, quantity, product});
 }
 
-db::Statement pickerProductsCondition(const QString& number, ProductTypes types) {
-    return db::Statement(
+db::Statement pickerProductsCondition(const QString& number, ProductTypes types, bool entry) {
+    db::Statement condition(
         "exists (select 1 from jxc_plxx p where p.g_sn=g.g_sn) and coalesce(g.g_jy, 0)=0 and "
         "g.g_sn<>? and " +
             typesCondition(types) +
             " and not exists (select 1 from jxc_tempspxf t where t.g_sn=g.g_sn and t.a_name=?) "
-            "and not exists (select 1 from jxc_scjgdlb l where l.g_sn=g.g_sn and l.gl_djh=?)",
+            "and not exists (select 1 from jxc_scjgdlb l where l.g_sn=g.g_sn and l.gl_djh=?",
         {business::reservedGoodsCode, workKey(), number});
+    // The entry's lines are the operator's: another program may have taken the number shown.
+    if (entry) {
+        condition.sql += " and l.a_name=?";
+        condition.bind(operatorName());
+    }
+    condition.sql += ")";
+    return condition;
 }
 
-db::Statement pickerProductsStatement(const QString& number, ProductTypes types, const QString& classCode) {
-    const db::Statement condition = pickerProductsCondition(number, types);
+db::Statement pickerProductsStatement(const QString& number, ProductTypes types, const QString& classCode,
+                                      bool entry) {
+    const db::Statement condition = pickerProductsCondition(number, types, entry);
     db::Statement select(
         "select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.g_lx, g.color_name, g.g_kc, "
         "g.g_pjjj from jxc_goods g where " +
@@ -259,11 +267,11 @@ void deleteStagedProduct(qlonglong stagingId) {
     tx.commit();
 }
 
-QString confirmStaging(const QString& number, const QString& date, bool newDocument) {
+void confirmStaging(const QString& number) {
     db::Transaction tx(database());
-    QString target = number;
-    if (newDocument && business::billNoExists("jxc_scjgdlb", "gl_djh", number))
-        target = business::getNextBillNoByDate("jxc_scjgdlb", "gl_djh", "JG", date);
+    // A pending order may have been checked or deleted by another program while the picker was
+    // open: its lines are its posting's.
+    business::requirePendingIfSaved(*business::documentKind("JG"), number);
     const bool separate = separateReceipts();
     database().exec(db::Statement(
         QString(
@@ -271,17 +279,16 @@ QString confirmStaging(const QString& number, const QString& date, bool newDocum
             "jg_zzdh) select ?, g_sn, ts_sl, ts_dj, ts_zje, ?, 0, ghs_sn, %1, t_ddh from jxc_tempspxf "
             "where a_name=? order by id")
             .arg(separate ? "0" : "ts_sl"),
-        {target, operatorName(), workKey()}));
+        {number, operatorName(), workKey()}));
     database().exec(db::Statement(
         QString(
             "insert into jxc_scjgdpl (gl_djh, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, pl_note, "
             "ck_sn, pl_flag, a_name, jg_rksl) select ?, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, "
             "pl_note, ck_sn, pl_flag, ?, %1 from jxc_scjgdpltmp where a_name=? order by id")
             .arg(separate ? "0" : "pl_zsl"),
-        {target, operatorName(), workKey()}));
+        {number, operatorName(), workKey()}));
     business::clearOperatorTemp();
     tx.commit();
-    return target;
 }
 
 void deleteProductLine(qlonglong lineId) {

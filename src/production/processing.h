@@ -29,11 +29,12 @@ void expandBillOfMaterials(const QString& number, double quantity, const QString
 db::Statement materialPreviewStatement(const QString& product, double quantity);
 
 // The picker's products: goods with a bill, not forbidden nor reserved, of the types, neither
-// staged by the operator nor already on the order, most processed first; with a class code only
-// that class.
-db::Statement pickerProductsStatement(const QString& number, ProductTypes types, const QString& classCode);
+// staged by the operator nor already on the order (for the order under entry, the operator's
+// lines of the number), most processed first; with a class code only that class.
+db::Statement pickerProductsStatement(const QString& number, ProductTypes types, const QString& classCode,
+                                      bool entry = true);
 // The same list's condition over jxc_goods g, for a paged fetch.
-db::Statement pickerProductsCondition(const QString& number, ProductTypes types);
+db::Statement pickerProductsCondition(const QString& number, ProductTypes types, bool entry);
 // The operator's staged products with their names, newest first.
 db::Statement stagedProductsStatement();
 
@@ -66,9 +67,9 @@ double productUnitCost(const QString& product);
 // A staged product and its staged materials.
 void deleteStagedProduct(qlonglong stagingId);
 // The picker's confirmation: the operator's staged products and materials become lines of the
-// order and the staging is emptied. For a new order (newDocument) whose number another operator
-// took meanwhile, the lines go under the next number of the date; returns the number used.
-QString confirmStaging(const QString& number, const QString& date, bool newDocument);
+// order under the number and the staging is emptied: the entry window's number, taken with its
+// hold, or a pending order's (refused when it is no longer pending).
+void confirmStaging(const QString& number);
 
 // A product line and its material rows; a pending order left without lines loses its header.
 void deleteProductLine(qlonglong lineId);

@@ -2,10 +2,10 @@
 #include "support/bookscheck.h"
 
 // A checked document of each kind, then a count of one of its goods in each warehouse its
-// stock-ledger rows name: the document's cancel must be refused while the count stands (a
-// transfer's count in its receiving warehouse as much as in its sending one), leaving every
-// table as it was; the count's cancel then goes through, and the document's after it. The books
-// balance after each step.
+// stock-ledger rows name (a receipt or issue note's own warehouse): the document's cancel must be
+// refused while the count stands (a transfer's count in its receiving warehouse as much as in its sending
+// one), leaving every table as it was; the count's cancel then goes through, and the document's after it. The
+// books balance after each step.
 
 namespace {
 
@@ -61,8 +61,16 @@ TEST_P(CancelUnderACount, IsRefusedInEveryWarehouseOfTheDocumentAndTheBooksStay)
         checked(number);
     ASSERT_FALSE(HasFatalFailure());
 
-    const db::ResultSet pairs = connection().select(db::Statement(
+    db::ResultSet pairs = connection().select(db::Statement(
         "select ck_sn, min(g_sn) from jxc_goodslist where gl_djh=? group by ck_sn order by ck_sn", {number}));
+    // Receipt and issue notes move the stock of their warehouse without stock-ledger rows.
+    const business::DocumentKind& kind = *business::documentKind(prefix);
+    if (pairs.isEmpty() && (prefix == "RK" || prefix == "CK")) {
+        pairs = connection().select(db::Statement(
+            QString("select h.%1, min(l.g_sn) from %2 h join %3 l on l.%4=h.%5 where h.%5=? group by h.%1")
+                .arg(kind.warehouse, kind.header, kind.lines, kind.lineNumber, kind.number),
+            {number}));
+    }
     if (pairs.isEmpty()) GTEST_SKIP() << "the kind writes no stock-ledger rows";
     for (int r = 0; r < pairs.recordCount(); ++r) {
         const QString warehouse = pairs.textAt(r, 0);
@@ -108,6 +116,22 @@ TEST_F(CancelUnderACount, ATransferUnderACountInItsReceivingWarehouseKeepsTheBoo
     EXPECT_EQ(differences(before, databaseRows()), QStringList());
     EXPECT_TRUE(cancel(counted)) << prompts_.texts().join(" | ").toStdString();
     EXPECT_EQ(testing_support::booksFaults(connection()), QStringList());
+}
+
+// A processed receipt moves its warehouse's stock without stock-ledger rows, as the notes do: a
+// later count of one of its products there refuses its cancel and leaves every table as it was.
+TEST_F(CancelUnderACount, AProcessedReceiptUnderACountOfItsWarehouseIsRefused) {
+    earlier("JR");
+    const QString number = processedReceipt("JR24030510001");
+    checked(number);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString counted =
+        count("PD24030910001", text("select ck_sn from jxc_jgrkd where gl_djh=?", {number}), "P");
+    const QStringList before = databaseRows();
+    EXPECT_FALSE(cancel(number));
+    EXPECT_TRUE(prompts_.texts().join("|").contains("单号为：【" + counted + "】"))
+        << prompts_.texts().join(" | ").toStdString();
+    EXPECT_EQ(differences(before, databaseRows()), QStringList());
 }
 
 } // namespace

@@ -87,7 +87,7 @@ protected:
         for (const auto& [product, quantity] : products)
             production::writeProcessingLine(
                 {production::LineMode::StagedAdd, number, product, quantity, QString(), 0});
-        production::confirmStaging(number, today(), true);
+        production::confirmStaging(number);
         exec("insert into jxc_scjgd (gl_djh, ck_sn, de_sn, u_sn, a_name, jg_scrq, jg_note, jg_status, "
              "jg_checker, "
              "jg_chkrq) values (?, ?, ?, '100001', ?, ?, '单据备注', 0, '', '')",

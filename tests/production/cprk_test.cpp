@@ -69,7 +69,7 @@ protected:
         const QString number = business::getNextBillNoByDate("jxc_scjgd", "gl_djh", "JG", today());
         production::writeProcessingLine(
             {production::LineMode::StagedAdd, number, "P", quantity, QString(), 0});
-        production::confirmStaging(number, today(), true);
+        production::confirmStaging(number);
         exec("insert into jxc_scjgd (gl_djh, ck_sn, de_sn, u_sn, a_name, jg_scrq, jg_note, jg_status, "
              "jg_checker, jg_chkrq) values (?, ?, '100001', '100001', 'admin', ?, '', 0, '', '')",
              {number, W1, today()});

@@ -32,7 +32,7 @@ protected:
         exec("update jxc_kcsp set kc_sl=100, kc_zsl=100 where ck_sn=?", {W2});
         order = business::getNextBillNoByDate("jxc_scjgd", "gl_djh", "JG", date);
         production::writeProcessingLine({LineMode::StagedAdd, order, "P", 10, QString(), 0});
-        production::confirmStaging(order, date, true);
+        production::confirmStaging(order);
         addHeader(order);
         EXPECT_EQ(business::checkBill(kind(), order).outcome, CheckOutcome::Posted);
         productLine = text("select id from jxc_scjgdlb where gl_djh=?", {order}).toLongLong();

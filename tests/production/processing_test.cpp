@@ -1,5 +1,6 @@
 #include "business/checksequence.h"
 #include "business/numbering.h"
+#include "business/refusal.h"
 #include "business/session.h"
 #include "business/uncheck_production.h"
 #include "processingtesting.h"
@@ -19,18 +20,17 @@ protected:
         number = business::getNextBillNoByDate("jxc_scjgd", "gl_djh", "JG", date);
     }
     // What the picker does: the product staged at the quantity, then the staging confirmed.
-    QString draft(const QString& product, double quantity, const QString& under = QString()) {
-        const QString shown = under.isEmpty() ? number : under;
-        production::writeProcessingLine({LineMode::StagedAdd, shown, product, quantity, QString(), 0});
-        return production::confirmStaging(shown, date, true);
+    void draft(const QString& product, double quantity) {
+        production::writeProcessingLine({LineMode::StagedAdd, number, product, quantity, QString(), 0});
+        production::confirmStaging(number);
     }
     business::CheckResult check() { return business::checkBill(kind(), number); }
 };
 
 TEST_F(Processing, PickerLinesCarryTheExpandedMaterialsAtTheirWarehouseCost) {
-    EXPECT_EQ(draft("P", 3), number);
-    EXPECT_EQ(rowsOf("select g_sn, jg_sl, jg_cb, jg_zcb, jg_rksl, pl_flag, a_name from jxc_scjgdlb"),
-              QStringList{"P|3|14|42|3|1|张三"});
+    draft("P", 3);
+    EXPECT_EQ(rowsOf("select gl_djh, g_sn, jg_sl, jg_cb, jg_zcb, jg_rksl, pl_flag, a_name from jxc_scjgdlb"),
+              QStringList{number + "|P|3|14|42|3|1|张三"});
     EXPECT_EQ(rowsOf("select pl_gsn, pl_dj, pl_zsl, pl_zcb, ck_sn, pl_flag from jxc_scjgdpl order by id"),
               (QStringList{"M1|4|6|24|100002|1", "M2|6|3|18|100002|1"}));
     EXPECT_EQ(text("select count(*) from jxc_tempspxf"), "0");
@@ -110,7 +110,7 @@ protected:
             addStock("R", W1, 8, 8, 3);
             addBill("R", "M2", 4, W1, "2");
             production::writeProcessingLine({LineMode::StagedAdd, number, "R", 5, QString(), 0});
-            production::confirmStaging(number, date, true);
+            production::confirmStaging(number);
             break;
         }
     }
@@ -188,7 +188,7 @@ TEST_F(Processing, ADecompositionConsumesTheRawMaterialAndReceivesEveryOutputInI
     addBill("R", "O2", 4, W1, "2"); // no stock row yet: costed at its average cost
     production::writeProcessingLine({LineMode::StagedAdd, number, "R", 5, QString(), 0});
     EXPECT_EQ(rowOf("select ghs_sn from jxc_tempspxf"), QStringList{"2"});
-    production::confirmStaging(number, date, true);
+    production::confirmStaging(number);
     addHeader(number);
     EXPECT_EQ(check().outcome, CheckOutcome::Posted);
     EXPECT_EQ(
@@ -198,16 +198,15 @@ TEST_F(Processing, ADecompositionConsumesTheRawMaterialAndReceivesEveryOutputInI
               (QStringList{"R|3|3", "O1|10|10", "O2|20|20"}));
 }
 
-TEST_F(Processing, TwoOperatorsDraftingOneNumberEndUnderTwo) {
-    business::session().a_name = "李四";
-    EXPECT_EQ(draft("P", 1), number);
-    business::session().a_name = operatorName;
-    const QString second = draft("P", 2);
-    EXPECT_NE(second, number);
-    EXPECT_EQ(rowsOf("select gl_djh, a_name from jxc_scjgdlb order by id"),
-              (QStringList{number + "|李四", second + "|张三"}));
-    EXPECT_EQ(rowsOf("select gl_djh, a_name from jxc_scjgdpl group by gl_djh, a_name order by min(id)"),
-              (QStringList{number + "|李四", second + "|张三"}));
+// A pending order checked by another program while the picker was open takes no more lines.
+TEST_F(Processing, ThePickerWritesNothingIntoAnOrderCheckedMeanwhile) {
+    draft("P", 3);
+    addHeader(number);
+    ASSERT_EQ(check().outcome, CheckOutcome::Posted);
+    production::writeProcessingLine({LineMode::StagedAdd, number, "P", 1, QString(), 0});
+    const QString before = snapshot();
+    EXPECT_THROW(production::confirmStaging(number), business::Refusal);
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(Processing, AFailureAfterTheLedgerRowsLeavesNothing) {
@@ -253,7 +252,7 @@ TEST_F(Processing, ThePickerOffersProductsWithABillNotStagedNorOnTheOrder) {
     EXPECT_EQ(offered(), QStringList{"P"}); // Q has no bill
     production::writeProcessingLine({LineMode::StagedAdd, number, "P", 1, QString(), 0});
     EXPECT_TRUE(offered().isEmpty());
-    production::confirmStaging(number, date, true);
+    production::confirmStaging(number);
     EXPECT_TRUE(offered().isEmpty());
 }
 
@@ -277,7 +276,7 @@ TEST_F(Processing, TheSaveAsksWhenARawMaterialToDecomposeIsShort) {
     addStock("R", W1, 4, 4, 3);
     addBill("R", "M2", 1, W2, "2");
     production::writeProcessingLine({LineMode::StagedAdd, number, "R", 10, QString(), 0});
-    production::confirmStaging(number, date, true);
+    production::confirmStaging(number);
     EXPECT_EQ(production::rawMaterialShortage(number, W1),
               "配料：R(原木) \r\n\r\n 在 [主仓库]中 "
               "库存不足，不足以生产，\r\n\r\n继续生产库存将变为负数，是否继续生产？");

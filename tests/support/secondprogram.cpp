@@ -146,12 +146,18 @@ SecondProgramRun SecondProgramAtWork::finish() {
     const QString out = process_->scratch.path() + "/second.txt";
     QProcess& second = process_->second;
     SecondProgramRun run;
-    if (!second.waitForStarted() || !second.waitForFinished(60000)) {
+    // Its end may have been seen already, while this program's forms ran the event loop.
+    if (second.state() == QProcess::Starting) second.waitForStarted();
+    const bool ran = second.error() != QProcess::FailedToStart &&
+                     (second.state() == QProcess::NotRunning || second.waitForFinished(60000));
+    if (!ran) {
         ADD_FAILURE() << "the second program did not run: " << action.toStdString();
         second.kill();
         second.waitForFinished();
         return run;
     }
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit)
+        << "the second program failed: " << action.toStdString();
     EXPECT_EQ(second.exitCode(), 0) << "the second program failed: " << action.toStdString();
     QFile result(out);
     if (!result.open(QIODevice::ReadOnly)) {
