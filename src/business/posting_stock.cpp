@@ -431,8 +431,12 @@ void postStocktakingBill(const QString& number) {
         const double difference = posted.valueAt(0, 0).toDouble();
         const double amount = posted.valueAt(0, 1).toDouble();
         noteStockRowChange(goods, warehouse);
-        db.exec(db::Statement("update jxc_kcsp set kc_sl=?, kc_zsl=? where g_sn=? and ck_sn=?",
-                              {counted, counted, goods, warehouse}));
+        // The count finds the goods on the shelf: the physical stock becomes the counted figure and
+        // the book stock moves by the same difference as the ledger, so that what is booked but not
+        // yet received (or shipped) stays outstanding and the book stock keeps to its ledger.
+        db.exec(db::Statement(
+            "update jxc_kcsp set kc_sl=?, kc_zsl=coalesce(kc_zsl, 0)+? where g_sn=? and ck_sn=?",
+            {counted, difference, goods, warehouse}));
         if (db.changes() == 0)
             db.exec(db::Statement("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values "
                                   "(?, ?, ?, ?, ?, 0)",

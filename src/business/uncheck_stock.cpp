@@ -129,17 +129,17 @@ void cancelStocktakingBill(const QString& number) {
             "where l.gl_djh=g.gl_djh and l.id2=g.id2) where g.gl_djh=? order by g.id",
             {number}, "s.kc_sl, s.kc_zsl, s.pd_sl");
         for (const StockRow& row : rows) {
-            // The stock moves back by what the count changed (the counted quantity less what the
-            // line recorded at counting time), never to the recorded stock: whatever moved the stock
-            // since stays moved. The cost stays.
+            // The stock moves back by what the count changed (the counted quantity less the physical
+            // stock the line recorded at counting time: the ledger row's quantity, by which the book
+            // stock moved too), never to the recorded stock: whatever moved the stock since stays
+            // moved. The cost stays.
             const double counted = row.extra[2].toDouble();
+            const double change = roundQuantity(counted - row.extra[0].toDouble());
             noteStockRowChange(row.goods, row.warehouse);
             schema::database().exec(
                 {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-?, kc_zsl=coalesce(kc_zsl, 0)-? where g_sn=? "
-                 "and "
-                 "ck_sn=?",
-                 {roundQuantity(counted - row.extra[0].toDouble()),
-                  roundQuantity(counted - row.extra[1].toDouble()), row.goods, row.warehouse}});
+                 "and ck_sn=?",
+                 {change, change, row.goods, row.warehouse}});
             schema::database().exec(
                 {"update jxc_goods set g_kc=coalesce(g_kc, 0)-? where g_sn=?", {row.quantity, row.goods}});
             recalcStockLedger(row.id, true);

@@ -132,6 +132,13 @@ TEST_F(CancelUnderACount, AProcessedReceiptUnderACountOfItsWarehouseIsRefused) {
     EXPECT_TRUE(prompts_.texts().join("|").contains("单号为：【" + counted + "】"))
         << prompts_.texts().join(" | ").toStdString();
     EXPECT_EQ(differences(before, databaseRows()), QStringList());
+    // Booked and not yet received stays outstanding through the count: the book stock keeps to
+    // its ledger, after the count, its cancel and the receipt's cancel.
+    EXPECT_EQ(testing_support::booksFaults(connection()), QStringList()) << "after the count";
+    EXPECT_TRUE(cancel(counted)) << prompts_.texts().join(" | ").toStdString();
+    EXPECT_EQ(testing_support::booksFaults(connection()), QStringList()) << "after the count's cancel";
+    EXPECT_TRUE(cancel(number)) << prompts_.texts().join(" | ").toStdString();
+    EXPECT_EQ(testing_support::booksFaults(connection()), QStringList()) << "after the receipt's cancel";
 }
 
 } // namespace
