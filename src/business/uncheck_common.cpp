@@ -392,6 +392,14 @@ void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
                      "jxc_goods.g_sn=v.column1", {Text, Real, Integer}, written);
 }
 
+void reopenLinkedLines(const QString& number, const char* lines, const char* column) {
+    schema::database().execUnread(
+        {QString("update %1 set %2=0 where id2 in (select g.id2 from jxc_goodslist g where g.gl_djh=? and "
+                 "g.g_sn<>? and coalesce(g.id2, 0)<>0)")
+             .arg(lines, column),
+         {number, QString(reservedGoodsCode)}});
+}
+
 void takeBackHandlerCount(const char* counter, const QString& header, const QString& numberColumn,
                           const QString& number) {
     // The row every desk shares goes last, with the COMMIT (see the postings' counters).

@@ -147,6 +147,11 @@ void reverseWithCostTogether(const QString& number, const QVector<StockRow>& row
 void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
                           const QVector<double>& physical);
 
+// The source lines whose undelivered rest a generated return took back are open again: `column`
+// (the rest taken back) of each line of `lines` that a ledger row of the return links by id2 goes
+// back to 0. Before the return's ledger rows are deleted.
+void reopenLinkedLines(const QString& number, const char* lines, const char* column);
+
 // The handler's purchase or sale counter ("u_cgpl", "u_xspl") that the check raised by one: the
 // handler is the one on the document's checked header.
 void takeBackHandlerCount(const char* counter, const QString& header, const QString& numberColumn,
