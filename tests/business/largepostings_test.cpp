@@ -3,6 +3,7 @@
 #include "business/uncheck_purchase.h"
 #include "business/uncheck_sales.h"
 #include "support/bookscheck.h"
+#include "support/tables.h"
 #include "uncheckroundtrip.h"
 
 namespace {
@@ -120,5 +121,91 @@ TEST_F(LargePostings, ABackDatedLineBeforeTwentyThousandLedgerRowsOfItsGoodsChec
     EXPECT_EQ(effects(), before);
     EXPECT_EQ(testing_support::booksReport(connection()), "");
 }
+
+// A thousand-line purchase return, customer return and exchange, each checked and cancelled: the
+// cancel leaves every table as it stood before the check (the operation log aside, which records
+// both), and the books balance after each step.
+struct LargeKind {
+    const char* prefix;
+    const char* header;
+    const char* statusPrefix;
+    // The header and its lines, one a goods item, in one statement each.
+    const char* headerInsert;
+    const char* linesInsert;
+    void (*post)(const QString&);
+    void (*cancel)(const QString&);
+    // What the check writes on the lines that its cancel leaves, as a second check writes it again.
+    const char* checkedLines = nullptr;
+};
+
+class LargeCancels : public LargePostings, public testing::WithParamInterface<LargeKind> {
+protected:
+    static QMap<QString, QStringList> tablesButTheLog(db::Connection& connection) {
+        QMap<QString, QStringList> tables = testing_support::everyTable(connection);
+        tables.remove("jxc_log");
+        return tables;
+    }
+};
+
+TEST_P(LargeCancels, AThousandLineDocumentChecksAndItsCancelLeavesEveryTableAsBefore) {
+    const LargeKind& kind = GetParam();
+    addManyGoods();
+    postAndCancelOnce();
+    const QString number = QString(kind.prefix) + "24031510001";
+    exec(kind.headerInsert, {number, QString(operatorName)});
+    exec(kind.linesInsert, {number, QString(operatorName)});
+    if (kind.checkedLines) exec(kind.checkedLines, {number});
+    const QMap<QString, QStringList> before = tablesButTheLog(connection());
+
+    check(kind.header, "gl_djh", kind.statusPrefix, number, kind.post);
+    EXPECT_EQ(text("select count(*) from jxc_goodslist where gl_djh=?", {number}),
+              QString::number(lineCount));
+    EXPECT_EQ(testing_support::booksReport(connection()), "");
+
+    business::session().uncheckBatchMode = true;
+    kind.cancel(number);
+    ASSERT_TRUE(cancelled()) << prompts_.texts().join("\n").toStdString();
+    const QMap<QString, QStringList> after = tablesButTheLog(connection());
+    EXPECT_EQ(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << "table " << it.key().toStdString();
+    EXPECT_EQ(testing_support::booksReport(connection()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LargeCancels,
+    testing::Values(
+        LargeKind{
+            "CT", "jxc_thd", "th",
+            "insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, "
+            "th_note, th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name) values "
+            "(?, '100001', '100001', '2024-03-15', -4000, -1000, 0, '100001', '', 0, '', '', 1, '现金', "
+            "'', 0, ?)",
+            "insert into jxc_thsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_zje, th_je, th_tax, th_taxdj, "
+            "th_taxje, th_dzl, th_bz, a_name) select ?, g_sn, 1, 1, 4, 4, 4, 0, 4, 0, 1, '', ? from "
+            "jxc_goods where g_sn like 'K%' order by id",
+            business::checkPurchaseReturnBill, business::uncheckPurchaseReturnBill},
+        LargeKind{
+            "XT", "jxc_xsthd", "th",
+            "insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, "
+            "th_note, th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpje, th_qk, a_name) values "
+            "(?, '100001', '100001', '2024-03-15', -5000, -2000, 0, '100001', '', 0, '', '', 1, '现金', "
+            "0, 0, ?)",
+            "insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, g_zhxs, th_dj, th_zje, th_je, th_cbj, "
+            "th_zcb, th_lsj, th_tax, th_taxdj, th_taxje, th_dzl, th_bz, a_name) select ?, g_sn, 1, 1, 1, "
+            "5, 5, 5, 3, 3, 6, 0, 5, 0, 1, '', ? from jxc_goods where g_sn like 'K%' order by id",
+            business::checkSalesReturnBill, business::uncheckSalesReturnBill},
+        // Half the lines give goods out, the other half take other goods back.
+        LargeKind{
+            "XH", "jxc_xshhd", "ls",
+            "insert into jxc_xshhd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, "
+            "a_name, gl_djh2, ls_jsfs, ls_kmmc, ls_status, ls_checker, ls_chkrq) values (?, '100001', "
+            "'100001', '2024-03-15', 0, 0, '100001', '', ?, '', 1, '现金', 0, '', '')",
+            "insert into jxc_xshhsp (gl_djh, g_sn, ls_sl, ls_dj, ls_sl2, ls_dj2, ls_cbj, ls_dzl, ls_bz, "
+            "a_name) select ?, g_sn, case when id % 2 = 0 then 1 else 0 end, 5, case when id % 2 = 0 "
+            "then 0 else 1 end, 5, 3, 1, '', ? from jxc_goods where g_sn like 'K%' order by id",
+            business::checkExchangeBill, business::uncheckExchangeBill,
+            "update jxc_xshhsp set id2=id where gl_djh=?"}),
+    [](const testing::TestParamInfo<LargeKind>& info) { return std::string(info.param.prefix); });
 
 } // namespace
