@@ -292,9 +292,17 @@ void reverseSale(const StockRow& row, double physical) {
 
 bool reversibleTogether(const QVector<StockRow>& rows) {
     QSet<QString> goods;
-    for (const StockRow& row : rows)
+    for (const StockRow& row : rows) {
+        if (row.flag != rows.first().flag) return false;
         goods.insert(row.goods);
+    }
     return !rows.isEmpty() && goods.size() == rows.size();
+}
+
+bool reversibleTogether(const QVector<StockRow>& rows, const QString& warehouse) {
+    return reversibleTogether(rows) && std::all_of(rows.begin(), rows.end(), [&](const StockRow& row) {
+               return row.warehouse == warehouse;
+           });
 }
 
 namespace {
@@ -367,6 +375,26 @@ void reverseWithCostTogether(const QString& number, const QVector<StockRow>& row
     if (!counterSetting.isEmpty()) set += ", " + counterSetting;
     using enum db::ListType;
     updateFromValues("jxc_goods", set, "jxc_goods.g_sn=v.column1", {Text, Real, Real, Real}, written);
+}
+
+void reverseStockTogether(const QString& number, const QVector<StockRow>& rows, double sign) {
+    QVector<StockMovement> movements;
+    QHash<QString, double> moved;
+    for (const StockRow& row : rows) {
+        const double change = sign * row.quantity;
+        StockMovement movement{row.goods, row.warehouse, change, change, 0, false, 0, 0};
+        movement.insertMissing = false;
+        movements.append(movement);
+        moved[row.goods] += change;
+    }
+    reverseTogether(number, rows, movements,
+                    !rows.isEmpty() && isCostBearing(movementKindOf(rows.first().flag)));
+    QVector<QVariantList> written;
+    for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
+        written.append({it.key(), it.value()});
+    using enum db::ListType;
+    updateFromValues("jxc_goods", "g_kc=coalesce(g_kc, 0)+v.column2", "jxc_goods.g_sn=v.column1",
+                     {Text, Real}, written);
 }
 
 void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,

@@ -134,15 +134,21 @@ void reverseStock(const StockRow& row, const QString& warehouse, double sign, bo
 void reverseSale(const StockRow& row, double physical);
 
 // The rows of a document are reversed together, in a few statements however many they are, when
-// each goods item comes once among them (the steps of one then touch only its own rows);
-// otherwise row by row, as above.
+// each goods item comes once among them (the steps of one then touch only its own rows) and they
+// are of one movement kind; otherwise row by row, as above.
 bool reversibleTogether(const QVector<StockRow>& rows);
+// The same, and every row in the warehouse: for the kinds whose rows move the header's warehouse.
+bool reversibleTogether(const QVector<StockRow>& rows, const QString& warehouse);
 // Pattern A for all the rows at once: each row's stock row moves back by its physical part (in
 // `physical`, by row) and its gl_sl, the document's ledger rows go, each pair's ledger is
 // recomputed from the document's date and sets its stock row's cost, and each goods item takes
 // its stock, average over the warehouses and counterSetting.
 void reverseWithCostTogether(const QString& number, const QVector<StockRow>& rows,
                              const QVector<double>& physical, const QString& counterSetting);
+// Pattern B for all the rows at once: each row's stock row and its goods' stock move by sign ×
+// gl_sl, the document's ledger rows go, and each pair's ledger is recomputed from the document's
+// date (its stock row's cost set when the rows' kind bears the cost).
+void reverseStockTogether(const QString& number, const QVector<StockRow>& rows, double sign);
 // Pattern S for all the rows at once, the document's ledger rows deleted with it.
 void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
                           const QVector<double>& physical);

@@ -54,12 +54,15 @@ void uncheckLendBill(const QString& number) {
         deletePendingCopies("jxc_khjh", "gl_djh", "jh_status", number);
         writeLog("取消审核客户借货单" + number);
         // A loan row (stored positive) comes back into stock.
-        for (const StockRow& row : documentRows(number)) {
-            reverseStock(row, row.warehouse, 1, false);
-            recalcStockLedger(row.id, true);
-        }
+        const QVector<StockRow> rows = documentRows(number);
+        const bool together = reversibleTogether(rows);
+        if (together)
+            reverseStockTogether(number, rows, 1);
+        else
+            for (const StockRow& row : rows)
+                reverseStock(row, row.warehouse, 1);
         resetHeader("jxc_khjh", "gl_djh", "jh", number);
-        deleteLedgerRows(number);
+        if (!together) deleteLedgerRows(number);
     });
 }
 

@@ -14,15 +14,16 @@ namespace {
 
 using namespace uncheck;
 
-// Material rows of an order or an adjustment: they went out (or came in) without a cost change,
-// and the monthly totals of the first row's month moved with them.
-void reverseMaterialRows(const QVector<StockRow>& rows) {
-    if (rows.isEmpty()) return;
-    const QString month = rows.first().month();
-    for (const StockRow& row : rows) {
-        reverseStock(row, row.warehouse, -1, false);
-        recalcStockLedger(row.id, true);
+// Material rows of an order or an adjustment: they went out (or came in) without a cost change.
+// The document's ledger rows go with them.
+void reverseMaterialRows(const QString& number, const QVector<StockRow>& rows) {
+    if (reversibleTogether(rows)) {
+        reverseStockTogether(number, rows, -1);
+        return;
     }
+    for (const StockRow& row : rows)
+        reverseStock(row, row.warehouse, -1);
+    deleteLedgerRows(number);
 }
 
 // The journal and payable rows of the number, with the recomputes from the first row's date.
@@ -81,10 +82,9 @@ void uncheckOutsourceBill(const QString& number) {
         // Only the order's own material rows: rows that carry the order in gl_fdmc belong to
         // receipts and adjustments under their own numbers.
         const QVector<StockRow> rows = documentRows(number);
-        reverseMaterialRows(rows);
+        reverseMaterialRows(number, rows);
         const QString account = cashAccountOf(number);
-        deleteLedgerRows(number);
-        schema::database().exec(
+        schema::database().execUnread(
             {"update jxc_wfjgd set wf_status=0, wf_chkrq='', wf_checker='' where gl_djh=?", {number}});
         const QString supplier = rows.isEmpty() ? header.textAt(0, 0) : rows.first().supplier;
         const QString date = rows.isEmpty() ? header.textAt(0, 1).left(10) : rows.first().date;
@@ -150,11 +150,10 @@ void uncheckOutsourceAdjustBill(const QString& number) {
         deletePendingCopies("jxc_wftzd", "gl_djh", "wt_status", number);
         writeLog("取消审核外发调整单" + number);
         const QVector<StockRow> rows = documentRows(number);
-        reverseMaterialRows(rows);
+        reverseMaterialRows(number, rows);
         const QString account = cashAccountOf(number);
         if (!rows.isEmpty()) updateMonthStockSnapshot(rows.last().warehouse, rows.first().month());
-        deleteLedgerRows(number);
-        schema::database().exec(
+        schema::database().execUnread(
             {"update jxc_wftzd set wt_status=0, wt_chkrq='', wt_checker='' where gl_djh=?", {number}});
         const QString supplier = rows.isEmpty() ? header.textAt(0, 0) : rows.first().supplier;
         const QString date = rows.isEmpty() ? header.textAt(0, 1).left(10) : rows.first().date;

@@ -101,6 +101,27 @@ void restoreGoodsLeftByTheCheck(const QVector<StockRow>& rows) {
     }
 }
 
+// Receipt and return rows that re-averaged the cost move back by their whole quantity, with the
+// goods' counter; all together when they can (every row in the warehouse, when one is given).
+// The document's ledger rows go with them.
+void reverseReceivedRows(const QString& number, const QVector<StockRow>& rows, const QString& warehouse,
+                         const QString& counterSetting) {
+    if (warehouse.isEmpty() ? reversibleTogether(rows) : reversibleTogether(rows, warehouse)) {
+        QVector<double> physical;
+        for (const StockRow& row : rows)
+            physical << row.quantity;
+        reverseWithCostTogether(number, rows, physical, counterSetting);
+        return;
+    }
+    for (const StockRow& row : rows) {
+        CostReversal how;
+        how.physical = row.quantity;
+        how.counterSetting = counterSetting;
+        reverseWithCost(row, warehouse.isEmpty() ? row.warehouse : warehouse, how);
+    }
+    deleteStockRows(number);
+}
+
 } // namespace
 
 void uncheckProcessingBill(const QString& number) {
@@ -178,17 +199,14 @@ void uncheckProductionInBill(const QString& number) {
         deletePendingCopies(productionHeader, "gl_djh", "sc_status", number);
         writeLog("取消审核生产入库单" + number);
         const QVector<StockRow> rows = documentRows(number);
-        for (const StockRow& row : rows) {
-            // The check counted each row on the goods and made its cost the last one.
-            CostReversal how;
-            how.physical = row.quantity;
-            how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)-1";
-            reverseWithCost(row, warehouse, how);
-        }
+        // The check counted each row on the goods and made its cost the last one.
+        reverseReceivedRows(number, rows, warehouse, "g_cgpl=coalesce(g_cgpl, 0)-1");
         resetHeader(productionHeader, "gl_djh", "sc", number);
-        deleteStockRows(number);
+        QStringList goods;
         for (const StockRow& row : rows)
-            restoreLastCost(row.goods, false);
+            goods << row.goods;
+        goods.removeDuplicates();
+        restoreLastCosts(goods, false);
         refreshMonthTotals(warehouse, date);
     });
 }
@@ -204,16 +222,10 @@ void uncheckProductionReturnBill(const QString& number) {
         deletePendingCopies(productionHeader, "gl_djh", "sc_status", number);
         writeLog("取消审核生产退库单" + number);
         const QVector<StockRow> rows = documentRows(number);
-        for (const StockRow& row : rows) {
-            // Stored negative: the returned goods come back into stock at their cost, and the
-            // count the check took off the goods goes back on.
-            CostReversal how;
-            how.physical = row.quantity;
-            how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)+1";
-            reverseWithCost(row, row.warehouse, how);
-        }
+        // Stored negative: the returned goods come back into stock at their cost, and the count
+        // the check took off the goods goes back on.
+        reverseReceivedRows(number, rows, QString(), "g_cgpl=coalesce(g_cgpl, 0)+1");
         resetHeader(productionHeader, "gl_djh", "sc", number);
-        deleteStockRows(number);
         if (!rows.isEmpty()) refreshMonthTotals(rows.last().warehouse, rows.last().date);
     });
 }
@@ -229,11 +241,15 @@ void uncheckRequisitionBill(const QString& number) {
         deletePendingCopies(requisitionHeader, "gl_djh", "ly_status", number);
         writeLog("取消审核部门领用单" + number);
         const QVector<StockRow> rows = documentRows(number);
-        for (const StockRow& row : rows)
-            reverseStock(row, row.warehouse, 1);
+        const bool together = reversibleTogether(rows);
+        if (together)
+            reverseStockTogether(number, rows, 1);
+        else
+            for (const StockRow& row : rows)
+                reverseStock(row, row.warehouse, 1);
         if (!rows.isEmpty()) refreshMonthTotals(rows.last().warehouse, rows.last().date);
         resetHeader(requisitionHeader, "gl_djh", "ly", number);
-        deleteStockRows(number);
+        if (!together) deleteStockRows(number);
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
     });
 }
@@ -254,15 +270,28 @@ void uncheckDeptReturnBill(const QString& number) {
         writeLog("取消审核部门退回单" + number);
         // A scrap (LF) shares this cancel but returns nothing to a requisition.
         const bool linksRequisition = !number.startsWith("LF", Qt::CaseInsensitive);
-        for (const StockRow& row : documentRows(number)) {
-            reverseStock(row, warehouse, 1);
-            if (linksRequisition)
-                schema::database().exec({"update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl, 0)+? where id=?",
-                                         {row.quantity, row.link}});
+        const QVector<StockRow> rows = documentRows(number);
+        const bool together = reversibleTogether(rows, warehouse);
+        if (together)
+            reverseStockTogether(number, rows, 1);
+        else
+            for (const StockRow& row : rows)
+                reverseStock(row, warehouse, 1);
+        if (linksRequisition) {
+            // Each requisition line once, by what all its rows returned.
+            QHash<qlonglong, double> returned;
+            for (const StockRow& row : rows)
+                if (row.link != 0) returned[row.link] += row.quantity;
+            QVector<QVariantList> written;
+            for (auto it = returned.constBegin(); it != returned.constEnd(); ++it)
+                written.append({it.key(), it.value()});
+            using enum db::ListType;
+            updateFromValues("jxc_bmlysp", "ly_hhsl=coalesce(ly_hhsl, 0)+v.column2",
+                             "jxc_bmlysp.id=v.column1", {Integer, Real}, written);
         }
         refreshMonthTotals(warehouse, date);
         resetHeader(requisitionHeader, "gl_djh", "ly", number);
-        deleteStockRows(number);
+        if (!together) deleteStockRows(number);
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
     });
 }

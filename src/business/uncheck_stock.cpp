@@ -34,10 +34,12 @@ void deleteStockRows(const QString& number) {
     deleteLedgerRows(number);
 }
 
-// Splits, bundles, losses and overflows: every row by its own rule, then the document pending
-// again without its ledger and cost-difference rows.
+// Splits, bundles, losses and overflows: every row by its own rule, or all of them together when
+// the kind can (reverseAll, given when reversibleTogether holds; it deletes the ledger rows), then
+// the document pending again without its ledger and cost-difference rows.
 void cancelSimpleKind(const DocumentKind& kind, const QString& number,
-                      const std::function<void(const StockRow&)>& reverseRow) {
+                      const std::function<void(const StockRow&)>& reverseRow,
+                      const std::function<void(const QVector<StockRow>&)>& reverseAll = {}) {
     CancelGrounds grounds(number);
     if (!mayStart(kind, grounds)) return;
     if (!grounds.stocktakingAllows()) return;
@@ -45,11 +47,15 @@ void cancelSimpleKind(const DocumentKind& kind, const QString& number,
     commitCancel(grounds, [&] {
         deletePendingCopies(kind.header, "gl_djh", kind.status, number);
         writeLog(kind.logCancel + number);
-        for (const StockRow& row : documentRows(number)) {
-            reverseRow(row);
-        }
+        const QVector<StockRow> rows = documentRows(number);
+        const bool together = reverseAll && reversibleTogether(rows);
+        if (together)
+            reverseAll(rows);
+        else
+            for (const StockRow& row : rows)
+                reverseRow(row);
         resetHeader(kind.header, "gl_djh", columnPrefix(kind), number);
-        deleteStockRows(number);
+        if (!together) deleteStockRows(number);
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
     });
 }
@@ -173,11 +179,15 @@ void uncheckBundleBill(const QString& number) {
 }
 
 void uncheckLossBill(const QString& number) {
-    cancelSimpleKind(kindOf("BS"), number, [](const StockRow& row) { reverseStock(row, row.warehouse, -1); });
+    cancelSimpleKind(
+        kindOf("BS"), number, [](const StockRow& row) { reverseStock(row, row.warehouse, -1); },
+        [number](const QVector<StockRow>& rows) { reverseStockTogether(number, rows, -1); });
 }
 
 void uncheckOverflowBill(const QString& number) {
-    cancelSimpleKind(kindOf("BY"), number, [](const StockRow& row) { reverseStock(row, row.warehouse, -1); });
+    cancelSimpleKind(
+        kindOf("BY"), number, [](const StockRow& row) { reverseStock(row, row.warehouse, -1); },
+        [number](const QVector<StockRow>& rows) { reverseStockTogether(number, rows, -1); });
 }
 
 } // namespace business
