@@ -299,6 +299,15 @@ bool reversibleTogether(const QVector<StockRow>& rows) {
     return !rows.isEmpty() && goods.size() == rows.size();
 }
 
+bool reversibleByPairs(const QVector<StockRow>& rows) {
+    QSet<QString> pairs;
+    for (const StockRow& row : rows) {
+        if (row.flag != rows.first().flag) return false;
+        pairs.insert(row.goods + '\n' + row.warehouse);
+    }
+    return !rows.isEmpty() && pairs.size() == rows.size();
+}
+
 bool reversibleTogether(const QVector<StockRow>& rows, const QString& warehouse) {
     return reversibleTogether(rows) && std::all_of(rows.begin(), rows.end(), [&](const StockRow& row) {
                return row.warehouse == warehouse;
@@ -322,11 +331,13 @@ QVector<QPair<QString, QVector<int>>> byWarehouse(const QVector<StockRow>& rows)
     return groups;
 }
 
+} // namespace
+
 // The stock rows move, then the document's ledger rows go and each pair's ledger is walked again
 // from the earliest date of its rows (the rows of that date included), as each row's own walk
 // without the document gave.
-void reverseTogether(const QString& number, const QVector<StockRow>& rows,
-                     const QVector<StockMovement>& movements, bool costBearing) {
+void reverseMovementsTogether(const QString& number, const QVector<StockRow>& rows,
+                              const QVector<StockMovement>& movements, bool costBearing) {
     const auto groups = byWarehouse(rows);
     for (const auto& [warehouse, members] : groups) {
         QVector<StockMovement> moved;
@@ -346,8 +357,6 @@ void reverseTogether(const QString& number, const QVector<StockRow>& rows,
     }
 }
 
-} // namespace
-
 void reverseWithCostTogether(const QString& number, const QVector<StockRow>& rows,
                              const QVector<double>& physical, const QString& counterSetting) {
     QVector<StockMovement> movements;
@@ -360,7 +369,7 @@ void reverseWithCostTogether(const QString& number, const QVector<StockRow>& row
         movements.append(movement);
         prices.insert(row.goods, row.price);
     }
-    reverseTogether(number, rows, movements, true);
+    reverseMovementsTogether(number, rows, movements, true);
     // The average over every warehouse's row, as each row's reversal took it; a negative one
     // (the price, when the book stock is gone) is the price.
     const QHash<QString, double> averages = weightedGoodsCosts(prices);
@@ -387,8 +396,8 @@ void reverseStockTogether(const QString& number, const QVector<StockRow>& rows, 
         movements.append(movement);
         moved[row.goods] += change;
     }
-    reverseTogether(number, rows, movements,
-                    !rows.isEmpty() && isCostBearing(movementKindOf(rows.first().flag)));
+    reverseMovementsTogether(number, rows, movements,
+                             !rows.isEmpty() && isCostBearing(movementKindOf(rows.first().flag)));
     QVector<QVariantList> written;
     for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
         written.append({it.key(), it.value()});
@@ -411,7 +420,7 @@ void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
         moved[row.goods] += physical.at(i);
         ++counted[row.goods];
     }
-    reverseTogether(number, rows, movements, false);
+    reverseMovementsTogether(number, rows, movements, false);
     QVector<QVariantList> written;
     for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
         written.append({it.key(), it.value(), counted.value(it.key())});

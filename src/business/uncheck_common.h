@@ -10,6 +10,10 @@
 #include <functional>
 #include <vector>
 
+namespace business {
+struct StockMovement;
+}
+
 namespace business::uncheck {
 
 // The rules that every cancelled check shares: the questions and refusals before any write, the
@@ -139,6 +143,16 @@ void reverseSale(const StockRow& row, double physical);
 bool reversibleTogether(const QVector<StockRow>& rows);
 // The same, and every row in the warehouse: for the kinds whose rows move the header's warehouse.
 bool reversibleTogether(const QVector<StockRow>& rows, const QString& warehouse);
+// The rows of a document are reversed pair by pair, each warehouse's in a few statements, when each
+// goods item comes once in each warehouse among them and they are of one movement kind: for the
+// kinds that take nothing from the goods record across warehouses (a transfer).
+bool reversibleByPairs(const QVector<StockRow>& rows);
+// The rows' stock rows move as given (a movement a row, in the row's warehouse; a missing stock
+// row is not inserted), the document's ledger rows go, and each pair's ledger is recomputed from
+// the earliest date of the document's rows in its warehouse, its stock row's cost set when
+// costBearing: as each row's own reversal and recompute gave. The goods record is the caller's.
+void reverseMovementsTogether(const QString& number, const QVector<StockRow>& rows,
+                              const QVector<StockMovement>& movements, bool costBearing);
 // Pattern A for all the rows at once: each row's stock row moves back by its physical part (in
 // `physical`, by row) and its gl_sl, the document's ledger rows go, each pair's ledger is
 // recomputed from the document's date and sets its stock row's cost, and each goods item takes

@@ -2,6 +2,7 @@
 
 #include "business/documentkind.h"
 #include "business/oplog.h"
+#include "business/posting_common.h"
 #include "business/rights.h"
 #include "business/rounding.h"
 #include "business/stock.h"
@@ -81,9 +82,23 @@ void uncheckTransferBill(const QString& number) {
     commitCancel(grounds, [&] {
         deletePendingCopies(kindOf("DB").header, "gl_djh", kindOf("DB").status, number);
         writeLog(kindOf("DB").logCancel + number);
-        for (const StockRow& row : documentRows(number)) {
-            // The receiving warehouse's moving cost is taken back; the sending warehouse gets its
-            // goods back at its current cost. The goods' totals never moved.
+        // The receiving warehouse's moving cost is taken back; the sending warehouse gets its goods
+        // back at its current cost. The goods' totals never moved.
+        const QVector<StockRow> rows = documentRows(number);
+        if (reversibleByPairs(rows)) {
+            QVector<StockMovement> movements;
+            for (const StockRow& row : rows) {
+                StockMovement movement{row.goods, row.warehouse,    -row.quantity, -row.quantity,
+                                       0,         row.quantity > 0, row.price,     row.price};
+                movement.insertMissing = false;
+                movements.append(movement);
+            }
+            reverseMovementsTogether(number, rows, movements,
+                                     isCostBearing(movementKindOf(rows.first().flag)));
+            resetHeader(kindOf("DB").header, "gl_djh", columnPrefix(kindOf("DB")), number);
+            return;
+        }
+        for (const StockRow& row : rows) {
             const QString cost = row.quantity > 0
                                      ? computeMovingCost(row.goods, row.warehouse, -row.quantity, row.price)
                                      : QString();
@@ -134,10 +149,34 @@ void cancelStocktakingBill(const QString& number) {
             "from jxc_goodslist g join jxc_kcpdsp s on s.id=(select min(l.id) from jxc_kcpdsp l "
             "where l.gl_djh=g.gl_djh and l.id2=g.id2) where g.gl_djh=? order by g.id",
             {number}, "s.kc_sl, s.kc_zsl, s.pd_sl");
-        for (const StockRow& row : rows) {
-            // The stock moves back by what the count changed (the counted quantity less what the
-            // line recorded at counting time), never to the recorded stock: whatever moved the stock
-            // since stays moved. The cost stays.
+        // The stock moves back by what the count changed (the counted quantity less what the line
+        // recorded at counting time), never to the recorded stock: whatever moved the stock since
+        // stays moved. The cost stays.
+        const bool together = reversibleTogether(rows);
+        if (together) {
+            QVector<StockMovement> movements;
+            QVector<QVariantList> goods;
+            for (const StockRow& row : rows) {
+                const double counted = row.extra[2].toDouble();
+                StockMovement movement{row.goods,
+                                       row.warehouse,
+                                       -roundQuantity(counted - row.extra[0].toDouble()),
+                                       -roundQuantity(counted - row.extra[1].toDouble()),
+                                       0,
+                                       false,
+                                       0,
+                                       0};
+                movement.insertMissing = false;
+                movements.append(movement);
+                goods.append({row.goods, row.quantity});
+            }
+            reverseMovementsTogether(number, rows, movements,
+                                     isCostBearing(movementKindOf(rows.first().flag)));
+            using enum db::ListType;
+            updateFromValues("jxc_goods", "g_kc=coalesce(g_kc, 0)-v.column2", "jxc_goods.g_sn=v.column1",
+                             {Text, Real}, goods);
+        }
+        for (const StockRow& row : together ? QVector<StockRow>() : rows) {
             const double counted = row.extra[2].toDouble();
             noteStockRowChange(row.goods, row.warehouse);
             schema::database().exec(
@@ -151,7 +190,7 @@ void cancelStocktakingBill(const QString& number) {
             recalcStockLedger(row.id, true);
         }
         resetHeader(kindOf("PD").header, "gl_djh", columnPrefix(kindOf("PD")), number);
-        deleteStockRows(number);
+        if (!together) deleteStockRows(number);
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
         writeLog(kindOf("PD").logCancel + number);
     });
@@ -159,12 +198,39 @@ void cancelStocktakingBill(const QString& number) {
 
 void uncheckSplitBill(const QString& number) {
     // The resulting goods (in) carried the cost of the split; the split goods (out) did not.
-    cancelSimpleKind(kindOf("CF"), number, [](const StockRow& row) {
-        if (row.quantity > 0)
-            reverseWithCost(row, row.warehouse, costReversalOf(row));
-        else
-            reverseStock(row, row.warehouse, -1);
-    });
+    cancelSimpleKind(
+        kindOf("CF"), number,
+        [](const StockRow& row) {
+            if (row.quantity > 0)
+                reverseWithCost(row, row.warehouse, costReversalOf(row));
+            else
+                reverseStock(row, row.warehouse, -1);
+        },
+        [number](const QVector<StockRow>& rows) {
+            QVector<StockMovement> movements;
+            QHash<QString, double> prices;
+            for (const StockRow& row : rows) {
+                StockMovement movement{row.goods, row.warehouse,    -row.quantity, -row.quantity,
+                                       0,         row.quantity > 0, row.price,     row.price};
+                movement.insertMissing = false;
+                movements.append(movement);
+                if (row.quantity > 0) prices.insert(row.goods, row.price);
+            }
+            reverseMovementsTogether(number, rows, movements, true);
+            // The resulting goods take their average over the warehouses again (the price when
+            // it comes out negative); the split goods keep theirs.
+            const QHash<QString, double> averages = weightedGoodsCosts(prices);
+            QVector<QVariantList> written;
+            for (const StockRow& row : rows)
+                written.append({row.goods, row.quantity, prices.contains(row.goods) ? 1 : 0,
+                                averages.value(row.goods), row.price});
+            using enum db::ListType;
+            updateFromValues(
+                "jxc_goods",
+                "g_kc=coalesce(g_kc, 0)-v.column2, g_pjjj=case when v.column3=0 then g_pjjj when "
+                "v.column4<0 then v.column5 else v.column4 end",
+                "jxc_goods.g_sn=v.column1", {Text, Real, Integer, Real, Real}, written);
+        });
 }
 
 void uncheckBundleBill(const QString& number) {
