@@ -135,8 +135,10 @@ struct LargeKind {
     // The header and its lines, one a goods item, each bound with the number and the operator.
     const char* headerInsert;
     const char* linesInsert;
-    // What the check writes on the lines that its cancel leaves, as a second check writes it again.
-    const char* checkedLines = nullptr;
+    // What the document's own check writes, or the goods hold, that its cancel leaves: the lines'
+    // numbering that a second check writes again, the receiving warehouse's stock rows. Bound with
+    // the number when it asks for one.
+    const char* prepared = nullptr;
 };
 
 class LargeCancels : public LargePostings, public testing::WithParamInterface<LargeKind> {
@@ -156,12 +158,13 @@ TEST_P(LargeCancels, AThousandLineDocumentChecksAndItsCancelLeavesEveryTableAsBe
     const business::DocumentKind& catalogued = *business::documentKind(number);
     exec(kind.headerInsert, {number, QString(operatorName)});
     exec(kind.linesInsert, {number, QString(operatorName)});
-    if (kind.checkedLines) exec(kind.checkedLines, {number});
+    if (kind.prepared)
+        exec(kind.prepared, QString(kind.prepared).contains('?') ? QVariantList{number} : QVariantList{});
     const QMap<QString, QStringList> before = tablesButTheLog(connection());
 
     ASSERT_EQ(business::checkBill(catalogued, number).outcome, business::CheckOutcome::Posted)
         << prompts_.texts().join("\n").toStdString();
-    EXPECT_EQ(text("select count(*) from jxc_goodslist where gl_djh=?", {number}),
+    EXPECT_EQ(text("select count(distinct g_sn) from jxc_goodslist where gl_djh=?", {number}),
               QString::number(lineCount));
     EXPECT_EQ(testing_support::booksReport(connection()), "");
 
@@ -208,6 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
             "a_name) select ?, g_sn, case when id % 2 = 0 then 1 else 0 end, 5, case when id % 2 = 0 then "
             "0 else 1 end, 5, 3, 1, '', ? from jxc_goods where g_sn like 'K%' order by id",
             "update jxc_xshhsp set id2=id where gl_djh=?"},
+        // Into the second warehouse, where each goods item has a stock row already.
+        LargeKind{
+            "DB",
+            "insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, db_checker, db_chkrq, u_sn, "
+            "db_note, a_name) values (?, '100001', '100002', '2024-03-15', 0, '', '', '100001', '', ?)",
+            "insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, a_name) "
+            "select ?, g_sn, 2, 3, 0, 6, 2, '个', ? from jxc_goods where g_sn like 'K%' order by id",
+            "insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) select g_sn, '100002', 0, 0, "
+            "3, 0 from jxc_goods where g_sn like 'K%'"},
         LargeKind{
             "BS",
             "insert into jxc_bsd (gl_djh, ck_sn, bs_bsrq, bs_status, bs_checker, bs_chkrq, u_sn, bs_note, "
