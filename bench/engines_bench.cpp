@@ -71,9 +71,10 @@ std::string historyDate(int i) {
 void fill() {
     db::Transaction tx(connection());
     for (const char* table :
-         {"jxc_goodslist", "jxc_kcsp", "jxc_goods", "jxc_jhd", "jxc_jhsp", "jxc_lsxsd", "jxc_lsxssp",
-          "jxc_thd", "jxc_thsp", "jxc_xsthd", "jxc_xsthsp", "jxc_xshhd", "jxc_xshhsp", "jxc_xjyh",
-          "jxc_ysyfk", "jxc_log", "jxc_kcjs", "jxc_ghsxx", "jxc_khxx"})
+         {"jxc_goodslist", "jxc_kcsp",  "jxc_goods",  "jxc_jhd",    "jxc_jhsp",   "jxc_lsxsd",  "jxc_lsxssp",
+          "jxc_thd",       "jxc_thsp",  "jxc_xsthd",  "jxc_xsthsp", "jxc_xshhd",  "jxc_xshhsp", "jxc_bsd",
+          "jxc_bssp",      "jxc_khjh",  "jxc_khjhsp", "jxc_bmlyd",  "jxc_bmlysp", "jxc_scrkd",  "jxc_scrksp",
+          "jxc_xjyh",      "jxc_ysyfk", "jxc_log",    "jxc_kcjs",   "jxc_ghsxx",  "jxc_khxx"})
         connection().exec(QString("delete from %1").arg(table));
     connection().exec(
         db::Statement("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_lwje) values (?, '零售客户', "
@@ -306,6 +307,52 @@ QString storeExchange(const QString& date, int lineCount, int serial) {
     return number;
 }
 
+// One pending document of another kind of the date, with a line for each of the first goods: its
+// header and its lines, each written by one statement (bound with the number, the date, the
+// operator, and for the lines the number of lines).
+struct StoredKind {
+    const char* prefix;
+    const char* header;
+    const char* lines;
+};
+QString storeKind(const StoredKind& kind, const QString& date, int lineCount, int serial) {
+    const QString number = numberOf(kind.prefix, date, serial);
+    db::Transaction tx(connection());
+    const QString operatorName = business::session().a_name;
+    connection().exec(db::Statement(kind.header, {number, date, operatorName}));
+    connection().exec(
+        db::Statement(QString(kind.lines) + " from jxc_goods where g_sn<>'00000000' order by id limit ?",
+                      {number, operatorName, lineCount}));
+    tx.commit();
+    return number;
+}
+const StoredKind losses{
+    "BS",
+    "insert into jxc_bsd (gl_djh, ck_sn, bs_bsrq, bs_status, bs_checker, bs_chkrq, u_sn, bs_note, "
+    "a_name) values (?, '100001', ?, 0, '', '', '100001', '', ?)",
+    "insert into jxc_bssp (gl_djh, g_sn, bs_sl, bs_dj, bs_zje, bs_note, a_name) select ?, g_sn, "
+    "1, 3, 3, '', ?"};
+const StoredKind loans{
+    "JH",
+    "insert into jxc_khjh (gl_djh, kh_sn, jh_rq, ck_sn, u_sn, jh_status, jh_checker, jh_chkrq, "
+    "jh_flag, a_name, jh_note) values (?, '100001', ?, '100001', '100001', 0, '', '', 'jh', ?, '')",
+    "insert into jxc_khjhsp (gl_djh, g_sn, jh_sl, jh_sl2, jh_dj, jh_zje, jh_hhsl, jh_xssl, jh_yj, "
+    "jh_yj2, jh_zj, jh_ts, jh_zzj, jh_thyj, gl_djh2, jh_flag, jh_kmmc, a_name) select ?, g_sn, 1, "
+    "1, 4, 4, 0, 0, 0, 0, 1, 0, 0, 0, '', '借货', '现金', ?"};
+const StoredKind requisitions{"LY",
+                              "insert into jxc_bmlyd (gl_djh, ck_sn, de_sn, ly_rq, ly_status, ly_checker, "
+                              "ly_chkrq, u_sn, ly_note, ly_flag, "
+                              "a_name) values (?, '100001', '100001', ?, 0, '', '', '100001', '', 1, ?)",
+                              "insert into jxc_bmlysp (gl_djh, g_sn, ly_sl, ly_hhsl, ly_qxsl, ly_dj, ly_zje, "
+                              "ly_flag, id2, gl_djh2, a_name, "
+                              "t_ph) select ?, g_sn, 1, 0, 0, 3, 3, 1, 0, '', ?, ''"};
+const StoredKind productionReceipts{"SC",
+                                    "insert into jxc_scrkd (gl_djh, de_sn, ck_sn, sc_rq, sc_status, "
+                                    "sc_checker, sc_chkrq, u_sn, sc_note, a_name) "
+                                    "values (?, '100001', '100001', ?, 0, '', '', '100001', '', ?)",
+                                    "insert into jxc_scrksp (gl_djh, sc_dj, sc_sl, sc_zje, sc_bz, g_sn, "
+                                    "a_name) select ?, 5, 2, 10, '', g_sn, ?"};
+
 void prepareSettings() {
     connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2, cs_kp=0, cs_scjh=0, "
                       "cs_kc=1");
@@ -405,7 +452,8 @@ double postedQuantity() {
 }
 
 // A checked 100-line document of the kind whose check the next run cancels.
-Action cancelOf(const char* name, const char* prefix, QString (*store)(const QString&, int, int)) {
+Action cancelOf(const char* name, const char* prefix,
+                std::function<QString(const QString&, int, int)> store) {
     return {name,
             [prefix, store](int run) {
                 documentUnderCheck = store(documentDate, lines, 20001 + run);
@@ -453,6 +501,21 @@ std::vector<Action> actions() {
         cancelOf("cancel of a 100-line purchase return", "CT", storePurchaseReturn),
         cancelOf("cancel of a 100-line customer return", "XT", storeCustomerReturn),
         cancelOf("cancel of a 100-line exchange", "XH", storeExchange),
+        cancelOf("cancel of a 100-line loss", "BS",
+                 [](const QString& date, int count, int serial) {
+                     return storeKind(losses, date, count, serial);
+                 }),
+        cancelOf(
+            "cancel of a 100-line loan", "JH",
+            [](const QString& date, int count, int serial) { return storeKind(loans, date, count, serial); }),
+        cancelOf("cancel of a 100-line requisition", "LY",
+                 [](const QString& date, int count, int serial) {
+                     return storeKind(requisitions, date, count, serial);
+                 }),
+        cancelOf("cancel of a 100-line production receipt", "SC",
+                 [](const QString& date, int count, int serial) {
+                     return storeKind(productionReceipts, date, count, serial);
+                 }),
         backDated("check of a back-dated 1-line purchase, 1k later", 1000),
         backDated("check of a back-dated 1-line purchase, 10k later", 10000),
         backDated("check of a back-dated 1-line purchase, 100k later", ledgerRows),
