@@ -358,7 +358,8 @@ void reverseMovementsTogether(const QString& number, const QVector<StockRow>& ro
 }
 
 void reverseWithCostTogether(const QString& number, const QVector<StockRow>& rows,
-                             const QVector<double>& physical, const QString& counterSetting) {
+                             const QVector<double>& physical, const QString& counterSetting,
+                             bool replaceNegativeAverage) {
     QVector<StockMovement> movements;
     QHash<QString, double> prices;
     for (int i = 0; i < rows.size(); ++i) {
@@ -379,8 +380,10 @@ void reverseWithCostTogether(const QString& number, const QVector<StockRow>& row
     QVector<QVariantList> written;
     for (auto it = prices.constBegin(); it != prices.constEnd(); ++it)
         written.append({it.key(), moved.value(it.key()), averages.value(it.key()), it.value()});
-    QString set = "g_kc=coalesce(g_kc, 0)-v.column2, g_pjjj=case when v.column3<0 then v.column4 else "
-                  "v.column3 end";
+    QString set = replaceNegativeAverage
+                      ? "g_kc=coalesce(g_kc, 0)-v.column2, g_pjjj=case when v.column3<0 then "
+                        "v.column4 else v.column3 end"
+                      : "g_kc=coalesce(g_kc, 0)-v.column2, g_pjjj=v.column3";
     if (!counterSetting.isEmpty()) set += ", " + counterSetting;
     using enum db::ListType;
     updateFromValues("jxc_goods", set, "jxc_goods.g_sn=v.column1", {Text, Real, Real, Real}, written);

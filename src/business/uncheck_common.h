@@ -158,7 +158,8 @@ void reverseMovementsTogether(const QString& number, const QVector<StockRow>& ro
 // recomputed from the document's date and sets its stock row's cost, and each goods item takes
 // its stock, average over the warehouses and counterSetting.
 void reverseWithCostTogether(const QString& number, const QVector<StockRow>& rows,
-                             const QVector<double>& physical, const QString& counterSetting);
+                             const QVector<double>& physical, const QString& counterSetting,
+                             bool replaceNegativeAverage = true);
 // Pattern B for all the rows at once: each row's stock row and its goods' stock move by sign ×
 // gl_sl, the document's ledger rows go, and each pair's ledger is recomputed from the document's
 // date (its stock row's cost set when the rows' kind bears the cost).

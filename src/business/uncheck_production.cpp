@@ -313,17 +313,35 @@ void uncheckProcessedReceiptBill(const QString& number) {
             {"select g_sn, coalesce(sc_sl, 0), coalesce(sc_flag, 1), id2 from jxc_jgrksp where gl_djh=? and "
              "g_sn<>? order by id",
              {number, QString(reservedGoodsCode)}});
+        // Each goods item, stock row and order line once, by what all the receipt's lines of it
+        // received: only the physical stock moved, at no cost.
+        QStringList goods;
+        QHash<QString, double> received;
+        QHash<qlonglong, double> products, materials;
         for (int r = 0; r < lines.recordCount(); ++r) {
-            const QString goods = lines.textAt(r, 0);
+            const QString code = lines.textAt(r, 0);
             const double quantity = lines.valueAt(r, 1).toDouble();
-            db.exec({"update jxc_goods set g_kc=coalesce(g_kc, 0)-? where g_sn=?", {quantity, goods}});
-            noteStockRowChange(goods, warehouse);
-            db.exec({"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-? where g_sn=? and ck_sn=?",
-                     {quantity, goods, warehouse}});
-            db.exec({lines.valueAt(r, 2).toInt() == 2
-                         ? "update jxc_scjgdpl set jg_rksl=coalesce(jg_rksl, 0)-? where id=?"
-                         : "update jxc_scjgdlb set jg_rksl=coalesce(jg_rksl, 0)-? where id=?",
-                     {quantity, lines.valueAt(r, 3)}});
+            if (!received.contains(code)) goods << code;
+            received[code] += quantity;
+            const qlonglong line = lines.valueAt(r, 3).toLongLong();
+            if (line != 0) (lines.valueAt(r, 2).toInt() == 2 ? materials : products)[line] += quantity;
+        }
+        noteStockRowChanges(goods, warehouse);
+        QVector<QVariantList> byGoods;
+        for (const QString& code : goods)
+            byGoods.append({code, received.value(code)});
+        using enum db::ListType;
+        updateFromValues("jxc_goods", "g_kc=coalesce(g_kc, 0)-v.column2", "jxc_goods.g_sn=v.column1",
+                         {Text, Real}, byGoods);
+        updateFromValues("jxc_kcsp", "kc_sl=coalesce(kc_sl, 0)-v.column2",
+                         "jxc_kcsp.g_sn=v.column1 and jxc_kcsp.ck_sn=?", {Text, Real}, byGoods, {warehouse});
+        for (const auto& [table, byLine] :
+             {std::pair{"jxc_scjgdlb", &products}, std::pair{"jxc_scjgdpl", &materials}}) {
+            QVector<QVariantList> written;
+            for (auto it = byLine->constBegin(); it != byLine->constEnd(); ++it)
+                written.append({it.key(), it.value()});
+            updateFromValues(table, "jg_rksl=coalesce(jg_rksl, 0)-v.column2",
+                             QString(table) + ".id=v.column1", {Integer, Real}, written);
         }
         resetHeader("jxc_jgrkd", "gl_djh", "sc", number);
         writeLog("取消审核生产入库单：" + number);
