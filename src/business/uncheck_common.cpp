@@ -333,18 +333,20 @@ QVector<QPair<QString, QVector<int>>> byWarehouse(const QVector<StockRow>& rows)
 
 } // namespace
 
-// The stock rows move, then the document's ledger rows go and each pair's ledger is walked again
-// from the earliest date of its rows (the rows of that date included), as each row's own walk
-// without the document gave.
 void reverseMovementsTogether(const QString& number, const QVector<StockRow>& rows,
-                              const QVector<StockMovement>& movements, bool costBearing) {
+                              const QVector<StockMovement>& movements, bool costBearing, bool ledgersFirst) {
     const auto groups = byWarehouse(rows);
-    for (const auto& [warehouse, members] : groups) {
-        QVector<StockMovement> moved;
-        for (const int i : members)
-            moved.append(movements.at(i));
-        applyStockMovements(moved);
-    }
+    const auto move = [&] {
+        for (const auto& [warehouse, members] : groups) {
+            QVector<StockMovement> moved;
+            for (const int i : members)
+                moved.append(movements.at(i));
+            applyStockMovements(moved);
+        }
+    };
+    if (!ledgersFirst) move();
+    // Each pair's ledger is walked again from the earliest date of its rows (the rows of that date
+    // included), as each row's own walk without the document gave.
     deleteLedgerRows(number);
     for (const auto& [warehouse, members] : groups) {
         QStringList goods;
@@ -355,6 +357,7 @@ void reverseMovementsTogether(const QString& number, const QVector<StockRow>& ro
         }
         recalcStockLedgers(goods, warehouse, date, costBearing);
     }
+    if (ledgersFirst) move();
 }
 
 void reverseWithCostTogether(const QString& number, const QVector<StockRow>& rows,

@@ -68,6 +68,36 @@ CostReversal costReversalOf(const StockRow& row, bool ledgerAlreadyRecomputed = 
     return how;
 }
 
+// A split's or a bundle's rows together: every row's stock moves back by its gl_sl, those that
+// carried the cost (carriedCost) re-averaging at their price, the ledgers recomputed (before the
+// stock moves for a bundle, whose components take their cost from the recomputed ledger); the
+// goods' stock moves back, and the goods that carried the cost take their average over the
+// warehouses again (the price when it comes out negative).
+void reverseCompositionTogether(const QString& number, const QVector<StockRow>& rows,
+                                const std::function<bool(const StockRow&)>& carriedCost, bool ledgersFirst) {
+    QVector<StockMovement> movements;
+    QHash<QString, double> prices;
+    for (const StockRow& row : rows) {
+        const bool reaveraged = carriedCost(row);
+        StockMovement movement{row.goods, row.warehouse, -row.quantity, -row.quantity,
+                               0,         reaveraged,    row.price,     row.price};
+        movement.insertMissing = false;
+        movements.append(movement);
+        if (reaveraged) prices.insert(row.goods, row.price);
+    }
+    reverseMovementsTogether(number, rows, movements, true, ledgersFirst);
+    const QHash<QString, double> averages = weightedGoodsCosts(prices);
+    QVector<QVariantList> written;
+    for (const StockRow& row : rows)
+        written.append({row.goods, row.quantity, prices.contains(row.goods) ? 1 : 0,
+                        averages.value(row.goods), row.price});
+    using enum db::ListType;
+    updateFromValues("jxc_goods",
+                     "g_kc=coalesce(g_kc, 0)-v.column2, g_pjjj=case when v.column3=0 then g_pjjj when "
+                     "v.column4<0 then v.column5 else v.column4 end",
+                     "jxc_goods.g_sn=v.column1", {Text, Real, Integer, Real, Real}, written);
+}
+
 } // namespace
 
 void uncheckTransferBill(const QString& number) {
@@ -207,41 +237,26 @@ void uncheckSplitBill(const QString& number) {
                 reverseStock(row, row.warehouse, -1);
         },
         [number](const QVector<StockRow>& rows) {
-            QVector<StockMovement> movements;
-            QHash<QString, double> prices;
-            for (const StockRow& row : rows) {
-                StockMovement movement{row.goods, row.warehouse,    -row.quantity, -row.quantity,
-                                       0,         row.quantity > 0, row.price,     row.price};
-                movement.insertMissing = false;
-                movements.append(movement);
-                if (row.quantity > 0) prices.insert(row.goods, row.price);
-            }
-            reverseMovementsTogether(number, rows, movements, true);
-            // The resulting goods take their average over the warehouses again (the price when
-            // it comes out negative); the split goods keep theirs.
-            const QHash<QString, double> averages = weightedGoodsCosts(prices);
-            QVector<QVariantList> written;
-            for (const StockRow& row : rows)
-                written.append({row.goods, row.quantity, prices.contains(row.goods) ? 1 : 0,
-                                averages.value(row.goods), row.price});
-            using enum db::ListType;
-            updateFromValues(
-                "jxc_goods",
-                "g_kc=coalesce(g_kc, 0)-v.column2, g_pjjj=case when v.column3=0 then g_pjjj when "
-                "v.column4<0 then v.column5 else v.column4 end",
-                "jxc_goods.g_sn=v.column1", {Text, Real, Integer, Real, Real}, written);
+            reverseCompositionTogether(
+                number, rows, [](const StockRow& row) { return row.quantity > 0; }, false);
         });
 }
 
 void uncheckBundleBill(const QString& number) {
     // The opposite of a split: the components (out) carried the cost of the bundle.
-    cancelSimpleKind(kindOf("KB"), number, [](const StockRow& row) {
-        recalcStockLedger(row.id, true);
-        if (row.quantity < 0)
-            reverseWithCost(row, row.warehouse, costReversalOf(row, true));
-        else
-            reverseStock(row, row.warehouse, -1, false);
-    });
+    cancelSimpleKind(
+        kindOf("KB"), number,
+        [](const StockRow& row) {
+            recalcStockLedger(row.id, true);
+            if (row.quantity < 0)
+                reverseWithCost(row, row.warehouse, costReversalOf(row, true));
+            else
+                reverseStock(row, row.warehouse, -1, false);
+        },
+        [number](const QVector<StockRow>& rows) {
+            reverseCompositionTogether(
+                number, rows, [](const StockRow& row) { return row.quantity < 0; }, true);
+        });
 }
 
 void uncheckLossBill(const QString& number) {
