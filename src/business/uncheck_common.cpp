@@ -334,7 +334,7 @@ QVector<QPair<QString, QVector<int>>> byWarehouse(const QVector<StockRow>& rows)
 } // namespace
 
 void reverseMovementsTogether(const QString& number, const QVector<StockRow>& rows,
-                              const QVector<StockMovement>& movements, bool costBearing, bool ledgersFirst) {
+                              const QVector<StockMovement>& movements, bool ledgersFirst) {
     const auto groups = byWarehouse(rows);
     const auto move = [&] {
         for (const auto& [warehouse, members] : groups) {
@@ -346,17 +346,20 @@ void reverseMovementsTogether(const QString& number, const QVector<StockRow>& ro
     };
     if (!ledgersFirst) move();
     // Each pair's ledger is walked again from the earliest date of its rows (the rows of that date
-    // included), as each row's own walk without the document gave.
+    // included), as each row's own walk without the document gave; the cost goes to the stock row
+    // of a row whose kind bears it, as that walk sets it.
     deleteLedgerRows(number);
-    for (const auto& [warehouse, members] : groups) {
-        QStringList goods;
-        QString date;
-        for (const int i : members) {
-            goods << rows.at(i).goods;
-            if (date.isEmpty() || rows.at(i).date < date) date = rows.at(i).date;
+    for (const auto& [warehouse, members] : groups)
+        for (const bool costBearing : {true, false}) {
+            QStringList goods;
+            QString date;
+            for (const int i : members) {
+                if (isCostBearing(movementKindOf(rows.at(i).flag)) != costBearing) continue;
+                goods << rows.at(i).goods;
+                if (date.isEmpty() || rows.at(i).date < date) date = rows.at(i).date;
+            }
+            if (!goods.isEmpty()) recalcStockLedgers(goods, warehouse, date, costBearing);
         }
-        recalcStockLedgers(goods, warehouse, date, costBearing);
-    }
     if (ledgersFirst) move();
 }
 
@@ -373,7 +376,7 @@ void reverseWithCostTogether(const QString& number, const QVector<StockRow>& row
         movements.append(movement);
         prices.insert(row.goods, row.price);
     }
-    reverseMovementsTogether(number, rows, movements, true);
+    reverseMovementsTogether(number, rows, movements);
     // The average over every warehouse's row, as each row's reversal took it; a negative one
     // (the price, when the book stock is gone) is the price.
     const QHash<QString, double> averages = weightedGoodsCosts(prices);
@@ -402,8 +405,7 @@ void reverseStockTogether(const QString& number, const QVector<StockRow>& rows, 
         movements.append(movement);
         moved[row.goods] += change;
     }
-    reverseMovementsTogether(number, rows, movements,
-                             !rows.isEmpty() && isCostBearing(movementKindOf(rows.first().flag)));
+    reverseMovementsTogether(number, rows, movements);
     QVector<QVariantList> written;
     for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
         written.append({it.key(), it.value()});
@@ -426,7 +428,7 @@ void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
         moved[row.goods] += physical.at(i);
         ++counted[row.goods];
     }
-    reverseMovementsTogether(number, rows, movements, false);
+    reverseMovementsTogether(number, rows, movements);
     QVector<QVariantList> written;
     for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
         written.append({it.key(), it.value(), counted.value(it.key())});

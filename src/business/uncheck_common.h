@@ -149,13 +149,12 @@ bool reversibleTogether(const QVector<StockRow>& rows, const QString& warehouse)
 bool reversibleByPairs(const QVector<StockRow>& rows);
 // The rows' stock rows move as given (a movement a row, in the row's warehouse; a missing stock
 // row is not inserted), the document's ledger rows go, and each pair's ledger is recomputed from
-// the earliest date of the document's rows in its warehouse, its stock row's cost set when
-// costBearing: as each row's own reversal and recompute gave. With ledgersFirst the ledgers are
-// recomputed before the stock rows move, a re-averaging movement then starting from the
-// recomputed cost. The goods record is the caller's.
+// the earliest date of the document's rows in its warehouse, its stock row's cost set when the
+// row's kind bears the cost: as each row's own reversal and recompute gave. With ledgersFirst the
+// ledgers are recomputed before the stock rows move, a re-averaging movement then starting from
+// the recomputed cost. The goods record is the caller's.
 void reverseMovementsTogether(const QString& number, const QVector<StockRow>& rows,
-                              const QVector<StockMovement>& movements, bool costBearing,
-                              bool ledgersFirst = false);
+                              const QVector<StockMovement>& movements, bool ledgersFirst = false);
 // Pattern A for all the rows at once: each row's stock row moves back by its physical part (in
 // `physical`, by row) and its gl_sl, the document's ledger rows go, each pair's ledger is
 // recomputed from the document's date and sets its stock row's cost, and each goods item takes

@@ -12,6 +12,7 @@
 #include "schema/datamodule.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace business {
 
@@ -81,24 +82,29 @@ void releasePlannedMaterials(const QString& number) {
 void restoreGoodsLeftByTheCheck(const QVector<StockRow>& rows) {
     db::Connection& db = schema::database();
     QStringList goods;
+    QHash<QString, QStringList> byWarehouse;
     for (const StockRow& row : rows) {
         if (!goods.contains(row.goods)) goods << row.goods;
-        noteStockRowChange(row.goods, row.warehouse);
-        db.exec({"delete from jxc_kcsp where g_sn=? and ck_sn=? and g_sn<>? and abs(coalesce(kc_sl, "
-                 "0))<0.0000005 "
-                 "and abs(coalesce(kc_zsl, 0))<0.0000005 and abs(coalesce(kc_xssl, 0))<0.0000005 and "
-                 "abs(coalesce(kc_jgsl, 0))<0.0000005 and abs(coalesce(kc_scsl, 0))<0.0000005 and not exists "
-                 "(select 1 from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn)",
-                 {row.goods, row.warehouse, QString(reservedGoodsCode)}});
+        if (!byWarehouse[row.warehouse].contains(row.goods)) byWarehouse[row.warehouse] << row.goods;
     }
-    for (const QString& code : goods) {
-        restoreLastCost(code, false);
-        db.exec(
-            {"update jxc_goods set g_pjjj=coalesce(g_jj, 0) where g_sn=? and not exists (select 1 from "
-             "jxc_goodslist l where l.g_sn=?) and not exists (select 1 from jxc_kcsp k where k.g_sn=? and "
-             "abs(coalesce(k.kc_zsl, 0))>=0.0000005)",
-             {code, code, code}});
+    if (goods.isEmpty()) return;
+    for (auto it = byWarehouse.constBegin(); it != byWarehouse.constEnd(); ++it) {
+        noteStockRowChanges(it.value(), it.key());
+        db.execUnread(
+            {"delete from jxc_kcsp where " + db::textListCondition(db, "g_sn", "ck_sn") +
+                 " and g_sn<>? and abs(coalesce(kc_sl, 0))<0.0000005 and abs(coalesce(kc_zsl, "
+                 "0))<0.0000005 and abs(coalesce(kc_xssl, 0))<0.0000005 and abs(coalesce(kc_jgsl, "
+                 "0))<0.0000005 and abs(coalesce(kc_scsl, 0))<0.0000005 and not exists (select 1 from "
+                 "jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn)",
+             {it.key(), db::textListValue(it.value()), QString(reservedGoodsCode)}});
     }
+    restoreLastCosts(goods, false);
+    db.execUnread(
+        {"update jxc_goods set g_pjjj=coalesce(g_jj, 0) where " + db::textListCondition(db, "g_sn") +
+             " and not exists (select 1 from jxc_goodslist l where l.g_sn=jxc_goods.g_sn) and not exists "
+             "(select 1 from jxc_kcsp k where k.g_sn=jxc_goods.g_sn and abs(coalesce(k.kc_zsl, "
+             "0))>=0.0000005)",
+         {db::textListValue(goods)}});
 }
 
 // Receipt and return rows that re-averaged the cost move back by their whole quantity, with the
@@ -163,20 +169,32 @@ void uncheckProcessingBill(const QString& number) {
             "gl_djh=g.gl_djh) "
             "or g.g_sn in (select pl_gsn from jxc_scjgdpl where gl_djh=g.gl_djh)) order by g.id",
             {number});
+        // Consumed materials (stored negative) come back whole; a product leaves only by what its
+        // line had received into stock. The check raised the month's quantity by what reached
+        // physical stock only.
+        QVector<double> physical;
+        QSet<QString> goods;
         for (const StockRow& row : rows) {
-            // Consumed materials (stored negative) come back whole; a product leaves only by what
-            // its line had received into stock.
-            CostReversal how;
+            goods.insert(row.goods);
             if (row.flag == "pl")
-                how.physical = row.quantity;
+                physical << row.quantity;
             else
-                how.physical = products.byGoods.contains(row.goods) ? products.next(row.goods)
-                                                                    : materials.next(row.goods);
-            how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)-1";
-            reverseWithCost(row, row.warehouse, how);
-            // The check raised the month's quantity by what reached physical stock only.
+                physical << (products.byGoods.contains(row.goods) ? products.next(row.goods)
+                                                                  : materials.next(row.goods));
         }
-        deleteStockRows(number);
+        const QString counter = "g_cgpl=coalesce(g_cgpl, 0)-1";
+        // Products and materials together, when each goods item comes once among them.
+        if (!rows.isEmpty() && goods.size() == rows.size()) {
+            reverseWithCostTogether(number, rows, physical, counter);
+        } else {
+            for (int i = 0; i < rows.size(); ++i) {
+                CostReversal how;
+                how.physical = physical.at(i);
+                how.counterSetting = counter;
+                reverseWithCost(rows.at(i), rows.at(i).warehouse, how);
+            }
+            deleteStockRows(number);
+        }
         restoreGoodsLeftByTheCheck(rows);
         schema::database().exec({"delete from jxc_yyfy where gl_djh=?", {number}});
         resetHeader("jxc_scjgd", "gl_djh", "jg", number);

@@ -85,7 +85,7 @@ void reverseCompositionTogether(const QString& number, const QVector<StockRow>& 
         movements.append(movement);
         if (reaveraged) prices.insert(row.goods, row.price);
     }
-    reverseMovementsTogether(number, rows, movements, true, ledgersFirst);
+    reverseMovementsTogether(number, rows, movements, ledgersFirst);
     const QHash<QString, double> averages = weightedGoodsCosts(prices);
     QVector<QVariantList> written;
     for (const StockRow& row : rows)
@@ -123,8 +123,7 @@ void uncheckTransferBill(const QString& number) {
                 movement.insertMissing = false;
                 movements.append(movement);
             }
-            reverseMovementsTogether(number, rows, movements,
-                                     isCostBearing(movementKindOf(rows.first().flag)));
+            reverseMovementsTogether(number, rows, movements);
             resetHeader(kindOf("DB").header, "gl_djh", columnPrefix(kindOf("DB")), number);
             return;
         }
@@ -200,8 +199,7 @@ void cancelStocktakingBill(const QString& number) {
                 movements.append(movement);
                 goods.append({row.goods, row.quantity});
             }
-            reverseMovementsTogether(number, rows, movements,
-                                     isCostBearing(movementKindOf(rows.first().flag)));
+            reverseMovementsTogether(number, rows, movements);
             using enum db::ListType;
             updateFromValues("jxc_goods", "g_kc=coalesce(g_kc, 0)-v.column2", "jxc_goods.g_sn=v.column1",
                              {Text, Real}, goods);
