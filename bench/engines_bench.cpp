@@ -2,7 +2,8 @@
 // every statement is a round trip, and one not prepared yet takes more):
 //   - the check of a 100-line purchase (the whole check sequence in one transaction) with 100,000
 //     rows in each of the stock ledger, the cash journal and the partner ledger;
-//   - the cancel of a checked 100-line purchase and of a checked 100-line sale;
+//   - the cancel of a checked 100-line purchase, sale, purchase return, customer return and
+//     exchange;
 //   - the check of a back-dated 1-line purchase with 1,000, 10,000 and 100,000 rows of each ledger
 //     after it;
 //   - a program's opening on its data side: a new connection, the check of its tables, the
@@ -20,9 +21,8 @@
 #include "owncluster.h"
 
 #include "business/checksequence.h"
+#include "business/documentkind.h"
 #include "business/systemparams.h"
-#include "business/uncheck_purchase.h"
-#include "business/uncheck_sales.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -71,8 +71,10 @@ std::string historyDate(int i) {
 void fill() {
     db::Transaction tx(connection());
     for (const char* table :
-         {"jxc_goodslist", "jxc_kcsp", "jxc_goods", "jxc_jhd", "jxc_jhsp", "jxc_lsxsd", "jxc_lsxssp",
-          "jxc_xjyh", "jxc_ysyfk", "jxc_log", "jxc_kcjs", "jxc_ghsxx", "jxc_khxx"})
+         {"jxc_goodslist", "jxc_kcsp",  "jxc_goods",  "jxc_jhd",    "jxc_jhsp",   "jxc_lsxsd",  "jxc_lsxssp",
+          "jxc_thd",       "jxc_thsp",  "jxc_xsthd",  "jxc_xsthsp", "jxc_xshhd",  "jxc_xshhsp", "jxc_bsd",
+          "jxc_bssp",      "jxc_khjh",  "jxc_khjhsp", "jxc_bmlyd",  "jxc_bmlysp", "jxc_scrkd",  "jxc_scrksp",
+          "jxc_xjyh",      "jxc_ysyfk", "jxc_log",    "jxc_kcjs",   "jxc_ghsxx",  "jxc_khxx"})
         connection().exec(QString("delete from %1").arg(table));
     connection().exec(
         db::Statement("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_lwje) values (?, '零售客户', "
@@ -222,6 +224,135 @@ QString storeSale(const QString& date, int lineCount, int serial) {
     return number;
 }
 
+// The number of a document of the kind and date, after its serial.
+QString numberOf(const char* prefix, const QString& date, int serial) {
+    return prefix + date.mid(2, 2) + date.mid(5, 2) + date.mid(8, 2) + QString::number(serial);
+}
+
+// One pending purchase return of the date: one of each of the first goods back to the supplier.
+QString storePurchaseReturn(const QString& date, int lineCount, int serial) {
+    const QString number = numberOf("CT", date, serial);
+    db::Transaction tx(connection());
+    const QString operatorName = business::session().a_name;
+    connection().exec(db::Statement(
+        "insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, "
+        "th_status, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name) values (?, ?, ?, ?, ?, ?, 0, '100001', '', "
+        "0, 1, ?, '', 0, ?)",
+        {number, supplier, warehouse, date, -12.0 * lineCount, -12.0 * lineCount, account, operatorName}));
+    LayerRows documentLines("jxc_thsp", {"gl_djh", "g_sn", "th_sl", "th_zsl", "th_dj", "th_zje", "th_je",
+                                         "th_tax", "th_taxdj", "th_taxje", "th_dzl", "th_bz", "a_name"});
+    for (int g = 0; g < lineCount; ++g)
+        documentLines << QVariantList{number,      text(shop::goodsCode(g * (goodsCount / lineCount))),
+                                      1,           1,
+                                      12,          12,
+                                      12,          0,
+                                      12,          0,
+                                      1,           "",
+                                      operatorName};
+    documentLines.flush();
+    tx.commit();
+    return number;
+}
+
+// One pending customer return of the date: one of each of the first goods back from the customer.
+QString storeCustomerReturn(const QString& date, int lineCount, int serial) {
+    const QString number = numberOf("XT", date, serial);
+    db::Transaction tx(connection());
+    const QString operatorName = business::session().a_name;
+    connection().exec(db::Statement(
+        "insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, "
+        "th_status, th_jsfs, th_kmmc, th_fpje, th_qk, a_name) values (?, ?, ?, ?, ?, ?, 0, '100001', '', 0, "
+        "1, ?, 0, 0, ?)",
+        {number, customer, warehouse, date, -15.0 * lineCount, -15.0 * lineCount, account, operatorName}));
+    LayerRows documentLines("jxc_xsthsp", {"gl_djh", "g_sn", "th_sl", "th_zsl", "g_zhxs", "th_dj", "th_zje",
+                                           "th_je", "th_cbj", "th_zcb", "th_lsj", "th_tax", "th_taxdj",
+                                           "th_taxje", "th_dzl", "th_bz", "a_name"});
+    for (int g = 0; g < lineCount; ++g)
+        documentLines << QVariantList{number,      text(shop::goodsCode(g * (goodsCount / lineCount))),
+                                      1,           1,
+                                      1,           15,
+                                      15,          15,
+                                      12,          12,
+                                      15,          0,
+                                      15,          0,
+                                      1,           "",
+                                      operatorName};
+    documentLines.flush();
+    tx.commit();
+    return number;
+}
+
+// One pending exchange of the date: one of each of the first goods given out, as many other goods
+// taken back.
+QString storeExchange(const QString& date, int lineCount, int serial) {
+    const QString number = numberOf("XH", date, serial);
+    db::Transaction tx(connection());
+    const QString operatorName = business::session().a_name;
+    connection().exec(db::Statement(
+        "insert into jxc_xshhd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
+        "gl_djh2, ls_jsfs, ls_kmmc, ls_status) values (?, ?, ?, ?, 0, 0, '100001', '', ?, '', 1, ?, 0)",
+        {number, customer, warehouse, date, operatorName, account}));
+    LayerRows documentLines("jxc_xshhsp", {"gl_djh", "g_sn", "ls_sl", "ls_dj", "ls_sl2", "ls_dj2", "ls_cbj",
+                                           "ls_dzl", "ls_bz", "a_name"});
+    const int step = goodsCount / lineCount;
+    for (int g = 0; g < lineCount; ++g) {
+        // Half the lines give goods out, half take other goods back.
+        const bool out = g % 2 == 0;
+        documentLines << QVariantList{
+            number,      text(shop::goodsCode(g * step)), out ? 1 : 0, 15, out ? 0 : 1, 15, 12, 1, "",
+            operatorName};
+    }
+    documentLines.flush();
+    tx.commit();
+    return number;
+}
+
+// One pending document of another kind of the date, with a line for each of the first goods: its
+// header and its lines, each written by one statement (bound with the number, the date, the
+// operator, and for the lines the number of lines).
+struct StoredKind {
+    const char* prefix;
+    const char* header;
+    const char* lines;
+};
+QString storeKind(const StoredKind& kind, const QString& date, int lineCount, int serial) {
+    const QString number = numberOf(kind.prefix, date, serial);
+    db::Transaction tx(connection());
+    const QString operatorName = business::session().a_name;
+    connection().exec(db::Statement(kind.header, {number, date, operatorName}));
+    connection().exec(
+        db::Statement(QString(kind.lines) + " from jxc_goods where g_sn<>'00000000' order by id limit ?",
+                      {number, operatorName, lineCount}));
+    tx.commit();
+    return number;
+}
+const StoredKind losses{
+    "BS",
+    "insert into jxc_bsd (gl_djh, ck_sn, bs_bsrq, bs_status, bs_checker, bs_chkrq, u_sn, bs_note, "
+    "a_name) values (?, '100001', ?, 0, '', '', '100001', '', ?)",
+    "insert into jxc_bssp (gl_djh, g_sn, bs_sl, bs_dj, bs_zje, bs_note, a_name) select ?, g_sn, "
+    "1, 3, 3, '', ?"};
+const StoredKind loans{
+    "JH",
+    "insert into jxc_khjh (gl_djh, kh_sn, jh_rq, ck_sn, u_sn, jh_status, jh_checker, jh_chkrq, "
+    "jh_flag, a_name, jh_note) values (?, '100001', ?, '100001', '100001', 0, '', '', 'jh', ?, '')",
+    "insert into jxc_khjhsp (gl_djh, g_sn, jh_sl, jh_sl2, jh_dj, jh_zje, jh_hhsl, jh_xssl, jh_yj, "
+    "jh_yj2, jh_zj, jh_ts, jh_zzj, jh_thyj, gl_djh2, jh_flag, jh_kmmc, a_name) select ?, g_sn, 1, "
+    "1, 4, 4, 0, 0, 0, 0, 1, 0, 0, 0, '', '借货', '现金', ?"};
+const StoredKind requisitions{"LY",
+                              "insert into jxc_bmlyd (gl_djh, ck_sn, de_sn, ly_rq, ly_status, ly_checker, "
+                              "ly_chkrq, u_sn, ly_note, ly_flag, "
+                              "a_name) values (?, '100001', '100001', ?, 0, '', '', '100001', '', 1, ?)",
+                              "insert into jxc_bmlysp (gl_djh, g_sn, ly_sl, ly_hhsl, ly_qxsl, ly_dj, ly_zje, "
+                              "ly_flag, id2, gl_djh2, a_name, "
+                              "t_ph) select ?, g_sn, 1, 0, 0, 3, 3, 1, 0, '', ?, ''"};
+const StoredKind productionReceipts{"SC",
+                                    "insert into jxc_scrkd (gl_djh, de_sn, ck_sn, sc_rq, sc_status, "
+                                    "sc_checker, sc_chkrq, u_sn, sc_note, a_name) "
+                                    "values (?, '100001', '100001', ?, 0, '', '', '100001', '', ?)",
+                                    "insert into jxc_scrksp (gl_djh, sc_dj, sc_sl, sc_zje, sc_bz, g_sn, "
+                                    "a_name) select ?, 5, 2, 10, '', g_sn, ?"};
+
 void prepareSettings() {
     connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2, cs_kp=0, cs_scjh=0, "
                       "cs_kc=1");
@@ -320,24 +451,21 @@ double postedQuantity() {
         .toDouble();
 }
 
-// A checked 100-line purchase or sale whose check the next run cancels.
-Action cancelOf(const char* name, const char* prefix) {
-    const bool purchase = QString(prefix) == "CJ";
+// A checked 100-line document of the kind whose check the next run cancels.
+Action cancelOf(const char* name, const char* prefix,
+                std::function<QString(const QString&, int, int)> store) {
     return {name,
-            [purchase, prefix](int run) {
-                documentUnderCheck = purchase ? storeDocument(documentDate, lines, 20001 + run)
-                                              : storeSale(documentDate, lines, 20001 + run);
+            [prefix, store](int run) {
+                documentUnderCheck = store(documentDate, lines, 20001 + run);
                 if (business::checkBill(prefix, documentUnderCheck).outcome != business::CheckOutcome::Posted)
                     throw std::runtime_error("the document was not posted");
             },
-            [purchase] {
+            [prefix] {
                 business::session().uncheckResult.clear();
-                business::session().uncheckBatchMode = true;
-                if (purchase)
-                    business::uncheckPurchaseBill(documentUnderCheck);
-                else
-                    business::uncheckSalesBill(documentUnderCheck);
-                business::session().uncheckBatchMode = false;
+                {
+                    business::UncheckBatchScope batch;
+                    business::documentKind(prefix)->cancel(documentUnderCheck);
+                }
                 if (business::session().uncheckResult != "ok")
                     throw std::runtime_error("the check was not cancelled");
                 return 0.0;
@@ -368,8 +496,26 @@ std::vector<Action> actions() {
         {"check of a 100-line purchase",
          [](int run) { documentUnderCheck = storeDocument(documentDate, lines, 10001 + run); },
          checkUnderCheck, false, postedQuantity},
-        cancelOf("cancel of a 100-line purchase", "CJ"),
-        cancelOf("cancel of a 100-line sale", "XS"),
+        cancelOf("cancel of a 100-line purchase", "CJ", storeDocument),
+        cancelOf("cancel of a 100-line sale", "XS", storeSale),
+        cancelOf("cancel of a 100-line purchase return", "CT", storePurchaseReturn),
+        cancelOf("cancel of a 100-line customer return", "XT", storeCustomerReturn),
+        cancelOf("cancel of a 100-line exchange", "XH", storeExchange),
+        cancelOf("cancel of a 100-line loss", "BS",
+                 [](const QString& date, int count, int serial) {
+                     return storeKind(losses, date, count, serial);
+                 }),
+        cancelOf(
+            "cancel of a 100-line loan", "JH",
+            [](const QString& date, int count, int serial) { return storeKind(loans, date, count, serial); }),
+        cancelOf("cancel of a 100-line requisition", "LY",
+                 [](const QString& date, int count, int serial) {
+                     return storeKind(requisitions, date, count, serial);
+                 }),
+        cancelOf("cancel of a 100-line production receipt", "SC",
+                 [](const QString& date, int count, int serial) {
+                     return storeKind(productionReceipts, date, count, serial);
+                 }),
         backDated("check of a back-dated 1-line purchase, 1k later", 1000),
         backDated("check of a back-dated 1-line purchase, 10k later", 10000),
         backDated("check of a back-dated 1-line purchase, 100k later", ledgerRows),

@@ -292,9 +292,26 @@ void reverseSale(const StockRow& row, double physical) {
 
 bool reversibleTogether(const QVector<StockRow>& rows) {
     QSet<QString> goods;
-    for (const StockRow& row : rows)
+    for (const StockRow& row : rows) {
+        if (row.flag != rows.first().flag) return false;
         goods.insert(row.goods);
+    }
     return !rows.isEmpty() && goods.size() == rows.size();
+}
+
+bool reversibleByPairs(const QVector<StockRow>& rows) {
+    QSet<QString> pairs;
+    for (const StockRow& row : rows) {
+        if (row.flag != rows.first().flag) return false;
+        pairs.insert(row.goods + '\n' + row.warehouse);
+    }
+    return !rows.isEmpty() && pairs.size() == rows.size();
+}
+
+bool reversibleTogether(const QVector<StockRow>& rows, const QString& warehouse) {
+    return reversibleTogether(rows) && std::all_of(rows.begin(), rows.end(), [&](const StockRow& row) {
+               return row.warehouse == warehouse;
+           });
 }
 
 namespace {
@@ -314,34 +331,41 @@ QVector<QPair<QString, QVector<int>>> byWarehouse(const QVector<StockRow>& rows)
     return groups;
 }
 
-// The stock rows move, then the document's ledger rows go and each pair's ledger is walked again
-// from the earliest date of its rows (the rows of that date included), as each row's own walk
-// without the document gave.
-void reverseTogether(const QString& number, const QVector<StockRow>& rows,
-                     const QVector<StockMovement>& movements, bool costBearing) {
-    const auto groups = byWarehouse(rows);
-    for (const auto& [warehouse, members] : groups) {
-        QVector<StockMovement> moved;
-        for (const int i : members)
-            moved.append(movements.at(i));
-        applyStockMovements(moved);
-    }
-    deleteLedgerRows(number);
-    for (const auto& [warehouse, members] : groups) {
-        QStringList goods;
-        QString date;
-        for (const int i : members) {
-            goods << rows.at(i).goods;
-            if (date.isEmpty() || rows.at(i).date < date) date = rows.at(i).date;
-        }
-        recalcStockLedgers(goods, warehouse, date, costBearing);
-    }
-}
-
 } // namespace
 
+void reverseMovementsTogether(const QString& number, const QVector<StockRow>& rows,
+                              const QVector<StockMovement>& movements, bool ledgersFirst) {
+    const auto groups = byWarehouse(rows);
+    const auto move = [&] {
+        for (const auto& [warehouse, members] : groups) {
+            QVector<StockMovement> moved;
+            for (const int i : members)
+                moved.append(movements.at(i));
+            applyStockMovements(moved);
+        }
+    };
+    if (!ledgersFirst) move();
+    // Each pair's ledger is walked again from the earliest date of its rows (the rows of that date
+    // included), as each row's own walk without the document gave; the cost goes to the stock row
+    // of a row whose kind bears it, as that walk sets it.
+    deleteLedgerRows(number);
+    for (const auto& [warehouse, members] : groups)
+        for (const bool costBearing : {true, false}) {
+            QStringList goods;
+            QString date;
+            for (const int i : members) {
+                if (isCostBearing(movementKindOf(rows.at(i).flag)) != costBearing) continue;
+                goods << rows.at(i).goods;
+                if (date.isEmpty() || rows.at(i).date < date) date = rows.at(i).date;
+            }
+            if (!goods.isEmpty()) recalcStockLedgers(goods, warehouse, date, costBearing);
+        }
+    if (ledgersFirst) move();
+}
+
 void reverseWithCostTogether(const QString& number, const QVector<StockRow>& rows,
-                             const QVector<double>& physical, const QString& counterSetting) {
+                             const QVector<double>& physical, const QString& counterSetting,
+                             bool replaceNegativeAverage) {
     QVector<StockMovement> movements;
     QHash<QString, double> prices;
     for (int i = 0; i < rows.size(); ++i) {
@@ -352,7 +376,7 @@ void reverseWithCostTogether(const QString& number, const QVector<StockRow>& row
         movements.append(movement);
         prices.insert(row.goods, row.price);
     }
-    reverseTogether(number, rows, movements, true);
+    reverseMovementsTogether(number, rows, movements);
     // The average over every warehouse's row, as each row's reversal took it; a negative one
     // (the price, when the book stock is gone) is the price.
     const QHash<QString, double> averages = weightedGoodsCosts(prices);
@@ -362,11 +386,32 @@ void reverseWithCostTogether(const QString& number, const QVector<StockRow>& row
     QVector<QVariantList> written;
     for (auto it = prices.constBegin(); it != prices.constEnd(); ++it)
         written.append({it.key(), moved.value(it.key()), averages.value(it.key()), it.value()});
-    QString set = "g_kc=coalesce(g_kc, 0)-v.column2, g_pjjj=case when v.column3<0 then v.column4 else "
-                  "v.column3 end";
+    QString set = replaceNegativeAverage
+                      ? "g_kc=coalesce(g_kc, 0)-v.column2, g_pjjj=case when v.column3<0 then "
+                        "v.column4 else v.column3 end"
+                      : "g_kc=coalesce(g_kc, 0)-v.column2, g_pjjj=v.column3";
     if (!counterSetting.isEmpty()) set += ", " + counterSetting;
     using enum db::ListType;
     updateFromValues("jxc_goods", set, "jxc_goods.g_sn=v.column1", {Text, Real, Real, Real}, written);
+}
+
+void reverseStockTogether(const QString& number, const QVector<StockRow>& rows, double sign) {
+    QVector<StockMovement> movements;
+    QHash<QString, double> moved;
+    for (const StockRow& row : rows) {
+        const double change = sign * row.quantity;
+        StockMovement movement{row.goods, row.warehouse, change, change, 0, false, 0, 0};
+        movement.insertMissing = false;
+        movements.append(movement);
+        moved[row.goods] += change;
+    }
+    reverseMovementsTogether(number, rows, movements);
+    QVector<QVariantList> written;
+    for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
+        written.append({it.key(), it.value()});
+    using enum db::ListType;
+    updateFromValues("jxc_goods", "g_kc=coalesce(g_kc, 0)+v.column2", "jxc_goods.g_sn=v.column1",
+                     {Text, Real}, written);
 }
 
 void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
@@ -383,13 +428,21 @@ void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
         moved[row.goods] += physical.at(i);
         ++counted[row.goods];
     }
-    reverseTogether(number, rows, movements, false);
+    reverseMovementsTogether(number, rows, movements);
     QVector<QVariantList> written;
     for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
         written.append({it.key(), it.value(), counted.value(it.key())});
     using enum db::ListType;
     updateFromValues("jxc_goods", "g_kc=coalesce(g_kc, 0)+v.column2, g_xspl=coalesce(g_xspl, 0)-v.column3",
                      "jxc_goods.g_sn=v.column1", {Text, Real, Integer}, written);
+}
+
+void reopenLinkedLines(const QString& number, const char* lines, const char* column) {
+    schema::database().execUnread(
+        {QString("update %1 set %2=0 where id2 in (select g.id2 from jxc_goodslist g where g.gl_djh=? and "
+                 "g.g_sn<>? and coalesce(g.id2, 0)<>0)")
+             .arg(lines, column),
+         {number, QString(reservedGoodsCode)}});
 }
 
 void takeBackHandlerCount(const char* counter, const QString& header, const QString& numberColumn,

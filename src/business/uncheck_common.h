@@ -10,6 +10,10 @@
 #include <functional>
 #include <vector>
 
+namespace business {
+struct StockMovement;
+}
+
 namespace business::uncheck {
 
 // The rules that every cancelled check shares: the questions and refusals before any write, the
@@ -134,18 +138,42 @@ void reverseStock(const StockRow& row, const QString& warehouse, double sign, bo
 void reverseSale(const StockRow& row, double physical);
 
 // The rows of a document are reversed together, in a few statements however many they are, when
-// each goods item comes once among them (the steps of one then touch only its own rows);
-// otherwise row by row, as above.
+// each goods item comes once among them (the steps of one then touch only its own rows) and they
+// are of one movement kind; otherwise row by row, as above.
 bool reversibleTogether(const QVector<StockRow>& rows);
+// The same, and every row in the warehouse: for the kinds whose rows move the header's warehouse.
+bool reversibleTogether(const QVector<StockRow>& rows, const QString& warehouse);
+// The rows of a document are reversed pair by pair, each warehouse's in a few statements, when each
+// goods item comes once in each warehouse among them and they are of one movement kind: for the
+// kinds that take nothing from the goods record across warehouses (a transfer).
+bool reversibleByPairs(const QVector<StockRow>& rows);
+// The rows' stock rows move as given (a movement a row, in the row's warehouse; a missing stock
+// row is not inserted), the document's ledger rows go, and each pair's ledger is recomputed from
+// the earliest date of the document's rows in its warehouse, its stock row's cost set when the
+// row's kind bears the cost: as each row's own reversal and recompute gave. With ledgersFirst the
+// ledgers are recomputed before the stock rows move, a re-averaging movement then starting from
+// the recomputed cost. The goods record is the caller's.
+void reverseMovementsTogether(const QString& number, const QVector<StockRow>& rows,
+                              const QVector<StockMovement>& movements, bool ledgersFirst = false);
 // Pattern A for all the rows at once: each row's stock row moves back by its physical part (in
 // `physical`, by row) and its gl_sl, the document's ledger rows go, each pair's ledger is
 // recomputed from the document's date and sets its stock row's cost, and each goods item takes
 // its stock, average over the warehouses and counterSetting.
 void reverseWithCostTogether(const QString& number, const QVector<StockRow>& rows,
-                             const QVector<double>& physical, const QString& counterSetting);
+                             const QVector<double>& physical, const QString& counterSetting,
+                             bool replaceNegativeAverage = true);
+// Pattern B for all the rows at once: each row's stock row and its goods' stock move by sign ×
+// gl_sl, the document's ledger rows go, and each pair's ledger is recomputed from the document's
+// date (its stock row's cost set when the rows' kind bears the cost).
+void reverseStockTogether(const QString& number, const QVector<StockRow>& rows, double sign);
 // Pattern S for all the rows at once, the document's ledger rows deleted with it.
 void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
                           const QVector<double>& physical);
+
+// The source lines whose undelivered rest a generated return took back are open again: `column`
+// (the rest taken back) of each line of `lines` that a ledger row of the return links by id2 goes
+// back to 0. Before the return's ledger rows are deleted.
+void reopenLinkedLines(const QString& number, const char* lines, const char* column);
 
 // The handler's purchase or sale counter ("u_cgpl", "u_xspl") that the check raised by one: the
 // handler is the one on the document's checked header.

@@ -6,6 +6,8 @@
 #include "business/uncheck_common.h"
 #include "schema/datamodule.h"
 
+#include <QHash>
+#include <algorithm>
 #include <functional>
 
 namespace business {
@@ -54,12 +56,15 @@ void uncheckLendBill(const QString& number) {
         deletePendingCopies("jxc_khjh", "gl_djh", "jh_status", number);
         writeLog("取消审核客户借货单" + number);
         // A loan row (stored positive) comes back into stock.
-        for (const StockRow& row : documentRows(number)) {
-            reverseStock(row, row.warehouse, 1, false);
-            recalcStockLedger(row.id, true);
-        }
+        const QVector<StockRow> rows = documentRows(number);
+        const bool together = reversibleTogether(rows);
+        if (together)
+            reverseStockTogether(number, rows, 1);
+        else
+            for (const StockRow& row : rows)
+                reverseStock(row, row.warehouse, 1);
         resetHeader("jxc_khjh", "gl_djh", "jh", number);
-        deleteLedgerRows(number);
+        if (!together) deleteLedgerRows(number);
     });
 }
 
@@ -69,17 +74,38 @@ void uncheckLendReturnBill(const QString& number) {
     commitCancel(grounds, [&] {
         deletePendingCopies("jxc_khjh", "gl_djh", "jh_status", number);
         writeLog("取消审核客户还货单" + number);
-        for (const StockRow& row : documentRows(number)) {
-            reverseStock(row, row.warehouse, -1, false);
-            recalcStockLedger(row.id, true);
-            // The loan line the goods came back (hh) or were sold (xs) against is open again.
+        const QVector<StockRow> rows = documentRows(number);
+        // The loan line the goods came back (hh) or were sold (xs) against is open again, never
+        // below 0: each line once by all its rows' quantities, which comes to the same while none
+        // is negative.
+        const bool together =
+            reversibleTogether(rows) &&
+            std::all_of(rows.begin(), rows.end(), [](const StockRow& row) { return row.quantity >= 0; });
+        if (together) reverseStockTogether(number, rows, -1);
+        QHash<QString, QHash<qlonglong, double>> reopened;
+        for (const StockRow& row : rows) {
+            if (!together) reverseStock(row, row.warehouse, -1);
             const char* column = row.fdmc == "xs" ? "jh_xssl" : row.fdmc == "hh" ? "jh_hhsl" : nullptr;
-            if (column)
+            if (!column) continue;
+            if (together)
+                reopened[column][row.link] += row.quantity;
+            else
                 schema::database().exec(
                     {QString("update jxc_khjhsp set %1=case when coalesce(%1, 0)-?<0 then 0 "
                              "else coalesce(%1, 0)-? end where id=?")
                          .arg(column),
                      {row.quantity, row.quantity, row.link}});
+        }
+        for (auto column = reopened.constBegin(); column != reopened.constEnd(); ++column) {
+            QVector<QVariantList> written;
+            for (auto line = column->constBegin(); line != column->constEnd(); ++line)
+                written.append({line.key(), line.value()});
+            using enum db::ListType;
+            updateFromValues(
+                "jxc_khjhsp",
+                QString("%1=case when coalesce(%1, 0)-v.column2<0 then 0 else coalesce(%1, 0)-v.column2 end")
+                    .arg(column.key()),
+                "jxc_khjhsp.id=v.column1", {Integer, Real}, written);
         }
         // The rent this return charged is no longer used of the deposit, nor income.
         schema::database().exec(
@@ -90,7 +116,7 @@ void uncheckLendReturnBill(const QString& number) {
              "gl_djh=?)",
              {number, number}});
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
-        deleteLedgerRows(number);
+        if (!together) deleteLedgerRows(number);
         schema::database().exec({"delete from jxc_khjh where gl_djh=?", {number}});
         schema::database().exec({"delete from jxc_khjhsp where gl_djh=?", {number}});
     });

@@ -14,15 +14,16 @@ namespace {
 
 using namespace uncheck;
 
-// Material rows of an order or an adjustment: they went out (or came in) without a cost change,
-// and the monthly totals of the first row's month moved with them.
-void reverseMaterialRows(const QVector<StockRow>& rows) {
-    if (rows.isEmpty()) return;
-    const QString month = rows.first().month();
-    for (const StockRow& row : rows) {
-        reverseStock(row, row.warehouse, -1, false);
-        recalcStockLedger(row.id, true);
+// Material rows of an order or an adjustment: they went out (or came in) without a cost change.
+// The document's ledger rows go with them.
+void reverseMaterialRows(const QString& number, const QVector<StockRow>& rows) {
+    if (reversibleTogether(rows)) {
+        reverseStockTogether(number, rows, -1);
+        return;
     }
+    for (const StockRow& row : rows)
+        reverseStock(row, row.warehouse, -1);
+    deleteLedgerRows(number);
 }
 
 // The journal and payable rows of the number, with the recomputes from the first row's date.
@@ -81,10 +82,9 @@ void uncheckOutsourceBill(const QString& number) {
         // Only the order's own material rows: rows that carry the order in gl_fdmc belong to
         // receipts and adjustments under their own numbers.
         const QVector<StockRow> rows = documentRows(number);
-        reverseMaterialRows(rows);
+        reverseMaterialRows(number, rows);
         const QString account = cashAccountOf(number);
-        deleteLedgerRows(number);
-        schema::database().exec(
+        schema::database().execUnread(
             {"update jxc_wfjgd set wf_status=0, wf_chkrq='', wf_checker='' where gl_djh=?", {number}});
         const QString supplier = rows.isEmpty() ? header.textAt(0, 0) : rows.first().supplier;
         const QString date = rows.isEmpty() ? header.textAt(0, 1).left(10) : rows.first().date;
@@ -108,29 +108,58 @@ void uncheckOutsourceReceiptBill(const QString& number) {
         deletePendingCopies("jxc_wfshd", "gl_djh", "ws_status", number);
         writeLog("取消审核外发收货单" + number);
         const QVector<StockRow> rows = documentRows(number);
-        for (const StockRow& row : rows) {
-            CostReversal how;
-            how.physical = row.quantity;
-            how.replaceNegativeAverage = false;
-            reverseWithCost(row, row.warehouse, how);
-            // The order row gives back what the receipt counted into it: the quantity and the
-            // amount its line paid. It counts as received while anything of it is; once nothing
-            // is, the order can be cancelled again.
-            schema::database().exec(
-                {"update jxc_wfjgd set wf_shsl=coalesce(wf_shsl, 0)-?, wf_sfje=coalesce(wf_sfje, 0)-"
-                 "coalesce((select sum(h.ws_sfje) from jxc_wfshd h where h.gl_djh=? and h.g_sn=? and "
-                 "h.gl_djh2=?), 0) where gl_djh=? and g_sn=?",
-                 {row.quantity, number, row.goods, row.fdmc, row.fdmc, row.goods}});
-            schema::database().exec(
-                {"update jxc_wfjgd set wf_shsl=0, wf_sfje=0, wf_flag='0' where gl_djh=? and g_sn=? and "
-                 "coalesce(wf_shsl, 0)<=0",
-                 {row.fdmc, row.goods}});
+        const bool together = reversibleTogether(rows);
+        if (together) {
+            QVector<double> physical;
+            for (const StockRow& row : rows)
+                physical << row.quantity;
+            reverseWithCostTogether(number, rows, physical, QString(), false);
+        } else {
+            for (const StockRow& row : rows) {
+                CostReversal how;
+                how.physical = row.quantity;
+                how.replaceNegativeAverage = false;
+                reverseWithCost(row, row.warehouse, how);
+            }
+        }
+        // The order row gives back what the receipt counted into it: the quantity and the amount
+        // its line paid. It counts as received while anything of it is; once nothing is, the order
+        // can be cancelled again. Each order row once by its goods (each comes once when together).
+        QVector<QVariantList> orderRows;
+        for (const StockRow& row : rows)
+            orderRows.append({row.fdmc, row.goods, row.quantity, number});
+        if (together) {
+            using enum db::ListType;
+            updateFromValues(
+                "jxc_wfjgd",
+                "wf_shsl=coalesce(wf_shsl, 0)-v.column3, wf_sfje=coalesce(wf_sfje, 0)-coalesce((select "
+                "sum(h.ws_sfje) from jxc_wfshd h where h.gl_djh=v.column4 and h.g_sn=v.column2 and "
+                "h.gl_djh2=v.column1), 0)",
+                "jxc_wfjgd.gl_djh=v.column1 and jxc_wfjgd.g_sn=v.column2", {Text, Text, Real, Text},
+                orderRows);
+            updateFromValues(
+                "jxc_wfjgd", "wf_shsl=0, wf_sfje=0, wf_flag='0'",
+                "jxc_wfjgd.gl_djh=v.column1 and jxc_wfjgd.g_sn=v.column2 and coalesce(jxc_wfjgd.wf_shsl, "
+                "0)<=0",
+                {Text, Text, Real, Text}, orderRows);
+        } else {
+            for (const StockRow& row : rows) {
+                schema::database().exec(
+                    {"update jxc_wfjgd set wf_shsl=coalesce(wf_shsl, 0)-?, wf_sfje=coalesce(wf_sfje, 0)-"
+                     "coalesce((select sum(h.ws_sfje) from jxc_wfshd h where h.gl_djh=? and h.g_sn=? and "
+                     "h.gl_djh2=?), 0) where gl_djh=? and g_sn=?",
+                     {row.quantity, number, row.goods, row.fdmc, row.fdmc, row.goods}});
+                schema::database().exec(
+                    {"update jxc_wfjgd set wf_shsl=0, wf_sfje=0, wf_flag='0' where gl_djh=? and g_sn=? and "
+                     "coalesce(wf_shsl, 0)<=0",
+                     {row.fdmc, row.goods}});
+            }
         }
         const QString account = cashAccountOf(number);
         if (!rows.isEmpty()) updateMonthStockSnapshot(rows.last().warehouse, rows.first().month());
         schema::database().exec(
             {"update jxc_wfshd set ws_status=0, ws_chkrq='', ws_checker='' where gl_djh=?", {number}});
-        deleteLedgerRows(number);
+        if (!together) deleteLedgerRows(number);
         const QString supplier = rows.isEmpty() ? header.textAt(0, 1) : rows.first().supplier;
         const QString date = rows.isEmpty() ? header.textAt(0, 0).left(10) : rows.first().date;
         deleteMoneyRows(number, supplier, date, account);
@@ -150,11 +179,10 @@ void uncheckOutsourceAdjustBill(const QString& number) {
         deletePendingCopies("jxc_wftzd", "gl_djh", "wt_status", number);
         writeLog("取消审核外发调整单" + number);
         const QVector<StockRow> rows = documentRows(number);
-        reverseMaterialRows(rows);
+        reverseMaterialRows(number, rows);
         const QString account = cashAccountOf(number);
         if (!rows.isEmpty()) updateMonthStockSnapshot(rows.last().warehouse, rows.first().month());
-        deleteLedgerRows(number);
-        schema::database().exec(
+        schema::database().execUnread(
             {"update jxc_wftzd set wt_status=0, wt_chkrq='', wt_checker='' where gl_djh=?", {number}});
         const QString supplier = rows.isEmpty() ? header.textAt(0, 0) : rows.first().supplier;
         const QString date = rows.isEmpty() ? header.textAt(0, 1).left(10) : rows.first().date;

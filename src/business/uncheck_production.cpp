@@ -12,6 +12,7 @@
 #include "schema/datamodule.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace business {
 
@@ -81,24 +82,50 @@ void releasePlannedMaterials(const QString& number) {
 void restoreGoodsLeftByTheCheck(const QVector<StockRow>& rows) {
     db::Connection& db = schema::database();
     QStringList goods;
+    QHash<QString, QStringList> byWarehouse;
     for (const StockRow& row : rows) {
         if (!goods.contains(row.goods)) goods << row.goods;
-        noteStockRowChange(row.goods, row.warehouse);
-        db.exec({"delete from jxc_kcsp where g_sn=? and ck_sn=? and g_sn<>? and abs(coalesce(kc_sl, "
-                 "0))<0.0000005 "
-                 "and abs(coalesce(kc_zsl, 0))<0.0000005 and abs(coalesce(kc_xssl, 0))<0.0000005 and "
-                 "abs(coalesce(kc_jgsl, 0))<0.0000005 and abs(coalesce(kc_scsl, 0))<0.0000005 and not exists "
-                 "(select 1 from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn)",
-                 {row.goods, row.warehouse, QString(reservedGoodsCode)}});
+        if (!byWarehouse[row.warehouse].contains(row.goods)) byWarehouse[row.warehouse] << row.goods;
     }
-    for (const QString& code : goods) {
-        restoreLastCost(code, false);
-        db.exec(
-            {"update jxc_goods set g_pjjj=coalesce(g_jj, 0) where g_sn=? and not exists (select 1 from "
-             "jxc_goodslist l where l.g_sn=?) and not exists (select 1 from jxc_kcsp k where k.g_sn=? and "
-             "abs(coalesce(k.kc_zsl, 0))>=0.0000005)",
-             {code, code, code}});
+    if (goods.isEmpty()) return;
+    for (auto it = byWarehouse.constBegin(); it != byWarehouse.constEnd(); ++it) {
+        noteStockRowChanges(it.value(), it.key());
+        db.execUnread(
+            {"delete from jxc_kcsp where " + db::textListCondition(db, "g_sn", "ck_sn") +
+                 " and g_sn<>? and abs(coalesce(kc_sl, 0))<0.0000005 and abs(coalesce(kc_zsl, "
+                 "0))<0.0000005 and abs(coalesce(kc_xssl, 0))<0.0000005 and abs(coalesce(kc_jgsl, "
+                 "0))<0.0000005 and abs(coalesce(kc_scsl, 0))<0.0000005 and not exists (select 1 from "
+                 "jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn)",
+             {it.key(), db::textListValue(it.value()), QString(reservedGoodsCode)}});
     }
+    restoreLastCosts(goods, false);
+    db.execUnread(
+        {"update jxc_goods set g_pjjj=coalesce(g_jj, 0) where " + db::textListCondition(db, "g_sn") +
+             " and not exists (select 1 from jxc_goodslist l where l.g_sn=jxc_goods.g_sn) and not exists "
+             "(select 1 from jxc_kcsp k where k.g_sn=jxc_goods.g_sn and abs(coalesce(k.kc_zsl, "
+             "0))>=0.0000005)",
+         {db::textListValue(goods)}});
+}
+
+// Receipt and return rows that re-averaged the cost move back by their whole quantity, with the
+// goods' counter; all together when they can (every row in the warehouse, when one is given).
+// The document's ledger rows go with them.
+void reverseReceivedRows(const QString& number, const QVector<StockRow>& rows, const QString& warehouse,
+                         const QString& counterSetting) {
+    if (warehouse.isEmpty() ? reversibleTogether(rows) : reversibleTogether(rows, warehouse)) {
+        QVector<double> physical;
+        for (const StockRow& row : rows)
+            physical << row.quantity;
+        reverseWithCostTogether(number, rows, physical, counterSetting);
+        return;
+    }
+    for (const StockRow& row : rows) {
+        CostReversal how;
+        how.physical = row.quantity;
+        how.counterSetting = counterSetting;
+        reverseWithCost(row, warehouse.isEmpty() ? row.warehouse : warehouse, how);
+    }
+    deleteStockRows(number);
 }
 
 } // namespace
@@ -142,20 +169,32 @@ void uncheckProcessingBill(const QString& number) {
             "gl_djh=g.gl_djh) "
             "or g.g_sn in (select pl_gsn from jxc_scjgdpl where gl_djh=g.gl_djh)) order by g.id",
             {number});
+        // Consumed materials (stored negative) come back whole; a product leaves only by what its
+        // line had received into stock. The check raised the month's quantity by what reached
+        // physical stock only.
+        QVector<double> physical;
+        QSet<QString> goods;
         for (const StockRow& row : rows) {
-            // Consumed materials (stored negative) come back whole; a product leaves only by what
-            // its line had received into stock.
-            CostReversal how;
+            goods.insert(row.goods);
             if (row.flag == "pl")
-                how.physical = row.quantity;
+                physical << row.quantity;
             else
-                how.physical = products.byGoods.contains(row.goods) ? products.next(row.goods)
-                                                                    : materials.next(row.goods);
-            how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)-1";
-            reverseWithCost(row, row.warehouse, how);
-            // The check raised the month's quantity by what reached physical stock only.
+                physical << (products.byGoods.contains(row.goods) ? products.next(row.goods)
+                                                                  : materials.next(row.goods));
         }
-        deleteStockRows(number);
+        const QString counter = "g_cgpl=coalesce(g_cgpl, 0)-1";
+        // Products and materials together, when each goods item comes once among them.
+        if (!rows.isEmpty() && goods.size() == rows.size()) {
+            reverseWithCostTogether(number, rows, physical, counter);
+        } else {
+            for (int i = 0; i < rows.size(); ++i) {
+                CostReversal how;
+                how.physical = physical.at(i);
+                how.counterSetting = counter;
+                reverseWithCost(rows.at(i), rows.at(i).warehouse, how);
+            }
+            deleteStockRows(number);
+        }
         restoreGoodsLeftByTheCheck(rows);
         schema::database().exec({"delete from jxc_yyfy where gl_djh=?", {number}});
         resetHeader("jxc_scjgd", "gl_djh", "jg", number);
@@ -178,17 +217,14 @@ void uncheckProductionInBill(const QString& number) {
         deletePendingCopies(productionHeader, "gl_djh", "sc_status", number);
         writeLog("取消审核生产入库单" + number);
         const QVector<StockRow> rows = documentRows(number);
-        for (const StockRow& row : rows) {
-            // The check counted each row on the goods and made its cost the last one.
-            CostReversal how;
-            how.physical = row.quantity;
-            how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)-1";
-            reverseWithCost(row, warehouse, how);
-        }
+        // The check counted each row on the goods and made its cost the last one.
+        reverseReceivedRows(number, rows, warehouse, "g_cgpl=coalesce(g_cgpl, 0)-1");
         resetHeader(productionHeader, "gl_djh", "sc", number);
-        deleteStockRows(number);
+        QStringList goods;
         for (const StockRow& row : rows)
-            restoreLastCost(row.goods, false);
+            goods << row.goods;
+        goods.removeDuplicates();
+        restoreLastCosts(goods, false);
         refreshMonthTotals(warehouse, date);
     });
 }
@@ -204,16 +240,10 @@ void uncheckProductionReturnBill(const QString& number) {
         deletePendingCopies(productionHeader, "gl_djh", "sc_status", number);
         writeLog("取消审核生产退库单" + number);
         const QVector<StockRow> rows = documentRows(number);
-        for (const StockRow& row : rows) {
-            // Stored negative: the returned goods come back into stock at their cost, and the
-            // count the check took off the goods goes back on.
-            CostReversal how;
-            how.physical = row.quantity;
-            how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)+1";
-            reverseWithCost(row, row.warehouse, how);
-        }
+        // Stored negative: the returned goods come back into stock at their cost, and the count
+        // the check took off the goods goes back on.
+        reverseReceivedRows(number, rows, QString(), "g_cgpl=coalesce(g_cgpl, 0)+1");
         resetHeader(productionHeader, "gl_djh", "sc", number);
-        deleteStockRows(number);
         if (!rows.isEmpty()) refreshMonthTotals(rows.last().warehouse, rows.last().date);
     });
 }
@@ -229,11 +259,15 @@ void uncheckRequisitionBill(const QString& number) {
         deletePendingCopies(requisitionHeader, "gl_djh", "ly_status", number);
         writeLog("取消审核部门领用单" + number);
         const QVector<StockRow> rows = documentRows(number);
-        for (const StockRow& row : rows)
-            reverseStock(row, row.warehouse, 1);
+        const bool together = reversibleTogether(rows);
+        if (together)
+            reverseStockTogether(number, rows, 1);
+        else
+            for (const StockRow& row : rows)
+                reverseStock(row, row.warehouse, 1);
         if (!rows.isEmpty()) refreshMonthTotals(rows.last().warehouse, rows.last().date);
         resetHeader(requisitionHeader, "gl_djh", "ly", number);
-        deleteStockRows(number);
+        if (!together) deleteStockRows(number);
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
     });
 }
@@ -254,15 +288,28 @@ void uncheckDeptReturnBill(const QString& number) {
         writeLog("取消审核部门退回单" + number);
         // A scrap (LF) shares this cancel but returns nothing to a requisition.
         const bool linksRequisition = !number.startsWith("LF", Qt::CaseInsensitive);
-        for (const StockRow& row : documentRows(number)) {
-            reverseStock(row, warehouse, 1);
-            if (linksRequisition)
-                schema::database().exec({"update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl, 0)+? where id=?",
-                                         {row.quantity, row.link}});
+        const QVector<StockRow> rows = documentRows(number);
+        const bool together = reversibleTogether(rows, warehouse);
+        if (together)
+            reverseStockTogether(number, rows, 1);
+        else
+            for (const StockRow& row : rows)
+                reverseStock(row, warehouse, 1);
+        if (linksRequisition) {
+            // Each requisition line once, by what all its rows returned.
+            QHash<qlonglong, double> returned;
+            for (const StockRow& row : rows)
+                if (row.link != 0) returned[row.link] += row.quantity;
+            QVector<QVariantList> written;
+            for (auto it = returned.constBegin(); it != returned.constEnd(); ++it)
+                written.append({it.key(), it.value()});
+            using enum db::ListType;
+            updateFromValues("jxc_bmlysp", "ly_hhsl=coalesce(ly_hhsl, 0)+v.column2",
+                             "jxc_bmlysp.id=v.column1", {Integer, Real}, written);
         }
         refreshMonthTotals(warehouse, date);
         resetHeader(requisitionHeader, "gl_djh", "ly", number);
-        deleteStockRows(number);
+        if (!together) deleteStockRows(number);
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
     });
 }
@@ -284,17 +331,35 @@ void uncheckProcessedReceiptBill(const QString& number) {
             {"select g_sn, coalesce(sc_sl, 0), coalesce(sc_flag, 1), id2 from jxc_jgrksp where gl_djh=? and "
              "g_sn<>? order by id",
              {number, QString(reservedGoodsCode)}});
+        // Each goods item, stock row and order line once, by what all the receipt's lines of it
+        // received: only the physical stock moved, at no cost.
+        QStringList goods;
+        QHash<QString, double> received;
+        QHash<qlonglong, double> products, materials;
         for (int r = 0; r < lines.recordCount(); ++r) {
-            const QString goods = lines.textAt(r, 0);
+            const QString code = lines.textAt(r, 0);
             const double quantity = lines.valueAt(r, 1).toDouble();
-            db.exec({"update jxc_goods set g_kc=coalesce(g_kc, 0)-? where g_sn=?", {quantity, goods}});
-            noteStockRowChange(goods, warehouse);
-            db.exec({"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)-? where g_sn=? and ck_sn=?",
-                     {quantity, goods, warehouse}});
-            db.exec({lines.valueAt(r, 2).toInt() == 2
-                         ? "update jxc_scjgdpl set jg_rksl=coalesce(jg_rksl, 0)-? where id=?"
-                         : "update jxc_scjgdlb set jg_rksl=coalesce(jg_rksl, 0)-? where id=?",
-                     {quantity, lines.valueAt(r, 3)}});
+            if (!received.contains(code)) goods << code;
+            received[code] += quantity;
+            const qlonglong line = lines.valueAt(r, 3).toLongLong();
+            if (line != 0) (lines.valueAt(r, 2).toInt() == 2 ? materials : products)[line] += quantity;
+        }
+        noteStockRowChanges(goods, warehouse);
+        QVector<QVariantList> byGoods;
+        for (const QString& code : goods)
+            byGoods.append({code, received.value(code)});
+        using enum db::ListType;
+        updateFromValues("jxc_goods", "g_kc=coalesce(g_kc, 0)-v.column2", "jxc_goods.g_sn=v.column1",
+                         {Text, Real}, byGoods);
+        updateFromValues("jxc_kcsp", "kc_sl=coalesce(kc_sl, 0)-v.column2",
+                         "jxc_kcsp.g_sn=v.column1 and jxc_kcsp.ck_sn=?", {Text, Real}, byGoods, {warehouse});
+        for (const auto& [table, byLine] :
+             {std::pair{"jxc_scjgdlb", &products}, std::pair{"jxc_scjgdpl", &materials}}) {
+            QVector<QVariantList> written;
+            for (auto it = byLine->constBegin(); it != byLine->constEnd(); ++it)
+                written.append({it.key(), it.value()});
+            updateFromValues(table, "jg_rksl=coalesce(jg_rksl, 0)-v.column2",
+                             QString(table) + ".id=v.column1", {Integer, Real}, written);
         }
         resetHeader("jxc_jgrkd", "gl_djh", "sc", number);
         writeLog("取消审核生产入库单：" + number);

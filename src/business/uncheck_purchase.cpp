@@ -143,29 +143,35 @@ void uncheckPurchaseReturnBill(const QString& number) {
         takeBackHandlerCount("u_cgpl", "jxc_thd", "gl_djh", number);
         const QString account = cashAccountOf(number);
         const QVector<StockRow> rows = documentRows(number, true);
+        // A return generated for the undelivered rest of a purchase moved book stock only, and
+        // cancelling it opens that rest again.
+        QVector<double> physical;
         bool linked = false;
         for (const StockRow& row : rows) {
-            CostReversal how;
-            how.counterSetting = "g_cgpl=coalesce(g_cgpl, 0)+1";
-            // A return generated for the undelivered rest of a purchase moved book stock only, and
-            // cancelling it opens that rest again.
-            if (row.link != 0) {
-                linked = true;
-                how.physical = 0;
-                schema::database().exec({"update jxc_jhsp set jh_qxsl=0 where id2=?", {row.link}});
-            } else {
-                how.physical = row.quantity;
+            linked = linked || row.link != 0;
+            physical << (row.link != 0 ? 0.0 : row.quantity);
+        }
+        db::Connection& db = schema::database();
+        if (linked) reopenLinkedLines(number, "jxc_jhsp", "jh_qxsl");
+        const QString counter = "g_cgpl=coalesce(g_cgpl, 0)+1";
+        const bool together = reversibleTogether(rows);
+        if (together) {
+            reverseWithCostTogether(number, rows, physical, counter);
+        } else {
+            for (int i = 0; i < rows.size(); ++i) {
+                CostReversal how;
+                how.physical = physical.at(i);
+                how.counterSetting = counter;
+                reverseWithCost(rows.at(i), rows.at(i).warehouse, how);
             }
-            reverseWithCost(row, row.warehouse, how);
         }
-        schema::database().exec(
-            {"update jxc_thd set th_status=0, th_chkrq='', th_checker='', th_hkje=0 where gl_djh=?",
-             {number}});
+        db.execUnread({"update jxc_thd set th_status=0, th_chkrq='', th_checker='', th_hkje=0 where gl_djh=?",
+                       {number}});
         if (linked) {
-            schema::database().exec({"update jxc_thsp set id2=0 where gl_djh=?", {number}});
-            schema::database().exec({"update jxc_thd set th_note='' where gl_djh=?", {number}});
+            db.execUnread({"update jxc_thsp set id2=0 where gl_djh=?", {number}});
+            db.execUnread({"update jxc_thd set th_note='' where gl_djh=?", {number}});
         }
-        deleteLedgerRows(number);
+        if (!together) deleteLedgerRows(number);
         deleteMoneyRows(number, header);
         finishWithTotals(account, header);
     });

@@ -140,36 +140,34 @@ void uncheckSalesReturnBill(const QString& number) {
         StockTotalsScope totals;
         const QString account = beginCancel("jxc_xsthd", "th_status", number, "取消审核顾客退货单" + number);
         takeBackHandlerCount("u_xspl", "jxc_xsthd", "gl_djh", number);
+        // gl_sl is negative: the returned goods leave the book stock and the sold quantity rises
+        // again, and the check counted each row as a sale of the goods. A return generated for the
+        // unshipped rest of a sale never moved the physical stock, and cancelling it opens that
+        // rest again.
+        const QVector<StockRow> rows = documentRows(number, true);
+        QVector<double> physical;
         bool linked = false;
-        for (const StockRow& row : documentRows(number, true)) {
-            // gl_sl is negative: the returned goods leave the book stock and the sold quantity
-            // rises again. A return generated for the unshipped rest of a sale never moved the
-            // physical stock, and cancelling it opens that rest again.
-            const double physical = row.link != 0 ? 0.0 : row.quantity;
-            noteStockRowChange(row.goods, row.warehouse);
-            schema::database().exec(
-                {"update jxc_kcsp set kc_sl=coalesce(kc_sl, 0)+?, kc_zsl=coalesce(kc_zsl, 0)+?, "
-                 "kc_xssl=coalesce(kc_xssl, 0)-? where g_sn=? and ck_sn=?",
-                 {physical, row.quantity, row.quantity, row.goods, row.warehouse}});
-            // The check counted the row as a sale of the goods.
-            schema::database().exec(
-                {"update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_xspl=coalesce(g_xspl, 0)-1 where g_sn=?",
-                 {physical, row.goods}});
-            if (row.link != 0) {
-                linked = true;
-                schema::database().exec({"update jxc_lsxssp set ls_qxsl=0 where id2=?", {row.link}});
-            }
-            recalcStockLedger(row.id, true);
+        for (const StockRow& row : rows) {
+            linked = linked || row.link != 0;
+            physical << (row.link != 0 ? 0.0 : row.quantity);
         }
+        db::Connection& db = schema::database();
+        if (linked) reopenLinkedLines(number, "jxc_lsxssp", "ls_qxsl");
+        const bool together = reversibleTogether(rows);
+        if (together)
+            reverseSalesTogether(number, rows, physical);
+        else
+            for (int i = 0; i < rows.size(); ++i)
+                reverseSale(rows.at(i), physical.at(i));
         if (linked) {
-            schema::database().exec({"update jxc_xsthsp set id2=0 where gl_djh=?", {number}});
-            schema::database().exec({"update jxc_xsthd set th_note='' where gl_djh=?", {number}});
+            db.execUnread({"update jxc_xsthsp set id2=0 where gl_djh=?", {number}});
+            db.execUnread({"update jxc_xsthd set th_note='' where gl_djh=?", {number}});
         }
         if (header.tillDocument) deleteTillRecords(number);
-        schema::database().exec({"update jxc_xsthd set th_qk=0, th_status=0, th_chkrq='', th_checker='', "
-                                 "th_hkje=0 where gl_djh=?",
-                                 {number}});
-        deleteLedgerRows(number);
+        db.execUnread({"update jxc_xsthd set th_qk=0, th_status=0, th_chkrq='', th_checker='', th_hkje=0 "
+                       "where gl_djh=?",
+                       {number}});
+        if (!together) deleteLedgerRows(number);
         deleteMoneyRows(number, header);
         refreshMonthTotals(header.warehouse, header.date);
         recalcAccountLedger(account, header.date);
@@ -188,21 +186,30 @@ void uncheckExchangeBill(const QString& number) {
     commitCancel(grounds, [&] {
         StockTotalsScope totals;
         const QString account = beginCancel("jxc_xshhd", "ls_status", number, "取消审核商品换货单" + number);
-        QStringList warehouses;
         // The new goods went out with a positive quantity, the goods taken back came in with a
         // negative one; each row in its own warehouse.
-        for (const StockRow& row : documentRows(number, true)) {
-            reverseSale(row, row.quantity);
+        const QVector<StockRow> rows = documentRows(number, true);
+        QStringList warehouses;
+        QVector<double> physical;
+        for (const StockRow& row : rows) {
+            physical << row.quantity;
             if (!warehouses.contains(row.warehouse)) warehouses << row.warehouse;
         }
-        schema::database().exec(
+        db::Connection& db = schema::database();
+        const bool together = reversibleTogether(rows);
+        if (together)
+            reverseSalesTogether(number, rows, physical);
+        else
+            for (const StockRow& row : rows)
+                reverseSale(row, row.quantity);
+        db.execUnread(
             {"update jxc_xshhd set ls_status=0, ls_chkrq='', ls_checker='' where gl_djh=?", {number}});
-        deleteLedgerRows(number);
-        schema::database().exec({"delete from jxc_lsxsd where gl_djh=?", {number}});
-        schema::database().exec({"delete from jxc_lsxssp where gl_djh=?", {number}});
-        schema::database().exec({"delete from jxc_ysyfk where gl_djh=?", {number}});
+        if (!together) deleteLedgerRows(number);
+        db.execUnread({"delete from jxc_lsxsd where gl_djh=?", {number}});
+        db.execUnread({"delete from jxc_lsxssp where gl_djh=?", {number}});
+        db.execUnread({"delete from jxc_ysyfk where gl_djh=?", {number}});
         recalcLedger(header.customer, "kh", header.date);
-        schema::database().exec({"delete from jxc_xjyh where gl_djh=?", {number}});
+        db.execUnread({"delete from jxc_xjyh where gl_djh=?", {number}});
         if (warehouses.isEmpty()) warehouses << header.warehouse;
         for (const QString& warehouse : warehouses)
             refreshMonthTotals(warehouse, header.date);

@@ -2,6 +2,7 @@
 
 #include "business/documentkind.h"
 #include "business/oplog.h"
+#include "business/posting_common.h"
 #include "business/rights.h"
 #include "business/rounding.h"
 #include "business/stock.h"
@@ -34,10 +35,12 @@ void deleteStockRows(const QString& number) {
     deleteLedgerRows(number);
 }
 
-// Splits, bundles, losses and overflows: every row by its own rule, then the document pending
-// again without its ledger and cost-difference rows.
+// Splits, bundles, losses and overflows: every row by its own rule, or all of them together when
+// the kind can (reverseAll, given when reversibleTogether holds; it deletes the ledger rows), then
+// the document pending again without its ledger and cost-difference rows.
 void cancelSimpleKind(const DocumentKind& kind, const QString& number,
-                      const std::function<void(const StockRow&)>& reverseRow) {
+                      const std::function<void(const StockRow&)>& reverseRow,
+                      const std::function<void(const QVector<StockRow>&)>& reverseAll = {}) {
     CancelGrounds grounds(number);
     if (!mayStart(kind, grounds)) return;
     if (!grounds.stocktakingAllows()) return;
@@ -45,11 +48,15 @@ void cancelSimpleKind(const DocumentKind& kind, const QString& number,
     commitCancel(grounds, [&] {
         deletePendingCopies(kind.header, "gl_djh", kind.status, number);
         writeLog(kind.logCancel + number);
-        for (const StockRow& row : documentRows(number)) {
-            reverseRow(row);
-        }
+        const QVector<StockRow> rows = documentRows(number);
+        const bool together = reverseAll && reversibleTogether(rows);
+        if (together)
+            reverseAll(rows);
+        else
+            for (const StockRow& row : rows)
+                reverseRow(row);
         resetHeader(kind.header, "gl_djh", columnPrefix(kind), number);
-        deleteStockRows(number);
+        if (!together) deleteStockRows(number);
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
     });
 }
@@ -59,6 +66,36 @@ CostReversal costReversalOf(const StockRow& row, bool ledgerAlreadyRecomputed = 
     how.physical = row.quantity;
     how.recomputeLedger = !ledgerAlreadyRecomputed;
     return how;
+}
+
+// A split's or a bundle's rows together: every row's stock moves back by its gl_sl, those that
+// carried the cost (carriedCost) re-averaging at their price, the ledgers recomputed (before the
+// stock moves for a bundle, whose components take their cost from the recomputed ledger); the
+// goods' stock moves back, and the goods that carried the cost take their average over the
+// warehouses again (the price when it comes out negative).
+void reverseCompositionTogether(const QString& number, const QVector<StockRow>& rows,
+                                const std::function<bool(const StockRow&)>& carriedCost, bool ledgersFirst) {
+    QVector<StockMovement> movements;
+    QHash<QString, double> prices;
+    for (const StockRow& row : rows) {
+        const bool reaveraged = carriedCost(row);
+        StockMovement movement{row.goods, row.warehouse, -row.quantity, -row.quantity,
+                               0,         reaveraged,    row.price,     row.price};
+        movement.insertMissing = false;
+        movements.append(movement);
+        if (reaveraged) prices.insert(row.goods, row.price);
+    }
+    reverseMovementsTogether(number, rows, movements, ledgersFirst);
+    const QHash<QString, double> averages = weightedGoodsCosts(prices);
+    QVector<QVariantList> written;
+    for (const StockRow& row : rows)
+        written.append({row.goods, row.quantity, prices.contains(row.goods) ? 1 : 0,
+                        averages.value(row.goods), row.price});
+    using enum db::ListType;
+    updateFromValues("jxc_goods",
+                     "g_kc=coalesce(g_kc, 0)-v.column2, g_pjjj=case when v.column3=0 then g_pjjj when "
+                     "v.column4<0 then v.column5 else v.column4 end",
+                     "jxc_goods.g_sn=v.column1", {Text, Real, Integer, Real, Real}, written);
 }
 
 } // namespace
@@ -75,9 +112,22 @@ void uncheckTransferBill(const QString& number) {
     commitCancel(grounds, [&] {
         deletePendingCopies(kindOf("DB").header, "gl_djh", kindOf("DB").status, number);
         writeLog(kindOf("DB").logCancel + number);
-        for (const StockRow& row : documentRows(number)) {
-            // The receiving warehouse's moving cost is taken back; the sending warehouse gets its
-            // goods back at its current cost. The goods' totals never moved.
+        // The receiving warehouse's moving cost is taken back; the sending warehouse gets its goods
+        // back at its current cost. The goods' totals never moved.
+        const QVector<StockRow> rows = documentRows(number);
+        if (reversibleByPairs(rows)) {
+            QVector<StockMovement> movements;
+            for (const StockRow& row : rows) {
+                StockMovement movement{row.goods, row.warehouse,    -row.quantity, -row.quantity,
+                                       0,         row.quantity > 0, row.price,     row.price};
+                movement.insertMissing = false;
+                movements.append(movement);
+            }
+            reverseMovementsTogether(number, rows, movements);
+            resetHeader(kindOf("DB").header, "gl_djh", columnPrefix(kindOf("DB")), number);
+            return;
+        }
+        for (const StockRow& row : rows) {
             const QString cost = row.quantity > 0
                                      ? computeMovingCost(row.goods, row.warehouse, -row.quantity, row.price)
                                      : QString();
@@ -128,11 +178,27 @@ void cancelStocktakingBill(const QString& number) {
             "from jxc_goodslist g join jxc_kcpdsp s on s.id=(select min(l.id) from jxc_kcpdsp l "
             "where l.gl_djh=g.gl_djh and l.id2=g.id2) where g.gl_djh=? order by g.id",
             {number}, "s.kc_sl, s.kc_zsl, s.pd_sl");
-        for (const StockRow& row : rows) {
-            // The stock moves back by what the count changed (the counted quantity less the physical
-            // stock the line recorded at counting time: the ledger row's quantity, by which the book
-            // stock moved too), never to the recorded stock: whatever moved the stock since stays
-            // moved. The cost stays.
+        // The stock moves back by what the count changed (the counted quantity less the physical
+        // stock the line recorded at counting time: the ledger row's quantity, by which the book
+        // stock moved too), never to the recorded stock: whatever moved the stock since stays
+        // moved. The cost stays.
+        const bool together = reversibleTogether(rows);
+        if (together) {
+            QVector<StockMovement> movements;
+            QVector<QVariantList> goods;
+            for (const StockRow& row : rows) {
+                const double change = roundQuantity(row.extra[2].toDouble() - row.extra[0].toDouble());
+                StockMovement movement{row.goods, row.warehouse, -change, -change, 0, false, 0, 0};
+                movement.insertMissing = false;
+                movements.append(movement);
+                goods.append({row.goods, row.quantity});
+            }
+            reverseMovementsTogether(number, rows, movements);
+            using enum db::ListType;
+            updateFromValues("jxc_goods", "g_kc=coalesce(g_kc, 0)-v.column2", "jxc_goods.g_sn=v.column1",
+                             {Text, Real}, goods);
+        }
+        for (const StockRow& row : together ? QVector<StockRow>() : rows) {
             const double counted = row.extra[2].toDouble();
             const double change = roundQuantity(counted - row.extra[0].toDouble());
             noteStockRowChange(row.goods, row.warehouse);
@@ -145,7 +211,7 @@ void cancelStocktakingBill(const QString& number) {
             recalcStockLedger(row.id, true);
         }
         resetHeader(kindOf("PD").header, "gl_djh", columnPrefix(kindOf("PD")), number);
-        deleteStockRows(number);
+        if (!together) deleteStockRows(number);
         deleteByNumberOrNote("jxc_yyfy", "fy_note", number);
         writeLog(kindOf("PD").logCancel + number);
     });
@@ -153,31 +219,47 @@ void cancelStocktakingBill(const QString& number) {
 
 void uncheckSplitBill(const QString& number) {
     // The resulting goods (in) carried the cost of the split; the split goods (out) did not.
-    cancelSimpleKind(kindOf("CF"), number, [](const StockRow& row) {
-        if (row.quantity > 0)
-            reverseWithCost(row, row.warehouse, costReversalOf(row));
-        else
-            reverseStock(row, row.warehouse, -1);
-    });
+    cancelSimpleKind(
+        kindOf("CF"), number,
+        [](const StockRow& row) {
+            if (row.quantity > 0)
+                reverseWithCost(row, row.warehouse, costReversalOf(row));
+            else
+                reverseStock(row, row.warehouse, -1);
+        },
+        [number](const QVector<StockRow>& rows) {
+            reverseCompositionTogether(
+                number, rows, [](const StockRow& row) { return row.quantity > 0; }, false);
+        });
 }
 
 void uncheckBundleBill(const QString& number) {
     // The opposite of a split: the components (out) carried the cost of the bundle.
-    cancelSimpleKind(kindOf("KB"), number, [](const StockRow& row) {
-        recalcStockLedger(row.id, true);
-        if (row.quantity < 0)
-            reverseWithCost(row, row.warehouse, costReversalOf(row, true));
-        else
-            reverseStock(row, row.warehouse, -1, false);
-    });
+    cancelSimpleKind(
+        kindOf("KB"), number,
+        [](const StockRow& row) {
+            recalcStockLedger(row.id, true);
+            if (row.quantity < 0)
+                reverseWithCost(row, row.warehouse, costReversalOf(row, true));
+            else
+                reverseStock(row, row.warehouse, -1, false);
+        },
+        [number](const QVector<StockRow>& rows) {
+            reverseCompositionTogether(
+                number, rows, [](const StockRow& row) { return row.quantity < 0; }, true);
+        });
 }
 
 void uncheckLossBill(const QString& number) {
-    cancelSimpleKind(kindOf("BS"), number, [](const StockRow& row) { reverseStock(row, row.warehouse, -1); });
+    cancelSimpleKind(
+        kindOf("BS"), number, [](const StockRow& row) { reverseStock(row, row.warehouse, -1); },
+        [number](const QVector<StockRow>& rows) { reverseStockTogether(number, rows, -1); });
 }
 
 void uncheckOverflowBill(const QString& number) {
-    cancelSimpleKind(kindOf("BY"), number, [](const StockRow& row) { reverseStock(row, row.warehouse, -1); });
+    cancelSimpleKind(
+        kindOf("BY"), number, [](const StockRow& row) { reverseStock(row, row.warehouse, -1); },
+        [number](const QVector<StockRow>& rows) { reverseStockTogether(number, rows, -1); });
 }
 
 } // namespace business

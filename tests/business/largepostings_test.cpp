@@ -1,8 +1,11 @@
+#include "business/checksequence.h"
+#include "business/documentkind.h"
 #include "business/posting_purchase.h"
 #include "business/posting_sales.h"
 #include "business/uncheck_purchase.h"
 #include "business/uncheck_sales.h"
 #include "support/bookscheck.h"
+#include "support/tables.h"
 #include "uncheckroundtrip.h"
 
 namespace {
@@ -22,11 +25,12 @@ protected:
             .arg(first + count - 1);
     }
 
-    // lineCount goods K1000 …, each with an opening stock of 100 at cost 3 in the main warehouse.
+    // lineCount goods K1000 …, each with an opening stock of 100 at cost 3 in the main warehouse
+    // (its last cost too).
     void addManyGoods() {
-        exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_pjjj, g_kc, g_cgpl, g_xspl) " +
+        exec("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_pjjj, g_scjj, g_kc, g_cgpl, g_xspl) " +
              numbers(1000, lineCount) +
-             "select 'K' || cast(i as text), '货品', 'hp', '个', 3, 100, 0, 0 from n");
+             "select 'K' || cast(i as text), '货品', 'hp', '个', 3, 3, 100, 0, 0 from n");
         exec("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) select g_sn, '100001', 100, "
              "100, 3, 0 from jxc_goods where g_sn like 'K%'");
         exec("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_zje, gl_je, "
@@ -42,8 +46,10 @@ protected:
         addPurchase({.number = first, .date = "2024-03-01", .due = 1, .paid = 0});
         addPurchaseLine(first, "G2", 1, 1, 1, true);
         check("jxc_jhd", "j_sn", "j", first, business::checkPurchaseBill);
-        business::session().uncheckBatchMode = true;
-        business::uncheckPurchaseBill(first);
+        {
+            business::UncheckBatchScope batch;
+            business::uncheckPurchaseBill(first);
+        }
         ASSERT_TRUE(cancelled());
         business::session().uncheckResult.clear();
     }
@@ -120,5 +126,143 @@ TEST_F(LargePostings, ABackDatedLineBeforeTwentyThousandLedgerRowsOfItsGoodsChec
     EXPECT_EQ(effects(), before);
     EXPECT_EQ(testing_support::booksReport(connection()), "");
 }
+
+// A thousand-line document of each kind whose cancel moves its rows together, checked and
+// cancelled: the cancel leaves every table as it stood before the check (the operation log aside,
+// which records both), and the books balance after each step.
+struct LargeKind {
+    const char* prefix;
+    // The header and its lines, one a goods item, each bound with the number and the operator.
+    const char* headerInsert;
+    const char* linesInsert;
+    // What the document's own check writes, or the goods hold, that its cancel leaves: the lines'
+    // numbering that a second check writes again, the receiving warehouse's stock rows. Bound with
+    // the number when it asks for one.
+    const char* prepared = nullptr;
+};
+
+class LargeCancels : public LargePostings, public testing::WithParamInterface<LargeKind> {
+protected:
+    static QMap<QString, QStringList> tablesButTheLog(db::Connection& connection) {
+        QMap<QString, QStringList> tables = testing_support::everyTable(connection);
+        tables.remove("jxc_log");
+        return tables;
+    }
+};
+
+TEST_P(LargeCancels, AThousandLineDocumentChecksAndItsCancelLeavesEveryTableAsBefore) {
+    const LargeKind& kind = GetParam();
+    addManyGoods();
+    postAndCancelOnce();
+    const QString number = QString(kind.prefix) + "24031510001";
+    const business::DocumentKind& catalogued = *business::documentKind(number);
+    exec(kind.headerInsert, {number, QString(operatorName)});
+    exec(kind.linesInsert, {number, QString(operatorName)});
+    if (kind.prepared)
+        exec(kind.prepared, QString(kind.prepared).contains('?') ? QVariantList{number} : QVariantList{});
+    const QMap<QString, QStringList> before = tablesButTheLog(connection());
+
+    ASSERT_EQ(business::checkBill(catalogued, number).outcome, business::CheckOutcome::Posted)
+        << prompts_.texts().join("\n").toStdString();
+    EXPECT_EQ(text("select count(distinct g_sn) from jxc_goodslist where gl_djh=?", {number}),
+              QString::number(lineCount));
+    EXPECT_EQ(testing_support::booksReport(connection()), "");
+
+    {
+        business::UncheckBatchScope batch;
+        catalogued.cancel(number);
+    }
+    ASSERT_TRUE(cancelled()) << prompts_.texts().join("\n").toStdString();
+    const QMap<QString, QStringList> after = tablesButTheLog(connection());
+    EXPECT_EQ(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << "table " << it.key().toStdString();
+    EXPECT_EQ(testing_support::booksReport(connection()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LargeCancels,
+    testing::Values(
+        LargeKind{
+            "CT",
+            "insert into jxc_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, "
+            "th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name) values (?, "
+            "'100001', '100001', '2024-03-15', -4000, -1000, 0, '100001', '', 0, '', '', 1, '现金', '', 0, "
+            "?)",
+            "insert into jxc_thsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_zje, th_je, th_tax, th_taxdj, "
+            "th_taxje, th_dzl, th_bz, a_name) select ?, g_sn, 1, 1, 4, 4, 4, 0, 4, 0, 1, '', ? from "
+            "jxc_goods where g_sn like 'K%' order by id"},
+        LargeKind{
+            "XT",
+            "insert into jxc_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, "
+            "th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpje, th_qk, a_name) values (?, "
+            "'100001', '100001', '2024-03-15', -5000, -2000, 0, '100001', '', 0, '', '', 1, '现金', 0, 0, "
+            "?)",
+            "insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, g_zhxs, th_dj, th_zje, th_je, th_cbj, "
+            "th_zcb, th_lsj, th_tax, th_taxdj, th_taxje, th_dzl, th_bz, a_name) select ?, g_sn, 1, 1, 1, 5, "
+            "5, 5, 3, 3, 6, 0, 5, 0, 1, '', ? from jxc_goods where g_sn like 'K%' order by id"},
+        // Half the lines give goods out, the other half take other goods back.
+        LargeKind{
+            "XH",
+            "insert into jxc_xshhd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
+            "gl_djh2, ls_jsfs, ls_kmmc, ls_status, ls_checker, ls_chkrq) values (?, '100001', '100001', "
+            "'2024-03-15', 0, 0, '100001', '', ?, '', 1, '现金', 0, '', '')",
+            "insert into jxc_xshhsp (gl_djh, g_sn, ls_sl, ls_dj, ls_sl2, ls_dj2, ls_cbj, ls_dzl, ls_bz, "
+            "a_name) select ?, g_sn, case when id % 2 = 0 then 1 else 0 end, 5, case when id % 2 = 0 then "
+            "0 else 1 end, 5, 3, 1, '', ? from jxc_goods where g_sn like 'K%' order by id",
+            "update jxc_xshhsp set id2=id where gl_djh=?"},
+        // Into the second warehouse, where each goods item has a stock row already.
+        LargeKind{
+            "DB",
+            "insert into jxc_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, db_checker, db_chkrq, u_sn, "
+            "db_note, a_name) values (?, '100001', '100002', '2024-03-15', 0, '', '', '100001', '', ?)",
+            "insert into jxc_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, db_zsl, dw_name, a_name) "
+            "select ?, g_sn, 2, 3, 0, 6, 2, '个', ? from jxc_goods where g_sn like 'K%' order by id",
+            "insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) select g_sn, '100002', 0, 0, "
+            "3, 0 from jxc_goods where g_sn like 'K%'"},
+        LargeKind{
+            "BS",
+            "insert into jxc_bsd (gl_djh, ck_sn, bs_bsrq, bs_status, bs_checker, bs_chkrq, u_sn, bs_note, "
+            "a_name) values (?, '100001', '2024-03-15', 0, '', '', '100001', '', ?)",
+            "insert into jxc_bssp (gl_djh, g_sn, bs_sl, bs_dj, bs_zje, bs_note, a_name) select ?, g_sn, 1, "
+            "3, 3, '', ? from jxc_goods where g_sn like 'K%' order by id"},
+        LargeKind{
+            "BY",
+            "insert into jxc_byd (gl_djh, ck_sn, by_byrq, by_status, by_checker, by_chkrq, u_sn, by_note, "
+            "a_name) values (?, '100001', '2024-03-15', 0, '', '', '100001', '', ?)",
+            "insert into jxc_bysp (gl_djh, g_sn, by_sl, by_dj, by_zje, by_note, a_name) select ?, g_sn, 1, "
+            "3, 3, '', ? from jxc_goods where g_sn like 'K%' order by id"},
+        LargeKind{
+            "LY",
+            "insert into jxc_bmlyd (gl_djh, ck_sn, de_sn, ly_rq, ly_status, ly_checker, ly_chkrq, u_sn, "
+            "ly_note, ly_flag, a_name) values (?, '100001', '100001', '2024-03-15', 0, '', '', '100001', "
+            "'', 1, ?)",
+            "insert into jxc_bmlysp (gl_djh, g_sn, ly_sl, ly_hhsl, ly_qxsl, ly_dj, ly_zje, ly_flag, id2, "
+            "gl_djh2, a_name, t_ph) select ?, g_sn, 1, 0, 0, 3, 3, 1, 0, '', ?, '' from jxc_goods where "
+            "g_sn like 'K%' order by id",
+            "update jxc_bmlysp set id2=id where gl_djh=?"},
+        LargeKind{
+            "JH",
+            "insert into jxc_khjh (gl_djh, kh_sn, jh_rq, ck_sn, u_sn, jh_status, jh_checker, jh_chkrq, "
+            "jh_flag, a_name, jh_note) values (?, '100001', '2024-03-15', '100001', '100001', 0, '', '', "
+            "'jh', ?, '')",
+            "insert into jxc_khjhsp (gl_djh, g_sn, jh_sl, jh_sl2, jh_dj, jh_zje, jh_hhsl, jh_xssl, jh_yj, "
+            "jh_yj2, jh_zj, jh_ts, jh_zzj, jh_thyj, gl_djh2, jh_flag, jh_kmmc, a_name) select ?, g_sn, 1, "
+            "1, 4, 4, 0, 0, 0, 0, 1, 0, 0, 0, '', '借货', '现金', ? from jxc_goods where g_sn like 'K%' "
+            "order by id",
+            "update jxc_khjhsp set id2=id where gl_djh=?"},
+        LargeKind{
+            "SC",
+            "insert into jxc_scrkd (gl_djh, de_sn, ck_sn, sc_rq, sc_status, sc_checker, sc_chkrq, u_sn, "
+            "sc_note, a_name) values (?, '100001', '100001', '2024-03-15', 0, '', '', '100001', '', ?)",
+            "insert into jxc_scrksp (gl_djh, sc_dj, sc_sl, sc_zje, sc_bz, g_sn, a_name) select ?, 5, 2, 10, "
+            "'', g_sn, ? from jxc_goods where g_sn like 'K%' order by id"},
+        LargeKind{
+            "ST",
+            "insert into jxc_scrkd (gl_djh, de_sn, ck_sn, sc_rq, sc_status, sc_checker, sc_chkrq, u_sn, "
+            "sc_note, a_name) values (?, '100001', '100001', '2024-03-15', 0, '', '', '100001', '', ?)",
+            "insert into jxc_scrksp (gl_djh, sc_dj, sc_sl, sc_zje, sc_bz, g_sn, a_name) select ?, 3, 1, 3, "
+            "'', g_sn, ? from jxc_goods where g_sn like 'K%' order by id"}),
+    [](const testing::TestParamInfo<LargeKind>& info) { return std::string(info.param.prefix); });
 
 } // namespace

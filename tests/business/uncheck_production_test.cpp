@@ -360,6 +360,37 @@ TEST_F(UncheckTest, ALoanReturnIsDeletedAndItsLoanLineOpensAgainNeverBelowZero) 
     EXPECT_EQ(logNotes(), "取消审核客户还货单HH1");
 }
 
+// A return of two goods, each once: G1 came back (2 of a loan line with 1 counted back) and G2
+// was sold (1 of a line with 1 counted sold). Each line opens again, never below zero.
+TEST_F(UncheckTest, ALoanReturnOfSeveralGoodsOpensEachLoanLineAgain) {
+    for (const auto& [code, stockNow] : {std::pair{"G1", 9.0}, std::pair{"G2", 6.0}}) {
+        goods(code, 4, stockNow);
+        stock(code, W1, stockNow, stockNow, 4);
+    }
+    monthTotals(W1, "2024-03", 15, 60);
+    exec("insert into jxc_khjhsp (gl_djh, g_sn, jh_sl, jh_hhsl, jh_xssl) values ('JH1', 'G1', 5, 1, 0), "
+         "('JH1', 'G2', 3, 0, 1)");
+    const qlonglong first = value("select id from jxc_khjhsp where g_sn='G1'").toLongLong();
+    const qlonglong second = value("select id from jxc_khjhsp where g_sn='G2'").toLongLong();
+    exec("insert into jxc_khjh (gl_djh, ck_sn, jh_status) values ('HH1', ?, 1)", {W1});
+    exec("insert into jxc_khjhsp (gl_djh, g_sn, jh_sl, id2) values ('HH1', 'G1', 2, ?), ('HH1', 'G2', 1, ?)",
+         {first, second});
+    ledgerRow({"hh", "HH1", "2024-03-06", "G1", W1, 2, 4, 8, first, "hh"});
+    ledgerRow({"hh", "HH1", "2024-03-06", "G2", W1, 1, 4, 4, second, "xs"});
+    prompts_.answer(true);
+    business::uncheckLendReturnBill("HH1");
+
+    EXPECT_TRUE(cancelled());
+    EXPECT_EQ(count("jxc_goodslist", "gl_djh='HH1'"), 0);
+    EXPECT_DOUBLE_EQ(number("select jh_hhsl from jxc_khjhsp where id=?", {first}), 0);
+    EXPECT_DOUBLE_EQ(number("select jh_xssl from jxc_khjhsp where id=?", {second}), 0);
+    EXPECT_DOUBLE_EQ(physical("G1", W1), 7);
+    EXPECT_DOUBLE_EQ(physical("G2", W1), 5);
+    EXPECT_DOUBLE_EQ(goodsColumn("G1", "g_kc"), 7);
+    EXPECT_DOUBLE_EQ(goodsColumn("G2", "g_kc"), 5);
+    EXPECT_DOUBLE_EQ(number("select js_sl from jxc_kcjs"), 12);
+}
+
 TEST_F(UncheckTest, ALoanComesBackIntoStock) {
     goods("G1", 4, 5);
     stock("G1", W1, 5, 5, 4);

@@ -18,6 +18,8 @@ protected:
         business::session().a_sn = "100001";
         business::session().r_sn = "100001";
         business::session().uncheckResult.clear();
+        // A test before may have left a batch cancel on: each cancel here asks unless told not to.
+        business::session().uncheckBatchMode = false;
         setSetting("cs_kp", 1);
     }
 
