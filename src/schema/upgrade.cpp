@@ -1229,7 +1229,8 @@ const char* const laterTables[] = {"jxc_numberhold", "jxc_numberowner"};
 
 // Read at every login: the catalogue's columns and indexes once each, not a statement a table.
 bool laterLayoutMissing() {
-    const QHash<QString, QStringList> stored = db::columnNamesByTable(database());
+    QHash<QString, int> fillFactors;
+    const QHash<QString, QStringList> stored = db::columnNamesByTable(database(), &fillFactors);
     for (const char* table : laterTables) {
         if (!stored.contains(table)) return true;
         for (const ColumnDef& column : requireCatalogueTable(table).columns)
@@ -1237,7 +1238,7 @@ bool laterLayoutMissing() {
     }
     return !stored.value("jxc_crk").contains("jb_id", Qt::CaseInsensitive) ||
            !missingIndexStatements(database(), stored).isEmpty() ||
-           !database().tablesShortOfPageRoom(pageRooms()).isEmpty();
+           !db::Connection::tablesShortOfPageRoom(pageRooms(), fillFactors).isEmpty();
 }
 
 // Everything after the dated steps, inside the upgrade's transaction.

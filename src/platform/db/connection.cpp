@@ -756,13 +756,20 @@ QStringList Connection::tablesShortOfPageRoom(const QHash<QString, int>& percent
         "c.relnamespace = cast(current_schema() as regnamespace) and " +
             textListCondition(*this, "c.relname"),
         {textListValue(names)}));
+    QHash<QString, int> factors;
+    for (stored.first(); !stored.eof(); stored.next())
+        factors.insert(stored.text(0).toLower(), stored.text(1).toInt());
+    return tablesShortOfPageRoom(percents, factors);
+}
+
+QStringList Connection::tablesShortOfPageRoom(const QHash<QString, int>& percents,
+                                              const QHash<QString, int>& storedFillFactors) {
     QStringList shortOfRoom;
-    for (stored.first(); !stored.eof(); stored.next()) {
-        const QString table = stored.text(0);
-        int percent = 0;
-        for (auto each = percents.begin(); each != percents.end(); ++each)
-            if (each.key().compare(table, Qt::CaseInsensitive) == 0) percent = each.value();
-        if (percent > 0 && stored.text(1).toInt() > fillFactorKeeping(percent)) shortOfRoom << table;
+    for (auto each = percents.begin(); each != percents.end(); ++each) {
+        const auto stored = storedFillFactors.constFind(each.key().toLower());
+        if (each.value() > 0 && stored != storedFillFactors.constEnd() &&
+            *stored > fillFactorKeeping(each.value()))
+            shortOfRoom << stored.key();
     }
     shortOfRoom.sort();
     return shortOfRoom;

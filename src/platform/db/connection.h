@@ -115,6 +115,10 @@ public:
     // catalogue in one statement; tables that do not exist are left out, and so is every table on
     // the file, which keeps no room.
     QStringList tablesShortOfPageRoom(const QHash<QString, int>& percents);
+    // The same, judged by the fill factors the catalogue read gave (db::columnNamesByTable), with
+    // no statement of its own.
+    static QStringList tablesShortOfPageRoom(const QHash<QString, int>& percents,
+                                             const QHash<QString, int>& storedFillFactors);
     // The last id a table's numbering gave (none before its first), and moving it on to at least
     // `value`: a table rebuilt from a copy goes on numbering where the old one stopped.
     std::optional<qint64> idSequence(const QString& table);
