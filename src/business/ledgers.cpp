@@ -93,19 +93,46 @@ QString movementMicros(const LedgerTable& ledger) {
     return QString("cast(round(%1 * 1000000) as bigint)").arg(movementSum(ledger));
 }
 
+// The rows a recompute walks: from the date, or within the date from the row of that id on (a
+// posting's new rows, the chain before them left as it stands).
+struct ChainRange {
+    QString where;
+    QString fromHere;
+    QString beforeHere;
+    QVariantList values;
+};
+
+ChainRange chainRange(const LedgerTable& ledger, const QVariantList& key, const QString& date,
+                      qlonglong fromId) {
+    ChainRange range;
+    range.fromHere = QString("%1>=?").arg(ledger.date);
+    range.beforeHere = QString("%1<?").arg(ledger.date);
+    range.values = key;
+    range.values << date;
+    if (fromId > 0) {
+        range.fromHere = QString("%1>=? and (%1>? or id>=?)").arg(ledger.date);
+        range.beforeHere = QString("%1<=? and (%1<? or id<?)").arg(ledger.date);
+        range.values << date << fromId;
+    }
+    range.where = QString(" from %1 where %2 and ").arg(ledger.table, ledger.keyCondition);
+    return range;
+}
+
 // The millionths of a chain are 64-bit integers: past them the file saturates a balance and the
 // server fails the statement. What the forms, the imports and the column check let through is
 // within the books' bound; a row past it (or a chain whose rows together could pass the
 // integers) is refused here before anything of the chain is rewritten.
-void requireWithinBooks(const LedgerTable& ledger, const QString& where, const QString& fromHere,
-                        const QString& beforeHere, const QVariantList& values) {
+db::Statement chainBoundsStatement(const LedgerTable& ledger, const ChainRange& range) {
     const QString movement = movementSum(ledger);
-    const QString before = QString("coalesce((select abs(%1)%2%3%4 order by %5 desc, id desc limit 1), 0)")
-                               .arg(ledger.balance, where, beforeHere, ledger.takenCondition, ledger.date);
-    const db::ResultSet found = schema::database().select(
-        db::Statement(QString("select max(abs(%1)), coalesce(sum(abs(%1)), 0) + %2%3%4%5")
-                          .arg(movement, before, where, fromHere, ledger.takenCondition),
-                      values + values));
+    const QString before =
+        QString("coalesce((select abs(%1)%2%3%4 order by %5 desc, id desc limit 1), 0)")
+            .arg(ledger.balance, range.where, range.beforeHere, ledger.takenCondition, ledger.date);
+    return db::Statement(QString("select max(abs(%1)), coalesce(sum(abs(%1)), 0) + %2%3%4%5")
+                             .arg(movement, before, range.where, range.fromHere, ledger.takenCondition),
+                         range.values + range.values);
+}
+
+void requireWithinBooks(const LedgerTable& ledger, const db::ResultSet& found) {
     if (found.isEmpty()) return;
     const double largest = found.valueAt(0, 0).toDouble();
     if (!db::isWithinBooks(largest))
@@ -118,50 +145,43 @@ void requireWithinBooks(const LedgerTable& ledger, const QString& where, const Q
             QString("%1的余额将超出系统能够记账的范围，不能保存！").arg(QString::fromUtf8(ledger.caption)));
 }
 
-// Recomputes the balances of the key from the date on: the rows of the date itself in id order,
-// then the later ones by date and id, each the balance before the date plus the running sum of the
-// movements. One statement rewrites every row whose stored balance is not the chained one, however
-// many rows follow, so a row changed by hand or a balance never computed is mended too; the balance
-// before the date is read inside it.
-void recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date, qlonglong fromId) {
-    db::Connection& db = schema::database();
-    // From the date, or within the date from the row of that id on (a posting's new rows, the
-    // chain before them left as it stands).
-    QString fromHere = QString("%1>=?").arg(ledger.date);
-    QString beforeHere = QString("%1<?").arg(ledger.date);
-    QVariantList values = key;
-    values << date;
-    if (fromId > 0) {
-        fromHere = QString("%1>=? and (%1>? or id>=?)").arg(ledger.date);
-        beforeHere = QString("%1<=? and (%1<? or id<?)").arg(ledger.date);
-        values << date << fromId;
-    }
-    const QString where = QString(" from %1 where %2 and ").arg(ledger.table, ledger.keyCondition);
+// Rewrites the balances of the range: the rows of the date itself in id order, then the later ones
+// by date and id, each the balance before the date plus the running sum of the movements. One
+// statement rewrites every row whose stored balance is not the chained one, however many rows
+// follow, so a row changed by hand or a balance never computed is mended too; the balance before
+// the date is read inside it, so nothing of it is read before: it may go unread with the COMMIT.
+void rewriteChain(const LedgerTable& ledger, const ChainRange& range) {
     const QString movement = movementMicros(ledger);
     // The balance before in whole millionths (a balance never computed counts 0).
     const QString before =
         QString("coalesce((select cast(round(%1 * 1000000) as bigint)%2%3%4 order by %5 desc, "
                 "id desc limit 1), 0)")
-            .arg(ledger.balance, where, beforeHere, ledger.takenCondition, ledger.date);
+            .arg(ledger.balance, range.where, range.beforeHere, ledger.takenCondition, ledger.date);
     // Integers summed in the window stay exact on both engines; one division makes the stored real.
     // No two rows share date and id, so a frame of rows ends at the row itself as a range would; a
     // frame of rows spares the engine the search for peers.
-    requireWithinBooks(ledger, where, fromHere, beforeHere, values);
-    const QString chained = QString("select id, (%1 + sum(%2) over (order by %3, id rows between "
-                                    "unbounded preceding and current row)) / 1000000.0 "
-                                    "as chained%4%5%6")
-                                .arg(before, movement, ledger.date, where, fromHere, ledger.takenCondition);
-    db.execUnread(
+    const QString chained =
+        QString("select id, (%1 + sum(%2) over (order by %3, id rows between "
+                "unbounded preceding and current row)) / 1000000.0 "
+                "as chained%4%5%6")
+            .arg(before, movement, ledger.date, range.where, range.fromHere, ledger.takenCondition);
+    schema::database().execUnread(
         db::Statement(QString("update %1 set %2 = walked.chained from (%3) walked where %1.id = walked.id "
                               "and (%1.%2 is null or %1.%2 <> walked.chained)")
                           .arg(ledger.table, ledger.balance, chained),
-                      values + values));
+                      range.values + range.values));
 }
 
-void recalcPartner(const QString& partnerCode, const QString& type, const QString& date, qlonglong fromId) {
-    if (balanceRecomputeWaits(BalanceLedger::Partner, partnerCode, type, date, fromId)) return;
-    recalculate(partnerLedger, {type, partnerCode}, date, fromId);
-    // The partner's balance is the ledger's last, as just chained (none: 0).
+// Recomputes the balances of the key from the date on (see rewriteChain), after the test that the
+// chain stays within the books.
+void recalculate(const LedgerTable& ledger, const QVariantList& key, const QString& date, qlonglong fromId) {
+    const ChainRange range = chainRange(ledger, key, date, fromId);
+    requireWithinBooks(ledger, schema::database().select(chainBoundsStatement(ledger, range)));
+    rewriteChain(ledger, range);
+}
+
+// The partner's balance is the ledger's last, as just chained (none: 0).
+void storePartnerBalance(const QString& partnerCode, const QString& type) {
     const QString last =
         "coalesce((select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq desc, "
         "id desc limit 1), 0)";
@@ -173,7 +193,47 @@ void recalcPartner(const QString& partnerCode, const QString& type, const QStrin
             "update jxc_ghsxx set ghs_lwje=" + last + " where ghs_sn=?", {type, partnerCode, partnerCode}));
 }
 
+const LedgerTable& tableOf(BalanceLedger ledger) {
+    switch (ledger) {
+    case BalanceLedger::Partner:
+        return partnerLedger;
+    case BalanceLedger::Invoice:
+        return invoiceLedger;
+    case BalanceLedger::Account:
+        break;
+    }
+    return accountLedger;
+}
+
+QVariantList keyOf(BalanceLedger ledger, const QString& code, const QString& type) {
+    return ledger == BalanceLedger::Account ? QVariantList{code} : QVariantList{type, code};
+}
+
+void recalcPartner(const QString& partnerCode, const QString& type, const QString& date, qlonglong fromId) {
+    if (balanceRecomputeWaits(BalanceLedger::Partner, partnerCode, type, date, fromId)) return;
+    recalculate(partnerLedger, {type, partnerCode}, date, fromId);
+    storePartnerBalance(partnerCode, type);
+}
+
 } // namespace
+
+std::shared_ptr<db::ResultSet> chainBoundsLater(BalanceLedger ledger, const QString& code,
+                                                const QString& type, const QString& date, qlonglong fromId) {
+    const LedgerTable& table = tableOf(ledger);
+    return schema::database().selectLater(
+        chainBoundsStatement(table, chainRange(table, keyOf(ledger, code, type), date, fromId)));
+}
+
+void requireChainWithinBooks(BalanceLedger ledger, const db::ResultSet& bounds) {
+    requireWithinBooks(tableOf(ledger), bounds);
+}
+
+void rewriteChainFrom(BalanceLedger ledger, const QString& code, const QString& type, const QString& date,
+                      qlonglong fromId) {
+    const LedgerTable& table = tableOf(ledger);
+    rewriteChain(table, chainRange(table, keyOf(ledger, code, type), date, fromId));
+    if (ledger == BalanceLedger::Partner) storePartnerBalance(code, type);
+}
 
 QString getLedgerBalanceAt(const QString& partnerCode, const QString& type, const QString& id,
                            const QString& date) {

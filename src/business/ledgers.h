@@ -1,7 +1,14 @@
 #pragma once
 
+#include "business/postinglocks.h"
+
 #include <QString>
 #include <QtGlobal>
+#include <memory>
+
+namespace db {
+class ResultSet;
+} // namespace db
 
 namespace business {
 
@@ -39,5 +46,15 @@ void recalcInvoiceLedgerFrom(const QString& partnerCode, const QString& type, co
 QString getAccountBalance(const QString& accountName);
 void recalcAccountLedger(const QString& accountName, const QString& date, Recompute how = Recompute::Posting);
 void recalcAccountLedgerFrom(const QString& accountName, const QString& date, qlonglong fromId);
+
+// A ...From recompute in its two steps, for a posting that keeps its recomputes for the commit
+// (postinglocks.h): the test that the chain stays within the books is read with the statements
+// that go next and judged by requireChainWithinBooks (a Refusal), before the balance's lock; the
+// rewrite, which reads nothing back, is sent unread under it, with the COMMIT.
+std::shared_ptr<db::ResultSet> chainBoundsLater(BalanceLedger ledger, const QString& code,
+                                                const QString& type, const QString& date, qlonglong fromId);
+void requireChainWithinBooks(BalanceLedger ledger, const db::ResultSet& bounds);
+void rewriteChainFrom(BalanceLedger ledger, const QString& code, const QString& type, const QString& date,
+                      qlonglong fromId);
 
 } // namespace business

@@ -29,6 +29,9 @@ struct Deferred {
     quint64 transaction = 0;
     // The date, and within it the first row's id (0: the whole date).
     QMap<QPair<int, QPair<QString, QString>>, QPair<QString, qlonglong>> from;
+    // Other work on shared rows kept for the commit (the month totals), with its locks.
+    QVector<db::WriteLock> locks;
+    std::vector<std::function<void()>> work;
     bool flushing = false;
 };
 Deferred deferred;
@@ -59,9 +62,12 @@ QVector<db::WriteLock> deferredLocks() {
 void runDeferred() {
     db::Connection& connection = schema::database();
     if (deferred.connection != &connection || deferred.transaction != connection.transactionSerial()) return;
-    db::takeWriteLocks(connection, deferredLocks());
     const auto from = deferred.from;
+    QVector<db::WriteLock> locks = deferred.locks + deferredLocks();
+    const auto work = std::move(deferred.work);
     deferred.from.clear();
+    deferred.locks.clear();
+    deferred.work.clear();
     deferred.flushing = true;
     struct Done {
         ~Done() {
@@ -69,23 +75,25 @@ void runDeferred() {
             deferred.transaction = 0;
         }
     } done;
-    for (auto it = from.begin(); it != from.end(); ++it) {
-        const QString& code = it.key().second.first;
-        const QString& type = it.key().second.second;
-        const QString& date = it.value().first;
-        const qlonglong fromId = it.value().second;
-        switch (BalanceLedger(it.key().first)) {
-        case BalanceLedger::Partner:
-            recalcLedgerFrom(code, type, date, fromId);
-            break;
-        case BalanceLedger::Invoice:
-            recalcInvoiceLedgerFrom(code, type, date, fromId);
-            break;
-        case BalanceLedger::Account:
-            recalcAccountLedgerFrom(code, date, fromId);
-            break;
-        }
-    }
+    // The tests that each chain stays within the books are read first, with whatever is still
+    // unread, before any shared lock; their rows are this posting's own and those after them.
+    QVector<std::shared_ptr<db::ResultSet>> bounds;
+    for (auto it = from.begin(); it != from.end(); ++it)
+        bounds.append(chainBoundsLater(BalanceLedger(it.key().first), it.key().second.first,
+                                       it.key().second.second, it.value().first, it.value().second));
+    if (!bounds.isEmpty()) connection.settle();
+    int at = 0;
+    for (auto it = from.begin(); it != from.end(); ++it)
+        requireChainWithinBooks(BalanceLedger(it.key().first), *bounds.at(at++));
+    // Then the shared rows, in the lock order (the month totals before the balances), each
+    // written by a statement that reads nothing back: on a server all of it goes unread with the
+    // COMMIT, in its round trip, which is as long as these locks are held.
+    db::takeWriteLocks(connection, locks);
+    for (const std::function<void()>& each : work)
+        each();
+    for (auto it = from.begin(); it != from.end(); ++it)
+        rewriteChainFrom(BalanceLedger(it.key().first), it.key().second.first, it.key().second.second,
+                         it.value().first, it.value().second);
 }
 
 } // namespace
@@ -143,6 +151,28 @@ bool balanceRecomputeWaits(BalanceLedger ledger, const QString& code, const QStr
     if (connection.transactionDepth() > 0)
         db::takeWriteLock(connection, lockClassOf(ledger), balanceKey(ledger, code, type));
     return false;
+}
+
+bool postingKeepsSharedWork() {
+    return deferring(schema::database());
+}
+
+void runSharedWorkNow() {
+    if (!deferring(schema::database()) || deferred.work.empty()) return;
+    const auto work = std::move(deferred.work);
+    deferred.work.clear();
+    db::takeWriteLocks(schema::database(), deferred.locks);
+    deferred.locks.clear();
+    for (const std::function<void()>& each : work)
+        each();
+}
+
+bool atPostingCommit(const QVector<db::WriteLock>& locks, std::function<void()> work) {
+    db::Connection& connection = schema::database();
+    if (!deferring(connection)) return false;
+    deferred.locks += locks;
+    deferred.work.push_back(std::move(work));
+    return true;
 }
 
 QVector<db::WriteLock> balanceLocksDeferred() {

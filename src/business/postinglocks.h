@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 namespace business {
 
@@ -28,6 +29,17 @@ enum class BalanceLedger { Partner, Invoice, Account };
 // nothing now); otherwise takes the balance's lock and returns false.
 bool balanceRecomputeWaits(BalanceLedger ledger, const QString& code, const QString& type,
                            const QString& date, qlonglong fromId = 0);
+
+// Work on rows every posting shares (the month totals) that reads nothing back: inside a
+// transaction that lockDocumentForPosting began, kept for the commit and returns true; there its
+// locks are taken with the recomputes' in one request, in the lock order, and it runs before the
+// recomputes, unread with the COMMIT. Otherwise returns false and the caller does it now.
+bool atPostingCommit(const QVector<db::WriteLock>& locks, std::function<void()> work);
+// Whether atPostingCommit would keep work for the commit.
+bool postingKeepsSharedWork();
+// Runs the work kept so far now, under its locks (for a posting that must read the rows that work
+// moves before its commit).
+void runSharedWorkNow();
 
 // The locks the recomputes waiting for the commit will take (none outside such a transaction): a
 // lock taken at the end of the posting takes them in the same request.

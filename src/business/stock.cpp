@@ -181,7 +181,8 @@ QVector<db::Statement> ledgerAtMonthEndsStatements(const QString& warehouse,
 
 void addMonthEnds(MonthEnds& ends, const QVector<QPair<QString, QString>>& pairs, const db::ResultSet& rows) {
     for (int r = 0; r < rows.recordCount(); ++r)
-        ends.insert(pairs.at(rows.valueAt(r, 0).toInt()), {rows.valueAt(r, 1).toDouble(), rows.valueAt(r, 2).toDouble()});
+        ends.insert(pairs.at(rows.valueAt(r, 0).toInt()),
+                    {rows.valueAt(r, 1).toDouble(), rows.valueAt(r, 2).toDouble()});
 }
 
 MonthEnds ledgerAtMonthEnds(const QString& warehouse, const QVector<QPair<QString, QString>>& pairs) {
@@ -254,12 +255,14 @@ QHash<QString, QVector<MonthRow>> monthRows(const QString& warehouse, const QStr
     QHash<QString, QVector<MonthRow>> rows;
     if (months.isEmpty()) return rows;
     db::Connection& db = schema::database();
-    const db::ResultSet found = db.select(db::Statement(
-        "select id, js_rq, coalesce(js_sl, 0), coalesce(js_zje, 0) from jxc_kcjs where ck_sn=? and js_rq in (" +
-            db::textListSelect(db) + ") order by id",
-        {warehouse, db::textListValue(months)}));
+    const db::ResultSet found =
+        db.select(db::Statement("select id, js_rq, coalesce(js_sl, 0), coalesce(js_zje, 0) from jxc_kcjs "
+                                "where ck_sn=? and js_rq in (" +
+                                    db::textListSelect(db) + ") order by id",
+                                {warehouse, db::textListValue(months)}));
     for (int r = 0; r < found.recordCount(); ++r)
-        rows[found.textAt(r, 1)].append({found.valueAt(r, 0), found.valueAt(r, 2).toDouble(), found.valueAt(r, 3).toDouble()});
+        rows[found.textAt(r, 1)].append(
+            {found.valueAt(r, 0), found.valueAt(r, 2).toDouble(), found.valueAt(r, 3).toDouble()});
     return rows;
 }
 
@@ -268,14 +271,16 @@ QHash<QString, QVector<MonthRow>> monthRows(const QString& warehouse, const QStr
 void moveMonthRow(const QVector<MonthRow>& rows, const StockSums& change) {
     if (change.quantity == 0 && change.value == 0) return;
     for (const MonthRow& row : rows)
-        schema::database().execUnread(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where id=?",
-                                                    {row.quantity + change.quantity, row.value + change.value, row.id}));
+        schema::database().execUnread(
+            db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where id=?",
+                          {row.quantity + change.quantity, row.value + change.value, row.id}));
 }
 
 void setMonthRow(const QString& warehouse, const QString& month, const StockSums& sums) {
     lockMonthTotals({warehouse});
-    schema::database().execUnread(db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?",
-                                          {sums.quantity, sums.value, warehouse, month}));
+    schema::database().execUnread(
+        db::Statement("update jxc_kcjs set js_sl=?, js_zje=? where ck_sn=? and js_rq=?",
+                      {sums.quantity, sums.value, warehouse, month}));
 }
 
 db::Statement latestMonthStatement(const QString& warehouse) {
@@ -378,10 +383,11 @@ QStringList scopeWarehouses() {
     return warehouses;
 }
 
-// Moves every month row of the scope by the change the scope made: the latest by the change of the
-// noted stock rows, each earlier one by the change of the noted pairs' ledger at its end; a row
-// the scope inserted is set whole.
-void settle() {
+// Moves every month row of the scope by the change the scope made, reading under the month totals'
+// locks: the latest by the change of the noted stock rows, each earlier one by the change of the
+// noted pairs' ledger at its end; a row the scope inserted, or a month another program added
+// since the scope began, is set whole. For the scopes that add a month or meet one added.
+void settleUnderLocks() {
     db::Connection& db = schema::database();
     // Whether the months the scope's documents fall in have their rows is asked with the locks and
     // the latest months, in one round trip; rows are seldom missing (a month's first document).
@@ -393,10 +399,10 @@ void settle() {
     // Read now, under the locks: another program may have added a month since the scope read it.
     noted->latestNow.clear();
     if (!warehouses.isEmpty()) {
-        const db::ResultSet latest = db.select(
-            db::Statement("select ck_sn, max(js_rq) from jxc_kcjs where ck_sn in (" + db::textListSelect(db) +
-                              ") group by ck_sn",
-                          {db::textListValue(warehouses)}));
+        const db::ResultSet latest =
+            db.select(db::Statement("select ck_sn, max(js_rq) from jxc_kcjs where ck_sn in (" +
+                                        db::textListSelect(db) + ") group by ck_sn",
+                                    {db::textListValue(warehouses)}));
         for (const QString& warehouse : std::as_const(warehouses))
             noted->latestNow.insert(warehouse, QString());
         for (int r = 0; r < latest.recordCount(); ++r)
@@ -449,7 +455,8 @@ void settle() {
             endRows.append(db.selectLater(statement));
         const QStringList changed = changedPairs(warehouse);
         const std::shared_ptr<db::ResultSet> sumRows =
-            changed.isEmpty() ? std::make_shared<db::ResultSet>() : db.selectLater(pairSumsStatement(changed, warehouse));
+            changed.isEmpty() ? std::make_shared<db::ResultSet>()
+                              : db.selectLater(pairSumsStatement(changed, warehouse));
         for (const QString& month : fresh)
             if (!months.contains(month)) months << month;
         if (!months.contains(latest)) months << latest;
@@ -481,6 +488,116 @@ void settle() {
                 moveMonthRow(movableRows.value(month), earlier.value(month));
         }
     }
+}
+
+// A change of one month row: its stock and value move by these.
+struct MonthMove {
+    QString month;
+    StockSums change;
+};
+
+// Moves the warehouse's month rows, on the condition that its latest month is still the one the
+// scope began with: under the month totals' lock, so that no month is added meanwhile, and in
+// statements that read nothing back (the change is added in the statement, in the six places a
+// bound amount keeps, so a change and its reversal leave the row as it was).
+void moveMonthRows(const QString& warehouse, const QString& latest, const QVector<MonthMove>& moves) {
+    db::Connection& db = schema::database();
+    db.requireLater(db::Statement("select 1 from (select coalesce(max(js_rq), '') as latest from jxc_kcjs "
+                                  "where ck_sn=?) m where m.latest=?",
+                                  {warehouse, latest}));
+    for (const MonthMove& move : moves)
+        db.execUnread(db::Statement("update jxc_kcjs set js_sl=round(coalesce(js_sl, 0)+?, 6), "
+                                    "js_zje=round(coalesce(js_zje, 0)+?, 6) where ck_sn=? and js_rq=?",
+                                    {move.change.quantity, move.change.value, warehouse, move.month}));
+}
+
+// The month rows of a posting that adds no month: everything their changes need is read under
+// the stock rows' locks the scope's writers took (the noted pairs' sums and earlier month ends,
+// whether the months have their rows), before the month totals' lock; the rows then move as
+// moveMonthRows says, with the COMMIT (see atPostingCommit), which is as long as the lock is held.
+// A posting whose month lacks its rows, or that finds at its commit a month another program added
+// since it began, takes the rows under the locks as before (settleUnderLocks), the latter when it
+// runs again.
+void settle() {
+    db::Connection& db = schema::database();
+    if (!postingKeepsSharedWork() || !noted->fresh.isEmpty()) {
+        runSharedWorkNow();
+        return settleUnderLocks();
+    }
+    QVector<std::shared_ptr<db::ResultSet>> missing;
+    for (const QString& month : std::as_const(noted->ensured))
+        missing.append(db.selectLater(missingStockRows(month)));
+    struct Reads {
+        QString warehouse;
+        QString latest;
+        QVector<QPair<QString, QString>> wanted;
+        QVector<std::shared_ptr<db::ResultSet>> ends;
+        QStringList changed;
+        std::shared_ptr<db::ResultSet> sums;
+    };
+    QVector<Reads> reads;
+    for (const QString& warehouse : scopeWarehouses()) {
+        Reads read;
+        read.warehouse = warehouse;
+        read.latest = latestAtStart(warehouse);
+        const auto rows = noted->byWarehouse.constFind(warehouse);
+        if (!read.latest.isEmpty() && rows != noted->byWarehouse.constEnd()) {
+            for (auto row = rows->constBegin(); row != rows->constEnd(); ++row)
+                for (auto month = row->monthEnds.constBegin(); month != row->monthEnds.constEnd(); ++month)
+                    if (month.key() < read.latest) read.wanted.append({row.key(), month.key()});
+            for (const db::Statement& statement : ledgerAtMonthEndsStatements(warehouse, read.wanted))
+                read.ends.append(db.selectLater(statement));
+            read.changed = changedPairs(warehouse);
+            if (!read.changed.isEmpty())
+                read.sums = db.selectLater(pairSumsStatement(read.changed, warehouse));
+        }
+        reads.append(read);
+    }
+    db.settle();
+    for (const auto& rows : std::as_const(missing))
+        if (!rows->isEmpty()) {
+            runSharedWorkNow();
+            return settleUnderLocks();
+        }
+    QVector<db::WriteLock> locks;
+    std::vector<std::function<void()>> moves;
+    for (const Reads& read : std::as_const(reads)) {
+        locks.append({db::LockClass::MonthTotals, read.warehouse});
+        QVector<MonthMove> changes;
+        if (!read.latest.isEmpty()) {
+            MonthEnds ends;
+            for (int i = 0; i < read.ends.size(); ++i)
+                addMonthEnds(ends, read.wanted, *read.ends.at(i));
+            const auto rows = noted->byWarehouse.constFind(read.warehouse);
+            QMap<QString, StockSums> earlier;
+            for (const auto& pair : std::as_const(read.wanted)) {
+                const StockSums now = ends.value(pair);
+                const StockSums then = rows->value(pair.first).monthEnds.value(pair.second);
+                StockSums& change = earlier[pair.second];
+                change.quantity += now.quantity - then.quantity;
+                change.value += now.value - then.value;
+            }
+            for (auto month = earlier.constBegin(); month != earlier.constEnd(); ++month)
+                changes.append({month.key(), *month});
+            changes.append(
+                {read.latest, takeChange(read.warehouse, read.sums ? pairSumsOf(read.changed, *read.sums)
+                                                                   : QHash<QString, StockSums>())});
+        }
+        QVector<MonthMove> moved;
+        for (const MonthMove& move : std::as_const(changes))
+            if (move.change.quantity != 0 || move.change.value != 0) moved.append(move);
+        moves.push_back([warehouse = read.warehouse, latest = read.latest, moved] {
+            moveMonthRows(warehouse, latest, moved);
+        });
+    }
+    if (atPostingCommit(locks, [moves] {
+            for (const auto& move : moves)
+                move();
+        }))
+        return;
+    lockMonthTotals(scopeWarehouses());
+    for (const auto& move : moves)
+        move();
 }
 
 } // namespace

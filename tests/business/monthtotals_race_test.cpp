@@ -33,7 +33,8 @@ protected:
     // raced by the new month's first document, an overflow of another goods in the same
     // warehouse, which the other program posts before this program's statement that contains the
     // text.
-    void raceAt(const QString& statementText) {
+    // Returns how many times this program sent the statement in the raced check (on a server).
+    int raceAt(const QString& statementText) {
         const QList<QPair<QString, QString>> oldMonth = {{"BS24012010001", "2024-01-20"},
                                                          {"BY24012110001", "2024-01-21"},
                                                          {"BS24011510001", "2024-01-15"}};
@@ -42,19 +43,22 @@ protected:
         adjustment("by", "BY24020310001", "2024-02-03", {{"G2", 1}});
 
         testing_support::SecondProgramRun other;
+        int sent = 0;
         const auto postNewMonth = [&] {
             other = testing_support::runInSecondProgram("check", {"BY24020310001"});
         };
         if (testing_support::onServer()) {
             bool done = false;
             connection().observeStatements([&](const db::Statement& statement) {
-                if (done || !statement.sql.contains(statementText)) return;
+                if (!statement.sql.contains(statementText)) return;
+                ++sent;
+                if (done) return;
                 done = true;
                 postNewMonth();
             });
             checked(oldMonth.first().first);
             connection().observeStatements({});
-            ASSERT_TRUE(done) << "no statement " << statementText.toStdString();
+            EXPECT_TRUE(done) << "no statement " << statementText.toStdString();
         } else {
             postNewMonth();
             checked(oldMonth.first().first);
@@ -68,6 +72,7 @@ protected:
         // By name: G1 10 - 2 + 2 - 2, G2 5 and P 2 at January's end; G2 one more in February.
         EXPECT_NEAR(number("select js_sl from jxc_kcjs where ck_sn=? and js_rq='2024-01'", {W1}), 15, 1e-6);
         EXPECT_NEAR(number("select js_sl from jxc_kcjs where ck_sn=? and js_rq='2024-02'", {W1}), 16, 1e-6);
+        return sent;
     }
 };
 
@@ -75,8 +80,13 @@ TEST_F(MonthTotalsRace, TheNewMonthOpenedAtTheOldMonthsFirstLedgerRow) {
     raceAt("insert into jxc_goodslist");
 }
 
+// At the posting's month totals: their condition that the latest month is still the one the
+// posting began with goes with the COMMIT, which then fails, and the check runs again whole.
 TEST_F(MonthTotalsRace, TheNewMonthOpenedAtTheOldMonthsMonthTotals) {
-    raceAt("max(js_rq) from jxc_kcjs where ck_sn in");
+    const int sent = raceAt("as latest from jxc_kcjs where ck_sn");
+    if (testing_support::onServer()) {
+        EXPECT_EQ(sent, 2);
+    }
 }
 
 } // namespace

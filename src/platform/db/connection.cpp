@@ -373,6 +373,16 @@ void Connection::settle() {
     if (server_) server_->settle();
 }
 
+void Connection::requireLater(const Statement& condition) {
+    if (transactionDepth_ == 0)
+        throw DbError(DbError::Kind::Usage, "a requirement outside a transaction: " + condition.sql);
+    if (server_) {
+        execUnread(Statement(ServerSession::requirement(condition.sql), condition.values));
+        return;
+    }
+    if (select(condition).isEmpty()) throw requirementFailed(condition.sql);
+}
+
 void Connection::readAhead(const Statement& given) {
     readAhead_.reset();
     if (!server_ || transactionDepth_ == 0) return;

@@ -87,6 +87,13 @@ public:
     std::shared_ptr<ResultSet> selectLater(const Statement& statement);
     // Reads every answer still coming on a server; nothing elsewhere.
     void settle();
+    // Inside a write transaction: a condition the transaction stands on, which the select giving a
+    // row tells. On a server it goes unread with the next statement whose answer is read (the
+    // COMMIT's round trip included) and is tested there, under the locks taken before it; on the
+    // file it is tested at once. When it gives no row the transaction fails as a write conflict
+    // (DbError::Kind::Busy): another program changed what it stood on, and retryWrites runs the
+    // action again whole.
+    void requireLater(const Statement& condition);
     // The same rows kept by column in their types, read straight from the engine: a long list
     // never holds a QVariant per cell on the way.
     ColumnStore selectColumns(const Statement& statement);

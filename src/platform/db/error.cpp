@@ -138,6 +138,11 @@ bool connectionMayComeBack(const QString& libraryMessage) {
     return false;
 }
 
+DbError requirementFailed(const QString& statement) {
+    return DbError(DbError::Kind::Busy,
+                   QString("另一个程序同时改动了本次操作所依据的数据，本次操作没有保存。"), statement);
+}
+
 DbError engineError(int code, int systemError, const QString& engineMessage, const QString& path,
                     const QString& statement) {
     DbError::Kind kind = DbError::Kind::Statement;

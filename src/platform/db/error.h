@@ -65,6 +65,10 @@ private:
 DbError engineError(int code, int systemError, const QString& engineMessage, const QString& path,
                     const QString& statement = QString());
 
+// The error of a write transaction whose requirement (Connection::requireLater) failed: another
+// program changed what it stood on. A write conflict, so that the action runs again whole.
+DbError requirementFailed(const QString& statement);
+
 // The user's message for a kind that concerns the database file, naming the file; empty for
 // the other kinds.
 QString fileMessage(DbError::Kind kind, const QString& path);

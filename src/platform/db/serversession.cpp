@@ -718,6 +718,15 @@ void ServerSession::reconnect(const QString& statement) {
     }
 }
 
+namespace {
+constexpr const char* requirementStart = "select 1 / count(*) from (";
+constexpr const char* requirementEnd = ") as required";
+} // namespace
+
+QString ServerSession::requirement(const QString& condition) {
+    return requirementStart + condition + requirementEnd;
+}
+
 void ServerSession::fail(PGresult* result, const QString& statement) {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const QString code = state ? QString::fromLatin1(state) : QString();
@@ -733,6 +742,9 @@ void ServerSession::fail(PGresult* result, const QString& statement) {
     }
     if (code == "40P01" || code == "55P03" || code == "40001")
         throw DbError(DbError::Kind::Busy, message, statement).setOnServer();
+    if (code == "22012" && statement.startsWith(QLatin1String(requirementStart)) &&
+        statement.endsWith(QLatin1String(requirementEnd)))
+        throw DbError(requirementFailed(statement)).setOnServer();
     if (code == "53100")
         throw DbError(DbError::Kind::DiskFull, serverMessage(DbError::Kind::DiskFull, description_, address_),
                       statement, message)

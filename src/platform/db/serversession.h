@@ -99,6 +99,11 @@ public:
     // Where the server is, "host:port", for messages.
     const QString& serverAddress() const { return address_; }
 
+    // A requirement (Connection::requireLater) as a statement of its own: it fails, with a
+    // division by zero, when the condition gives no row; that failure is raised as
+    // requirementFailed.
+    static QString requirement(const QString& condition);
+
     // The engine's form of a statement written for both engines (exposed for its tests).
     static QString translate(const QString& sql, int* parameterCount = nullptr);
 
