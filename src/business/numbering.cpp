@@ -107,10 +107,12 @@ QString nextBillNoOver(const QList<QPair<QString, QString>>& columns, const QStr
         arms << QString("select n from (%1) h%2").arg(highest.sql).arg(arms.size());
         values << highest.values;
     }
-    const db::ResultSet candidates = schema::database().select(db::Statement(arms.join(" union all "), values));
+    const db::ResultSet candidates =
+        schema::database().select(db::Statement(arms.join(" union all "), values));
     QString taken;
     for (int r = 0; r < candidates.recordCount(); ++r)
-        if (const QString candidate = candidates.textAt(r, 0); greaterNumber(candidate, taken)) taken = candidate;
+        if (const QString candidate = candidates.textAt(r, 0); greaterNumber(candidate, taken))
+            taken = candidate;
     if (taken.size() <= 12) return stem + firstSerial;
     // Serials run from 10001; past 99999 they grow to six digits rather than repeat.
     const qint64 serial = std::max<qint64>(toWholeNumber(taken.mid(stem.size())), 10000);
@@ -237,9 +239,13 @@ NumberHolder windowHolder(const QString& key) {
     return {key, session().a_name};
 }
 
-bool numberIsFree(const NumberTables& tables, const QString& number, const NumberHolder& holder) {
-    if (number.isEmpty()) return false;
-    // Every place that can have the number, asked in one statement that stops at the first.
+namespace {
+
+// A row when any place but the window's own lines has the number: every place, asked in one
+// statement that stops at the first. With `linesAreOthers` any row of the lines table is
+// another document's (the window's lines are not told apart there), which the statement leaves out.
+db::Statement numberFoundStatement(const NumberTables& tables, const QString& number,
+                                   const NumberHolder& holder, bool* linesAreOthers) {
     QStringList places;
     QVariantList values;
     if (!tables.header.isEmpty()) {
@@ -255,13 +261,13 @@ bool numberIsFree(const NumberTables& tables, const QString& number, const Numbe
         }
     places << "select 1 as found from jxc_numberhold where gl_djh = ? and hold_key <> ?";
     values << number << holder.key;
-    bool linesAreOthers = false;
+    *linesAreOthers = false;
     if (!tables.lines.isEmpty()) {
         const schema::TableLayout& layout = requireTable(tables.lines);
         requireColumn(layout, tables.lineNumber);
         if (holder.key.isEmpty() || !hasColumn(layout, "a_name")) {
             // Rows of a window's own number are its lines; otherwise any row is another document's.
-            linesAreOthers = true;
+            *linesAreOthers = true;
         } else {
             places << QString("select 1 as found from %1 where %2 = ? and coalesce(a_name, '') <> ?")
                           .arg(tables.lines, tables.lineNumber);
@@ -271,10 +277,16 @@ bool numberIsFree(const NumberTables& tables, const QString& number, const Numbe
     QStringList arms;
     for (const QString& place : std::as_const(places))
         arms << "select found from (" + place + " limit 1) p" + QString::number(arms.size());
-    db::Connection& db = schema::database();
-    if (!db.select(db::Statement("select found from (" + arms.join(" union all ") + ") f limit 1", values))
-             .isEmpty())
-        return false;
+    return db::Statement("select found from (" + arms.join(" union all ") + ") f limit 1", values);
+}
+
+} // namespace
+
+bool numberIsFree(const NumberTables& tables, const QString& number, const NumberHolder& holder) {
+    if (number.isEmpty()) return false;
+    bool linesAreOthers = false;
+    const db::Statement found = numberFoundStatement(tables, number, holder, &linesAreOthers);
+    if (!schema::database().select(found).isEmpty()) return false;
     if (!linesAreOthers) return true;
     return (!holder.key.isEmpty() && holdsNumber(number, holder.key)) ||
            !rowExists(tables.lines, tables.lineNumber, number);
@@ -294,8 +306,8 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     // A number held by a program that has ended is free again.
     releaseOrphanedHolds();
     if (!holder.key.isEmpty()) registerHoldOwner();
-    const bool held = number.startsWith(tables.prefix) &&
-                      (heldAlready ? *heldAlready : holdsNumber(number, holder.key));
+    const bool held =
+        number.startsWith(tables.prefix) && (heldAlready ? *heldAlready : holdsNumber(number, holder.key));
     QList<QPair<QString, QString>> columns;
     if (!tables.header.isEmpty()) columns << qMakePair(tables.header, tables.headerNumber);
     if (!tables.lines.isEmpty()) columns << qMakePair(tables.lines, tables.lineNumber);
@@ -305,7 +317,8 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     // and the next is tested: the read of a whole day's numbers keeps no other clerk waiting.
     const bool sideBySide = db.writesSideBySide();
     QString seen;
-    if (!held && sideBySide && !number.startsWith(tables.prefix)) seen = nextBillNoOver(columns, tables.prefix, day);
+    if (!held && sideBySide && !number.startsWith(tables.prefix))
+        seen = nextBillNoOver(columns, tables.prefix, day);
     if (!held) {
         QVector<db::WriteLock> locks{{db::LockClass::Number, stem}};
         if (number.startsWith(tables.prefix) && number.size() > stem.size())
@@ -314,11 +327,14 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     }
     QString taken =
         number.startsWith(tables.prefix) && numberIsFree(tables, number, holder) ? number : QString();
+    // A number from the sequence, past every hold: the window holds it not yet.
+    bool fresh = false;
     if (taken.isEmpty()) {
         // A number of the day offered that another has taken by now (a till's guess at its first
         // scan) was the next once: the numbers from it on are those stored since.
         static const QRegularExpression serial("^\\d{1,12}$");
-        if (seen.isEmpty() && sideBySide && number.startsWith(stem) && serial.match(number.mid(stem.size())).hasMatch())
+        if (seen.isEmpty() && sideBySide && number.startsWith(stem) &&
+            serial.match(number.mid(stem.size())).hasMatch())
             seen = number;
         if (seen.isEmpty()) {
             db::takeWriteLock(db, db::LockClass::Number, stem);
@@ -326,9 +342,18 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
         } else {
             taken = nextBillNoPastSeen(db, columns, tables.prefix, day, seen);
         }
-        // Past everything stored, so free unless a table outside these holds it.
-        for (int guard = 0; !numberIsFree(tables, taken, holder) && guard < 1000; ++guard)
-            taken = stem + QString::number(toWholeNumber(taken.mid(stem.size())) + 1);
+        // Past everything stored in the number's places and holds, so free: where each place is
+        // asked alike, the transaction stands on it without a round trip under the sequence's
+        // lock (a number found taken after all makes it fail and the action run again); a window
+        // whose lines are not told apart walks on past numbers taken.
+        bool linesAreOthers = false;
+        const db::Statement found = numberFoundStatement(tables, taken, holder, &linesAreOthers);
+        if (!linesAreOthers)
+            db.requireLater(db::Statement("select 1 where not exists (" + found.sql + ")", found.values));
+        else
+            for (int guard = 0; !numberIsFree(tables, taken, holder) && guard < 1000; ++guard)
+                taken = stem + QString::number(toWholeNumber(taken.mid(stem.size())) + 1);
+        fresh = true;
     }
     // Named in the message of a save whose COMMIT reply is lost.
     db.setTransactionSubject(QString("单据 %1").arg(taken));
@@ -336,7 +361,7 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
         db.execUnread(db::Statement("delete from jxc_numberhold where hold_key = ? and gl_djh <> ?",
                                     {holder.key, taken}));
         // The number the window held and keeps is held still: the delete spares it.
-        if (!(held && taken == number) && !holdsNumber(taken, holder.key))
+        if (!(held && taken == number) && (fresh || !holdsNumber(taken, holder.key)))
             db.execUnread(db::Statement(
                 "insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) "
                 "values (?, ?, ?, ?, ?)",

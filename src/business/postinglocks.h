@@ -14,10 +14,12 @@ struct DocumentKind;
 //
 // A check or a till sale takes, first thing in its transaction, the stock rows its lines move in
 // the document's warehouse, in sorted order; what it moves elsewhere is locked where it is moved.
-// The running balances every sale shares (the cash account, the counter customer) are the
-// narrowest place of all: within such a transaction their recomputes wait for the commit, so
-// that their locks are held only for its end, the last locks it takes. On the file, where one
-// program writes at a time, nothing is deferred and nothing is locked.
+// The rows every sale shares (the warehouse's month totals, the cash account's and the counter
+// customer's running balances) are the narrowest place of all: within such a transaction their
+// writes wait for the commit, where their locks are taken last, in one request, and the writes
+// follow it in statements that read nothing back, so that on a server the locks, the writes and
+// the COMMIT go in one round trip and the locks are held for about that long. On the file, where
+// one program writes at a time, nothing is locked.
 // The warehouse is read from the header unless given (a till sale locks before its header is written).
 void lockDocumentForPosting(const DocumentKind& kind, const QString& number,
                             const QString& warehouse = QString());
