@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <sqlite3.h>
 #include <thread>
@@ -663,7 +664,10 @@ void Connection::endTransactionState() {
 void Connection::beginTransaction(int level) {
     if (level == 0) {
         endTransactionState();
-        ++transactionSerial_;
+        // Numbered across every connection of the program: work kept for one transaction never
+        // takes another's for its own, also of a connection made where an ended one was.
+        static std::atomic<quint64> serials{0};
+        transactionSerial_ = ++serials;
     }
     if (server_) {
         server_->begin(level);
