@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <optional>
 
 namespace {
 
@@ -168,6 +169,45 @@ TEST_F(Checkout, ACashSaleIsBookedPostedAndMarked) {
     // A new sale follows on the screen.
     EXPECT_NE(screen->billNo(), number);
     EXPECT_FALSE(screen->hasLines());
+}
+
+// The rows every sale shares (the warehouse's month totals, the cash account's and the counter
+// customer's running balances, the salesperson's counter) are written last, in statements sent
+// unread with the COMMIT: on a server nothing goes between them and it, so their locks are held
+// for the COMMIT's round trip alone.
+TEST_F(Checkout, TheRowsEverySaleSharesAreWrittenInTheCommitsRoundTrip) {
+    // In sorted order.
+    const QStringList shared{"update jxc_kcjs set", "update jxc_khxx set kh_lwje",
+                             "update jxc_user set u_xspl", "update jxc_xjyh set xj_ljje",
+                             "update jxc_ysyfk set k_ljje"};
+    // The first sale prepares the statements a server session keeps.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QStringList written;
+        QList<qint64> sharedTrips;
+        std::optional<qint64> nextTrip;
+        connection().observeStatements([&](const db::Statement& statement) {
+            const qint64 trips = connection().traffic().roundTrips;
+            for (const QString& start : shared)
+                if (statement.sql.startsWith(start)) {
+                    if (!written.contains(start)) written << start;
+                    sharedTrips << trips;
+                    return;
+                }
+            if (!sharedTrips.isEmpty() && !nextTrip) nextTrip = trips;
+        });
+        type("6900000000011");
+        payWith([](till::TF_Posxs_Fk& payment) { payment.tfkje->setValue(50); });
+        connection().observeStatements({});
+        ASSERT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+        written.sort();
+        EXPECT_EQ(written.join(" | ").toStdString(), QStringList(shared).join(" | ").toStdString());
+        if (run == 0 || !testing_support::onServer()) continue;
+        ASSERT_TRUE(nextTrip.has_value());
+        for (const qint64 trips : std::as_const(sharedTrips))
+            EXPECT_EQ(trips, sharedTrips.first());
+        EXPECT_EQ(*nextTrip, sharedTrips.first() + 1);
+    }
 }
 
 // On a server the statement after a scan's COMMIT (the re-read of the sale's lines) and after a
