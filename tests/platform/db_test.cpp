@@ -6,6 +6,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/valuelist.h"
 #include "platform/db/valuetext.h"
+#include "platform/db/writelocks.h"
 
 #include "support/fixture.h"
 
@@ -217,7 +218,8 @@ TEST_F(ConnectionTest, TrafficCountsTheStatementsAndTheServersRoundTrips) {
         conn.select(Statement("select t_name from jxc_t where t_name = ?", {"b"}));
         db::Transaction tx(conn);
         conn.exec(Statement("update jxc_t set t_sl = ? where t_name = ?", {1, "a"}));
-        conn.execUnread(Statement("update jxc_t set t_je = coalesce(t_je, 0) + ? where t_name = ?", {2.5, "a"}));
+        conn.execUnread(
+            Statement("update jxc_t set t_je = coalesce(t_je, 0) + ? where t_name = ?", {2.5, "a"}));
         tx.commit();
     };
     const db::Traffic start = conn.traffic();
@@ -234,7 +236,8 @@ TEST_F(ConnectionTest, TrafficCountsTheStatementsAndTheServersRoundTrips) {
         EXPECT_EQ(first.statements - start.statements, 7);
         EXPECT_EQ(second.roundTrips, 0) << "the file answers in the process";
     }
-    EXPECT_EQ(conn.select(Statement("select sum(t_je) from jxc_t where t_name = 'a'")).value(0).toDouble(), 7.5)
+    EXPECT_EQ(conn.select(Statement("select sum(t_je) from jxc_t where t_name = 'a'")).value(0).toDouble(),
+              7.5)
         << "each unread write was saved with its transaction";
 }
 
@@ -309,13 +312,41 @@ TEST_F(ConnectionTest, AnUnreadWriteThatFailsFailsItsActionWhole) {
             EXPECT_NE(error.kind(), DbError::Kind::Usage) << error.message().toStdString();
         }
         EXPECT_EQ(conn.transactionDepth(), 0);
-        EXPECT_EQ(conn.select(Statement("select coalesce(t_sl, 0) from jxc_t where t_name = 'kept'")).text(0), "0")
+        EXPECT_EQ(conn.select(Statement("select coalesce(t_sl, 0) from jxc_t where t_name = 'kept'")).text(0),
+                  "0")
             << "the write before the failed one stayed";
     }
     db::Transaction next(conn);
     conn.execUnread(Statement("update jxc_t set t_sl = 3 where t_name = ?", {"kept"}));
     next.commit();
     EXPECT_EQ(conn.select(Statement("select t_sl from jxc_t where t_name = 'kept'")).text(0), "3");
+}
+
+// A requirement is tested where it stands among the transaction's statements, also when it goes
+// with the COMMIT: one that gives no row fails the transaction whole as a write conflict, which
+// retryWrites runs again; one that gives a row lets it commit.
+TEST_F(ConnectionTest, ARequirementThatGivesNoRowFailsItsTransactionAsAWriteConflict) {
+    conn.exec(Statement("insert into jxc_t (t_name, t_sl) values (?, ?)", {"kept", 1}));
+    for (const int wanted : {1, 2}) {
+        SCOPED_TRACE(wanted);
+        const bool holds = wanted == 1;
+        try {
+            db::Transaction tx(conn);
+            conn.execUnread(Statement("update jxc_t set t_sl = t_sl + 10 where t_name = ?", {"kept"}));
+            // The row as this transaction's update left it: the requirement comes after the update.
+            conn.requireLater(
+                Statement("select 1 from jxc_t where t_name = ? and t_sl = ?", {"kept", wanted + 10}));
+            conn.execUnread(Statement("insert into jxc_t (t_name) values (?)", {"after"}));
+            tx.commit();
+            EXPECT_TRUE(holds) << "the failed requirement was not told";
+        } catch (const DbError& error) {
+            EXPECT_FALSE(holds) << error.message().toStdString();
+            EXPECT_TRUE(db::isWriteConflict(error)) << error.message().toStdString();
+        }
+        EXPECT_EQ(conn.transactionDepth(), 0);
+        EXPECT_EQ(conn.select(Statement("select t_sl from jxc_t where t_name = 'kept'")).text(0), "11");
+        EXPECT_EQ(conn.select(Statement("select count(*) from jxc_t where t_name = 'after'")).text(0), "1");
+    }
 }
 
 TEST_F(ConnectionTest, SchemaLookupsReadTheCatalogue) {
@@ -439,9 +470,8 @@ TEST_F(ConnectionTest, ColumnStoreReadsBackWhatTheRowResultHolds) {
     const db::ResultSet expected = conn.select(all);
     db::ResultSet copy = expected;
     using Kind = db::ColumnStore::Kind;
-    for (db::ColumnStore store :
-         {db::ColumnStore::fromResultSet(expected), db::ColumnStore::fromResultSet(std::move(copy)),
-          conn.selectColumns(all)}) {
+    for (db::ColumnStore store : {db::ColumnStore::fromResultSet(expected),
+                                  db::ColumnStore::fromResultSet(std::move(copy)), conn.selectColumns(all)}) {
         ASSERT_EQ(store.rowCount(), expected.recordCount());
         ASSERT_EQ(store.columnCount(), expected.columnCount());
         EXPECT_EQ(store.columns().at(4).name, "e");
@@ -471,8 +501,8 @@ TEST_F(ConnectionTest, ColumnStoreReadsBackWhatTheRowResultHolds) {
 
 TEST_F(ConnectionTest, CursorReadsEachRowAsTheColumnStoreAndPreparedWritesAsExec) {
     const QList<QVariantList> rows = {
-        {"12.5", 1.25, 3}, {"12abc", QVariant(), QVariant()}, {"", -0.5, 123456},
-        {QVariant(), 0.1, 0}, {"一", 7.0, -2},
+        {"12.5", 1.25, 3}, {"12abc", QVariant(), QVariant()}, {"", -0.5, 123456}, {QVariant(), 0.1, 0},
+        {"一", 7.0, -2},
     };
     for (const QVariantList& row : rows)
         conn.exec(Statement("insert into jxc_t (t_name, t_je, t_sl) values (?, ?, ?)", row));
