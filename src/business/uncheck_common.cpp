@@ -510,4 +510,38 @@ void deleteByNumberOrNote(const QString& table, const QString& noteColumn, const
          values});
 }
 
+void reverseWithCostRows(const QString& number, const QVector<StockRow>& rows,
+                         const QVector<double>& physical, const QString& counterSetting, bool together) {
+    if (together) {
+        reverseWithCostTogether(number, rows, physical, counterSetting);
+        return;
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        CostReversal how;
+        how.physical = physical.at(i);
+        how.counterSetting = counterSetting;
+        reverseWithCost(rows.at(i), rows.at(i).warehouse, how);
+    }
+}
+
+void reverseStockRows(const QString& number, const QVector<StockRow>& rows, double sign, bool together,
+                      const QString& warehouse) {
+    if (together) {
+        reverseStockTogether(number, rows, sign);
+        return;
+    }
+    for (const StockRow& row : rows)
+        reverseStock(row, warehouse.isEmpty() ? row.warehouse : warehouse, sign);
+}
+
+void reverseSalesRows(const QString& number, const QVector<StockRow>& rows, const QVector<double>& physical,
+                      bool together) {
+    if (together) {
+        reverseSalesTogether(number, rows, physical);
+        return;
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        reverseSale(rows.at(i), physical.at(i));
+}
+
 } // namespace business::uncheck

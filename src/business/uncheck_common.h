@@ -169,6 +169,15 @@ void reverseStockTogether(const QString& number, const QVector<StockRow>& rows, 
 // Pattern S for all the rows at once, the document's ledger rows deleted with it.
 void reverseSalesTogether(const QString& number, const QVector<StockRow>& rows,
                           const QVector<double>& physical);
+// The same patterns for a document's rows: all at once when `together` (the caller has asked
+// reversibleTogether), else row by row, where the document's ledger rows stay for the caller to
+// delete. Pattern B row by row moves each row in `warehouse`, or in its own when that is empty.
+void reverseWithCostRows(const QString& number, const QVector<StockRow>& rows,
+                         const QVector<double>& physical, const QString& counterSetting, bool together);
+void reverseStockRows(const QString& number, const QVector<StockRow>& rows, double sign, bool together,
+                      const QString& warehouse = QString());
+void reverseSalesRows(const QString& number, const QVector<StockRow>& rows, const QVector<double>& physical,
+                      bool together);
 
 // The source lines whose undelivered rest a generated return took back are open again: `column`
 // (the rest taken back) of each line of `lines` that a ledger row of the return links by id2 goes

@@ -58,11 +58,7 @@ void uncheckLendBill(const QString& number) {
         // A loan row (stored positive) comes back into stock.
         const QVector<StockRow> rows = documentRows(number);
         const bool together = reversibleTogether(rows);
-        if (together)
-            reverseStockTogether(number, rows, 1);
-        else
-            for (const StockRow& row : rows)
-                reverseStock(row, row.warehouse, 1);
+        reverseStockRows(number, rows, 1, together);
         resetHeader("jxc_khjh", "gl_djh", "jh", number);
         if (!together) deleteLedgerRows(number);
     });

@@ -184,17 +184,9 @@ void uncheckProcessingBill(const QString& number) {
         }
         const QString counter = "g_cgpl=coalesce(g_cgpl, 0)-1";
         // Products and materials together, when each goods item comes once among them.
-        if (!rows.isEmpty() && goods.size() == rows.size()) {
-            reverseWithCostTogether(number, rows, physical, counter);
-        } else {
-            for (int i = 0; i < rows.size(); ++i) {
-                CostReversal how;
-                how.physical = physical.at(i);
-                how.counterSetting = counter;
-                reverseWithCost(rows.at(i), rows.at(i).warehouse, how);
-            }
-            deleteStockRows(number);
-        }
+        const bool together = !rows.isEmpty() && goods.size() == rows.size();
+        reverseWithCostRows(number, rows, physical, counter, together);
+        if (!together) deleteStockRows(number);
         restoreGoodsLeftByTheCheck(rows);
         schema::database().exec({"delete from jxc_yyfy where gl_djh=?", {number}});
         resetHeader("jxc_scjgd", "gl_djh", "jg", number);
@@ -260,11 +252,7 @@ void uncheckRequisitionBill(const QString& number) {
         writeLog("取消审核部门领用单" + number);
         const QVector<StockRow> rows = documentRows(number);
         const bool together = reversibleTogether(rows);
-        if (together)
-            reverseStockTogether(number, rows, 1);
-        else
-            for (const StockRow& row : rows)
-                reverseStock(row, row.warehouse, 1);
+        reverseStockRows(number, rows, 1, together);
         if (!rows.isEmpty()) refreshMonthTotals(rows.last().warehouse, rows.last().date);
         resetHeader(requisitionHeader, "gl_djh", "ly", number);
         if (!together) deleteStockRows(number);
@@ -290,11 +278,7 @@ void uncheckDeptReturnBill(const QString& number) {
         const bool linksRequisition = !number.startsWith("LF", Qt::CaseInsensitive);
         const QVector<StockRow> rows = documentRows(number);
         const bool together = reversibleTogether(rows, warehouse);
-        if (together)
-            reverseStockTogether(number, rows, 1);
-        else
-            for (const StockRow& row : rows)
-                reverseStock(row, warehouse, 1);
+        reverseStockRows(number, rows, 1, together, warehouse);
         if (linksRequisition) {
             // Each requisition line once, by what all its rows returned.
             QHash<qlonglong, double> returned;

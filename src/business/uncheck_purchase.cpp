@@ -101,16 +101,7 @@ void uncheckPurchaseBill(const QString& number) {
             goods << row.goods;
         }
         const bool together = reversibleTogether(rows);
-        if (together) {
-            reverseWithCostTogether(number, rows, physical, counter);
-        } else {
-            for (int i = 0; i < rows.size(); ++i) {
-                CostReversal how;
-                how.physical = physical.at(i);
-                how.counterSetting = counter;
-                reverseWithCost(rows.at(i), rows.at(i).warehouse, how);
-            }
-        }
+        reverseWithCostRows(number, rows, physical, counter, together);
         schema::database().execUnread(
             {"update jxc_jhd set j_status=0, j_chkrq='', j_checker='', j_hkje=0 where j_sn=?", {number}});
         if (!together) deleteLedgerRows(number);
@@ -155,16 +146,7 @@ void uncheckPurchaseReturnBill(const QString& number) {
         if (linked) reopenLinkedLines(number, "jxc_jhsp", "jh_qxsl");
         const QString counter = "g_cgpl=coalesce(g_cgpl, 0)+1";
         const bool together = reversibleTogether(rows);
-        if (together) {
-            reverseWithCostTogether(number, rows, physical, counter);
-        } else {
-            for (int i = 0; i < rows.size(); ++i) {
-                CostReversal how;
-                how.physical = physical.at(i);
-                how.counterSetting = counter;
-                reverseWithCost(rows.at(i), rows.at(i).warehouse, how);
-            }
-        }
+        reverseWithCostRows(number, rows, physical, counter, together);
         db.execUnread({"update jxc_thd set th_status=0, th_chkrq='', th_checker='', th_hkje=0 where gl_djh=?",
                        {number}});
         if (linked) {

@@ -104,11 +104,7 @@ void uncheckSalesBill(const QString& number) {
         for (const StockRow& row : rows)
             physical << (row.extra[0].toDouble() == 0 ? 0.0 : row.extra[1].toDouble());
         const bool together = reversibleTogether(rows);
-        if (together)
-            reverseSalesTogether(number, rows, physical);
-        else
-            for (int i = 0; i < rows.size(); ++i)
-                reverseSale(rows.at(i), physical.at(i));
+        reverseSalesRows(number, rows, physical, together);
         schema::database().execUnread({"update jxc_lsxssp set ls_dhbz=0 where gl_djh=?", {number}});
         if (header.tillDocument) deleteTillRecords(number);
         schema::database().execUnread(
@@ -154,11 +150,7 @@ void uncheckSalesReturnBill(const QString& number) {
         db::Connection& db = schema::database();
         if (linked) reopenLinkedLines(number, "jxc_lsxssp", "ls_qxsl");
         const bool together = reversibleTogether(rows);
-        if (together)
-            reverseSalesTogether(number, rows, physical);
-        else
-            for (int i = 0; i < rows.size(); ++i)
-                reverseSale(rows.at(i), physical.at(i));
+        reverseSalesRows(number, rows, physical, together);
         if (linked) {
             db.execUnread({"update jxc_xsthsp set id2=0 where gl_djh=?", {number}});
             db.execUnread({"update jxc_xsthd set th_note='' where gl_djh=?", {number}});
@@ -197,11 +189,7 @@ void uncheckExchangeBill(const QString& number) {
         }
         db::Connection& db = schema::database();
         const bool together = reversibleTogether(rows);
-        if (together)
-            reverseSalesTogether(number, rows, physical);
-        else
-            for (const StockRow& row : rows)
-                reverseSale(row, row.quantity);
+        reverseSalesRows(number, rows, physical, together);
         db.execUnread(
             {"update jxc_xshhd set ls_status=0, ls_chkrq='', ls_checker='' where gl_djh=?", {number}});
         if (!together) deleteLedgerRows(number);
