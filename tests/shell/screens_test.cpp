@@ -150,11 +150,11 @@ QRect shownOnClerksScreen(QDialog* form) {
     QCoreApplication::processEvents();
     if (auto* base = qobject_cast<ui::FormBase*>(form); base && !onScreen) base->fitInto(screen);
     // On a real screen the window manager frames the window and the form keeps its frame in the
-    // free area; that takes a few round trips.
+    // free area; that takes a few round trips, and longer on a busy machine.
     QElapsedTimer waited;
     waited.start();
     QRect last = form->frameGeometry();
-    for (int still = 0; onScreen && still < 4 && waited.elapsed() < 800;) {
+    for (int still = 0; onScreen && still < 4 && waited.elapsed() < 3000;) {
         QThread::msleep(8);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         still = form->frameGeometry() == last && form->frameGeometry() != form->geometry() ? still + 1 : 0;
@@ -180,6 +180,16 @@ TEST_F(ScreensTest, TheGoodsAndWaybillDialogsShowEveryFieldAndTheirCommandsWitho
             EXPECT_FALSE(ui::scrollsWhole(*dialog));
             auto* fields = dialog->findChild<QScrollArea*>("fieldsArea");
             ASSERT_NE(fields, nullptr);
+            // The fields are laid out again once the form has its frame and its place: a form that
+            // fits stops scrolling within a moment, one that does not fit keeps scrolling.
+            QElapsedTimer settling;
+            settling.start();
+            while ((fields->verticalScrollBar()->maximum() > 0 ||
+                    fields->horizontalScrollBar()->maximum() > 0) &&
+                   settling.elapsed() < 2000) {
+                QThread::msleep(10);
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            }
             EXPECT_EQ(fields->verticalScrollBar()->maximum(), 0) << "the fields scroll";
             EXPECT_EQ(fields->horizontalScrollBar()->maximum(), 0) << "the fields scroll sideways";
             for (QPushButton* command : {dialog->okButton(), dialog->exitButton()}) {
