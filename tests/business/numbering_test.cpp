@@ -6,6 +6,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/writelocks.h"
 #include "schema/accountsetcatalog.h"
+#include "support/heldwritelock.h"
 #include "support/servicestesting.h"
 
 #include <QDate>
@@ -280,25 +281,18 @@ TEST_F(NumberingTest, ANumberStoredWhileTheTakeWaitedForTheSequenceCounts) {
         exec("delete from jxc_bsd");
         exec("delete from jxc_numberhold");
         exec("insert into jxc_bsd (gl_djh, bs_bsrq) values (?, '2024-03-06')", {QString(c.before)});
-        std::atomic<bool> holding{false};
-        std::thread holder([&] {
-            db::Transaction tx(other);
-            db::takeWriteLock(other, db::LockClass::Number, "BS240306");
+        testing_support::HeldWriteLock held(other, db::LockClass::Number, "BS240306", 300, [&] {
             for (const QString& number : c.storedMeanwhile)
-                other.exec(db::Statement("insert into jxc_bsd (gl_djh, bs_bsrq) values (?, '2024-03-06')", {number}));
-            holding = true;
-            QThread::msleep(300);
-            tx.commit();
+                other.exec(db::Statement("insert into jxc_bsd (gl_djh, bs_bsrq) values (?, '2024-03-06')",
+                                         {number}));
         });
-        while (!holding)
-            QThread::msleep(5);
         QString taken;
         {
             db::Transaction tx(connection());
             taken = takeNumber(loss, c.offered, "2024-03-06", {"w1", "admin"});
             tx.commit();
         }
-        holder.join();
+        held.release();
         EXPECT_EQ(taken, c.taken) << c.before;
         EXPECT_TRUE(holdsNumber(c.taken, "w1")) << c.before;
     }

@@ -3,11 +3,10 @@
 #include "platform/db/transaction.h"
 #include "platform/db/writelocks.h"
 #include "support/fixture.h"
+#include "support/heldwritelock.h"
 #include "uncheckroundtrip.h"
 
 #include <QThread>
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -194,20 +193,10 @@ TEST_F(UncheckPurchase, ACancelThatWaitedPastTheLockTimeoutRunsAgainWhole) {
     db::Connection other;
     other.openServer(testing_support::serverDatabase(serverDatabase_), QString());
     connection().setLockTimeout(300);
-    std::atomic<bool> holding{false};
-    std::thread holder([&] {
-        db::Transaction tx(other);
-        db::takeWriteLock(other, db::LockClass::StockRow, db::lockKey("G1", "100001"));
-        other.select("select count(*) from jxc_kcsp");
-        holding = true;
-        QThread::msleep(700);
-        tx.commit();
-    });
-    while (!holding)
-        QThread::msleep(5);
+    testing_support::HeldWriteLock held(other, db::LockClass::StockRow, db::lockKey("G1", "100001"), 700);
     prompts_.answer(true);
     EXPECT_NO_THROW(business::uncheckPurchaseBill(number));
-    holder.join();
+    held.release();
     connection().setLockTimeout(8000);
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(effects(), before);

@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "returnrace.h"
 #include "support/bookscheck.h"
+#include "support/heldwritelock.h"
 #include "support/secondprogram.h"
 #include "till/posmainform.h"
 #include "till/posxs_fk.h"
@@ -364,20 +365,10 @@ TEST_F(TillReturn, AReturnThatWaitedPastTheLockTimeoutRunsAgainWhole) {
     db::Connection other;
     other.openServer(testing_support::serverDatabase(serverDatabase_), QString());
     connection().setLockTimeout(300);
-    std::atomic<bool> holding{false};
-    std::thread holder([&] {
-        db::Transaction tx(other);
-        db::takeWriteLock(other, db::LockClass::StockRow, db::lockKey("B001", "100001"));
-        other.select("select count(*) from jxc_kcsp");
-        holding = true;
-        QThread::msleep(700);
-        tx.commit();
-    });
-    while (!holding)
-        QThread::msleep(5);
+    testing_support::HeldWriteLock held(other, db::LockClass::StockRow, db::lockKey("B001", "100001"), 700);
     messages_.clear();
     const bool booked = refund();
-    holder.join();
+    held.release();
     connection().setLockTimeout(8000);
     EXPECT_TRUE(booked);
     EXPECT_EQ(messages_.texts(), QStringList());
