@@ -1,7 +1,8 @@
 // The same actions on both engines side by side, with the statements each sends (on a server
 // every statement is a round trip, and one not prepared yet takes more):
 //   - the check of a 100-line purchase (the whole check sequence in one transaction) with 100,000
-//     rows in each of the stock ledger, the cash journal and the partner ledger;
+//     rows in each of the stock ledger, the cash journal and the partner ledger, and of a 100-line
+//     exchange;
 //   - the cancel of a checked 100-line purchase, sale, purchase return, customer return and
 //     exchange;
 //   - the check of a back-dated 1-line purchase with 1,000, 10,000 and 100,000 rows of each ledger
@@ -438,9 +439,9 @@ struct Action {
     std::function<double()> answer = {};
 };
 
-double checkUnderCheck() {
-    if (business::checkBill("CJ", documentUnderCheck).outcome != business::CheckOutcome::Posted)
-        throw std::runtime_error("the purchase was not posted");
+double checkUnderCheck(const char* prefix = "CJ") {
+    if (business::checkBill(prefix, documentUnderCheck).outcome != business::CheckOutcome::Posted)
+        throw std::runtime_error("the document was not posted");
     return 0;
 }
 
@@ -487,7 +488,7 @@ Action backDated(const char* name, int later) {
             [later](int run) {
                 documentUnderCheck = storeDocument(text(historyDate(ledgerRows - later)), 1, 10001 + run);
             },
-            checkUnderCheck, false, postedQuantity};
+            [] { return checkUnderCheck(); }, false, postedQuantity};
 }
 
 std::vector<Action> actions() {
@@ -495,7 +496,10 @@ std::vector<Action> actions() {
     return {
         {"check of a 100-line purchase",
          [](int run) { documentUnderCheck = storeDocument(documentDate, lines, 10001 + run); },
-         checkUnderCheck, false, postedQuantity},
+         [] { return checkUnderCheck(); }, false, postedQuantity},
+        {"check of a 100-line exchange",
+         [](int run) { documentUnderCheck = storeExchange(documentDate, lines, 10001 + run); },
+         [] { return checkUnderCheck("XH"); }, false, postedQuantity},
         cancelOf("cancel of a 100-line purchase", "CJ", storeDocument),
         cancelOf("cancel of a 100-line sale", "XS", storeSale),
         cancelOf("cancel of a 100-line purchase return", "CT", storePurchaseReturn),

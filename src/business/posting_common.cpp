@@ -266,7 +266,7 @@ QStringList goodsOfLines(const db::ResultSet& lines, int column) {
 namespace {
 
 const char* const goodsInfoColumns =
-    "select g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_pjjj from jxc_goods";
+    "select g_sn, g_name, g_jm, dw_name, gg_name, color_name, g_pjjj, g_sptm from jxc_goods";
 
 } // namespace
 
@@ -293,7 +293,7 @@ void GoodsInfoReads::take(const db::ResultSet& found) {
         const QString code = found.textAt(r, 0);
         if (found_.contains(code)) continue;
         found_.insert(code, {found.textAt(r, 1), found.textAt(r, 2), found.textAt(r, 3), found.textAt(r, 4),
-                             found.textAt(r, 5), found.valueAt(r, 6).toDouble()});
+                             found.textAt(r, 5), found.valueAt(r, 6).toDouble(), found.textAt(r, 7)});
     }
 }
 
@@ -312,12 +312,13 @@ GoodsInfo goodsInfo(const QString& goods) {
         if (known != goodsReads->found_.constEnd()) return *known;
     }
     const db::ResultSet found = schema::database().select(
-        db::Statement("select g_name, g_jm, dw_name, gg_name, color_name, g_pjjj from jxc_goods where g_sn=? "
-                      "order by id limit 1",
+        db::Statement("select g_name, g_jm, dw_name, gg_name, color_name, g_pjjj, g_sptm from jxc_goods "
+                      "where g_sn=? order by id limit 1",
                       {goods}));
     if (found.isEmpty()) return {};
     return {found.textAt(0, 0), found.textAt(0, 1), found.textAt(0, 2),
-            found.textAt(0, 3), found.textAt(0, 4), found.valueAt(0, 5).toDouble()};
+            found.textAt(0, 3), found.textAt(0, 4), found.valueAt(0, 5).toDouble(),
+            found.textAt(0, 6)};
 }
 
 void applyStockMovement(const StockMovement& m) {

@@ -118,6 +118,7 @@ struct GoodsInfo {
     QString sizeModel;
     QString colour;
     double averageCost = 0;
+    QString barcode;
 };
 GoodsInfo goodsInfo(const QString& goods);
 // The goods of a document's lines (their code in the column), each once.

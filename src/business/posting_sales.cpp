@@ -73,8 +73,8 @@ struct PostedLine {
 
 // Each line's stock and goods record; a sale never changes the moving-average cost.
 void postStock(const DocumentHeader& h, QVector<PostedLine>& posted,
-               const QVector<QVector<ColumnValue>>& rows) {
-    if (takenTogether(posted)) {
+               const QVector<QVector<ColumnValue>>& rows, LineWrites writes = LineWrites::InBlocks) {
+    if (writes == LineWrites::InBlocks && takenTogether(posted)) {
         // Each goods item once: its steps touch only its own rows, so all lines take each step
         // together, in a few statements whatever their number.
         QVector<StockMovement> movements;
@@ -416,6 +416,10 @@ void checkSalesReturnBill(const QString& number) {
 }
 
 void checkExchangeBill(const QString& number) {
+    checkExchangeBill(number, LineWrites::InBlocks);
+}
+
+void checkExchangeBill(const QString& number, LineWrites writes) {
     // The month totals move by this document's own stock changes.
     StockTotalsScope totals;
     const DocumentHeader h = readHeader(
@@ -455,6 +459,9 @@ void checkExchangeBill(const QString& number) {
         double price;
         double cost;
     };
+    // The lines' goods are read with the lines, in their round trip.
+    std::optional<GoodsInfoReads> reads(
+        std::in_place, db::Statement("select g_sn from jxc_xshhsp where gl_djh=?", {number}));
     const db::ResultSet lines = db.select(db::Statement(
         "select id, g_sn, a_name, ls_bz, ls_dzl, ls_sl, ls_dj, ls_sl2, ls_dj2, ls_cbj from jxc_xshhsp "
         "where gl_djh=? order by id",
@@ -468,80 +475,76 @@ void checkExchangeBill(const QString& number) {
                           lines.textAt(i, 3), lines.valueAt(i, 4).toDouble(), out ? quantity : -quantity,
                           lines.valueAt(i, out ? 6 : 8).toDouble(), lines.valueAt(i, 9).toDouble()});
         }
+    QVector<QVector<ColumnValue>> salesLines;
+    QVector<QVector<ColumnValue>> ledgerRows;
+    QVector<PostedLine> posted;
     for (const Moved& m : moved) {
         const GoodsInfo info = goodsInfo(m.goods);
-        const QString barcode = schema::getValue(
-            db::Statement("select g_sptm from jxc_goods where g_sn=? order by id limit 1", {m.goods}));
-        appendRow("jxc_lsxssp", {{"gl_djh", number},
-                                 {"g_sn", m.goods},
-                                 {"a_name", m.operatorName},
-                                 {"ls_bz", m.remark},
-                                 {"ls_dzl", m.discount},
-                                 {"ls_dj", m.price},
-                                 {"ls_taxdj", m.price},
-                                 {"ls_sl", m.quantity},
-                                 {"ls_cksl", m.quantity},
-                                 {"ls_zsl", m.quantity},
-                                 {"ls_zje", m.price * m.quantity},
-                                 {"ls_je", m.price * m.quantity},
-                                 {"ls_cbj", m.cost},
-                                 {"ls_zcb", m.cost * m.quantity},
-                                 {"dw_name", info.unit},
-                                 {"g_sptm", barcode},
-                                 {"g_zhxs", 1},
-                                 {"id2", m.line},
-                                 {"ls_zhje", 0},
-                                 {"ls_tax", 0},
-                                 {"ls_taxje", 0},
-                                 {"ls_lsj", 0},
-                                 {"ls_qxsl", 0},
-                                 {"t_zp", ""},
-                                 {"t_ph", ""},
-                                 {"t_ddh", ""}});
-    }
-    db.execUnread(db::Statement("update jxc_xshhsp set id2=id where gl_djh=?", {number}));
-    for (const Moved& m : moved) {
-        const GoodsInfo info = goodsInfo(m.goods);
+        salesLines.append({{"gl_djh", number},
+                           {"g_sn", m.goods},
+                           {"a_name", m.operatorName},
+                           {"ls_bz", m.remark},
+                           {"ls_dzl", m.discount},
+                           {"ls_dj", m.price},
+                           {"ls_taxdj", m.price},
+                           {"ls_sl", m.quantity},
+                           {"ls_cksl", m.quantity},
+                           {"ls_zsl", m.quantity},
+                           {"ls_zje", m.price * m.quantity},
+                           {"ls_je", m.price * m.quantity},
+                           {"ls_cbj", m.cost},
+                           {"ls_zcb", m.cost * m.quantity},
+                           {"dw_name", info.unit},
+                           {"g_sptm", info.barcode},
+                           {"g_zhxs", 1},
+                           {"id2", m.line},
+                           {"ls_zhje", 0},
+                           {"ls_tax", 0},
+                           {"ls_taxje", 0},
+                           {"ls_lsj", 0},
+                           {"ls_qxsl", 0},
+                           {"t_zp", ""},
+                           {"t_ph", ""},
+                           {"t_ddh", ""}});
         // The profit is the amount less the cost, for goods taken back as well.
-        appendRow("jxc_goodslist", ledgerColumns("xs", number, h, m.goods, info.name, info, today) +
-                                       QVector<ColumnValue>{{"gl_dj", m.price},
-                                                            {"gl_taxdj", m.price},
-                                                            {"gl_sl", m.quantity},
-                                                            {"gl_sysl", m.quantity},
-                                                            {"gl_zje", m.price * m.quantity},
-                                                            {"gl_je", m.price * m.quantity},
-                                                            {"gl_lr", (m.price - m.cost) * m.quantity},
-                                                            {"gl_cbj", m.cost},
-                                                            {"gl_zcb", m.cost * m.quantity},
-                                                            {"gl_dzl", m.discount},
-                                                            {"a_name", m.operatorName},
-                                                            {"gl_bz", m.remark},
-                                                            {"gl_tax", 0},
-                                                            {"gl_taxje", 0},
-                                                            {"gl_lsj", 0},
-                                                            {"gl_qxsl", 0},
-                                                            {"gl_fdmc", ""},
-                                                            {"t_ddh", ""},
-                                                            {"id2", m.line},
-                                                            {"gl_djh2", h.sourceNumber}});
+        ledgerRows.append(ledgerColumns("xs", number, h, m.goods, info.name, info, today) +
+                          QVector<ColumnValue>{{"gl_dj", m.price},
+                                               {"gl_taxdj", m.price},
+                                               {"gl_sl", m.quantity},
+                                               {"gl_sysl", m.quantity},
+                                               {"gl_zje", m.price * m.quantity},
+                                               {"gl_je", m.price * m.quantity},
+                                               {"gl_lr", (m.price - m.cost) * m.quantity},
+                                               {"gl_cbj", m.cost},
+                                               {"gl_zcb", m.cost * m.quantity},
+                                               {"gl_dzl", m.discount},
+                                               {"a_name", m.operatorName},
+                                               {"gl_bz", m.remark},
+                                               {"gl_tax", 0},
+                                               {"gl_taxje", 0},
+                                               {"gl_lsj", 0},
+                                               {"gl_qxsl", 0},
+                                               {"gl_fdmc", ""},
+                                               {"t_ddh", ""},
+                                               {"id2", m.line},
+                                               {"gl_djh2", h.sourceNumber}});
+        // The reserved goods never hold stock, in an exchange as in a sale.
+        if (m.goods == reservedGoodsCode) continue;
+        // An exchange ships at once: what is given out leaves both stocks, what is taken back
+        // comes into both.
+        posted.append({qlonglong(ledgerRows.size() - 1), m.goods, m.quantity, m.cost, m.quantity});
     }
+    reads.reset();
 
-    const db::ResultSet rows = db.select(db::Statement(
-        "select id, g_sn, gl_sl, gl_cbj from jxc_goodslist where gl_djh=? and g_sn<>? order by id",
-        {number, reservedGoodsCode}));
-    for (int i = 0; i < rows.recordCount(); ++i) {
-        const QString goods = rows.textAt(i, 1);
-        const double quantity = rows.valueAt(i, 2).toDouble();
-        applyStockMovement({goods, h.warehouseCode, -quantity, -quantity, quantity, false, 0,
-                            rows.valueAt(i, 3).toDouble()});
-        db.execUnread(
-            db::Statement("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 "
-                          "where g_sn=?",
-                          {quantity, goods}));
-        recalcStockLedger(rows.valueAt(i, 0).toLongLong(), false);
-    }
+    if (writes == LineWrites::OneByOne)
+        for (const QVector<ColumnValue>& line : salesLines)
+            appendRow("jxc_lsxssp", line);
+    else
+        appendRows("jxc_lsxssp", salesLines);
+    db.execUnread(db::Statement("update jxc_xshhsp set id2=id where gl_djh=?", {number}));
+    postStock(h, posted, ledgerRows, writes);
 
-    writeLog("审核换货单" + number + "，共" + QString::number(rows.recordCount()) + "种商品");
+    writeLog("审核换货单" + number + "，共" + QString::number(posted.size()) + "种商品");
     refreshMonthTotals(h.warehouseCode, h.date);
 }
 

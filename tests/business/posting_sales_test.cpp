@@ -2,9 +2,13 @@
 #include "business/datareset.h"
 #include "business/posting_common.h"
 #include "business/posting_sales.h"
+#include "platform/db/transaction.h"
 #include "postingtesting.h"
+#include "support/bookscheck.h"
+#include "support/tables.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace {
 
@@ -119,6 +123,107 @@ TEST_F(SalesPosting, ACustomerReturnGivesBackWhatTheSaleTookOut) {
     EXPECT_EQ(text("select kh_lwje from jxc_khxx where kh_sn='100001'"), "-20");
     EXPECT_EQ(text("select log_note from jxc_log order by id desc limit 1"),
               "审核顾客退货单" + back + "，共1种商品");
+}
+
+// An exchange's check writes its rows in blocks where each goods item moves once and line by
+// line otherwise; either way gives what writing every row one at a time gives. Each shape is
+// checked both ways from the same database (the first way rolled back), on a date before later
+// rows of its goods, so that the later running balances are walked too, and every table is
+// compared whole. Ids are left out (the server's sequences do not go back with a rollback): the
+// rows are compared in the order of their ids.
+class ExchangePosting : public SalesPosting {
+protected:
+    void SetUp() override {
+        SalesPosting::SetUp();
+        addGoods("G3", "螺母", "个", 2);
+        exec("update jxc_goods set g_sptm=g_sn || '-690' where g_sn in ('G1', 'G2')");
+        // G2: 10 at 1.00; later in the month a sale of 5 G1 and 4 G2.
+        exec(
+            "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_sqsl, "
+            "gl_sqje, gl_kc, gl_pjjj, gl_kczje) values ('qc', 'QC2', '2024-03-01', 'G2', '100001', 10, 1, "
+            "10, "
+            "0, 0, 10, 1, 10), ('xs', 'XS24032010001', '2024-03-20', 'G1', '100001', 5, 6, 30, 40, 160, 35, "
+            "4, "
+            "140), ('xs', 'XS24032010001', '2024-03-20', 'G2', '100001', 4, 2, 8, 10, 10, 6, 1, 6)");
+        addSale({.number = "XS24032010001", .date = "2024-03-20", .due = 38, .received = 38, .status = 1});
+        exec("update jxc_kcsp set kc_sl=35, kc_zsl=35, kc_xssl=5 where g_sn='G1'");
+        addStock("G2", "100001", 6, 6, 1, 4);
+        exec("update jxc_goods set g_kc=35 where g_sn='G1'");
+        exec("update jxc_goods set g_kc=6, g_pjjj=1 where g_sn='G2'");
+    }
+
+    void addExchange(const QString& number, double due, double paid) {
+        exec("insert into jxc_xshhd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, "
+             "gl_djh2, ls_jsfs, ls_kmmc, ls_status, ls_checker, ls_chkrq) values (?, '100001', '100001', "
+             "'2024-03-12', ?, ?, '100001', '换', ?, 'XS24030610001', 1, '现金', 0, '', '')",
+             {number, due, paid, operatorName});
+    }
+    void addExchangeLine(const QString& number, const QString& goods, double out, double outPrice,
+                         double back, double backPrice, double cost) {
+        exec("insert into jxc_xshhsp (gl_djh, g_sn, ls_sl, ls_dj, ls_sl2, ls_dj2, ls_cbj, ls_dzl, ls_bz, "
+             "a_name) "
+             "values (?, ?, ?, ?, ?, ?, ?, 0.95, '尺码', ?)",
+             {number, goods, out, outPrice, back, backPrice, cost, operatorName});
+    }
+
+    // Every table after the check of the number written the given way, rolled back after.
+    QMap<QString, QStringList> tablesAfterCheck(const QString& number, business::LineWrites writes) {
+        db::Transaction undone(connection());
+        exec("update jxc_xshhd set ls_status=1, ls_checker=?, ls_chkrq='2024-03-31' where gl_djh=?",
+             {operatorName, number});
+        business::checkExchangeBill(number, writes);
+        if (writes == business::LineWrites::InBlocks) {
+            EXPECT_EQ(testing_support::booksReport(connection()), "");
+        }
+        QMap<QString, QStringList> tables = testing_support::everyTable(connection());
+        static const QRegularExpression unsequenced("^(id|log_time)=");
+        for (QStringList& rows : tables)
+            for (QString& row : rows) {
+                QStringList cells = row.split('|');
+                cells.removeIf([](const QString& cell) { return unsequenced.match(cell).hasMatch(); });
+                row = cells.join('|');
+            }
+        return tables;
+    }
+};
+
+TEST_F(ExchangePosting, TheRowsWrittenInBlocksAreThoseWrittenOneByOne) {
+    // Given out: G1 (from its stock) and G3 (no stock row yet); taken back: G2. Each goods item moves once:
+    // its ledger rows go in one statement.
+    const QString eachOnce = "XH24031210001";
+    addExchange(eachOnce, 23.25, 20);
+    addExchangeLine(eachOnce, "G1", 3, 9, 0, 0, 4);
+    addExchangeLine(eachOnce, "G2", 0, 0, 2, 5.5, 1);
+    addExchangeLine(eachOnce, "G3", 1, 7.25, 0, 0, 2);
+    // G1 given out on one line and taken back on another, G2 both ways on one line: four ledger
+    // rows, one by one.
+    const QString twice = "XH24031210002";
+    addExchange(twice, 17, 17);
+    addExchangeLine(twice, "G1", 3, 9, 0, 0, 4);
+    addExchangeLine(twice, "G2", 1, 6, 2, 5, 1);
+    addExchangeLine(twice, "G1", 0, 0, 1, 8, 4);
+    struct Shape {
+        const char* name;
+        QString number;
+        int ledgerInserts;
+    };
+    for (const Shape& shape :
+         {Shape{"each goods item once", eachOnce, 1}, Shape{"a goods item in and out", twice, 4}}) {
+        SCOPED_TRACE(shape.name);
+        const QMap<QString, QStringList> oneByOne =
+            tablesAfterCheck(shape.number, business::LineWrites::OneByOne);
+        int ledgerInserts = 0;
+        connection().observeStatements([&](const db::Statement& statement) {
+            ledgerInserts += statement.sql.startsWith("insert into jxc_goodslist") ? 1 : 0;
+        });
+        const QMap<QString, QStringList> inBlocks =
+            tablesAfterCheck(shape.number, business::LineWrites::InBlocks);
+        connection().observeStatements({});
+        EXPECT_EQ(ledgerInserts, shape.ledgerInserts);
+        EXPECT_EQ(inBlocks.keys(), oneByOne.keys());
+        for (auto it = oneByOne.cbegin(); it != oneByOne.cend(); ++it)
+            EXPECT_EQ(inBlocks.value(it.key()), it.value()) << "table " << it.key().toStdString();
+    }
 }
 
 class MaterialPlanning : public SalesPosting {
