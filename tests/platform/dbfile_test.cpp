@@ -13,10 +13,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -639,3 +641,117 @@ TEST(WritersQueueTest, ProgramsComingAndGoingLoseNoWriteAndLeaveNoQueue) {
 }
 
 } // namespace
+
+namespace {
+
+// What the programs of the side-by-side test share beside the file: the version each has
+// committed last, published after its COMMIT returned.
+struct Published {
+    std::atomic<qint64> committed[8];
+};
+
+} // namespace
+
+// Programs that write the same pages in turn, with pages freed and reused, the log checkpointed
+// and started again all the while: a read begun after another program's commit sees it, every
+// time (a connection keeps the pages of its cache that no commit since has changed, and only
+// those), and the file stays whole.
+class SideBySideCacheTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SideBySideCacheTest, EveryReadSeesEveryCommitBeforeIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("jxc.mdb");
+    const QString password = GetParam();
+    constexpr int programs = 4, rounds = 250, accounts = 64;
+    {
+        Connection conn;
+        conn.open(path, password, Connection::OpenMode::CreateIfMissing);
+        conn.exec("create table jxc_acc (id integer primary key, acc_balance integer not null)");
+        conn.exec("create table jxc_ver (id integer primary key, ver_value integer not null)");
+        conn.exec("create table jxc_led (id integer primary key autoincrement, led_program integer, "
+                  "led_round integer, led_text text)");
+        conn.exec("create index jxc_led_text on jxc_led (led_text)");
+        db::Transaction tx(conn);
+        for (int a = 0; a < accounts; ++a)
+            conn.exec({"insert into jxc_acc (id, acc_balance) values (?, 0)", {a}});
+        for (int p = 0; p < programs; ++p)
+            conn.exec({"insert into jxc_ver (id, ver_value) values (?, 0)", {p}});
+        tx.commit();
+    }
+    auto* shared = static_cast<Published*>(
+        mmap(nullptr, sizeof(Published), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(shared, MAP_FAILED);
+    new (shared) Published{};
+    QVector<pid_t> started;
+    for (int program = 0; program < programs; ++program) {
+        const pid_t child = fork();
+        if (child == 0) {
+            int wrong = 0;
+            const auto fault = [&wrong](const QString& what) {
+                if (wrong++ < 5) std::fprintf(stderr, "%s\n", qPrintable(what));
+            };
+            try {
+                Connection conn;
+                conn.open(path, password);
+                // The log is checkpointed and started again every few commits.
+                conn.execScript("PRAGMA wal_autocheckpoint=40");
+                std::srand(unsigned(program * 7919 + 17));
+                for (int round = 0; round < rounds; ++round) {
+                    qint64 seen[programs];
+                    for (int p = 0; p < programs; ++p)
+                        seen[p] = shared->committed[p].load();
+                    const db::ResultSet versions =
+                        conn.select("select id, ver_value from jxc_ver order by id");
+                    for (int p = 0; p < programs; ++p)
+                        if (versions.valueAt(p, 1).toLongLong() < seen[p])
+                            fault(QString("program %1 read version %2 of program %3 after its commit of %4")
+                                      .arg(program)
+                                      .arg(versions.valueAt(p, 1).toLongLong())
+                                      .arg(p)
+                                      .arg(seen[p]));
+                    if (const qint64 sum =
+                            conn.select("select sum(acc_balance) from jxc_acc").value(0).toLongLong();
+                        sum != 0)
+                        fault(QString("balances sum to %1").arg(sum));
+                    db::Transaction tx(conn);
+                    const int from = std::rand() % accounts, to = std::rand() % accounts,
+                              amount = std::rand() % 1000;
+                    conn.exec(
+                        {"update jxc_acc set acc_balance = acc_balance - ? where id = ?", {amount, from}});
+                    conn.exec(
+                        {"update jxc_acc set acc_balance = acc_balance + ? where id = ?", {amount, to}});
+                    conn.exec({"update jxc_ver set ver_value = ? where id = ?", {round + 1, program}});
+                    // Rows of any length, spread over the index: pages split, free and go to others.
+                    conn.exec({"insert into jxc_led (led_program, led_round, led_text) values (?, ?, ?)",
+                               {program, round,
+                                QString::number(std::rand()) +
+                                    QString(50 + std::rand() % 3000, QChar('a' + program))}});
+                    if (round % 5 == 4)
+                        conn.exec({"delete from jxc_led where led_program = ? and led_round < ?",
+                                   {program, round - 8}});
+                    tx.commit();
+                    shared->committed[program].store(round + 1);
+                }
+            } catch (const std::exception& error) {
+                fault(QString("program %1: %2").arg(program).arg(QString::fromUtf8(error.what())));
+            }
+            _exit(wrong > 0 ? 1 : 0);
+        }
+        started << child;
+    }
+    for (const pid_t child : started) {
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a program read what was no longer so";
+    }
+    munmap(shared, sizeof(Published));
+    Connection check;
+    check.open(path, password);
+    EXPECT_EQ(check.select("PRAGMA integrity_check").value(0).toString().toStdString(), "ok");
+    EXPECT_EQ(check.select("select sum(acc_balance) from jxc_acc").value(0).toLongLong(), 0);
+    EXPECT_EQ(check.select({"select count(*) from jxc_ver where ver_value = ?", {rounds}}).value(0).toInt(),
+              programs);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, SideBySideCacheTest, ::testing::Values("", "qv7315"));
