@@ -31,6 +31,9 @@ namespace business {
 namespace {
 
 constexpr int beatIntervalMs = 60 * 1000;
+// How long a program of this workstation found running is taken for the same process while its id
+// is in use.
+constexpr int recentLookMs = 2000;
 // The size of jxc_numberowner.ow_host.
 constexpr int hostColumnSize = 200;
 // Another workstation's program counts as gone once its beat has stood still this long: far
@@ -178,11 +181,31 @@ bool programGone(const db::ResultSet& rows, int r) {
         const QString pidStart = rows.textAt(r, 3);
         // This process, under a key of an earlier one that had its number.
         if (pid == self.pid && (pidStart.isEmpty() || pidStart == self.pidStart)) return true;
+        // Every number taken looks at the programs holding numbers: one found running a moment
+        // ago is only asked whether its id is still in use, which tells an ended program at once;
+        // the full look (which also tells an id given again) comes every few seconds.
+        struct Looked {
+            QString start;
+            QElapsedTimer at;
+        };
+        static QHash<qint64, Looked> running;
+        const auto recent = running.constFind(pid);
+        if (recent != running.cend() && recent->start == pidStart && recent->at.isValid() &&
+            recent->at.elapsed() < recentLookMs)
+            return !os::processIdInUse(pid);
         const os::ProcessState mark = os::processState(pid);
         if (mark.known) {
-            if (!mark.running) return true;
             // The system gave the number to a later process.
-            return !pidStart.isEmpty() && !mark.start.isEmpty() && pidStart != mark.start;
+            const bool gone =
+                !mark.running || (!pidStart.isEmpty() && !mark.start.isEmpty() && pidStart != mark.start);
+            if (gone) {
+                running.remove(pid);
+            } else {
+                Looked& looked = running[pid];
+                looked.start = pidStart;
+                looked.at.start();
+            }
+            return gone;
         }
     }
     return silentTooLong(key, rows.textAt(r, 4));

@@ -39,6 +39,15 @@ ProcessState processState(qint64 pid) {
 #endif
 }
 
+bool processIdInUse(qint64 pid) {
+    if (pid <= 0) return false;
+#ifdef Q_OS_UNIX
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+#else
+    return true;
+#endif
+}
+
 void startAgain([[maybe_unused]] char** arguments) {
 #ifdef Q_OS_LINUX
     ::execv("/proc/self/exe", arguments);

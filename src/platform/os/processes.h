@@ -15,6 +15,10 @@ struct ProcessState {
 
 ProcessState processState(qint64 pid);
 
+// Whether a process of this id may still run: false only where the system says no process has
+// it. Cheap (no file read), and blind to an id given again to a later process.
+bool processIdInUse(qint64 pid);
+
 // Starts the running program again in the place of this process, with the arguments given (its
 // own, as main got them) and the environment as it stands. Returns only when it cannot.
 void startAgain(char** arguments);
