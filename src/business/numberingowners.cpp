@@ -136,6 +136,21 @@ bool beatThisProgram(db::Connection& db, const QString& operatorName) {
     return db.changes() > 0;
 }
 
+// Whether this program's row is still there (no other workstation's clean-up took it), with its
+// operator named. Read, and written only when the operator changed: every number taken looks, and
+// a row written each time would be a page every other program reads again. The beat comes with
+// the timer.
+bool confirmThisProgram(db::Connection& db, const QString& operatorName) {
+    const bool withOperator = operatorColumn(db);
+    const db::ResultSet row =
+        db.select(db::Statement(QString("select %1 from jxc_numberowner where ow_key=?")
+                                    .arg(withOperator ? "coalesce(ow_aname, '')" : "''"),
+                                {thisProgram().key}));
+    if (row.isEmpty()) return false;
+    if (withOperator && row.textAt(0, 0) != operatorName) return beatThisProgram(db, operatorName);
+    return true;
+}
+
 void writeThisProgram(db::Connection& db, const QString& operatorName) {
     if (beatThisProgram(db, operatorName)) return;
     const Program& self = thisProgram();
@@ -296,7 +311,7 @@ void registerHoldOwner() {
     if (registeredOn(db)) {
         // The row written at login is gone, and with it this program's holds: the document under
         // entry may have been deleted or taken over, so it is not saved.
-        if (registration().lost || !beatThisProgram(db, session().a_name)) {
+        if (registration().lost || !confirmThisProgram(db, session().a_name)) {
             registration().lost = true;
             throw Refusal(lostRowMessage());
         }
@@ -416,15 +431,11 @@ int releaseEndedPrograms(bool everyProgram) {
         db.exec(statement);
         released += db.changes();
     };
-    QSet<QString> running{self.key};
     const db::ResultSet programs = db.select(db::Statement(
         "select ow_key, ow_host, ow_pid, ow_pidstart, ow_beat from jxc_numberowner order by id"));
     for (int r = 0; r < programs.recordCount(); ++r) {
         const QString key = programs.textAt(r, 0);
-        if (!programGone(programs, r)) {
-            running.insert(key);
-            continue;
-        }
+        if (!programGone(programs, r)) continue;
         release(db::Statement("delete from jxc_numberhold where hold_owner=?", {key}));
         // Its picked goods no program can show again.
         releaseWorkRows(key);
@@ -432,16 +443,14 @@ int releaseEndedPrograms(bool everyProgram) {
         seenBeats().remove(key);
     }
     if (!othersHold) return released;
-    // Holds of a program whose row went with it.
-    const db::ResultSet owners = db.select(db::Statement(
-        "select distinct hold_owner from jxc_numberhold where hold_owner is not null and hold_owner<>''"));
-    for (int r = 0; r < owners.recordCount(); ++r)
-        if (!running.contains(owners.textAt(r, 0)))
-            release(db::Statement("delete from jxc_numberhold where hold_owner=?", {owners.textAt(r, 0)}));
+    // Holds of a program whose row went with it, and holds written before holds named their
+    // program that are older than a day: one statement, which writes nothing when none is left.
     release(db::Statement(
-        "delete from jxc_numberhold where (hold_owner is null or hold_owner='') and hold_time<>'' and "
-        "hold_time<?",
-        {QDateTime::currentDateTime().addDays(-ownerlessHoldDays).toString("yyyy-MM-dd hh:mm:ss")}));
+        "delete from jxc_numberhold where (hold_owner is not null and hold_owner<>'' and hold_owner<>? and "
+        "not exists (select 1 from jxc_numberowner o where o.ow_key=jxc_numberhold.hold_owner)) or "
+        "((hold_owner is null or hold_owner='') and hold_time<>'' and hold_time<?)",
+        {self.key,
+         QDateTime::currentDateTime().addDays(-ownerlessHoldDays).toString("yyyy-MM-dd hh:mm:ss")}));
     return released;
 }
 
