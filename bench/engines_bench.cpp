@@ -66,6 +66,13 @@ std::string historyDate(int i) {
     return QDate(2015, 1, 1).addDays(int(qint64(i) * 3000 / ledgerRows)).toString("yyyy-MM-dd").toStdString();
 }
 
+// The number of a document of the history. Each has its own, as in a shop's books: a number that
+// every row shared would tell the file's planner (after analyze) that a look-up by number reads
+// the whole ledger.
+QString historyNumber(int document) {
+    return "OLD" + QString::number(document);
+}
+
 // The posting bench's data: the goods with their stock rows and stock-ledger history, the cash
 // journal of the one account and the partner ledger over the suppliers, each with its running
 // balances; the goods belong to the suppliers in turn.
@@ -98,7 +105,7 @@ void fill() {
                 shop::moveHistory(running[g], n);
             const shop::HistoryStock& r = running[g];
             ledger << QVariantList{purchase ? "cj" : "xs",
-                                   "OLD",
+                                   historyNumber(i / 20),
                                    text(historyDate(i)),
                                    text(shop::goodsCode(g)),
                                    warehouse,
@@ -150,7 +157,7 @@ void fill() {
             const double amount = i % 4 == 0 ? 1000.37 + i % 13 : -(120.5 + i % 17);
             cash += std::llround(amount * 1e6);
             journal << QVariantList{date,
-                                    "OLD",
+                                    historyNumber(i),
                                     amount > 0 ? "商品销售" : "采购进货",
                                     amount,
                                     "默认员工",
@@ -165,9 +172,22 @@ void fill() {
             const std::string code = supplierCode(i);
             const double due = 240.25 + i % 19, paid = i % 3 ? due : 0;
             owed[code] += std::llround((due - paid) * 1e6);
-            partner << QVariantList{
-                text(code), "bench", "100001",     account, paid, 0,    0,     due,
-                "ghs",      "CJ",    "采购进货单", "",      1,    date, "OLD", double(owed[code]) / 1e6};
+            partner << QVariantList{text(code),
+                                    "bench",
+                                    "100001",
+                                    account,
+                                    paid,
+                                    0,
+                                    0,
+                                    due,
+                                    "ghs",
+                                    "CJ",
+                                    "采购进货单",
+                                    "",
+                                    1,
+                                    date,
+                                    historyNumber(i),
+                                    double(owed[code]) / 1e6};
         }
     }
     tx.commit();
