@@ -4,7 +4,7 @@
 //     rows in each of the stock ledger, the cash journal and the partner ledger, and of a 100-line
 //     exchange;
 //   - the cancel of a checked 100-line purchase, sale, purchase return, customer return and
-//     exchange;
+//     exchange, and of the other kinds (a processing order with production planning on);
 //   - the check of a back-dated 1-line purchase with 1,000, 10,000 and 100,000 rows of each ledger
 //     after it;
 //   - a program's opening on its data side: a new connection, the check of its tables, the
@@ -66,6 +66,13 @@ std::string historyDate(int i) {
     return QDate(2015, 1, 1).addDays(int(qint64(i) * 3000 / ledgerRows)).toString("yyyy-MM-dd").toStdString();
 }
 
+// The number of a document of the history. Each has its own, as in a shop's books: a number that
+// every row shared would tell the file's planner (after analyze) that a look-up by number reads
+// the whole ledger.
+QString historyNumber(int document) {
+    return "OLD" + QString::number(document);
+}
+
 // The posting bench's data: the goods with their stock rows and stock-ledger history, the cash
 // journal of the one account and the partner ledger over the suppliers, each with its running
 // balances; the goods belong to the suppliers in turn.
@@ -98,7 +105,7 @@ void fill() {
                 shop::moveHistory(running[g], n);
             const shop::HistoryStock& r = running[g];
             ledger << QVariantList{purchase ? "cj" : "xs",
-                                   "OLD",
+                                   historyNumber(i / 20),
                                    text(historyDate(i)),
                                    text(shop::goodsCode(g)),
                                    warehouse,
@@ -150,7 +157,7 @@ void fill() {
             const double amount = i % 4 == 0 ? 1000.37 + i % 13 : -(120.5 + i % 17);
             cash += std::llround(amount * 1e6);
             journal << QVariantList{date,
-                                    "OLD",
+                                    historyNumber(i),
                                     amount > 0 ? "商品销售" : "采购进货",
                                     amount,
                                     "默认员工",
@@ -165,9 +172,22 @@ void fill() {
             const std::string code = supplierCode(i);
             const double due = 240.25 + i % 19, paid = i % 3 ? due : 0;
             owed[code] += std::llround((due - paid) * 1e6);
-            partner << QVariantList{
-                text(code), "bench", "100001",     account, paid, 0,    0,     due,
-                "ghs",      "CJ",    "采购进货单", "",      1,    date, "OLD", double(owed[code]) / 1e6};
+            partner << QVariantList{text(code),
+                                    "bench",
+                                    "100001",
+                                    account,
+                                    paid,
+                                    0,
+                                    0,
+                                    due,
+                                    "ghs",
+                                    "CJ",
+                                    "采购进货单",
+                                    "",
+                                    1,
+                                    date,
+                                    historyNumber(i),
+                                    double(owed[code]) / 1e6};
         }
     }
     tx.commit();
@@ -354,6 +374,52 @@ const StoredKind productionReceipts{"SC",
                                     "insert into jxc_scrksp (gl_djh, sc_dj, sc_sl, sc_zje, sc_bz, g_sn, "
                                     "a_name) select ?, 5, 2, 10, '', g_sn, ?"};
 
+// One pending processing order of the date, with production planning on: half the lines make
+// each of the first goods for one of four sales orders, the other half take each of the other goods
+// as its material. The sales orders' planned materials (one row a sales order and product) are
+// put in with the first order.
+QString storeProcessing(const QString& date, int lineCount, int serial) {
+    const QString number = numberOf("JG", date, serial);
+    const int products = lineCount / 2;
+    db::Transaction tx(connection());
+    const QString operatorName = business::session().a_name;
+    connection().exec("update jxc_xtcs set cs_scjh=1, cs_scrk=0");
+    business::loadSystemParams();
+    connection().exec(db::Statement(
+        "insert into jxc_scjgd (gl_djh, ck_sn, de_sn, u_sn, a_name, jg_scrq, jg_note, jg_status, "
+        "jg_checker, jg_chkrq) values (?, ?, '100001', '100001', ?, ?, '', 0, '', '')",
+        {number, warehouse, operatorName, date}));
+    LayerRows made("jxc_scjgdlb", {"gl_djh", "g_sn", "jg_sl", "jg_rksl", "jg_bfsl", "jg_cb", "jg_zcb",
+                                   "jg_zzdh", "jg_bz", "pl_flag", "a_name"});
+    LayerRows used("jxc_scjgdpl", {"gl_djh", "g_sn", "pl_gsn", "pl_sl", "pl_dj", "pl_cb", "pl_zsl", "pl_zcb",
+                                   "jg_rksl", "pl_note", "pl_flag", "ck_sn", "a_name"});
+    const int step = goodsCount / lineCount;
+    for (int p = 0; p < products; ++p) {
+        const QString product = text(shop::goodsCode(p * step));
+        const QString material = text(shop::goodsCode((products + p) * step));
+        made << QVariantList{number, product, 2,           0, 0, 12, 24, "MO-" + QString::number(p % 4),
+                             "",     "1",     operatorName};
+        used << QVariantList{number, product, material, 1,   12,        12,          2,
+                             24,     0,       "",       "1", warehouse, operatorName};
+    }
+    made.flush();
+    used.flush();
+    if (connection().select(db::Statement("select 1 from jxc_planpl limit 1")).isEmpty()) {
+        for (int order = 0; order < 4; ++order)
+            connection().exec(db::Statement("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_fdmc, "
+                                            "ls_status) values (?, ?, ?, ?, ?, 0)",
+                                            {"XSPLAN" + QString::number(order), customer, warehouse, date,
+                                             "MO-" + QString::number(order)}));
+        connection().exec(db::Statement(
+            "insert into jxc_planpl (gl_djh, g_sn, pl_gsn, pl_zsl, pl_zcb, pl_dj, ck_sn) select s.gl_djh, "
+            "l.g_sn, p.pl_gsn, 2, 1.5, 0, ? from jxc_scjgdlb l join jxc_scjgdpl p on p.gl_djh=l.gl_djh and "
+            "p.g_sn=l.g_sn join jxc_lsxsd s on s.ls_fdmc=l.jg_zzdh where l.gl_djh=?",
+            {warehouse, number}));
+    }
+    tx.commit();
+    return number;
+}
+
 void prepareSettings() {
     connection().exec("update jxc_xtcs set cs_cbjs=2, cs_xsws=2, cs_zjews=0, cs_jews=2, cs_kp=0, cs_scjh=0, "
                       "cs_kc=1");
@@ -520,6 +586,18 @@ std::vector<Action> actions() {
                  [](const QString& date, int count, int serial) {
                      return storeKind(productionReceipts, date, count, serial);
                  }),
+        [] {
+            Action planned =
+                cancelOf("cancel of a 100-line processing order, planned", "JG", storeProcessing);
+            // Planning is this order's alone.
+            planned.answer = [count = planned.answer] {
+                const double rows = count();
+                connection().exec("update jxc_xtcs set cs_scjh=0");
+                business::loadSystemParams();
+                return rows;
+            };
+            return planned;
+        }(),
         backDated("check of a back-dated 1-line purchase, 1k later", 1000),
         backDated("check of a back-dated 1-line purchase, 10k later", 10000),
         backDated("check of a back-dated 1-line purchase, 100k later", ledgerRows),

@@ -15,6 +15,7 @@
 #include "platform/db/valuelist.h"
 #include "platform/db/writelocks.h"
 #include "schema/datamodule.h"
+#include "schema/indexes.h"
 
 #include <QSet>
 #include <algorithm>
@@ -461,27 +462,17 @@ void takeBackHandlerCount(const char* counter, const QString& header, const QStr
     db.beforeCommit([decrement] { schema::database().execUnread(decrement); });
 }
 
-void restoreLastCost(const QString& goods, bool withSupplier) {
-    schema::database().exec(
-        {"update jxc_goods set g_scjj=coalesce((select l.gl_dj from jxc_goodslist l where l.g_sn=? and "
-         "l.gl_flag in ('cj', 'qc', 'sc', 'jg', 'pl') order by l.id desc limit 1), g_jj) where g_sn=?",
-         {goods, goods}});
-    if (withSupplier)
-        schema::database().exec(
-            {"update jxc_goods set ghs_sn=coalesce((select l.ghs_sn from jxc_goodslist l where l.g_sn=? and "
-             "l.gl_flag='cj' order by l.id desc limit 1), ghs_sn) where g_sn=?",
-             {goods, goods}});
-}
-
 void restoreLastCosts(const QStringList& goods, bool withSupplier) {
     if (goods.isEmpty()) return;
     db::Connection& db = schema::database();
-    QString sql = "update jxc_goods set g_scjj=coalesce((select l.gl_dj from jxc_goodslist l where "
-                  "l.g_sn=jxc_goods.g_sn and l.gl_flag in ('cj', 'qc', 'sc', 'jg', 'pl') order by l.id desc "
-                  "limit 1), g_jj)";
+    // The conditions read the ledger's partial indexes of those rows, newest first.
+    QString sql = QString("update jxc_goods set g_scjj=coalesce((select l.gl_dj from jxc_goodslist l where "
+                          "l.g_sn=jxc_goods.g_sn and l.%1 order by l.id desc limit 1), g_jj)")
+                      .arg(schema::lastCostRows);
     if (withSupplier)
-        sql += ", ghs_sn=coalesce((select l.ghs_sn from jxc_goodslist l where l.g_sn=jxc_goods.g_sn and "
-               "l.gl_flag='cj' order by l.id desc limit 1), ghs_sn)";
+        sql += QString(", ghs_sn=coalesce((select l.ghs_sn from jxc_goodslist l where l.g_sn=jxc_goods.g_sn "
+                       "and l.%1 order by l.id desc limit 1), ghs_sn)")
+                   .arg(schema::lastPurchaseRows);
     db.execUnread({sql + " where " + db::textListCondition(db, "g_sn"), {db::textListValue(goods)}});
 }
 
@@ -500,13 +491,16 @@ QStringList postedNotes(const QString& number) {
 void deleteByNumberOrNote(const QString& table, const QString& noteColumn, const QString& number) {
     // A note that merely mentions the number belongs to another document; only a row written
     // before the number column existed is known by its note, and then by the exact text.
+    // Each branch of the condition reads the number's index: an empty number and none apart.
     const QStringList notes = postedNotes(number);
     QVariantList values{number};
-    for (const QString& note : notes)
-        values << note;
+    for (int branch = 0; branch < 2; ++branch)
+        for (const QString& note : notes)
+            values << note;
+    const QString listed = QString("%1 in (%2)").arg(noteColumn, QStringList(notes.size(), "?").join(", "));
     schema::database().exec(
-        {QString("delete from %1 where gl_djh=? or (coalesce(gl_djh, '')='' and %2 in (%3))")
-             .arg(table, noteColumn, QStringList(notes.size(), "?").join(", ")),
+        {QString("delete from %1 where gl_djh=? or (gl_djh='' and %2) or (gl_djh is null and %2)")
+             .arg(table, listed),
          values});
 }
 

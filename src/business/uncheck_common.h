@@ -190,9 +190,8 @@ void takeBackHandlerCount(const char* counter, const QString& header, const QStr
                           const QString& number);
 // The goods' last purchase or production cost g_scjj, and with purchases its last supplier,
 // after the document's rows are gone: those of the latest ledger row that still sets them, or
-// the goods' own purchase price (and its supplier as it stands) when none is left.
-void restoreLastCost(const QString& goods, bool withSupplier);
-// The same for many goods in one statement.
+// the goods' own purchase price (and its supplier as it stands) when none is left. All the goods
+// in one statement.
 void restoreLastCosts(const QStringList& goods, bool withSupplier);
 
 // The exact notes that the postings write on the expense and charge rows of the number.

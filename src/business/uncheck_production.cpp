@@ -59,7 +59,8 @@ ReceivedLines receivedQuantities(const QString& sql, const QString& number) {
 }
 
 // The production plans of the sales documents the order serves consumed its materials; with
-// processed-product receipts off the order itself was that consumption.
+// processed-product receipts off the order itself was that consumption. Each goods item and order
+// number once, by what all its product lines made, in one statement.
 void releasePlannedMaterials(const QString& number) {
     const SystemParams& params = systemParams();
     if (!isOn(params.cs_scjh) || isOn(params.cs_scrk)) return;
@@ -67,12 +68,24 @@ void releasePlannedMaterials(const QString& number) {
         db::Statement("select g_sn, jg_sl, jg_zzdh from jxc_scjgdlb where gl_djh=? and coalesce(jg_zzdh, "
                       "'')<>'' order by id",
                       {number}));
-    for (int r = 0; r < products.recordCount(); ++r)
-        schema::database().exec(
-            {"update jxc_planpl set pl_dj=coalesce(pl_dj, 0)-coalesce(pl_zcb, 0)*? where g_sn=? and gl_djh "
-             "in "
-             "(select gl_djh from jxc_lsxsd where ls_fdmc=?)",
-             {products.valueAt(r, 1).toDouble(), products.textAt(r, 0), products.textAt(r, 2)}});
+    QVector<QVariantList> made;
+    QHash<QPair<QString, QString>, int> rowOf;
+    for (int r = 0; r < products.recordCount(); ++r) {
+        const QPair<QString, QString> key{products.textAt(r, 0), products.textAt(r, 2)};
+        const double quantity = products.valueAt(r, 1).toDouble();
+        const auto found = rowOf.constFind(key);
+        if (found == rowOf.constEnd()) {
+            rowOf.insert(key, int(made.size()));
+            made.append({key.first, key.second, quantity});
+        } else {
+            made[*found][2] = made[*found][2].toDouble() + quantity;
+        }
+    }
+    using enum db::ListType;
+    updateFromValues("jxc_planpl", "pl_dj=coalesce(pl_dj, 0)-coalesce(pl_zcb, 0)*v.column3",
+                     "jxc_planpl.g_sn=v.column1 and jxc_planpl.gl_djh in (select s.gl_djh from jxc_lsxsd s "
+                     "where s.ls_fdmc=v.column2)",
+                     {Text, Text, Real}, made);
 }
 
 // What reversing an order's rows does not take back, once its ledger rows are gone: the stock rows

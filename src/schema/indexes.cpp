@@ -28,9 +28,18 @@ struct TableIndex {
     const char* table;
     const char* name;
     const char* columns;
-    // The stored columns an index of expressions reads; empty: its columns are stored ones.
+    // The stored columns an index reads where its expressions or its condition name others; empty:
+    // its columns are stored ones.
     const char* reads = "";
+    // The rows a partial index holds; empty: every row.
+    const char* where = "";
 };
+
+QString createStatement(const TableIndex& index) {
+    QString sql = QString("create index %1 on %2 (%3)").arg(index.name, index.table, index.columns);
+    if (*index.where) sql += QString(" where %1").arg(index.where);
+    return sql;
+}
 
 // Running balances walk one partner or account in date order; the stock ledger one goods item
 // in one warehouse; the stocktaking lock and the document rules read lines by document number.
@@ -63,6 +72,10 @@ const TableIndex indexes[] = {
     {"jxc_user", "ix_user_code", "u_sn"},
     {"jxc_dw", "ix_dw_code", "dw_sn"},
     {"jxc_ysyfk", "ix_ysyfk_bill", "gl_djh"},
+    // A cancel takes a document's rows out by their number, and the partner rows of its payments
+    // by the number they were paid against.
+    {"jxc_ysyfk", "ix_ysyfk_paidbill", "gl_djh2"},
+    {"jxc_yyfy", "ix_yyfy_bill", "gl_djh"},
     {"jxc_fpdjb", "ix_fpdjb_bill", "gl_djh"},
     {"jxc_xjyh", "ix_xjyh_bill", "gl_djh"},
     {"jxc_ysyfk", "ix_ysyfk_partner", "k_ghskh, k_type, k_rq, id"},
@@ -70,6 +83,10 @@ const TableIndex indexes[] = {
     {"jxc_xjyh", "ix_xjyh_account", "xj_kmmc, xj_rq, id"},
     {"jxc_goodslist", "ix_goodslist_goods", "g_sn, ck_sn, gl_kdrq, id"},
     {"jxc_goodslist", "ix_goodslist_bill", "gl_djh"},
+    // A cancel gives each goods the cost and supplier of its latest row that still sets them: only
+    // those rows, newest first, so that a fast seller's sales are not walked.
+    {"jxc_goodslist", "ix_goodslist_lastcost", "g_sn, id", "g_sn, id, gl_flag", lastCostRows},
+    {"jxc_goodslist", "ix_goodslist_lastpurchase", "g_sn, id", "g_sn, id, gl_flag", lastPurchaseRows},
     {"jxc_kcsp", "ix_kcsp_goods", "g_sn, ck_sn"},
     {"jxc_kcsp", "ix_kcsp_warehouse", "ck_sn"},
     {"jxc_kcjs", "ix_kcjs_warehouse", "ck_sn, js_rq"},
@@ -197,8 +214,7 @@ QStringList missingIndexStatements(db::Connection& connection, const QHash<QStri
         const QString reads = *index.reads ? QString(index.reads) : QString(index.columns);
         for (const QString& column : reads.split(',', Qt::SkipEmptyParts))
             complete = complete && stored.contains(column.trimmed());
-        if (complete)
-            statements << QString("create index %1 on %2 (%3)").arg(index.name, index.table, index.columns);
+        if (complete) statements << createStatement(index);
     }
     // A table that holds two rows under one number already keeps working without its guard (the
     // numbering gives no number twice); the guard comes at the first upgrade run after the pair
@@ -241,8 +257,7 @@ QStringList indexStatementsOf(const QString& table) {
     static const QHash<QString, QStringList> byTable = [] {
         QHash<QString, QStringList> map;
         for (const TableIndex& index : indexes)
-            map[index.table]
-                << QString("create index %1 on %2 (%3)").arg(index.name, index.table, index.columns);
+            map[index.table] << createStatement(index);
         return map;
     }();
     return byTable.value(table.toLower());

@@ -22,6 +22,11 @@ const db::SubstringIndex& goodsTextIndex();
 // made with the table.
 QStringList substringIndexStatementsOf(const db::Connection& connection, const QString& table);
 
+// The stock ledger's rows that set a goods' last cost, and those that set its last supplier: each
+// held by a partial index of the goods in id order, which a condition of this very text uses.
+inline constexpr const char* lastCostRows = "gl_flag in ('cj', 'qc', 'sc', 'jg', 'pl')";
+inline constexpr const char* lastPurchaseRows = "gl_flag='cj'";
+
 // The index statements created with a table (empty for most tables). Indexes change no column
 // and no result, only the speed of the look-ups that walk one key in order.
 QStringList indexStatementsOf(const QString& table);

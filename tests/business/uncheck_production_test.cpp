@@ -74,6 +74,18 @@ TEST_F(Processing, PutsTheMaterialsBackAtAReaveragedCostAndTakesOutOnlyWhatWasRe
     EXPECT_DOUBLE_EQ(number("select pl_dj from jxc_planpl"), 0);
 }
 
+TEST_F(Processing, TwoLinesOfOneProductForOneOrderEachTakeTheirMaterialsBackFromThePlan) {
+    setSetting("cs_scjh", 1);
+    exec("insert into jxc_scjgdlb (gl_djh, g_sn, jg_sl, jg_rksl, jg_bfsl, jg_zzdh) values (?, 'P', 2, 0, 0, "
+         "'MO-1')",
+         {billNo});
+    prompts_.answer(true);
+    business::uncheckProcessingBill(billNo);
+    EXPECT_TRUE(cancelled());
+    // 2 M per P for 5 and 2 P.
+    EXPECT_DOUBLE_EQ(number("select pl_dj from jxc_planpl"), -4);
+}
+
 TEST_F(Processing, ThePlanIsLeftAloneWithProcessedProductReceiptsOnOrPlanningOff) {
     for (const auto& [planning, receipts] : {std::pair{1, 1}, std::pair{0, 0}}) {
         TearDown();

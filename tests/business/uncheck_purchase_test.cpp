@@ -97,6 +97,50 @@ TEST_F(UncheckPurchase, ACancelLeavesOtherDocumentsJournalRowsThatMentionItsNumb
               QStringList({"CJ24032010001", "CT24032510001"}));
 }
 
+// A journal row an older release wrote without the number (empty or none) is the purchase's by
+// its exact note only.
+TEST_F(UncheckPurchase, ACancelTakesTheNumberlessRowsOfItsExactNotesOnly) {
+    const QString number = "CJ24030110001";
+    const QString freight = "采购单" + number + "产生的运费";
+    for (const auto& [bill, note] : {std::pair{QVariant(), freight},
+                                     {QVariant(""), "采购单" + number + "产生的包装费"},
+                                     {QVariant(), "见" + freight},
+                                     {QVariant(""), freight + "。"}})
+        exec("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_note, xj_chk, xj_ljje) values "
+             "('2024-03-01', ?, '运费', -2, '现金', ?, '1', 0)",
+             {bill, note});
+    prompts_.answer(true);
+    business::uncheckPurchaseBill(number);
+    ASSERT_TRUE(cancelled());
+    EXPECT_EQ(
+        rowsOf("select xj_note from jxc_xjyh where coalesce(gl_djh, '')='' and xj_note like ? order by id",
+               {"%" + number + "%"}),
+        QStringList({"见" + freight, freight + "。"}));
+}
+
+// The goods' last cost and supplier come back from the newest ledger row that sets them, read from
+// the partial indexes of those rows: no ledger row of the goods is walked, however many it has.
+TEST_F(UncheckPurchase, TheLastCostIsReadFromItsIndexes) {
+    SKIP_ON_SERVER("the plans read are the file engine's");
+    QStringList plans;
+    connection().observeStatements([&](const db::Statement& statement) {
+        if (!statement.sql.startsWith("update jxc_goods set g_scjj=")) return;
+        const db::ResultSet plan =
+            connection().select(db::Statement("explain query plan " + statement.sql, statement.values));
+        for (int row = 0; row < plan.recordCount(); ++row)
+            plans << plan.textAt(row, 3);
+    });
+    prompts_.answer(true);
+    business::uncheckPurchaseBill("CJ24032010001");
+    connection().observeStatements({});
+    ASSERT_TRUE(cancelled());
+    const QString read = plans.join("\n");
+    EXPECT_TRUE(read.contains("USING INDEX ix_goodslist_lastcost (g_sn=?)")) << read.toStdString();
+    EXPECT_TRUE(read.contains("USING INDEX ix_goodslist_lastpurchase (g_sn=?)")) << read.toStdString();
+    EXPECT_FALSE(read.contains("TEMP B-TREE")) << read.toStdString();
+    EXPECT_FALSE(read.contains("SCAN l")) << read.toStdString();
+}
+
 TEST_F(UncheckPurchase, CheckThenCancelOfAReturnGivesBackEveryRow) {
     const QString number = "CT24031010001";
     exec(
