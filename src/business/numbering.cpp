@@ -360,8 +360,10 @@ QString takeNumber(const NumberTables& tables, const QString& number, const QStr
     if (!holder.key.isEmpty()) {
         db.execUnread(db::Statement("delete from jxc_numberhold where hold_key = ? and gl_djh <> ?",
                                     {holder.key, taken}));
-        // The number the window held and keeps is held still: the delete spares it.
-        if (!(held && taken == number) && (fresh || !holdsNumber(taken, holder.key)))
+        // The number the window held and keeps is held still: the delete spares it. Whether it
+        // holds the number offered is known already: no read under the sequence's lock.
+        if (!(held && taken == number) &&
+            (fresh || !(taken == number ? held : holdsNumber(taken, holder.key))))
             db.execUnread(db::Statement(
                 "insert into jxc_numberhold (gl_djh, hold_key, a_name, hold_time, hold_owner) "
                 "values (?, ?, ?, ?, ?)",

@@ -7,6 +7,7 @@
 #include "platform/db/writelocks.h"
 #include "schema/accountsetcatalog.h"
 #include "support/heldwritelock.h"
+#include "support/secondprogram.h"
 #include "support/servicestesting.h"
 
 #include <QDate>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QThread>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace business;
@@ -295,6 +297,55 @@ TEST_F(NumberingTest, ANumberStoredWhileTheTakeWaitedForTheSequenceCounts) {
         held.release();
         EXPECT_EQ(taken, c.taken) << c.before;
         EXPECT_TRUE(holdsNumber(c.taken, "w1")) << c.before;
+    }
+}
+
+// On a server a take holds its sequence's lock until its COMMIT: another program that takes a
+// number of the kind in between waits for it and takes the next one, and neither save meets a
+// conflict. So for a fresh number and for one offered (a till's guess).
+TEST_F(NumberingTest, AnotherProgramTakingANumberBeforeTheCommitTakesTheNextOne) {
+    if (!testing_support::onServer()) GTEST_SKIP() << "writers side by side on a server";
+    const NumberTables loss = numberTablesOf(*documentKind("BS"));
+    db::Connection watcher;
+    watcher.openServer(testing_support::serverDatabase(serverDatabase_), QString());
+    for (const char* offered : {"", "BS24030610002"}) {
+        SCOPED_TRACE(offered);
+        exec("delete from jxc_bsd");
+        exec("delete from jxc_numberhold");
+        exec("insert into jxc_bsd (gl_djh, bs_bsrq) values ('BS24030610001', '2024-03-06')");
+        std::unique_ptr<testing_support::SecondProgramAtWork> other;
+        connection().setCommitHook([&] {
+            if (other) return;
+            other =
+                std::make_unique<testing_support::SecondProgramAtWork>("saveloss", QStringList{"2024-03-06"});
+            // Until the other program waits for the sequence (a few seconds at most).
+            for (int i = 0;
+                 i < 200 && watcher
+                                .select("select 1 from pg_stat_activity where wait_event = 'advisory' "
+                                        "limit 1")
+                                .isEmpty();
+                 ++i)
+                QThread::msleep(25);
+        });
+        int attempts = 0;
+        QString taken;
+        db::retryWrites(connection(), [&] {
+            ++attempts;
+            db::Transaction tx(connection());
+            taken = takeNumber(loss, offered, "2024-03-06", {"w1", "admin"});
+            connection().execUnread(
+                db::Statement("insert into jxc_bsd (gl_djh, bs_bsrq) values (?, '2024-03-06')", {taken}));
+            releaseHolds("w1");
+            tx.commit();
+        });
+        connection().setCommitHook({});
+        ASSERT_TRUE(other);
+        const testing_support::SecondProgramRun run = other->finish();
+        EXPECT_EQ(taken, "BS24030610002");
+        EXPECT_EQ(run.answer, "BS24030610003") << run.shown.join(" | ").toStdString();
+        EXPECT_EQ(attempts, 1);
+        EXPECT_EQ(value("select count(distinct gl_djh) || '|' || count(*) from jxc_bsd"), "3|3");
+        EXPECT_EQ(value("select count(*) from jxc_numberhold"), "0");
     }
 }
 

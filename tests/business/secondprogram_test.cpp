@@ -1,4 +1,8 @@
+#include "business/documentkind.h"
+#include "business/numbering.h"
+#include "business/session.h"
 #include "numbersrace.h"
+#include "platform/db/writelocks.h"
 #include "support/secondprogram.h"
 
 namespace {
@@ -11,10 +15,27 @@ const testing_support::SecondProgramActions businessActions{
          return posting_testing::sellLoanLinesInStep(arguments.at(0), "second", "first", arguments.mid(1))
              .join(",");
      }},
-    {"pay", [](const QStringList& arguments) {
+    {"pay",
+     [](const QStringList& arguments) {
          return posting_testing::payInStep(arguments.at(0), "second", "first", arguments.at(1),
                                            arguments.at(2).toInt())
              .join(",");
+     }},
+    // A loss document of the date saved under a number its window takes (the numbering race).
+    {"saveloss", [](const QStringList& arguments) {
+         db::Connection& db = schema::database();
+         const QString key = business::newHoldKey();
+         QString number;
+         db::retryWrites(db, [&] {
+             db::Transaction tx(db);
+             number = business::takeNumber(business::numberTablesOf(*business::documentKind("BS")), QString(),
+                                           arguments.at(0), business::windowHolder(key));
+             db.exec(db::Statement("insert into jxc_bsd (gl_djh, bs_bsrq) values (?, ?)",
+                                   {number, arguments.at(0)}));
+             business::releaseHolds(key);
+             tx.commit();
+         });
+         return number;
      }}};
 
 } // namespace
