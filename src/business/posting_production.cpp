@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVector>
+#include <algorithm>
 #include <optional>
 
 namespace business {
@@ -222,44 +223,7 @@ void postStock(const ProcessingHeader& h, OrderRows& order, LineWrites writes) {
     auto physicalOf = [&](const PostedLine& line) {
         return separateReceipts && line.made ? 0.0 : line.quantity;
     };
-    if (writes == LineWrites::InBlocks && takenTogether(order.posted)) {
-        // Each goods item once, in whichever warehouse: its steps touch only its own rows, so all
-        // rows of a warehouse take each step together, in a few statements whatever their number.
-        QStringList warehouses;
-        QHash<QString, QVector<StockMovement>> movements;
-        QHash<QString, double> prices;
-        for (const PostedLine& line : order.posted) {
-            if (!warehouses.contains(line.warehouse)) warehouses << line.warehouse;
-            movements[line.warehouse].append({line.goods, line.warehouse, physicalOf(line), line.quantity, 0,
-                                              true, line.price, line.price});
-            prices.insert(line.goods, line.price);
-        }
-        for (const QString& warehouse : warehouses)
-            applyStockMovements(movements.value(warehouse));
-        // The ledger rows after the stock rows are read: the read notes what the month totals need.
-        appendRows("jxc_goodslist", order.rows);
-        for (const QString& warehouse : warehouses)
-            for (const bool made : {true, false}) {
-                QStringList goods;
-                for (const PostedLine& line : order.posted)
-                    if (line.warehouse == warehouse && line.made == made) goods << line.goods;
-                recalcStockLedgers(goods, warehouse, h.date, made);
-            }
-        const QHash<QString, double> averages = weightedGoodsCosts(prices);
-        QVector<QVariantList> written;
-        for (const PostedLine& line : order.posted) {
-            const double average = averages.value(line.goods);
-            written.append({line.goods, physicalOf(line), line.price, average < 0 ? line.price : average});
-        }
-        using enum db::ListType;
-        updateFromValues("jxc_goods",
-                         "g_kc=coalesce(g_kc, 0)+v.column2, g_cgpl=coalesce(g_cgpl, 0)+1, g_scjj=v.column3, "
-                         "g_pjjj=v.column4",
-                         "jxc_goods.g_sn=v.column1", {Text, Real, Real, Real}, written);
-        return;
-    }
-    writeLedgerRowsOneByOne(order.rows, order.posted);
-    for (const PostedLine& line : order.posted) {
+    auto stepOf = [&](const PostedLine& line) {
         const double physical = physicalOf(line);
         applyStockMovement(
             {line.goods, line.warehouse, physical, line.quantity, 0, true, line.price, line.price});
@@ -269,7 +233,74 @@ void postStock(const ProcessingHeader& h, OrderRows& order, LineWrites writes) {
             "update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_cgpl=coalesce(g_cgpl, 0)+1, g_scjj=?, "
             "g_pjjj=? where g_sn=?",
             {physical, line.price, average < 0 ? line.price : average, line.goods}));
+    };
+    if (writes == LineWrites::OneByOne || order.posted.isEmpty()) {
+        writeLedgerRowsOneByOne(order.rows, order.posted);
+        for (const PostedLine& line : order.posted)
+            stepOf(line);
+        return;
     }
+    // A goods item's steps touch only its own rows, so the goods that come once take each step
+    // together, in a few statements whatever their number; a goods item on several rows (a
+    // material of two products) takes its rows one by one, in their order, as its running values
+    // need.
+    QHash<QString, int> rowsOfGoods;
+    for (const PostedLine& line : order.posted)
+        ++rowsOfGoods[line.goods];
+    auto apart = [&](const PostedLine& line) { return rowsOfGoods.value(line.goods) > 1; };
+    const bool anyApart = std::any_of(order.posted.cbegin(), order.posted.cend(), apart);
+    if (anyApart) {
+        // The rows in their order, those of the goods taken one by one alone with their ids.
+        QVector<QVector<ColumnValue>> run;
+        for (PostedLine& line : order.posted) {
+            const QVector<ColumnValue>& row = order.rows.at(line.ledgerId);
+            if (!apart(line)) {
+                run.append(row);
+                continue;
+            }
+            appendRows("jxc_goodslist", run);
+            run.clear();
+            line.ledgerId = appendRow("jxc_goodslist", row);
+        }
+        appendRows("jxc_goodslist", run);
+    }
+    QStringList warehouses;
+    QHash<QString, QVector<StockMovement>> movements;
+    QHash<QString, double> prices;
+    for (const PostedLine& line : order.posted) {
+        if (apart(line)) continue;
+        if (!warehouses.contains(line.warehouse)) warehouses << line.warehouse;
+        movements[line.warehouse].append(
+            {line.goods, line.warehouse, physicalOf(line), line.quantity, 0, true, line.price, line.price});
+        prices.insert(line.goods, line.price);
+    }
+    for (const QString& warehouse : warehouses)
+        applyStockMovements(movements.value(warehouse));
+    // The ledger rows after the stock rows are read: the read notes what the month totals need.
+    if (!anyApart) appendRows("jxc_goodslist", order.rows);
+    for (const QString& warehouse : warehouses)
+        for (const bool made : {true, false}) {
+            QStringList goods;
+            for (const PostedLine& line : order.posted)
+                if (!apart(line) && line.warehouse == warehouse && line.made == made) goods << line.goods;
+            recalcStockLedgers(goods, warehouse, h.date, made);
+        }
+    if (!prices.isEmpty()) {
+        const QHash<QString, double> averages = weightedGoodsCosts(prices);
+        QVector<QVariantList> written;
+        for (const PostedLine& line : order.posted) {
+            if (apart(line)) continue;
+            const double average = averages.value(line.goods);
+            written.append({line.goods, physicalOf(line), line.price, average < 0 ? line.price : average});
+        }
+        using enum db::ListType;
+        updateFromValues("jxc_goods",
+                         "g_kc=coalesce(g_kc, 0)+v.column2, g_cgpl=coalesce(g_cgpl, 0)+1, g_scjj=v.column3, "
+                         "g_pjjj=v.column4",
+                         "jxc_goods.g_sn=v.column1", {Text, Real, Real, Real}, written);
+    }
+    for (const PostedLine& line : order.posted)
+        if (apart(line)) stepOf(line);
 }
 
 // The sales orders the products were made for: their planned materials advance by what was made.

@@ -13,8 +13,8 @@ namespace business {
 // transaction; a missing warehouse, department, handler or goods record refuses the whole of it.
 void postProcessingBill(const QString& number);
 // The same, its rows written as LineWrites says (InBlocks: the labour rows, the stock-ledger rows
-// and the plans' steps each in one statement, and the stock steps of all rows together when each
-// goods item comes once among them; otherwise row by row).
+// and the plans' steps each in one statement, and the stock steps of the goods that come once
+// among the rows together; a goods item on several rows takes its rows one by one).
 void postProcessingBill(const QString& number, LineWrites writes);
 
 // Posts a production receipt (SC) or return (ST) whose header the check sequence has just marked

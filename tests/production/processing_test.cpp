@@ -300,8 +300,8 @@ TEST_F(Processing, DeletingTheLastLineOfAPendingOrderRemovesItsHeader) {
 
 } // namespace
 
-// An order's check writes its rows in blocks where each goods item comes once among its ledger
-// rows and row by row otherwise; either way gives what writing every row one at a time gives.
+// An order's check writes its rows in blocks, and a goods item on several of its ledger rows
+// row by row; either way gives what writing every row one at a time gives.
 // Each shape is checked both ways from the same database (the first way rolled back), with later
 // rows of its goods so that their running balances are walked too, and every table is compared
 // whole. Ids are left out (the server's sequences do not go back with a rollback): the rows are
@@ -383,8 +383,9 @@ TEST_F(ProcessingPosting, TheRowsWrittenInBlocksAreThoseWrittenOneByOne) {
              // P from M1 and M2 of W2, R decomposed into O1 and O2: each goods item once, over two
              // warehouses, both lines for a planned sales order.
              Shape{"each goods item once", {"P", "R"}, false, 1, 1},
-             // M1 consumed by both products: the ledger rows row by row, the plans still in one.
-             Shape{"a material of two products", {"P", "Q"}, false, 5, 1},
+             // M1 consumed by both products takes its two rows one by one, the other goods theirs
+             // together: the products' rows, M1's, M2's, M1's; the plans still in one.
+             Shape{"a material of two products", {"P", "Q"}, false, 4, 1},
              // What is made reaches only the book stock, and the plans wait for the receipt.
              Shape{"received separately", {"P", "R"}, true, 1, 0},
          }) {
