@@ -1,8 +1,8 @@
 // The same actions on both engines side by side, with the statements each sends (on a server
 // every statement is a round trip, and one not prepared yet takes more):
 //   - the check of a 100-line purchase (the whole check sequence in one transaction) with 100,000
-//     rows in each of the stock ledger, the cash journal and the partner ledger, and of a 100-line
-//     exchange;
+//     rows in each of the stock ledger, the cash journal and the partner ledger, of a 100-line
+//     exchange and of a 100-line processing order with production planning on;
 //   - the cancel of a checked 100-line purchase, sale, purchase return, customer return and
 //     exchange, and of the other kinds (a processing order with production planning on);
 //   - the check of a back-dated 1-line purchase with 1,000, 10,000 and 100,000 rows of each ledger
@@ -566,6 +566,15 @@ std::vector<Action> actions() {
         {"check of a 100-line exchange",
          [](int run) { documentUnderCheck = storeExchange(documentDate, lines, 10001 + run); },
          [] { return checkUnderCheck("XH"); }, false, postedQuantity},
+        {"check of a 100-line processing order, planned",
+         [](int run) { documentUnderCheck = storeProcessing(documentDate, lines, 10001 + run); },
+         [] { return checkUnderCheck("JG"); }, false,
+         [] {
+             // Planning is this order's alone.
+             connection().exec("update jxc_xtcs set cs_scjh=0");
+             business::loadSystemParams();
+             return postedQuantity();
+         }},
         cancelOf("cancel of a 100-line purchase", "CJ", storeDocument),
         cancelOf("cancel of a 100-line sale", "XS", storeSale),
         cancelOf("cancel of a 100-line purchase return", "CT", storePurchaseReturn),

@@ -176,6 +176,12 @@ template <typename Line> bool takenTogether(const QVector<Line>& posted) {
     return !posted.isEmpty() && eachOnce(goods);
 }
 
+// How a posting writes its lines' rows. InBlocks: each table's rows in a few statements, and the
+// stock steps of all lines together where the shape allows it (each posting says which); any
+// other shape falls back to line by line. OneByOne: every row and every step line by line,
+// whatever the shape. Both give the same rows.
+enum class LineWrites { InBlocks, OneByOne };
+
 // Writes a document's stock-ledger rows one by one: each posted line holds its row's place among
 // them, and then its row's id.
 template <typename Line>

@@ -12,8 +12,11 @@
 #include "platform/db/transaction.h"
 #include "schema/datamodule.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVector>
+#include <algorithm>
+#include <optional>
 
 namespace business {
 
@@ -63,32 +66,33 @@ void refuseMissingGoods(const QString& number) {
         throw Refusal("单据" + number + "中的商品“" + missing.textAt(0, 0) + "”已不存在，不能审核！");
 }
 
-QString warehouseName(const QString& warehouse) {
-    return schema::getValue(
-        db::Statement("select ck_name from jxc_ckxx where ck_sn=? order by id limit 1", {warehouse}));
-}
-
 // Labour is an expense of the producing department, born checked and paid outside the cash journal.
-void appendLabourRows(const QString& number, const ProcessingHeader& h) {
+void appendLabourRows(const QString& number, const ProcessingHeader& h, LineWrites writes) {
     const db::ResultSet lines = schema::database().select(db::Statement(
         "select l.jg_sl, g.g_rgf from jxc_scjgdlb l inner join jxc_goods g on g.g_sn=l.g_sn where "
         "l.gl_djh=? and coalesce(g.g_rgf, 0)>0 order by l.id",
         {number}));
+    QVector<QVector<ColumnValue>> rows;
     for (int r = 0; r < lines.recordCount(); ++r) {
         const double labour = roundAmount(lines.valueAt(r, 0).toDouble() * lines.valueAt(r, 1).toDouble());
-        appendRow("jxc_yyfy", {{"gl_djh", number},
-                               {"fy_rq", h.date},
-                               {"fy_lx", "费用"},
-                               {"fy_je", -labour},
-                               {"u_sn", h.handler},
-                               {"fy_note", "产品加工单" + number + "产生的人工费"},
-                               {"a_name", session().a_name},
-                               {"fy_sc", "费用"},
-                               {"fy_flag", "1"},
-                               {"de_sn", h.department},
-                               {"fy_kmmc", "现金"},
-                               {"fy_chk", "1"}});
+        rows.append({{"gl_djh", number},
+                     {"fy_rq", h.date},
+                     {"fy_lx", "费用"},
+                     {"fy_je", -labour},
+                     {"u_sn", h.handler},
+                     {"fy_note", "产品加工单" + number + "产生的人工费"},
+                     {"a_name", session().a_name},
+                     {"fy_sc", "费用"},
+                     {"fy_flag", "1"},
+                     {"de_sn", h.department},
+                     {"fy_kmmc", "现金"},
+                     {"fy_chk", "1"}});
     }
+    if (writes == LineWrites::OneByOne)
+        for (const QVector<ColumnValue>& row : rows)
+            appendRow("jxc_yyfy", row);
+    else
+        appendRows("jxc_yyfy", rows);
 }
 
 // One stock-ledger row of the order.
@@ -104,138 +108,231 @@ struct LedgerLine {
     QString lineOperator;
 };
 
-void appendLedgerRow(const QString& number, const ProcessingHeader& h, const LedgerLine& line,
-                     const QString& today) {
+QVector<ColumnValue> ledgerRow(const QString& number, const ProcessingHeader& h, const LedgerLine& line,
+                               const QString& today) {
     const GoodsInfo info = goodsInfo(line.goods);
-    appendRow("jxc_goodslist", {{"gl_flag", line.flag},
-                                {"gl_djh", number},
-                                {"gl_kdrq", h.date},
-                                {"g_sn", line.goods},
-                                {"g_name", info.name},
-                                {"g_jm", info.mnemonic},
-                                {"dw_name", info.unit},
-                                {"gg_name", info.sizeModel},
-                                {"color_name", info.colour},
-                                {"ck_sn", line.warehouse},
-                                {"ck_name", line.warehouseName},
-                                {"u_name", h.handlerName},
-                                {"a_name", line.lineOperator},
-                                {"ghs_sn", h.department},
-                                {"ghs_name", h.departmentName},
-                                {"gl_dj", line.price},
-                                {"gl_taxdj", line.price},
-                                {"gl_sl", line.quantity},
-                                {"gl_zje", line.amount},
-                                {"gl_je", line.amount},
-                                {"gl_sysl", line.shown},
-                                {"gl_lr", 0},
-                                {"gl_dzl", 1},
-                                {"gl_fdmc", ""},
-                                {"g_xlh", ""},
-                                {"t_ph", ""},
-                                {"gl_dqkc", 0},
-                                {"gl_kc", 0},
-                                {"gl_pjjj", info.averageCost},
-                                {"gl_kczje", 0},
-                                {"gl_checker", session().a_name},
-                                {"gl_chkrq", today},
-                                {"gl_sqsl", 0},
-                                {"gl_sqje", 0},
-                                {"gl_note", h.note},
-                                {"gl_tax", 0},
-                                {"gl_taxje", 0},
-                                {"gl_lsj", 0}});
+    return {{"gl_flag", line.flag},
+            {"gl_djh", number},
+            {"gl_kdrq", h.date},
+            {"g_sn", line.goods},
+            {"g_name", info.name},
+            {"g_jm", info.mnemonic},
+            {"dw_name", info.unit},
+            {"gg_name", info.sizeModel},
+            {"color_name", info.colour},
+            {"ck_sn", line.warehouse},
+            {"ck_name", line.warehouseName},
+            {"u_name", h.handlerName},
+            {"a_name", line.lineOperator},
+            {"ghs_sn", h.department},
+            {"ghs_name", h.departmentName},
+            {"gl_dj", line.price},
+            {"gl_taxdj", line.price},
+            {"gl_sl", line.quantity},
+            {"gl_zje", line.amount},
+            {"gl_je", line.amount},
+            {"gl_sysl", line.shown},
+            {"gl_lr", 0},
+            {"gl_dzl", 1},
+            {"gl_fdmc", ""},
+            {"g_xlh", ""},
+            {"t_ph", ""},
+            {"gl_dqkc", 0},
+            {"gl_kc", 0},
+            {"gl_pjjj", info.averageCost},
+            {"gl_kczje", 0},
+            {"gl_checker", session().a_name},
+            {"gl_chkrq", today},
+            {"gl_sqsl", 0},
+            {"gl_sqje", 0},
+            {"gl_note", h.note},
+            {"gl_tax", 0},
+            {"gl_taxje", 0},
+            {"gl_lsj", 0}};
 }
+
+// What the stock step takes of a ledger row.
+struct PostedLine {
+    qlonglong ledgerId; // the row's place among the order's rows until it is written
+    QString goods;
+    QString warehouse;
+    bool made; // "jg": the row's cost becomes the warehouse's
+    double quantity;
+    double price;
+};
+
+struct OrderRows {
+    QVector<QVector<ColumnValue>> rows;
+    QVector<PostedLine> posted;
+};
 
 // Products made (kind 1), raw materials decomposed (kind 2), materials consumed (kind 3) and
 // decomposition outputs received (kind 4), in this order.
-void appendLedgerRows(const QString& number, const ProcessingHeader& h) {
+OrderRows orderRows(const QString& number, const ProcessingHeader& h) {
+    db::Connection& db = schema::database();
     const QString today = todayText();
-    const db::ResultSet products = schema::database().select(db::Statement(
-        "select l.g_sn, l.jg_sl, l.jg_cb, l.jg_zcb, l.a_name, coalesce(g.g_pjjj, 0) from jxc_scjgdlb l "
-        "left join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? and l.pl_flag='1' order by l.id",
+    OrderRows order;
+    auto add = [&](const LedgerLine& line) {
+        order.posted.append({qlonglong(order.rows.size()), line.goods, line.warehouse,
+                             qstrcmp(line.flag, "jg") == 0, line.quantity, line.price});
+        order.rows.append(ledgerRow(number, h, line, today));
+    };
+    // The goods of the lines and materials are read with the lines, in their round trip.
+    std::optional<GoodsInfoReads> reads(
+        std::in_place, db::Statement("select g_sn from jxc_scjgdlb where gl_djh=? union all select pl_gsn "
+                                     "from jxc_scjgdpl where gl_djh=?",
+                                     {number, number}));
+    const db::ResultSet lines = db.select(db::Statement(
+        "select l.g_sn, l.jg_sl, l.jg_cb, l.jg_zcb, l.a_name, coalesce(g.g_pjjj, 0), l.pl_flag from "
+        "jxc_scjgdlb l left join jxc_goods g on g.g_sn=l.g_sn where l.gl_djh=? and l.pl_flag in ('1', '2') "
+        "order by l.pl_flag, l.id",
         {number}));
-    for (int r = 0; r < products.recordCount(); ++r) {
-        const double quantity = products.valueAt(r, 1).toDouble();
-        appendLedgerRow(number, h,
-                        {"jg", products.textAt(r, 0), h.warehouse, h.warehouseName,
-                         products.valueAt(r, 2).toDouble(), quantity, products.valueAt(r, 3).toDouble(),
-                         quantity, products.textAt(r, 4)},
-                        today);
-    }
-    const db::ResultSet raw = schema::database().select(db::Statement(
-        "select l.g_sn, l.jg_sl, l.a_name, coalesce(g.g_pjjj, 0) from jxc_scjgdlb l left join jxc_goods g on "
-        "g.g_sn=l.g_sn where l.gl_djh=? and l.pl_flag='2' order by l.id",
-        {number}));
-    for (int r = 0; r < raw.recordCount(); ++r) {
-        const double quantity = raw.valueAt(r, 1).toDouble();
-        const double cost = raw.valueAt(r, 3).toDouble();
-        appendLedgerRow(number, h,
-                        {"pl", raw.textAt(r, 0), h.warehouse, h.warehouseName, cost, -quantity,
-                         -roundAmount(quantity * cost), quantity, raw.textAt(r, 2)},
-                        today);
-    }
-    for (const char* flag : {"1", "2"}) {
-        const bool consumed = QString(flag) == "1";
-        const db::ResultSet materials = schema::database().select(db::Statement(
-            "select m.pl_gsn, m.ck_sn, m.pl_dj, m.pl_zsl, m.pl_zcb, l.jg_sl, l.a_name from jxc_scjgdpl m "
-            "inner join jxc_scjgdlb l on l.gl_djh=m.gl_djh and l.g_sn=m.g_sn where m.gl_djh=? and "
-            "m.pl_flag=? order by m.id, l.id",
-            {number, flag}));
-        for (int r = 0; r < materials.recordCount(); ++r) {
-            const QString warehouse = materials.textAt(r, 1);
-            const double quantity = materials.valueAt(r, 3).toDouble();
-            const double amount = materials.valueAt(r, 4).toDouble();
-            appendLedgerRow(number, h,
-                            {consumed ? "pl" : "jg", materials.textAt(r, 0), warehouse,
-                             warehouseName(warehouse), materials.valueAt(r, 2).toDouble(),
-                             consumed ? -quantity : quantity, consumed ? -amount : amount,
-                             consumed ? quantity : materials.valueAt(r, 5).toDouble(),
-                             materials.textAt(r, 6)},
-                            today);
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        const double quantity = lines.valueAt(r, 1).toDouble();
+        if (lines.textAt(r, 6) == "1") {
+            add({"jg", lines.textAt(r, 0), h.warehouse, h.warehouseName, lines.valueAt(r, 2).toDouble(),
+                 quantity, lines.valueAt(r, 3).toDouble(), quantity, lines.textAt(r, 4)});
+        } else {
+            const double cost = lines.valueAt(r, 5).toDouble();
+            add({"pl", lines.textAt(r, 0), h.warehouse, h.warehouseName, cost, -quantity,
+                 -roundAmount(quantity * cost), quantity, lines.textAt(r, 4)});
         }
     }
+    const db::ResultSet materials = db.select(db::Statement(
+        "select m.pl_gsn, m.ck_sn, m.pl_dj, m.pl_zsl, m.pl_zcb, l.jg_sl, l.a_name, c.ck_name, m.pl_flag from "
+        "jxc_scjgdpl m inner join jxc_scjgdlb l on l.gl_djh=m.gl_djh and l.g_sn=m.g_sn left join jxc_ckxx c "
+        "on c.id=(select min(x.id) from jxc_ckxx x where x.ck_sn=m.ck_sn) where m.gl_djh=? and m.pl_flag in "
+        "('1', '2') order by m.pl_flag, m.id, l.id",
+        {number}));
+    for (int r = 0; r < materials.recordCount(); ++r) {
+        const bool consumed = materials.textAt(r, 8) == "1";
+        const double quantity = materials.valueAt(r, 3).toDouble();
+        const double amount = materials.valueAt(r, 4).toDouble();
+        add({consumed ? "pl" : "jg", materials.textAt(r, 0), materials.textAt(r, 1), materials.textAt(r, 7),
+             materials.valueAt(r, 2).toDouble(), consumed ? -quantity : quantity, consumed ? -amount : amount,
+             consumed ? quantity : materials.valueAt(r, 5).toDouble(), materials.textAt(r, 6)});
+    }
+    return order;
 }
 
 // Each ledger row moves its warehouse's stock and cost and the goods record. With
 // separate product receipts, what is made reaches the book stock now and the physical stock only
 // when it is received.
-void postStock(const QString& number) {
+void postStock(const ProcessingHeader& h, OrderRows& order, LineWrites writes) {
     const bool separateReceipts = isOn(systemParams().cs_scrk);
-    const db::ResultSet rows = schema::database().select(
-        db::Statement("select id, g_sn, ck_sn, gl_flag, coalesce(gl_sl, 0), coalesce(gl_dj, 0), "
-                      "coalesce(gl_zje, 0) from jxc_goodslist where gl_djh=? order by id",
-                      {number}));
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        const qlonglong id = rows.valueAt(r, 0).toLongLong();
-        const QString goods = rows.textAt(r, 1);
-        const QString warehouse = rows.textAt(r, 2);
-        const double quantity = rows.valueAt(r, 4).toDouble();
-        const double price = rows.valueAt(r, 5).toDouble();
-        const double physical = separateReceipts && rows.textAt(r, 3) != "pl" ? 0.0 : quantity;
-
-        applyStockMovement({goods, warehouse, physical, quantity, 0, true, price, price});
-        recalcStockLedger(id, false);
-        const double average = weightedGoodsCost(goods, price);
+    auto physicalOf = [&](const PostedLine& line) {
+        return separateReceipts && line.made ? 0.0 : line.quantity;
+    };
+    auto stepOf = [&](const PostedLine& line) {
+        const double physical = physicalOf(line);
+        applyStockMovement(
+            {line.goods, line.warehouse, physical, line.quantity, 0, true, line.price, line.price});
+        recalcStockLedger(line.ledgerId, false);
+        const double average = weightedGoodsCost(line.goods, line.price);
         schema::database().exec(db::Statement(
             "update jxc_goods set g_kc=coalesce(g_kc, 0)+?, g_cgpl=coalesce(g_cgpl, 0)+1, g_scjj=?, "
             "g_pjjj=? where g_sn=?",
-            {physical, price, average < 0 ? price : average, goods}));
+            {physical, line.price, average < 0 ? line.price : average, line.goods}));
+    };
+    if (writes == LineWrites::OneByOne || order.posted.isEmpty()) {
+        writeLedgerRowsOneByOne(order.rows, order.posted);
+        for (const PostedLine& line : order.posted)
+            stepOf(line);
+        return;
     }
+    // A goods item's steps touch only its own rows, so the goods that come once take each step
+    // together, in a few statements whatever their number; a goods item on several rows (a
+    // material of two products) takes its rows one by one, in their order, as its running values
+    // need.
+    QHash<QString, int> rowsOfGoods;
+    for (const PostedLine& line : order.posted)
+        ++rowsOfGoods[line.goods];
+    auto apart = [&](const PostedLine& line) { return rowsOfGoods.value(line.goods) > 1; };
+    const bool anyApart = std::any_of(order.posted.cbegin(), order.posted.cend(), apart);
+    if (anyApart) {
+        // The rows in their order, those of the goods taken one by one alone with their ids.
+        QVector<QVector<ColumnValue>> run;
+        for (PostedLine& line : order.posted) {
+            const QVector<ColumnValue>& row = order.rows.at(line.ledgerId);
+            if (!apart(line)) {
+                run.append(row);
+                continue;
+            }
+            appendRows("jxc_goodslist", run);
+            run.clear();
+            line.ledgerId = appendRow("jxc_goodslist", row);
+        }
+        appendRows("jxc_goodslist", run);
+    }
+    QStringList warehouses;
+    QHash<QString, QVector<StockMovement>> movements;
+    QHash<QString, double> prices;
+    for (const PostedLine& line : order.posted) {
+        if (apart(line)) continue;
+        if (!warehouses.contains(line.warehouse)) warehouses << line.warehouse;
+        movements[line.warehouse].append(
+            {line.goods, line.warehouse, physicalOf(line), line.quantity, 0, true, line.price, line.price});
+        prices.insert(line.goods, line.price);
+    }
+    for (const QString& warehouse : warehouses)
+        applyStockMovements(movements.value(warehouse));
+    // The ledger rows after the stock rows are read: the read notes what the month totals need.
+    if (!anyApart) appendRows("jxc_goodslist", order.rows);
+    for (const QString& warehouse : warehouses)
+        for (const bool made : {true, false}) {
+            QStringList goods;
+            for (const PostedLine& line : order.posted)
+                if (!apart(line) && line.warehouse == warehouse && line.made == made) goods << line.goods;
+            recalcStockLedgers(goods, warehouse, h.date, made);
+        }
+    if (!prices.isEmpty()) {
+        const QHash<QString, double> averages = weightedGoodsCosts(prices);
+        QVector<QVariantList> written;
+        for (const PostedLine& line : order.posted) {
+            if (apart(line)) continue;
+            const double average = averages.value(line.goods);
+            written.append({line.goods, physicalOf(line), line.price, average < 0 ? line.price : average});
+        }
+        using enum db::ListType;
+        updateFromValues("jxc_goods",
+                         "g_kc=coalesce(g_kc, 0)+v.column2, g_cgpl=coalesce(g_cgpl, 0)+1, g_scjj=v.column3, "
+                         "g_pjjj=v.column4",
+                         "jxc_goods.g_sn=v.column1", {Text, Real, Real, Real}, written);
+    }
+    for (const PostedLine& line : order.posted)
+        if (apart(line)) stepOf(line);
 }
 
 // The sales orders the products were made for: their planned materials advance by what was made.
-void advancePlans(const QString& number) {
+void advancePlans(const QString& number, LineWrites writes) {
     const db::ResultSet lines = schema::database().select(
         db::Statement("select l.g_sn, l.jg_sl, l.jg_zzdh from jxc_scjgdlb l where l.gl_djh=? and "
                       "coalesce(l.jg_zzdh, '')<>'' "
                       "and exists (select 1 from jxc_lsxsd s where s.ls_fdmc=l.jg_zzdh) order by l.id",
                       {number}));
-    for (int r = 0; r < lines.recordCount(); ++r)
+    QStringList goods;
+    QVector<QVariantList> steps;
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        goods << lines.textAt(r, 0);
+        steps.append({lines.textAt(r, 0), lines.valueAt(r, 1).toDouble(), lines.textAt(r, 2)});
+    }
+    if (steps.isEmpty()) return;
+    if (writes == LineWrites::InBlocks && eachOnce(goods)) {
+        // Each product once: a plan row takes the step of its product's one line, so all lines go
+        // in one statement.
+        using enum db::ListType;
+        updateFromValues(
+            "jxc_planpl", "pl_dj=coalesce(pl_dj, 0)+coalesce(pl_zcb, 0)*v.column2",
+            "jxc_planpl.g_sn=v.column1 and jxc_planpl.gl_djh in (select s.gl_djh from jxc_lsxsd s "
+            "where s.ls_fdmc=v.column3 and coalesce(s.ls_fdmc, '')<>'')",
+            {Text, Real, Text}, steps);
+        return;
+    }
+    for (const QVariantList& step : steps)
         schema::database().exec(db::Statement(
             "update jxc_planpl set pl_dj=coalesce(pl_dj, 0)+coalesce(pl_zcb, 0)*? where g_sn=? and gl_djh in "
             "(select gl_djh from jxc_lsxsd where ls_fdmc=? and coalesce(ls_fdmc, '')<>'')",
-            {lines.valueAt(r, 1).toDouble(), lines.textAt(r, 0), lines.textAt(r, 2)}));
+            {step.at(1), step.at(0), step.at(2)}));
 }
 
 } // namespace
@@ -257,21 +354,26 @@ void advanceReceivedPlans(const QString& number, double sign) {
 }
 
 void postProcessingBill(const QString& number) {
+    postProcessingBill(number, LineWrites::InBlocks);
+}
+
+void postProcessingBill(const QString& number, LineWrites writes) {
     StockTotalsScope totals;
     const ProcessingHeader h = readHeader(number);
     refuseMissingGoods(number);
     const QString month = h.date.left(7);
 
     ensureStockRows(month);
-    appendLabourRows(number, h);
-    schema::database().exec(db::Statement("update jxc_scjgdlb set id2=id where gl_djh=?", {number}));
-    schema::database().exec(db::Statement("update jxc_scjgdpl set id2=id where gl_djh=?", {number}));
-    appendLedgerRows(number, h);
+    appendLabourRows(number, h, writes);
+    db::Connection& db = schema::database();
+    db.execUnread(db::Statement("update jxc_scjgdlb set id2=id where gl_djh=?", {number}));
+    db.execUnread(db::Statement("update jxc_scjgdpl set id2=id where gl_djh=?", {number}));
+    OrderRows order = orderRows(number, h);
     if (!isOn(systemParams().cs_scrk))
-        schema::database().exec(
+        db.execUnread(
             db::Statement("update jxc_scjgdlb set jg_rksl=jg_sl where gl_djh=? and pl_flag='1'", {number}));
-    postStock(number);
-    if (isOn(systemParams().cs_scjh) && !isOn(systemParams().cs_scrk)) advancePlans(number);
+    postStock(h, order, writes);
+    if (isOn(systemParams().cs_scjh) && !isOn(systemParams().cs_scrk)) advancePlans(number, writes);
     writeLog("增加已审核生产加工单" + number);
 }
 

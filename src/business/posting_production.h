@@ -1,5 +1,7 @@
 #pragma once
 
+#include "business/posting_common.h"
+
 #include <QString>
 
 namespace business {
@@ -10,6 +12,10 @@ namespace business {
 // monthly totals, the progress of the production plans and the log. Runs inside the caller's
 // transaction; a missing warehouse, department, handler or goods record refuses the whole of it.
 void postProcessingBill(const QString& number);
+// The same, its rows written as LineWrites says (InBlocks: the labour rows, the stock-ledger rows
+// and the plans' steps each in one statement, and the stock steps of the goods that come once
+// among the rows together; a goods item on several rows takes its rows one by one).
+void postProcessingBill(const QString& number, LineWrites writes);
 
 // Posts a production receipt (SC) or return (ST) whose header the check sequence has just marked
 // checked: one stock-ledger row per line (in for a receipt, out for a return, both at the line's

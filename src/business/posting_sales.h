@@ -1,5 +1,7 @@
 #pragma once
 
+#include "business/posting_common.h"
+
 #include <QString>
 
 namespace business {
@@ -23,11 +25,9 @@ void checkSalesReturnBill(const QString& number);
 // 0), one receivable row and the monthly totals. No invoice, charge, salesperson counter or cost
 // change. Runs inside the caller's transaction; the header was marked checked.
 void checkExchangeBill(const QString& number);
-// How the lines' rows are written. InBlocks: the sales lines and the stock-ledger rows each in
-// one statement, and the stock steps of all lines together when each goods item moves once
-// (otherwise line by line, as a goods item given out and taken back needs). OneByOne: every row
-// and every step line by line, whatever the shape; both give the same rows.
-enum class LineWrites { InBlocks, OneByOne };
+// The same, its rows written as LineWrites says (InBlocks: the sales lines and the stock-ledger
+// rows each in one statement, and the stock steps of all lines together when each goods item
+// moves once, otherwise line by line, as a goods item given out and taken back needs).
 void checkExchangeBill(const QString& number, LineWrites writes);
 
 // One pass over the operator's working rows still to be expanded (jxc_tempspxf, ts_dzl 1): raw

@@ -182,74 +182,101 @@ TEST_P(LargeCancels, AThousandLineDocumentChecksAndItsCancelLeavesEveryTableAsBe
     EXPECT_EQ(testing_support::booksReport(connection()), "");
 }
 
-// A processing order of a hundred products, each made of its own material for one of four sales
-// orders, with production planning on: its check advances the sales orders' planned materials and
-// its cancel takes them back, with everything else, in a handful of round trips.
-TEST_F(LargePostings, AProcessingOrderOfManyProductsForPlannedSalesCancelsAsItWasInAFewRoundTrips) {
-    constexpr int products = 100;
-    setSetting("cs_scjh", 1);
-    setSetting("cs_scrk", 0);
-    addManyGoods();
-    postAndCancelOnce();
-    const QString number = "JG24031510001";
-    exec(
-        "insert into jxc_scjgd (gl_djh, ck_sn, de_sn, u_sn, a_name, jg_scrq, jg_note, jg_status, jg_checker, "
-        "jg_chkrq) values (?, '100001', '100001', '100001', ?, '2024-03-15', '', 0, '', '')",
-        {number, QString(operatorName)});
-    // Product K1000 + i for the order MO-(i % 4), two of it from one of K1100 + i each.
-    exec("insert into jxc_scjgdlb (gl_djh, g_sn, jg_sl, jg_rksl, jg_bfsl, jg_cb, jg_zcb, jg_zzdh, jg_bz, "
-         "pl_flag, a_name) " +
-             numbers(0, products) +
-             "select ?, 'K' || cast(1000 + i as text), 2, 0, 0, 3, 6, 'MO-' || cast(i % 4 as text), '', '1', "
-             "? "
-             "from n",
-         {number, QString(operatorName)});
-    exec(
-        "insert into jxc_scjgdpl (gl_djh, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, jg_rksl, "
-        "pl_note, pl_flag, ck_sn, a_name) " +
-            numbers(0, products) +
-            QString("select ?, 'K' || cast(1000 + i as text), 'K' || cast(%1 + i as text), 1, 3, 3, 2, 6, 0, "
-                    "'', '1', '100001', ? from n")
-                .arg(1000 + products),
-        {number, QString(operatorName)});
-    // The sales orders, each planning 1.5 of the material a product for each of its products.
-    exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_fdmc, ls_status) " + numbers(0, 4) +
-         "select 'XS2403010000' || cast(i as text), '100001', '100001', '2024-03-01', 'MO-' || cast(i as "
-         "text), 0 from n");
-    exec("insert into jxc_planpl (gl_djh, g_sn, pl_gsn, pl_zsl, pl_zcb, pl_dj, ck_sn) select s.gl_djh, "
-         "l.g_sn, "
-         "p.pl_gsn, 3, 1.5, 0.25, '100001' from jxc_scjgdlb l join jxc_scjgdpl p on p.gl_djh=l.gl_djh and "
-         "p.g_sn=l.g_sn join jxc_lsxsd s on s.ls_fdmc=l.jg_zzdh where l.gl_djh=?",
-         {number});
-    // What the check writes on the lines that its cancel leaves: their numbering and, with
-    // receipts off, the products received.
-    exec("update jxc_scjgdlb set id2=id, jg_rksl=jg_sl where gl_djh=?", {number});
-    exec("update jxc_scjgdpl set id2=id where gl_djh=?", {number});
-    const QMap<QString, QStringList> before = tablesButTheLog(connection());
+// A processing order of the number of products, each made of its own material for one of four
+// sales orders, with production planning on: product K1000 + i for the order MO-(i % 4), two of
+// it from one of K1000 + products + i each; each sales order plans 1.5 of the material a product
+// for each of its products. With what the check writes on the lines that its cancel leaves: their
+// numbering and, with receipts off, the products received.
+class LargeProcessing : public LargePostings {
+protected:
+    QString addPlannedOrder(int products) {
+        setSetting("cs_scjh", 1);
+        setSetting("cs_scrk", 0);
+        const QString number = "JG24031510001";
+        exec("insert into jxc_scjgd (gl_djh, ck_sn, de_sn, u_sn, a_name, jg_scrq, jg_note, jg_status, "
+             "jg_checker, jg_chkrq) values (?, '100001', '100001', '100001', ?, '2024-03-15', '', 0, '', '')",
+             {number, QString(operatorName)});
+        exec("insert into jxc_scjgdlb (gl_djh, g_sn, jg_sl, jg_rksl, jg_bfsl, jg_cb, jg_zcb, jg_zzdh, jg_bz, "
+             "pl_flag, a_name) " +
+                 numbers(0, products) +
+                 "select ?, 'K' || cast(1000 + i as text), 2, 0, 0, 3, 6, 'MO-' || cast(i % 4 as text), '', "
+                 "'1', ? from n",
+             {number, QString(operatorName)});
+        exec("insert into jxc_scjgdpl (gl_djh, g_sn, pl_gsn, pl_sl, pl_dj, pl_cb, pl_zsl, pl_zcb, jg_rksl, "
+             "pl_note, pl_flag, ck_sn, a_name) " +
+                 numbers(0, products) +
+                 QString(
+                     "select ?, 'K' || cast(1000 + i as text), 'K' || cast(%1 + i as text), 1, 3, 3, 2, 6, "
+                     "0, '', '1', '100001', ? from n")
+                     .arg(1000 + products),
+             {number, QString(operatorName)});
+        exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_fdmc, ls_status) " + numbers(0, 4) +
+             "select 'XS2403010000' || cast(i as text), '100001', '100001', '2024-03-01', 'MO-' || cast(i as "
+             "text), 0 from n");
+        exec("insert into jxc_planpl (gl_djh, g_sn, pl_gsn, pl_zsl, pl_zcb, pl_dj, ck_sn) select s.gl_djh, "
+             "l.g_sn, p.pl_gsn, 3, 1.5, 0.25, '100001' from jxc_scjgdlb l join jxc_scjgdpl p on "
+             "p.gl_djh=l.gl_djh and p.g_sn=l.g_sn join jxc_lsxsd s on s.ls_fdmc=l.jg_zzdh where l.gl_djh=?",
+             {number});
+        exec("update jxc_scjgdlb set id2=id, jg_rksl=jg_sl where gl_djh=?", {number});
+        exec("update jxc_scjgdpl set id2=id where gl_djh=?", {number});
+        return number;
+    }
 
-    const business::DocumentKind& processing = *business::documentKind(number);
-    qint64 roundTrips = 0;
-    const auto checkAndCancel = [&] {
-        ASSERT_EQ(business::checkBill(processing, number).outcome, business::CheckOutcome::Posted)
-            << prompts_.texts().join("\n").toStdString();
-        // Each plan advanced by 1.5 a product for the two made.
-        ASSERT_EQ(text("select count(*) from jxc_planpl where pl_dj=3.25"), QString::number(products));
-        business::session().uncheckResult.clear();
+    // The order's check and its cancel, with the round trips of each.
+    struct Trips {
+        qint64 check = 0;
+        qint64 cancel = 0;
+    };
+    Trips checkAndCancel(const QString& number, int products) {
+        const business::DocumentKind& processing = *business::documentKind(number);
+        Trips trips;
         const db::Traffic start = connection().traffic();
+        EXPECT_EQ(business::checkBill(processing, number).outcome, business::CheckOutcome::Posted)
+            << prompts_.texts().join("\n").toStdString();
+        trips.check = connection().traffic().roundTrips - start.roundTrips;
+        // Each plan advanced by 1.5 a product for the two made.
+        EXPECT_EQ(text("select count(*) from jxc_planpl where pl_dj=3.25"), QString::number(products));
+        EXPECT_EQ(text("select count(distinct g_sn) from jxc_goodslist where gl_djh=?", {number}),
+                  QString::number(2 * products));
+        EXPECT_EQ(testing_support::booksReport(connection()), "");
+        business::session().uncheckResult.clear();
+        const db::Traffic checked = connection().traffic();
         {
             business::UncheckBatchScope batch;
             processing.cancel(number);
         }
-        ASSERT_TRUE(cancelled()) << prompts_.texts().join("\n").toStdString();
-        roundTrips = connection().traffic().roundTrips - start.roundTrips;
-    };
-    checkAndCancel();
+        EXPECT_TRUE(cancelled()) << prompts_.texts().join("\n").toStdString();
+        trips.cancel = connection().traffic().roundTrips - checked.roundTrips;
+        return trips;
+    }
+};
+
+// A hundred products: the check and its cancel in a handful of round trips each.
+TEST_F(LargeProcessing, AProcessingOrderOfManyProductsForPlannedSalesChecksAndCancelsInAFewRoundTrips) {
+    constexpr int products = 100;
+    addManyGoods();
+    postAndCancelOnce();
+    const QString number = addPlannedOrder(products);
+    const QMap<QString, QStringList> before = tablesButTheLog(connection());
+    checkAndCancel(number, products);
     ASSERT_FALSE(HasFatalFailure());
     // Again, its statements prepared now: one read and one write a table, whatever the number of
     // lines (the file makes no round trips).
-    checkAndCancel();
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_LE(roundTrips, 40);
+    const Trips trips = checkAndCancel(number, products);
+    EXPECT_LE(trips.check, 40);
+    EXPECT_LE(trips.cancel, 40);
+    expectTablesAsBefore(before);
+    EXPECT_EQ(testing_support::booksReport(connection()), "");
+}
+
+// Five hundred products of five hundred materials: a thousand ledger rows, checked and cancelled.
+TEST_F(LargeProcessing, AThousandRowProcessingOrderChecksAndCancels) {
+    constexpr int products = lineCount / 2;
+    addManyGoods();
+    postAndCancelOnce();
+    const QString number = addPlannedOrder(products);
+    const QMap<QString, QStringList> before = tablesButTheLog(connection());
+    checkAndCancel(number, products);
     expectTablesAsBefore(before);
     EXPECT_EQ(testing_support::booksReport(connection()), "");
 }

@@ -1,10 +1,16 @@
 #include "business/checksequence.h"
 #include "business/numbering.h"
+#include "business/posting_production.h"
 #include "business/refusal.h"
 #include "business/session.h"
 #include "business/uncheck_production.h"
+#include "platform/db/transaction.h"
 #include "processingtesting.h"
 #include "production/processing.h"
+#include "support/bookscheck.h"
+#include "support/tables.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -293,3 +299,123 @@ TEST_F(Processing, DeletingTheLastLineOfAPendingOrderRemovesItsHeader) {
 }
 
 } // namespace
+
+// An order's check writes its rows in blocks, and a goods item on several of its ledger rows
+// row by row; either way gives what writing every row one at a time gives.
+// Each shape is checked both ways from the same database (the first way rolled back), with later
+// rows of its goods so that their running balances are walked too, and every table is compared
+// whole. Ids are left out (the server's sequences do not go back with a rollback): the rows are
+// compared in the order of their ids.
+class ProcessingPosting : public Processing {
+protected:
+    void SetUp() override {
+        Processing::SetUp();
+        // Later in the month: 2 of 20 M1 sold from W2, 1 P bought into W1 at 15.
+        exec("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_je, gl_zje, "
+             "gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje) values ('xs', 'XS24032010001', '2024-03-20', 'M1', "
+             "?, 2, 9, 18, 18, 20, 80, 18, 4, 72), ('cj', 'CJ24032510001', '2024-03-25', 'P', ?, 1, 15, 15, "
+             "15, "
+             "0, 0, 1, 15, 15)",
+             {W2, W1});
+        exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_status) values ('XS24032010001', "
+             "'100001', ?, '2024-03-20', 1)",
+             {W2});
+        exec("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_status) values ('CJ24032510001', '100001', "
+             "?, "
+             "'2024-03-25', 1)",
+             {W1});
+        exec("update jxc_kcsp set kc_sl=18, kc_zsl=18 where g_sn='M1'");
+        exec("update jxc_goods set g_kc=18 where g_sn='M1'");
+        addStock("P", W1, 1, 1, 15);
+        exec("update jxc_goods set g_kc=1, g_pjjj=15, g_scjj=15 where g_sn='P'");
+        // A raw material decomposed into O1 (in W2, a stock row at 0) and O2 (in W1, none yet).
+        addGoods("R", "原木", "根", 3, 8, "原材料");
+        addGoods("O1", "木板", "块", 0, 0, "半成品");
+        addGoods("O2", "木条", "根", 0.5, 0, "成品");
+        addStock("R", W1, 8, 8, 3);
+        addStock("O1", W2, 0, 0, 1.2);
+        addBill("R", "O1", 2, W2, "2");
+        addBill("R", "O2", 4, W1, "2");
+        // Q takes M1 too.
+        addGoods("Q", "面板", "块", 0, 0, "成品");
+        addBill("Q", "M1", 1);
+    }
+
+    QString order(const QStringList& products) {
+        number = business::getNextBillNoByDate("jxc_scjgd", "gl_djh", "JG", date);
+        for (const QString& product : products)
+            production::writeProcessingLine({LineMode::StagedAdd, number, product, 3, QString(), 0});
+        production::confirmStaging(number);
+        addHeader(number);
+        return number;
+    }
+
+    // Every table after the check of the order written the given way, rolled back after.
+    QMap<QString, QStringList> tablesAfterCheck(const QString& order, business::LineWrites writes) {
+        db::Transaction undone(connection());
+        exec("update jxc_scjgd set jg_status=1, jg_checker=?, jg_chkrq='2024-03-31' where gl_djh=?",
+             {business::session().a_name, order});
+        business::postProcessingBill(order, writes);
+        if (writes == business::LineWrites::InBlocks) {
+            EXPECT_EQ(testing_support::booksReport(connection(), true), "");
+        }
+        QMap<QString, QStringList> tables = testing_support::everyTable(connection());
+        static const QRegularExpression unsequenced("^(id|log_time)=");
+        for (QStringList& rows : tables)
+            for (QString& row : rows) {
+                QStringList cells = row.split('|');
+                cells.removeIf([](const QString& cell) { return unsequenced.match(cell).hasMatch(); });
+                row = cells.join('|');
+            }
+        return tables;
+    }
+};
+
+TEST_F(ProcessingPosting, TheRowsWrittenInBlocksAreThoseWrittenOneByOne) {
+    struct Shape {
+        const char* name;
+        QStringList products;
+        bool separateReceipts;
+        int ledgerInserts;
+        int planUpdates;
+    };
+    for (const Shape& shape : {
+             // P from M1 and M2 of W2, R decomposed into O1 and O2: each goods item once, over two
+             // warehouses, both lines for a planned sales order.
+             Shape{"each goods item once", {"P", "R"}, false, 1, 1},
+             // M1 consumed by both products takes its two rows one by one, the other goods theirs
+             // together: the products' rows, M1's, M2's, M1's; the plans still in one.
+             Shape{"a material of two products", {"P", "Q"}, false, 4, 1},
+             // What is made reaches only the book stock, and the plans wait for the receipt.
+             Shape{"received separately", {"P", "R"}, true, 1, 0},
+         }) {
+        SCOPED_TRACE(shape.name);
+        setSetting("cs_scrk", shape.separateReceipts ? 1 : 0);
+        setSetting("cs_scjh", 1);
+        const QString number = order(shape.products);
+        exec("update jxc_scjgdlb set jg_zzdh='MO-1' where gl_djh=?", {number});
+        exec("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_fdmc, ls_status) values "
+             "('XS24030110001', '100001', ?, '2024-03-01', 'MO-1', 0)",
+             {W1});
+        exec("insert into jxc_planpl (gl_djh, g_sn, pl_gsn, pl_zsl, pl_zcb, pl_dj, ck_sn) values "
+             "('XS24030110001', 'P', 'M1', 6, 2, 0.5, ?), ('XS24030110001', 'P', 'M2', 3, 1, 0.25, ?), "
+             "('XS24030110001', 'Q', 'M1', 3, 1, 0, ?), ('XS24030110001', 'R', 'O1', 4, 0.4, 0, ?)",
+             {W2, W2, W2, W2});
+        const QMap<QString, QStringList> oneByOne = tablesAfterCheck(number, business::LineWrites::OneByOne);
+        int ledgerInserts = 0;
+        int planUpdates = 0;
+        connection().observeStatements([&](const db::Statement& statement) {
+            ledgerInserts += statement.sql.startsWith("insert into jxc_goodslist") ? 1 : 0;
+            planUpdates += statement.sql.startsWith("update jxc_planpl") ? 1 : 0;
+        });
+        const QMap<QString, QStringList> inBlocks = tablesAfterCheck(number, business::LineWrites::InBlocks);
+        connection().observeStatements({});
+        EXPECT_EQ(ledgerInserts, shape.ledgerInserts);
+        EXPECT_EQ(planUpdates, shape.planUpdates);
+        EXPECT_EQ(inBlocks.keys(), oneByOne.keys());
+        for (auto it = oneByOne.cbegin(); it != oneByOne.cend(); ++it)
+            EXPECT_EQ(inBlocks.value(it.key()), it.value()) << "table " << it.key().toStdString();
+        exec("delete from jxc_planpl");
+        exec("delete from jxc_lsxsd where gl_djh='XS24030110001'");
+    }
+}
