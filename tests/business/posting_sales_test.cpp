@@ -175,15 +175,7 @@ protected:
         if (writes == business::LineWrites::InBlocks) {
             EXPECT_EQ(testing_support::booksReport(connection()), "");
         }
-        QMap<QString, QStringList> tables = testing_support::everyTable(connection());
-        static const QRegularExpression unsequenced("^(id|log_time)=");
-        for (QStringList& rows : tables)
-            for (QString& row : rows) {
-                QStringList cells = row.split('|');
-                cells.removeIf([](const QString& cell) { return unsequenced.match(cell).hasMatch(); });
-                row = cells.join('|');
-            }
-        return tables;
+        return testing_support::everyTableWithoutSequences(connection());
     }
 };
 

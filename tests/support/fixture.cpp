@@ -255,6 +255,18 @@ QMap<QString, QStringList> everyTable(db::Connection& c) {
     return tables;
 }
 
+QMap<QString, QStringList> everyTableWithoutSequences(db::Connection& c) {
+    QMap<QString, QStringList> tables = everyTable(c);
+    static const QRegularExpression unsequenced("^(id|log_time)=");
+    for (QStringList& rows : tables)
+        for (QString& row : rows) {
+            QStringList cells = row.split('|');
+            cells.removeIf([](const QString& cell) { return unsequenced.match(cell).hasMatch(); });
+            row = cells.join('|');
+        }
+    return tables;
+}
+
 void expectEqualTables(db::Connection& got, db::Connection& want) {
     const QMap<QString, QStringList> a = everyTable(got), b = everyTable(want);
     EXPECT_EQ(a.keys(), b.keys());
