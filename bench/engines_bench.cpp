@@ -2,7 +2,7 @@
 // every statement is a round trip, and one not prepared yet takes more):
 //   - the check of a 100-line purchase (the whole check sequence in one transaction) with 100,000
 //     rows in each of the stock ledger, the cash journal and the partner ledger, of a 100-line
-//     exchange and of a 100-line processing order with production planning on;
+//     exchange, of a 100-line processing order with production planning on and of a 100-line loss;
 //   - the cancel of a checked 100-line purchase, sale, purchase return, customer return and
 //     exchange, and of the other kinds (a processing order with production planning on);
 //   - the check of a back-dated 1-line purchase with 1,000, 10,000 and 100,000 rows of each ledger
@@ -575,6 +575,9 @@ std::vector<Action> actions() {
              business::loadSystemParams();
              return postedQuantity();
          }},
+        {"check of a 100-line loss",
+         [](int run) { documentUnderCheck = storeKind(losses, documentDate, lines, 10001 + run); },
+         [] { return checkUnderCheck("BS"); }, false, postedQuantity},
         cancelOf("cancel of a 100-line purchase", "CJ", storeDocument),
         cancelOf("cancel of a 100-line sale", "XS", storeSale),
         cancelOf("cancel of a 100-line purchase return", "CT", storePurchaseReturn),

@@ -82,6 +82,87 @@ QVector<PostedRow> walkPostedRows(const QString& number, const QString& date, co
     return rows;
 }
 
+// One ledger row a stock document writes, with what its stock step takes from it.
+struct StockStep {
+    QString goods;
+    QString warehouse;
+    double quantity = 0; // gl_sl, signed
+    double price = 0;    // gl_dj, per base unit
+    double total = 0;    // gl_zje
+};
+
+// What a document's ledger rows came to: their number and the sum of their stored totals.
+struct PostedRows {
+    int count = 0;
+    double total = 0;
+};
+
+// Writes the document's ledger rows (steps in the same order) and takes their stock steps as the
+// walk above does. In blocks when each goods item comes once in each warehouse (and once overall
+// where the goods' own stock moves): a goods item's steps then touch only its own rows, so all
+// rows take each step together, in a few statements whatever their number. Otherwise, or one
+// by one, row by row: a goods item's later rows need the running values of its earlier ones.
+PostedRows postStockRows(const QString& number, const QString& date,
+                         const QVector<QVector<ColumnValue>>& rows, const QVector<StockStep>& steps,
+                         const char* flag, const WalkRules& rules, LineWrites writes) {
+    QStringList warehouses;
+    QHash<QString, QStringList> goodsOf;
+    QStringList allGoods;
+    for (const StockStep& step : steps) {
+        if (!warehouses.contains(step.warehouse)) warehouses << step.warehouse;
+        goodsOf[step.warehouse] << step.goods;
+        allGoods << step.goods;
+    }
+    bool together = writes == LineWrites::InBlocks && !steps.isEmpty() && !rules.averagesGoods &&
+                    (!rules.movesGoodsStock || eachOnce(allGoods));
+    for (const QString& warehouse : warehouses)
+        together = together && eachOnce(goodsOf.value(warehouse));
+    if (!together) {
+        for (const QVector<ColumnValue>& row : rows)
+            appendRow("jxc_goodslist", row);
+        PostedRows posted;
+        for (const PostedRow& row : walkPostedRows(number, date, rules)) {
+            ++posted.count;
+            posted.total += row.total;
+        }
+        return posted;
+    }
+
+    ensureStockRows(date.left(7));
+    QHash<QString, QVector<StockMovement>> movements;
+    QVector<QVariantList> goodsStock;
+    PostedRows posted;
+    for (const StockStep& step : steps) {
+        // The values as the row stores them: the walk takes them from the rows read back.
+        const double quantity = db::roundToStorage(step.quantity);
+        const double price = db::roundToStorage(step.price);
+        StockMovement movement;
+        movement.goods = step.goods;
+        movement.warehouse = step.warehouse;
+        movement.physical = quantity;
+        movement.book = quantity;
+        movement.reaverage =
+            (rules.reaverageIncoming && quantity > 0) || (rules.reaverageOutgoing && quantity < 0);
+        movement.price = price;
+        movement.firstCost = price;
+        movements[step.warehouse].append(movement);
+        goodsStock.append({step.goods, quantity});
+        ++posted.count;
+        posted.total += db::roundToStorage(step.total);
+    }
+    for (const QString& warehouse : warehouses)
+        applyStockMovements(movements.value(warehouse));
+    // The ledger rows after the stock rows are read: the read notes what the month totals need.
+    appendRows("jxc_goodslist", rows);
+    if (rules.movesGoodsStock)
+        updateFromValues("jxc_goods", "g_kc=coalesce(g_kc, 0)+v.column2", "jxc_goods.g_sn=v.column1",
+                         {db::ListType::Text, db::ListType::Real}, goodsStock);
+    const bool costBearing = isCostBearing(movementKindOf(flag));
+    for (const QString& warehouse : warehouses)
+        recalcStockLedgers(goodsOf.value(warehouse), warehouse, date, costBearing);
+    return posted;
+}
+
 // The refusal of a check whose header names a record that is gone.
 void refuseMissing(const QString& number, const QStringList& missing) {
     if (!missing.isEmpty())
@@ -127,6 +208,10 @@ TransferHeader readTransferHeader(const QString& number) {
 } // namespace
 
 void postTransferBill(const QString& number) {
+    postTransferBill(number, LineWrites::InBlocks);
+}
+
+void postTransferBill(const QString& number, LineWrites writes) {
     StockTotalsScope totals;
     const TransferHeader h = readTransferHeader(number);
     const QString today = todayText();
@@ -138,7 +223,9 @@ void postTransferBill(const QString& number) {
         {number}));
     enum { Goods, Quantity, Price, BaseQuantity, Operator, Name, Mnemonic, Unit, SizeModel, Colour, Average };
 
-    // All in rows first, then all out rows, each in line order: the walk below takes them so.
+    // All in rows first, then all out rows, each in line order: the stock steps take them so.
+    QVector<QVector<ColumnValue>> rows;
+    QVector<StockStep> steps;
     for (const bool incoming : {true, false}) {
         const double sign = incoming ? 1.0 : -1.0;
         for (int i = 0; i < lines.recordCount(); ++i) {
@@ -147,47 +234,51 @@ void postTransferBill(const QString& number) {
             const double price = value(Price).toDouble();
             const double baseQuantity = value(BaseQuantity).toDouble();
             const double amount = price * quantity;
-            appendRow("jxc_goodslist", {{"gl_flag", "db"},
-                                        {"gl_djh", number},
-                                        {"gl_kdrq", h.date},
-                                        {"g_sn", value(Goods)},
-                                        {"g_name", value(Name)},
-                                        {"g_jm", value(Mnemonic)},
-                                        {"dw_name", value(Unit)},
-                                        {"gl_dj", pricePerBaseUnit(price, quantity, baseQuantity)},
-                                        {"gl_sl", sign * baseQuantity},
-                                        {"gl_zje", sign * amount},
-                                        {"gl_lr", 0},
-                                        {"gl_dzl", 1},
-                                        {"u_name", h.handlerName},
-                                        {"a_name", value(Operator)},
-                                        {"ck_sn", incoming ? h.inCode : h.outCode},
-                                        {"ck_name", incoming ? h.inName : h.outName},
-                                        {"ghs_sn", ""},
-                                        {"ghs_name", incoming ? "调拨入库" : "调拨出库"},
-                                        {"gg_name", value(SizeModel)},
-                                        {"color_name", value(Colour)},
-                                        {"gl_sysl", quantity},
-                                        {"gl_fdmc", ""},
-                                        {"gl_dqkc", 0},
-                                        {"gl_kc", 0},
-                                        {"gl_kczje", 0},
-                                        {"gl_sqsl", 0},
-                                        {"gl_sqje", 0},
-                                        {"gl_pjjj", value(Average).toDouble()},
-                                        {"gl_checker", session().a_name},
-                                        {"gl_chkrq", today},
-                                        {"gl_note", h.note},
-                                        {"gl_tax", 0},
-                                        {"gl_taxje", 0},
-                                        {"gl_lsj", 0},
-                                        {"gl_taxdj", price},
-                                        {"gl_je", sign * amount}});
+            const double basePrice = pricePerBaseUnit(price, quantity, baseQuantity);
+            steps.append({value(Goods).toString(), incoming ? h.inCode : h.outCode, sign * baseQuantity,
+                          basePrice, sign * amount});
+            rows.append({{"gl_flag", "db"},
+                         {"gl_djh", number},
+                         {"gl_kdrq", h.date},
+                         {"g_sn", value(Goods)},
+                         {"g_name", value(Name)},
+                         {"g_jm", value(Mnemonic)},
+                         {"dw_name", value(Unit)},
+                         {"gl_dj", basePrice},
+                         {"gl_sl", sign * baseQuantity},
+                         {"gl_zje", sign * amount},
+                         {"gl_lr", 0},
+                         {"gl_dzl", 1},
+                         {"u_name", h.handlerName},
+                         {"a_name", value(Operator)},
+                         {"ck_sn", incoming ? h.inCode : h.outCode},
+                         {"ck_name", incoming ? h.inName : h.outName},
+                         {"ghs_sn", ""},
+                         {"ghs_name", incoming ? "调拨入库" : "调拨出库"},
+                         {"gg_name", value(SizeModel)},
+                         {"color_name", value(Colour)},
+                         {"gl_sysl", quantity},
+                         {"gl_fdmc", ""},
+                         {"gl_dqkc", 0},
+                         {"gl_kc", 0},
+                         {"gl_kczje", 0},
+                         {"gl_sqsl", 0},
+                         {"gl_sqje", 0},
+                         {"gl_pjjj", value(Average).toDouble()},
+                         {"gl_checker", session().a_name},
+                         {"gl_chkrq", today},
+                         {"gl_note", h.note},
+                         {"gl_tax", 0},
+                         {"gl_taxje", 0},
+                         {"gl_lsj", 0},
+                         {"gl_taxdj", price},
+                         {"gl_je", sign * amount}});
         }
     }
 
-    const int rows = walkPostedRows(number, h.date, {.reaverageIncoming = true}).size();
-    writeLog("增加已审核库存调拨单" + number + "，共" + QString::number(rows / 2) + "种商品");
+    const PostedRows posted =
+        postStockRows(number, h.date, rows, steps, "db", {.reaverageIncoming = true}, writes);
+    writeLog("增加已审核库存调拨单" + number + "，共" + QString::number(posted.count / 2) + "种商品");
 }
 
 namespace {
@@ -215,7 +306,7 @@ const AdjustmentKind overflowKind{
 // Losses and overflows: one signed ledger row per line at the line's cost, the stock of the
 // warehouse and the goods moved without a cost change, and the document's value booked as an
 // expense or an income.
-void postAdjustment(const AdjustmentKind& k, const QString& number) {
+void postAdjustment(const AdjustmentKind& k, const QString& number, LineWrites writes) {
     StockTotalsScope totals;
     const QString c = k.column;
     const db::ResultSet header = schema::database().select(db::Statement(
@@ -250,54 +341,57 @@ void postAdjustment(const AdjustmentKind& k, const QString& number) {
             "where l.gl_djh=? order by l.id")
             .arg(c, k.lines),
         {number}));
+    QVector<QVector<ColumnValue>> rows;
+    QVector<StockStep> steps;
     for (int i = 0; i < lines.recordCount(); ++i) {
         auto value = [&](int column) { return lines.valueAt(i, column); };
         const double quantity = value(1).toDouble();
         const double amount = value(3).toDouble();
-        appendRow("jxc_goodslist", {{"gl_flag", k.flag},
-                                    {"gl_djh", number},
-                                    {"gl_kdrq", date},
-                                    {"g_sn", value(0)},
-                                    {"g_name", value(6)},
-                                    {"g_jm", value(7)},
-                                    {"dw_name", value(8)},
-                                    {"gg_name", value(9)},
-                                    {"color_name", value(10)},
-                                    {"gl_dj", value(2).toDouble()},
-                                    {"gl_taxdj", value(2).toDouble()},
-                                    {"gl_sl", k.sign * quantity},
-                                    {"gl_zje", k.sign * amount},
-                                    {"gl_je", k.sign * amount},
-                                    {"gl_lr", 0},
-                                    {"gl_dqkc", 0},
-                                    {"gl_kc", 0},
-                                    {"gl_kczje", 0},
-                                    {"gl_sqsl", 0},
-                                    {"gl_sqje", 0},
-                                    {"gl_tax", 0},
-                                    {"gl_taxje", 0},
-                                    {"gl_lsj", 0},
-                                    {"gl_dzl", 1},
-                                    {"u_name", handlerName},
-                                    {"a_name", value(5)},
-                                    {"ck_sn", warehouse},
-                                    {"ck_name", warehouseName},
-                                    {"ghs_sn", ""},
-                                    {"gl_fdmc", ""},
-                                    {"ghs_name", k.partyName},
-                                    {"gl_sysl", quantity},
-                                    {"gl_pjjj", value(11).toDouble()},
-                                    {"gl_checker", session().a_name},
-                                    {"gl_chkrq", today},
-                                    {"gl_bz", value(4)},
-                                    {"gl_note", note}});
+        steps.append(
+            {value(0).toString(), warehouse, k.sign * quantity, value(2).toDouble(), k.sign * amount});
+        rows.append({{"gl_flag", k.flag},
+                     {"gl_djh", number},
+                     {"gl_kdrq", date},
+                     {"g_sn", value(0)},
+                     {"g_name", value(6)},
+                     {"g_jm", value(7)},
+                     {"dw_name", value(8)},
+                     {"gg_name", value(9)},
+                     {"color_name", value(10)},
+                     {"gl_dj", value(2).toDouble()},
+                     {"gl_taxdj", value(2).toDouble()},
+                     {"gl_sl", k.sign * quantity},
+                     {"gl_zje", k.sign * amount},
+                     {"gl_je", k.sign * amount},
+                     {"gl_lr", 0},
+                     {"gl_dqkc", 0},
+                     {"gl_kc", 0},
+                     {"gl_kczje", 0},
+                     {"gl_sqsl", 0},
+                     {"gl_sqje", 0},
+                     {"gl_tax", 0},
+                     {"gl_taxje", 0},
+                     {"gl_lsj", 0},
+                     {"gl_dzl", 1},
+                     {"u_name", handlerName},
+                     {"a_name", value(5)},
+                     {"ck_sn", warehouse},
+                     {"ck_name", warehouseName},
+                     {"ghs_sn", ""},
+                     {"gl_fdmc", ""},
+                     {"ghs_name", k.partyName},
+                     {"gl_sysl", quantity},
+                     {"gl_pjjj", value(11).toDouble()},
+                     {"gl_checker", session().a_name},
+                     {"gl_chkrq", today},
+                     {"gl_bz", value(4)},
+                     {"gl_note", note}});
     }
 
-    const QVector<PostedRow> rows = walkPostedRows(number, date, {.movesGoodsStock = true});
-    double total = 0;
-    for (const PostedRow& row : rows)
-        total += row.total;
-    writeLog(k.logCheck + number + "，共" + QString::number(rows.size()) + "种商品");
+    const PostedRows posted =
+        postStockRows(number, date, rows, steps, k.flag, {.movesGoodsStock = true}, writes);
+    const double total = posted.total;
+    writeLog(k.logCheck + number + "，共" + QString::number(posted.count) + "种商品");
     // Stored amounts keep six places: lines that cancel out book nothing, whatever binary noise
     // their sum carries.
     if (db::roundToStorage(total) != 0)
@@ -317,12 +411,20 @@ void postAdjustment(const AdjustmentKind& k, const QString& number) {
 
 } // namespace
 
+void postLossBill(const QString& number, LineWrites writes) {
+    postAdjustment(lossKind, number, writes);
+}
+
 void postLossBill(const QString& number) {
-    postAdjustment(lossKind, number);
+    postLossBill(number, LineWrites::InBlocks);
+}
+
+void postOverflowBill(const QString& number, LineWrites writes) {
+    postAdjustment(overflowKind, number, writes);
 }
 
 void postOverflowBill(const QString& number) {
-    postAdjustment(overflowKind, number);
+    postOverflowBill(number, LineWrites::InBlocks);
 }
 
 void postStocktakingBill(const QString& number) {

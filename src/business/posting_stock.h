@@ -1,5 +1,7 @@
 #pragma once
 
+#include "business/posting_common.h"
+
 #include <QString>
 
 namespace business {
@@ -12,12 +14,19 @@ namespace business {
 // of both warehouses (the in-warehouse re-averaging its cost), the monthly totals and the
 // running recompute of the later ledger rows. The goods record's totals do not move.
 void postTransferBill(const QString& number);
+// The same, its rows written as LineWrites says (InBlocks: the ledger rows in one statement and
+// the stock steps of all rows together when each goods item comes once in each warehouse,
+// otherwise row by row; OneByOne: row by row whatever the shape). Both give the same rows.
+void postTransferBill(const QString& number, LineWrites writes);
 
 // A checked loss (BS) or overflow (BY): one ledger row per line, signed out (loss) or in
 // (overflow), at the line's cost; the warehouse's and the goods' stock and the month totals move,
 // no cost changes; the document's value is booked as an expense or an income row.
 void postLossBill(const QString& number);
 void postOverflowBill(const QString& number);
+// The same, written as LineWrites says (in blocks when each goods item comes once).
+void postLossBill(const QString& number, LineWrites writes);
+void postOverflowBill(const QString& number, LineWrites writes);
 
 // A checked stocktaking (PD): the header marked checked (its other pending copies deleted), each
 // line's stock and book stock taken again from the warehouse and written onto the line, one

@@ -3,9 +3,14 @@
 #include "business/stock.h"
 #include "business/stockledger.h"
 #include "business/uncheck_stock.h"
+#include "platform/db/transaction.h"
+#include "support/tables.h"
 #include "uncheckroundtrip.h"
 
+#include <QRegularExpression>
+#include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -14,6 +19,40 @@ using uncheck_testing::RoundTripTest;
 
 const char* const W1 = "100001";
 const char* const W2 = "100002";
+
+// Every table after the posting, rolled back after; ids and log times are left out (the server's
+// sequences do not go back with a rollback), so the rows compare in the order of their ids.
+QMap<QString, QStringList> tablesAfter(db::Connection& connection, const std::function<void()>& post) {
+    db::Transaction undone(connection);
+    post();
+    QMap<QString, QStringList> tables = testing_support::everyTable(connection);
+    static const QRegularExpression unsequenced("^(id|log_time)=");
+    for (QStringList& rows : tables)
+        for (QString& row : rows) {
+            QStringList cells = row.split('|');
+            cells.removeIf([](const QString& cell) { return unsequenced.match(cell).hasMatch(); });
+            row = cells.join('|');
+        }
+    return tables;
+}
+
+// Posts the document both ways from the same database and compares every table; gives the
+// number of statements that inserted ledger rows when written in blocks.
+int compareWrites(db::Connection& connection, const std::function<void(business::LineWrites)>& post) {
+    const QMap<QString, QStringList> oneByOne =
+        tablesAfter(connection, [&] { post(business::LineWrites::OneByOne); });
+    int ledgerInserts = 0;
+    connection.observeStatements([&](const db::Statement& statement) {
+        ledgerInserts += statement.sql.startsWith("insert into jxc_goodslist") ? 1 : 0;
+    });
+    const QMap<QString, QStringList> inBlocks =
+        tablesAfter(connection, [&] { post(business::LineWrites::InBlocks); });
+    connection.observeStatements({});
+    EXPECT_EQ(inBlocks.keys(), oneByOne.keys());
+    for (auto it = oneByOne.cbegin(); it != oneByOne.cend(); ++it)
+        EXPECT_EQ(inBlocks.value(it.key()), it.value()) << "table " << it.key().toStdString();
+    return ledgerInserts;
+}
 
 // W1 holds A 50 at 2.00 and B 10 at 5.00, W2 holds A 10 at 2.50 and no B, each from an opening
 // ledger row; the March totals are W1 60 / 150.00 and W2 10 / 25.00. The transfer takes 2 boxes
@@ -173,6 +212,35 @@ TEST_F(TransferPosting, AFailureAfterTheHeaderIsMarkedLeavesItPending) {
     EXPECT_EQ(effects(), before);
 }
 
+// Later rows of A in both warehouses (a sale from each, a purchase into W2), so that the running
+// balances after the transfer are walked too.
+TEST_F(TransferPosting, TheRowsWrittenInBlocksAreThoseWrittenOneByOne) {
+    const auto later = [&](const char* flag, const char* date, const QString& warehouse, double quantity,
+                           double price) {
+        business::recalcStockLedger(
+            insert("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_zje, "
+                   "gl_je) values (?, 'L1', ?, 'A', ?, ?, ?, ?, ?)",
+                   {flag, date, warehouse, quantity, price, quantity * price, quantity * price}),
+            false);
+    };
+    later("xs", "2024-03-20", W1, 5, 3);
+    later("xs", "2024-03-20", W2, 4, 3);
+    later("cj", "2024-03-25", W2, 6, 2.4);
+    exec("update jxc_kcdbd set db_status=1, db_checker=?, db_chkrq='2024-03-31' where gl_djh=?",
+         {operatorName, billNo});
+    const auto post = [&](business::LineWrites writes) { business::postTransferBill(billNo, writes); };
+    {
+        SCOPED_TRACE("each goods item once in each warehouse");
+        EXPECT_EQ(compareWrites(connection(), post), 1);
+    }
+    {
+        // A on two lines: its rows in each warehouse go one by one, in and out.
+        SCOPED_TRACE("a goods item on two lines");
+        line("A", 5, 2.2, 1, "个");
+        EXPECT_EQ(compareWrites(connection(), post), 6);
+    }
+}
+
 TEST_F(TransferPosting, AReceivingStockThatTheTransferEmptiesTakesTheTransferPrice) {
     // W2 owes 24 A: after the transfer its book stock is 0, and the cost is the price per piece.
     exec("update jxc_kcsp set kc_sl=-24, kc_zsl=-24 where g_sn='A' and ck_sn=?", {W2});
@@ -264,6 +332,44 @@ TEST_F(AdjustmentPosting, ALossAndAnOverflowMoveStockAtTheirCostAndBookTheirValu
     prompts_.answer(true);
     business::uncheckLossBill("BS24032010001");
     EXPECT_EQ(effects(), before);
+}
+
+// Opening rows before the documents' date and a sale of each goods after it, so that the
+// running balances after them are walked too.
+TEST_F(AdjustmentPosting, TheRowsWrittenInBlocksAreThoseWrittenOneByOne) {
+    for (const auto& [goods, date, flag, quantity, price] :
+         {std::tuple{"A", "2024-03-01", "qc", 10.0, 12.3456}, std::tuple{"B", "2024-03-01", "qc", 5.0, 4.0},
+          std::tuple{"A", "2024-03-25", "xs", 2.0, 20.0}, std::tuple{"B", "2024-03-25", "xs", 1.0, 6.0}})
+        business::recalcStockLedger(
+            insert("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_dj, gl_zje, "
+                   "gl_je) values (?, 'L1', ?, ?, ?, ?, ?, ?, ?)",
+                   {flag, date, goods, W1, quantity, price, quantity * price, quantity * price}),
+            false);
+    document("bs", "BS24032010001", {{"A", 3}, {"B", 2.5}});
+    document("by", "BY24032010001", {{"A", 1.25}, {"B", 2}});
+    document("bs", "BS24032010002", {{"A", 3}, {"B", 1}, {"A", 1}});
+    struct Shape {
+        const char* name;
+        QString number;
+        int ledgerInserts;
+    };
+    for (const Shape& shape : {Shape{"a loss, each goods item once", "BS24032010001", 1},
+                               Shape{"an overflow, each goods item once", "BY24032010001", 1},
+                               Shape{"a loss of a goods item on two lines", "BS24032010002", 3}}) {
+        SCOPED_TRACE(shape.name);
+        const bool loss = shape.number.startsWith("BS");
+        const auto post = [&](business::LineWrites writes) {
+            exec(loss ? "update jxc_bsd set bs_status=1 where gl_djh=?"
+                      : "update jxc_byd set by_status=1 where "
+                        "gl_djh=?",
+                 {shape.number});
+            if (loss)
+                business::postLossBill(shape.number, writes);
+            else
+                business::postOverflowBill(shape.number, writes);
+        };
+        EXPECT_EQ(compareWrites(connection(), post), shape.ledgerInserts);
+    }
 }
 
 TEST_F(AdjustmentPosting, ALossBeyondTheStockGoesNegativeAndAZeroDocumentBooksNothing) {
