@@ -25,15 +25,7 @@ const char* const W2 = "100002";
 QMap<QString, QStringList> tablesAfter(db::Connection& connection, const std::function<void()>& post) {
     db::Transaction undone(connection);
     post();
-    QMap<QString, QStringList> tables = testing_support::everyTable(connection);
-    static const QRegularExpression unsequenced("^(id|log_time)=");
-    for (QStringList& rows : tables)
-        for (QString& row : rows) {
-            QStringList cells = row.split('|');
-            cells.removeIf([](const QString& cell) { return unsequenced.match(cell).hasMatch(); });
-            row = cells.join('|');
-        }
-    return tables;
+    return testing_support::everyTableWithoutSequences(connection);
 }
 
 // Posts the document both ways from the same database and compares every table; gives the
