@@ -529,6 +529,29 @@ void writeOnce(Connection& conn, const QString& name) {
     tx.commit();
 }
 
+// A new file at the path with the one table the writers' tests write to.
+void makeFileWithOneTable(const QString& path) {
+    Connection conn;
+    conn.open(path, "", Connection::OpenMode::CreateIfMissing);
+    conn.exec("create table jxc_t (id integer primary key autoincrement, t_name text)");
+}
+
+// Runs the work in as many processes of their own, side by side, and waits for them all: each
+// gives the number of things that went wrong in it, and every one must give 0.
+void runSideBySide(int programs, const std::function<int(int program)>& work, const char* what) {
+    QVector<pid_t> started;
+    for (int program = 0; program < programs; ++program) {
+        const pid_t child = fork();
+        if (child == 0) _exit(std::min(work(program), 255));
+        started << child;
+    }
+    for (const pid_t child : started) {
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << WEXITSTATUS(status);
+    }
+}
+
 // A program killed in its turn hands it at once to the one waiting behind it, and the last to
 // close the file removes the queue. A program killed as the queue's last user leaves it behind:
 // the next opening of the file makes it afresh and its closing removes it; a file not opened
@@ -538,11 +561,7 @@ TEST(WritersQueueTest, AProgramKilledInItsTurnLeavesNoQueueBehind) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("jxc.mdb");
-    {
-        Connection conn;
-        conn.open(path, "", Connection::OpenMode::CreateIfMissing);
-        conn.exec("create table jxc_t (id integer primary key autoincrement, t_name text)");
-    }
+    makeFileWithOneTable(path);
     const QString queue = queueObjectOf(path);
     ASSERT_FALSE(queue.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(queue)) << "closed by its only user";
@@ -603,17 +622,12 @@ TEST(WritersQueueTest, ProgramsComingAndGoingLoseNoWriteAndLeaveNoQueue) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("jxc.mdb");
-    {
-        Connection conn;
-        conn.open(path, "", Connection::OpenMode::CreateIfMissing);
-        conn.exec("create table jxc_t (id integer primary key autoincrement, t_name text)");
-    }
+    makeFileWithOneTable(path);
     const QString queue = queueObjectOf(path);
     constexpr int programs = 4, rounds = 40;
-    QVector<pid_t> started;
-    for (int program = 0; program < programs; ++program) {
-        const pid_t child = fork();
-        if (child == 0) {
+    runSideBySide(
+        programs,
+        [&](int program) {
             int failed = 0;
             for (int round = 0; round < rounds; ++round) {
                 try {
@@ -624,16 +638,9 @@ TEST(WritersQueueTest, ProgramsComingAndGoingLoseNoWriteAndLeaveNoQueue) {
                     ++failed;
                 }
             }
-            _exit(failed);
-        }
-        started << child;
-    }
-    for (const pid_t child : started) {
-        int status = -1;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "failed writes: " << WEXITSTATUS(status);
-    }
+            return failed;
+        },
+        "failed writes");
     EXPECT_FALSE(QFileInfo::exists(queue));
     Connection check;
     check.open(path, "");
@@ -683,10 +690,9 @@ TEST_P(SideBySideCacheTest, EveryReadSeesEveryCommitBeforeIt) {
         mmap(nullptr, sizeof(Published), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(shared, MAP_FAILED);
     new (shared) Published{};
-    QVector<pid_t> started;
-    for (int program = 0; program < programs; ++program) {
-        const pid_t child = fork();
-        if (child == 0) {
+    runSideBySide(
+        programs,
+        [&](int program) {
             int wrong = 0;
             const auto fault = [&wrong](const QString& what) {
                 if (wrong++ < 5) std::fprintf(stderr, "%s\n", qPrintable(what));
@@ -736,15 +742,9 @@ TEST_P(SideBySideCacheTest, EveryReadSeesEveryCommitBeforeIt) {
             } catch (const std::exception& error) {
                 fault(QString("program %1: %2").arg(program).arg(QString::fromUtf8(error.what())));
             }
-            _exit(wrong > 0 ? 1 : 0);
-        }
-        started << child;
-    }
-    for (const pid_t child : started) {
-        int status = -1;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a program read what was no longer so";
-    }
+            return wrong;
+        },
+        "a program read what was no longer so");
     munmap(shared, sizeof(Published));
     Connection check;
     check.open(path, password);
