@@ -12,7 +12,6 @@
 #include "schema/datamodule.h"
 
 #include <QHash>
-#include <QSet>
 
 namespace business {
 
@@ -186,9 +185,9 @@ void uncheckProcessingBill(const QString& number) {
         // line had received into stock. The check raised the month's quantity by what reached
         // physical stock only.
         QVector<double> physical;
-        QSet<QString> goods;
+        QStringList goods;
         for (const StockRow& row : rows) {
-            goods.insert(row.goods);
+            goods << row.goods;
             if (row.flag == "pl")
                 physical << row.quantity;
             else
@@ -197,7 +196,7 @@ void uncheckProcessingBill(const QString& number) {
         }
         const QString counter = "g_cgpl=coalesce(g_cgpl, 0)-1";
         // Products and materials together, when each goods item comes once among them.
-        const bool together = !rows.isEmpty() && goods.size() == rows.size();
+        const bool together = !rows.isEmpty() && eachOnce(goods);
         reverseWithCostRows(number, rows, physical, counter, together);
         if (!together) deleteStockRows(number);
         restoreGoodsLeftByTheCheck(rows);
